@@ -1,0 +1,19 @@
+#pragma once
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VeltrancioAudioProcessor;
+
+/** The plug-in's main window. */
+class VeltrancioAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit VeltrancioAudioProcessorEditor (VeltrancioAudioProcessor&);
+    ~VeltrancioAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    VeltrancioAudioProcessor& processor;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltrancioAudioProcessorEditor)
+};
