@@ -1,0 +1,243 @@
+#pragma once
+#include "core/model/CCLane.h"
+#include "core/model/NoteData.h"
+#include "core/model/SnapshotPublisher.h"
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+/** A full copy of the sketch kept by undo and redo: every note (with every
+    curve, LFO list and chop) and every lane (with its `lastSentValue`). */
+struct SketchSnapshot
+{
+    std::vector<NoteData> notes;
+    std::vector<CCLane> lanes;
+};
+
+/** What the audio side plays: an immutable copy of the notes prepared on the
+    message thread, with chopped notes already expanded. */
+struct PlaybackSnapshot
+{
+    /** The store's change counter when this copy was made. */
+    std::int64_t changeCount = 0;
+    /** The sketch's notes as stored (the "audio snapshot"; trigger playback
+        schedules copies of these). */
+    std::vector<NoteData> notes;
+    /** `expandChoppedNotes(notes)`: what the sketch plays. Follow notes by
+        `playbackKey()`, which is unique within this list. */
+    std::vector<NoteData> playback;
+};
+
+/** Immutable copy of the lanes for the audio side, with the live
+    last-sent values beside it (the only thing the audio side writes). */
+struct LaneSnapshot
+{
+    std::vector<CCLane> lanes;
+    /** Per lane: (reset generation << 32) | uint32(value). A value from an
+        older generation reads as -1 (see resetLaneLastSentValues). */
+    std::unique_ptr<std::atomic<std::uint64_t>[]> lastSent;
+};
+
+/** The sketch model: notes, CC lanes, undo and redo, id counters, and the
+    lock-free hand-over of notes and lanes to the audio thread.
+
+    Threads. The message thread (and other non-real-time threads) calls every
+    operation not marked "audio thread"; those take `mutex` for their whole
+    work. The audio thread calls only `takeAudioSnapshot`, `sampleLanesAt`,
+    `setLaneLastSentValue` and `resetLaneLastSentValues`, which never lock,
+    never allocate and never free (one audio-side caller at a time).
+
+    Edit protocol. Once per user action the caller calls `pushUndoSnapshot`;
+    then each store operation locks, changes `notes` and/or `lanes`, and for a
+    note change marks the store changed: it builds the playback copy (copy +
+    chop expansion), publishes it with an atomic pointer swap, sets `changed`
+    and adds one to `changeCounter`. Lane-only changes republish the lanes and
+    set neither. Every edit is therefore visible to the audio thread at its
+    next block. Old copies are freed here on the message side, never on the
+    audio thread. */
+class SketchStore
+{
+public:
+    SketchStore();
+    ~SketchStore();
+    SketchStore (const SketchStore&) = delete;
+    SketchStore& operator= (const SketchStore&) = delete;
+
+    // ---- Notes (message thread) ----
+
+    /** Adds a prepared note with the next id; empty expression curves get
+        their defaults. Returns the id. */
+    int insertNote (NoteData note);
+    /** Adds a default note with pitch, start and length (no range checks) and
+        the default expression curves. Returns the id. */
+    int addNote (int pitch, double start, double len);
+    /** Erases every note with the id; marks changed even when none matched. */
+    void removeNote (int id);
+    /** Sets the length (at least 1/64 beat) keeping curve points where they
+        sound in beats; unedited expression curves return to their defaults. */
+    void resizeNote (int id, double newLen);
+    void setGhosted (int id, bool ghosted);
+    /** Pitch clamped to 0..127; a start that is not above 0 (or NaN) gives 0. */
+    void moveNote (int id, int pitch, double start);
+    /** Chop on with these settings (a copy); marks changed when found. */
+    void setChop (int id, const NoteChop& chop);
+
+    /** A copy of the first note with the id, or nothing. (Safe replacement for
+        a pointer into the store: the copy stays valid whatever happens next.) */
+    std::optional<NoteData> findNote (int id) const;
+    /** Runs `fn(const NoteData&)` on the first note with the id while holding
+        the store mutex; returns false when no note has it. `fn` must not call
+        the store. Use this to read a few fields without copying the note. */
+    template <typename Fn>
+    bool readNote (int id, Fn&& fn) const
+    {
+        const std::lock_guard lock (mutex);
+        for (const auto& n : notes)
+            if (n.id == id)
+            {
+                fn (n);
+                return true;
+            }
+        return false;
+    }
+    std::vector<NoteData> getNotes() const;
+    std::size_t getNumNotes() const;
+    void clearNotes();
+    /** Replaces all notes by copies of the given ones, each with a fresh id. */
+    void replaceNotes (const std::vector<NoteData>& newNotes);
+
+    // ---- Undo and redo (message thread) ----
+
+    static constexpr std::size_t maxUndoSteps = 100;
+    void pushUndoSnapshot();
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    std::size_t getUndoDepth() const;
+    std::size_t getRedoDepth() const;
+
+    // ---- Change tracking (any thread, lock-free) ----
+
+    /** Grows by one per note edit; never reset. */
+    std::int64_t getChangeCounter() const noexcept { return changeCounter.load(); }
+    /** Set by every note edit, cleared by `takeAudioSnapshot`. */
+    bool isChanged() const noexcept { return changed.load(); }
+    int getNextId() const;
+    int getNextLaneId() const;
+
+    // ---- Audio side ----
+
+    /** Audio thread, once per block. When the notes changed since the last
+        call, points `snapshot` at the newest published PlaybackSnapshot,
+        clears the changed flag and returns true; otherwise points it at the
+        snapshot the audio side already holds and returns false. The snapshot
+        stays valid until the next call. Lock-free, allocation-free; an edit
+        made at any time is picked up no later than the following call. */
+    bool takeAudioSnapshot (const PlaybackSnapshot*& snapshot) noexcept;
+
+    /** Audio thread. Samples every lane at a beat into caller-provided storage,
+        one entry per lane in list order; returns the number written (at most
+        out.size(); lanes beyond it are not sampled). Lock-free and
+        allocation-free. */
+    int sampleLanesAt (double beat, std::span<LaneSample> out) noexcept;
+    /** Audio thread: records the data value sent for the first lane with the id. */
+    void setLaneLastSentValue (int laneId, int value) noexcept;
+    /** Audio thread: forgets every sent value (all read -1 from now on). */
+    void resetLaneLastSentValues() noexcept;
+
+    /** A sensible capacity for the audio side's LaneSample array. */
+    static constexpr int maxLaneSamples = 256;
+
+    // ---- Lanes (message thread; never mark the store changed) ----
+
+    /** Lanes = a copy; the next lane id is raised above every id given. */
+    void setLanes (const std::vector<CCLane>& newLanes);
+    std::vector<CCLane> getLanes() const;
+    /** A copy of the first lane with the id, or nothing. */
+    std::optional<CCLane> findLane (int laneId) const;
+    /** Runs `fn(const CCLane&)` on the first lane with the id under the store
+        mutex; false when none. `fn` must not call the store. */
+    template <typename Fn>
+    bool readLane (int laneId, Fn&& fn) const
+    {
+        const std::lock_guard lock (mutex);
+        syncLastSentLocked();
+        for (const auto& l : lanes)
+            if (l.id == laneId)
+            {
+                fn (l);
+                return true;
+            }
+        return false;
+    }
+    /** Runs `fn(CCLane&)` on the first lane with the id under the store mutex
+        and hands the result to the audio side; false when none. For direct
+        changes of a lane's points or LFO list. `fn` must not call the store. */
+    template <typename Fn>
+    bool editLane (int laneId, Fn&& fn)
+    {
+        const std::lock_guard lock (mutex);
+        syncLastSentLocked();
+        auto* lane = findLaneLocked (laneId);
+        if (lane == nullptr)
+            return false;
+        fn (*lane);
+        lanesChangedLocked();
+        return true;
+    }
+    /** Inserts (t, clamp(value, 0, 1)) before the first point not earlier than
+        t and shifts the lane LFO anchors at or after it. */
+    void addLanePoint (int laneId, double t, double value);
+    void removeLane (int laneId);
+
+    // ---- Edit operations (defined in SketchStore*Edits.cpp) ----
+    // Declarations of the further note, curve, LFO, chop, tuning, expression
+    // and lane edits go here. Their definitions lock `mutex` themselves, change
+    // `notes` / `lanes`, and then call the helpers below, still under the lock:
+    //   - after changing notes:      markChangedLocked()
+    //   - after changing lanes only: lanesChangedLocked() (call
+    //     syncLastSentLocked() before the change)
+    //   - new note ids:              assignNewIdLocked (note)
+    //   - new lane ids:              assignNewLaneIdLocked (lane)
+
+    // ---- end of edit operations ----
+
+private:
+    // Helpers for every operation; call them with `mutex` held.
+    NoteData* findNoteLocked (int id) noexcept;
+    CCLane* findLaneLocked (int laneId) noexcept;
+    /** Marks a note change: publishes the playback copy, sets `changed`,
+        increments `changeCounter`. */
+    void markChangedLocked();
+    /** Publishes the lanes to the audio side after a lane change. Last-sent
+        values carry over by lane id (and occurrence); new lanes start at -1. */
+    void lanesChangedLocked();
+    /** Copies the audio side's live last-sent values into `lanes`. */
+    void syncLastSentLocked() const;
+    /** Gives the note the next id (and clears its playback key); returns it. */
+    int assignNewIdLocked (NoteData& note) noexcept;
+    int assignNewLaneIdLocked (CCLane& lane) noexcept;
+    SketchSnapshot makeSnapshotLocked() const;
+    void restoreSnapshotLocked (SketchSnapshot&& snapshot);
+
+    mutable std::mutex mutex;
+    std::vector<NoteData> notes;
+    std::atomic<bool> changed { false };
+    std::atomic<std::int64_t> changeCounter { 0 };
+    int nextId = 1;
+    std::deque<SketchSnapshot> undoStack;
+    std::deque<SketchSnapshot> redoStack;
+    mutable std::vector<CCLane> lanes; // lastSentValue is refreshed from the audio side on read
+    int nextLaneId = 1;
+
+    // Audio hand-over.
+    vt::SnapshotPublisher<PlaybackSnapshot> notesOut;
+    vt::SnapshotPublisher<LaneSnapshot> lanesOut;
+    std::atomic<std::uint32_t> laneResetGeneration { 0 };
+};
