@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+/** Stages of a voice's amplitude envelope, in the order a note runs through them. */
+enum class EnvelopeStage : std::int32_t
+{
+    Idle = 0,
+    Attack = 1,
+    Hold = 2,
+    Decay = 3,
+    Sustain = 4,
+    Release = 5
+};
+
+/** The linear AHDSR envelope at the head of every built-in instrument voice
+    (the synthesiser's and the sampler's).
+
+    The five settings are copied in by the owning engine on the rendering thread
+    (the engines snapshot their settings once per block), so nothing here is
+    shared with another thread. advanceEnvelope() runs once per output sample,
+    before the sample is computed: the first sample of a note already carries
+    one attack step.
+
+    Every segment is a straight line in amplitude. The release slope is that of
+    a full 1 -> 0 release, so a release started at level L lasts L x release
+    seconds. A time of 0 makes its segment one sample long, and Hold always
+    lasts at least one sample. */
+struct VoiceEnvelope
+{
+    // Settings (seconds, sustain as a level 0..1); the engine keeps them >= 0.
+    double attack = 0.005;
+    double hold = 0.0;
+    double decay = 0.1;
+    double sustain = 0.7;
+    double release = 0.05;
+
+    // State.
+    double sampleRate = 44100.0;
+    bool active = false;
+    EnvelopeStage stage = EnvelopeStage::Idle;
+    double level = 0.0;
+    double holdCounter = 0.0; ///< samples spent in Hold
+
+    /** One envelope step: moves level, stage, holdCounter and active. */
+    void advanceEnvelope() noexcept;
+
+    /** Starts a note from silence: active, Attack, level 0, hold counter 0. */
+    void startEnvelope() noexcept;
+
+    /** Moves a sounding voice to Release from whatever stage it is in;
+        does nothing when the voice is not active. */
+    void releaseEnvelope() noexcept;
+
+    /** Returns the envelope to silence (used when the engine is prepared). */
+    void resetEnvelope() noexcept;
+};
