@@ -6,6 +6,9 @@ namespace vt
 {
 int nearestInt (double x)
 {
+    // Out-of-range or NaN input would make the conversion undefined.
+    if (! (std::abs (x) < 2.0e9))
+        return std::isnan (x) ? 0 : (x > 0 ? 2000000000 : -2000000000);
     return static_cast<int> (std::round (x));
 }
 

@@ -2,6 +2,7 @@
 #include "core/model/CCLane.h"
 #include "core/model/NoteData.h"
 #include "core/model/SnapshotPublisher.h"
+#include "core/model/StoreEditTypes.h"
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -205,6 +206,96 @@ public:
     //     syncLastSentLocked() before the change)
     //   - new note ids:              assignNewIdLocked (note)
     //   - new lane ids:              assignNewLaneIdLocked (lane)
+
+    // Note edits. Each finds the first note with the id, changes it and marks
+    // the store changed; an unknown id changes and marks nothing.
+    void replaceNote (int id, const NoteData& replacement);
+    /** Removes the notes named in idsToRemove, then appends the given notes with
+        fresh ids (written back into `newNotes`) and default expression curves;
+        returns the new ids. Marks changed once, also for empty inputs. */
+    std::set<int> addNotes (const std::set<int>& idsToRemove, std::vector<NoteData>& newNotes);
+    /** Moves and resizes a note keeping every curve point at the beat where it
+        sounds (points outside the new span stack at its ends). */
+    void retimeNote (int id, double newStart, double newLen);
+    void setNoteLength (int id, double len);
+    void setVelocity (int id, int vel);
+    void setReleaseVelocity (int id, int relVel);
+    void setNoteColours (int id, std::uint32_t colA, std::uint32_t colB);
+    void clearNoteColours (int id);
+    void setDesignDefault (int id, bool on);
+    void setExpressionColour (int id, int mode, int gradient);
+    void setExpressionLane (int id, int laneId);
+    void setLineWidth (int id, float width);
+    void setPointColour (int id, std::uint32_t colour);
+    void clearPointColour (int id);
+    void setGradientStops (int id, const std::vector<GradientStop>& stops);
+
+    // Pitch curve edits. Invalid ids or point indices change nothing. LFO
+    // anchors (ai0/ai1) that do not name a point of the curve count as -1.
+    void setPitchCurve (int id, const std::vector<PitchPoint>& points);
+    void insertPitchPoint (int id, double t, double value);
+    void removePitchPoint (int id, int index);
+    /** Returns the point's index after the move (the list re-sorts when the
+        point passed a neighbour), or -1 for an unknown id or index. */
+    int movePitchPoint (int id, int index, double t, double value);
+    void movePitchPointBetweenNeighbours (int id, int index, double t, double value);
+    void movePitchPoints (int id, const std::vector<PitchPointMove>& moves);
+    void setPitchPointValue (int id, int index, double value);
+    void setPitchPointHandles (int id, int index, double hix, double hiy, double hox, double hoy);
+    void setPitchPointHandle (int id, int index, bool inHandle, double x, double y);
+    void setPitchPointBroken (int id, int index, bool broken);
+    void resetPitchPointHandles (int id, int index);
+    /** Replaces the listed points (any order, repeats ignored) by one at their
+        mean time and value; returns its index, or -1 when fewer than two
+        distinct valid indices were given. */
+    int mergePitchPoints (int id, std::vector<int> indices);
+    void ensurePitchCurveEnds (int id);
+    void offsetPitchCurve (int id, double semitones);
+    void addPitchLfo (int id, const LfoSegment& segment);
+    void removePitchLfo (int id, int index);
+
+    // LFO and chop bake and clear.
+    void bakePitchLfo (int id, int segmentIndex);
+    void clearChop (int id);
+    /** Replaces a chopped note by plain notes, one per piece; returns their
+        ids (empty, and the note untouched, when nothing could be baked). */
+    std::set<int> bakeChop (int id);
+
+    // Tuning, note-on alignment and splitting.
+    /** Writes a tuning into one note's pitch curve (root < 0: detect from the
+        context). Defined with the tuning model in the generators library, so
+        only code that links it can call this; the type is named here only. */
+    bool applyTuningToNote (int id, const struct Tuning& tuning, const std::vector<NoteData>& context,
+                            double referenceHz, int root);
+    bool rebasePitchOnCurveStart (int id);
+    /** Cuts a note in two at a beat; returns the ids of the halves, or (-1, -1). */
+    std::pair<int, int> splitNoteAt (int id, double beat);
+
+    // Expression curves (pressure, slide, pan): values clamped to 0..1 on
+    // insert and move; each sets the curve's edited flag.
+    void setPressureCurve (int id, const std::vector<PitchPoint>& points);
+    void setSlideCurve (int id, const std::vector<PitchPoint>& points);
+    void setPanCurve (int id, const std::vector<PitchPoint>& points);
+    void insertPressurePoint (int id, double t, double v);
+    void insertSlidePoint (int id, double t, double v);
+    void insertPanPoint (int id, double t, double v);
+    void movePressurePoint (int id, int index, double t, double v);
+    void moveSlidePoint (int id, int index, double t, double v);
+    void movePanPoint (int id, int index, double t, double v);
+    void removePressurePoint (int id, int index);
+    void removeSlidePoint (int id, int index);
+    void removePanPoint (int id, int index);
+    void addExprLfo (int id, const ExprLfoSegment& segment);
+    void removeExprLfo (int id, int index);
+
+    // CC lane edits (never mark the store changed).
+    int addLane (int cc, const juce::String& name);
+    std::vector<LanePointRef> findLanePointsInRange (int laneId, double t0, double t1) const;
+    void moveLanePointsWithNotes (int laneId, const std::vector<LanePointRef>& refs, double previousOffset,
+                                  double newOffset);
+    void moveLanePoint (int laneId, int index, double t, double v);
+    void removeLanePoint (int laneId, int index);
+    void remapLaneLfoAnchors (int laneId, const std::vector<PitchPoint>& newPoints);
 
     // ---- end of edit operations ----
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <set>
+#include <utility>
+#include <vector>
+
+/** A lane point collected at the start of a note drag: its index in the lane
+    and its time in beats at that moment. The point is re-found by time on
+    every drag step, so the reference survives re-sorts of the lane. */
+struct LanePointRef
+{
+    int index = 0;
+    double t = 0.0;
+
+    bool operator== (const LanePointRef&) const = default;
+};
+
+/** One entry of a multi-point pitch drag: the target value and time of the
+    point at `index`. */
+struct PitchPointMove
+{
+    double value = 0.0;
+    double t = 0.0;
+    int index = -1;
+};
