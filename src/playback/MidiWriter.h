@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+
+namespace vt::midi
+{
+/** Raw channel-voice messages added to a block's buffer. Every byte is masked
+    into its valid range here, so no caller can produce an invalid message:
+    `nibble` is the channel minus one, values are data bytes (0..127) or a
+    14-bit bend (0..16383). Messages at one sample keep the order of the calls. */
+
+inline void add3 (juce::MidiBuffer& out, int status, int d1, int d2, int sample)
+{
+    const std::uint8_t bytes[3] { static_cast<std::uint8_t> (status),
+                                  static_cast<std::uint8_t> (d1 & 0x7F),
+                                  static_cast<std::uint8_t> (d2 & 0x7F) };
+    out.addEvent (bytes, 3, sample);
+}
+
+inline void add2 (juce::MidiBuffer& out, int status, int d1, int sample)
+{
+    const std::uint8_t bytes[2] { static_cast<std::uint8_t> (status), static_cast<std::uint8_t> (d1 & 0x7F) };
+    out.addEvent (bytes, 2, sample);
+}
+
+inline void noteOn (juce::MidiBuffer& out, int nibble, int note, int velocity, int sample)
+{
+    add3 (out, 0x90 | (nibble & 0x0F), note, velocity, sample);
+}
+
+inline void noteOff (juce::MidiBuffer& out, int nibble, int note, int velocity, int sample)
+{
+    add3 (out, 0x80 | (nibble & 0x0F), note, velocity, sample);
+}
+
+inline void controller (juce::MidiBuffer& out, int nibble, int number, int value, int sample)
+{
+    add3 (out, 0xB0 | (nibble & 0x0F), number, value, sample);
+}
+
+inline void channelPressure (juce::MidiBuffer& out, int nibble, int value, int sample)
+{
+    add2 (out, 0xD0 | (nibble & 0x0F), value, sample);
+}
+
+inline void pitchBend (juce::MidiBuffer& out, int nibble, int value14, int sample)
+{
+    add3 (out, 0xE0 | (nibble & 0x0F), value14 & 0x7F, (value14 >> 7) & 0x7F, sample);
+}
+} // namespace vt::midi

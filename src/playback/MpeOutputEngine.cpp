@@ -1,0 +1,834 @@
+#include "playback/MpeOutputEngine.h"
+
+#include "playback/MidiWriter.h"
+#include "playback/MpeValueConversions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+namespace midi = vt::midi;
+using namespace vt::mpe;
+
+const TriggerModSlot neutralSlot {};
+
+constexpr int managerNibble = 0;
+constexpr int slotNibble (int slot) noexcept { return slot + 1; }
+
+/** Where playback ends a note: the runtime note-off beat when set, else its end. */
+double playbackEnd (const NoteData& n) noexcept
+{
+    return n.noteOffBeat > 0.0 ? n.noteOffBeat : n.start + n.len;
+}
+
+/** A note has ended by `beat` unless beat lies before its end; a NaN end counts
+    as ended, so a broken note can never hold a channel for ever. */
+bool hasEndedBy (const NoteData& n, double beat) noexcept
+{
+    return ! (beat < playbackEnd (n));
+}
+
+bool soundsAt (const NoteData& n, double beat) noexcept
+{
+    return ! n.ghosted && n.start <= beat && beat < playbackEnd (n);
+}
+
+int clampByte (std::int64_t v, int lo) noexcept
+{
+    return static_cast<int> (std::clamp<std::int64_t> (v, lo, 127));
+}
+
+int noteNumber (const NoteData& n) noexcept { return clampByte (n.nn, 0); }
+int releaseVelocity (const NoteData& n) noexcept { return clampByte (n.relVel, 0); }
+int plainVelocity (const NoteData& n) noexcept { return clampByte (n.vel, 1); }
+
+/** Expression value with trigger modulation: offsets around a curve value, a
+    gain on it, or an absolute override; rounded with ties to even. */
+int modulatedExpression (double curveValue, float TriggerModSlot::*offset, float TriggerModSlot::*gain,
+                         bool TriggerModSlot::*override_, float TriggerModSlot::*value, const TriggerModSlot& g,
+                         const TriggerModSlot& v) noexcept
+{
+    double p;
+    if (v.*override_)
+        p = v.*value;
+    else if (g.*override_)
+        p = g.*value;
+    else
+        p = curveValue * 127 * g.*gain * v.*gain;
+    return roundHalfEvenClamped (g.*offset + p + v.*offset, 0, 127, 0);
+}
+
+bool expressionModulated (bool TriggerModSlot::*override_, float TriggerModSlot::*offset, float TriggerModSlot::*gain,
+                          const TriggerModSlot& g, const TriggerModSlot& v) noexcept
+{
+    return g.*override_ || v.*override_ || g.*offset != 0.0f || v.*offset != 0.0f || g.*gain != 1.0f
+        || v.*gain != 1.0f;
+}
+} // namespace
+
+MpeOutputEngine::MpeOutputEngine()
+{
+    prepare (defaultNoteCapacity);
+    slotNote.fill (-1);
+    voiceNote.fill (-1);
+}
+
+MpeOutputEngine::~MpeOutputEngine() = default;
+
+void MpeOutputEngine::prepare (std::size_t noteCapacity)
+{
+    index.reserve (noteCapacity);
+    startedNotes.clear();
+    startedNotes.reserve (std::max<std::size_t> (noteCapacity, 256));
+    resetMemberSlots();
+    configured = false;
+    lastBlockEnd = -1.0;
+}
+
+void MpeOutputEngine::setOutputMode (int mode) noexcept
+{
+    if (mode != outputMode)
+    {
+        outputMode = mode;
+        reconfigurePending = true;
+    }
+}
+
+double MpeOutputEngine::memberRange() const noexcept { return safeBendRange (bendRange, 48.0); }
+double MpeOutputEngine::wheelRange() const noexcept { return safeBendRange (monoBendRange, 12.0); }
+
+int MpeOutputEngine::findNote (const std::vector<NoteData>& notes, PlaybackNoteKey key) const noexcept
+{
+    return index.find (notes, key);
+}
+
+void MpeOutputEngine::recountMembers() noexcept
+{
+    const auto n = std::count_if (members.begin(), members.end(), [] (const auto& m) { return m.active; });
+    activeVoices.exchange (static_cast<std::int32_t> (n));
+}
+
+void MpeOutputEngine::recountWheelVoices() noexcept
+{
+    const auto n = std::count_if (wheelVoices.begin(), wheelVoices.end(), [] (const auto& v) { return v.active; });
+    activeVoices.exchange (static_cast<std::int32_t> (n));
+}
+
+//==============================================================================
+void MpeOutputEngine::applyResetRequest (juce::MidiBuffer& out, bool isPlaying)
+{
+    // While playing, the reset stays silent: this very block resynchronises and
+    // releases what still sounds. In a stopped block nothing would release them,
+    // so the notes of the current mode are ended here first.
+    if (! isPlaying)
+    {
+        const bool wheelSounding = std::any_of (wheelVoices.begin(), wheelVoices.end(), [] (const auto& v) { return v.active; });
+        if (outputMode == 1 && (playing || wheelSounding))
+            allNotesOffPitchWheel (out);
+        releaseAllVoices (out);
+    }
+    resetPlaybackState();
+}
+
+void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
+                                   double endBeat, int numSamples, bool isPlaying)
+{
+    if (numSamples <= 0)
+    {
+        // No event fits in an empty block. Only bookkeeping that sends nothing
+        // runs (a reset asked for while playing); starts, ends, a stop or a mode
+        // switch wait for the next block that has samples.
+        if (isPlaying && resetRequested.exchange (false, std::memory_order_acq_rel))
+            resetPlaybackState();
+        return;
+    }
+
+    blockSamples = numSamples;
+    if (resetRequested.exchange (false, std::memory_order_acq_rel))
+        applyResetRequest (out, isPlaying);
+
+    if (reconfigurePending)
+    {
+        reconfigurePending = false;
+        allNotesOffPitchWheel (out);
+        silenceAllVoices (out);
+        startedNotes.clear();
+        playing = false;
+        configured = false;
+        lastBlockEnd = -1.0;
+    }
+
+    if (! isPlaying)
+    {
+        if (! playing)
+            return;
+        if (outputMode == 1)
+            allNotesOffPitchWheel (out);
+        else
+            releaseAllVoices (out);
+        playing = false;
+        lastBlockEnd = -1.0;
+        startedNotes.clear();
+        return;
+    }
+
+    if (! index.isCurrentFor (notes))
+        index.rebuild (notes);
+
+    if (outputMode == 1)
+    {
+        renderBlockPitchWheel (out, notes, startBeat, endBeat, numSamples);
+        return;
+    }
+
+    const double span = endBeat - startBeat;
+
+    bool resync = ! playing;
+    if (playing && lastBlockEnd >= 0.0)
+        resync = startBeat < lastBlockEnd - std::max (0.5 * span, 0.001) || std::abs (startBeat - lastBlockEnd) > 0.1;
+    lastBlockEnd = endBeat;
+    playing = true;
+
+    if (! configured)
+    {
+        sendMpeConfiguration (out);
+        midi::pitchBend (out, managerNibble, bendCentre, 0);
+        configured = true;
+    }
+
+    if (resync)
+        resyncAt (out, notes, startBeat);
+
+    // Ending notes: at sample 0 of the first block that starts at or after the end.
+    for (int i = 0; i < numMembers; ++i)
+    {
+        auto& m = members[static_cast<std::size_t> (i)];
+        slotNote[static_cast<std::size_t> (i)] = -1;
+        if (! m.active)
+            continue;
+        const int idx = findNote (notes, m.noteKey);
+        if (idx >= 0 && ! hasEndedBy (notes[static_cast<std::size_t> (idx)], startBeat))
+        {
+            slotNote[static_cast<std::size_t> (i)] = idx;
+            continue;
+        }
+        const int nibble = slotNibble (i);
+        midi::channelPressure (out, nibble, 0, 0);
+        midi::noteOff (out, nibble, m.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, 0);
+        startedNotes.erase (m.noteKey);
+        m.active = false;
+        m.noteKey = -1;
+        m.lastPressure = 0;
+        m.lastSlide = 0;
+        m.lastPan = 0;
+        recountMembers();
+    }
+
+    // Starting notes, in list order.
+    index.forEachStartingIn (notes, startBeat, endBeat, [&] (int noteIndex)
+    {
+        const auto& n = notes[static_cast<std::size_t> (noteIndex)];
+        if (n.ghosted)
+            return;
+        const auto key = vt::noteKeyOf (n);
+        if (std::any_of (members.begin(), members.end(), [key] (const auto& m) { return m.active && m.noteKey == key; }))
+            return;
+        if (startedNotes.contains (key))
+            return;
+
+        const int t = sampleOffsetTrunc (n.start, startBeat, span, numSamples);
+        int setup = t >= 1 ? t - 1 : 0;
+        int noteOn = t >= 1 ? t : std::min (1, numSamples - 1);
+        int stealAt = setup;
+        const int slot = allocateMemberChannelAt (out, setup, stealAt);
+        if (stealAt > setup)
+        {
+            // The stolen note began later in this block: everything of the new
+            // note follows its note-off so neither note is left hanging.
+            setup = stealAt;
+            noteOn = std::max (noteOn, stealAt);
+        }
+
+        auto& m = members[static_cast<std::size_t> (slot)];
+        m.active = true;
+        m.noteKey = key;
+        m.pitch = noteNumber (n);
+        m.startBeat = n.start;
+        m.noteOnOffset = noteOn;
+        startMemberNote (out, slot, n, n.start, setup, noteOn);
+        startedNotes.insert (key);
+        recountMembers();
+        slotNote[static_cast<std::size_t> (slot)] = findNote (notes, key);
+    });
+
+    if (span >= 0.0001)
+        renderExpression (out, notes, startBeat, span, numSamples);
+
+    for (auto& m : members)
+        m.noteOnOffset = -1;
+}
+
+void MpeOutputEngine::startMemberNote (juce::MidiBuffer& out, int slot, const NoteData& note, double valueBeat,
+                                       int setup, int noteOn)
+{
+    auto& m = members[static_cast<std::size_t> (slot)];
+    const int nibble = slotNibble (slot);
+
+    m.lastBend = memberBend (note.pitchOffsetAt (valueBeat), memberRange());
+    m.lastPressure = expressionAtNoteOn (note.pressureAt (valueBeat));
+    m.lastSlide = expressionAtNoteOn (note.slideAt (valueBeat));
+    m.lastPan = expressionAtNoteOn (note.panAt (valueBeat));
+    midi::pitchBend (out, nibble, m.lastBend, setup);
+    midi::channelPressure (out, nibble, m.lastPressure, setup);
+    midi::controller (out, nibble, 74, m.lastSlide, setup);
+    midi::controller (out, nibble, 10, m.lastPan, setup);
+    midi::noteOn (out, nibble, m.pitch, noteOnVelocity (note, m.noteKey), noteOn);
+}
+
+int MpeOutputEngine::noteOnVelocity (const NoteData& note, PlaybackNoteKey key) const noexcept
+{
+    const auto& s = triggerMod.perVoice ? triggerMod.voiceSlots[static_cast<std::size_t> (vt::triggerVoiceOfKey (key))]
+                                        : triggerMod.globalSlot;
+    if (s.velocityOverride)
+        return truncClamped (s.velocityValue, 1, 127, 1);
+    const double v = std::trunc (static_cast<double> (s.velocityOffset)) + static_cast<double> (note.vel);
+    return truncClamped (v, 1, 127, 1);
+}
+
+void MpeOutputEngine::renderExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
+                                        double span, int numSamples)
+{
+    const double range = memberRange();
+    const auto& g = triggerMod.globalSlot;
+    const int extraCount = std::clamp<int> (triggerMod.extraCcCount, 0, TriggerModState::maxExtraCc);
+    const int step = std::max (1, numSamples / 16);
+
+    for (int k = 0; k < 16 && k * step < numSamples; ++k)
+    {
+        const int sample = k * step;
+        const double beat = startBeat + static_cast<double> (sample) / numSamples * span;
+
+        for (int i = 0; i < numMembers; ++i)
+        {
+            auto& m = members[static_cast<std::size_t> (i)];
+            const int idx = slotNote[static_cast<std::size_t> (i)];
+            if (! m.active || m.noteOnOffset >= sample || idx < 0)
+                continue;
+            const auto& n = notes[static_cast<std::size_t> (idx)];
+            const auto& v = triggerMod.perVoice
+                                ? triggerMod.voiceSlots[static_cast<std::size_t> (vt::triggerVoiceOfKey (m.noteKey))]
+                                : neutralSlot;
+            const int nibble = slotNibble (i);
+
+            const float modPitch = g.pitchOffset + v.pitchOffset;
+            double offset = n.pitchOffsetAt (beat) + static_cast<double> (modPitch);
+            offset = std::clamp (offset, -range, range);
+            const int bend = memberBend (offset, range);
+            if (bend != m.lastBend)
+            {
+                midi::pitchBend (out, nibble, bend, sample);
+                m.lastBend = bend;
+            }
+
+            const bool exprLfo = ! n.ExprLFO.empty();
+            if (n.prEd || exprLfo
+                || expressionModulated (&TriggerModSlot::pressureOverride, &TriggerModSlot::pressureOffset,
+                                        &TriggerModSlot::pressureGain, g, v))
+            {
+                const int value = modulatedExpression (n.pressureAt (beat), &TriggerModSlot::pressureOffset,
+                                                       &TriggerModSlot::pressureGain, &TriggerModSlot::pressureOverride,
+                                                       &TriggerModSlot::pressureValue, g, v);
+                if (value != m.lastPressure)
+                {
+                    midi::channelPressure (out, nibble, value, sample);
+                    m.lastPressure = value;
+                }
+            }
+
+            if (n.slEd || exprLfo
+                || expressionModulated (&TriggerModSlot::slideOverride, &TriggerModSlot::slideOffset,
+                                        &TriggerModSlot::slideGain, g, v))
+            {
+                const int value = modulatedExpression (n.slideAt (beat), &TriggerModSlot::slideOffset,
+                                                       &TriggerModSlot::slideGain, &TriggerModSlot::slideOverride,
+                                                       &TriggerModSlot::slideValue, g, v);
+                if (value != m.lastSlide)
+                {
+                    midi::controller (out, nibble, 74, value, sample);
+                    m.lastSlide = value;
+                }
+            }
+
+            if (n.paEd || exprLfo)
+            {
+                const int value = expressionAtNoteOn (n.panAt (beat));
+                if (value != m.lastPan)
+                {
+                    midi::controller (out, nibble, 10, value, sample);
+                    m.lastPan = value;
+                }
+            }
+
+            for (int j = 0; j < extraCount; ++j)
+            {
+                const auto& cc = triggerMod.extraCc[static_cast<std::size_t> (j)];
+                if (! cc.enabled)
+                    continue;
+                const auto value = cc.absolute ? static_cast<std::int64_t> (cc.value)
+                                               : std::clamp<std::int64_t> (std::int64_t { cc.value } + 64 - cc.anchor, 0, 127);
+                midi::controller (out, nibble, cc.controller & 0x7F, static_cast<int> (value & 0x7F), sample);
+            }
+        }
+    }
+}
+
+//==============================================================================
+void MpeOutputEngine::sendMpeConfiguration (juce::MidiBuffer& out)
+{
+    midi::controller (out, managerNibble, 0x65, 0x00, 0);
+    midi::controller (out, managerNibble, 0x64, 0x06, 0);
+    midi::controller (out, managerNibble, 0x06, 0x0E, 0);
+    midi::controller (out, managerNibble, 0x26, 0x00, 0);
+
+    const int r = static_cast<int> (std::trunc (memberRange())) & 0x7F;
+    for (int slot = 0; slot < numMembers; ++slot)
+    {
+        const int nibble = slotNibble (slot);
+        midi::controller (out, nibble, 0x65, 0x00, 0);
+        midi::controller (out, nibble, 0x64, 0x00, 0);
+        midi::controller (out, nibble, 0x06, r, 0);
+        midi::controller (out, nibble, 0x26, 0x00, 0);
+        midi::controller (out, nibble, 0x65, 0x7F, 0);
+        midi::controller (out, nibble, 0x64, 0x7F, 0);
+    }
+}
+
+void MpeOutputEngine::resyncAt (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double beat)
+{
+    releaseAllVoices (out);
+    startedNotes.clear();
+
+    // The note-ons follow their set-up at sample 1, or share sample 0 in a
+    // block of one sample so that no event falls outside the block.
+    const int noteOn = std::min (1, blockSamples - 1);
+    for (const auto& n : notes)
+    {
+        if (! soundsAt (n, beat))
+            continue;
+        const auto key = vt::noteKeyOf (n);
+        int stealAt = 0;
+        const int slot = allocateMemberChannelAt (out, 0, stealAt);
+        auto& m = members[static_cast<std::size_t> (slot)];
+        m.active = true;
+        m.noteKey = key;
+        m.pitch = noteNumber (n);
+        m.startBeat = n.start;
+        m.noteOnOffset = noteOn;
+        startMemberNote (out, slot, n, beat, stealAt, std::max (noteOn, stealAt));
+        startedNotes.insert (key);
+    }
+    recountMembers();
+}
+
+int MpeOutputEngine::allocateMemberChannel (juce::MidiBuffer& out, int sampleOffset)
+{
+    int unused = sampleOffset;
+    return allocateMemberChannelAt (out, sampleOffset, unused);
+}
+
+int MpeOutputEngine::allocateMemberChannelAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset)
+{
+    effectiveOffset = sampleOffset;
+    for (int k = 0; k < numMembers; ++k)
+    {
+        const int i = (nextMember + k) % numMembers;
+        if (! members[static_cast<std::size_t> (i)].active)
+        {
+            nextMember = (i + 1) % numMembers;
+            return i;
+        }
+    }
+
+    int victim = 0;
+    for (int i = 1; i < numMembers; ++i)
+        if (members[static_cast<std::size_t> (i)].startBeat < members[static_cast<std::size_t> (victim)].startBeat)
+            victim = i;
+
+    auto& m = members[static_cast<std::size_t> (victim)];
+    // A victim whose note-on lies later in this block is ended after it, never before.
+    effectiveOffset = std::max (sampleOffset, static_cast<int> (m.noteOnOffset));
+    const int nibble = slotNibble (victim);
+    midi::pitchBend (out, nibble, bendCentre, effectiveOffset);
+    midi::channelPressure (out, nibble, 0, effectiveOffset);
+    midi::noteOff (out, nibble, m.pitch, 0, effectiveOffset);
+    m.active = false;
+    m.noteKey = -1;
+    nextMember = (victim + 1) % numMembers;
+    return victim;
+}
+
+//==============================================================================
+void MpeOutputEngine::releaseAllVoices (juce::MidiBuffer& out)
+{
+    for (int i = 0; i < numMembers; ++i)
+    {
+        auto& m = members[static_cast<std::size_t> (i)];
+        if (! m.active)
+            continue;
+        midi::noteOff (out, slotNibble (i), m.pitch, 0, 0);
+        m.active = false;
+        m.noteKey = -1;
+    }
+    startedNotes.clear();
+    activeVoices.exchange (0);
+}
+
+void MpeOutputEngine::silenceAllVoices (juce::MidiBuffer& out)
+{
+    for (int i = 0; i < numMembers; ++i)
+    {
+        const auto& m = members[static_cast<std::size_t> (i)];
+        if (! m.active)
+            continue;
+        const int nibble = slotNibble (i);
+        midi::pitchBend (out, nibble, bendCentre, 0);
+        midi::channelPressure (out, nibble, 0, 0);
+        midi::controller (out, nibble, 74, 0, 0);
+        midi::controller (out, nibble, 10, 0, 0);
+        midi::noteOff (out, nibble, m.pitch, 0, 0);
+    }
+    resetMemberSlots();
+}
+
+void MpeOutputEngine::resetMemberSlots() noexcept
+{
+    members.fill (MemberChannelSlot {});
+    nextMember = 0;
+    activeVoices.exchange (0);
+}
+
+void MpeOutputEngine::releaseTriggerVoice (juce::MidiBuffer& out, int sampleOffset, int voiceIndex)
+{
+    const int at = std::max (0, sampleOffset);
+    int released = 0;
+    for (int i = 0; i < numMembers; ++i)
+    {
+        auto& m = members[static_cast<std::size_t> (i)];
+        if (! m.active || vt::triggerVoiceOfKey (m.noteKey) != voiceIndex)
+            continue;
+        midi::noteOff (out, slotNibble (i), m.pitch, 0, at);
+        m.active = false;
+        m.noteKey = -1;
+        ++released;
+    }
+    startedNotes.eraseIf ([voiceIndex] (PlaybackNoteKey key) { return vt::triggerVoiceOfKey (key) == voiceIndex; });
+    activeVoices.exchange (std::max (0, activeVoices.load() - released));
+}
+
+void MpeOutputEngine::allNotesOff (juce::MidiBuffer& out)
+{
+    if (outputMode == 1)
+        allNotesOffPitchWheel (out);
+    else
+        silenceAllVoices (out);
+    startedNotes.clear();
+    playing = false;
+    configured = false;
+    lastBlockEnd = -1.0;
+}
+
+void MpeOutputEngine::allNotesOffPitchWheel (juce::MidiBuffer& out)
+{
+    for (auto& v : wheelVoices)
+    {
+        if (! v.active)
+            continue;
+        midi::noteOff (out, managerNibble, v.pitch, 0, 0);
+        v = PitchWheelVoice {};
+    }
+    midi::controller (out, managerNibble, 0x7B, 0, 0);
+    midi::controller (out, managerNibble, 0x78, 0, 0);
+    midi::pitchBend (out, managerNibble, bendCentre, 0);
+    midi::channelPressure (out, managerNibble, 0, 0);
+    midi::controller (out, managerNibble, 74, 64, 0);
+    midi::controller (out, managerNibble, 10, 64, 0);
+    wheelBend = bendCentre;
+    wheelPressure = 0;
+    wheelSlide = 64;
+    wheelPan = 64;
+    activeVoices.exchange (0);
+}
+
+void MpeOutputEngine::resetPlaybackState() noexcept
+{
+    playing = false;
+    configured = false;
+    lastBlockEnd = -1.0;
+    startedNotes.clear();
+    wheelBend = bendCentre;
+    wheelPressure = 0;
+    wheelSlide = 64;
+    wheelPan = 64;
+    wheelVoices.fill (PitchWheelVoice {});
+    activeVoices.exchange (0);
+}
+
+//==============================================================================
+int MpeOutputEngine::allocatePitchWheelVoice (juce::MidiBuffer& out, int sampleOffset)
+{
+    int unused = sampleOffset;
+    return allocatePitchWheelVoiceAt (out, sampleOffset, unused);
+}
+
+int MpeOutputEngine::allocatePitchWheelVoiceAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset)
+{
+    effectiveOffset = sampleOffset;
+    for (int i = 0; i < numWheelVoices; ++i)
+        if (! wheelVoices[static_cast<std::size_t> (i)].active)
+            return i;
+
+    int victim = 0;
+    for (int i = 1; i < numWheelVoices; ++i)
+        if (wheelVoices[static_cast<std::size_t> (i)].startBeat < wheelVoices[static_cast<std::size_t> (victim)].startBeat)
+            victim = i;
+
+    auto& v = wheelVoices[static_cast<std::size_t> (victim)];
+    effectiveOffset = std::max (sampleOffset, static_cast<int> (v.noteOnOffset));
+    midi::noteOff (out, managerNibble, v.pitch, 0, effectiveOffset);
+    v = PitchWheelVoice {};
+    return victim;
+}
+
+int MpeOutputEngine::pickLeadVoice (const std::vector<NoteData>& notes) const noexcept
+{
+    int best = -1;
+    PlaybackNoteKey bestKey = -1;
+    double bestStart = -1e9;
+    bool bestCurve = false;
+    for (int i = 0; i < numWheelVoices; ++i)
+    {
+        const auto& v = wheelVoices[static_cast<std::size_t> (i)];
+        if (! v.active)
+            continue;
+        const int idx = voiceNote[static_cast<std::size_t> (i)];
+        const bool curve = idx >= 0 && ! notes[static_cast<std::size_t> (idx)].PP.empty();
+        bool wins;
+        if (curve != bestCurve)
+            wins = curve;
+        else
+            wins = v.startBeat > bestStart || (v.startBeat == bestStart && v.noteKey > bestKey);
+        if (wins)
+        {
+            best = i;
+            bestKey = v.noteKey;
+            bestStart = v.startBeat;
+            bestCurve = curve;
+        }
+    }
+    return best;
+}
+
+PlaybackNoteKey MpeOutputEngine::pickPitchWheelLead (const std::vector<NoteData>& notes)
+{
+    for (int i = 0; i < numWheelVoices; ++i)
+    {
+        const auto& v = wheelVoices[static_cast<std::size_t> (i)];
+        voiceNote[static_cast<std::size_t> (i)] = v.active ? findNote (notes, v.noteKey) : -1;
+    }
+    const int lead = pickLeadVoice (notes);
+    return lead >= 0 ? wheelVoices[static_cast<std::size_t> (lead)].noteKey : PlaybackNoteKey { -1 };
+}
+
+void MpeOutputEngine::renderBlockPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes,
+                                             double startBeat, double endBeat, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+    if (! index.isCurrentFor (notes))
+        index.rebuild (notes);
+
+    const double span = endBeat - startBeat;
+    const double range = wheelRange();
+
+    bool resync = ! playing;
+    if (playing && lastBlockEnd >= 0.0)
+        resync = std::abs (startBeat - lastBlockEnd) > 0.1;
+    lastBlockEnd = endBeat;
+    playing = true;
+
+    if (! configured)
+    {
+        const int m = static_cast<int> (std::trunc (range)) & 0x7F;
+        midi::controller (out, managerNibble, 0x65, 0x00, 0);
+        midi::controller (out, managerNibble, 0x64, 0x00, 0);
+        midi::controller (out, managerNibble, 0x06, m, 0);
+        midi::controller (out, managerNibble, 0x26, 0x00, 0);
+        midi::pitchBend (out, managerNibble, bendCentre, 0);
+        configured = true;
+    }
+
+    if (resync)
+    {
+        allNotesOffPitchWheel (out);
+        startedNotes.clear();
+        for (const auto& n : notes)
+        {
+            if (! soundsAt (n, startBeat))
+                continue;
+            const int vi = allocatePitchWheelVoice (out, 0);
+            auto& v = wheelVoices[static_cast<std::size_t> (vi)];
+            v.active = true;
+            v.noteKey = vt::noteKeyOf (n);
+            v.pitch = noteNumber (n);
+            v.startBeat = n.start;
+            startedNotes.insert (v.noteKey);
+        }
+        const auto leadKey = pickPitchWheelLead (notes);
+        if (leadKey != -1)
+        {
+            const int idx = findNote (notes, leadKey);
+            if (idx >= 0)
+            {
+                wheelBend = vt::mpe::wheelBend (notes[static_cast<std::size_t> (idx)].pitchOffsetAt (startBeat), range);
+                midi::pitchBend (out, managerNibble, wheelBend, 0);
+            }
+        }
+        const int noteOn = std::min (1, numSamples - 1);
+        for (int i = 0; i < numWheelVoices; ++i)
+        {
+            auto& v = wheelVoices[static_cast<std::size_t> (i)];
+            const int idx = voiceNote[static_cast<std::size_t> (i)];
+            if (! v.active || idx < 0)
+                continue;
+            midi::noteOn (out, managerNibble, v.pitch, plainVelocity (notes[static_cast<std::size_t> (idx)]), noteOn);
+            v.noteOnOffset = noteOn;
+        }
+        recountWheelVoices();
+    }
+
+    // Ending notes, at the sample of their end (the runtime note-off beat is not used here).
+    for (int i = 0; i < numWheelVoices; ++i)
+    {
+        auto& v = wheelVoices[static_cast<std::size_t> (i)];
+        voiceNote[static_cast<std::size_t> (i)] = -1;
+        if (! v.active)
+            continue;
+        const int idx = findNote (notes, v.noteKey);
+        const double end = idx >= 0 ? notes[static_cast<std::size_t> (idx)].getEnd() : startBeat;
+        if (endBeat <= end) // a NaN end counts as ended
+        {
+            voiceNote[static_cast<std::size_t> (i)] = idx;
+            continue;
+        }
+        // Never before a note-on placed earlier in this block (after a resync).
+        const int at = std::max (sampleOffsetRound (end, startBeat, span, numSamples), static_cast<int> (v.noteOnOffset));
+        midi::noteOff (out, managerNibble, v.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, at);
+        startedNotes.erase (v.noteKey);
+        v = PitchWheelVoice {};
+        recountWheelVoices();
+    }
+
+    index.forEachStartingIn (notes, startBeat, endBeat, [&] (int noteIndex)
+    {
+        const auto& n = notes[static_cast<std::size_t> (noteIndex)];
+        if (n.ghosted)
+            return;
+        const auto key = vt::noteKeyOf (n);
+        if (std::any_of (wheelVoices.begin(), wheelVoices.end(), [key] (const auto& w) { return w.active && w.noteKey == key; }))
+            return;
+        if (startedNotes.contains (key))
+            return;
+
+        const int u = sampleOffsetTrunc (n.start, startBeat, span, numSamples);
+        int stealAt = u;
+        const int vi = allocatePitchWheelVoiceAt (out, u, stealAt);
+        int noteOn = u >= 1 ? u : std::min (1, numSamples - 1);
+        const int setup = u >= 1 ? u - 1 : 0;
+        // A same-pitch note-off of a voice stolen later in this block must not cut the new note.
+        noteOn = std::max (noteOn, stealAt);
+
+        auto& v = wheelVoices[static_cast<std::size_t> (vi)];
+        v.active = true;
+        v.noteKey = key;
+        v.pitch = noteNumber (n);
+        v.startBeat = n.start;
+        v.noteOnOffset = noteOn;
+
+        const int target = vt::mpe::wheelBend (n.pitchOffsetAt (n.start), range);
+        if (std::abs (target - wheelBend) > 85 && setup >= 2)
+        {
+            const int steps = std::min (setup, 8);
+            for (int j = 1; j <= steps; ++j)
+            {
+                const int value = std::clamp (wheelBend + (target - wheelBend) * j / (steps + 1), 0, bendMax);
+                midi::pitchBend (out, managerNibble, value, setup - steps + j - 1);
+            }
+        }
+        midi::pitchBend (out, managerNibble, target, setup);
+        wheelBend = target;
+        midi::noteOn (out, managerNibble, v.pitch, plainVelocity (n), noteOn);
+        startedNotes.insert (key);
+        recountWheelVoices();
+        voiceNote[static_cast<std::size_t> (vi)] = findNote (notes, key);
+    });
+
+    if (span >= 0.0001)
+        renderWheelExpression (out, notes, startBeat, span, numSamples);
+
+    for (auto& v : wheelVoices)
+        v.noteOnOffset = -1;
+}
+
+void MpeOutputEngine::renderWheelExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes,
+                                             double startBeat, double span, int numSamples)
+{
+    // The voices do not change during the steps, so neither does the lead.
+    const int lead = pickLeadVoice (notes);
+    if (lead < 0 || voiceNote[static_cast<std::size_t> (lead)] < 0)
+        return;
+    const auto& n = notes[static_cast<std::size_t> (voiceNote[static_cast<std::size_t> (lead)])];
+    const double range = wheelRange();
+    const bool exprLfo = ! n.ExprLFO.empty();
+    const int step = std::max (1, numSamples / 16);
+
+    for (int k = 0; k < 16 && k * step < numSamples; ++k)
+    {
+        const int sample = k * step;
+        const double beat = startBeat + static_cast<double> (sample) / numSamples * span;
+
+        const int bend = vt::mpe::wheelBend (n.pitchOffsetAt (beat), range);
+        if (bend != wheelBend)
+        {
+            midi::pitchBend (out, managerNibble, bend, sample);
+            wheelBend = bend;
+        }
+        if (n.prEd || exprLfo)
+        {
+            const int value = expressionAtNoteOn (n.pressureAt (beat));
+            if (value != wheelPressure)
+            {
+                midi::channelPressure (out, managerNibble, value, sample);
+                wheelPressure = value;
+            }
+        }
+        if (n.slEd || exprLfo)
+        {
+            const int value = expressionAtNoteOn (n.slideAt (beat));
+            if (value != wheelSlide)
+            {
+                midi::controller (out, managerNibble, 74, value, sample);
+                wheelSlide = value;
+            }
+        }
+        if (n.paEd || exprLfo)
+        {
+            const int value = expressionAtNoteOn (n.panAt (beat));
+            if (value != wheelPan)
+            {
+                midi::controller (out, managerNibble, 10, value, sample);
+                wheelPan = value;
+            }
+        }
+    }
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "playback/NoteIndex.h"
+#include "playback/NoteKeySet.h"
+#include "playback/PlaybackNoteKey.h"
+#include "playback/TriggerModState.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+/** One MPE member channel (slot i plays on MIDI channel i + 2). */
+struct MemberChannelSlot
+{
+    bool active = false;
+    PlaybackNoteKey noteKey = -1;
+    std::int32_t pitch = 0;
+    double startBeat = 0.0;
+    std::int32_t lastBend = 8192;
+    std::int32_t lastPressure = 0;
+    std::int32_t lastSlide = 0;
+    std::int32_t lastPan = 0;
+    /** Sample of the note-on inside the current block; -1 outside the block in which the note started. */
+    std::int32_t noteOnOffset = -1;
+};
+
+/** One held note in pitch-wheel mode (all notes on channel 1). */
+struct PitchWheelVoice
+{
+    bool active = false;
+    PlaybackNoteKey noteKey = -1;
+    std::int32_t pitch = 0;
+    double startBeat = 0.0;
+    /** Sample of the note-on inside the current block, -1 otherwise (so a
+        steal in the same block never ends the note before it began). */
+    std::int32_t noteOnOffset = -1;
+};
+
+/** Turns the notes that fall into a block's beat range into MIDI: MPE on member
+    channels 2..15 (mode 0) or plain notes on channel 1 following one lead note
+    (mode 1, pitch wheel).
+
+    Runs on the thread that renders (audio or offline render). Nothing in the
+    block path allocates once prepare() has sized the note index and the
+    started-note set; the caller's MidiBuffer should have room reserved too.
+    The only members other threads may touch are `activeVoices` (read) and
+    requestPlaybackReset(). */
+class MpeOutputEngine
+{
+public:
+    static constexpr int numMembers = 14;
+    static constexpr int numWheelVoices = 16;
+    static constexpr std::size_t defaultNoteCapacity = 4096;
+
+    MpeOutputEngine();
+    ~MpeOutputEngine();
+    MpeOutputEngine (const MpeOutputEngine&) = delete;
+    MpeOutputEngine& operator= (const MpeOutputEngine&) = delete;
+
+    /** Off the rendering thread (prepareToPlay): frees the member slots, forgets
+        the configuration (the next playing block sends it again) and sizes the
+        fixed storage for note lists of up to noteCapacity notes. Longer lists
+        still play correctly, through linear scans. */
+    void prepare (std::size_t noteCapacity = defaultNoteCapacity);
+
+    /** Tell the engine that the contents of the note list it is given changed
+        (a new snapshot, new trigger copies). A list at another address or of
+        another size is noticed without this call. */
+    void notesChanged() noexcept { index.invalidate(); }
+
+    /** Stores a new output mode; a different mode ends the notes of both modes
+        in the next block and sends the new mode's configuration. */
+    void setOutputMode (int mode) noexcept;
+
+    /** Any thread: asks the rendering thread to forget its play state (after
+        a change of mode or bend ranges) at the start of its next block. */
+    void requestPlaybackReset() noexcept { resetRequested.store (true, std::memory_order_release); }
+
+    void renderBlock (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
+                      int numSamples, bool isPlaying);
+    void sendMpeConfiguration (juce::MidiBuffer& out);
+    void resyncAt (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double beat);
+    int allocateMemberChannel (juce::MidiBuffer& out, int sampleOffset);
+    void renderBlockPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
+                                double endBeat, int numSamples);
+    int allocatePitchWheelVoice (juce::MidiBuffer& out, int sampleOffset);
+    PlaybackNoteKey pickPitchWheelLead (const std::vector<NoteData>& notes);
+    void releaseAllVoices (juce::MidiBuffer& out);
+    void silenceAllVoices (juce::MidiBuffer& out);
+    void allNotesOffPitchWheel (juce::MidiBuffer& out);
+    void releaseTriggerVoice (juce::MidiBuffer& out, int sampleOffset, int voiceIndex);
+    void allNotesOff (juce::MidiBuffer& out);
+    void resetMemberSlots() noexcept;
+    /** Rendering thread only; other threads use requestPlaybackReset(). */
+    void resetPlaybackState() noexcept;
+
+    TriggerModState triggerMod;
+    std::array<MemberChannelSlot, numMembers> members {};
+    std::int32_t nextMember = 0;
+    bool playing = false;
+    bool configured = false;
+    double lastBlockEnd = -1.0;
+    vt::NoteKeySet startedNotes;
+    std::atomic<std::int32_t> activeVoices { 0 };
+    double bendRange = 48.0;
+    std::int32_t outputMode = 0;
+    bool reconfigurePending = false;
+    double monoBendRange = 12.0;
+    std::array<PitchWheelVoice, numWheelVoices> wheelVoices {};
+    std::int32_t wheelBend = 8192;
+    std::int32_t wheelPressure = 0;
+    std::int32_t wheelSlide = 64;
+    std::int32_t wheelPan = 64;
+
+private:
+    int findNote (const std::vector<NoteData>& notes, PlaybackNoteKey key) const noexcept;
+    int allocateMemberChannelAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset);
+    int allocatePitchWheelVoiceAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset);
+    void startMemberNote (juce::MidiBuffer& out, int slot, const NoteData& note, double valueBeat, int setup, int noteOn);
+    void renderExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double span,
+                           int numSamples);
+    void renderWheelExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
+                                double span, int numSamples);
+    int pickLeadVoice (const std::vector<NoteData>& notes) const noexcept;
+    void applyResetRequest (juce::MidiBuffer& out, bool isPlaying);
+    void recountMembers() noexcept;
+    void recountWheelVoices() noexcept;
+    int noteOnVelocity (const NoteData& note, PlaybackNoteKey key) const noexcept;
+    double memberRange() const noexcept;
+    double wheelRange() const noexcept;
+
+    vt::NoteIndex index;
+    std::atomic<bool> resetRequested { false };
+    int blockSamples = 2; // length of the block being rendered (resynchronised note-ons stay inside it)
+    // Per block: the note index of each member slot's and wheel voice's note (-1 gone).
+    std::array<int, numMembers> slotNote {};
+    std::array<int, numWheelVoices> voiceNote {};
+};

@@ -1,0 +1,130 @@
+#include "playback/NoteIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt
+{
+namespace
+{
+    std::uint64_t mix (std::uint64_t x) noexcept
+    {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ULL;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebULL;
+        x ^= x >> 31;
+        return x;
+    }
+} // namespace
+
+void NoteIndex::reserve (std::size_t maxNotes)
+{
+    cap = maxNotes;
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * maxNotes)
+        tableSize *= 2;
+    table.assign (tableSize, Entry {});
+    byStart.assign (maxNotes, 0);
+    starts.assign (maxNotes, 0.0);
+    scratch.clear();
+    scratch.reserve (maxNotes);
+    stale = true;
+    builtFrom = nullptr;
+}
+
+bool NoteIndex::isCurrentFor (const std::vector<NoteData>& notes) const noexcept
+{
+    return ! stale && builtFrom == notes.data() && builtSize == notes.size();
+}
+
+std::size_t NoteIndex::slotFor (PlaybackNoteKey key) const noexcept
+{
+    return static_cast<std::size_t> (mix (static_cast<std::uint64_t> (key))) & (table.size() - 1);
+}
+
+void NoteIndex::rebuild (const std::vector<NoteData>& notes) noexcept
+{
+    builtFrom = notes.data();
+    builtSize = notes.size();
+    stale = false;
+    numByStart = 0;
+    linear = notes.size() > cap || table.empty();
+    if (linear)
+        return;
+
+    std::fill (table.begin(), table.end(), Entry {});
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto key = noteKeyOf (notes[i]);
+        for (std::size_t s = slotFor (key);; s = (s + 1) & mask)
+        {
+            auto& e = table[s];
+            if (e.index < 0)
+            {
+                e = { key, static_cast<std::int32_t> (i) };
+                break;
+            }
+            if (e.key == key)
+                break; // keep the first note with this key
+        }
+
+        if (! std::isnan (notes[i].start))
+            byStart[numByStart++] = static_cast<std::int32_t> (i);
+    }
+
+    std::sort (byStart.begin(), byStart.begin() + static_cast<std::ptrdiff_t> (numByStart),
+               [&notes] (std::int32_t a, std::int32_t b)
+               {
+                   const double sa = notes[static_cast<std::size_t> (a)].start;
+                   const double sb = notes[static_cast<std::size_t> (b)].start;
+                   return sa < sb || (sa == sb && a < b);
+               });
+    for (std::size_t i = 0; i < numByStart; ++i)
+        starts[i] = notes[static_cast<std::size_t> (byStart[i])].start;
+}
+
+int NoteIndex::linearFind (const std::vector<NoteData>& notes, PlaybackNoteKey key) const noexcept
+{
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (noteKeyOf (notes[i]) == key)
+            return static_cast<int> (i);
+    return -1;
+}
+
+int NoteIndex::find (const std::vector<NoteData>& notes, PlaybackNoteKey key) const noexcept
+{
+    if (linear || ! isCurrentFor (notes))
+        return linearFind (notes, key);
+
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t s = slotFor (key);; s = (s + 1) & mask)
+    {
+        const auto& e = table[s];
+        if (e.index < 0)
+            return -1;
+        if (e.key == key)
+        {
+            const auto i = static_cast<std::size_t> (e.index);
+            // A list changed in place without invalidate() must not mislead us.
+            if (i < notes.size() && noteKeyOf (notes[i]) == key)
+                return e.index;
+            return linearFind (notes, key);
+        }
+    }
+}
+
+std::span<const int> NoteIndex::collectStartingIn (const std::vector<NoteData>& notes, double lo, double hi) noexcept
+{
+    scratch.clear();
+    if (std::isnan (lo) || std::isnan (hi))
+        return {};
+    const auto end = starts.begin() + static_cast<std::ptrdiff_t> (numByStart);
+    for (auto it = std::lower_bound (starts.begin(), end, lo); it != end && *it < hi; ++it)
+        scratch.push_back (byStart[static_cast<std::size_t> (it - starts.begin())]);
+    std::sort (scratch.begin(), scratch.end());
+    (void) notes;
+    return { scratch.data(), scratch.size() };
+}
+} // namespace vt
