@@ -184,7 +184,6 @@ public:
     bool editLane (int laneId, Fn&& fn)
     {
         const std::lock_guard lock (mutex);
-        syncLastSentLocked();
         auto* lane = findLaneLocked (laneId);
         if (lane == nullptr)
             return false;
@@ -202,8 +201,8 @@ public:
     // and lane edits go here. Their definitions lock `mutex` themselves, change
     // `notes` / `lanes`, and then call the helpers below, still under the lock:
     //   - after changing notes:      markChangedLocked()
-    //   - after changing lanes only: lanesChangedLocked() (call
-    //     syncLastSentLocked() before the change)
+    //   - after changing lanes only: lanesChangedLocked()
+    //   - before reading or copying lanes' lastSentValue: syncLastSentLocked()
     //   - new note ids:              assignNewIdLocked (note)
     //   - new lane ids:              assignNewLaneIdLocked (lane)
 

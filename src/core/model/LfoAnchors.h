@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/model/LfoSegment.h"
+
+#include <cstddef>
+#include <vector>
+
+/* Bookkeeping of LFO anchor indices (`ai0`, `ai1`): the indices of the curve
+   points a segment starts and ends on. An anchor that does not name a point of
+   the curve (stale after a sort, merge, bake or split, or read from a document)
+   means "no anchor" and is never used as an index. */
+namespace vt::anchors
+{
+/** The anchor itself when it names one of `count` points, else -1. */
+constexpr int valid (int ai, std::size_t count) noexcept
+{
+    return ai >= 0 && static_cast<std::size_t> (ai) < count ? ai : -1;
+}
+
+/** Sets every anchor that names no point of a curve of `count` points to -1. */
+template <typename Segment>
+void clearInvalid (std::vector<Segment>& segments, std::size_t count) noexcept
+{
+    for (auto& s : segments)
+    {
+        s.ai0 = valid (s.ai0, count);
+        s.ai1 = valid (s.ai1, count);
+    }
+}
+
+/** A point was inserted at `position` into a curve that had `countBefore`
+    points: anchors at or after it move up by one. */
+void shiftForInsert (std::vector<LfoSegment>& segments, int position, std::size_t countBefore) noexcept;
+
+/** The point `index` was removed from a curve that had `countBefore` points:
+    segments anchored on it are erased, anchors above it move down by one. */
+void fixForRemove (std::vector<LfoSegment>& segments, int index, std::size_t countBefore);
+} // namespace vt::anchors

@@ -1,0 +1,241 @@
+#include "core/model/SketchStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double minNoteLength = 1.0 / 64.0;
+
+double clampedLength (double len) noexcept
+{
+    // NaN or infinity lands on the minimum instead of poisoning the note.
+    return std::isfinite (len) ? std::max (len, minNoteLength) : minNoteLength;
+}
+
+// Maps a fraction of the old span (s, L) to a fraction of the new span (s2, L2),
+// so that the point keeps sounding at the same beat.
+struct Retime
+{
+    double s, L, s2, L2;
+
+    double operator() (double t) const noexcept
+    {
+        const double mapped = (s + t * L - s2) / L2;
+        return std::isnan (mapped) ? 0.0 : std::clamp (mapped, 0.0, 1.0);
+    }
+};
+
+void retimePoints (std::vector<PitchPoint>& points, const Retime& map, bool scaleHandles)
+{
+    const double k = map.L / map.L2;
+    for (auto& p : points)
+    {
+        p.t = map (p.t);
+        if (scaleHandles)
+        {
+            p.hix *= k;
+            p.hox *= k;
+        }
+    }
+}
+} // namespace
+
+void SketchStore::replaceNote (int id, const NoteData& replacement)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        const auto keepId = n->id;
+        *n = replacement;
+        n->id = keepId;
+        n->playKey = 0;
+        markChangedLocked();
+    }
+}
+
+std::set<int> SketchStore::addNotes (const std::set<int>& idsToRemove, std::vector<NoteData>& newNotes)
+{
+    std::set<int> added;
+    const std::lock_guard lock (mutex);
+
+    if (! idsToRemove.empty())
+        std::erase_if (notes, [&] (const NoteData& n) { return idsToRemove.count (n.id) != 0; });
+
+    notes.reserve (notes.size() + newNotes.size());
+    for (auto& n : newNotes)
+    {
+        assignNewIdLocked (n);
+        n.ensureDefaultPressureCurve();
+        n.ensureDefaultSlideCurve();
+        n.ensureDefaultPanCurve();
+        notes.push_back (n);
+        added.insert (n.id);
+    }
+    markChangedLocked();
+    return added;
+}
+
+void SketchStore::retimeNote (int id, double newStart, double newLen)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr)
+        return;
+
+    const double s2 = std::isfinite (newStart) ? std::max (newStart, 0.0) : 0.0;
+    const double L2 = clampedLength (newLen);
+    const double L = n->len;
+
+    if (L > 0.0001 && std::isfinite (L))
+    {
+        const Retime map { n->start, L, s2, L2 };
+        retimePoints (n->PP, map, true);
+        retimePoints (n->PressP, map, false);
+        retimePoints (n->SlideP, map, false);
+        retimePoints (n->PanP, map, false);
+        for (auto& seg : n->LFO)
+        {
+            seg.t0 = map (seg.t0);
+            seg.t1 = map (seg.t1);
+            retimePoints (seg.GP, map, true);
+        }
+        for (auto& seg : n->ExprLFO)
+        {
+            seg.t0 = map (seg.t0);
+            seg.t1 = map (seg.t1);
+            retimePoints (seg.EAP, map, true);
+        }
+    }
+
+    n->start = s2;
+    n->len = L2;
+    markChangedLocked();
+}
+
+void SketchStore::setNoteLength (int id, double len)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->len = clampedLength (len);
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setVelocity (int id, int vel)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->vel = std::clamp (vel, 1, 127);
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setReleaseVelocity (int id, int relVel)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->relVel = std::clamp (relVel, 0, 127);
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setNoteColours (int id, std::uint32_t colA, std::uint32_t colB)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->customColours = true;
+        n->colA = colA;
+        n->colB = colB;
+        n->desDef = false;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::clearNoteColours (int id)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->customColours = false;
+        n->desDef = false;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setDesignDefault (int id, bool on)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->desDef = on;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setExpressionColour (int id, int mode, int gradient)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->exprCol = mode;
+        n->exprGrad = gradient;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setExpressionLane (int id, int laneId)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->exprCCLane = laneId;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setLineWidth (int id, float width)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->lineW = width;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setPointColour (int id, std::uint32_t colour)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->customPointColour = true;
+        n->ptCol = colour;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::clearPointColour (int id)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->customPointColour = false;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setGradientStops (int id, const std::vector<GradientStop>& stops)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->ExprGS = stops;
+        n->exprGrad = -1;
+        markChangedLocked();
+    }
+}
