@@ -1,5 +1,11 @@
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+
+#include <memory>
+
+// The processor's factory, defined with the processor.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 namespace
 {

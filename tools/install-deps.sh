@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the tests and the standalone need.
+# Quiet and quick when everything is already there.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build ccache pkg-config git
+    juce-modules-source
+    libgtest-dev libgmock-dev libbenchmark-dev
+    zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+    libxcursor-dev libxext-dev libxcomposite-dev libsdl2-dev
+    clang-14 libclang-rt-14-dev
+    qtractor valgrind
+    xvfb xauth x11-utils imagemagick
+)
+if [ "${1:-}" = "--runtime-only" ]; then
+    packages=(build-essential cmake ninja-build ccache pkg-config juce-modules-source
+              zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
+              libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+              libxcursor-dev libxext-dev libxcomposite-dev libsdl2-dev libgtest-dev libbenchmark-dev
+              xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite:
+# unit and integration tests (CTest: GoogleTest binaries, our CLAP test host,
+# the exported-symbol check and qtractor's plug-in scanner), the thread
+# sanitizer run of the model tests and a short fuzzing run of the state reader.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+"$repo_root/tools/install-deps.sh"
+
+build="$repo_root/build/test"
+cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Progress lines are dropped; warnings and errors stay, and a failed build stops here.
+cmake --build "$build" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+
+export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
+export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
+export VELTRANCIO_TEMP_DIR="$build/home/temp"
+ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
+
+for extra in run_tsan_model.sh fuzz_state.sh; do
+    if [ -x "$repo_root/tools/$extra" ]; then
+        echo "== $extra"
+        "$repo_root/tools/$extra"
+    fi
+done
