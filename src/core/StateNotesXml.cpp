@@ -1,0 +1,660 @@
+#include "core/StateNotesXml.h"
+
+#include "core/StateXmlValues.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vt::state
+{
+namespace
+{
+namespace id
+{
+#define VT_ID(name) const juce::Identifier name (#name);
+VT_ID (Notes) VT_ID (Note) VT_ID (nn) VT_ID (start) VT_ID (len) VT_ID (vel) VT_ID (relVel)
+VT_ID (colA) VT_ID (colB) VT_ID (desDef) VT_ID (ghosted) VT_ID (prEd) VT_ID (slEd) VT_ID (paEd)
+VT_ID (lineW) VT_ID (opac) VT_ID (ptCol) VT_ID (exprCol) VT_ID (exprGrad) VT_ID (exprCCLane)
+VT_ID (ExprGS) VT_ID (PP) VT_ID (PressP) VT_ID (SlideP) VT_ID (PanP) VT_ID (LFO) VT_ID (ExprLFO) VT_ID (Chop)
+VT_ID (t) VT_ID (p) VT_ID (v) VT_ID (c) VT_ID (hix) VT_ID (hiy) VT_ID (hox) VT_ID (hoy) VT_ID (broken) VT_ID (org)
+VT_ID (t0) VT_ID (t1) VT_ID (p0) VT_ID (p1) VT_ID (v0) VT_ID (v1) VT_ID (cy) VT_ID (dp) VT_ID (tied) VT_ID (perp)
+VT_ID (ai0) VT_ID (ai1) VT_ID (type)
+VT_ID (SP) VT_ID (DP) VT_ID (EP) VT_ID (GP) VT_ID (ESP) VT_ID (EDP) VT_ID (EEP) VT_ID (EAP)
+VT_ID (mode) VT_ID (slices) VT_ID (gap) VT_ID (curve) VT_ID (rs) VT_ID (re) VT_ID (rlen) VT_ID (rrate)
+VT_ID (CSP) VT_ID (CVP) VT_ID (CGP) VT_ID (CSlice) VT_ID (CRG) VT_ID (s) VT_ID (e)
+VT_ID (CCLanes) VT_ID (CCLane) VT_ID (cc) VT_ID (ch) VT_ID (name) VT_ID (color) VT_ID (defVal)
+VT_ID (CCP) VT_ID (CCLFO) VT_ID (CDP) VT_ID (CEP) VT_ID (id)
+#undef VT_ID
+} // namespace id
+
+// ---- Points ------------------------------------------------------------------
+
+enum class Handles
+{
+    allFour, // all four written when any of them is not zero
+    each     // each written only when it is itself not zero
+};
+
+struct PointFormat
+{
+    const juce::Identifier& valueKey;
+    Handles handles;
+    bool writeBroken;
+};
+
+const PointFormat pitchFormat { id::p, Handles::allFour, true };
+const PointFormat pitchNoBroken { id::p, Handles::allFour, false };
+const PointFormat valueFormat { id::v, Handles::allFour, true };
+const PointFormat valueNoBroken { id::v, Handles::allFour, false };
+const PointFormat chopFormat { id::p, Handles::each, false };
+
+std::unique_ptr<juce::XmlElement> makePoint (const juce::Identifier& tag, const PitchPoint& pt, const PointFormat& f, bool writeOrg)
+{
+    auto e = std::make_unique<juce::XmlElement> (tag);
+    setDouble (*e, id::t, pt.t);
+    setDouble (*e, f.valueKey, pt.value);
+
+    if (f.handles == Handles::allFour)
+    {
+        if (pt.hasHandles())
+        {
+            setDouble (*e, id::hix, pt.hix);
+            setDouble (*e, id::hiy, pt.hiy);
+            setDouble (*e, id::hox, pt.hox);
+            setDouble (*e, id::hoy, pt.hoy);
+            if (f.writeBroken && pt.broken)
+                setBool (*e, id::broken, true);
+        }
+    }
+    else
+    {
+        if (pt.hix != 0.0) setDouble (*e, id::hix, pt.hix);
+        if (pt.hiy != 0.0) setDouble (*e, id::hiy, pt.hiy);
+        if (pt.hox != 0.0) setDouble (*e, id::hox, pt.hox);
+        if (pt.hoy != 0.0) setDouble (*e, id::hoy, pt.hoy);
+    }
+
+    if (writeOrg && pt.org)
+        setBool (*e, id::org, true);
+    return e;
+}
+
+void writePoints (juce::XmlElement& parent, const juce::Identifier& tag, const std::vector<PitchPoint>& pts,
+                  const PointFormat& f, bool writeOrg = false)
+{
+    for (const auto& pt : pts)
+        parent.addChildElement (makePoint (tag, pt, f, writeOrg).release());
+}
+
+/** Where a point's time may lie: note curves are fractions of the note, lane curves beats. */
+enum class TimeRange
+{
+    fraction,
+    beats
+};
+
+/** Value range of a curve: expression curves are 0..1, the others only need to be finite. */
+enum class ValueRange
+{
+    unit,
+    any
+};
+
+PitchPoint readPoint (const juce::XmlElement& e, juce::StringRef valueKey, double valueDefault, bool readBroken,
+                      TimeRange times, ValueRange values)
+{
+    PitchPoint pt;
+    const auto t = getDouble (e, id::t, 0.0);
+    pt.t = times == TimeRange::fraction ? clampFinite (t, 0.0, 1.0, 0.0) : finiteOr (t, 0.0);
+    const auto v = getDouble (e, valueKey, valueDefault);
+    pt.value = values == ValueRange::unit ? clampFinite (v, 0.0, 1.0, valueDefault) : finiteOr (v, valueDefault);
+    pt.hix = finiteOr (getDouble (e, id::hix, 0.0), 0.0);
+    pt.hiy = finiteOr (getDouble (e, id::hiy, 0.0), 0.0);
+    pt.hox = finiteOr (getDouble (e, id::hox, 0.0), 0.0);
+    pt.hoy = finiteOr (getDouble (e, id::hoy, 0.0), 0.0);
+    pt.broken = readBroken && getBool (e, id::broken, false);
+    return pt;
+}
+
+void appendPoint (std::vector<PitchPoint>& list, const PitchPoint& pt)
+{
+    if (static_cast<int> (list.size()) < maxPointsPerCurve)
+        list.push_back (pt);
+}
+
+/** An anchor index that points outside its curve is dropped (-1). */
+std::int32_t validAnchor (std::int32_t index, std::size_t curveSize) noexcept
+{
+    return index >= 0 && static_cast<std::size_t> (index) < curveSize ? index : -1;
+}
+
+// ---- Note LFO, expression LFO and chop -------------------------------------------
+
+std::unique_ptr<juce::XmlElement> writeLfo (const LfoSegment& s)
+{
+    auto e = std::make_unique<juce::XmlElement> (id::LFO);
+    setDouble (*e, id::t0, s.t0);
+    setDouble (*e, id::t1, s.t1);
+    setDouble (*e, id::p0, s.p0);
+    setDouble (*e, id::p1, s.p1);
+    setDouble (*e, id::cy, s.cy);
+    setDouble (*e, id::dp, s.dp);
+    setBool (*e, id::tied, s.tied);
+    if (s.perp) setBool (*e, id::perp, true);
+    if (s.ai0 >= 0) setInt (*e, id::ai0, s.ai0);
+    if (s.ai1 >= 0) setInt (*e, id::ai1, s.ai1);
+    writePoints (*e, id::SP, s.SP, pitchFormat);
+    writePoints (*e, id::DP, s.DP, pitchNoBroken);
+    writePoints (*e, id::EP, s.EP, pitchNoBroken);
+    writePoints (*e, id::GP, s.GP, pitchFormat);
+    return e;
+}
+
+LfoSegment readLfo (const juce::XmlElement& e)
+{
+    LfoSegment s;
+    s.t0 = clampFinite (getDouble (e, id::t0, 0.0), 0.0, 1.0, 0.0);
+    s.t1 = clampFinite (getDouble (e, id::t1, 1.0), 0.0, 1.0, 1.0);
+    s.p0 = finiteOr (getDouble (e, id::p0, 0.0), 0.0);
+    s.p1 = finiteOr (getDouble (e, id::p1, 0.0), 0.0);
+    s.cy = finiteOr (getDouble (e, id::cy, 2.0), 2.0);
+    s.dp = finiteOr (getDouble (e, id::dp, 2.0), 2.0);
+    s.tied = getBool (e, id::tied, true);
+    s.perp = getBool (e, id::perp, false);
+    s.ai0 = getInt (e, id::ai0, -1);
+    s.ai1 = getInt (e, id::ai1, -1);
+
+    for (const auto* child : e.getChildIterator())
+    {
+        if (child->hasTagName (id::SP))
+            appendPoint (s.SP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::DP))
+            appendPoint (s.DP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::EP))
+            appendPoint (s.EP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::GP))
+            appendPoint (s.GP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
+    }
+    return s;
+}
+
+std::unique_ptr<juce::XmlElement> writeExprLfo (const ExprLfoSegment& s)
+{
+    auto e = std::make_unique<juce::XmlElement> (id::ExprLFO);
+    setInt (*e, id::type, s.type);
+    setDouble (*e, id::t0, s.t0);
+    setDouble (*e, id::t1, s.t1);
+    setDouble (*e, id::v0, s.v0);
+    setDouble (*e, id::v1, s.v1);
+    if (s.ai0 >= 0) setInt (*e, id::ai0, s.ai0);
+    if (s.ai1 >= 0) setInt (*e, id::ai1, s.ai1);
+    setDouble (*e, id::cy, s.cy);
+    setDouble (*e, id::dp, s.dp);
+    setBool (*e, id::tied, s.tied);
+    if (s.perp) setBool (*e, id::perp, true);
+    writePoints (*e, id::ESP, s.ESP, pitchFormat);
+    writePoints (*e, id::EDP, s.EDP, pitchNoBroken);
+    writePoints (*e, id::EEP, s.EEP, pitchNoBroken);
+    writePoints (*e, id::EAP, s.EAP, valueFormat);
+    return e;
+}
+
+ExprLfoSegment readExprLfo (const juce::XmlElement& e)
+{
+    ExprLfoSegment s;
+    s.type = indexOr (getInt (e, id::type, 0), 0, 2, 0);
+    s.t0 = clampFinite (getDouble (e, id::t0, 0.0), 0.0, 1.0, 0.0);
+    s.t1 = clampFinite (getDouble (e, id::t1, 1.0), 0.0, 1.0, 1.0);
+    s.v0 = clampFinite (getDouble (e, id::v0, 0.5), 0.0, 1.0, 0.5);
+    s.v1 = clampFinite (getDouble (e, id::v1, 0.5), 0.0, 1.0, 0.5);
+    s.ai0 = getInt (e, id::ai0, -1);
+    s.ai1 = getInt (e, id::ai1, -1);
+    s.cy = finiteOr (getDouble (e, id::cy, 2.0), 2.0);
+    s.dp = finiteOr (getDouble (e, id::dp, 2.0), 2.0);
+    s.tied = getBool (e, id::tied, true);
+    s.perp = getBool (e, id::perp, false);
+
+    for (const auto* child : e.getChildIterator())
+    {
+        if (child->hasTagName (id::ESP))
+            appendPoint (s.ESP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::EDP))
+            appendPoint (s.EDP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::EEP))
+            appendPoint (s.EEP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::EAP))
+            appendPoint (s.EAP, readPoint (*child, id::v, 0.5, true, TimeRange::fraction, ValueRange::unit));
+    }
+    return s;
+}
+
+std::unique_ptr<juce::XmlElement> writeChop (const NoteChop& c)
+{
+    auto e = std::make_unique<juce::XmlElement> (id::Chop);
+    setInt (*e, id::mode, c.mode);
+    setInt (*e, id::slices, c.slices);
+    setDouble (*e, id::gap, c.gap);
+    setBool (*e, id::curve, c.curve);
+    if (c.rs > 0.001) setDouble (*e, id::rs, c.rs);
+    if (c.re < 0.999) setDouble (*e, id::re, c.re);
+    if (c.mode > 0)
+    {
+        setDouble (*e, id::rlen, c.rlen);
+        setDouble (*e, id::rrate, c.rrate);
+    }
+    // The speed curve is saved like the velocity curve, so the chop dialog reopens with it.
+    writePoints (*e, id::CSP, c.CSP, chopFormat);
+    writePoints (*e, id::CVP, c.CVP, chopFormat);
+    writePoints (*e, id::CGP, c.CGP, chopFormat);
+    for (const auto slice : c.CSlice)
+    {
+        auto* s = e->createNewChildElement (id::CSlice.toString());
+        setDouble (*s, id::t, slice);
+    }
+    if (c.mode > 0)
+    {
+        for (const auto& gate : c.CRG)
+        {
+            auto* g = e->createNewChildElement (id::CRG.toString());
+            setDouble (*g, id::s, gate.s);
+            setDouble (*g, id::e, gate.e);
+        }
+    }
+    return e;
+}
+
+NoteChop readChop (const juce::XmlElement& e)
+{
+    NoteChop c;
+    c.mode = std::clamp (getInt (e, id::mode, 0), 0, 1);
+    c.slices = std::clamp (getInt (e, id::slices, 4), 1, maxChopSliceSetting);
+    c.gap = clampFinite (getDouble (e, id::gap, 0.1), 0.0, 1.0, 0.1);
+    c.curve = getBool (e, id::curve, true);
+    c.rs = clampFinite (getDouble (e, id::rs, 0.0), 0.0, 1.0, 0.0);
+    c.re = clampFinite (getDouble (e, id::re, 1.0), 0.0, 1.0, 1.0);
+    if (! (c.rs < c.re))
+    {
+        c.rs = 0.0;
+        c.re = 1.0;
+    }
+    c.rlen = positiveOr (getDouble (e, id::rlen, 4.0), 4.0);
+    c.rrate = positiveOr (getDouble (e, id::rrate, 1.0), 1.0);
+
+    for (const auto* child : e.getChildIterator())
+    {
+        if (child->hasTagName (id::CSP))
+            appendPoint (c.CSP, readPoint (*child, id::p, 0.0, false, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::CVP))
+            appendPoint (c.CVP, readPoint (*child, id::p, 1.0, false, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::CGP))
+            appendPoint (c.CGP, readPoint (*child, id::p, 1.0, false, TimeRange::fraction, ValueRange::any));
+        else if (child->hasTagName (id::CSlice))
+        {
+            const auto t = getDouble (*child, id::t, 0.0);
+            if (std::isfinite (t) && static_cast<int> (c.CSlice.size()) < maxChopSlices)
+                c.CSlice.push_back (std::clamp (t, 0.0, 1.0));
+        }
+        else if (child->hasTagName (id::CRG))
+        {
+            auto s = getDouble (*child, id::s, 0.0);
+            auto en = getDouble (*child, id::e, 0.0);
+            if (std::isfinite (s) && std::isfinite (en) && static_cast<int> (c.CRG.size()) < maxChopGates)
+            {
+                s = std::clamp (s, 0.0, 1.0);
+                en = std::clamp (en, 0.0, 1.0);
+                c.CRG.push_back ({ std::min (s, en), std::max (s, en) });
+            }
+        }
+    }
+
+    std::sort (c.CSlice.begin(), c.CSlice.end());
+    std::stable_sort (c.CRG.begin(), c.CRG.end(), [] (const ChopGate& a, const ChopGate& b) { return a.s < b.s; });
+    return c;
+}
+
+const std::vector<PitchPoint>& expressionCurveOf (const NoteData& n, int type)
+{
+    return type == 1 ? n.SlideP : (type == 2 ? n.PanP : n.PressP);
+}
+} // namespace
+
+// ---- Notes ----------------------------------------------------------------------
+
+std::unique_ptr<juce::XmlElement> writeNote (const NoteData& n)
+{
+    auto e = std::make_unique<juce::XmlElement> (id::Note);
+    setInt (*e, id::nn, n.nn);
+    setDouble (*e, id::start, n.start);
+    setDouble (*e, id::len, n.len);
+    setInt (*e, id::vel, n.vel);
+    setInt (*e, id::relVel, n.relVel);
+    if (n.customColours)
+    {
+        setColour (*e, id::colA, n.colA);
+        setColour (*e, id::colB, n.colB);
+        if (n.desDef)
+            setBool (*e, id::desDef, true);
+    }
+    if (n.ghosted) setBool (*e, id::ghosted, true);
+    if (n.prEd) setBool (*e, id::prEd, true);
+    if (n.slEd) setBool (*e, id::slEd, true);
+    if (n.paEd) setBool (*e, id::paEd, true);
+    if (n.lineW >= 0.0f) setFloat (*e, id::lineW, n.lineW);
+    if (n.opac < 0.999f) setFloat (*e, id::opac, n.opac);
+    if (n.customPointColour) setColour (*e, id::ptCol, n.ptCol);
+    if (n.exprCol != 0)
+    {
+        setInt (*e, id::exprCol, n.exprCol);
+        setInt (*e, id::exprGrad, n.exprGrad);
+        if (n.exprCCLane >= 0)
+            setInt (*e, id::exprCCLane, n.exprCCLane);
+
+        for (const auto& stop : n.ExprGS)
+        {
+            auto* s = e->createNewChildElement (id::ExprGS.toString());
+            setFloat (*s, id::p, stop.p);
+            setColour (*s, id::c, stop.c);
+        }
+    }
+
+    writePoints (*e, id::PP, n.PP, pitchFormat, true);
+    writePoints (*e, id::PressP, n.PressP, valueFormat);
+    writePoints (*e, id::SlideP, n.SlideP, valueFormat);
+    writePoints (*e, id::PanP, n.PanP, valueFormat);
+    for (const auto& s : n.LFO)
+        e->addChildElement (writeLfo (s).release());
+    for (const auto& s : n.ExprLFO)
+        e->addChildElement (writeExprLfo (s).release());
+    if (n.chopOn)
+        e->addChildElement (writeChop (n.Chop).release());
+    return e;
+}
+
+std::unique_ptr<juce::XmlElement> writeNotes (const std::vector<NoteData>& notes)
+{
+    auto e = std::make_unique<juce::XmlElement> (id::Notes);
+    // Built back to front: prepending is constant time, appending walks the list.
+    for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+        e->prependChildElement (writeNote (*it).release());
+    return e;
+}
+
+void migratePitchEndPoint (std::vector<PitchPoint>& PP)
+{
+    if (PP.size() < 2)
+        return;
+    if (std::any_of (PP.begin(), PP.end(), [] (const PitchPoint& pt) { return pt.org; }))
+        return;
+
+    auto& last = PP.back();
+    const auto& beforeLast = PP[PP.size() - 2];
+    if (last.t == 1.0 && last.value == 0.0 && ! last.hasHandles() && beforeLast.value != 0.0)
+        last.org = true;
+}
+
+NoteData readNote (const juce::XmlElement& e)
+{
+    NoteData n;
+    n.nn = std::clamp (getInt (e, id::nn, 60), 0, 127);
+    n.start = std::max (0.0, finiteOr (getDouble (e, id::start, 0.0), 0.0));
+    n.len = std::max (1.0 / 64.0, finiteOr (getDouble (e, id::len, 1.0), 1.0));
+    n.vel = std::clamp (getInt (e, id::vel, 100), 1, 127);
+    n.relVel = std::clamp (getInt (e, id::relVel, 64), 0, 127);
+
+    if (e.hasAttribute (id::colA))
+    {
+        n.customColours = true;
+        n.colA = getColour (e, id::colA, 0xff22c55e);
+        n.colB = getColour (e, id::colB, 0xff16a34a);
+        n.desDef = getBool (e, id::desDef, false);
+    }
+    n.ghosted = getBool (e, id::ghosted, false);
+    n.prEd = getBool (e, id::prEd, false);
+    n.slEd = getBool (e, id::slEd, false);
+    n.paEd = getBool (e, id::paEd, false);
+    if (e.hasAttribute (id::lineW))
+        n.lineW = finiteOr (getFloat (e, id::lineW, -1.0f), -1.0f);
+    if (e.hasAttribute (id::opac))
+        n.opac = clampFinite (getFloat (e, id::opac, 1.0f), 0.0f, 1.0f, 1.0f);
+    if (e.hasAttribute (id::ptCol))
+    {
+        n.customPointColour = true;
+        n.ptCol = getColour (e, id::ptCol, 0xfffbbf24);
+    }
+    if (e.hasAttribute (id::exprCol))
+    {
+        n.exprCol = indexOr (getInt (e, id::exprCol, 0), 0, 7, 0);
+        n.exprGrad = std::max (-1, getInt (e, id::exprGrad, 0));
+        n.exprCCLane = std::max (-1, getInt (e, id::exprCCLane, -1));
+    }
+
+    bool sawChop = false;
+    for (const auto* child : e.getChildIterator())
+    {
+        if (child->hasTagName (id::ExprGS))
+        {
+            if (static_cast<int> (n.ExprGS.size()) < maxGradientStops)
+                n.ExprGS.push_back ({ clampFinite (getFloat (*child, id::p, 0.0f), 0.0f, 1.0f, 0.0f),
+                                      getColour (*child, id::c, 0xffffffff) });
+        }
+        else if (child->hasTagName (id::PP))
+        {
+            auto pt = readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any);
+            pt.org = getInt (*child, id::org, 0) == 1;
+            appendPoint (n.PP, pt);
+        }
+        else if (child->hasTagName (id::PressP))
+            appendPoint (n.PressP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
+        else if (child->hasTagName (id::SlideP))
+            appendPoint (n.SlideP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
+        else if (child->hasTagName (id::PanP))
+            appendPoint (n.PanP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
+        else if (child->hasTagName (id::LFO))
+        {
+            if (static_cast<int> (n.LFO.size()) < maxSegmentsPerNote)
+                n.LFO.push_back (readLfo (*child));
+        }
+        else if (child->hasTagName (id::ExprLFO))
+        {
+            if (static_cast<int> (n.ExprLFO.size()) < maxSegmentsPerNote)
+                n.ExprLFO.push_back (readExprLfo (*child));
+        }
+        else if (child->hasTagName (id::Chop) && ! sawChop)
+        {
+            // Only one chop per note: a second element would silently override the first.
+            sawChop = true;
+            n.chopOn = true;
+            n.Chop = readChop (*child);
+        }
+    }
+
+    n.sortPitchPoints();
+    migratePitchEndPoint (n.PP);
+
+    n.ensureDefaultPressureCurve();
+    n.ensureDefaultSlideCurve();
+    n.ensureDefaultPanCurve();
+
+    // Anchors are indices into the curves they sit on; one that points past its curve
+    // would make the point edits reach outside the list.
+    for (auto& s : n.LFO)
+    {
+        s.ai0 = validAnchor (s.ai0, n.PP.size());
+        s.ai1 = validAnchor (s.ai1, n.PP.size());
+    }
+    for (auto& s : n.ExprLFO)
+    {
+        const auto size = expressionCurveOf (n, s.type).size();
+        s.ai0 = validAnchor (s.ai0, size);
+        s.ai1 = validAnchor (s.ai1, size);
+    }
+    return n;
+}
+
+std::vector<NoteData> readNotes (const juce::XmlElement& notesElement)
+{
+    std::vector<NoteData> notes;
+    notes.reserve (static_cast<size_t> (std::min (notesElement.getNumChildElements(), maxNotes)));
+    for (const auto* child : notesElement.getChildIterator())
+    {
+        if (static_cast<int> (notes.size()) >= maxNotes)
+            break;
+        notes.push_back (readNote (*child));
+    }
+    return notes;
+}
+
+// ---- CC lanes ---------------------------------------------------------------------
+
+std::unique_ptr<juce::XmlElement> writeLanes (const std::vector<CCLane>& lanes)
+{
+    auto root = std::make_unique<juce::XmlElement> (id::CCLanes);
+    for (auto lane = lanes.rbegin(); lane != lanes.rend(); ++lane)
+    {
+        auto e = std::make_unique<juce::XmlElement> (id::CCLane);
+        setInt (*e, id::id, lane->id);
+        setInt (*e, id::cc, lane->cc);
+        setInt (*e, id::ch, lane->ch);
+        e->setAttribute (id::name, lane->name);
+        setColour (*e, id::color, lane->color);
+        setDouble (*e, id::defVal, lane->defVal);
+
+        // Long lanes are built back to front, like the note list.
+        for (auto pt = lane->CCP.rbegin(); pt != lane->CCP.rend(); ++pt)
+            e->prependChildElement (makePoint (id::CCP, *pt, valueFormat, false).release());
+
+        for (const auto& s : lane->CCLFO)
+        {
+            auto* seg = e->createNewChildElement (id::CCLFO.toString());
+            setInt (*seg, id::ai0, s.ai0);
+            setInt (*seg, id::ai1, s.ai1);
+            setDouble (*seg, id::t0, s.t0);
+            setDouble (*seg, id::t1, s.t1);
+            setDouble (*seg, id::v0, s.p0);
+            setDouble (*seg, id::v1, s.p1);
+            setDouble (*seg, id::cy, s.cy);
+            setDouble (*seg, id::dp, s.dp);
+            setBool (*seg, id::tied, s.tied);
+            if (s.perp) setBool (*seg, id::perp, true);
+            writePoints (*seg, id::CSP, s.SP, pitchFormat);
+            writePoints (*seg, id::CDP, s.DP, pitchNoBroken);
+            writePoints (*seg, id::CEP, s.EP, pitchNoBroken);
+            writePoints (*seg, id::CGP, s.GP, valueFormat);
+        }
+        root->prependChildElement (e.release());
+    }
+    return root;
+}
+
+CCLane readLane (const juce::XmlElement& e)
+{
+    CCLane lane;
+    lane.id = e.hasAttribute (id::id) ? getInt (e, id::id, 1) : 0;
+    lane.cc = std::clamp (getInt (e, id::cc, 11), -2, 127);
+    lane.ch = std::clamp (getInt (e, id::ch, 1), 1, 16);
+    lane.name = e.getStringAttribute (id::name);
+    lane.color = getColour (e, id::color, 0xff22c55e);
+    lane.defVal = clampFinite (getDouble (e, id::defVal, 0.5), 0.0, 1.0, 0.5);
+    lane.lastSentValue = -1;
+
+    for (const auto* child : e.getChildIterator())
+    {
+        if (child->hasTagName (id::CCP))
+        {
+            if (static_cast<int> (lane.CCP.size()) < maxLanePoints)
+                lane.CCP.push_back (readPoint (*child, id::v, 0.0, true, TimeRange::beats, ValueRange::unit));
+        }
+        else if (child->hasTagName (id::CCLFO) && static_cast<int> (lane.CCLFO.size()) < maxLaneSegments)
+        {
+            auto s = LfoSegment::forCcLane();
+            s.ai0 = getInt (*child, id::ai0, 0);
+            s.ai1 = getInt (*child, id::ai1, 1);
+            s.t0 = finiteOr (getDouble (*child, id::t0, 0.0), 0.0);
+            s.t1 = finiteOr (getDouble (*child, id::t1, 0.0), 0.0);
+            s.p0 = clampFinite (getDouble (*child, id::v0, 0.5), 0.0, 1.0, 0.5);
+            s.p1 = clampFinite (getDouble (*child, id::v1, 0.5), 0.0, 1.0, 0.5);
+            s.cy = finiteOr (getDouble (*child, id::cy, 2.0), 2.0);
+            s.dp = finiteOr (getDouble (*child, id::dp, 1.0), 1.0);
+            s.tied = getBool (*child, id::tied, true);
+            s.perp = getBool (*child, id::perp, false);
+            for (const auto* pt : child->getChildIterator())
+            {
+                if (pt->hasTagName (id::CSP))
+                    appendPoint (s.SP, readPoint (*pt, id::p, 0.0, true, TimeRange::beats, ValueRange::any));
+                else if (pt->hasTagName (id::CDP))
+                    appendPoint (s.DP, readPoint (*pt, id::p, 0.0, false, TimeRange::beats, ValueRange::any));
+                else if (pt->hasTagName (id::CEP))
+                    appendPoint (s.EP, readPoint (*pt, id::p, 0.0, false, TimeRange::beats, ValueRange::any));
+                else if (pt->hasTagName (id::CGP))
+                    appendPoint (s.GP, readPoint (*pt, id::v, 0.0, true, TimeRange::beats, ValueRange::unit));
+            }
+            lane.CCLFO.push_back (std::move (s));
+        }
+    }
+
+    // Lane curves are kept sorted by time; a stable sort leaves a saved (sorted) lane as it was.
+    std::stable_sort (lane.CCP.begin(), lane.CCP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+    for (auto& s : lane.CCLFO)
+    {
+        s.ai0 = validAnchor (s.ai0, lane.CCP.size());
+        s.ai1 = validAnchor (s.ai1, lane.CCP.size());
+    }
+    return lane;
+}
+
+std::vector<CCLane> readLanes (const juce::XmlElement& lanesElement)
+{
+    std::vector<CCLane> lanes;
+    for (const auto* child : lanesElement.getChildIterator())
+    {
+        if (! child->hasTagName (id::CCLane))
+            continue;
+        if (static_cast<int> (lanes.size()) >= maxLanes)
+            break;
+        lanes.push_back (readLane (*child));
+    }
+    return lanes;
+}
+
+void renumberLanes (std::vector<CCLane>& lanes, std::vector<NoteData>& notes)
+{
+    // Ids above this leave room for fresh ids without overflow.
+    constexpr std::int32_t largestKeptId = 1 << 30;
+
+    std::unordered_set<std::int32_t> used;
+    std::int32_t highest = 0;
+    for (const auto& lane : lanes)
+        if (lane.id > 0 && lane.id <= largestKeptId)
+            highest = std::max (highest, lane.id);
+    for (const auto& n : notes)
+        if (n.exprCCLane > 0 && n.exprCCLane <= largestKeptId)
+            highest = std::max (highest, n.exprCCLane);
+
+    // A note refers to the first lane with its id; when that lane is renumbered the reference moves along.
+    std::unordered_map<std::int32_t, std::int32_t> moved;
+    auto next = highest + 1;
+    for (auto& lane : lanes)
+    {
+        const auto old = lane.id;
+        const bool usable = old > 0 && old <= largestKeptId && ! used.contains (old);
+        if (usable)
+        {
+            used.insert (old);
+            continue;
+        }
+        lane.id = next++;
+        used.insert (lane.id);
+        if (old > 0 && old <= largestKeptId)
+            continue; // a duplicate: references already name the first lane with this id
+        moved.emplace (old, lane.id);
+    }
+
+    if (moved.empty())
+        return;
+    for (auto& n : notes)
+        if (const auto it = moved.find (n.exprCCLane); n.exprCCLane >= 0 && it != moved.end())
+            n.exprCCLane = it->second;
+}
+} // namespace vt::state

@@ -1,0 +1,227 @@
+#include "core/StateTriggerXml.h"
+
+#include "core/StateXmlValues.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::state
+{
+namespace
+{
+// Route curves are evaluated on the audio thread by a linear scan; keep them short.
+constexpr int maxRouteCurvePoints = 1024;
+
+juce::String routeKey (int index, const char* suffix)
+{
+    return "triggerModRoute" + juce::String (index) + suffix;
+}
+
+std::unique_ptr<juce::XmlElement> writeRouteCurve (int index, const std::vector<PitchPoint>& curve)
+{
+    auto e = std::make_unique<juce::XmlElement> (routeKey (index, "Curve"));
+    for (const auto& pt : curve)
+    {
+        auto* p = e->createNewChildElement ("Pt");
+        setDouble (*p, "t", pt.t);
+        setDouble (*p, "p", pt.value);
+        setDouble (*p, "hix", pt.hix);
+        setDouble (*p, "hiy", pt.hiy);
+        setDouble (*p, "hox", pt.hox);
+        setDouble (*p, "hoy", pt.hoy);
+        setBool (*p, "hb", pt.broken);
+    }
+    return e;
+}
+
+/** Points of route i's curve child, when the root has one. */
+std::vector<PitchPoint> readRouteCurve (const juce::XmlElement& root, int index)
+{
+    std::vector<PitchPoint> curve;
+    const auto* e = root.getChildByName (routeKey (index, "Curve"));
+    if (e == nullptr)
+        return curve;
+
+    for (const auto* child : e->getChildIterator())
+    {
+        if (! child->hasTagName ("Pt") || static_cast<int> (curve.size()) >= maxRouteCurvePoints)
+            continue;
+        PitchPoint pt;
+        pt.t = clampFinite (getDouble (*child, "t", 0.0), 0.0, 1.0, 0.0);
+        pt.value = finiteOr (getDouble (*child, "p", 0.0), 0.0);
+        pt.hix = finiteOr (getDouble (*child, "hix", 0.0), 0.0);
+        pt.hiy = finiteOr (getDouble (*child, "hiy", 0.0), 0.0);
+        pt.hox = finiteOr (getDouble (*child, "hox", 0.0), 0.0);
+        pt.hoy = finiteOr (getDouble (*child, "hoy", 0.0), 0.0);
+        pt.broken = getBool (*child, "hb", false);
+        curve.push_back (pt);
+    }
+    return curve;
+}
+
+/** The fields every layout shares, clamped into their ranges. */
+void readRouteTargetFields (const juce::XmlElement& root, int i, TriggerModRoute& r)
+{
+    r.Tgt = indexOr (getInt (root, routeKey (i, "Tgt"), 0), 0, TriggerModRoute::numTargets - 1, 0);
+    r.TgtCC = std::clamp (getInt (root, routeKey (i, "TgtCC"), 1), 0, 127);
+    r.Ovr = getBool (root, routeKey (i, "Ovr"), false);
+    r.Anchor = clampFinite (getDouble (root, routeKey (i, "Anchor"), 0.5), 0.0, 1.0, 0.5);
+    r.OutMin = finiteOr (getDouble (root, routeKey (i, "OutMin"), -12.0), -12.0);
+    r.OutMax = finiteOr (getDouble (root, routeKey (i, "OutMax"), 12.0), 12.0);
+    r.Curve = readRouteCurve (root, i);
+    // A curve of a single point is never used; the default line replaces it.
+    if (r.Curve.size() < 2)
+        r.Curve.clear();
+    r.ensureDefaultCurve();
+}
+
+TriggerModRoute switchRoute (int sourceAndTarget, bool override)
+{
+    TriggerModRoute r;
+    r.Src = sourceAndTarget;
+    r.Tgt = sourceAndTarget;
+    r.Ovr = override;
+    r.ensureDefaultCurve();
+    return r;
+}
+} // namespace
+
+void writeTriggerRoutes (juce::XmlElement& root, const std::vector<TriggerModRoute>& routes)
+{
+    setInt (root, "triggerModRouteCount", static_cast<int> (routes.size()));
+    for (int i = 0; i < static_cast<int> (routes.size()); ++i)
+    {
+        const auto& r = routes[static_cast<size_t> (i)];
+        setInt (root, routeKey (i, "Src"), r.Src);
+        setInt (root, routeKey (i, "CC"), r.CC);
+        setBool (root, routeKey (i, "En"), r.En);
+        setInt (root, routeKey (i, "Tgt"), r.Tgt);
+        setInt (root, routeKey (i, "TgtCC"), r.TgtCC);
+        setBool (root, routeKey (i, "Ovr"), r.Ovr);
+        setDouble (root, routeKey (i, "Anchor"), r.Anchor);
+        setDouble (root, routeKey (i, "OutMin"), r.OutMin);
+        setDouble (root, routeKey (i, "OutMax"), r.OutMax);
+        setInt (root, routeKey (i, "Bind"), r.Bind);
+        setInt (root, routeKey (i, "BndCue"), r.BndCue);
+        if (r.Curve.size() >= 2)
+            root.addChildElement (writeRouteCurve (i, r.Curve).release());
+    }
+}
+
+std::vector<TriggerModRoute> readTriggerRoutes (const juce::XmlElement& root)
+{
+    std::vector<TriggerModRoute> routes;
+
+    if (root.hasAttribute ("triggerModRouteCount"))
+    {
+        const auto count = std::clamp (getInt (root, "triggerModRouteCount", 0), 0, TriggerModRoute::maxRoutes);
+        for (int i = 0; i < count; ++i)
+        {
+            TriggerModRoute r;
+            r.Src = indexOr (getInt (root, routeKey (i, "Src"), 0), 0, TriggerModRoute::numSources - 1, 0);
+            r.CC = std::clamp (getInt (root, routeKey (i, "CC"), 1), 0, 127);
+            r.En = getBool (root, routeKey (i, "En"), true);
+            r.Bind = indexOr (getInt (root, routeKey (i, "Bind"), 0), 0, TriggerModRoute::numBindings - 1, 0);
+            r.BndCue = indexOr (getInt (root, routeKey (i, "BndCue"), -1), -1, TriggerCue::maxCues - 1, -1);
+            readRouteTargetFields (root, i, r);
+            routes.push_back (std::move (r));
+        }
+    }
+    else if (root.hasAttribute ("triggerModRoute0En"))
+    {
+        // Four fixed rows: note bend, pressure, slide and pitch wheel; only enabled rows survive.
+        for (int i = 0; i < 4; ++i)
+        {
+            TriggerModRoute r;
+            r.Src = i + 1;
+            r.En = getBool (root, routeKey (i, "En"), false);
+            readRouteTargetFields (root, i, r);
+            if (r.En)
+                routes.push_back (std::move (r));
+        }
+    }
+    else if (root.hasAttribute ("triggerModPitch"))
+    {
+        if (getBool (root, "triggerModPitch", false))
+            routes.push_back (switchRoute (1, false));
+        if (getBool (root, "triggerModPressure", false))
+            routes.push_back (switchRoute (2, getBool (root, "triggerModPressureOvr", false)));
+        if (getBool (root, "triggerModSlide", false))
+            routes.push_back (switchRoute (3, getBool (root, "triggerModSlideOvr", false)));
+    }
+    return routes;
+}
+
+std::unique_ptr<juce::XmlElement> writeTriggerCues (const std::vector<TriggerCue>& cues)
+{
+    auto e = std::make_unique<juce::XmlElement> ("TriggerCues");
+    for (const auto& cue : cues)
+    {
+        auto* c = e->createNewChildElement ("Cue");
+        setInt (*c, "note", cue.note);
+        setDouble (*c, "beat", cue.beat);
+        setDouble (*c, "endBeat", cue.endBeat);
+        setBool (*c, "allOctaves", cue.allOctaves);
+        setBool (*c, "anyKey", cue.anyKey);
+        setBool (*c, "enabled", cue.enabled);
+        setInt (*c, "colorIndex", cue.colorIndex);
+        if (cue.loopDur > 0.0)
+            setDouble (*c, "loopDur", cue.loopDur);
+        if (cue.loopBack >= 0.0)
+            setDouble (*c, "loopBack", cue.loopBack);
+        if (cue.name.isNotEmpty())
+            c->setAttribute ("name", cue.name);
+    }
+    return e;
+}
+
+void normaliseCueWindow (TriggerCue& cue)
+{
+    // Mono playback takes beat + loopDur before endBeat, poly playback endBeat before loopDur.
+    // The end beat is what the trigger dialog shows, so a valid one decides.
+    if (cue.endBeat > cue.beat)
+    {
+        const auto span = cue.endBeat - cue.beat;
+        if (cue.loopDur > 0.0 && cue.loopDur != span)
+            cue.loopDur = span;
+    }
+    else if (cue.loopDur > 0.0)
+    {
+        cue.endBeat = cue.beat + cue.loopDur;
+    }
+}
+
+std::vector<TriggerCue> readTriggerCues (const juce::XmlElement* cuesElement)
+{
+    std::vector<TriggerCue> cues;
+    if (cuesElement == nullptr)
+        return cues;
+
+    for (const auto* child : cuesElement->getChildIterator())
+    {
+        if (! child->hasTagName ("Cue"))
+            continue;
+        if (static_cast<int> (cues.size()) >= TriggerCue::maxCues)
+            break;
+
+        const auto position = static_cast<int> (cues.size());
+        TriggerCue cue;
+        cue.note = std::clamp (getInt (*child, "note", 60), 0, 127);
+        cue.beat = std::max (0.0, finiteOr (getDouble (*child, "beat", 0.0), 0.0));
+        cue.endBeat = finiteOr (getDouble (*child, "endBeat", -1.0), -1.0);
+        cue.allOctaves = getBool (*child, "allOctaves", false);
+        cue.anyKey = getBool (*child, "anyKey", false);
+        cue.enabled = getBool (*child, "enabled", true);
+        cue.colorIndex = wrapIndex (getInt (*child, "colorIndex", position % TriggerCue::numColours), TriggerCue::numColours);
+        cue.loopDur = finiteOr (getDouble (*child, "loopDur", -1.0), -1.0);
+        cue.loopBack = finiteOr (getDouble (*child, "loopBack", -1.0), -1.0);
+        cue.name = child->getStringAttribute ("name");
+        if (cue.name.isEmpty())
+            cue.name = "Trigger " + juce::String (position + 1);
+
+        normaliseCueWindow (cue);
+        cues.push_back (std::move (cue));
+    }
+    return cues;
+}
+} // namespace vt::state

@@ -1,0 +1,80 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+/** Reading and writing single values of the state document, and the clamps that keep
+    values read from a document inside the ranges the rest of the plug-in relies on. */
+namespace vt::state
+{
+/** Writes a double in the shortest text that reads back to exactly the same value. */
+void setDouble (juce::XmlElement&, const juce::Identifier& name, double value);
+/** Floats are widened to double and written as doubles. */
+inline void setFloat (juce::XmlElement& e, const juce::Identifier& name, float value) { setDouble (e, name, static_cast<double> (value)); }
+inline void setInt (juce::XmlElement& e, const juce::Identifier& name, int value) { e.setAttribute (name, value); }
+/** Booleans are written as "1" and "0". */
+inline void setBool (juce::XmlElement& e, const juce::Identifier& name, bool value) { e.setAttribute (name, value ? "1" : "0"); }
+/** Colours are written as the signed decimal of the 32-bit ARGB value. */
+inline void setColour (juce::XmlElement& e, const juce::Identifier& name, std::uint32_t argb) { e.setAttribute (name, static_cast<int> (argb)); }
+
+inline int getInt (const juce::XmlElement& e, juce::StringRef name, int def) { return e.getIntAttribute (name, def); }
+inline double getDouble (const juce::XmlElement& e, juce::StringRef name, double def) { return e.getDoubleAttribute (name, def); }
+inline float getFloat (const juce::XmlElement& e, juce::StringRef name, float def)
+{
+    const auto d = e.getDoubleAttribute (name, static_cast<double> (def));
+    // Narrowing an out-of-range double is undefined; such a value reads as not finite.
+    if (std::isfinite (d) && std::abs (d) > static_cast<double> (std::numeric_limits<float>::max()))
+        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float> (d);
+}
+inline bool getBool (const juce::XmlElement& e, juce::StringRef name, bool def) { return e.getBoolAttribute (name, def); }
+inline std::uint32_t getColour (const juce::XmlElement& e, juce::StringRef name, std::uint32_t def)
+{
+    return static_cast<std::uint32_t> (e.getIntAttribute (name, static_cast<int> (def)));
+}
+
+//==============================================================================
+// Clamps applied on read.
+
+/** The value when finite, otherwise def. */
+inline double finiteOr (double v, double def) noexcept { return std::isfinite (v) ? v : def; }
+inline float finiteOr (float v, float def) noexcept { return std::isfinite (v) ? v : def; }
+
+/** A finite value clamped to lo..hi; a non-finite one becomes def. */
+inline double clampFinite (double v, double lo, double hi, double def) noexcept
+{
+    return std::isfinite (v) ? std::clamp (v, lo, hi) : def;
+}
+inline float clampFinite (float v, float lo, float hi, float def) noexcept
+{
+    return std::isfinite (v) ? std::clamp (v, lo, hi) : def;
+}
+
+/** A finite value strictly above 0, otherwise def. */
+inline double positiveOr (double v, double def) noexcept { return std::isfinite (v) && v > 0.0 ? v : def; }
+inline float positiveOr (float v, float def) noexcept { return std::isfinite (v) && v > 0.0f ? v : def; }
+
+/** An index inside lo..hi, otherwise def. */
+inline int indexOr (int v, int lo, int hi, int def) noexcept { return v >= lo && v <= hi ? v : def; }
+
+/** A palette index wrapped into 0..size-1 (negative values wrap from the end). */
+inline int wrapIndex (int v, int size) noexcept { return ((v % size) + size) % size; }
+
+//==============================================================================
+// Limits on what one document may add. Elements beyond them are skipped.
+inline constexpr int maxNotes = 200000;
+inline constexpr int maxPointsPerCurve = 10000;
+inline constexpr int maxSegmentsPerNote = 256;
+inline constexpr int maxGradientStops = 256;
+inline constexpr int maxChopSlices = 4096;
+inline constexpr int maxChopGates = 4096;
+inline constexpr int maxChopSliceSetting = 1024;
+inline constexpr int maxLanes = 1024;
+inline constexpr int maxLaneSegments = 1024;
+inline constexpr int maxLanePoints = 100000;
+inline constexpr int maxSavedDesigns = 1024;
+inline constexpr int maxSavedGradients = 1024;
+inline constexpr int maxMappingSlots = 128;
+} // namespace vt::state
