@@ -39,7 +39,7 @@ struct Rendered
 };
 
 template <typename MidiForBlock>
-Rendered renderBlocks (BuiltInSynth& synth, int blocks, int blockSize, MidiForBlock&& midiForBlock)
+Rendered renderEachBlock (BuiltInSynth& synth, int blocks, int blockSize, MidiForBlock&& midiForBlock)
 {
     Rendered out;
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -55,7 +55,7 @@ Rendered renderBlocks (BuiltInSynth& synth, int blocks, int blockSize, MidiForBl
 
 inline Rendered renderBlocks (BuiltInSynth& synth, int blocks, int blockSize, const juce::MidiBuffer& firstBlockMidi)
 {
-    return renderBlocks (synth, blocks, blockSize, [&] (int b) { return b == 0 ? firstBlockMidi : juce::MidiBuffer(); });
+    return renderEachBlock (synth, blocks, blockSize, [&] (int b) { return b == 0 ? firstBlockMidi : juce::MidiBuffer(); });
 }
 
 /** Frequency from rising zero crossings, interpolated, over samples [from, to). */
