@@ -1,0 +1,139 @@
+// Pitch-wheel mode: every note on channel 1, one shared wheel led by one note.
+#include "EngineTestSupport.h"
+#include "playback/MpeValueConversions.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt::test;
+
+namespace
+{
+bool isNoteOn (const Ev& e) { return e.status() == 0x90; }
+bool isNoteOff (const Ev& e) { return e.status() == 0x80; }
+bool isBend (const Ev& e) { return e.status() == 0xE0; }
+int bendValue (const Ev& e) { return e.bytes[1] | (e.bytes[2] << 7); }
+
+MpeOutputEngine& wheelEngine (MpeOutputEngine& engine)
+{
+    engine.outputMode = 1;
+    return engine;
+}
+} // namespace
+
+TEST (PitchWheelMode, ConfigurationAndResync)
+{
+    MpeOutputEngine engine;
+    wheelEngine (engine).monoBendRange = 2.0;
+    auto lead = makeNote (1, 60, 0.0, 8.0, 90);
+    lead.PP = flat (1.0);
+    const std::vector<NoteData> notes { lead, makeNote (2, 64, 0.0, 8.0, 0) };
+    const auto all = render (engine, notes, 0.5, 1.0);
+    const std::vector<Ev> expected {
+        ev (0, { 0xB0, 0x65, 0 }), ev (0, { 0xB0, 0x64, 0 }), ev (0, { 0xB0, 0x06, 2 }), ev (0, { 0xB0, 0x26, 0 }),
+        ev (0, { 0xE0, 0, 0x40 }),
+        ev (0, { 0xB0, 0x7B, 0 }), ev (0, { 0xB0, 0x78, 0 }), ev (0, { 0xE0, 0, 0x40 }), ev (0, { 0xD0, 0 }),
+        ev (0, { 0xB0, 74, 64 }), ev (0, { 0xB0, 10, 64 }),
+        ev (0, { 0xE0, 12288 & 0x7F, 12288 >> 7 }), // the lead (with a curve) at +1 of 2 semitones
+        ev (1, { 0x90, 60, 90 }), ev (1, { 0x90, 64, 1 }),
+    };
+    EXPECT_EQ (all, expected);
+    EXPECT_EQ (engine.activeVoices.load(), 2);
+}
+
+TEST (PitchWheelMode, GlideOfMoreThan85UnitsGetsAtMostEightSteps)
+{
+    MpeOutputEngine engine;
+    wheelEngine (engine);
+    auto high = makeNote (2, 67, 100.0 / 512.0, 4.0);
+    high.PP = flat (6.0); // 8192 + 4096 at a range of 12
+    auto nearby = makeNote (3, 69, 300.0 / 512.0, 4.0);
+    nearby.PP = flat (6.0 + 12.0 * 80.0 / 8192.0); // 80 units away: no glide
+    const std::vector<NoteData> notes { makeNote (1, 60, 0.0, 4.0), high, nearby };
+    render (engine, notes, -1.0, 0.0);
+    const auto bends = filter (render (engine, notes, 0.0, 1.0), isBend);
+
+    std::vector<Ev> expected;
+    expected.push_back (ev (0, { 0xE0, 0, 0x40 })); // note 1's own start value
+    for (int j = 1; j <= 8; ++j)
+    {
+        const int v = 8192 + 4096 * j / 9;
+        expected.push_back (ev (99 - 8 + j - 1, { 0xE0, v & 0x7F, v >> 7 }));
+    }
+    expected.push_back (ev (99, { 0xE0, 12288 & 0x7F, 12288 >> 7 }));
+    expected.push_back (ev (299, { 0xE0, 12368 & 0x7F, 12368 >> 7 }));
+    // From the next expression step the wheel follows the lead, the latest note with a curve.
+    ASSERT_GE (bends.size(), expected.size());
+    EXPECT_EQ (std::vector<Ev> (bends.begin(), bends.begin() + static_cast<std::ptrdiff_t> (expected.size())), expected);
+
+    // A set-up sample below 8 shortens the glide.
+    MpeOutputEngine early;
+    wheelEngine (early);
+    auto soon = makeNote (1, 60, 5.0 / 512.0, 4.0);
+    soon.PP = flat (-12.0);
+    const std::vector<NoteData> one { soon };
+    render (early, one, -1.0, 0.0);
+    const auto earlyBends = filter (render (early, one, 0.0, 1.0), isBend);
+    ASSERT_GE (earlyBends.size(), 5u);
+    EXPECT_EQ (earlyBends[0].sample, 0);
+    EXPECT_EQ (earlyBends[3].sample, 3);
+    EXPECT_EQ (bendValue (earlyBends[4]), 0);
+    EXPECT_EQ (earlyBends[4].sample, 4);
+}
+
+TEST (PitchWheelMode, LeadPrefersANoteWithACurve)
+{
+    MpeOutputEngine engine;
+    wheelEngine (engine);
+    auto curved = makeNote (1, 60, 0.0, 8.0);
+    curved.PP = { PitchPoint (0.0, 0.0), PitchPoint (1.0, 8.0) };
+    auto plain = makeNote (2, 64, 1.0, 8.0);           // later, but without a curve
+    const std::vector<NoteData> notes { curved, plain };
+    render (engine, notes, 0.0, 1.0);
+    EXPECT_EQ (engine.pickPitchWheelLead (notes), 1);
+    const auto bends = filter (render (engine, notes, 1.0, 2.0), isBend);
+    // The plain note pulls the wheel to 8192 at its set-up; the steps return it to the curve.
+    ASSERT_GE (bends.size(), 2u);
+    EXPECT_EQ (bends.back().sample, 15 * 32);
+    EXPECT_EQ (bendValue (bends.back()), vt::mpe::wheelBend (curved.pitchOffsetAt (1.0 + 15.0 / 16.0), 12.0));
+
+    // Between two notes without curves the later start leads; on a tie the higher key.
+    MpeOutputEngine tie;
+    wheelEngine (tie);
+    const std::vector<NoteData> flatNotes { makeNote (5, 60, 0.0, 8.0), makeNote (9, 62, 0.0, 8.0), makeNote (7, 64, 0.0, 8.0) };
+    render (tie, flatNotes, 0.0, 1.0);
+    EXPECT_EQ (tie.pickPitchWheelLead (flatNotes), 9);
+}
+
+TEST (PitchWheelMode, NotesEndAtTheSampleOfTheirEnd)
+{
+    MpeOutputEngine engine;
+    wheelEngine (engine);
+    auto n = makeNote (1, 60, 0.0, 1.25, 100);
+    n.relVel = 300; // clamped
+    n.noteOffBeat = 5.0; // not consulted in this mode
+    const std::vector<NoteData> notes { n };
+    render (engine, notes, 0.0, 1.0);
+    EXPECT_EQ (filter (render (engine, notes, 1.0, 2.0), isNoteOff), (std::vector<Ev> { ev (128, { 0x80, 60, 127 }) }));
+    EXPECT_EQ (engine.activeVoices.load(), 0);
+
+    // A note that disappears from the list ends at sample 0 of the current block.
+    render (engine, notes, 0.0, 1.0, 512, false);
+    render (engine, notes, 0.0, 1.0);
+    const std::vector<NoteData> none;
+    EXPECT_EQ (filter (render (engine, none, 1.0, 2.0), isNoteOff), (std::vector<Ev> { ev (0, { 0x80, 60, 0 }) }));
+}
+
+TEST (PitchWheelMode, SeventeenthNoteStealsTheEarliest)
+{
+    MpeOutputEngine engine;
+    wheelEngine (engine);
+    std::vector<NoteData> notes;
+    for (int k = 0; k < 17; ++k)
+        notes.push_back (makeNote (k + 1, 40 + k, k / 32.0, 8.0));
+    render (engine, notes, -1.0, 0.0);
+    const auto all = render (engine, notes, 0.0, 1.0);
+    EXPECT_EQ (filter (all, isNoteOff), (std::vector<Ev> { ev (256, { 0x80, 40, 0 }) }));
+    EXPECT_EQ (filter (all, isNoteOn).size(), 17u);
+    EXPECT_EQ (engine.activeVoices.load(), 16);
+    EXPECT_TRUE (filter (render (engine, notes, 1.0, 2.0), isNoteOn).empty());
+}
