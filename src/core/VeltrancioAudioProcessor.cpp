@@ -1,25 +1,118 @@
 #include "core/VeltrancioAudioProcessor.h"
 
+#include "core/MetronomeClicks.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
+
+#include "core/StateDocument.h"
+
+// The state document's reader and writer land separately; until then save and load nothing.
+#if __has_include("core/StateDocument.cpp")
+ #define VT_HAVE_STATE_DOCUMENT 1
+#else
+ #define VT_HAVE_STATE_DOCUMENT 0
+#endif
+
+#include <cmath>
 
 VeltrancioAudioProcessor::VeltrancioAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    noteToVoice.fill (255);
+    outMidi.ensureSize (32768);
+
+    for (int slot = 0; slot < numMappableParameters; ++slot)
+    {
+        auto param = std::make_unique<MappableParameter> (slot);
+        param->valueCallback = [this] (int s, float v) { onMappedParameterChanged (s, v); };
+        mappableParameters[(size_t) slot] = param.get();
+        addParameter (param.release());
+    }
+    auto undoGuard = std::make_unique<juce::AudioParameterFloat> ("_undo_guard", "_internal", 0.0f, 1.0f, 0.5f);
+    undoGuardParameter = undoGuard.get();
+    addParameter (undoGuard.release());
+    auto playTrigger = std::make_unique<juce::AudioParameterFloat> ("play_trigger", "Play Trigger", 0.0f, 1.0f, 0.0f);
+    playTriggerParameter = playTrigger.get();
+    addParameter (playTrigger.release());
+
+    pluginHost.setMidiOutputModePointer (&midiOutputMode);
+    loadClickSounds();
+
+    auto& registry = InstanceRegistry::getInstance();
+    registry.registerInstance (
+        this,
+        [this] { return (std::uint64_t) sketchStore.getChangeCounter(); },
+        [this] { return sketchStore.getNotes(); });
+    registry.addRemovedListener (this, [this] (VeltrancioAudioProcessor* removed) { onInstanceRemoved (removed); });
+
+    heartbeat.start (UsageHeartbeat::configuredHost());
 }
 
-VeltrancioAudioProcessor::~VeltrancioAudioProcessor() = default;
+VeltrancioAudioProcessor::~VeltrancioAudioProcessor()
+{
+    InstanceRegistry::getInstance().unregisterInstance (this);
+
+    // The host deactivates before it destroys; suspendProcessing also waits (on the callback
+    // lock the wrapper holds around each block) for a block still in flight.
+    suspendProcessing (true);
+
+    for (auto* p : mappableParameters)
+        if (p != nullptr)
+            p->valueCallback = nullptr;
+
+    heartbeat.stop();
+    pluginHost.unloadPlugin();
+    pluginHost.releaseResources();
+}
+
+void VeltrancioAudioProcessor::loadClickSounds()
+{
+    accentClick = vt::makeMetronomeClick (true);
+    normalClick = vt::makeMetronomeClick (false);
+    clickSampleRate = vt::metronomeClickSampleRate;
+}
 
 void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    currentSampleRate = sampleRate;
-    currentBlockSize = samplesPerBlock;
+    currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    currentBlockSize = juce::jmax (1, samplesPerBlock);
+    playHead.sampleRate = currentSampleRate;
+
+    outputEngine.prepare();
+    outputEngine.resetMemberSlots();
+    outputEngine.configured = false;
+    outputEngine.lastBlockEnd = -1.0;
+    outputEngine.startedNotes.clear();
+
+    pluginHost.prepareToPlay (currentSampleRate, currentBlockSize);
+    builtInSynth.setSampleRate (currentSampleRate);
+    builtInSampler.setSampleRate (currentSampleRate);
+
+    for (auto& v : triggerVoices)
+        v.reset();
+    noteToVoice.fill (255);
+
+    pendingTriggerNotes.reserve (512);
+    triggerPlaybackNotes.reserve (512);
+    cueWindowNotes.reserve (512);
+    playbackNotesValid = false;
+    outMidi.ensureSize (32768);
+
+    {
+        const std::lock_guard lock (triggerCueMutex);
+        audioTriggerCues = triggerCuesHandoff;
+        audioTriggerCues.reserve (TriggerCue::maxCues);
+        triggerCuesDirty.store (false);
+    }
+    {
+        const std::lock_guard lock (armedLaneMutex);
+        audioArmedLaneTargets.reserve (juce::jmax ((size_t) 64, armedLaneTargets.size()));
+    }
 }
 
-void VeltrancioAudioProcessor::releaseResources() {}
-
-void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void VeltrancioAudioProcessor::releaseResources()
 {
-    buffer.clear();
+    outputEngine.resetMemberSlots();
+    pluginHost.releaseResources();
 }
 
 juce::AudioProcessorEditor* VeltrancioAudioProcessor::createEditor()
@@ -27,15 +120,201 @@ juce::AudioProcessorEditor* VeltrancioAudioProcessor::createEditor()
     return new VeltrancioAudioProcessorEditor (*this);
 }
 
-void VeltrancioAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void VeltrancioAudioProcessor::getStateInformation ([[maybe_unused]] juce::MemoryBlock& destData)
+{
+#if VT_HAVE_STATE_DOCUMENT
+    writeStateDocument (*this, destData);
+#endif
+}
 
-void VeltrancioAudioProcessor::setStateInformation (const void*, int) {}
+void VeltrancioAudioProcessor::setStateInformation ([[maybe_unused]] const void* data, [[maybe_unused]] int sizeInBytes)
+{
+#if VT_HAVE_STATE_DOCUMENT
+    readStateDocument (*this, data, sizeInBytes);
+#endif
+}
 
 bool VeltrancioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
         return false;
     return layouts.getMainInputChannelSet().size() == 0;
+}
+
+// ---- Local playback ----
+
+void VeltrancioAudioProcessor::stopLocalPlayback()
+{
+    if (localPlayActive.exchange (false))
+        stopRequested.exchange (true);
+}
+
+void VeltrancioAudioProcessor::toggleLocalPlayback (double startBeat)
+{
+    if (localPlayActive.load())
+    {
+        stopLocalPlayback();
+        return;
+    }
+    internalPlayhead.exchange (startBeat);
+    localPlayActive.exchange (true);
+}
+
+bool VeltrancioAudioProcessor::pushPreviewMidi (const juce::MidiMessage& message)
+{
+    return previewRing.push (message);
+}
+
+// ---- Host parameters ----
+
+MappableParameter* VeltrancioAudioProcessor::getMappableParameter (int slot) const noexcept
+{
+    if (slot < 0 || slot >= numMappableParameters)
+        return nullptr;
+    return mappableParameters[(size_t) slot];
+}
+
+namespace
+{
+void announceMappingChange (juce::AudioProcessor& processor, MappableParameter& p)
+{
+    p.sendValueChangedMessageToListeners (p.get());
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
+}
+
+constexpr const char* builtInTargetNames[] = { "Cutoff", "Resonance", "Attack", "Decay",
+                                               "Sustain", "Release", "Detune", "Level" };
+} // namespace
+
+void VeltrancioAudioProcessor::setParameterMapping (int slot, int index, const juce::String& name)
+{
+    if (auto* p = getMappableParameter (slot))
+    {
+        p->setMapping (index, name);
+        announceMappingChange (*this, *p);
+    }
+}
+
+void VeltrancioAudioProcessor::clearParameterMapping (int slot)
+{
+    if (auto* p = getMappableParameter (slot))
+    {
+        p->clearMapping();
+        announceMappingChange (*this, *p);
+    }
+}
+
+void VeltrancioAudioProcessor::resetMappingsForBuiltInSynth()
+{
+    for (auto* p : mappableParameters)
+        if (p != nullptr && p->isMapped())
+            p->clearMapping();
+    for (int slot = 0; slot < 8; ++slot)
+        if (auto* p = getMappableParameter (slot))
+        {
+            p->setMapping (slot, builtInTargetNames[slot]);
+            announceMappingChange (*this, *p);
+        }
+}
+
+void VeltrancioAudioProcessor::onMappedParameterChanged (int slot, float value)
+{
+    const auto* p = getMappableParameter (slot);
+    if (p == nullptr)
+        return;
+    const int index = p->getMappedIndex();
+    if (index < 0)
+        return;
+
+    // The instrument is reached only through the plug-in host's guarded pointer: the message
+    // thread may be unloading it while host automation arrives on the audio thread.
+    if (pluginHost.hasPlugin())
+    {
+        pluginHost.setMappedParameter (index, value);
+        return;
+    }
+    if (! useBuiltInSynth.load())
+        return;
+
+    const double v = value;
+    switch (index)
+    {
+        case 0: builtInSynth.setFilterCutoff (20.0 * std::pow (1000.0, v)); break;
+        case 1: builtInSynth.setFilterResonance (v); break;
+        case 2: builtInSynth.setAttack (32.0 * v); break;
+        case 3: builtInSynth.setDecay (32.0 * v); break;
+        case 4: builtInSynth.setSustain (v); break;
+        case 5: builtInSynth.setRelease (32.0 * v); break;
+        case 6: builtInSynth.setDetune (100.0 * v); break;
+        case 7: builtInSynth.setLevelDb (66.0f * value - 60.0f); break;
+        default: break;
+    }
+}
+
+void VeltrancioAudioProcessor::notifyHostOfStateChange()
+{
+    auto* guard = undoGuardParameter;
+    if (guard == nullptr)
+        return;
+    const float x = guard->get() > 0.5f ? 0.49f : 0.51f;
+    guard->beginChangeGesture();
+    static_cast<juce::AudioProcessorParameter*> (guard)->setValue (x);
+    guard->sendValueChangedMessageToListeners (x);
+    guard->endChangeGesture();
+}
+
+// ---- Trigger cues ----
+
+void VeltrancioAudioProcessor::publishTriggerCues()
+{
+    const std::lock_guard lock (triggerCueMutex);
+    triggerCuesHandoff = triggerCues;
+    triggerCuesDirty.store (true);
+}
+
+// ---- Recording rings ----
+
+bool VeltrancioAudioProcessor::pushRecordedNote (const NoteData& note)
+{
+    const int w = recordedNoteWriteIndex.load (std::memory_order_relaxed);
+    const int next = (w + 1) % recordedNoteRingSize;
+    if (next == recordedNoteReadIndex.load (std::memory_order_acquire))
+        return false;
+    recordedNoteRing[(size_t) w] = note;
+    recordedNoteWriteIndex.store (next, std::memory_order_release);
+    return true;
+}
+
+bool VeltrancioAudioProcessor::pushRecordedLanePoint (const LanePointRecord& point) noexcept
+{
+    const int w = lanePointWriteIndex.load (std::memory_order_relaxed);
+    const int next = (w + 1) % lanePointRingSize;
+    if (next == lanePointReadIndex.load (std::memory_order_acquire))
+        return false;
+    lanePointRing[(size_t) w] = point;
+    lanePointWriteIndex.store (next, std::memory_order_release);
+    return true;
+}
+
+// ---- Other services ----
+
+SynthDatabase& VeltrancioAudioProcessor::getSynthDatabase()
+{
+    if (synthDatabase == nullptr)
+        synthDatabase = std::make_unique<SynthDatabase>();
+    return *synthDatabase;
+}
+
+void VeltrancioAudioProcessor::onInstanceRemoved (VeltrancioAudioProcessor* removed)
+{
+    // Borrowed synths and notes are given back by the Link operations; until they exist,
+    // only forget the departing source.
+    if (removed == synthLinkSource)
+        synthLinkSource = nullptr;
+    if (removed == notesLinkSource)
+        notesLinkSource = nullptr;
+    if (synthLinkSource == nullptr && notesLinkSource == nullptr)
+        linkSavedSetup.reset();
 }
 
 // The one factory the plug-in wrappers call.

@@ -1,10 +1,55 @@
 #pragma once
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "analysis/AudioScan.h"
+#include "core/BreadcrumbLog.h"
+#include "core/InstanceRegistry.h"
+#include "core/MappableParameter.h"
+#include "core/ProcessorRecords.h"
+#include "core/model/CCLane.h"
+#include "core/model/NoteData.h"
+#include "core/model/SketchStore.h"
+#include "editor/UsageHeartbeat.h"
+#include "instruments/hosting/PluginHost.h"
+#include "instruments/hosting/SynthDatabase.h"
+#include "instruments/sampler/BuiltInSampler.h"
+#include "instruments/synth/BuiltInSynth.h"
+#include "playback/HeldNoteSet.h"
+#include "playback/MpeOutputEngine.h"
+#include "playback/PreviewQueue.h"
+#include "playback/RecordingState.h"
+#include "playback/TriggerCue.h"
+#include "playback/TriggerVoice.h"
+#include "playback/VeltrancioPlayHead.h"
 
-/** The plug-in object a host creates for each instance. */
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+/** The plug-in object a host creates for each instance: the sketch, the output engine,
+    the sound sources, the rings between the threads, every saved view and tool setting,
+    and the 130 host parameters.
+
+    Threads. The host's main thread builds, prepares, releases and destroys it and saves
+    and loads its state; the host's audio thread runs processBlock. Members that both
+    threads touch are atomics; rings are fixed arrays inside the object, so the audio
+    thread allocates nothing for them. */
 class VeltrancioAudioProcessor : public juce::AudioProcessor
 {
 public:
+    using VeltrancioPlayHead = ::VeltrancioPlayHead;
+
+    static constexpr int numMappableParameters = 128;
+    static constexpr int captureRingSize = 16384;
+    static constexpr int recordedNoteRingSize = 256;
+    static constexpr int lanePointRingSize = 4096;
+    static constexpr int numTriggerVoices = 8;
+
     VeltrancioAudioProcessor();
     ~VeltrancioAudioProcessor() override;
 
@@ -34,9 +79,279 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    double currentSampleRate = 44100.0;
-    int currentBlockSize = 512;
+    // ---- Local playback (message thread) ----
+
+    /** Stops local playback when it runs: localPlayActive goes false before stopRequested rises. */
+    void stopLocalPlayback();
+    /** Stops local playback when it runs; otherwise stores the playhead, then starts it. */
+    void toggleLocalPlayback (double startBeat);
+
+    // ---- Preview queue (message thread) ----
+
+    /** Queues a short MIDI message for the next block. False when it was not queued (too
+        long, or the queue is full; a note-on is refused first so that releases still fit). */
+    bool pushPreviewMidi (const juce::MidiMessage&);
+
+    // ---- Host parameters (message thread unless said otherwise) ----
+
+    MappableParameter* getMappableParameter (int slot) const noexcept;
+    void setParameterMapping (int slot, int index, const juce::String& name);
+    void clearParameterMapping (int slot);
+    void resetMappingsForBuiltInSynth();
+    /** The value callback of every slot; runs on whichever thread set the value. Lock-free. */
+    void onMappedParameterChanged (int slot, float value);
+    /** Moves "_undo_guard" across 0.5 in one gesture so that the host records an edit. */
+    void notifyHostOfStateChange();
+
+    // ---- Trigger cues ----
+
+    /** Copies triggerCues into the hand-off copy for the audio thread. */
+    void publishTriggerCues();
+
+    // ---- Recording rings ----
+
+    /** Audio thread (and the message thread's computer-keyboard recording). False when full. */
+    bool pushRecordedNote (const NoteData& note);
+    bool pushRecordedLanePoint (const LanePointRecord& point) noexcept;
+
+    // ---- Other services ----
+
+    SynthDatabase& getSynthDatabase();
+    /** Message thread: appends the audio thread's diagnostic lines to the breadcrumb file. */
+    void flushBreadcrumbs() { breadcrumbLog.flush(); }
+
+    // State document element factories.
+    static std::unique_ptr<juce::XmlElement> createRootElement() { return std::make_unique<juce::XmlElement> ("Veltrancio"); }
+    static std::unique_ptr<juce::XmlElement> createParamMappingsElement() { return std::make_unique<juce::XmlElement> ("ParamMappings"); }
+    static std::unique_ptr<juce::XmlElement> createSavedExprGradsElement() { return std::make_unique<juce::XmlElement> ("SavedExprGrads"); }
+    static std::unique_ptr<juce::XmlElement> createCCLanesElement() { return std::make_unique<juce::XmlElement> ("CCLanes"); }
 
 private:
+    // The framework's message manager must exist before the timers and components below.
+    juce::ScopedJuceInitialiser_GUI guiInitialiser;
+
+public:
+    // ======== Model and identity ========
+    SketchStore sketchStore;
+    juce::String instanceName;
+
+    // ======== Engines and sound sources ========
+    MpeOutputEngine outputEngine;
+    PluginHost pluginHost;
+    BuiltInSynth builtInSynth;
+    BuiltInSampler builtInSampler;
+    std::atomic<bool> useBuiltInSynth { true };
+    std::atomic<bool> useSamplerMode { false };
+    AudioScan audioScan;
+    std::unique_ptr<SynthDatabase> synthDatabase;
+
+    // ======== Link ========
+    std::unique_ptr<LinkSavedSetup> linkSavedSetup;
+    VeltrancioAudioProcessor* synthLinkSource = nullptr;
+    VeltrancioAudioProcessor* notesLinkSource = nullptr;
+    std::uint64_t notesLinkSyncedRevision = 0;
+    std::atomic<bool> linkedBack { false };
+
+    // ======== Transport and output switches ========
+    std::int32_t blockCounter = 0;
+    std::atomic<double> hostPpqPosition { 0.0 };
+    std::atomic<double> hostBpm { 120.0 };
+    std::atomic<bool> hostIsPlaying { false };
+    std::atomic<bool> outputEnabled { true };
+    std::atomic<bool> offlineRenderActive { false };
+    std::atomic<bool> processingSuspended { false };
+    std::atomic<bool> outputMuted { false };
+    std::atomic<bool> midiOutputEnabled { true };
+    std::atomic<bool> internalAudioEnabled { true };
+    std::atomic<std::int32_t> mpePitchBendRange { 48 };
+    std::atomic<std::int32_t> midiOutputMode { 0 };
+    std::atomic<std::int32_t> monoBendRange { 12 };
+    double currentSampleRate = 44100.0;
+    std::int32_t currentBlockSize = 512;
+    juce::MidiBuffer outMidi;
+    VeltrancioPlayHead playHead;
+
+    // ======== Oscilloscope capture ========
+    std::array<float, captureRingSize> captureRingLeft {};
+    std::array<float, captureRingSize> captureRingRight {};
+    std::atomic<std::int32_t> captureWriteLeft { 0 };
+    std::atomic<std::int32_t> captureWriteRight { 0 };
+    std::atomic<bool> captureEnabled { false };
+    std::atomic<float> captureNoteFrequency { 0.0f };
+    std::atomic<float> captureMinFrequency { 0.0f };
+    std::atomic<float> captureMaxFrequency { 0.0f };
+    std::array<MemberChannelPitch, 16> memberChannelPitch {}; ///< index: MIDI channel - 1
+
+    // ======== Trigger cues ========
+    std::atomic<std::int32_t> playbackMode { 0 };
+    std::atomic<std::int32_t> triggerNote { -1 };
+    std::atomic<bool> triggerActive { false };
+    std::atomic<std::int32_t> heldTriggerKeyCount { 0 };
+    std::vector<TriggerCue> triggerCues;
+    std::atomic<bool> triggerEnabled { false };
+    std::atomic<bool> triggerLoopWhileHeld { true };
+    std::atomic<std::int32_t> triggerLearnCue { -1 };
+    std::mutex triggerCueMutex;
+    std::vector<TriggerCue> triggerCuesHandoff;
+    std::map<std::int32_t, std::int32_t> heldTriggerKeys;
+    std::int32_t monoCueIndex = -1;
+    std::atomic<std::int32_t> triggerPolyMode { 0 };
+    std::array<TriggerVoice, numTriggerVoices> triggerVoices {};
+    std::array<std::uint8_t, 128> noteToVoice {};
+    std::vector<NoteData> pendingTriggerNotes;
+    std::array<TriggerVoiceView, numTriggerVoices> triggerVoiceViews {};
+    std::vector<TriggerModRoute> triggerModRoutes;
+    TriggerInputState triggerInput;
+    bool triggerModMatrixOpen = false;
+    std::vector<TriggerCue> audioTriggerCues;
+    std::atomic<bool> triggerCuesDirty { true };
+
+    // ======== Local playback ========
+    std::atomic<bool> localPlayActive { false };
+    std::atomic<double> internalPlayhead { 0.0 };
+    std::atomic<bool> stopRequested { false };
+    float lastPlayTriggerValue = 0.0f;
+
+    // ======== Preview queue and pass-through ========
+    PreviewQueue previewRing; ///< holds its own read and write positions
+    HeldPreviewNoteSet heldPreviewNotes;
+    HeldInputNoteSet heldInputNotes;
+    std::atomic<std::int32_t> lastOutputPressure { 127 };
+    std::atomic<std::int32_t> lastOutputSlide { 64 };
+    std::atomic<std::int32_t> lastOutputPan { 64 };
+    std::atomic<std::int32_t> lastOutputBend { 8192 };
+    std::atomic<bool> panicRequested { false };
+
+    // ======== Editor, view and tool settings ========
+    std::int32_t editorW = 1400, editorH = 850;
+    std::atomic<double> loopStartBar { 1.0 };
+    double loopEndBeat = -1.0;
+    bool loopEndManual = false;
+    std::atomic<double> loopCount { 1.0 };
+    std::atomic<double> loopLengthBeats { 16.0 };
+    std::atomic<bool> stateRestored { false };
+    std::atomic<bool> inRollLoopEnabled { false };
+    std::atomic<double> inRollLoopStart { 0.0 };
+    std::atomic<double> inRollLoopEnd { 0.0 };
+    bool scaleHighlight = false;
+    std::int32_t scaleRoot = 0, scaleMode = 0;
+    float noteWidthFactor = 0.35f;
+    float pitchPointSize = 12.0f;
+    std::uint32_t playheadColor = 0xfffbbf24;
+    float playheadOpacity = 1.0f;
+    float playheadThickness = 2.0f;
+    bool spaceBarDAW = false;
+    bool scaleLock = false, scalePredictor = false;
+    float viewScrollX = 0.0f, viewScrollY = 55.0f;
+    float viewZoomX = 2.0f, viewZoomY = 5.12f;
+    double joinLen = 0.5;
+    bool joinRand = false;
+    double joinRMin = 0.01, joinRMax = 1.0;
+    std::int32_t uiTool = 0;
+    std::int32_t uiToolAux = 0;
+    bool uiTriplet = false, uiGridVis = true;
+    float uiGridOp = 0.5f;
+    bool uiClean = false, uiReveal = false, uiLinkPanel = false;
+    std::int32_t uiFollow = 0;
+    double uiMarker = 0.0;
+    std::int32_t uiExprH = 150;
+    std::int32_t uiEDO = 12;
+    bool tuneSnapOn = false;
+    std::int32_t tuneSnapIdx = 0;
+    double tuneSnapHz = 440.0;
+    double uiRampD = 7.0, uiRampT = 0.25;
+    bool uiRampExt = false, uiRampEnd = false;
+    double uiStrumAmt = 0.125;
+    std::int32_t uiStrumDir = 0;
+    bool uiStrumKeep = true;
+    double uiNoteLen = 1.0;
+    std::int32_t uiKbOctave = 3;
+    std::vector<NoteDesign> savedDesigns;
+    bool autoColor = true;
+    std::vector<ExprGradient> savedExprGrads;
+    bool exprPitchGlobal = false;
+    std::map<std::int32_t, CustomNoteSetting> customNoteSettings;
+
+    // ---- Saved settings read and written by the state document ----
+    /** A restored "HostedPlugin" element naming an instrument that is not loaded; saved back
+        unchanged until an instrument is loaded, so a save never drops it. Message thread. */
+    std::unique_ptr<juce::XmlElement> unappliedHostedPluginState;
+
+    // ======== Host parameters (owned by the parameter list) ========
+    std::array<MappableParameter*, numMappableParameters> mappableParameters {};
+    juce::AudioParameterFloat* undoGuardParameter = nullptr;
+    juce::AudioParameterFloat* playTriggerParameter = nullptr;
+
+    // ======== Recording ========
+    RecordingState recordingState;
+    std::int32_t mpeControllerPreset = 0;
+    LiveRecordingView liveRecordingView;
+    std::array<NoteData, recordedNoteRingSize> recordedNoteRing {};
+    std::atomic<std::int32_t> recordedNoteWriteIndex { 0 }, recordedNoteReadIndex { 0 };
+    std::atomic<std::int32_t> lastControllerKey { -1 }, lastControllerChannel { -1 };
+    std::atomic<std::int32_t> lastControllerEventCount { 0 };
+    std::array<LanePointRecord, lanePointRingSize> lanePointRing;
+    std::atomic<std::int32_t> lanePointWriteIndex { 0 }, lanePointReadIndex { 0 };
+    std::mutex armedLaneMutex;
+    std::vector<ArmedLaneTarget> armedLaneTargets;
+    std::vector<ArmedLaneTarget> audioArmedLaneTargets;
+
+    // ======== Metronome and diagnostics ========
+    std::atomic<bool> metronomeEnabled { false };
+    juce::AudioBuffer<float> accentClick, normalClick;
+    double clickSampleRate = 44100.0;
+    std::int32_t accentClickPosition = -1, normalClickPosition = -1;
+    std::int32_t lastClickBeat = -1;
+    bool diagBreadcrumbWritten = false;
+    std::int32_t routeDiagCountdown = 0;
+    bool lastHasPlugin = false;
+
+    // ======== Audio-thread note lists ========
+    /** The sketch as last handed over by the store (valid until the next block). */
+    const PlaybackSnapshot* audioSnapshot = nullptr;
+    /** The notes of audioSnapshot, and the same with chopped notes expanded. */
+    const std::vector<NoteData>* audioNotes = nullptr;
+    const std::vector<NoteData>* playbackNotes = nullptr;
+    bool playbackNotesValid = false;
+    std::vector<NoteData> triggerPlaybackNotes;
+    std::vector<NoteData> cueWindowNotes;
+
+private:
+    struct BlockContext; // the transport values that the steps of one block share
+    void loadClickSounds();
+    void onInstanceRemoved (VeltrancioAudioProcessor* removed);
+
+    // The steps of processBlock, in order.
+    void renderPanic (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    bool serveStopRequest (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void releaseForOutputOff (juce::AudioBuffer<float>&, juce::MidiBuffer&);
+    void endHeldNotes();
+    void renderSource (juce::AudioBuffer<float>&, bool mergeInput, const juce::MidiBuffer& input);
+    void servePlayTrigger();
+    void serveTriggerLearn (const juce::MidiBuffer&);
+    void serveTriggerInput (juce::MidiBuffer&);
+    void readHostTransport (BlockContext&);
+    void computeBlockStart (BlockContext&);
+    void advanceInternalPlayhead (BlockContext&);
+    void scheduleTriggerNotes (BlockContext&);
+    const std::vector<NoteData>& chooseNoteList (BlockContext&);
+    void configureEngine();
+    void applyTriggerModulation();
+    void rememberOutputExpression();
+    void renderLanes (const BlockContext&);
+    void drainPreviews (const BlockContext&);
+    void serveRecording (const BlockContext&, const juce::MidiBuffer&);
+    void writeRouteBreadcrumb();
+    void routeToSource (juce::AudioBuffer<float>&, juce::MidiBuffer&, const BlockContext&);
+    void mixMetronome (juce::AudioBuffer<float>&, const BlockContext&);
+    void refreshLiveRecordingView();
+    void captureOutput (const juce::AudioBuffer<float>&, const juce::MidiBuffer&);
+    void addHeldInput (const juce::MidiBuffer& input);
+
+    bool outputWasEnabled = true; ///< audio thread: the output switch as the last block saw it
+    std::array<LaneSample, SketchStore::maxLaneSamples> laneSamples {};
+    BreadcrumbLog breadcrumbLog;
+    UsageHeartbeat heartbeat;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltrancioAudioProcessor)
 };

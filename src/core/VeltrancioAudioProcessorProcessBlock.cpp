@@ -1,0 +1,768 @@
+// The audio block: gates, transport, the note snapshot, MIDI generation, routing to one
+// sound source and to the host, and the audio after-work. Audio thread only; nothing here
+// allocates, waits on a lock the message thread may hold long, or touches a file.
+#include "core/VeltrancioAudioProcessor.h"
+
+#include "core/model/ChopExpansion.h"
+
+#include <algorithm>
+#include <cmath>
+
+struct VeltrancioAudioProcessor::BlockContext
+{
+    int numSamples = 0;
+    double ppq = 0.0;
+    double bpm = 120.0;
+    bool hostPlaying = false;
+    bool triggerMode = false;
+    double startBeat = 0.0;    ///< B
+    double lengthBeats = 0.0;  ///< L
+    bool playing = false;      ///< P
+    bool freshSnapshot = false;
+};
+
+namespace
+{
+constexpr int previewChannel = 16;
+
+void addNoteOff (juce::MidiBuffer& out, int channel, int note)
+{
+    const std::uint8_t bytes[3] = { (std::uint8_t) (0x80 | (channel - 1)), (std::uint8_t) (note & 0x7f), 0 };
+    out.addEvent (bytes, 3, 0);
+}
+
+void addController (juce::MidiBuffer& out, int channel, int controller, int value, int sample)
+{
+    const std::uint8_t bytes[3] = { (std::uint8_t) (0xb0 | (channel - 1)), (std::uint8_t) controller, (std::uint8_t) value };
+    out.addEvent (bytes, 3, sample);
+}
+
+void addTwoByte (juce::MidiBuffer& out, int status, int channel, int value, int sample)
+{
+    const std::uint8_t bytes[2] = { (std::uint8_t) (status | (channel - 1)), (std::uint8_t) value };
+    out.addEvent (bytes, 2, sample);
+}
+
+void addPitchWheel (juce::MidiBuffer& out, int channel, int value, int sample)
+{
+    const std::uint8_t bytes[3] = { (std::uint8_t) (0xe0 | (channel - 1)), (std::uint8_t) (value & 0x7f),
+                                    (std::uint8_t) ((value >> 7) & 0x7f) };
+    out.addEvent (bytes, 3, sample);
+}
+
+const char* yesNo (bool b, const char* yes, const char* no) { return b ? yes : no; }
+} // namespace
+
+void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    // 1. Block counter.
+    ++blockCounter;
+
+    // 2. Suspension gate (the host's own bypass).
+    const bool suspended = isSuspended();
+    processingSuspended.store (suspended);
+    if (suspended)
+    {
+        if (! diagBreadcrumbWritten)
+        {
+            FixedLine line;
+            line << "[DIAG] processBlock bailing: bypassed=true (isSuspended=" << yesNo (suspended, "YES", "no")
+                 << ", bypassParam=no)";
+            breadcrumbLog.post (line.c_str());
+            diagBreadcrumbWritten = true;
+        }
+        audio.clear();
+        midi.clear();
+        return;
+    }
+
+    // 3. Offline render gate.
+    if (offlineRenderActive.load())
+    {
+        audio.clear();
+        midi.clear();
+        return;
+    }
+
+    // A block without samples has no time span: nothing to render, requests wait.
+    if (audio.getNumSamples() <= 0)
+    {
+        midi.clear();
+        return;
+    }
+
+    // 4.
+    outMidi.clear();
+
+    // 5. Panic.
+    if (panicRequested.exchange (false))
+    {
+        renderPanic (audio, midi);
+        return;
+    }
+
+    // 6. Stop request.
+    if (stopRequested.exchange (false) && serveStopRequest (audio, midi))
+        return;
+
+    // 7. Output switch. Switching off first releases what sounds, once, as a stop does.
+    if (! outputEnabled.load())
+    {
+        previewRing.dropAll();
+        if (outputWasEnabled)
+        {
+            outputWasEnabled = false;
+            releaseForOutputOff (audio, midi);
+            return;
+        }
+        heldPreviewNotes.clear();
+        heldInputNotes.clear();
+        audio.clear();
+        midi.clear();
+        return;
+    }
+    outputWasEnabled = true;
+
+    BlockContext ctx;
+    ctx.numSamples = audio.getNumSamples();
+    ctx.triggerMode = playbackMode.load() == 1;
+
+    // 8. "play_trigger" edges.
+    servePlayTrigger();
+
+    // 9. and 10. Trigger learn and trigger input.
+    serveTriggerLearn (midi);
+    serveTriggerInput (midi);
+
+    // 11. Host transport.
+    readHostTransport (ctx);
+
+    // 12. Block start beat, playing flag and the note snapshot.
+    computeBlockStart (ctx);
+
+    // 13. Block length and internal playback.
+    advanceInternalPlayhead (ctx);
+
+    // 14. Play head for a hosted instrument.
+    playHead.ppqPosition = ctx.startBeat;
+    playHead.isPlaying = ctx.triggerMode ? true : ctx.playing;
+
+    // 15. Poly trigger notes.
+    scheduleTriggerNotes (ctx);
+
+    // 16. The note list for the engine.
+    const auto& notes = chooseNoteList (ctx);
+
+    // 17. and 18. Engine configuration and trigger modulation.
+    configureEngine();
+    applyTriggerModulation();
+
+    // 19. The engine.
+    outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing);
+
+    // 20. Last output expression values.
+    rememberOutputExpression();
+
+    // 21. CC lanes.
+    if (ctx.playing)
+        renderLanes (ctx);
+
+    // 22. Preview queue.
+    drainPreviews (ctx);
+
+    // 23. Recording.
+    serveRecording (ctx, midi);
+
+    // 24. Route breadcrumb.
+    writeRouteBreadcrumb();
+
+    // 25. Routing to exactly one sound source and to the host.
+    routeToSource (audio, midi, ctx);
+
+    // 26. Reference audio.
+    if (ctx.playing && audioScan.hasReferenceAudio())
+        audioScan.mixReferenceAudio (audio, ctx.startBeat, ctx.bpm / 60.0 / currentSampleRate);
+
+    // 27. Metronome.
+    mixMetronome (audio, ctx);
+
+    // 28. Live recording view.
+    if ((blockCounter & 7) == 0)
+        refreshLiveRecordingView();
+
+    // 29. Mute.
+    if (outputMuted.load())
+        audio.clear();
+
+    // 30. Oscilloscope capture.
+    if (captureEnabled.load())
+        captureOutput (audio, midi);
+}
+
+// ---- Gates ----
+
+void VeltrancioAudioProcessor::endHeldNotes()
+{
+    const int previewNoteChannel = midiOutputMode.load() == 0 ? 2 : 1;
+    heldPreviewNotes.forEach ([&] (int n) {
+        addNoteOff (outMidi, previewChannel, n);
+        addNoteOff (outMidi, previewNoteChannel, n);
+    });
+    heldPreviewNotes.clear();
+    heldInputNotes.forEach ([&] (int k) { addNoteOff (outMidi, (k >> 8) & 0xff, k & 0x7f); });
+    heldInputNotes.clear();
+}
+
+void VeltrancioAudioProcessor::renderSource (juce::AudioBuffer<float>& audio, bool mergeInput, const juce::MidiBuffer& input)
+{
+    if (pluginHost.hasPlugin())
+    {
+        pluginHost.setPlayHead (&playHead);
+        if (mergeInput)
+            outMidi.addEvents (input, 0, -1, 0);
+        pluginHost.processBlock (audio, outMidi);
+    }
+    else if (! useBuiltInSynth.load())
+    {
+        audio.clear();
+    }
+    else
+    {
+        if (mergeInput)
+            outMidi.addEvents (input, 0, -1, 0);
+        if (useSamplerMode.load())
+            builtInSampler.renderNextBlock (audio, outMidi);
+        else
+            builtInSynth.renderNextBlock (audio, outMidi);
+    }
+}
+
+void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    outputEngine.allNotesOff (outMidi);
+    endHeldNotes();
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        addController (outMidi, ch, 120, 0, 0);
+        addController (outMidi, ch, 123, 0, 0);
+    }
+    renderSource (audio, false, midi);
+    // The host receives the panic whatever the MIDI output switch says.
+    midi.clear();
+    midi.addEvents (outMidi, 0, -1, 0);
+    sketchStore.resetLaneLastSentValues();
+}
+
+bool VeltrancioAudioProcessor::serveStopRequest (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const bool triggerMode = playbackMode.load() == 1;
+    if (triggerMode)
+    {
+        outputEngine.releaseAllVoices (outMidi);
+        for (auto& v : triggerVoices)
+            v.reset();
+        for (auto& view : triggerVoiceViews)
+            view.active.store (false);
+        heldTriggerKeys.clear();
+        heldTriggerKeyCount.store (0);
+        triggerActive.store (false);
+        monoCueIndex = -1;
+        noteToVoice.fill (255);
+    }
+    else
+    {
+        outputEngine.allNotesOff (outMidi);
+    }
+    endHeldNotes();
+    if (triggerMode)
+        return false;
+
+    renderSource (audio, true, midi);
+    midi.clear();
+    midi.addEvents (outMidi, 0, -1, 0);
+    sketchStore.resetLaneLastSentValues();
+    return true;
+}
+
+void VeltrancioAudioProcessor::releaseForOutputOff (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    outputEngine.allNotesOff (outMidi);
+    endHeldNotes();
+    renderSource (audio, false, midi);
+    midi.clear();
+    midi.addEvents (outMidi, 0, -1, 0);
+    sketchStore.resetLaneLastSentValues();
+    audio.clear();
+}
+
+// ---- Transport ----
+
+void VeltrancioAudioProcessor::servePlayTrigger()
+{
+    if (playTriggerParameter == nullptr)
+        return;
+    const float v = playTriggerParameter->get();
+    if (v >= 0.5f && lastPlayTriggerValue < 0.5f)
+    {
+        stopRequested.store (false);
+        internalPlayhead.store (0.0);
+        localPlayActive.store (true);
+    }
+    else if (v < 0.5f && lastPlayTriggerValue >= 0.5f)
+    {
+        localPlayActive.store (false);
+        stopRequested.store (true);
+    }
+    lastPlayTriggerValue = v;
+}
+
+void VeltrancioAudioProcessor::serveTriggerLearn (const juce::MidiBuffer&)
+{
+    // Learning a cue's key is part of trigger playback.
+}
+
+void VeltrancioAudioProcessor::serveTriggerInput (juce::MidiBuffer&)
+{
+    if (playbackMode.load() == 1)
+        return; // trigger playback consumes its keys here
+
+    if (! heldTriggerKeys.empty() || heldTriggerKeyCount.load() != 0)
+    {
+        heldTriggerKeys.clear();
+        heldTriggerKeyCount.store (0);
+        triggerActive.store (false);
+        monoCueIndex = -1;
+        addController (outMidi, 1, 123, 0, 0);
+    }
+}
+
+void VeltrancioAudioProcessor::readHostTransport (BlockContext& ctx)
+{
+    ctx.ppq = 0.0;
+    ctx.hostPlaying = false;
+    ctx.bpm = hostBpm.load();
+
+    if (auto* hostHead = getPlayHead())
+        if (const auto pos = hostHead->getPosition())
+        {
+            if (const auto ppq = pos->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+                ctx.ppq = *ppq;
+            // A tempo that is not positive is ignored: the last one stays.
+            if (const auto bpm = pos->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+            {
+                ctx.bpm = *bpm;
+                hostBpm.store (ctx.bpm);
+            }
+            ctx.hostPlaying = pos->getIsPlaying();
+        }
+
+    if (! (ctx.bpm > 0.0) || ! std::isfinite (ctx.bpm))
+        ctx.bpm = 120.0;
+
+    hostPpqPosition.store (ctx.ppq);
+    hostIsPlaying.store (ctx.hostPlaying);
+    playHead.bpm = ctx.bpm;
+}
+
+void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
+{
+    if (ctx.triggerMode)
+    {
+        ctx.playing = localPlayActive.load();
+        ctx.startBeat = internalPlayhead.load();
+    }
+    else
+    {
+        ctx.startBeat = ctx.ppq - (loopStartBar.load() - 1.0) * 4.0;
+        const double loopLength = loopLengthBeats.load();
+        if (loopCount.load() > 1.0 && loopLength > 0.0 && ctx.startBeat >= 0.0)
+            ctx.startBeat = std::fmod (ctx.startBeat, loopLength);
+        ctx.playing = ctx.hostPlaying;
+        if (localPlayActive.load())
+        {
+            if (ctx.hostPlaying)
+            {
+                // The host starting to play ends internal playback; its notes are released next block.
+                localPlayActive.store (false);
+                stopRequested.store (true);
+            }
+            else
+            {
+                ctx.playing = true;
+                ctx.startBeat = internalPlayhead.load();
+            }
+        }
+    }
+
+    ctx.freshSnapshot = sketchStore.takeAudioSnapshot (audioSnapshot);
+    if (audioSnapshot != nullptr)
+    {
+        audioNotes = &audioSnapshot->notes;
+        playbackNotes = &audioSnapshot->playback;
+    }
+    // The mono cue window of trigger playback is computed here.
+}
+
+void VeltrancioAudioProcessor::advanceInternalPlayhead (BlockContext& ctx)
+{
+    ctx.lengthBeats = ctx.numSamples / currentSampleRate * ctx.bpm / 60.0;
+
+    if (! localPlayActive.load() || ! (ctx.triggerMode || ! ctx.hostPlaying))
+        return;
+
+    double end = ctx.startBeat + ctx.lengthBeats;
+    if (! ctx.triggerMode)
+    {
+        const double loopStart = inRollLoopStart.load();
+        const double loopEnd = inRollLoopEnd.load();
+        const double loopLength = loopLengthBeats.load();
+        if (inRollLoopEnabled.load() && loopEnd > loopStart)
+        {
+            if (end >= loopEnd)
+                end = loopStart + std::fmod (end - loopStart, loopEnd - loopStart);
+        }
+        else if (loopLength > 0.0 && end >= loopLength)
+        {
+            end = std::fmod (end, loopLength);
+        }
+    }
+    // Trigger playback wraps (mono, looping) or stops (mono, one shot) here.
+    internalPlayhead.store (end);
+}
+
+void VeltrancioAudioProcessor::scheduleTriggerNotes (BlockContext&)
+{
+    // Poly trigger voices schedule their note copies for the block here.
+    pendingTriggerNotes.clear();
+}
+
+const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockContext& ctx)
+{
+    if (ctx.freshSnapshot)
+    {
+        playbackNotesValid = false;
+        outputEngine.notesChanged();
+    }
+
+    if (! pendingTriggerNotes.empty())
+    {
+        getNotesForPlayback (pendingTriggerNotes, triggerPlaybackNotes);
+        outputEngine.notesChanged();
+        return triggerPlaybackNotes;
+    }
+
+    // The store hands over the notes with chopped notes already expanded, so nothing is
+    // expanded here after a fresh snapshot.
+    playbackNotesValid = true;
+    static const std::vector<NoteData> none;
+    return playbackNotes != nullptr ? *playbackNotes : none;
+}
+
+// ---- MIDI generation ----
+
+void VeltrancioAudioProcessor::configureEngine()
+{
+    outputEngine.bendRange = (double) std::clamp (mpePitchBendRange.load(), 1, 96);
+    outputEngine.setOutputMode (midiOutputMode.load());
+    outputEngine.monoBendRange = (double) std::clamp (monoBendRange.load(), 1, 96);
+}
+
+void VeltrancioAudioProcessor::applyTriggerModulation()
+{
+    // Trigger playback fills the engine's modulation from its routes while a cue plays.
+    outputEngine.triggerMod = TriggerModState {};
+}
+
+void VeltrancioAudioProcessor::rememberOutputExpression()
+{
+    for (const auto meta : outMidi)
+    {
+        const auto* d = meta.data;
+        if (meta.numBytes < 2)
+            continue;
+        const int channel = (d[0] & 0x0f) + 1;
+        if (channel < 2 || channel > 15)
+            continue;
+        const int type = d[0] & 0xf0;
+        if (type == 0xd0)
+            lastOutputPressure.store (d[1]);
+        else if (type == 0xb0 && meta.numBytes >= 3 && d[1] == 74)
+            lastOutputSlide.store (d[2]);
+        else if (type == 0xb0 && meta.numBytes >= 3 && d[1] == 10)
+            lastOutputPan.store (d[2]);
+        else if (type == 0xe0 && meta.numBytes >= 3)
+            lastOutputBend.store (d[1] | (d[2] << 7));
+    }
+}
+
+void VeltrancioAudioProcessor::renderLanes (const BlockContext& ctx)
+{
+    const int steps = std::min (8, ctx.numSamples);
+    if (steps <= 0)
+        return;
+    const int stride = ctx.numSamples / steps;
+    for (int h = 0; h < steps; ++h)
+    {
+        const double beat = ctx.startBeat + ctx.lengthBeats * h / steps;
+        const int count = sketchStore.sampleLanesAt (beat, laneSamples);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& lane = laneSamples[(size_t) i];
+            const int channel = std::clamp ((int) lane.ch, 1, 16);
+            const int sample = h * stride;
+            int v = 0;
+            if (lane.cc == -1)
+                v = std::clamp ((int) (lane.value * 16383.0), 0, 16383);
+            else
+                v = std::clamp ((int) (lane.value * 127.0), 0, 127);
+            if (v == lane.lastSentValue)
+                continue;
+            if (lane.cc == -1)
+                addPitchWheel (outMidi, channel, v, sample);
+            else if (lane.cc == -2)
+                addTwoByte (outMidi, 0xd0, channel, v, sample);
+            else if (lane.cc >= 0 && lane.cc <= 127)
+                addController (outMidi, channel, lane.cc, v, sample);
+            else
+                continue;
+            sketchStore.setLaneLastSentValue (lane.laneId, v);
+        }
+    }
+}
+
+void VeltrancioAudioProcessor::drainPreviews (const BlockContext& ctx)
+{
+    const bool hosted = pluginHost.hasPlugin();
+    const bool mpeMode = midiOutputMode.load() == 0;
+
+    previewRing.drain ([&] (const PreviewMessage& m) {
+        const int channel = m.getChannel();
+        const bool fromPreviewChannel = channel == previewChannel && (m.bytes[0] & 0xf0) != 0xf0;
+
+        if (hosted && fromPreviewChannel)
+        {
+            if (m.isController (120) || m.isController (123))
+            {
+                // A hosted instrument gets no channel-16 all-off; the held previews are forgotten.
+                heldPreviewNotes.clear();
+                return;
+            }
+            if (! mpeMode && m.isPitchWheel())
+                return; // the engine owns channel 1's wheel
+
+            PreviewMessage moved = m;
+            moved.bytes[0] = (std::uint8_t) ((m.bytes[0] & 0xf0) | (mpeMode ? 1 : 0));
+            if (mpeMode && m.isNoteOn() && ! ctx.playing)
+            {
+                addTwoByte (outMidi, 0xd0, 2, std::clamp (lastOutputPressure.load(), 0, 127), 0);
+                addController (outMidi, 2, 74, std::clamp (lastOutputSlide.load(), 0, 127), 0);
+                addController (outMidi, 2, 10, std::clamp (lastOutputPan.load(), 0, 127), 0);
+                addPitchWheel (outMidi, 2, 8192, 0);
+            }
+            outMidi.addEvent (moved.bytes.data(), moved.size, 0);
+        }
+        else
+        {
+            outMidi.addEvent (m.bytes.data(), m.size, 0);
+        }
+
+        if (fromPreviewChannel)
+        {
+            if (m.isNoteOn())
+                heldPreviewNotes.insert (m.bytes[1]);
+            else if (m.isNoteOff())
+                heldPreviewNotes.erase (m.bytes[1]);
+            else if (m.isController (120) || m.isController (123))
+                heldPreviewNotes.clear();
+        }
+    });
+}
+
+void VeltrancioAudioProcessor::serveRecording (const BlockContext&, const juce::MidiBuffer&)
+{
+    // Recording of the host's input (notes, armed lanes, last controller) runs here.
+}
+
+// ---- Routing ----
+
+void VeltrancioAudioProcessor::writeRouteBreadcrumb()
+{
+    const bool has = pluginHost.hasPlugin();
+    if (has != lastHasPlugin)
+    {
+        lastHasPlugin = has;
+        routeDiagCountdown = 100;
+    }
+    if (routeDiagCountdown <= 0)
+        return;
+    const int before = routeDiagCountdown--;
+    if (before != 100 && before != 91 && before != 1)
+        return;
+    FixedLine line;
+    line << "[ROUTE-DIAG] hasPlugin=" << yesNo (has, "yes", "NO")
+         << " wantAudio=" << yesNo (internalAudioEnabled.load(), "yes", "NO")
+         << " wantMidiOut=" << yesNo (midiOutputEnabled.load(), "yes", "no")
+         << " outputEnabled=" << yesNo (outputEnabled.load(), "yes", "NO")
+         << " isSuspended=" << yesNo (isSuspended(), "YES", "no")
+         << " dawBypassed=" << yesNo (processingSuspended.load(), "YES", "no");
+    breadcrumbLog.post (line.c_str());
+}
+
+void VeltrancioAudioProcessor::addHeldInput (const juce::MidiBuffer& input)
+{
+    for (const auto meta : input)
+    {
+        outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        if (meta.numBytes < 3)
+            continue;
+        const int type = meta.data[0] & 0xf0;
+        const int key = (((meta.data[0] & 0x0f) + 1) << 8) | (meta.data[1] & 0x7f);
+        if (type == 0x90 && meta.data[2] > 0)
+            heldInputNotes.insert (key);
+        else if (type == 0x80 || type == 0x90)
+            heldInputNotes.erase (key);
+    }
+}
+
+void VeltrancioAudioProcessor::routeToSource (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, const BlockContext& ctx)
+{
+    const bool internalAudio = internalAudioEnabled.load();
+    if (pluginHost.hasPlugin())
+    {
+        pluginHost.setPlayHead (&playHead);
+        if (! ctx.triggerMode)
+            addHeldInput (midi);
+        if (internalAudio)
+            pluginHost.processBlock (audio, outMidi);
+        else
+            audio.clear();
+    }
+    else if (useBuiltInSynth.load())
+    {
+        if (! ctx.triggerMode)
+            addHeldInput (midi);
+        if (! internalAudio)
+            audio.clear();
+        else if (useSamplerMode.load())
+            builtInSampler.renderNextBlock (audio, outMidi);
+        else
+            builtInSynth.renderNextBlock (audio, outMidi);
+    }
+    else
+    {
+        audio.clear();
+    }
+
+    // Copying (rather than swapping) keeps each buffer's reserved storage where it is.
+    midi.clear();
+    if (midiOutputEnabled.load())
+        midi.addEvents (outMidi, 0, -1, 0);
+}
+
+// ---- Audio after-work ----
+
+void VeltrancioAudioProcessor::mixMetronome (juce::AudioBuffer<float>& audio, const BlockContext& ctx)
+{
+    if (! ctx.playing)
+        lastClickBeat = -1;
+    else if (metronomeEnabled.load())
+    {
+        const int b = (int) std::floor (ctx.startBeat);
+        if (b != lastClickBeat && b >= 0)
+        {
+            lastClickBeat = b;
+            if (b % 4 == 0)
+                accentClickPosition = 0;
+            else
+                normalClickPosition = 0;
+        }
+    }
+
+    const auto mix = [&] (const juce::AudioBuffer<float>& clip, std::int32_t& position) {
+        if (position < 0 || clip.getNumSamples() == 0 || clip.getNumChannels() == 0)
+            return;
+        const int n = std::min (audio.getNumSamples(), clip.getNumSamples() - position);
+        if (n > 0)
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                audio.addFrom (c, 0, clip, std::min (c, clip.getNumChannels() - 1), position, n, 1.5f);
+        position += std::max (n, 0);
+        if (position >= clip.getNumSamples())
+            position = -1;
+    };
+    mix (accentClick, accentClickPosition);
+    mix (normalClick, normalClickPosition);
+}
+
+void VeltrancioAudioProcessor::refreshLiveRecordingView()
+{
+    // The recorder copies its voices into liveRecordingView here.
+}
+
+void VeltrancioAudioProcessor::captureOutput (const juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi)
+{
+    const int n = audio.getNumSamples();
+    if (audio.getNumChannels() > 0)
+    {
+        const float* left = audio.getReadPointer (0);
+        const float* right = audio.getReadPointer (audio.getNumChannels() > 1 ? 1 : 0);
+        int wl = captureWriteLeft.load (std::memory_order_relaxed);
+        int wr = captureWriteRight.load (std::memory_order_relaxed);
+        for (int i = 0; i < n; ++i)
+        {
+            captureRingLeft[(size_t) wl] = left[i];
+            wl = (wl + 1) % captureRingSize;
+            captureWriteLeft.store (wl, std::memory_order_release);
+            captureRingRight[(size_t) wr] = right[i];
+            wr = (wr + 1) % captureRingSize;
+            captureWriteRight.store (wr, std::memory_order_release);
+        }
+    }
+
+    const auto frequencyOf = [] (const MemberChannelPitch& p) {
+        return 440.0f * std::pow (2.0f, ((float) p.note + p.bend - 69.0f) / 12.0f);
+    };
+    const float bendRange = (float) mpePitchBendRange.load();
+    for (const auto meta : midi)
+    {
+        if (meta.numBytes < 3)
+            continue;
+        const auto* d = meta.data;
+        const int channel = (d[0] & 0x0f) + 1;
+        if (channel < 2 || channel > 15)
+            continue;
+        auto& slot = memberChannelPitch[(size_t) channel - 1];
+        const int type = d[0] & 0xf0;
+        if (type == 0x90 && d[2] > 0)
+        {
+            slot = { true, d[1], 0.0f };
+            captureNoteFrequency.store (frequencyOf (slot));
+        }
+        else if ((type == 0x80 || type == 0x90) && slot.note == d[1])
+        {
+            slot.active = false;
+        }
+        else if (type == 0xe0 && slot.active)
+        {
+            const int w = d[1] | (d[2] << 7);
+            slot.bend = (float) (w - 8192) / 8192.0f * bendRange;
+            captureNoteFrequency.store (frequencyOf (slot));
+        }
+    }
+
+    float lo = 0.0f, hi = 0.0f;
+    bool any = false;
+    for (int ch = 2; ch <= 15; ++ch)
+    {
+        const auto& slot = memberChannelPitch[(size_t) ch - 1];
+        if (! slot.active)
+            continue;
+        const float f = frequencyOf (slot);
+        lo = any ? std::min (lo, f) : f;
+        hi = any ? std::max (hi, f) : f;
+        any = true;
+    }
+    captureMinFrequency.store (lo);
+    captureMaxFrequency.store (hi);
+}
