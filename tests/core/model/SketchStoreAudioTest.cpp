@@ -1,0 +1,183 @@
+#include "core/model/ChopExpansion.h"
+#include "core/model/SketchStore.h"
+#include "support/AllocationCounter.h"
+#include <gtest/gtest.h>
+#include <array>
+#include <atomic>
+#include <thread>
+
+namespace
+{
+TEST (AudioHandOver, EachEditIsSeenExactlyOnce)
+{
+    SketchStore store;
+    const PlaybackSnapshot* snap = nullptr;
+    EXPECT_FALSE (store.takeAudioSnapshot (snap));
+    ASSERT_NE (snap, nullptr);
+    EXPECT_TRUE (snap->notes.empty());
+
+    const int id = store.addNote (60, 0.0, 1.0);
+    EXPECT_TRUE (store.takeAudioSnapshot (snap));
+    EXPECT_EQ (snap->notes.size(), 1u);
+    EXPECT_EQ (snap->changeCount, store.getChangeCounter());
+    EXPECT_FALSE (store.takeAudioSnapshot (snap));
+    EXPECT_EQ (snap->notes.size(), 1u); // still the copy it holds
+
+    // Several edits between two blocks: the next block sees the newest state.
+    store.moveNote (id, 70, 2.0);
+    store.setGhosted (id, true);
+    EXPECT_TRUE (store.takeAudioSnapshot (snap));
+    ASSERT_EQ (snap->notes.size(), 1u);
+    EXPECT_EQ (snap->notes[0].nn, 70);
+    EXPECT_TRUE (snap->notes[0].ghosted);
+    EXPECT_FALSE (store.takeAudioSnapshot (snap));
+
+    // Lane edits do not disturb the note hand-over.
+    store.setLanes ({ CCLane {} });
+    EXPECT_FALSE (store.takeAudioSnapshot (snap));
+}
+
+TEST (AudioHandOver, HeldSnapshotSurvivesLaterEdits)
+{
+    SketchStore store;
+    store.addNote (60, 0.0, 1.0);
+    const PlaybackSnapshot* held = nullptr;
+    ASSERT_TRUE (store.takeAudioSnapshot (held));
+    const auto copy = held->notes;
+    for (int i = 0; i < 50; ++i)
+        store.addNote (40 + i, i, 1.0); // many publishes while the audio side holds its copy
+    EXPECT_EQ (held->notes, copy); // untouched, not freed
+    const PlaybackSnapshot* next = nullptr;
+    ASSERT_TRUE (store.takeAudioSnapshot (next));
+    EXPECT_EQ (next->notes.size(), 51u);
+}
+
+TEST (AudioHandOver, PickUpAndLaneSamplingAllocateNothing)
+{
+    SketchStore store;
+    for (int i = 0; i < 64; ++i)
+        store.addNote (48 + i % 24, i * 0.5, 0.5);
+    NoteChop chop;
+    chop.CSlice = { 0.0, 0.25, 0.5, 1.0 };
+    store.setChop (1, chop);
+    std::vector<CCLane> lanes (16);
+    for (int i = 0; i < 16; ++i)
+    {
+        lanes[static_cast<std::size_t> (i)].id = i + 1;
+        for (int p = 0; p < 100; ++p)
+            lanes[static_cast<std::size_t> (i)].CCP.emplace_back (p * 0.25, (p % 7) / 7.0);
+    }
+    store.setLanes (lanes);
+
+    std::array<LaneSample, SketchStore::maxLaneSamples> samples {};
+    const PlaybackSnapshot* snap = nullptr;
+    store.takeAudioSnapshot (snap); // first pick-up outside the counted region is not needed, but harmless
+
+    store.moveNote (2, 61, 1.0); // an edit is waiting for the audio side
+    vt::test::AllocationCounter counter;
+    bool picked = false;
+    for (int block = 0; block < 100; ++block)
+    {
+        picked = store.takeAudioSnapshot (snap) || picked;
+        for (int step = 0; step < 8; ++step)
+        {
+            const int n = store.sampleLanesAt (block * 0.1 + step * 0.01, samples);
+            for (int i = 0; i < n; ++i)
+                store.setLaneLastSentValue (samples[static_cast<std::size_t> (i)].laneId, i);
+        }
+        if (block == 50)
+            store.resetLaneLastSentValues();
+        double sum = 0;
+        for (const auto& note : snap->playback)
+            sum += note.pitchOffsetAt (block * 0.1) + note.pressureAt (block * 0.1) + note.slideAt (0.0) + note.panAt (0.0);
+        EXPECT_GE (sum, 0.0);
+    }
+    EXPECT_EQ (counter.count(), 0);
+    EXPECT_TRUE (picked);
+    EXPECT_EQ (snap->notes[1].nn, 61);
+}
+
+TEST (AudioHandOver, StressEditsAgainstAudioPickUp)
+{
+    // One thread edits notes and lanes (with undo), one plays the audio side.
+    // Run under ThreadSanitizer by tools/run_tsan_model.sh; in a normal build
+    // it still checks that every picked snapshot is whole and in order.
+    SketchStore store;
+    std::atomic<bool> done { false };
+    std::atomic<std::int64_t> lastSeenCount { 0 };
+    std::atomic<int> failures { 0 };
+
+    std::thread audio ([&] {
+        std::array<LaneSample, 32> samples {};
+        const PlaybackSnapshot* snap = nullptr;
+        std::int64_t last = 0;
+        int blocks = 0;
+        while (! done.load() || blocks < 10)
+        {
+            if (store.takeAudioSnapshot (snap))
+            {
+                if (snap->changeCount < last)
+                    failures.fetch_add (1);
+                last = snap->changeCount;
+                for (const auto& n : snap->playback)
+                    if (! std::isfinite (n.pitchOffsetAt (n.start + n.len * 0.5)))
+                        failures.fetch_add (1);
+            }
+            const int count = store.sampleLanesAt (blocks * 0.25, samples);
+            for (int i = 0; i < count; ++i)
+            {
+                const auto& s = samples[static_cast<std::size_t> (i)];
+                const int value = static_cast<int> (s.value * 127.0);
+                if (value != s.lastSentValue)
+                    store.setLaneLastSentValue (s.laneId, value);
+            }
+            if (blocks % 97 == 0)
+                store.resetLaneLastSentValues();
+            ++blocks;
+        }
+        // The block after the editor finished must see its last edit.
+        if (store.takeAudioSnapshot (snap))
+            last = snap->changeCount;
+        lastSeenCount.store (last);
+    });
+
+    std::vector<int> ids;
+    for (int i = 0; i < 3000; ++i)
+    {
+        if (i % 10 == 0)
+            store.pushUndoSnapshot();
+        switch (i % 7)
+        {
+            case 0: ids.push_back (store.addNote (60 + i % 12, i * 0.1, 0.5)); break;
+            case 1:
+            {
+                NoteChop chop;
+                chop.CSlice = { 0.0, 0.3, 0.6, 1.0 };
+                if (! ids.empty())
+                    store.setChop (ids.back(), chop);
+                break;
+            }
+            case 2: if (! ids.empty()) store.moveNote (ids.front(), 50, i * 0.05); break;
+            case 3:
+            {
+                CCLane lane;
+                lane.id = i % 5 + 1;
+                lane.CCP = { PitchPoint (0.0, 0.0), PitchPoint (8.0, 1.0) };
+                store.setLanes ({ lane, CCLane {} });
+                break;
+            }
+            case 4: store.addLanePoint (i % 5 + 1, i * 0.01, 0.5); break;
+            case 5: if (i % 3 == 0) store.undo(); else store.redo(); break;
+            default: (void) store.getLanes(); (void) store.getNotes(); break;
+        }
+    }
+    // A final edit must reach the audio side.
+    store.addNote (1, 0.0, 1.0);
+    const auto finalCount = store.getChangeCounter();
+    done.store (true);
+    audio.join();
+
+    EXPECT_EQ (failures.load(), 0);
+    EXPECT_EQ (lastSeenCount.load(), finalCount);
+}
+} // namespace
