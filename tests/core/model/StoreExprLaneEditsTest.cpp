@@ -1,0 +1,214 @@
+#include "core/model/SketchStore.h"
+
+#include <gtest/gtest.h>
+
+TEST (StoreExprEdits, InsertMoveRemoveClampAndFlag)
+{
+    SketchStore store;
+    NoteData n;
+    n.SlideP = { PitchPoint (0.0, 0.5) };
+    n.PanP = { PitchPoint (0.0, 0.5), PitchPoint (0.3, 0.5), PitchPoint (0.4, 0.5), PitchPoint (0.5, 0.5) };
+    n.PressP = { PitchPoint (0.5, 1.0) };
+    const int id = store.insertNote (n);
+
+    store.insertSlidePoint (id, 0.5, 1.7);
+    auto r = store.findNote (id).value();
+    ASSERT_EQ (r.SlideP.size(), 2u);
+    EXPECT_EQ (r.SlideP[1].value, 1.0);
+    EXPECT_TRUE (r.slEd);
+    EXPECT_FALSE (r.paEd);
+
+    store.movePanPoint (id, 0, -0.2, -1.0);
+    store.movePanPoint (id, 2, 0.6, 0.7);
+    r = store.findNote (id).value();
+    EXPECT_EQ (r.PanP[0].t, 0.0);
+    EXPECT_EQ (r.PanP[0].value, 0.0);
+    EXPECT_DOUBLE_EQ (r.PanP[2].t, 0.499);
+    EXPECT_EQ (r.PanP[2].value, 0.7);
+    EXPECT_TRUE (r.paEd);
+
+    store.removePressurePoint (id, 0);
+    r = store.findNote (id).value();
+    EXPECT_TRUE (r.PressP.empty());
+    EXPECT_TRUE (r.prEd);
+
+    store.setPressureCurve (id, { PitchPoint (1.0, 0.2), PitchPoint (0.0, 0.8) });
+    EXPECT_EQ (store.findNote (id)->PressP[0].t, 0.0);
+
+    const auto counter = store.getChangeCounter();
+    const auto before = store.findNote (id).value();
+    store.removePanPoint (id, 9);
+    store.movePressurePoint (id, -1, 0.5, 0.5);
+    store.insertPanPoint (999, 0.5, 0.5);
+    store.insertPanPoint (id, std::numeric_limits<double>::quiet_NaN(), 0.5);
+    store.removeExprLfo (id, 0);
+    EXPECT_EQ (store.getChangeCounter(), counter);
+    EXPECT_EQ (store.findNote (id).value(), before);
+}
+
+TEST (StoreExprEdits, ExprLfoOverlapIsPerCurve)
+{
+    SketchStore store;
+    const int id = store.addNote (60, 0, 1);
+    ExprLfoSegment slideLate, pressLate, slideNew;
+    slideLate.type = 1, slideLate.t0 = 0.5, slideLate.t1 = 0.9;
+    pressLate.type = 0, pressLate.t0 = 0.5, pressLate.t1 = 0.9;
+    slideNew.type = 1, slideNew.t0 = 0.2, slideNew.t1 = 0.6;
+    store.addExprLfo (id, slideLate);
+    store.addExprLfo (id, pressLate);
+    store.addExprLfo (id, slideNew);
+    const auto r = store.findNote (id).value();
+    ASSERT_EQ (r.ExprLFO.size(), 2u);
+    EXPECT_EQ (r.ExprLFO[0].type, 0);
+    EXPECT_EQ (r.ExprLFO[1].t0, 0.2);
+    store.removeExprLfo (id, 0);
+    EXPECT_EQ (store.findNote (id)->ExprLFO.size(), 1u);
+}
+
+TEST (StoreLaneEdits, AddLaneUsesThePaletteAndLeavesTheChangeCounter)
+{
+    SketchStore store;
+    const auto counter = store.getChangeCounter();
+    std::vector<int> ids;
+    for (int i = 0; i < 9; ++i)
+        ids.push_back (store.addLane (i, "L" + juce::String (i)));
+    EXPECT_EQ (ids[8], ids[0] + 8);
+    const auto lanes = store.getLanes();
+    ASSERT_EQ (lanes.size(), 9u);
+    EXPECT_EQ (lanes[0].color, 0xff22c55eu);
+    EXPECT_EQ (lanes[1].color, 0xfff59e0bu);
+    EXPECT_EQ (lanes[8].color, 0xff22c55eu);
+    EXPECT_EQ (lanes[3].cc, 3);
+    EXPECT_EQ (lanes[3].ch, 1);
+    EXPECT_EQ (lanes[3].name, "L3");
+    EXPECT_EQ (lanes[3].defVal, 0.5);
+    EXPECT_TRUE (lanes[3].CCP.empty());
+    EXPECT_EQ (store.getChangeCounter(), counter);
+    EXPECT_FALSE (store.isChanged() && store.getChangeCounter() != counter);
+}
+
+namespace
+{
+struct LaneFixture : ::testing::Test
+{
+    SketchStore store;
+    int lane = 0;
+
+    void SetUp() override
+    {
+        lane = store.addLane (11, {});
+        store.editLane (lane, [] (CCLane& l) {
+            l.CCP = { PitchPoint (0.2, 0.1), PitchPoint (1.0, 0.2), PitchPoint (2.0, 0.3), PitchPoint (3.0, 0.4) };
+        });
+    }
+    std::vector<double> times() const
+    {
+        std::vector<double> out;
+        const auto l = store.findLane (lane).value();
+        for (const auto& p : l.CCP)
+            out.push_back (p.t);
+        return out;
+    }
+};
+using StoreLanePoints = LaneFixture;
+} // namespace
+
+TEST_F (StoreLanePoints, DragWithNotesFollowsTheOffset)
+{
+    const auto refs = store.findLanePointsInRange (lane, 0.0, 1.0);
+    ASSERT_EQ (refs.size(), 2u);
+    EXPECT_EQ (refs[1], (LanePointRef { 1, 1.0 }));
+
+    const auto counter = store.getChangeCounter();
+    store.moveLanePointsWithNotes (lane, refs, 0.0, 1.0);
+    store.moveLanePointsWithNotes (lane, refs, 1.0, 0.5);
+    EXPECT_EQ (times(), (std::vector<double> { 0.7, 1.5, 2.0, 3.0 }));
+    EXPECT_EQ (store.getChangeCounter(), counter);
+
+    // A point at 0.2 dragged by -1 beat stops at 0.
+    const auto first = store.findLanePointsInRange (lane, 0.0, 0.8);
+    store.moveLanePointsWithNotes (lane, first, 0.0, -1.0);
+    EXPECT_EQ (times().front(), 0.0);
+}
+
+TEST_F (StoreLanePoints, PointsOneOffsetApartEachMoveOnce)
+{
+    // Moving the point at 1 onto 2 must not make the reference for 2 grab it.
+    const auto refs = store.findLanePointsInRange (lane, 0.5, 2.5);
+    store.moveLanePointsWithNotes (lane, refs, 0.0, 1.0);
+    EXPECT_EQ (times(), (std::vector<double> { 0.2, 2.0, 3.0, 3.0 }));
+    store.moveLanePointsWithNotes (lane, refs, 1.0, 0.0);
+    EXPECT_EQ (times(), (std::vector<double> { 0.2, 1.0, 2.0, 3.0 }));
+}
+
+TEST_F (StoreLanePoints, DragMovesAnchoredLfoSpans)
+{
+    store.editLane (lane, [] (CCLane& l) {
+        LfoSegment s = LfoSegment::forCcLane();
+        s.t0 = 1.0, s.t1 = 2.0, s.ai0 = 1, s.ai1 = 2;
+        s.GP = { PitchPoint (1.5, 0.5) };
+        LfoSegment stale = s;
+        stale.ai0 = 9, stale.ai1 = 9;
+        l.CCLFO = { s, stale };
+    });
+    const auto refs = store.findLanePointsInRange (lane, 0.5, 1.5);
+    store.moveLanePointsWithNotes (lane, refs, 0.0, 0.25);
+    const auto l = store.findLane (lane).value();
+    EXPECT_EQ (l.CCLFO[0].t0, 1.25);
+    EXPECT_EQ (l.CCLFO[0].t1, 2.0);
+    EXPECT_EQ (l.CCLFO[0].GP[0].t, 1.75);
+    EXPECT_EQ (l.CCLFO[1].t0, 1.0); // a stale anchor follows nothing
+}
+
+TEST_F (StoreLanePoints, MoveRemoveAndRemap)
+{
+    store.moveLanePoint (lane, 1, 5.0, 1.4);
+    auto l = store.findLane (lane).value();
+    EXPECT_EQ (l.CCP[1].t, 5.0); // stored as passed, no re-sort
+    EXPECT_EQ (l.CCP[1].value, 1.0);
+    store.moveLanePoint (lane, 1, 1.0, 0.2);
+
+    store.editLane (lane, [] (CCLane& l2) {
+        LfoSegment a, b, c;
+        a.ai0 = 0, a.ai1 = 1;
+        b.ai0 = 2, b.ai1 = 3;
+        c.ai0 = 5, c.ai1 = 3; // stale start
+        l2.CCLFO = { a, b, c };
+    });
+    const auto counter = store.getChangeCounter();
+    store.removeLanePoint (lane, 1);
+    l = store.findLane (lane).value();
+    ASSERT_EQ (l.CCLFO.size(), 2u);
+    EXPECT_EQ (l.CCLFO[0].ai0, 1);
+    EXPECT_EQ (l.CCLFO[0].ai1, 2);
+    EXPECT_EQ (l.CCLFO[1].ai0, -1);
+    EXPECT_EQ (l.CCLFO[1].ai1, 2);
+    EXPECT_EQ (store.getChangeCounter(), counter);
+
+    // Points now 0.2, 2.0, 3.0. New points keep 2.0 and 3.0 but lose 0.2.
+    store.editLane (lane, [] (CCLane& l2) {
+        LfoSegment keep, lose;
+        keep.ai0 = 1, keep.ai1 = 2;
+        lose.ai0 = 0, lose.ai1 = 1;
+        l2.CCLFO = { keep, lose };
+    });
+    store.remapLaneLfoAnchors (lane, { PitchPoint (1.0, 0.1), PitchPoint (2.0, 0.1), PitchPoint (2.5, 0.1),
+                                       PitchPoint (3.0, 0.1) });
+    l = store.findLane (lane).value();
+    ASSERT_EQ (l.CCLFO.size(), 1u);
+    EXPECT_EQ (l.CCLFO[0].ai0, 1);
+    EXPECT_EQ (l.CCLFO[0].ai1, 3);
+    EXPECT_EQ (l.CCP.size(), 4u);
+
+    store.remapLaneLfoAnchors (lane, {});
+    l = store.findLane (lane).value();
+    EXPECT_TRUE (l.CCLFO.empty());
+    EXPECT_TRUE (l.CCP.empty());
+
+    // Unknown lanes and indices change nothing.
+    store.removeLanePoint (lane, 0);
+    store.moveLanePoint (999, 0, 1, 1);
+    store.remapLaneLfoAnchors (999, {});
+    EXPECT_TRUE (store.findLanePointsInRange (999, 0, 10).empty());
+    EXPECT_EQ (store.getChangeCounter(), counter);
+}
