@@ -1,0 +1,170 @@
+#include "core/StateDocument.h"
+
+#include "core/InstanceRegistry.h"
+#include "core/StateContainer.h"
+#include "core/StateNotesXml.h"
+#include "core/StateSettingsXml.h"
+#include "core/StateTriggerXml.h"
+#include "core/StateXmlValues.h"
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/SkinManager.h"
+
+#include <optional>
+
+namespace
+{
+/** True when a "HostedPlugin" element names an instrument (or carries its state), which the
+    plug-in host may not be able to bring back at once. */
+bool describesInstrument (const juce::XmlElement& hosted)
+{
+    for (const auto* child : hosted.getChildIterator())
+        if (! child->hasTagName ("RecentPaths"))
+            return true;
+    return false;
+}
+
+/** The "HostedPlugin" element to save: the plug-in host's own while an instrument is loaded;
+    otherwise the element of the last restore that named an instrument not (yet) loaded, kept
+    unchanged so that saving never drops an instrument the host could not reload. */
+std::unique_ptr<juce::XmlElement> hostedPluginElement (VeltrancioAudioProcessor& p)
+{
+    if (p.pluginHost.hasPlugin())
+    {
+        p.unappliedHostedPluginState.reset();
+        return p.pluginHost.createStateXml();
+    }
+    if (p.unappliedHostedPluginState != nullptr)
+        return std::make_unique<juce::XmlElement> (*p.unappliedHostedPluginState);
+    return p.pluginHost.createStateXml();
+}
+
+/** Everything of a document that is read before anything is applied. */
+struct ParsedContent
+{
+    std::optional<std::vector<NoteData>> notes;
+    std::optional<std::vector<CCLane>> lanes;
+    std::vector<TriggerModRoute> routes;
+    std::vector<TriggerCue> cues;
+};
+
+ParsedContent parseContent (const juce::XmlElement& root)
+{
+    ParsedContent c;
+    if (const auto* notes = root.getChildByName ("Notes"))
+        c.notes = vt::state::readNotes (*notes);
+    if (const auto* lanes = root.getChildByName ("CCLanes"))
+    {
+        c.lanes = vt::state::readLanes (*lanes);
+        std::vector<NoteData> none;
+        vt::state::renumberLanes (*c.lanes, c.notes ? *c.notes : none);
+    }
+    c.routes = vt::state::readTriggerRoutes (root);
+    c.cues = vt::state::readTriggerCues (root.getChildByName ("TriggerCues"));
+    return c;
+}
+} // namespace
+
+void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
+{
+    using namespace vt::state;
+
+    auto root = VeltrancioAudioProcessor::createRootElement();
+    root->setAttribute ("version", "0.9.9.1");
+    if (p.instanceName.isNotEmpty())
+        root->setAttribute ("instanceName", p.instanceName);
+
+    root->addChildElement (hostedPluginElement (p).release());
+    root->addChildElement (writeParamMappings (p).release());
+    root->addChildElement (writeNotes (p.sketchStore.getNotes()).release());
+
+    writeOutputSettings (*root, p);
+    writeTriggerRoutes (*root, p.triggerModRoutes);
+    if (! p.triggerCues.empty())
+        root->addChildElement (writeTriggerCues (p.triggerCues).release());
+
+    if (auto theme = SkinManager::getInstance().createXml())
+        root->addChildElement (theme.release());
+
+    writeViewSettings (*root, p);
+    writeSynthSettings (*root, p.builtInSynth);
+    writeUiSettings (*root, p);
+
+    if (! p.savedDesigns.empty())
+        root->addChildElement (writeSavedDesigns (p.savedDesigns).release());
+    writeColourOptions (*root, p);
+    if (! p.savedExprGrads.empty())
+        root->addChildElement (writeSavedExprGrads (p.savedExprGrads).release());
+
+    if (const auto lanes = p.sketchStore.getLanes(); ! lanes.empty())
+        root->addChildElement (writeLanes (lanes).release());
+    if (! p.customNoteSettings.empty())
+        root->addChildElement (writeCustomNoteSettings (p.customNoteSettings).release());
+    writeTuneSnap (*root, p);
+
+    vt::writeStateContainer (*root, dest);
+}
+
+bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
+{
+    using namespace vt::state;
+
+    const auto root = vt::readStateContainer (data, size);
+    if (root == nullptr || ! (root->hasTagName ("Veltrancio") || root->hasTagName ("Corvinel")))
+        return false;
+
+    // Read and check the sketch before touching the instance.
+    auto content = parseContent (*root);
+
+    if (const auto* hosted = root->getChildByName ("HostedPlugin"))
+    {
+        p.pluginHost.restoreState (*hosted);
+        if (describesInstrument (*hosted) && ! p.pluginHost.hasPlugin())
+            p.unappliedHostedPluginState = std::make_unique<juce::XmlElement> (*hosted);
+        else
+            p.unappliedHostedPluginState.reset();
+    }
+
+    if (root->hasAttribute ("instanceName"))
+    {
+        p.instanceName = root->getStringAttribute ("instanceName");
+        InstanceRegistry::getInstance().setInstanceName (&p, p.instanceName);
+    }
+
+    if (const auto* mappings = root->getChildByName ("ParamMappings"))
+        readParamMappings (*mappings, p);
+    p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
+
+    // One swap under one lock: the audio side never sees the sketch empty or half loaded.
+    if (content.notes)
+        p.sketchStore.replaceNotes (*content.notes);
+
+    readOutputSettings (*root, p);
+
+    p.triggerModRoutes = std::move (content.routes);
+    p.triggerCues = std::move (content.cues);
+    p.publishTriggerCues();
+    if (p.triggerEnabled.load() && ! p.triggerCues.empty())
+        p.playbackMode.exchange (1);
+
+    if (const auto* theme = root->getChildByName ("Theme"))
+        SkinManager::getInstance().restoreFromXml (*theme);
+
+    readViewSettings (*root, p);
+    readTuneSnap (*root, p);
+    readSynthSettings (*root, p.builtInSynth);
+
+    if (const auto* designs = root->getChildByName ("SavedDesigns"))
+        p.savedDesigns = readSavedDesigns (*designs);
+    readColourOptions (*root, p);
+    if (const auto* grads = root->getChildByName ("SavedExprGrads"))
+        p.savedExprGrads = readSavedExprGrads (*grads);
+    p.customNoteSettings = readCustomNoteSettings (root->getChildByName ("CustomNoteSettings"));
+    readUiSettings (*root, p);
+
+    if (content.lanes)
+        p.sketchStore.setLanes (*content.lanes);
+
+    p.stateRestored.exchange (true);
+    p.notifyHostOfStateChange();
+    return true;
+}

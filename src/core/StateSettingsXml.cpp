@@ -1,0 +1,404 @@
+#include "core/StateSettingsXml.h"
+
+#include "core/StateXmlValues.h"
+#include "core/VeltrancioAudioProcessor.h"
+#include "instruments/synth/BuiltInSynth.h"
+
+#include <algorithm>
+
+namespace vt::state
+{
+namespace
+{
+// Ranges of the settings that index into something or size something.
+constexpr int minEditorSize = 200, maxEditorSize = 8192;
+constexpr int minBendRange = 1, maxBendRange = 96;
+constexpr int numScaleRoots = 12, numScaleModes = 12;
+constexpr int numTools = 7;       // pencil, point, select, cut, brush, stamp, perform
+constexpr int numFollowModes = 4; // off, playhead, camera path, one note
+constexpr int maxKeyboardOctave = 8;
+constexpr int maxEdoDivisions = 128;
+constexpr int maxExprPanelHeight = 4096;
+constexpr double maxLoopCount = 100000.0;
+
+template <typename T>
+void storeAtomic (std::atomic<T>& a, T v) { a.exchange (v); }
+} // namespace
+
+// ---- Window, loop, output and trigger options --------------------------------------------
+
+void writeOutputSettings (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+{
+    setInt (root, "editorW", p.editorW);
+    setInt (root, "editorH", p.editorH);
+    setDouble (root, "loopStartBar", p.loopStartBar.load());
+    setDouble (root, "loopEndBeat", p.loopEndBeat);
+    setBool (root, "loopEndManual", p.loopEndManual);
+    setDouble (root, "loopCount", p.loopCount.load());
+    setBool (root, "outputEnabled", p.outputEnabled.load());
+    setBool (root, "midiOutputEnabled", p.midiOutputEnabled.load());
+    setBool (root, "internalAudioEnabled", p.internalAudioEnabled.load());
+    setInt (root, "mpePitchBendRange", p.mpePitchBendRange.load());
+    setInt (root, "midiOutputMode", p.midiOutputMode.load());
+    setInt (root, "monoBendRange", p.monoBendRange.load());
+    setInt (root, "playbackMode", p.playbackMode.load());
+    setInt (root, "triggerNote", p.triggerNote.load());
+    setBool (root, "triggerEnabled", p.triggerEnabled.load());
+    setBool (root, "triggerLoopWhileHeld", p.triggerLoopWhileHeld.load());
+    setInt (root, "triggerPolyMode", p.triggerPolyMode.load());
+}
+
+void readOutputSettings (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+{
+    p.editorW = std::clamp (getInt (root, "editorW", 1000), minEditorSize, maxEditorSize);
+    p.editorH = std::clamp (getInt (root, "editorH", 650), minEditorSize, maxEditorSize);
+    storeAtomic (p.loopStartBar, std::max (1.0, finiteOr (getDouble (root, "loopStartBar", 1.0), 1.0)));
+    const auto loopEnd = finiteOr (getDouble (root, "loopEndBeat", -1.0), -1.0);
+    p.loopEndBeat = loopEnd < 0.0 ? -1.0 : loopEnd;
+    p.loopEndManual = getBool (root, "loopEndManual", false);
+    storeAtomic (p.loopCount, clampFinite (getDouble (root, "loopCount", 1.0), 1.0, maxLoopCount, 1.0));
+    storeAtomic (p.outputEnabled, getBool (root, "outputEnabled", true));
+    storeAtomic (p.midiOutputEnabled, getBool (root, "midiOutputEnabled", true));
+    storeAtomic (p.internalAudioEnabled, getBool (root, "internalAudioEnabled", true));
+    storeAtomic (p.mpePitchBendRange, std::clamp (getInt (root, "mpePitchBendRange", 48), minBendRange, maxBendRange));
+    storeAtomic (p.midiOutputMode, indexOr (getInt (root, "midiOutputMode", 0), 0, 1, 0));
+    storeAtomic (p.monoBendRange, std::clamp (getInt (root, "monoBendRange", 12), minBendRange, maxBendRange));
+    storeAtomic (p.playbackMode, indexOr (getInt (root, "playbackMode", 0), 0, 1, 0));
+    storeAtomic (p.triggerNote, indexOr (getInt (root, "triggerNote", -1), -1, 127, -1));
+    storeAtomic (p.triggerEnabled, getBool (root, "triggerEnabled", false));
+    storeAtomic (p.triggerLoopWhileHeld, getBool (root, "triggerLoopWhileHeld", true));
+    storeAtomic (p.triggerPolyMode, indexOr (getInt (root, "triggerPolyMode", 0), 0, 1, 0));
+}
+
+// ---- Scale, view, join, appearance and sound source ----------------------------------------
+
+void writeViewSettings (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+{
+    setBool (root, "scaleHighlight", p.scaleHighlight);
+    setInt (root, "scaleRoot", p.scaleRoot);
+    setInt (root, "scaleMode", p.scaleMode);
+    setBool (root, "scaleLock", p.scaleLock);
+    setBool (root, "scalePredictor", p.scalePredictor);
+    setFloat (root, "viewScrollX", p.viewScrollX);
+    setFloat (root, "viewScrollY", p.viewScrollY);
+    setFloat (root, "viewZoomX", p.viewZoomX);
+    setFloat (root, "viewZoomY", p.viewZoomY);
+    setDouble (root, "joinLen", p.joinLen);
+    setBool (root, "joinRand", p.joinRand);
+    setDouble (root, "joinRMin", p.joinRMin);
+    setDouble (root, "joinRMax", p.joinRMax);
+    setFloat (root, "noteWidthFactor", p.noteWidthFactor);
+    setFloat (root, "pitchPointSize", p.pitchPointSize);
+    setColour (root, "playheadColor", p.playheadColor);
+    setFloat (root, "playheadOpacity", p.playheadOpacity);
+    setFloat (root, "playheadThickness", p.playheadThickness);
+    setBool (root, "spaceBarDAW", p.spaceBarDAW);
+    setBool (root, "useBuiltInSynth", p.useBuiltInSynth.load());
+    setBool (root, "useSamplerMode", p.useSamplerMode.load());
+}
+
+void readViewSettings (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+{
+    p.scaleHighlight = getBool (root, "scaleHighlight", false);
+    p.scaleRoot = indexOr (getInt (root, "scaleRoot", 0), 0, numScaleRoots - 1, 0);
+    p.scaleMode = indexOr (getInt (root, "scaleMode", 0), 0, numScaleModes - 1, 0);
+    p.scaleLock = getBool (root, "scaleLock", false);
+    p.scalePredictor = getBool (root, "scalePredictor", false);
+    p.viewScrollX = std::max (0.0f, finiteOr (getFloat (root, "viewScrollX", 0.0f), 0.0f));
+    p.viewScrollY = finiteOr (getFloat (root, "viewScrollY", 55.0f), 55.0f);
+    // The piano roll divides by its zoom factors.
+    p.viewZoomX = positiveOr (getFloat (root, "viewZoomX", 2.0f), 2.0f);
+    p.viewZoomY = positiveOr (getFloat (root, "viewZoomY", 5.12f), 5.12f);
+    p.joinLen = std::max (0.0, finiteOr (getDouble (root, "joinLen", 0.5), 0.5));
+    p.joinRand = getBool (root, "joinRand", false);
+    p.joinRMin = std::max (0.0, finiteOr (getDouble (root, "joinRMin", 0.01), 0.01));
+    p.joinRMax = std::max (0.0, finiteOr (getDouble (root, "joinRMax", 1.0), 1.0));
+    p.noteWidthFactor = std::max (0.0f, finiteOr (getFloat (root, "noteWidthFactor", 0.35f), 0.35f));
+    p.pitchPointSize = std::max (0.0f, finiteOr (getFloat (root, "pitchPointSize", 10.0f), 10.0f));
+    p.playheadColor = getColour (root, "playheadColor", 0xfffbbf24);
+    p.playheadOpacity = clampFinite (getFloat (root, "playheadOpacity", 1.0f), 0.0f, 1.0f, 1.0f);
+    p.playheadThickness = std::max (0.0f, finiteOr (getFloat (root, "playheadThickness", 2.0f), 2.0f));
+    p.spaceBarDAW = getBool (root, "spaceBarDAW", false);
+    storeAtomic (p.useBuiltInSynth, getBool (root, "useBuiltInSynth", true));
+    storeAtomic (p.useSamplerMode, getBool (root, "useSamplerMode", false));
+}
+
+// ---- Built-in synthesiser ----------------------------------------------------------------
+
+void writeSynthSettings (juce::XmlElement& root, const BuiltInSynth& s)
+{
+    setInt (root, "bisWave", s.getWaveform());
+    setInt (root, "bisOct", s.getOctave());
+    setInt (root, "bisSemi", s.getSemitones());
+    setInt (root, "bisUnison", s.getUnisonVoices());
+    setDouble (root, "bisDetune", s.getDetune());
+    setFloat (root, "bisLevel", s.getLevelDb());
+    setDouble (root, "bisAtk", s.getAttack());
+    setDouble (root, "bisHold", s.getHold());
+    setDouble (root, "bisDec", s.getDecay());
+    setDouble (root, "bisSus", s.getSustain());
+    setDouble (root, "bisRel", s.getRelease());
+    setBool (root, "bisFiltOn", s.isFilterEnabled());
+    setInt (root, "bisFiltType", s.getFilterType());
+    setDouble (root, "bisFiltCut", s.getFilterCutoff());
+    setDouble (root, "bisFiltRes", s.getFilterResonance());
+    setDouble (root, "bisFiltDrv", s.getFilterDrive());
+}
+
+void readSynthSettings (const juce::XmlElement& root, BuiltInSynth& s)
+{
+    if (! root.hasAttribute ("bisWave"))
+        return;
+
+    // The setters clamp their own ranges; values that are not finite never reach them.
+    s.setWaveform (getInt (root, "bisWave", 1));
+    s.setOctave (getInt (root, "bisOct", 0));
+    s.setSemitones (getInt (root, "bisSemi", 0));
+    s.setUnisonVoices (getInt (root, "bisUnison", 1));
+    s.setDetune (finiteOr (getDouble (root, "bisDetune", 25.0), 25.0));
+    s.setLevelDb (finiteOr (getFloat (root, "bisLevel", -6.0f), -6.0f));
+    s.setAttack (finiteOr (getDouble (root, "bisAtk", 0.005), 0.005));
+    s.setHold (finiteOr (getDouble (root, "bisHold", 0.0), 0.0));
+    s.setDecay (finiteOr (getDouble (root, "bisDec", 0.1), 0.1));
+    s.setSustain (finiteOr (getDouble (root, "bisSus", 0.7), 0.7));
+    s.setRelease (finiteOr (getDouble (root, "bisRel", 0.05), 0.05));
+    s.setFilterEnabled (getBool (root, "bisFiltOn", false));
+    s.setFilterType (getInt (root, "bisFiltType", 1));
+    s.setFilterCutoff (finiteOr (getDouble (root, "bisFiltCut", 20000.0), 20000.0));
+    s.setFilterResonance (finiteOr (getDouble (root, "bisFiltRes", 0.0), 0.0));
+    s.setFilterDrive (finiteOr (getDouble (root, "bisFiltDrv", 0.0), 0.0));
+}
+
+// ---- Tool and dialog values ------------------------------------------------------------------
+
+void writeUiSettings (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+{
+    setInt (root, "uiTool", p.uiTool);
+    setBool (root, "uiTriplet", p.uiTriplet);
+    setBool (root, "uiGridVis", p.uiGridVis);
+    setFloat (root, "uiGridOp", p.uiGridOp);
+    setBool (root, "uiClean", p.uiClean);
+    setBool (root, "uiLinkPanel", p.uiLinkPanel);
+    setBool (root, "uiReveal", p.uiReveal);
+    setInt (root, "uiFollow", p.uiFollow);
+    setDouble (root, "uiMarker", p.uiMarker);
+    setInt (root, "uiExprH", p.uiExprH);
+    setInt (root, "uiEDO", p.uiEDO);
+    setDouble (root, "uiRampD", p.uiRampD);
+    setDouble (root, "uiRampT", p.uiRampT);
+    setBool (root, "uiRampExt", p.uiRampExt);
+    setBool (root, "uiRampEnd", p.uiRampEnd);
+    setDouble (root, "uiStrumAmt", p.uiStrumAmt);
+    setInt (root, "uiStrumDir", p.uiStrumDir);
+    setBool (root, "uiStrumKeep", p.uiStrumKeep);
+    setDouble (root, "uiNoteLen", p.uiNoteLen);
+    setInt (root, "uiKbOctave", p.uiKbOctave);
+}
+
+void readUiSettings (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+{
+    p.uiTool = indexOr (getInt (root, "uiTool", 0), 0, numTools - 1, 0);
+    p.uiTriplet = getBool (root, "uiTriplet", false);
+    p.uiGridVis = getBool (root, "uiGridVis", true);
+    p.uiGridOp = clampFinite (getFloat (root, "uiGridOp", 0.5f), 0.0f, 1.0f, 0.5f);
+    p.uiClean = getBool (root, "uiClean", false);
+    p.uiLinkPanel = getBool (root, "uiLinkPanel", false);
+    p.uiReveal = getBool (root, "uiReveal", false);
+    p.uiFollow = indexOr (getInt (root, "uiFollow", 0), 0, numFollowModes - 1, 0);
+    p.uiMarker = finiteOr (getDouble (root, "uiMarker", 0.0), 0.0);
+    p.uiExprH = std::clamp (getInt (root, "uiExprH", 150), 0, maxExprPanelHeight);
+    p.uiEDO = std::clamp (getInt (root, "uiEDO", 12), 1, maxEdoDivisions);
+    p.uiRampD = finiteOr (getDouble (root, "uiRampD", 7.0), 7.0);
+    p.uiRampT = finiteOr (getDouble (root, "uiRampT", 0.25), 0.25);
+    p.uiRampExt = getBool (root, "uiRampExt", false);
+    p.uiRampEnd = getBool (root, "uiRampEnd", false);
+    p.uiStrumAmt = finiteOr (getDouble (root, "uiStrumAmt", 0.125), 0.125);
+    p.uiStrumDir = getInt (root, "uiStrumDir", 0);
+    p.uiStrumKeep = getBool (root, "uiStrumKeep", true);
+    p.uiNoteLen = positiveOr (getDouble (root, "uiNoteLen", 1.0), 1.0);
+    p.uiKbOctave = std::clamp (getInt (root, "uiKbOctave", 3), 0, maxKeyboardOctave);
+}
+
+void writeColourOptions (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+{
+    setBool (root, "autoColor", p.autoColor);
+    setBool (root, "exprPitchGlobal", p.exprPitchGlobal);
+}
+
+void readColourOptions (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+{
+    p.autoColor = getBool (root, "autoColor", true);
+    p.exprPitchGlobal = getBool (root, "exprPitchGlobal", false);
+}
+
+void writeTuneSnap (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+{
+    setBool (root, "tuneSnapOn", p.tuneSnapOn);
+    setInt (root, "tuneSnapIdx", p.tuneSnapIdx);
+    setDouble (root, "tuneSnapHz", p.tuneSnapHz);
+}
+
+void readTuneSnap (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+{
+    p.tuneSnapOn = getBool (root, "tuneSnapOn", false);
+    // The built-in tunings come first, then the user's; a negative index names neither.
+    p.tuneSnapIdx = std::max (0, getInt (root, "tuneSnapIdx", 0));
+    p.tuneSnapHz = positiveOr (getDouble (root, "tuneSnapHz", 440.0), 440.0);
+}
+
+// ---- Designs, gradients, per-pitch settings ------------------------------------------------
+
+std::unique_ptr<juce::XmlElement> writeSavedDesigns (const std::vector<NoteDesign>& designs)
+{
+    auto e = std::make_unique<juce::XmlElement> ("SavedDesigns");
+    for (const auto& d : designs)
+    {
+        auto* c = e->createNewChildElement ("Design");
+        c->setAttribute ("name", d.name);
+        setColour (*c, "colA", d.colA);
+        setColour (*c, "colB", d.colB);
+        setBool (*c, "grad", d.grad);
+    }
+    return e;
+}
+
+std::vector<NoteDesign> readSavedDesigns (const juce::XmlElement& e)
+{
+    std::vector<NoteDesign> designs;
+    for (const auto* c : e.getChildIterator())
+    {
+        if (static_cast<int> (designs.size()) >= maxSavedDesigns)
+            break;
+        NoteDesign d;
+        d.name = c->getStringAttribute ("name", "Design");
+        d.colA = getColour (*c, "colA", 0xff22c55e);
+        d.colB = getColour (*c, "colB", 0xff16a34a);
+        d.grad = getBool (*c, "grad", false);
+        designs.push_back (std::move (d));
+    }
+    return designs;
+}
+
+std::unique_ptr<juce::XmlElement> writeSavedExprGrads (const std::vector<ExprGradient>& grads)
+{
+    auto e = VeltrancioAudioProcessor::createSavedExprGradsElement();
+    for (const auto& g : grads)
+    {
+        auto* c = e->createNewChildElement ("ExprGrad");
+        c->setAttribute ("name", g.name);
+        for (const auto& stop : g.stops)
+        {
+            auto* s = c->createNewChildElement ("S");
+            setFloat (*s, "p", stop.p);
+            setColour (*s, "c", stop.c);
+        }
+    }
+    return e;
+}
+
+std::vector<ExprGradient> readSavedExprGrads (const juce::XmlElement& e)
+{
+    std::vector<ExprGradient> grads;
+    for (const auto* c : e.getChildIterator())
+    {
+        if (static_cast<int> (grads.size()) >= maxSavedGradients)
+            break;
+        ExprGradient g;
+        g.name = c->getStringAttribute ("name", "Gradient");
+        for (const auto* s : c->getChildIterator())
+        {
+            if (static_cast<int> (g.stops.size()) >= maxGradientStops)
+                break;
+            g.stops.push_back ({ clampFinite (getFloat (*s, "p", 0.0f), 0.0f, 1.0f, 0.0f), getColour (*s, "c", 0xffffffff) });
+        }
+        grads.push_back (std::move (g));
+    }
+    return grads;
+}
+
+std::unique_ptr<juce::XmlElement> writeCustomNoteSettings (const std::map<std::int32_t, CustomNoteSetting>& settings)
+{
+    auto e = std::make_unique<juce::XmlElement> ("CustomNoteSettings");
+    for (const auto& [pitch, s] : settings)
+    {
+        auto* c = e->createNewChildElement ("CNS");
+        setInt (*c, "nn", pitch);
+        if (s.name.isNotEmpty())
+            c->setAttribute ("name", s.name);
+        if (s.autoCol)
+        {
+            setBool (*c, "autoCol", true);
+            setColour (*c, "col", s.col);
+        }
+    }
+    return e;
+}
+
+std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const juce::XmlElement* e)
+{
+    std::map<std::int32_t, CustomNoteSetting> settings;
+    if (e == nullptr)
+        return settings;
+
+    for (const auto* c : e->getChildIterator())
+    {
+        const auto pitch = getInt (*c, "nn", -1);
+        if (pitch < 0 || pitch > 127)
+            continue;
+        CustomNoteSetting s;
+        s.name = c->getStringAttribute ("name");
+        s.autoCol = getBool (*c, "autoCol", false);
+        // Older documents kept the colour under "colA".
+        const auto fallback = c->hasAttribute ("colA") ? getColour (*c, "colA", 0xff22c55e) : 0xff22c55eu;
+        s.col = getColour (*c, "col", fallback);
+        settings[pitch] = std::move (s);
+    }
+    return settings;
+}
+
+// ---- Mapping slots ---------------------------------------------------------------------------
+
+std::unique_ptr<juce::XmlElement> writeParamMappings (const VeltrancioAudioProcessor& p)
+{
+    auto e = VeltrancioAudioProcessor::createParamMappingsElement();
+    for (int slot = 0; slot < VeltrancioAudioProcessor::numMappableParameters; ++slot)
+    {
+        const auto* param = p.mappableParameters[static_cast<size_t> (slot)];
+        if (param == nullptr || ! param->isMapped())
+            continue;
+        auto* s = e->createNewChildElement ("Slot");
+        setInt (*s, "index", slot);
+        setInt (*s, "hostedParam", param->getMappedIndex());
+        s->setAttribute ("name", param->getMappedName());
+        setFloat (*s, "value", param->get());
+    }
+    return e;
+}
+
+void readParamMappings (const juce::XmlElement& e, VeltrancioAudioProcessor& p)
+{
+    int seen = 0;
+    for (const auto* s : e.getChildIterator())
+    {
+        if (++seen > 4 * maxMappingSlots)
+            break;
+        const auto slot = getInt (*s, "index", -1);
+        const auto target = getInt (*s, "hostedParam", -1);
+        if (slot < 0 || slot >= VeltrancioAudioProcessor::numMappableParameters || target < 0)
+            continue;
+        auto* param = p.mappableParameters[static_cast<size_t> (slot)];
+        if (param == nullptr)
+            continue;
+
+        const auto value = clampFinite (getFloat (*s, "value", 0.0f), 0.0f, 1.0f, 0.0f);
+
+        // The host must learn the restored value without it driving the mapped target. The
+        // slot's callback may run on the audio thread at any moment, so it is never swapped
+        // out; instead the slot is unmapped while its value is set (an unmapped slot's
+        // callback does nothing), then mapped.
+        param->clearMapping();
+        param->setValueNotifyingHost (value);
+        param->setMapping (target, s->getStringAttribute ("name"));
+    }
+}
+} // namespace vt::state

@@ -1,0 +1,60 @@
+#pragma once
+#include "core/ProcessorRecords.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class BuiltInSynth;
+class VeltrancioAudioProcessor;
+
+/** The settings of the state document: root attributes that carry processor members, the
+    built-in synthesiser's settings, the saved designs, gradients and per-pitch settings,
+    and the mapping slots. Every reader sets each member from the document or, when the
+    attribute is missing, to the document's default, clamped into the member's range. */
+namespace vt::state
+{
+/** "editorW" to "triggerPolyMode": window, loop, output and trigger options. */
+void writeOutputSettings (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void readOutputSettings (const juce::XmlElement& root, VeltrancioAudioProcessor&);
+
+/** "scaleHighlight" to "spaceBarDAW", then the sound source ("useBuiltInSynth", "useSamplerMode"). */
+void writeViewSettings (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void readViewSettings (const juce::XmlElement& root, VeltrancioAudioProcessor&);
+
+/** The sixteen "bis" attributes. The reader applies them only when "bisWave" is present. */
+void writeSynthSettings (juce::XmlElement& root, const BuiltInSynth&);
+void readSynthSettings (const juce::XmlElement& root, BuiltInSynth&);
+
+/** The twenty "ui" attributes of the piano roll's tools and dialogs. */
+void writeUiSettings (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void readUiSettings (const juce::XmlElement& root, VeltrancioAudioProcessor&);
+
+/** "autoColor" and "exprPitchGlobal". */
+void writeColourOptions (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void readColourOptions (const juce::XmlElement& root, VeltrancioAudioProcessor&);
+
+/** "tuneSnapOn", "tuneSnapIdx", "tuneSnapHz". */
+void writeTuneSnap (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void readTuneSnap (const juce::XmlElement& root, VeltrancioAudioProcessor&);
+
+std::unique_ptr<juce::XmlElement> writeSavedDesigns (const std::vector<NoteDesign>&);
+/** Every child, whatever its tag, is a design (at most maxSavedDesigns). */
+std::vector<NoteDesign> readSavedDesigns (const juce::XmlElement&);
+
+std::unique_ptr<juce::XmlElement> writeSavedExprGrads (const std::vector<ExprGradient>&);
+/** Every child is a gradient and every grandchild a stop, whatever their tags. */
+std::vector<ExprGradient> readSavedExprGrads (const juce::XmlElement&);
+
+std::unique_ptr<juce::XmlElement> writeCustomNoteSettings (const std::map<std::int32_t, CustomNoteSetting>&);
+/** Entries with "nn" 0..127; a later entry for a pitch replaces an earlier one. Null reads as empty. */
+std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const juce::XmlElement*);
+
+/** "ParamMappings" with one "Slot" per mapped slot. */
+std::unique_ptr<juce::XmlElement> writeParamMappings (const VeltrancioAudioProcessor&);
+/** Applies every listed slot (index 0..127, target >= 0): its mapping, and its value for the
+    host without driving the mapped target. Slots not listed keep their mapping and value. */
+void readParamMappings (const juce::XmlElement&, VeltrancioAudioProcessor&);
+} // namespace vt::state
