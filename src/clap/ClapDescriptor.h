@@ -1,0 +1,11 @@
+#pragma once
+#include "clap/ClapAbi.h"
+
+namespace vt::clap
+{
+/** The one plug-in this module offers. Its id never changes: hosts store it in
+    their projects. */
+inline constexpr char pluginId[] = "app.veltrancio.sketch";
+
+const clap_plugin_descriptor_t& descriptor() noexcept;
+}

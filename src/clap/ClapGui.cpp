@@ -1,0 +1,242 @@
+#include "clap/ClapGui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vt::clap
+{
+/** Holds the editor and mirrors its size; the window the host sees. */
+class ClapGui::Container final : public juce::Component
+{
+public:
+    Container (std::unique_ptr<juce::AudioProcessorEditor> ed, const clap_host_t& h, const clap_host_gui_t* g, bool isFloating)
+        : editor (std::move (ed)), host (h), hostGui (g), floating (isFloating)
+    {
+        setOpaque (true);
+        addAndMakeVisible (*editor);
+        setSize (std::max (1, editor->getWidth()), std::max (1, editor->getHeight()));
+    }
+
+    ~Container() override
+    {
+        removeFromDesktop();
+        // The editor tells the processor it is going away in its destructor.
+        editor.reset();
+    }
+
+    juce::AudioProcessorEditor& getEditor() const noexcept { return *editor; }
+
+    void resized() override
+    {
+        const juce::ScopedValueSetter<bool> guard (followingHost, true);
+        editor->setBounds (getLocalBounds());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child != editor.get() || followingHost)
+            return;
+        const auto w = std::max (1, editor->getWidth());
+        const auto h = std::max (1, editor->getHeight());
+        if (w == getWidth() && h == getHeight())
+            return;
+        // The editor resized itself: an embedded window asks the host to follow;
+        // the framework sizes a floating window itself.
+        if (! floating && hostGui != nullptr && hostGui->request_resize != nullptr)
+            hostGui->request_resize (&host, static_cast<uint32_t> (w), static_cast<uint32_t> (h));
+        setSize (w, h);
+    }
+
+    void userTriedToCloseWindow() override
+    {
+        setVisible (false);
+        if (hostGui != nullptr && hostGui->closed != nullptr)
+            hostGui->closed (&host, false);
+    }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    const clap_host_t& host;
+    const clap_host_gui_t* hostGui;
+    const bool floating;
+    bool followingHost = false;
+};
+
+ClapGui::ClapGui (juce::AudioProcessor& p, const clap_host_t& h) : processor (p), host (h) {}
+
+ClapGui::~ClapGui()
+{
+    destroy();
+}
+
+void ClapGui::attachToHost()
+{
+    if (host.get_extension != nullptr)
+        hostGui = static_cast<const clap_host_gui_t*> (host.get_extension (&host, CLAP_EXT_GUI));
+}
+
+bool ClapGui::isApiSupported (const char* api, bool) noexcept
+{
+    return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0;
+}
+
+bool ClapGui::create (const char* api, bool isFloating)
+{
+    // A floating window may come without an api name.
+    const bool apiOk = isApiSupported (api, isFloating) || (isFloating && (api == nullptr || *api == 0));
+    if (! apiOk || container != nullptr || ! processor.hasEditor())
+        return false;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    if (editor == nullptr)
+        return false;
+
+    floating = isFloating;
+    container = std::make_unique<Container> (std::move (editor), host, hostGui, isFloating);
+    if (onOpenChanged)
+        onOpenChanged (true);
+    return true;
+}
+
+void ClapGui::destroy()
+{
+    if (container == nullptr)
+        return;
+    container.reset();
+    if (onOpenChanged)
+        onOpenChanged (false);
+}
+
+bool ClapGui::setScale (double)
+{
+    // The framework reads the display's scale itself.
+    return false;
+}
+
+bool ClapGui::getSize (uint32_t& width, uint32_t& height) const
+{
+    if (container == nullptr)
+        return false;
+    width = static_cast<uint32_t> (container->getWidth());
+    height = static_cast<uint32_t> (container->getHeight());
+    return true;
+}
+
+bool ClapGui::canResize() const
+{
+    return container != nullptr && container->getEditor().isResizable();
+}
+
+bool ClapGui::getResizeHints (clap_gui_resize_hints_t& hints) const
+{
+    if (container == nullptr)
+        return false;
+    const bool resizable = canResize();
+    hints.can_resize_horizontally = resizable;
+    hints.can_resize_vertically = resizable;
+    hints.preserve_aspect_ratio = false;
+    hints.aspect_ratio_width = 0;
+    hints.aspect_ratio_height = 0;
+    if (const auto* constrainer = container->getEditor().getConstrainer())
+    {
+        const double ratio = constrainer->getFixedAspectRatio();
+        if (resizable && ratio > 0.0)
+        {
+            hints.preserve_aspect_ratio = true;
+            hints.aspect_ratio_width = static_cast<uint32_t> (std::lround (ratio * 1000.0));
+            hints.aspect_ratio_height = 1000;
+        }
+    }
+    return true;
+}
+
+bool ClapGui::adjustSize (uint32_t& width, uint32_t& height) const
+{
+    if (! canResize())
+        return false;
+    auto bounds = juce::Rectangle<int> (0, 0,
+                                        static_cast<int> (std::min<uint32_t> (width, 1u << 15)),
+                                        static_cast<int> (std::min<uint32_t> (height, 1u << 15)));
+    if (auto* constrainer = container->getEditor().getConstrainer())
+    {
+        const auto old = container->getLocalBounds();
+        constrainer->checkBounds (bounds, old, juce::Rectangle<int> (0, 0, 1 << 15, 1 << 15), false, false, true, true);
+    }
+    width = static_cast<uint32_t> (std::max (1, bounds.getWidth()));
+    height = static_cast<uint32_t> (std::max (1, bounds.getHeight()));
+    return true;
+}
+
+bool ClapGui::setSize (uint32_t width, uint32_t height)
+{
+    if (container == nullptr)
+        return false;
+    auto w = width;
+    auto h = height;
+    if (canResize())
+        adjustSize (w, h);
+    else if (w != static_cast<uint32_t> (container->getWidth()) || h != static_cast<uint32_t> (container->getHeight()))
+        return false;
+    container->setSize (static_cast<int> (w), static_cast<int> (h));
+    return w == width && h == height;
+}
+
+bool ClapGui::setParent (const clap_window_t& window)
+{
+    if (container == nullptr || floating || ! isApiSupported (window.api, false) || window.x11 == 0)
+        return false;
+    container->setVisible (false);
+    container->addToDesktop (0, reinterpret_cast<void*> (window.x11));
+    return container->isOnDesktop();
+}
+
+bool ClapGui::setTransient (const clap_window_t&)
+{
+    // Staying above the host's window is left to the window manager.
+    return false;
+}
+
+void ClapGui::suggestTitle (const char* newTitle)
+{
+    if (newTitle == nullptr)
+        return;
+    title = juce::String::fromUTF8 (newTitle);
+    if (container != nullptr)
+    {
+        container->setName (title);
+        if (auto* peer = container->getPeer())
+            peer->setTitle (title);
+    }
+}
+
+bool ClapGui::show()
+{
+    if (container == nullptr)
+        return false;
+    if (floating && ! container->isOnDesktop())
+    {
+        container->setName (title);
+        container->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasCloseButton
+                                 | juce::ComponentPeer::windowHasMinimiseButton
+                                 | (canResize() ? juce::ComponentPeer::windowIsResizable : 0));
+        container->centreWithSize (container->getWidth(), container->getHeight());
+    }
+    if (! container->isOnDesktop())
+        return false; // embedded, but the host never gave a parent
+    container->setVisible (true);
+    if (floating)
+        container->toFront (true);
+    return true;
+}
+
+bool ClapGui::hide()
+{
+    if (container == nullptr)
+        return false;
+    container->setVisible (false);
+    return true;
+}
+}

@@ -1,0 +1,136 @@
+#include "clap/ClapMessageLoop.h"
+
+#include <algorithm>
+
+namespace juce
+{
+// The framework's own non-blocking step of the Linux message loop (defined in
+// juce_events; its plug-in wrappers declare it the same way).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vt::clap
+{
+namespace
+{
+    constexpr uint32_t timerPeriodMs = 16;
+    constexpr int maxDispatchesPerCall = 256; // a flood of messages must not stall the host
+}
+
+MessageLoopDriver::MessageLoopDriver (const clap_host_t& h) : host (h) {}
+
+MessageLoopDriver::~MessageLoopDriver()
+{
+    if (listening)
+        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+    if (fdSupport != nullptr && fdSupport->unregister_fd != nullptr)
+        for (const int fd : registeredFds)
+            fdSupport->unregister_fd (&host, fd);
+    if (timerSupport != nullptr && timerSupport->unregister_timer != nullptr && timerId != CLAP_INVALID_ID)
+        timerSupport->unregister_timer (&host, timerId);
+}
+
+void MessageLoopDriver::attachToHost()
+{
+    if (host.get_extension == nullptr)
+        return;
+
+    const auto* fds = static_cast<const clap_host_posix_fd_support_t*> (host.get_extension (&host, CLAP_EXT_POSIX_FD_SUPPORT));
+    if (fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr)
+    {
+        fdSupport = fds;
+        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+        listening = true;
+        syncFds();
+    }
+
+    const auto* timers = static_cast<const clap_host_timer_support_t*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT));
+    if (timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr)
+    {
+        timerSupport = timers;
+        clap_id id = CLAP_INVALID_ID;
+        if (timers->register_timer (&host, timerPeriodMs, &id))
+            timerId = id;
+    }
+}
+
+void MessageLoopDriver::dispatchPending()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || ! mm->isThisTheMessageThread())
+        return;
+    for (int i = 0; i < maxDispatchesPerCall && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+void MessageLoopDriver::onTimer (clap_id id)
+{
+    if (id != timerId)
+        return;
+    if (fdsChanged.exchange (false))
+        syncFds();
+    dispatchPending();
+}
+
+void MessageLoopDriver::onFd (int)
+{
+    // Dispatch through the framework's poll rather than calling the callback of
+    // this descriptor directly: another instance may have drained it already,
+    // and a blind read would block the host.
+    dispatchPending();
+}
+
+void MessageLoopDriver::onMainThread()
+{
+    if (fdsChanged.exchange (false))
+        syncFds();
+    dispatchPending();
+
+    const bool polling = fdSupport == nullptr && timerId == CLAP_INVALID_ID;
+    if (polling && editorOpen && host.request_callback != nullptr)
+        host.request_callback (&host);
+}
+
+void MessageLoopDriver::setEditorOpen (bool isOpen)
+{
+    editorOpen = isOpen;
+    if (isOpen && fdSupport == nullptr && timerId == CLAP_INVALID_ID && host.request_callback != nullptr)
+        host.request_callback (&host);
+}
+
+void MessageLoopDriver::fdCallbacksChanged()
+{
+    // Registration with the host belongs to the main thread.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+    {
+        syncFds();
+        return;
+    }
+    fdsChanged.store (true);
+    if (host.request_callback != nullptr)
+        host.request_callback (&host);
+}
+
+void MessageLoopDriver::syncFds()
+{
+    if (fdSupport == nullptr)
+        return;
+    auto current = juce::LinuxEventLoopInternal::getRegisteredFds();
+    std::sort (current.begin(), current.end());
+
+    for (const int fd : registeredFds)
+        if (! std::binary_search (current.begin(), current.end(), fd))
+            fdSupport->unregister_fd (&host, fd);
+
+    std::vector<int> now;
+    for (const int fd : current)
+    {
+        if (std::binary_search (registeredFds.begin(), registeredFds.end(), fd)
+            || fdSupport->register_fd (&host, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR))
+            now.push_back (fd);
+    }
+    registeredFds = std::move (now);
+}
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "clap/ClapAbi.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <atomic>
+#include <vector>
+
+namespace vt::clap
+{
+/** Runs the framework's message loop from the host's main thread. The module
+    has no thread of its own for that: messages, timers and window events are
+    dispatched when the host calls back.
+
+    - posix-fd-support: every file descriptor the framework watches (its message
+      queue, the X connection) is registered with the host, kept in step as the
+      framework adds and removes them; the host calls back when one is ready.
+    - timer-support: a periodic timer catches up with anything else.
+    - neither: while the editor is open the module asks for a main-thread
+      callback after each one. */
+class MessageLoopDriver final : private juce::LinuxEventLoopInternal::Listener
+{
+public:
+    explicit MessageLoopDriver (const clap_host_t& host);
+    ~MessageLoopDriver() override;
+
+    /** Looks up the host's extensions and registers; call from the plug-in's init. */
+    void attachToHost();
+
+    void onTimer (clap_id timerId);
+    void onFd (int fd);
+    void onMainThread();
+    /** Whether an editor is open (the fallback only polls then). */
+    void setEditorOpen (bool isOpen);
+
+    bool usesHostFds() const noexcept { return fdSupport != nullptr; }
+    bool usesHostTimer() const noexcept { return timerId != CLAP_INVALID_ID; }
+
+    /** Dispatches whatever the framework has ready, without blocking. Only on
+        the message thread. */
+    static void dispatchPending();
+
+private:
+    void fdCallbacksChanged() override;
+    void syncFds();
+
+    const clap_host_t& host;
+    const clap_host_timer_support_t* timerSupport = nullptr;
+    const clap_host_posix_fd_support_t* fdSupport = nullptr;
+    clap_id timerId = CLAP_INVALID_ID;
+    std::vector<int> registeredFds;
+    std::atomic<bool> fdsChanged { false };
+    bool editorOpen = false;
+    bool listening = false;
+};
+}

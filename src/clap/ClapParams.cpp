@@ -1,0 +1,390 @@
+#include "clap/ClapParams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vt::clap
+{
+namespace
+{
+    enum PendingFlag : uint32_t
+    {
+        pendingBegin = 1 << 0,
+        pendingValue = 1 << 1,
+        pendingEnd = 1 << 2,
+    };
+
+    enum HostNotice : uint32_t
+    {
+        noticeValues = 1 << 0,
+        noticeInfo = 1 << 1,
+        noticeLatency = 1 << 2,
+        noticeDirty = 1 << 3,
+    };
+
+    // True while the host's own change is being applied, so the processor's
+    // listener call that follows is not echoed back to the host.
+    thread_local bool applyingHostChange = false;
+
+    clap_id hashId (const juce::String& text) noexcept
+    {
+        uint32_t h = 2166136261u; // FNV-1a
+        for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
+        {
+            h ^= static_cast<unsigned char> (*p);
+            h *= 16777619u;
+        }
+        return h;
+    }
+
+    void copyString (const juce::String& text, char* dest, std::size_t capacity) noexcept
+    {
+        if (capacity == 0)
+            return;
+        text.copyToUTF8 (dest, capacity); // truncates at a character boundary, always terminated
+    }
+
+    bool looksNumeric (const juce::String& text) noexcept
+    {
+        const auto t = text.trimStart();
+        if (t.isEmpty())
+            return false;
+        const auto c = t[0];
+        return juce::CharacterFunctions::isDigit (c) || c == '-' || c == '+' || c == '.';
+    }
+}
+
+ClapParameters::ClapParameters (juce::AudioProcessor& p, const clap_host_t& h)
+    : processor (p), host (h)
+{
+    const auto& params = processor.getParameters();
+    entryStorage = std::make_unique<Entry[]> (static_cast<std::size_t> (params.size()));
+    entries.reserve (static_cast<std::size_t> (params.size()));
+    byId.reserve (static_cast<std::size_t> (params.size()));
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        auto& e = entryStorage[static_cast<std::size_t> (i)];
+        e.param = params[i];
+        e.ranged = dynamic_cast<juce::RangedAudioParameter*> (e.param);
+
+        clap_id id = static_cast<clap_id> (i);
+        if (const auto* withId = dynamic_cast<const juce::HostedAudioProcessorParameter*> (e.param))
+            id = hashId (withId->getParameterID());
+        // Collisions (and the reserved invalid id) resolve the same way on every
+        // load because parameters always come in the same order.
+        const auto taken = [this] (clap_id candidate)
+        {
+            return std::any_of (byId.begin(), byId.end(), [candidate] (const auto& pair) { return pair.first == candidate; });
+        };
+        while (id == CLAP_INVALID_ID || taken (id))
+            ++id;
+        e.id = id;
+
+        if (e.ranged != nullptr)
+        {
+            const auto& range = e.ranged->getNormalisableRange();
+            e.minValue = range.start;
+            e.maxValue = range.end;
+            const bool wholeSteps = range.interval == 1.0f && std::floor (range.start) == range.start;
+            e.stepped = e.param->isDiscrete() && (e.param->isBoolean() || wholeSteps);
+            e.isEnum = e.stepped && ! e.param->isBoolean() && ! e.param->getAllValueStrings().isEmpty();
+        }
+        entries.push_back (&e);
+        byId.emplace_back (id, &e);
+    }
+    std::sort (byId.begin(), byId.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    processor.addListener (this);
+}
+
+ClapParameters::~ClapParameters()
+{
+    processor.removeListener (this);
+}
+
+void ClapParameters::attachToHost()
+{
+    const auto ext = [this] (const char* name) { return host.get_extension != nullptr ? host.get_extension (&host, name) : nullptr; };
+    hostParams = static_cast<const clap_host_params_t*> (ext (CLAP_EXT_PARAMS));
+    hostLatency = static_cast<const clap_host_latency_t*> (ext (CLAP_EXT_LATENCY));
+    hostState = static_cast<const clap_host_state_t*> (ext (CLAP_EXT_STATE));
+    threadCheck = static_cast<const clap_host_thread_check_t*> (ext (CLAP_EXT_THREAD_CHECK));
+}
+
+const ClapParameters::Entry* ClapParameters::find (clap_id id) const noexcept
+{
+    const auto it = std::lower_bound (byId.begin(), byId.end(), id, [] (const auto& pair, clap_id v) { return pair.first < v; });
+    return it != byId.end() && it->first == id ? it->second : nullptr;
+}
+
+double ClapParameters::toPlain (const Entry& e, float normalised) const noexcept
+{
+    if (e.ranged != nullptr)
+        return static_cast<double> (e.ranged->convertFrom0to1 (std::clamp (normalised, 0.0f, 1.0f)));
+    return static_cast<double> (std::clamp (normalised, 0.0f, 1.0f));
+}
+
+float ClapParameters::toNormalised (const Entry& e, double plain) const noexcept
+{
+    if (! std::isfinite (plain))
+        plain = e.minValue;
+    plain = std::clamp (plain, e.minValue, e.maxValue);
+    if (e.ranged != nullptr)
+        return e.ranged->convertTo0to1 (static_cast<float> (plain));
+    return static_cast<float> (plain);
+}
+
+bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
+{
+    if (index >= entries.size())
+        return false;
+    const auto& e = *entries[index];
+
+    std::memset (&info, 0, sizeof (info));
+    info.id = e.id;
+    info.cookie = const_cast<Entry*> (&e);
+    info.flags = 0;
+    if (e.param->isAutomatable())
+        info.flags |= CLAP_PARAM_IS_AUTOMATABLE;
+    if (e.stepped)
+        info.flags |= CLAP_PARAM_IS_STEPPED;
+    if (e.isEnum)
+        info.flags |= CLAP_PARAM_IS_ENUM;
+    if (e.stepped && e.param->isBoolean() && processor.getBypassParameter() == e.param)
+        info.flags |= CLAP_PARAM_IS_BYPASS;
+
+    copyString (e.param->getName (static_cast<int> (CLAP_NAME_SIZE) - 1), info.name, CLAP_NAME_SIZE);
+
+    juce::StringArray groups;
+    for (const auto* group : processor.getParameterTree().getGroupsForParameter (e.param))
+        groups.add (group->getName());
+    copyString (groups.joinIntoString ("/"), info.module, CLAP_PATH_SIZE);
+
+    info.min_value = e.minValue;
+    info.max_value = e.maxValue;
+    info.default_value = toPlain (e, e.param->getDefaultValue());
+    return true;
+}
+
+bool ClapParameters::getValue (clap_id id, double& value) const
+{
+    const auto* e = find (id);
+    if (e == nullptr)
+        return false;
+    value = toPlain (*e, e->param->getValue());
+    return true;
+}
+
+bool ClapParameters::valueToText (clap_id id, double value, char* buffer, uint32_t capacity) const
+{
+    const auto* e = find (id);
+    if (e == nullptr || buffer == nullptr || capacity == 0)
+        return false;
+    auto text = e->param->getText (toNormalised (*e, value), static_cast<int> (capacity) - 1);
+    const auto label = e->param->getLabel();
+    if (label.isNotEmpty())
+        text << " " << label;
+    copyString (text, buffer, capacity);
+    return true;
+}
+
+bool ClapParameters::textToValue (clap_id id, const char* text, double& value) const
+{
+    const auto* e = find (id);
+    if (e == nullptr || text == nullptr)
+        return false;
+    const auto input = juce::String::fromUTF8 (text).trim();
+    if (input.isEmpty())
+        return false;
+
+    // The framework maps any text to some value; typed nonsense must be refused
+    // rather than silently become the minimum.
+    if (e->isEnum)
+    {
+        const auto names = e->param->getAllValueStrings();
+        if (! names.contains (input, true) && ! looksNumeric (input))
+            return false;
+    }
+    else if (! e->param->isBoolean() && ! looksNumeric (input))
+    {
+        return false;
+    }
+
+    value = toPlain (*e, e->param->getValueForText (input));
+    return true;
+}
+
+bool ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
+{
+    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE
+        || event.size < sizeof (clap_event_param_value_t))
+        return false;
+
+    const auto& ev = reinterpret_cast<const clap_event_param_value_t&> (event);
+    const auto* e = find (ev.param_id); // the cookie is only a hint; the id decides
+    if (e == nullptr)
+        return true;
+
+    const float normalised = toNormalised (*e, ev.value);
+    applyingHostChange = true;
+    e->param->setValue (normalised);
+    e->param->sendValueChangedMessageToListeners (normalised);
+    applyingHostChange = false;
+    return true;
+}
+
+void ClapParameters::writeOutput (const clap_output_events_t& out) noexcept
+{
+    if (! anyPending.exchange (false))
+        return;
+
+    for (auto* e : entries)
+    {
+        const auto flags = e->pendingFlags.exchange (0);
+        if (flags == 0)
+            continue;
+
+        if ((flags & pendingBegin) != 0)
+        {
+            clap_event_param_gesture_t g {};
+            g.header = { sizeof (g), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_BEGIN, 0 };
+            g.param_id = e->id;
+            out.try_push (&out, &g.header);
+        }
+        if ((flags & pendingValue) != 0)
+        {
+            clap_event_param_value_t v {};
+            v.header = { sizeof (v), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+            v.param_id = e->id;
+            v.cookie = e;
+            v.note_id = -1;
+            v.port_index = -1;
+            v.channel = -1;
+            v.key = -1;
+            v.value = toPlain (*e, e->pendingValue.load());
+            out.try_push (&out, &v.header);
+        }
+        if ((flags & pendingEnd) != 0)
+        {
+            clap_event_param_gesture_t g {};
+            g.header = { sizeof (g), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_END, 0 };
+            g.param_id = e->id;
+            out.try_push (&out, &g.header);
+        }
+    }
+}
+
+void ClapParameters::flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
+{
+    if (in != nullptr && in->size != nullptr && in->get != nullptr)
+    {
+        const auto n = in->size (in);
+        for (uint32_t i = 0; i < n; ++i)
+            if (const auto* ev = in->get (in, i))
+                applyEvent (*ev);
+    }
+    if (out != nullptr && out->try_push != nullptr)
+        writeOutput (*out);
+}
+
+void ClapParameters::markPending (int index, uint32_t flag, float value) noexcept
+{
+    if (applyingHostChange || index < 0 || index >= static_cast<int> (entries.size()))
+        return;
+    auto& e = *entries[static_cast<std::size_t> (index)];
+    if ((flag & pendingValue) != 0)
+        e.pendingValue.store (value);
+    e.pendingFlags.fetch_or (flag);
+    anyPending.store (true);
+    requestFlushIfIdle();
+}
+
+void ClapParameters::requestFlushIfIdle() noexcept
+{
+    // While processing, the next block carries the change. Otherwise the host
+    // must call flush; it may not be asked from its audio thread.
+    if (processing.load() || hostParams == nullptr || hostParams->request_flush == nullptr)
+        return;
+    if (threadCheck != nullptr && threadCheck->is_audio_thread != nullptr && threadCheck->is_audio_thread (&host))
+        return;
+    hostParams->request_flush (&host);
+}
+
+void ClapParameters::raiseHostNotice (uint32_t notice) noexcept
+{
+    hostNotices.fetch_or (notice);
+    if (host.request_callback != nullptr)
+        host.request_callback (&host);
+}
+
+void ClapParameters::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+{
+    markPending (index, pendingValue, newValue);
+}
+
+void ClapParameters::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    markPending (index, pendingBegin, 0.0f);
+}
+
+void ClapParameters::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    markPending (index, pendingEnd, 0.0f);
+}
+
+void ClapParameters::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    uint32_t notice = 0;
+    if (details.parameterInfoChanged)
+        notice |= noticeInfo;
+    if (details.programChanged)
+        notice |= noticeValues;
+    if (details.latencyChanged)
+        notice |= noticeLatency;
+    if (details.nonParameterStateChanged)
+        notice |= noticeDirty;
+    if (notice != 0)
+        raiseHostNotice (notice);
+}
+
+void ClapParameters::valuesReplaced()
+{
+    if (hostParams != nullptr && hostParams->rescan != nullptr)
+        hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
+}
+
+void ClapParameters::onMainThread()
+{
+    const auto notices = hostNotices.exchange (0);
+    if (notices == 0)
+        return;
+
+    if (hostParams != nullptr && hostParams->rescan != nullptr)
+    {
+        clap_param_rescan_flags flags = 0;
+        if ((notices & noticeValues) != 0)
+            flags |= CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT;
+        if ((notices & noticeInfo) != 0)
+            flags |= CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_VALUES;
+        if (flags != 0)
+            hostParams->rescan (&host, flags);
+    }
+    if ((notices & noticeLatency) != 0)
+    {
+        // A new latency takes effect through a restart while active.
+        if (active.load())
+        {
+            if (host.request_restart != nullptr)
+                host.request_restart (&host);
+        }
+        else if (hostLatency != nullptr && hostLatency->changed != nullptr)
+        {
+            hostLatency->changed (&host);
+        }
+    }
+    if ((notices & noticeDirty) != 0 && hostState != nullptr && hostState->mark_dirty != nullptr)
+        hostState->mark_dirty (&host);
+}
+}

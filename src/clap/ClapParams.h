@@ -1,0 +1,96 @@
+#pragma once
+#include "clap/ClapAbi.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace vt::clap
+{
+/** The processor's parameters as CLAP parameters, and the processor's own
+    changes (values, gestures, names, latency, state) reported back to the host.
+
+    Values cross the boundary as plain values: a ranged parameter shows its real
+    range (stepped when it moves in whole numbers), any other parameter 0..1.
+    Parameter ids are a stable hash of the parameter's string id.
+
+    Changes the processor makes are collected lock-free per parameter and sent
+    as output events from process() or flush(); when the plug-in is not
+    processing the host is asked for a flush. Everything that must reach the
+    host on its main thread (rescans, latency, dirty state) is raised as a flag
+    and delivered from onMainThread(). */
+class ClapParameters final : private juce::AudioProcessorListener
+{
+public:
+    ClapParameters (juce::AudioProcessor& processor, const clap_host_t& host);
+    ~ClapParameters() override;
+
+    /** Looks up the host's extensions; call from the plug-in's init. */
+    void attachToHost();
+
+    uint32_t count() const noexcept { return static_cast<uint32_t> (entries.size()); }
+    bool getInfo (uint32_t index, clap_param_info_t& info) const;
+    bool getValue (clap_id id, double& value) const;
+    bool valueToText (clap_id id, double value, char* buffer, uint32_t capacity) const;
+    bool textToValue (clap_id id, const char* text, double& value) const;
+
+    /** Applies a host parameter event; returns false for any other event. Audio thread. */
+    bool applyEvent (const clap_event_header_t& event) noexcept;
+    /** Sends the processor's pending changes, gestures first. Audio thread. */
+    void writeOutput (const clap_output_events_t& out) noexcept;
+    /** params.flush: the host's changes in, ours out, outside process(). */
+    void flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
+
+    void setProcessing (bool isProcessing) noexcept { processing.store (isProcessing); }
+    void setActive (bool isActive) noexcept { active.store (isActive); }
+
+    /** Delivers the rescans and notices raised since the last call. Main thread. */
+    void onMainThread();
+    /** After a state load every value may have changed. Main thread. */
+    void valuesReplaced();
+
+private:
+    struct Entry
+    {
+        juce::AudioProcessorParameter* param = nullptr;
+        juce::RangedAudioParameter* ranged = nullptr;
+        clap_id id = 0;
+        bool stepped = false;
+        bool isEnum = false;
+        double minValue = 0.0;
+        double maxValue = 1.0;
+        std::atomic<float> pendingValue { 0.0f };
+        std::atomic<uint32_t> pendingFlags { 0 };
+    };
+
+    const Entry* find (clap_id id) const noexcept;
+    double toPlain (const Entry&, float normalised) const noexcept;
+    float toNormalised (const Entry&, double plain) const noexcept;
+    void markPending (int index, uint32_t flag, float value) noexcept;
+    void raiseHostNotice (uint32_t notice) noexcept;
+    void requestFlushIfIdle() noexcept;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
+
+    juce::AudioProcessor& processor;
+    const clap_host_t& host;
+    const clap_host_params_t* hostParams = nullptr;
+    const clap_host_latency_t* hostLatency = nullptr;
+    const clap_host_state_t* hostState = nullptr;
+    const clap_host_thread_check_t* threadCheck = nullptr;
+
+    std::unique_ptr<Entry[]> entryStorage;
+    std::vector<Entry*> entries;                      // by index
+    std::vector<std::pair<clap_id, Entry*>> byId;    // sorted by id
+
+    std::atomic<bool> anyPending { false };
+    std::atomic<uint32_t> hostNotices { 0 };
+    std::atomic<bool> processing { false };
+    std::atomic<bool> active { false };
+};
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "clap/ClapAbi.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vt::clap
+{
+/** Largest state the module accepts from a host stream; anything larger is
+    refused rather than read until memory runs out. */
+inline constexpr uint64_t maxStateBytes = 512ull * 1024ull * 1024ull;
+
+/** Writes the processor's state to the host stream, coping with partial writes.
+    False when the stream fails or stops taking bytes. */
+bool saveState (juce::AudioProcessor& processor, const clap_ostream_t& stream);
+
+/** Reads the whole stream (partial reads allowed) and hands it to the processor.
+    False when the stream fails or exceeds maxStateBytes; the processor is then
+    left untouched. */
+bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream);
+}
