@@ -136,11 +136,9 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
 {
     if (numSamples <= 0)
     {
-        // No event fits in an empty block. Only bookkeeping that sends nothing
-        // runs (a reset asked for while playing); starts, ends, a stop or a mode
-        // switch wait for the next block that has samples.
-        if (isPlaying && resetRequested.exchange (false, std::memory_order_acq_rel))
-            resetPlaybackState();
+        // No event fits in an empty block, and every state change may owe an
+        // event (a note-off, a configuration): starts, ends, a stop, a mode
+        // switch and a reset request all wait for the next block with samples.
         return;
     }
 
@@ -213,9 +211,12 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
             slotNote[static_cast<std::size_t> (i)] = idx;
             continue;
         }
+        // A note just restarted by the resync (a later duplicate of an ended
+        // note's key) is ended after its note-on, not before it.
+        const int at = std::max (0, static_cast<int> (m.noteOnOffset));
         const int nibble = slotNibble (i);
-        midi::channelPressure (out, nibble, 0, 0);
-        midi::noteOff (out, nibble, m.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, 0);
+        midi::channelPressure (out, nibble, 0, at);
+        midi::noteOff (out, nibble, m.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, at);
         startedNotes.erase (m.noteKey);
         m.active = false;
         m.noteKey = -1;
@@ -517,7 +518,7 @@ void MpeOutputEngine::releaseTriggerVoice (juce::MidiBuffer& out, int sampleOffs
         auto& m = members[static_cast<std::size_t> (i)];
         if (! m.active || vt::triggerVoiceOfKey (m.noteKey) != voiceIndex)
             continue;
-        midi::noteOff (out, slotNibble (i), m.pitch, 0, at);
+        midi::noteOff (out, slotNibble (i), m.pitch, 0, std::max (at, static_cast<int> (m.noteOnOffset)));
         m.active = false;
         m.noteKey = -1;
         ++released;
