@@ -23,68 +23,15 @@ void StateVariableFilter::updateCoefficients() noexcept
     a1 = 1.0 / (1.0 + g * (g + k));
     a2 = g * a1;
     a3 = g * a2;
+    twoA2 = 2.0 * a2;
+    twoA3 = 2.0 * a3;
+    s1FromS1 = 2.0 * a1 - 1.0;
+    s2FromS2 = 1.0 - 2.0 * a3;
+    lowFromS2 = 1.0 - a3;
     madeForCutoff = cutoff;
     madeForResonance = resonance;
     madeForSampleRate = sampleRate;
     coefficientsDirty = false;
-}
-
-float StateVariableFilter::process (float sample, int channel) noexcept
-{
-    if (! enabled)
-        return sample;
-
-    if (coefficientsDirty || cutoff != madeForCutoff || resonance != madeForResonance
-        || sampleRate != madeForSampleRate)
-        updateCoefficients();
-
-    double x = sample;
-
-    if (drive > 0.001)
-    {
-        if (drive != madeForDrive)
-        {
-            driveGain = 1.0 + 4.0 * drive;
-            driveNormalise = 1.0 / std::tanh (driveGain);
-            madeForDrive = drive;
-        }
-        x = static_cast<double> (static_cast<float> (std::tanh (x * driveGain) * driveNormalise));
-    }
-
-    const int c = channel & 1;
-
-    const auto stage = [this, c] (double in, int s, double& band, double& low) noexcept
-    {
-        double& s1 = ic1eq[c][s];
-        double& s2 = ic2eq[c][s];
-        const double d = in - s2;
-        band = a1 * s1 + a2 * d;
-        low = s2 + a2 * s1 + a3 * d;
-        s1 = 2.0 * band - s1;
-        s2 = 2.0 * low - s2;
-    };
-
-    double band = 0.0, low = 0.0;
-    stage (x, 0, band, low);
-
-    double out = x;
-    switch (type)
-    {
-        case static_cast<std::int32_t> (FilterType::LowPass12):  out = low; break;
-        case static_cast<std::int32_t> (FilterType::LowPass24):
-        {
-            double band2 = 0.0, low2 = 0.0;
-            stage (low, 1, band2, low2);
-            out = low2;
-            break;
-        }
-        case static_cast<std::int32_t> (FilterType::HighPass12): out = x - k * band - low; break;
-        case static_cast<std::int32_t> (FilterType::BandPass12): out = band; break;
-        case static_cast<std::int32_t> (FilterType::Notch):      out = x - k * band; break;
-        default:                                                  out = x; break;
-    }
-
-    return static_cast<float> (out);
 }
 
 void StateVariableFilter::reset() noexcept
@@ -92,4 +39,66 @@ void StateVariableFilter::reset() noexcept
     for (int c = 0; c < 2; ++c)
         for (int s = 0; s < 2; ++s)
             ic1eq[c][s] = ic2eq[c][s] = 0.0;
+}
+
+void StateVariableFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (! enabled || numSamples <= 0)
+        return;
+
+    refreshIfChanged();
+
+    if (type != static_cast<std::int32_t> (FilterType::LowPass24))
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = static_cast<float> (shapeOutput (driveInput (left[i]), 0));
+            right[i] = static_cast<float> (shapeOutput (driveInput (right[i]), 1));
+        }
+        return;
+    }
+
+    // LP 24, the default and by far the most used response: left and right
+    // travel together as one pair of doubles, with the eight states in
+    // registers for the length of the block. The same expanded update as runStage.
+    using Pair = double __attribute__ ((vector_size (16)));
+    const auto splat = [] (double v) noexcept { return Pair { v, v }; };
+
+    const Pair c2 = splat (a2), c3 = splat (a3), t2 = splat (twoA2), t3 = splat (twoA3);
+    const Pair f11 = splat (s1FromS1), f22 = splat (s2FromS2), fl = splat (lowFromS2);
+    Pair s1a { ic1eq[0][0], ic1eq[1][0] }, s2a { ic2eq[0][0], ic2eq[1][0] };
+    Pair s1b { ic1eq[0][1], ic1eq[1][1] }, s2b { ic2eq[0][1], ic2eq[1][1] };
+
+    const auto stage = [&] (Pair in, Pair& s1, Pair& s2) noexcept
+    {
+        const Pair v1 = s1, v2 = s2;
+        const Pair low = (c3 * in + c2 * v1) + fl * v2;
+        s1 = (t2 * in - t2 * v2) + f11 * v1;
+        s2 = (t3 * in + t2 * v1) + f22 * v2;
+        return low;
+    };
+
+    const auto run = [&] (auto drivenInput) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Pair x { drivenInput (left[i]), drivenInput (right[i]) };
+            const Pair out = stage (stage (x, s1a, s2a), s1b, s2b);
+            left[i] = static_cast<float> (out[0]);
+            right[i] = static_cast<float> (out[1]);
+        }
+    };
+
+    if (drive > 0.001)
+    {
+        const double gain = driveGain, normalise = driveNormalise;
+        run ([gain, normalise] (float x) noexcept { return static_cast<double> (static_cast<float> (std::tanh (x * gain) * normalise)); });
+    }
+    else
+    {
+        run ([] (float x) noexcept { return static_cast<double> (x); });
+    }
+
+    ic1eq[0][0] = s1a[0]; ic1eq[1][0] = s1a[1]; ic2eq[0][0] = s2a[0]; ic2eq[1][0] = s2a[1];
+    ic1eq[0][1] = s1b[0]; ic1eq[1][1] = s1b[1]; ic2eq[0][1] = s2b[0]; ic2eq[1][1] = s2b[1];
 }

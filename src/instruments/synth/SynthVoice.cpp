@@ -107,38 +107,56 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
     const float* const table = wavetable;
     const float pressureGain = static_cast<float> (velocity * (1.0 + 0.3 * pressure));
 
-    for (int i = 0; i < numSamples; ++i)
+    // Work in short chunks: oscillator and envelope first, then the filter
+    // over the chunk, then the gains. Sample for sample the same as running
+    // the three steps per sample, but each loop stays tight.
+    constexpr int chunkSize = 64;
+    float chunkL[chunkSize], chunkR[chunkSize], chunkGain[chunkSize];
+
+    for (int done = 0; done < numSamples;)
     {
-        advanceEnvelope();
-        if (! active)
-            break;
+        const int wanted = std::min (chunkSize, numSamples - done);
+        int produced = 0;
 
-        float sumL = 0.0f, sumR = 0.0f;
-        for (int j = 0; j < u; ++j)
+        for (; produced < wanted; ++produced)
         {
-            double phase = unisonPhases[j] + phaseIncrements[j];
-            if (phase >= 1.0)
-                phase -= 1.0;
-            unisonPhases[j] = phase;
+            advanceEnvelope();
+            if (! active)
+                break;
 
-            const double position = phase * tableSize;
-            const int whole = static_cast<int> (position);
-            const float frac = static_cast<float> (position - whole);
-            const int index = whole & (tableSize - 1);
-            const float a = table[index];
-            const float s = a + (table[(index + 1) & (tableSize - 1)] - a) * frac;
-            sumL += panLeft[j] * s;
-            sumR += panRight[j] * s;
+            float sumL = 0.0f, sumR = 0.0f;
+            for (int j = 0; j < u; ++j)
+            {
+                double phase = unisonPhases[j] + phaseIncrements[j];
+                if (phase >= 1.0)
+                    phase -= 1.0;
+                unisonPhases[j] = phase;
+
+                const double position = phase * tableSize;
+                const int whole = static_cast<int> (position);
+                const float frac = static_cast<float> (position - whole);
+                const int index = whole & (tableSize - 1);
+                const float a = table[index];
+                const float s = a + (table[(index + 1) & (tableSize - 1)] - a) * frac;
+                sumL += panLeft[j] * s;
+                sumR += panRight[j] * s;
+            }
+
+            chunkL[produced] = sumL;
+            chunkR[produced] = sumR;
+            chunkGain[produced] = static_cast<float> (level) * pressureGain;
         }
 
-        if (filter.enabled)
+        filter.processBlock (chunkL, chunkR, produced);
+
+        for (int i = 0; i < produced; ++i)
         {
-            sumL = filter.process (sumL, 0);
-            sumR = filter.process (sumR, 1);
+            left[done + i] += chunkGain[i] * chunkL[i];
+            right[done + i] += chunkGain[i] * chunkR[i];
         }
 
-        const float gain = static_cast<float> (level) * pressureGain;
-        left[i] += gain * sumL;
-        right[i] += gain * sumR;
+        done += produced;
+        if (produced < wanted)
+            break; // the envelope has finished
     }
 }

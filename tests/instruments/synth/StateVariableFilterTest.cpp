@@ -167,3 +167,38 @@ TEST (StateVariableFilter, TypeNames)
     EXPECT_STREQ (getFilterTypeName (4), "Notch");
     EXPECT_STREQ (getFilterTypeName (5), "");
 }
+
+TEST (StateVariableFilter, BlockProcessingMatchesSampleProcessing)
+{
+    for (int type = -1; type <= 5; ++type)
+    {
+        for (const double drive : { 0.0, 0.7 })
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << " drive " << drive);
+            auto perSample = makeFilter (static_cast<FilterType> (type), 900.0, 0.8, 44100.0);
+            perSample.drive = drive;
+            auto block = perSample;
+
+            std::vector<float> left (300), right (300);
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                left[i] = std::sin (0.05f * static_cast<float> (i)) * 1.5f;
+                right[i] = (i % 37 < 18) ? 0.9f : -0.9f;
+            }
+            std::vector<float> expectedLeft, expectedRight;
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                expectedLeft.push_back (perSample.process (left[i], 0));
+                expectedRight.push_back (perSample.process (right[i], 1));
+            }
+
+            block.processBlock (left.data(), right.data(), 100);
+            block.processBlock (left.data() + 100, right.data() + 100, 200);
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                ASSERT_FLOAT_EQ (left[i], expectedLeft[i]) << i;
+                ASSERT_FLOAT_EQ (right[i], expectedRight[i]) << i;
+            }
+        }
+    }
+}
