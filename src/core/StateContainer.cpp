@@ -40,7 +40,14 @@ std::unique_ptr<juce::XmlElement> readStateContainer (const void* data, int size
     if (textBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
         return {};
 
-    juce::XmlDocument parser (juce::String::fromUTF8 (text, textBytes));
+    const auto xmlText = juce::String::fromUTF8 (text, textBytes);
+
+    // The parser accepts a root element whose opening tag was cut off at the end of the
+    // input; a complete document always ends with the closing bracket of its root.
+    if (! xmlText.trimEnd().endsWithChar ('>'))
+        return {};
+
+    juce::XmlDocument parser (xmlText);
     auto document = parser.getDocumentElement();
     if (document == nullptr || parser.getLastParseError().isNotEmpty())
         return {};
