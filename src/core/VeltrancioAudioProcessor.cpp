@@ -5,12 +5,6 @@
 
 #include "core/StateDocument.h"
 
-// The state document's reader and writer land separately; until then save and load nothing.
-#if __has_include("core/StateDocument.cpp")
- #define VT_HAVE_STATE_DOCUMENT 1
-#else
- #define VT_HAVE_STATE_DOCUMENT 0
-#endif
 
 #include <cmath>
 
@@ -120,18 +114,14 @@ juce::AudioProcessorEditor* VeltrancioAudioProcessor::createEditor()
     return new VeltrancioAudioProcessorEditor (*this);
 }
 
-void VeltrancioAudioProcessor::getStateInformation ([[maybe_unused]] juce::MemoryBlock& destData)
+void VeltrancioAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-#if VT_HAVE_STATE_DOCUMENT
     writeStateDocument (*this, destData);
-#endif
 }
 
-void VeltrancioAudioProcessor::setStateInformation ([[maybe_unused]] const void* data, [[maybe_unused]] int sizeInBytes)
+void VeltrancioAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-#if VT_HAVE_STATE_DOCUMENT
     readStateDocument (*this, data, sizeInBytes);
-#endif
 }
 
 bool VeltrancioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
