@@ -25,6 +25,8 @@ struct Tuning
     // The degree a key maps to, or -1 when the tuning cannot map keys
     // (fewer than one step per octave).
     int degreeFor (int pitch, int root) const;
+
+    bool operator== (const Tuning&) const = default;
 };
 
 namespace vt

@@ -111,44 +111,107 @@ void SketchStore::setPanCurve (int id, const std::vector<PitchPoint>& points)
     }
 }
 
-#define VT_EXPR_POINT_OPS(Name, curve)                                                        \
-    void SketchStore::insert##Name##Point (int id, double t, double v)                        \
-    {                                                                                         \
-        if (std::isnan (t) || std::isnan (v))                                                 \
-            return;                                                                           \
-        const std::lock_guard lock (mutex);                                                   \
-        if (auto* n = findNoteLocked (id))                                                    \
-        {                                                                                     \
-            insertPoint (*n, curve, t, v);                                                    \
-            markChangedLocked();                                                              \
-        }                                                                                     \
-    }                                                                                         \
-    void SketchStore::move##Name##Point (int id, int index, double t, double v)               \
-    {                                                                                         \
-        if (std::isnan (t) || std::isnan (v))                                                 \
-            return;                                                                           \
-        const std::lock_guard lock (mutex);                                                   \
-        auto* n = findNoteLocked (id);                                                        \
-        if (n == nullptr || ! validIndex (n->*curve.points, index))                           \
-            return;                                                                           \
-        movePoint (*n, curve, index, t, v);                                                   \
-        markChangedLocked();                                                                  \
-    }                                                                                         \
-    void SketchStore::remove##Name##Point (int id, int index)                                 \
-    {                                                                                         \
-        const std::lock_guard lock (mutex);                                                   \
-        auto* n = findNoteLocked (id);                                                        \
-        if (n == nullptr || ! validIndex (n->*curve.points, index))                           \
-            return;                                                                           \
-        removePoint (*n, curve, index);                                                       \
-        markChangedLocked();                                                                  \
+void SketchStore::insertPressurePoint (int id, double t, double v)
+{
+    if (std::isnan (t) || std::isnan (v))
+        return;
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        insertPoint (*n, pressure, t, v);
+        markChangedLocked();
     }
+}
 
-VT_EXPR_POINT_OPS (Pressure, pressure)
-VT_EXPR_POINT_OPS (Slide, slide)
-VT_EXPR_POINT_OPS (Pan, pan)
+void SketchStore::movePressurePoint (int id, int index, double t, double v)
+{
+    if (std::isnan (t) || std::isnan (v))
+        return;
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr || ! validIndex (n->*pressure.points, index))
+        return;
+    movePoint (*n, pressure, index, t, v);
+    markChangedLocked();
+}
 
-#undef VT_EXPR_POINT_OPS
+void SketchStore::removePressurePoint (int id, int index)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr || ! validIndex (n->*pressure.points, index))
+        return;
+    removePoint (*n, pressure, index);
+    markChangedLocked();
+}
+
+void SketchStore::insertSlidePoint (int id, double t, double v)
+{
+    if (std::isnan (t) || std::isnan (v))
+        return;
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        insertPoint (*n, slide, t, v);
+        markChangedLocked();
+    }
+}
+
+void SketchStore::moveSlidePoint (int id, int index, double t, double v)
+{
+    if (std::isnan (t) || std::isnan (v))
+        return;
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr || ! validIndex (n->*slide.points, index))
+        return;
+    movePoint (*n, slide, index, t, v);
+    markChangedLocked();
+}
+
+void SketchStore::removeSlidePoint (int id, int index)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr || ! validIndex (n->*slide.points, index))
+        return;
+    removePoint (*n, slide, index);
+    markChangedLocked();
+}
+
+void SketchStore::insertPanPoint (int id, double t, double v)
+{
+    if (std::isnan (t) || std::isnan (v))
+        return;
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        insertPoint (*n, pan, t, v);
+        markChangedLocked();
+    }
+}
+
+void SketchStore::movePanPoint (int id, int index, double t, double v)
+{
+    if (std::isnan (t) || std::isnan (v))
+        return;
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr || ! validIndex (n->*pan.points, index))
+        return;
+    movePoint (*n, pan, index, t, v);
+    markChangedLocked();
+}
+
+void SketchStore::removePanPoint (int id, int index)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr || ! validIndex (n->*pan.points, index))
+        return;
+    removePoint (*n, pan, index);
+    markChangedLocked();
+}
 
 void SketchStore::addExprLfo (int id, const ExprLfoSegment& segment)
 {
