@@ -4,7 +4,7 @@
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-constexpr float gainSmoothing = 0.005f;
+constexpr float gainSmoothing = 0.0049999952f; // about 0.005 per sample
 constexpr float limiterKnee = 0.8f;
 
 /** Above the knee the signal bends smoothly towards a ceiling of 1.0. */

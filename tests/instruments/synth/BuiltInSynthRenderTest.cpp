@@ -440,3 +440,21 @@ TEST (BuiltInSynthRender, SettersMayRunWhileABlockRenders)
     stop = true;
     writer.join();
 }
+
+TEST (BuiltInSynthRender, PressureRaisesTheGainByUpToThirtyPercentAndCC74DoesNothing)
+{
+    const auto peakWith = [] (std::initializer_list<juce::MidiMessage> before)
+    {
+        BuiltInSynth synth;
+        makePlain (synth, rate);
+        synth.setLevelDb (-12.0f); // well below the limiter's knee
+        const auto out = playA4 (synth, before);
+        return peakOf (out.left, 24000, 48000);
+    };
+
+    const float plain = peakWith ({});
+    EXPECT_NEAR (peakWith ({ juce::MidiMessage::channelPressureChange (2, 127) }) / plain, 1.3f, 1e-3f);
+    EXPECT_NEAR (peakWith ({ juce::MidiMessage::channelPressureChange (2, 64) }) / plain, 1.0f + 0.3f * 64.0f / 127.0f, 1e-3f);
+    EXPECT_EQ (peakWith ({ juce::MidiMessage::controllerEvent (2, 74, 127) }), plain);
+    EXPECT_EQ (peakWith ({ juce::MidiMessage::channelPressureChange (1, 127) }), plain) << "channel-1 pressure is ignored";
+}
