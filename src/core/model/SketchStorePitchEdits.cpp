@@ -127,7 +127,7 @@ void SketchStore::movePitchPoints (int id, const std::vector<PitchPointMove>& mo
 
     for (const auto& m : moves)
     {
-        if (! validIndex (pts, m.index) || std::isnan (m.t))
+        if (! validIndex (pts, m.index) || std::isnan (m.t) || std::isnan (m.value))
             continue;
         const auto i = static_cast<std::size_t> (m.index);
 
@@ -172,6 +172,8 @@ void SketchStore::movePitchPoints (int id, const std::vector<PitchPointMove>& mo
 
 void SketchStore::setPitchPointValue (int id, int index, double value)
 {
+    if (std::isnan (value))
+        return;
     const std::lock_guard lock (mutex);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))
@@ -311,6 +313,8 @@ void SketchStore::ensurePitchCurveEnds (int id)
 
 void SketchStore::offsetPitchCurve (int id, double semitones)
 {
+    if (! std::isfinite (semitones))
+        return;
     const std::lock_guard lock (mutex);
     if (auto* n = findNoteLocked (id))
     {
