@@ -6,10 +6,12 @@
 // notes per block stay the same: the cost should not grow with the sketch.
 // BM_MpeEngine_DenseLoop: every note lies inside the 16-beat loop, so the
 // notes per block grow with the count (channel stealing included).
+// BM_MpeEngine_ListChangedEveryBlock: the cost of re-indexing a changed list.
 #include "playback/MpeOutputEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -46,7 +48,7 @@ std::vector<NoteData> curvedNotes (int count, double sketchBeats)
     return notes;
 }
 
-void run (benchmark::State& state, const std::vector<NoteData>& notes)
+void run (benchmark::State& state, const std::vector<NoteData>& notes, bool changedEveryBlock = false)
 {
     MpeOutputEngine engine;
     engine.prepare (notes.size());
@@ -58,6 +60,8 @@ void run (benchmark::State& state, const std::vector<NoteData>& notes)
     for (auto _ : state)
     {
         out.clear();
+        if (changedEveryBlock)
+            engine.notesChanged();
         engine.renderBlock (out, notes, position, position + blockBeats, blockSamples, true);
         benchmark::DoNotOptimize (out.getNumEvents());
         position += blockBeats;
@@ -79,7 +83,16 @@ void BM_MpeEngine_DenseLoop (benchmark::State& state)
 {
     run (state, curvedNotes (static_cast<int> (state.range (0)), loopBeats));
 }
+/** Worst case of editing: the note list changes before every block, so the
+    key index and the start order are rebuilt each time (a shuffled list). */
+void BM_MpeEngine_ListChangedEveryBlock (benchmark::State& state)
+{
+    auto notes = curvedNotes (static_cast<int> (state.range (0)), state.range (0) / 4.0);
+    std::reverse (notes.begin(), notes.end());
+    run (state, notes, true);
+}
 } // namespace
 
 BENCHMARK (BM_MpeEngine_Sketch)->Arg (100)->Arg (1000)->Arg (10000);
 BENCHMARK (BM_MpeEngine_DenseLoop)->Arg (100)->Arg (1000)->Arg (10000);
+BENCHMARK (BM_MpeEngine_ListChangedEveryBlock)->Arg (1000)->Arg (10000);

@@ -25,8 +25,7 @@ void NoteIndex::reserve (std::size_t maxNotes)
     while (tableSize < 2 * maxNotes)
         tableSize *= 2;
     table.assign (tableSize, Entry {});
-    byStart.assign (maxNotes, 0);
-    starts.assign (maxNotes, 0.0);
+    byStart.assign (maxNotes, Start {});
     scratch.clear();
     scratch.reserve (maxNotes);
     stale = true;
@@ -71,18 +70,18 @@ void NoteIndex::rebuild (const std::vector<NoteData>& notes) noexcept
         }
 
         if (! std::isnan (notes[i].start))
-            byStart[numByStart++] = static_cast<std::int32_t> (i);
+            byStart[numByStart++] = { notes[i].start, static_cast<std::int32_t> (i) };
     }
 
-    std::sort (byStart.begin(), byStart.begin() + static_cast<std::ptrdiff_t> (numByStart),
-               [&notes] (std::int32_t a, std::int32_t b)
-               {
-                   const double sa = notes[static_cast<std::size_t> (a)].start;
-                   const double sb = notes[static_cast<std::size_t> (b)].start;
-                   return sa < sb || (sa == sb && a < b);
-               });
-    for (std::size_t i = 0; i < numByStart; ++i)
-        starts[i] = notes[static_cast<std::size_t> (byStart[i])].start;
+    // A list already in start order needs no sort.
+    const auto first = byStart.begin();
+    const auto last = first + static_cast<std::ptrdiff_t> (numByStart);
+    const auto before = [] (const Start& a, const Start& b)
+    {
+        return a.start < b.start || (a.start == b.start && a.index < b.index);
+    };
+    if (! std::is_sorted (first, last, before))
+        std::sort (first, last, before);
 }
 
 int NoteIndex::linearFind (const std::vector<NoteData>& notes, PlaybackNoteKey key) const noexcept
@@ -120,9 +119,10 @@ std::span<const int> NoteIndex::collectStartingIn (const std::vector<NoteData>& 
     scratch.clear();
     if (std::isnan (lo) || std::isnan (hi))
         return {};
-    const auto end = starts.begin() + static_cast<std::ptrdiff_t> (numByStart);
-    for (auto it = std::lower_bound (starts.begin(), end, lo); it != end && *it < hi; ++it)
-        scratch.push_back (byStart[static_cast<std::size_t> (it - starts.begin())]);
+    const auto end = byStart.begin() + static_cast<std::ptrdiff_t> (numByStart);
+    const auto from = std::lower_bound (byStart.begin(), end, lo, [] (const Start& s, double v) { return s.start < v; });
+    for (auto it = from; it != end && it->start < hi; ++it)
+        scratch.push_back (it->index);
     std::sort (scratch.begin(), scratch.end());
     (void) notes;
     return { scratch.data(), scratch.size() };

@@ -58,8 +58,13 @@ private:
 
     std::size_t cap = 0;
     std::vector<Entry> table;        // power-of-two size >= 2 * cap
-    std::vector<std::int32_t> byStart; // note indices sorted by (start, index); NaN starts left out
-    std::vector<double> starts;       // starts in byStart order, for the binary search
+    struct Start
+    {
+        double start = 0.0;
+        std::int32_t index = 0;
+    };
+
+    std::vector<Start> byStart;       // sorted by (start, index); NaN starts left out
     std::vector<int> scratch;         // result of startingIn
     std::size_t numByStart = 0;
     const NoteData* builtFrom = nullptr;
