@@ -86,7 +86,14 @@ struct ProcessorRig
         midi.ensureSize (32768);
     }
 
+    /** Runs one block without incoming MIDI. */
     void run (int numSamples = 512)
+    {
+        midi.clear();
+        render (numSamples);
+    }
+
+    void render (int numSamples)
     {
         audio.setSize (2, numSamples, false, false, true);
         audio.clear();
@@ -99,7 +106,7 @@ struct ProcessorRig
         midi.clear();
         for (const auto& m : input)
             midi.addEvent (m, 0);
-        run (numSamples);
+        render (numSamples);
     }
 
     /** The MIDI the host received from the last block. */
