@@ -54,7 +54,7 @@ class MpeOutputEngine
 public:
     static constexpr int numMembers = 14;
     static constexpr int numWheelVoices = 16;
-    static constexpr std::size_t defaultNoteCapacity = 4096;
+    static constexpr std::size_t defaultNoteCapacity = 16384;
 
     MpeOutputEngine();
     ~MpeOutputEngine();
@@ -67,9 +67,11 @@ public:
         still play correctly, through linear scans. */
     void prepare (std::size_t noteCapacity = defaultNoteCapacity);
 
-    /** Tell the engine that the contents of the note list it is given changed
-        (a new snapshot, new trigger copies). A list at another address or of
-        another size is noticed without this call. */
+    /** Rendering thread, before renderBlock: the contents of the note list
+        may have changed (a new snapshot taken, trigger copies rebuilt). A list
+        at another address or of another size is noticed without this call, but
+        a list refilled in place is not, so call it on every change. The next
+        block re-indexes the list once. */
     void notesChanged() noexcept { index.invalidate(); }
 
     /** Stores a new output mode; a different mode ends the notes of both modes

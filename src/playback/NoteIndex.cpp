@@ -25,6 +25,8 @@ void NoteIndex::reserve (std::size_t maxNotes)
     while (tableSize < 2 * maxNotes)
         tableSize *= 2;
     table.assign (tableSize, Entry {});
+    usedSlots.clear();
+    usedSlots.reserve (maxNotes);
     byStart.assign (maxNotes, Start {});
     scratch.clear();
     scratch.reserve (maxNotes);
@@ -48,11 +50,14 @@ void NoteIndex::rebuild (const std::vector<NoteData>& notes) noexcept
     builtSize = notes.size();
     stale = false;
     numByStart = 0;
+    // Empty only the entries the previous build filled: the cost follows the list, not the capacity.
+    for (const auto s : usedSlots)
+        table[s] = Entry {};
+    usedSlots.clear();
     linear = notes.size() > cap || table.empty();
     if (linear)
         return;
 
-    std::fill (table.begin(), table.end(), Entry {});
     const std::size_t mask = table.size() - 1;
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
@@ -63,6 +68,7 @@ void NoteIndex::rebuild (const std::vector<NoteData>& notes) noexcept
             if (e.index < 0)
             {
                 e = { key, static_cast<std::int32_t> (i) };
+                usedSlots.push_back (static_cast<std::uint32_t> (s));
                 break;
             }
             if (e.key == key)

@@ -58,6 +58,7 @@ private:
 
     std::size_t cap = 0;
     std::vector<Entry> table;        // power-of-two size >= 2 * cap
+    std::vector<std::uint32_t> usedSlots; // table entries filled by the last rebuild
     struct Start
     {
         double start = 0.0;

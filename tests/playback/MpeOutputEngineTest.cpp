@@ -307,3 +307,14 @@ TEST (MpeOutputEngine, ReleasingATriggerVoiceEndsOnlyItsNotes)
     EXPECT_EQ (events (out), (std::vector<Ev> { ev (40, { 0x82, 62, 0 }), ev (40, { 0x83, 70, 0 }) }));
     EXPECT_EQ (engine.activeVoices.load(), 1);
 }
+
+TEST (MpeOutputEngine, ANoteRemovedFromTheListEndsAtTheNextBlock)
+{
+    MpeOutputEngine engine;
+    std::vector<NoteData> notes { makeNote (1, 60, 0.0, 8.0), makeNote (2, 62, 0.0, 8.0) };
+    render (engine, notes, 0.0, 1.0);
+    notes.erase (notes.begin()); // a new snapshot without note 1
+    engine.notesChanged();
+    EXPECT_EQ (render (engine, notes, 1.0, 2.0), (std::vector<Ev> { ev (0, { 0xD1, 0 }), ev (0, { 0x81, 60, 0 }) }));
+    EXPECT_EQ (engine.activeVoices.load(), 1);
+}
