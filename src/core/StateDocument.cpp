@@ -11,6 +11,9 @@
 
 #include <optional>
 
+using vt::state::findChild;
+using vt::state::isTag;
+
 namespace
 {
 /** True when a "HostedPlugin" element names an instrument (or carries its state), which the
@@ -18,7 +21,7 @@ namespace
 bool describesInstrument (const juce::XmlElement& hosted)
 {
     for (const auto* child : hosted.getChildIterator())
-        if (! child->hasTagName ("RecentPaths"))
+        if (! isTag (*child, "RecentPaths"))
             return true;
     return false;
 }
@@ -50,16 +53,16 @@ struct ParsedContent
 ParsedContent parseContent (const juce::XmlElement& root)
 {
     ParsedContent c;
-    if (const auto* notes = root.getChildByName ("Notes"))
+    if (const auto* notes = findChild (root, "Notes"))
         c.notes = vt::state::readNotes (*notes);
-    if (const auto* lanes = root.getChildByName ("CCLanes"))
+    if (const auto* lanes = findChild (root, "CCLanes"))
     {
         c.lanes = vt::state::readLanes (*lanes);
         std::vector<NoteData> none;
         vt::state::renumberLanes (*c.lanes, c.notes ? *c.notes : none);
     }
     c.routes = vt::state::readTriggerRoutes (root);
-    c.cues = vt::state::readTriggerCues (root.getChildByName ("TriggerCues"));
+    c.cues = vt::state::readTriggerCues (findChild (root, "TriggerCues"));
     return c;
 }
 } // namespace
@@ -109,13 +112,13 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
     using namespace vt::state;
 
     const auto root = vt::readStateContainer (data, size);
-    if (root == nullptr || ! (root->hasTagName ("Veltrancio") || root->hasTagName ("Corvinel")))
+    if (root == nullptr || ! (isTag (*root, "Veltrancio") || isTag (*root, "Corvinel")))
         return false;
 
     // Read and check the sketch before touching the instance.
     auto content = parseContent (*root);
 
-    if (const auto* hosted = root->getChildByName ("HostedPlugin"))
+    if (const auto* hosted = findChild (*root, "HostedPlugin"))
     {
         p.pluginHost.restoreState (*hosted);
         if (describesInstrument (*hosted) && ! p.pluginHost.hasPlugin())
@@ -130,7 +133,7 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
         InstanceRegistry::getInstance().setInstanceName (&p, p.instanceName);
     }
 
-    if (const auto* mappings = root->getChildByName ("ParamMappings"))
+    if (const auto* mappings = findChild (*root, "ParamMappings"))
         readParamMappings (*mappings, p);
     p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
 
@@ -146,19 +149,19 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
     if (p.triggerEnabled.load() && ! p.triggerCues.empty())
         p.playbackMode.exchange (1);
 
-    if (const auto* theme = root->getChildByName ("Theme"))
+    if (const auto* theme = findChild (*root, "Theme"))
         SkinManager::getInstance().restoreFromXml (*theme);
 
     readViewSettings (*root, p);
     readTuneSnap (*root, p);
     readSynthSettings (*root, p.builtInSynth);
 
-    if (const auto* designs = root->getChildByName ("SavedDesigns"))
+    if (const auto* designs = findChild (*root, "SavedDesigns"))
         p.savedDesigns = readSavedDesigns (*designs);
     readColourOptions (*root, p);
-    if (const auto* grads = root->getChildByName ("SavedExprGrads"))
+    if (const auto* grads = findChild (*root, "SavedExprGrads"))
         p.savedExprGrads = readSavedExprGrads (*grads);
-    p.customNoteSettings = readCustomNoteSettings (root->getChildByName ("CustomNoteSettings"));
+    p.customNoteSettings = readCustomNoteSettings (findChild (*root, "CustomNoteSettings"));
     readUiSettings (*root, p);
 
     if (content.lanes)

@@ -168,13 +168,13 @@ LfoSegment readLfo (const juce::XmlElement& e)
 
     for (const auto* child : e.getChildIterator())
     {
-        if (child->hasTagName (id::SP))
+        if (isTag (*child, id::SP))
             appendPoint (s.SP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::DP))
+        else if (isTag (*child, id::DP))
             appendPoint (s.DP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::EP))
+        else if (isTag (*child, id::EP))
             appendPoint (s.EP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::GP))
+        else if (isTag (*child, id::GP))
             appendPoint (s.GP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
     }
     return s;
@@ -218,13 +218,13 @@ ExprLfoSegment readExprLfo (const juce::XmlElement& e)
 
     for (const auto* child : e.getChildIterator())
     {
-        if (child->hasTagName (id::ESP))
+        if (isTag (*child, id::ESP))
             appendPoint (s.ESP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::EDP))
+        else if (isTag (*child, id::EDP))
             appendPoint (s.EDP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::EEP))
+        else if (isTag (*child, id::EEP))
             appendPoint (s.EEP, readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::EAP))
+        else if (isTag (*child, id::EAP))
             appendPoint (s.EAP, readPoint (*child, id::v, 0.5, true, TimeRange::fraction, ValueRange::unit));
     }
     return s;
@@ -284,19 +284,19 @@ NoteChop readChop (const juce::XmlElement& e)
 
     for (const auto* child : e.getChildIterator())
     {
-        if (child->hasTagName (id::CSP))
+        if (isTag (*child, id::CSP))
             appendPoint (c.CSP, readPoint (*child, id::p, 0.0, false, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::CVP))
+        else if (isTag (*child, id::CVP))
             appendPoint (c.CVP, readPoint (*child, id::p, 1.0, false, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::CGP))
+        else if (isTag (*child, id::CGP))
             appendPoint (c.CGP, readPoint (*child, id::p, 1.0, false, TimeRange::fraction, ValueRange::any));
-        else if (child->hasTagName (id::CSlice))
+        else if (isTag (*child, id::CSlice))
         {
             const auto t = getDouble (*child, id::t, 0.0);
             if (std::isfinite (t) && static_cast<int> (c.CSlice.size()) < maxChopSlices)
                 c.CSlice.push_back (std::clamp (t, 0.0, 1.0));
         }
-        else if (child->hasTagName (id::CRG))
+        else if (isTag (*child, id::CRG))
         {
             auto s = getDouble (*child, id::s, 0.0);
             auto en = getDouble (*child, id::e, 0.0);
@@ -433,35 +433,35 @@ NoteData readNote (const juce::XmlElement& e)
     bool sawChop = false;
     for (const auto* child : e.getChildIterator())
     {
-        if (child->hasTagName (id::ExprGS))
+        if (isTag (*child, id::ExprGS))
         {
             if (static_cast<int> (n.ExprGS.size()) < maxGradientStops)
                 n.ExprGS.push_back ({ clampFinite (getFloat (*child, id::p, 0.0f), 0.0f, 1.0f, 0.0f),
                                       getColour (*child, id::c, 0xffffffff) });
         }
-        else if (child->hasTagName (id::PP))
+        else if (isTag (*child, id::PP))
         {
             auto pt = readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any);
             pt.org = getInt (*child, id::org, 0) == 1;
             appendPoint (n.PP, pt);
         }
-        else if (child->hasTagName (id::PressP))
+        else if (isTag (*child, id::PressP))
             appendPoint (n.PressP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
-        else if (child->hasTagName (id::SlideP))
+        else if (isTag (*child, id::SlideP))
             appendPoint (n.SlideP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
-        else if (child->hasTagName (id::PanP))
+        else if (isTag (*child, id::PanP))
             appendPoint (n.PanP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
-        else if (child->hasTagName (id::LFO))
+        else if (isTag (*child, id::LFO))
         {
             if (static_cast<int> (n.LFO.size()) < maxSegmentsPerNote)
                 n.LFO.push_back (readLfo (*child));
         }
-        else if (child->hasTagName (id::ExprLFO))
+        else if (isTag (*child, id::ExprLFO))
         {
             if (static_cast<int> (n.ExprLFO.size()) < maxSegmentsPerNote)
                 n.ExprLFO.push_back (readExprLfo (*child));
         }
-        else if (child->hasTagName (id::Chop) && ! sawChop)
+        else if (isTag (*child, id::Chop) && ! sawChop)
         {
             // Only one chop per note: a second element would silently override the first.
             sawChop = true;
@@ -561,12 +561,12 @@ CCLane readLane (const juce::XmlElement& e)
 
     for (const auto* child : e.getChildIterator())
     {
-        if (child->hasTagName (id::CCP))
+        if (isTag (*child, id::CCP))
         {
             if (static_cast<int> (lane.CCP.size()) < maxLanePoints)
                 lane.CCP.push_back (readPoint (*child, id::v, 0.0, true, TimeRange::beats, ValueRange::unit));
         }
-        else if (child->hasTagName (id::CCLFO) && static_cast<int> (lane.CCLFO.size()) < maxLaneSegments)
+        else if (isTag (*child, id::CCLFO) && static_cast<int> (lane.CCLFO.size()) < maxLaneSegments)
         {
             auto s = LfoSegment::forCcLane();
             s.ai0 = getInt (*child, id::ai0, 0);
@@ -581,13 +581,13 @@ CCLane readLane (const juce::XmlElement& e)
             s.perp = getBool (*child, id::perp, false);
             for (const auto* pt : child->getChildIterator())
             {
-                if (pt->hasTagName (id::CSP))
+                if (isTag (*pt, id::CSP))
                     appendPoint (s.SP, readPoint (*pt, id::p, 0.0, true, TimeRange::beats, ValueRange::any));
-                else if (pt->hasTagName (id::CDP))
+                else if (isTag (*pt, id::CDP))
                     appendPoint (s.DP, readPoint (*pt, id::p, 0.0, false, TimeRange::beats, ValueRange::any));
-                else if (pt->hasTagName (id::CEP))
+                else if (isTag (*pt, id::CEP))
                     appendPoint (s.EP, readPoint (*pt, id::p, 0.0, false, TimeRange::beats, ValueRange::any));
-                else if (pt->hasTagName (id::CGP))
+                else if (isTag (*pt, id::CGP))
                     appendPoint (s.GP, readPoint (*pt, id::v, 0.0, true, TimeRange::beats, ValueRange::unit));
             }
             lane.CCLFO.push_back (std::move (s));
@@ -609,7 +609,7 @@ std::vector<CCLane> readLanes (const juce::XmlElement& lanesElement)
     std::vector<CCLane> lanes;
     for (const auto* child : lanesElement.getChildIterator())
     {
-        if (! child->hasTagName (id::CCLane))
+        if (! isTag (*child, id::CCLane))
             continue;
         if (static_cast<int> (lanes.size()) >= maxLanes)
             break;

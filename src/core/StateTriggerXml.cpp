@@ -38,13 +38,13 @@ std::unique_ptr<juce::XmlElement> writeRouteCurve (int index, const std::vector<
 std::vector<PitchPoint> readRouteCurve (const juce::XmlElement& root, int index)
 {
     std::vector<PitchPoint> curve;
-    const auto* e = root.getChildByName (routeKey (index, "Curve"));
+    const auto* e = findChild (root, routeKey (index, "Curve"));
     if (e == nullptr)
         return curve;
 
     for (const auto* child : e->getChildIterator())
     {
-        if (! child->hasTagName ("Pt") || static_cast<int> (curve.size()) >= maxRouteCurvePoints)
+        if (! isTag (*child, "Pt") || static_cast<int> (curve.size()) >= maxRouteCurvePoints)
             continue;
         PitchPoint pt;
         pt.t = clampFinite (getDouble (*child, "t", 0.0), 0.0, 1.0, 0.0);
@@ -199,7 +199,7 @@ std::vector<TriggerCue> readTriggerCues (const juce::XmlElement* cuesElement)
 
     for (const auto* child : cuesElement->getChildIterator())
     {
-        if (! child->hasTagName ("Cue"))
+        if (! isTag (*child, "Cue"))
             continue;
         if (static_cast<int> (cues.size()) >= TriggerCue::maxCues)
             break;

@@ -35,6 +35,18 @@ inline std::uint32_t getColour (const juce::XmlElement& e, juce::StringRef name,
     return static_cast<std::uint32_t> (e.getIntAttribute (name, static_cast<int> (def)));
 }
 
+/** Tags are compared exactly: "Corvinel" and "CORVINEL" are different elements. */
+inline bool isTag (const juce::XmlElement& e, juce::StringRef tag) { return e.getTagName() == tag; }
+
+/** The first child with exactly this tag, or null. */
+inline const juce::XmlElement* findChild (const juce::XmlElement& e, juce::StringRef tag)
+{
+    for (const auto* child : e.getChildIterator())
+        if (isTag (*child, tag))
+            return child;
+    return nullptr;
+}
+
 //==============================================================================
 // Clamps applied on read.
 
