@@ -8,6 +8,16 @@
 
 #include <cmath>
 
+bool VeltrancioAudioProcessor::ensureFramework()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+    const std::lock_guard lock (mutex);
+    if (initialiser == nullptr && juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    return true;
+}
+
 VeltrancioAudioProcessor::VeltrancioAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {

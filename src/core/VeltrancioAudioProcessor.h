@@ -127,8 +127,11 @@ public:
     static std::unique_ptr<juce::XmlElement> createCCLanesElement() { return std::make_unique<juce::XmlElement> ("CCLanes"); }
 
 private:
-    // The framework's message manager must exist before the timers and components below.
-    juce::ScopedJuceInitialiser_GUI guiInitialiser;
+    /** Makes sure the framework's message manager exists before the timers below. A plug-in
+        wrapper or an application normally owns it; without one (a benchmark, a bare test
+        program) the first processor starts it for the rest of the process. */
+    static bool ensureFramework();
+    const bool frameworkReady = ensureFramework();
 
 public:
     // ======== Model and identity ========
