@@ -4,6 +4,7 @@
 #include "core/model/CurveEvaluation.h"
 #include "core/model/SketchStore.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <array>
 
 namespace
@@ -43,20 +44,6 @@ void fillStore (SketchStore& store, int count)
     for (int i = 0; i < count; ++i)
         notes.push_back (richNote (i));
     store.replaceNotes (notes);
-}
-
-std::size_t bytesOf (const std::vector<PitchPoint>& v) { return v.capacity() * sizeof (PitchPoint); }
-
-std::size_t bytesOf (const NoteData& n)
-{
-    std::size_t b = sizeof (NoteData) + bytesOf (n.PP) + bytesOf (n.PressP) + bytesOf (n.SlideP) + bytesOf (n.PanP)
-                    + bytesOf (n.Chop.CVP) + bytesOf (n.Chop.CGP) + bytesOf (n.Chop.CSP)
-                    + n.Chop.CSlice.capacity() * sizeof (double) + n.Chop.CRG.capacity() * sizeof (ChopGate);
-    for (const auto& s : n.LFO)
-        b += sizeof (LfoSegment) + bytesOf (s.SP) + bytesOf (s.DP) + bytesOf (s.EP) + bytesOf (s.GP);
-    for (const auto& s : n.ExprLFO)
-        b += sizeof (ExprLfoSegment) + bytesOf (s.ESP) + bytesOf (s.EDP) + bytesOf (s.EEP) + bytesOf (s.EAP);
-    return b;
 }
 
 void BM_PitchCurve (benchmark::State& state)
@@ -114,7 +101,7 @@ void BM_AudioPickUp (benchmark::State& state)
         benchmark::DoNotOptimize (store.takeAudioSnapshot (snap));
     }
 }
-BENCHMARK (BM_AudioPickUp)->Arg (1000)->Arg (10000);
+BENCHMARK (BM_AudioPickUp)->Arg (1000)->Arg (10000)->Iterations (300);
 
 void BM_AudioPickUpUnchanged (benchmark::State& state)
 {
@@ -163,18 +150,28 @@ void BM_ExpandChoppedNotes (benchmark::State& state)
 }
 BENCHMARK (BM_ExpandChoppedNotes)->Unit (benchmark::kMicrosecond);
 
-/** One undo push of a 10,000-note sketch; reports the memory one snapshot holds. */
+/** One undo push of a 10,000-note sketch after a one-note edit; reports the
+    memory of the history (unchanged notes are shared between steps). */
 void BM_UndoPush (benchmark::State& state)
 {
     SketchStore store;
     fillStore (store, 10000);
+    store.pushUndoSnapshot(); // the first step holds the whole sketch
+    const std::size_t first = store.getHistoryBytes();
+    int pitch = 0;
     for (auto _ : state)
+    {
+        state.PauseTiming();
+        store.moveNote (1 + pitch % 100, 40 + pitch % 40, 1.0);
+        ++pitch;
+        state.ResumeTiming();
         store.pushUndoSnapshot();
-    std::size_t bytes = 0;
-    for (const auto& n : store.getNotes())
-        bytes += bytesOf (n);
-    state.counters["MB_per_snapshot"] = static_cast<double> (bytes) / (1024.0 * 1024.0);
-    state.counters["MB_for_100_steps"] = 100.0 * static_cast<double> (bytes) / (1024.0 * 1024.0);
+    }
+    const double mb = 1024.0 * 1024.0;
+    const auto depth = static_cast<double> (store.getUndoDepth());
+    state.counters["MB_first_step"] = static_cast<double> (first) / mb;
+    state.counters["KB_per_later_step"] = (static_cast<double> (store.getHistoryBytes() - first) / 1024.0) / std::max (1.0, depth - 1.0);
+    state.counters["MB_history"] = static_cast<double> (store.getHistoryBytes()) / mb;
 }
-BENCHMARK (BM_UndoPush)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_UndoPush)->Unit (benchmark::kMillisecond)->Iterations (150);
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/model/ChopExpansion.h"
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 SketchStore::SketchStore()
     : notesOut (std::make_unique<PlaybackSnapshot>()),
@@ -45,16 +46,123 @@ void SketchStore::markChangedLocked()
     changeCounter.fetch_add (1);
 }
 
-SketchSnapshot SketchStore::makeSnapshotLocked() const
+namespace
+{
+template <typename T>
+std::size_t vectorBytes (const std::vector<T>& v) { return v.capacity() * sizeof (T); }
+
+std::size_t noteBytes (const NoteData& n)
+{
+    std::size_t b = sizeof (NoteData) + vectorBytes (n.PP) + vectorBytes (n.PressP) + vectorBytes (n.SlideP)
+                    + vectorBytes (n.PanP) + vectorBytes (n.ExprGS) + vectorBytes (n.Chop.CSP) + vectorBytes (n.Chop.CVP)
+                    + vectorBytes (n.Chop.CGP) + vectorBytes (n.Chop.CSlice) + vectorBytes (n.Chop.CRG);
+    for (const auto& s : n.LFO)
+        b += sizeof (LfoSegment) + vectorBytes (s.SP) + vectorBytes (s.DP) + vectorBytes (s.EP) + vectorBytes (s.GP);
+    for (const auto& s : n.ExprLFO)
+        b += sizeof (ExprLfoSegment) + vectorBytes (s.ESP) + vectorBytes (s.EDP) + vectorBytes (s.EEP) + vectorBytes (s.EAP);
+    return b;
+}
+
+std::size_t lanesBytes (const std::vector<CCLane>& lanes)
+{
+    std::size_t b = 0;
+    for (const auto& l : lanes)
+    {
+        b += sizeof (CCLane) + vectorBytes (l.CCP) + static_cast<std::size_t> (l.name.getNumBytesAsUTF8());
+        for (const auto& s : l.CCLFO)
+            b += sizeof (LfoSegment) + vectorBytes (s.SP) + vectorBytes (s.DP) + vectorBytes (s.EP) + vectorBytes (s.GP);
+    }
+    return b;
+}
+
+/** Lane lists equal apart from the audio side's runtime field. */
+bool sameLanes (const std::vector<CCLane>& a, const std::vector<CCLane>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        CCLane x = a[i];
+        x.lastSentValue = b[i].lastSentValue;
+        if (! (x == b[i]))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::vector<NoteData> SketchSnapshot::copyNotes() const
+{
+    std::vector<NoteData> out;
+    out.reserve (notes.size());
+    for (const auto& n : notes)
+        out.push_back (*n);
+    return out;
+}
+
+std::size_t SketchSnapshot::ownBytes (const SketchSnapshot* neighbour) const
+{
+    std::size_t b = notes.capacity() * sizeof (notes[0]);
+    std::size_t j = 0;
+    for (const auto& n : notes)
+    {
+        bool shared = false;
+        if (neighbour != nullptr)
+            for (std::size_t k = j; k < neighbour->notes.size() && k < j + 8; ++k)
+                if (neighbour->notes[k] == n)
+                {
+                    shared = true;
+                    j = k + 1;
+                    break;
+                }
+        if (! shared)
+            b += noteBytes (*n);
+    }
+    if (lanes != nullptr && (neighbour == nullptr || neighbour->lanes != lanes))
+        b += lanesBytes (*lanes);
+    return b;
+}
+
+SketchSnapshot SketchStore::makeSnapshotLocked (const SketchSnapshot* reference) const
 {
     syncLastSentLocked();
-    return SketchSnapshot { notes, lanes };
+    SketchSnapshot snap;
+    snap.notes.reserve (notes.size());
+
+    // Walk the reference alongside the notes: a note that is still there and
+    // unchanged is shared. A short look-ahead keeps sharing after removals.
+    std::size_t j = 0;
+    for (const auto& n : notes)
+    {
+        std::shared_ptr<const NoteData> same;
+        if (reference != nullptr)
+            for (std::size_t k = j; k < reference->notes.size() && k < j + 8; ++k)
+            {
+                const auto& candidate = reference->notes[k];
+                if (candidate->id == n.id)
+                {
+                    if (*candidate == n)
+                    {
+                        same = candidate;
+                        j = k + 1;
+                    }
+                    break;
+                }
+            }
+        snap.notes.push_back (same != nullptr ? std::move (same) : std::make_shared<const NoteData> (n));
+    }
+
+    if (reference != nullptr && reference->lanes != nullptr && sameLanes (*reference->lanes, lanes))
+        snap.lanes = reference->lanes;
+    else
+        snap.lanes = std::make_shared<const std::vector<CCLane>> (lanes);
+    return snap;
 }
 
 void SketchStore::restoreSnapshotLocked (SketchSnapshot&& snapshot)
 {
-    notes = std::move (snapshot.notes);
-    lanes = std::move (snapshot.lanes);
+    notes = snapshot.copyNotes();
+    lanes = snapshot.lanes != nullptr ? *snapshot.lanes : std::vector<CCLane> {};
     markChangedLocked();
     lanesChangedLocked();
 }
@@ -229,7 +337,7 @@ int SketchStore::getNextLaneId() const
 void SketchStore::pushUndoSnapshot()
 {
     const std::lock_guard lock (mutex);
-    undoStack.push_back (makeSnapshotLocked());
+    undoStack.push_back (makeSnapshotLocked (undoStack.empty() ? nullptr : &undoStack.back()));
     while (undoStack.size() > maxUndoSteps)
         undoStack.pop_front();
     redoStack.clear();
@@ -259,12 +367,25 @@ std::size_t SketchStore::getRedoDepth() const
     return redoStack.size();
 }
 
+std::size_t SketchStore::getHistoryBytes() const
+{
+    const std::lock_guard lock (mutex);
+    std::size_t bytes = 0;
+    const SketchSnapshot* previous = nullptr;
+    for (const auto& s : undoStack)
+        bytes += s.ownBytes (std::exchange (previous, &s));
+    previous = undoStack.empty() ? nullptr : &undoStack.back();
+    for (auto it = redoStack.rbegin(); it != redoStack.rend(); ++it)
+        bytes += it->ownBytes (std::exchange (previous, &*it));
+    return bytes;
+}
+
 void SketchStore::undo()
 {
     const std::lock_guard lock (mutex);
     if (undoStack.empty())
         return;
-    redoStack.push_back (makeSnapshotLocked());
+    redoStack.push_back (makeSnapshotLocked (&undoStack.back()));
     while (redoStack.size() > maxUndoSteps)
         redoStack.pop_front();
     auto snapshot = std::move (undoStack.back());
@@ -277,7 +398,7 @@ void SketchStore::redo()
     const std::lock_guard lock (mutex);
     if (redoStack.empty())
         return;
-    undoStack.push_back (makeSnapshotLocked());
+    undoStack.push_back (makeSnapshotLocked (&redoStack.back()));
     while (undoStack.size() > maxUndoSteps)
         undoStack.pop_front();
     auto snapshot = std::move (redoStack.back());

@@ -12,12 +12,21 @@
 #include <span>
 #include <vector>
 
-/** A full copy of the sketch kept by undo and redo: every note (with every
-    curve, LFO list and chop) and every lane (with its `lastSentValue`). */
+/** The state of the sketch kept by undo and redo: every note (with every
+    curve, LFO list and chop) and every lane.
+
+    Notes and lanes are immutable once in a snapshot, so a note (or the lane
+    list) that did not change between neighbouring steps is shared instead of
+    copied again; restoring still yields exact deep copies. */
 struct SketchSnapshot
 {
-    std::vector<NoteData> notes;
-    std::vector<CCLane> lanes;
+    std::vector<std::shared_ptr<const NoteData>> notes;
+    std::shared_ptr<const std::vector<CCLane>> lanes;
+
+    std::vector<NoteData> copyNotes() const;
+    /** Bytes of note and lane data this step holds on its own (not shared
+        with the given neighbour, which may be null). */
+    std::size_t ownBytes (const SketchSnapshot* neighbour) const;
 };
 
 /** What the audio side plays: an immutable copy of the notes prepared on the
@@ -122,6 +131,9 @@ public:
     void redo();
     std::size_t getUndoDepth() const;
     std::size_t getRedoDepth() const;
+    /** Bytes of note and lane data held by the undo and redo history (shared
+        data counted once). */
+    std::size_t getHistoryBytes() const;
 
     // ---- Change tracking (any thread, lock-free) ----
 
@@ -313,7 +325,9 @@ private:
     /** Gives the note the next id (and clears its playback key); returns it. */
     int assignNewIdLocked (NoteData& note) noexcept;
     int assignNewLaneIdLocked (CCLane& lane) noexcept;
-    SketchSnapshot makeSnapshotLocked() const;
+    /** A snapshot of the current state sharing unchanged notes and lanes
+        with `reference` (a neighbouring step, or null). */
+    SketchSnapshot makeSnapshotLocked (const SketchSnapshot* reference) const;
     void restoreSnapshotLocked (SketchSnapshot&& snapshot);
 
     mutable std::mutex mutex;

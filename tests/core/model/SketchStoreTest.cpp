@@ -337,3 +337,43 @@ TEST (SketchStoreLanes, UndoDoesNotResurrectAStaleSentValue)
     EXPECT_EQ (out[0].lastSentValue, -1);
 }
 } // namespace
+
+namespace
+{
+TEST (SketchStoreUndo, UnchangedNotesAreSharedBetweenSteps)
+{
+    SketchStore store;
+    std::vector<NoteData> notes (500);
+    for (auto& n : notes)
+        n.PP.assign (16, PitchPoint (0.5, 1.0));
+    store.replaceNotes (notes);
+    store.pushUndoSnapshot();
+    const auto oneStep = store.getHistoryBytes();
+    for (int i = 0; i < 99; ++i)
+    {
+        store.moveNote (1 + i, 40, i); // one note changes per action
+        store.removeNote (400 + i);    // and one goes away
+        store.pushUndoSnapshot();
+    }
+    EXPECT_EQ (store.getUndoDepth(), 100u);
+    EXPECT_LT (store.getHistoryBytes(), oneStep * 3); // not 100 full copies
+
+    // Sharing does not blur the steps: each undo gives back its exact state.
+    const auto latest = store.getNotes();
+    store.moveNote (5, 99, 9.0);
+    store.undo();
+    EXPECT_TRUE (store.getNotes() == latest);
+    for (int i = 0; i < 99; ++i)
+        store.undo();
+    auto original = notes;
+    for (std::size_t i = 0; i < original.size(); ++i)
+    {
+        original[i].id = static_cast<int> (i) + 1;
+        original[i].playKey = 0;
+    }
+    EXPECT_TRUE (store.getNotes() == original);
+    for (int i = 0; i < 99; ++i) // the first redo step is the undone move of note 5
+        store.redo();
+    EXPECT_TRUE (store.getNotes() == latest);
+}
+} // namespace
