@@ -1,0 +1,74 @@
+#pragma once
+// A small CLAP host: it offers the host extensions the module may use, records
+// what the plug-in asks of it and runs the plug-in's main-thread callbacks the
+// way a real host's event loop would.
+#include "clap/ClapAbi.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vt::test
+{
+class ClapTestHost
+{
+public:
+    struct Options
+    {
+        bool timers = true;
+        bool fds = true;
+        bool gui = true;
+    };
+
+    ClapTestHost();
+    explicit ClapTestHost (Options options);
+    ClapTestHost (const ClapTestHost&) = delete;
+    ClapTestHost& operator= (const ClapTestHost&) = delete;
+
+    const clap_host_t* get() const { return &host; }
+
+    /** Runs one turn of the host's event loop for the plug-in: ready fds,
+        timers due, and a requested main-thread callback. */
+    void pump (const clap_plugin_t* plugin);
+    /** Pumps for a while. */
+    void pumpFor (const clap_plugin_t* plugin, int milliseconds);
+
+    Options options;
+    std::thread::id mainThread;
+    std::thread::id audioThread;
+
+    // What the plug-in asked for.
+    std::map<clap_id, uint32_t> timers;
+    std::set<int> fds;
+    std::vector<uint32_t> rescans;
+    int flushRequests = 0;
+    int callbackRequests = 0;
+    int restartRequests = 0;
+    int processRequests = 0;
+    int dirtyMarks = 0;
+    int latencyChanges = 0;
+    int closedCalls = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+    std::vector<std::string> unknownExtensions;
+    bool acceptResize = true;
+
+private:
+    static ClapTestHost& self (const clap_host_t* h) { return *static_cast<ClapTestHost*> (h->host_data); }
+
+    clap_host_t host {};
+    clap_host_params_t params {};
+    clap_host_state_t state {};
+    clap_host_latency_t latency {};
+    clap_host_tail_t tail {};
+    clap_host_gui_t gui {};
+    clap_host_timer_support_t timerSupport {};
+    clap_host_posix_fd_support_t fdSupport {};
+    clap_host_thread_check_t threadCheck {};
+    clap_id nextTimerId = 1;
+    bool callbackPending = false;
+};
+}

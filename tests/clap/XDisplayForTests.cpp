@@ -1,0 +1,145 @@
+#include "XDisplayForTests.h"
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <type_traits>
+
+namespace vt::test
+{
+struct XDisplayForTests::Xlib
+{
+    void* lib = nullptr;
+    void* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (void*) = nullptr;
+    unsigned long (*defaultRootWindow) (void*) = nullptr;
+    unsigned long (*createSimpleWindow) (void*, unsigned long, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long) = nullptr;
+    int (*mapWindow) (void*, unsigned long) = nullptr;
+    int (*destroyWindow) (void*, unsigned long) = nullptr;
+    int (*queryTree) (void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*) = nullptr;
+    int (*getGeometry) (void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
+    int (*free) (void*) = nullptr;
+    int (*sync) (void*, int) = nullptr;
+
+    bool load()
+    {
+        lib = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr)
+            return false;
+        const auto sym = [this] (auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype (fn)>> (::dlsym (lib, name));
+            return fn != nullptr;
+        };
+        return sym (openDisplay, "XOpenDisplay") && sym (closeDisplay, "XCloseDisplay")
+            && sym (defaultRootWindow, "XDefaultRootWindow") && sym (createSimpleWindow, "XCreateSimpleWindow")
+            && sym (mapWindow, "XMapWindow") && sym (destroyWindow, "XDestroyWindow") && sym (queryTree, "XQueryTree")
+            && sym (getGeometry, "XGetGeometry") && sym (free, "XFree") && sym (sync, "XSync");
+    }
+};
+
+XDisplayForTests::XDisplayForTests() : x (std::make_unique<Xlib>())
+{
+    if (! x->load())
+    {
+        why = "libX11 not available";
+        return;
+    }
+
+    const char* existing = std::getenv ("DISPLAY");
+    if (existing == nullptr || *existing == 0 || (display = x->openDisplay (nullptr)) == nullptr)
+    {
+        int pipeFds[2];
+        if (::pipe (pipeFds) != 0)
+        {
+            why = "pipe failed";
+            return;
+        }
+        xvfbPid = ::fork();
+        if (xvfbPid == 0)
+        {
+            ::close (pipeFds[0]);
+            const auto fd = std::to_string (pipeFds[1]);
+            ::execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*> (nullptr));
+            ::_exit (127);
+        }
+        ::close (pipeFds[1]);
+        std::string number;
+        char c = 0;
+        while (::read (pipeFds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close (pipeFds[0]);
+        if (xvfbPid < 0 || number.empty())
+        {
+            why = "no display and Xvfb could not be started";
+            return;
+        }
+        ::setenv ("DISPLAY", (":" + number).c_str(), 1);
+        display = x->openDisplay (nullptr);
+        if (display == nullptr)
+        {
+            why = "could not open the Xvfb display";
+            return;
+        }
+    }
+}
+
+XDisplayForTests::~XDisplayForTests()
+{
+    if (display != nullptr)
+        x->closeDisplay (display);
+    if (xvfbPid > 0)
+    {
+        ::kill (xvfbPid, SIGTERM);
+        ::waitpid (xvfbPid, nullptr, 0);
+        ::unsetenv ("DISPLAY");
+    }
+    if (x->lib != nullptr)
+        ::dlclose (x->lib);
+}
+
+unsigned long XDisplayForTests::createWindow (int width, int height)
+{
+    const auto w = x->createSimpleWindow (display, x->defaultRootWindow (display), 0, 0, static_cast<unsigned> (width),
+                                          static_cast<unsigned> (height), 0, 0, 0);
+    x->mapWindow (display, w);
+    x->sync (display, 0);
+    return w;
+}
+
+void XDisplayForTests::destroyWindow (unsigned long window)
+{
+    x->destroyWindow (display, window);
+    x->sync (display, 0);
+}
+
+int XDisplayForTests::countChildren (unsigned long window)
+{
+    x->sync (display, 0);
+    unsigned long root = 0, parent = 0;
+    unsigned long* children = nullptr;
+    unsigned count = 0;
+    if (x->queryTree (display, window, &root, &parent, &children, &count) == 0)
+        return -1;
+    if (children != nullptr)
+        x->free (children);
+    return static_cast<int> (count);
+}
+
+bool XDisplayForTests::firstChildSize (unsigned long window, unsigned& width, unsigned& height)
+{
+    x->sync (display, 0);
+    unsigned long root = 0, parent = 0;
+    unsigned long* children = nullptr;
+    unsigned count = 0;
+    if (x->queryTree (display, window, &root, &parent, &children, &count) == 0 || count == 0)
+        return false;
+    const auto child = children[0];
+    x->free (children);
+    int px = 0, py = 0;
+    unsigned border = 0, depth = 0;
+    return x->getGeometry (display, child, &root, &px, &py, &width, &height, &border, &depth) != 0;
+}
+}
