@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace
 {
@@ -87,21 +88,23 @@ void BM_PublishEdit (benchmark::State& state)
 BENCHMARK (BM_PublishEdit)->Arg (1000)->Arg (10000)->Unit (benchmark::kMillisecond);
 
 /** The audio side's pick-up of a freshly published snapshot: constant time,
-    independent of the sketch's size. */
+    independent of the sketch's size (only the pick-up is timed). */
 void BM_AudioPickUp (benchmark::State& state)
 {
     SketchStore store;
     fillStore (store, static_cast<int> (state.range (0)));
     const PlaybackSnapshot* snap = nullptr;
+    int pitch = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        store.moveNote (1, 60, 1.0);
-        state.ResumeTiming();
+        store.moveNote (1, 40 + (pitch++ % 40), 1.0);
+        const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize (store.takeAudioSnapshot (snap));
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime (std::chrono::duration<double> (t1 - t0).count());
     }
 }
-BENCHMARK (BM_AudioPickUp)->Arg (1000)->Arg (10000)->Iterations (300);
+BENCHMARK (BM_AudioPickUp)->Arg (1000)->Arg (10000)->Iterations (300)->UseManualTime();
 
 void BM_AudioPickUpUnchanged (benchmark::State& state)
 {

@@ -288,6 +288,35 @@ void getNotesForPlayback (std::span<const NoteData> notes, std::vector<NoteData>
     sink.finish();
 }
 
+void getNotesForPlaybackIncremental (std::span<const NoteData> notes,
+                                     std::span<const NoteData> previous,
+                                     std::span<const NoteData> previousOut,
+                                     std::span<const std::uint32_t> previousOffsets,
+                                     std::vector<NoteData>& out,
+                                     std::vector<std::uint32_t>& offsets)
+{
+    const bool reusable = previousOffsets.size() == previous.size() + 1
+                          && (previousOffsets.empty() || previousOffsets.back() == previousOut.size());
+    NoteSink sink { out, 0 };
+    std::vector<double> scratch;
+    offsets.clear();
+    offsets.reserve (notes.size() + 1);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+    {
+        offsets.push_back (static_cast<std::uint32_t> (sink.used));
+        const NoteData& n = notes[i];
+        if (n.chopOn && reusable && i < previous.size() && previous[i] == n)
+        {
+            for (auto k = previousOffsets[i]; k < previousOffsets[i + 1]; ++k)
+                sink.copyOf (previousOut[k]);
+            continue;
+        }
+        expandInto (n, sink, scratch);
+    }
+    offsets.push_back (static_cast<std::uint32_t> (sink.used));
+    sink.finish();
+}
+
 void appendPlaybackNotes (const NoteData& note, std::vector<NoteData>& out)
 {
     NoteSink sink { out, out.size() };

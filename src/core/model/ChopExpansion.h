@@ -67,6 +67,18 @@ std::vector<NoteData> expandChoppedNotes (std::span<const NoteData> notes);
     shape allocates little or nothing. */
 void getNotesForPlayback (std::span<const NoteData> notes, std::vector<NoteData>& out);
 
+/** The same result as `getNotesForPlayback`, built incrementally: a chopped
+    note equal to `previous[i]` takes its pieces from the previous result
+    (`previousOut` from `previousOffsets[i]` to `previousOffsets[i + 1]`)
+    instead of being cut again. `offsets` receives, for every note, where its
+    playback notes start in `out`, plus the end (notes.size() + 1 entries). */
+void getNotesForPlaybackIncremental (std::span<const NoteData> notes,
+                                     std::span<const NoteData> previous,
+                                     std::span<const NoteData> previousOut,
+                                     std::span<const std::uint32_t> previousOffsets,
+                                     std::vector<NoteData>& out,
+                                     std::vector<std::uint32_t>& offsets);
+
 /** Appends the playback form of one note to `out`: a copy when it is not
     chopped or has nothing to cut, otherwise its pieces. (The chop bake uses
     this to build the same geometry.) */

@@ -36,8 +36,11 @@ void SketchStore::markChangedLocked()
     auto snap = notesOut.spare();
     if (snap == nullptr)
         snap = std::make_unique<PlaybackSnapshot>();
+    // Chopped notes that did not change since the last copy keep their pieces.
+    const PlaybackSnapshot& previous = notesOut.latest();
     snap->notes = notes;
-    getNotesForPlayback (snap->notes, snap->playback);
+    getNotesForPlaybackIncremental (snap->notes, previous.notes, previous.playback, previous.playbackOffsets,
+                                    snap->playback, snap->playbackOffsets);
     snap->changeCount = changeCounter.load() + 1;
     notesOut.publish (std::move (snap));
 

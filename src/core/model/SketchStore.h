@@ -41,6 +41,8 @@ struct PlaybackSnapshot
     /** `expandChoppedNotes(notes)`: what the sketch plays. Follow notes by
         `playbackKey()`, which is unique within this list. */
     std::vector<NoteData> playback;
+    /** Where each note's playback notes start in `playback` (plus the end). */
+    std::vector<std::uint32_t> playbackOffsets;
 };
 
 /** Immutable copy of the lanes for the audio side, with the live

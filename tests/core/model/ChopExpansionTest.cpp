@@ -329,3 +329,43 @@ TEST (ChopExpansion, LegacyIdsClampInsteadOfOverflowing)
     EXPECT_FALSE (vt::chop::isPieceKey (-301));
 }
 } // namespace
+
+namespace
+{
+TEST (ChopExpansion, IncrementalRebuildMatchesAFullOne)
+{
+    std::vector<NoteData> notes;
+    for (int i = 0; i < 6; ++i)
+    {
+        NoteData n = exampleNote();
+        n.id = i + 1;
+        n.start = i;
+        n.chopOn = i % 2 == 0;
+        n.PP = { PitchPoint (0.0, 0.0), PitchPoint (0.3, 4.0), PitchPoint (1.0, 1.0) };
+        notes.push_back (n);
+    }
+    std::vector<NoteData> out;
+    std::vector<std::uint32_t> offsets;
+    getNotesForPlaybackIncremental (notes, {}, {}, {}, out, offsets);
+    EXPECT_TRUE (out == expandChoppedNotes (notes));
+    ASSERT_EQ (offsets.size(), notes.size() + 1);
+    EXPECT_EQ (offsets.back(), out.size());
+
+    // Change one chopped note, remove one, add one: the reused pieces and the
+    // freshly cut ones together equal a full expansion.
+    auto edited = notes;
+    edited[2].Chop.CSlice = { 0.0, 0.2, 1.0 };
+    edited.erase (edited.begin() + 1);
+    edited.push_back (exampleNote());
+    std::vector<NoteData> out2;
+    std::vector<std::uint32_t> offsets2;
+    getNotesForPlaybackIncremental (edited, notes, out, offsets, out2, offsets2);
+    EXPECT_TRUE (out2 == expandChoppedNotes (edited));
+
+    // Offsets that do not fit the previous list are not trusted.
+    std::vector<NoteData> out3;
+    std::vector<std::uint32_t> bogus { 0, 1 };
+    getNotesForPlaybackIncremental (notes, notes, out, bogus, out3, offsets2);
+    EXPECT_TRUE (out3 == expandChoppedNotes (notes));
+}
+} // namespace

@@ -181,3 +181,34 @@ TEST (AudioHandOver, StressEditsAgainstAudioPickUp)
     EXPECT_EQ (lastSeenCount.load(), finalCount);
 }
 } // namespace
+
+namespace
+{
+TEST (AudioHandOver, PublishedPlaybackAlwaysEqualsAFreshExpansion)
+{
+    SketchStore store;
+    NoteChop chop;
+    chop.CSlice = { 0.0, 0.5, 1.0 };
+    for (int i = 0; i < 8; ++i)
+        store.addNote (60 + i, i, 1.0);
+    const PlaybackSnapshot* snap = nullptr;
+    const auto check = [&] {
+        store.takeAudioSnapshot (snap);
+        EXPECT_TRUE (snap->playback == expandChoppedNotes (store.getNotes()));
+    };
+    store.setChop (2, chop);
+    check();
+    store.setChop (5, chop);
+    check();
+    store.removeNote (1);
+    check();
+    chop.CSlice = { 0.0, 0.25, 1.0 };
+    store.setChop (5, chop);
+    check();
+    store.pushUndoSnapshot();
+    store.clearNotes();
+    check();
+    store.undo();
+    check();
+}
+} // namespace
