@@ -1,5 +1,6 @@
 #pragma once
 #include "analysis/AudioScan.h"
+#include "analysis/Oscilloscope.h"
 #include "core/BreadcrumbLog.h"
 #include "core/InstanceRegistry.h"
 #include "core/MappableParameter.h"
@@ -45,7 +46,7 @@ public:
     using VeltrancioPlayHead = ::VeltrancioPlayHead;
 
     static constexpr int numMappableParameters = 128;
-    static constexpr int captureRingSize = 16384;
+    static constexpr int captureRingSize = OscilloscopeCapture::ringSize;
     static constexpr int recordedNoteRingSize = 256;
     static constexpr int lanePointRingSize = 4096;
     static constexpr int numTriggerVoices = 8;
@@ -117,6 +118,12 @@ public:
     // ---- Other services ----
 
     SynthDatabase& getSynthDatabase();
+    /** What an Oscilloscope reads of this processor's output capture. */
+    OscilloscopeCapture getOscilloscopeCapture() noexcept
+    {
+        return { captureRingLeft.data(), captureRingRight.data(), &captureWriteLeft, &captureWriteRight,
+                 &captureEnabled, &captureNoteFrequency, &captureMinFrequency, &captureMaxFrequency };
+    }
     /** Message thread: appends the audio thread's diagnostic lines to the breadcrumb file. */
     void flushBreadcrumbs() { breadcrumbLog.flush(); }
 

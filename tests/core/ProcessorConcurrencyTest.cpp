@@ -1,0 +1,66 @@
+#include "ProcessorTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using vt::test::FakeInstrument;
+using vt::test::ProcessorRig;
+
+// Host automation of a mapping slot arrives on the audio thread while the message thread
+// loads and unloads the hosted instrument: the slot's callback must never reach an
+// instrument that is being destroyed (run under a sanitizer to see a violation).
+TEST (ProcessorConcurrency, SlotAutomationSurvivesInstrumentUnloads)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.setParameterMapping (0, 5, "P5");
+
+    std::atomic<bool> done { false };
+    std::atomic<int> sets { 0 };
+    std::thread audio ([&] {
+        float v = 0.0f;
+        while (! done.load())
+        {
+            static_cast<juce::AudioProcessorParameter*> (p.getMappableParameter (0))->setValue (v);
+            v = v > 0.9f ? 0.0f : v + 0.01f;
+            sets.fetch_add (1);
+            rig.run();
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        p.pluginHost.loadInstrument (std::make_unique<FakeInstrument>());
+        std::this_thread::yield();
+        p.pluginHost.unloadPlugin();
+    }
+    // Make sure the audio side really ran alongside.
+    while (sets.load() < 100)
+        std::this_thread::yield();
+    done.store (true);
+    audio.join();
+    EXPECT_FALSE (p.pluginHost.hasPlugin());
+}
+
+// Destruction suspends processing first; suspendProcessing takes the callback lock that a
+// wrapper holds around each block, so a block in flight completes before anything is freed.
+TEST (ProcessorConcurrency, DestructionWaitsForABlockInFlight)
+{
+    auto rig = std::make_unique<ProcessorRig>();
+    std::atomic<bool> inBlock { false }, blockDone { false };
+    std::thread audio ([&] {
+        const juce::ScopedLock sl (rig->processor->getCallbackLock());
+        inBlock.store (true);
+        for (int i = 0; i < 50; ++i)
+            rig->run();
+        blockDone.store (true);
+    });
+    while (! inBlock.load())
+        std::this_thread::yield();
+    rig->processor->suspendProcessing (true); // what the destructor does first
+    EXPECT_TRUE (blockDone.load());
+    audio.join();
+    rig->processor.reset();
+}
