@@ -21,7 +21,8 @@ public:
     ~Container() override
     {
         removeFromDesktop();
-        // The editor tells the processor it is going away in its destructor.
+        // The wrapper, not the editor, tells the processor its editor is going.
+        editor->processor.editorBeingDeleted (editor.get());
         editor.reset();
     }
 

@@ -2,36 +2,34 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace vt::clap::juceLifetime
 {
 namespace
 {
-    // Plain statics constructed before the guard below, so they outlive it.
+    // Plain statics: nothing to construct or destroy, usable at any point of unload.
     std::mutex lifetimeMutexInstance;
     int userCountInstance = 0;
 
     std::mutex& lifetimeMutex() { return lifetimeMutexInstance; }
     int& userCount() { return userCountInstance; }
 
-    // The fallback for hosts that unload the module without deinit: the
-    // framework must not outlive the code it runs. Runs from the module's static
-    // destructors, on the thread that calls dlclose.
-    struct UnloadGuard
+    // The fallback for hosts that unload the module without deinit, or exit
+    // with it loaded: the framework must not outlive the code it runs, nor the
+    // static holders of its singletons. At dlclose a destructor function runs
+    // before any of the module's static objects are destroyed; at process exit
+    // a handler registered after those objects were built runs before them.
+    __attribute__ ((destructor)) void shutDownAtUnload()
     {
-        ~UnloadGuard()
+        const std::lock_guard lock (lifetimeMutex());
+        if (userCount() > 0)
         {
-            const std::lock_guard lock (lifetimeMutex());
-            if (userCount() > 0)
-            {
-                userCount() = 0;
-                juce::shutdownJuce_GUI();
-            }
+            userCount() = 0;
+            juce::shutdownJuce_GUI();
         }
-    };
-
-    const UnloadGuard unloadGuard;
+    }
 }
 
 void acquire()
@@ -39,6 +37,8 @@ void acquire()
     const std::lock_guard lock (lifetimeMutex());
     if (userCount()++ == 0)
     {
+        static const bool exitHandlerRegistered = std::atexit (shutDownAtUnload) == 0;
+        juce::ignoreUnused (exitHandlerRegistered);
         juce::initialiseJuce_GUI();
         // The host's main thread is the message thread, whatever thread the
         // framework's singletons were last touched on.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,6 +39,20 @@ struct ByteSource
                                return static_cast<int64_t> (n);
                            } };
 };
+
+/** Whether the module is mapped into this process. */
+bool moduleIsMapped()
+{
+    char resolved[PATH_MAX] {};
+    if (::realpath (VT_CLAP_PATH, resolved) == nullptr)
+        return false;
+    std::ifstream maps ("/proc/self/maps");
+    std::string line;
+    while (std::getline (maps, line))
+        if (line.find (resolved) != std::string::npos)
+            return true;
+    return false;
+}
 
 /** One complete round, with failures reported through gtest. */
 void runOneRound()
@@ -183,6 +200,8 @@ TEST (ClapLifecycle, ThreeLoadUnloadRoundsInOneProcess)
         runOneRound();
         if (HasFatalFailure())
             return;
+        // Really unloaded: the next round starts the framework from scratch.
+        EXPECT_FALSE (moduleIsMapped());
     }
 }
 

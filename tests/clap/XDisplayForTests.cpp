@@ -10,6 +10,12 @@
 
 namespace vt::test
 {
+int& xErrorCount()
+{
+    static int count = 0;
+    return count;
+}
+
 struct XDisplayForTests::Xlib
 {
     void* lib = nullptr;
@@ -23,6 +29,9 @@ struct XDisplayForTests::Xlib
     int (*getGeometry) (void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
     int (*free) (void*) = nullptr;
     int (*sync) (void*, int) = nullptr;
+    using ErrorHandler = int (*) (void*, void*);
+    ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
+    ErrorHandler previousHandler = nullptr;
 
     bool load()
     {
@@ -36,7 +45,8 @@ struct XDisplayForTests::Xlib
         return sym (openDisplay, "XOpenDisplay") && sym (closeDisplay, "XCloseDisplay")
             && sym (defaultRootWindow, "XDefaultRootWindow") && sym (createSimpleWindow, "XCreateSimpleWindow")
             && sym (mapWindow, "XMapWindow") && sym (destroyWindow, "XDestroyWindow") && sym (queryTree, "XQueryTree")
-            && sym (getGeometry, "XGetGeometry") && sym (free, "XFree") && sym (sync, "XSync");
+            && sym (getGeometry, "XGetGeometry") && sym (free, "XFree") && sym (sync, "XSync")
+            && sym (setErrorHandler, "XSetErrorHandler");
     }
 };
 
@@ -47,6 +57,12 @@ XDisplayForTests::XDisplayForTests() : x (std::make_unique<Xlib>())
         why = "libX11 not available";
         return;
     }
+    // Like any host: a protocol error is logged, not fatal (Xlib's default
+    // handler exits the process). Plug-ins rely on the host for this.
+    x->previousHandler = x->setErrorHandler ([] (void*, void*) {
+        ++xErrorCount();
+        return 0;
+    });
 
     const char* existing = std::getenv ("DISPLAY");
     if (existing == nullptr || *existing == 0 || (display = x->openDisplay (nullptr)) == nullptr)
@@ -96,6 +112,8 @@ XDisplayForTests::~XDisplayForTests()
         ::waitpid (xvfbPid, nullptr, 0);
         ::unsetenv ("DISPLAY");
     }
+    if (x->setErrorHandler != nullptr)
+        x->setErrorHandler (x->previousHandler);
     if (x->lib != nullptr)
         ::dlclose (x->lib);
 }

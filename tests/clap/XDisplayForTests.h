@@ -8,6 +8,9 @@
 
 namespace vt::test
 {
+/** X protocol errors seen by the process while a display was open. */
+int& xErrorCount();
+
 class XDisplayForTests
 {
 public:
