@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Memcheck over three load/unload rounds of the CLAP module in one process (and
+# an unload without deinit), through our own test host: any invalid access,
+# use of uninitialised memory or leak fails the run.
+#   tools/valgrind_clap_host.sh [build-dir]     (default: build/test)
+# The build directory must hold test_clap_host and the module (cmake --build
+# <dir> --target test_clap_host).
+set -euo pipefail
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-"$repo_root/build/test"}
+host="$build/tests/clap/test_clap_host"
+[ -x "$host" ] || { echo "no test host at $host: build the test_clap_host target first"; exit 2; }
+command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 2; }
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+valgrind --tool=memcheck --error-exitcode=3 --track-origins=yes --num-callers=40 \
+    --leak-check=full --show-leak-kinds=definite,indirect,possible \
+    --errors-for-leak-kinds=definite,indirect,possible \
+    "$host" --gtest_filter='ClapLifecycle.ThreeLoadUnloadRoundsInOneProcess:ClapLifecycle.UnloadWithoutDeinitShutsDownAndReloadWorks' \
+    >"$log" 2>&1 || status=$?
+grep -E '^\[ *(OK|FAILED|PASSED) *\]|ERROR SUMMARY|definitely lost|indirectly lost|possibly lost' "$log" || true
+if [ "$status" -ne 0 ]; then
+    cat "$log"
+    echo "valgrind: FAILED (exit $status)"
+    exit 1
+fi
+echo "valgrind: clean"
