@@ -74,13 +74,13 @@ double evaluatePitchCurve (std::span<const PitchPoint> points, double t) noexcep
     {
         if (first.t < coincident)
             return first.value;
-        const double u = t / first.t;
+        const double u = std::clamp (t / first.t, 0.0, 1.0); // no extrapolation before the note
         if (first.hix == 0.0 && first.hiy == 0.0)
             return u * first.value;
         double c2 = std::clamp (1.0 + first.hix / first.t, 0.0, 1.0);
         if (std::isnan (c2))
             c2 = 1.0;
-        return bezierAtX (std::clamp (u, 0.0, 1.0), 0.0, c2, 0.0, 0.0, first.value + first.hiy, first.value);
+        return bezierAtX (u, 0.0, c2, 0.0, 0.0, first.value + first.hiy, first.value);
     }
     if (t >= points[n - 1].t)
         return points[n - 1].value;

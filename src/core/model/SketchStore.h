@@ -71,7 +71,12 @@ struct LaneSnapshot
     and adds one to `changeCounter`. Lane-only changes republish the lanes and
     set neither. Every edit is therefore visible to the audio thread at its
     next block. Old copies are freed here on the message side, never on the
-    audio thread. */
+    audio thread.
+
+    Audio-side contract: one thread at a time calls the four audio operations
+    (normally the audio callback); a snapshot pointer from `takeAudioSnapshot`
+    stays valid until that thread's next `takeAudioSnapshot`; the store must
+    outlive every audio-side call (destroy it after the audio has stopped). */
 class SketchStore
 {
 public:

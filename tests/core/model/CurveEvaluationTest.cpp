@@ -22,6 +22,7 @@ TEST (PitchCurve, GlidesFromZeroToTheFirstPointAndHoldsTheLast)
     EXPECT_DOUBLE_EQ (evaluatePitchCurve (one, 0.5), 2.0);
     EXPECT_DOUBLE_EQ (evaluatePitchCurve (one, 1.0), 2.0);
     EXPECT_DOUBLE_EQ (evaluatePitchCurve ({}, 0.3), 0.0);
+    EXPECT_DOUBLE_EQ (evaluatePitchCurve (one, -0.5), 0.0); // no extrapolation before the start
 
     // A first point at t 0 (or below 0.0001) gives its value without a glide.
     EXPECT_DOUBLE_EQ (evaluatePitchCurve (std::vector { pt (0.0, 3.0), pt (1.0, 3.0) }, 0.0), 3.0);
