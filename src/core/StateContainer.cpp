@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstring>
+
 namespace vt
 {
 void writeStateContainer (const juce::XmlElement& document, juce::MemoryBlock& dest)
@@ -9,7 +11,7 @@ void writeStateContainer (const juce::XmlElement& document, juce::MemoryBlock& d
     juce::AudioProcessor::copyXmlToBinary (document, dest);
 }
 
-std::unique_ptr<juce::XmlElement> readStateContainer (const void* data, int size)
+std::unique_ptr<xml::Document> readStateContainer (const void* data, int size)
 {
     constexpr int headerSize = 8;
     if (data == nullptr || size <= headerSize)
@@ -28,29 +30,12 @@ std::unique_ptr<juce::XmlElement> readStateContainer (const void* data, int size
     const auto* text = bytes + headerSize;
 
     // The text ends at the first zero byte, as a C string would.
-    for (int i = 0; i < textBytes; ++i)
-    {
-        if (text[i] == 0)
-        {
-            textBytes = i;
-            break;
-        }
-    }
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, static_cast<size_t> (textBytes))))
+        textBytes = static_cast<int> (zero - text);
 
     if (textBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
         return {};
 
-    const auto xmlText = juce::String::fromUTF8 (text, textBytes);
-
-    // The parser accepts a root element whose opening tag was cut off at the end of the
-    // input; a complete document always ends with the closing bracket of its root.
-    if (! xmlText.trimEnd().endsWithChar ('>'))
-        return {};
-
-    juce::XmlDocument parser (xmlText);
-    auto document = parser.getDocumentElement();
-    if (document == nullptr || parser.getLastParseError().isNotEmpty())
-        return {};
-    return document;
+    return xml::parse (std::string_view (text, static_cast<size_t> (textBytes)));
 }
 } // namespace vt

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/StateXmlReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -16,5 +18,5 @@ void writeStateContainer (const juce::XmlElement& document, juce::MemoryBlock& d
     9 bytes, without the magic, with a count of 0 or above 2^31 - 1, with text that is
     not valid UTF-8, or whose text does not parse completely. A count larger than the
     bytes present reads the bytes present. */
-std::unique_ptr<juce::XmlElement> readStateContainer (const void* data, int size);
+std::unique_ptr<xml::Document> readStateContainer (const void* data, int size);
 } // namespace vt

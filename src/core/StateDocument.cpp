@@ -18,7 +18,7 @@ namespace
 {
 /** True when a "HostedPlugin" element names an instrument (or carries its state), which the
     plug-in host may not be able to bring back at once. */
-bool describesInstrument (const juce::XmlElement& hosted)
+bool describesInstrument (const vt::xml::Element& hosted)
 {
     for (const auto* child : hosted.getChildIterator())
         if (! isTag (*child, "RecentPaths"))
@@ -50,7 +50,7 @@ struct ParsedContent
     std::vector<TriggerCue> cues;
 };
 
-ParsedContent parseContent (const juce::XmlElement& root)
+ParsedContent parseContent (const vt::xml::Element& root)
 {
     ParsedContent c;
     if (const auto* notes = findChild (root, "Notes"))
@@ -111,8 +111,11 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
 {
     using namespace vt::state;
 
-    const auto root = vt::readStateContainer (data, size);
-    if (root == nullptr || ! (isTag (*root, "Veltrancio") || isTag (*root, "Corvinel")))
+    const auto document = vt::readStateContainer (data, size);
+    if (document == nullptr)
+        return false;
+    const auto* root = &document->getRoot();
+    if (! (isTag (*root, "Veltrancio") || isTag (*root, "Corvinel")))
         return false;
 
     // Read and check the sketch before touching the instance.
@@ -120,9 +123,10 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
 
     if (const auto* hosted = findChild (*root, "HostedPlugin"))
     {
-        p.pluginHost.restoreState (*hosted);
+        auto element = hosted->toXmlElement();
+        p.pluginHost.restoreState (*element);
         if (describesInstrument (*hosted) && ! p.pluginHost.hasPlugin())
-            p.unappliedHostedPluginState = std::make_unique<juce::XmlElement> (*hosted);
+            p.unappliedHostedPluginState = std::move (element);
         else
             p.unappliedHostedPluginState.reset();
     }
@@ -150,7 +154,8 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
         p.playbackMode.exchange (1);
 
     if (const auto* theme = findChild (*root, "Theme"))
-        SkinManager::getInstance().restoreFromXml (*theme);
+        if (const auto element = theme->toXmlElement())
+            SkinManager::getInstance().restoreFromXml (*element);
 
     readViewSettings (*root, p);
     readTuneSnap (*root, p);

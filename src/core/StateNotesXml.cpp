@@ -102,7 +102,7 @@ enum class ValueRange
     any
 };
 
-PitchPoint readPoint (const juce::XmlElement& e, juce::StringRef valueKey, double valueDefault, bool readBroken,
+PitchPoint readPoint (const xml::Element& e, xml::Name valueKey, double valueDefault, bool readBroken,
                       TimeRange times, ValueRange values)
 {
     PitchPoint pt;
@@ -152,7 +152,7 @@ std::unique_ptr<juce::XmlElement> writeLfo (const LfoSegment& s)
     return e;
 }
 
-LfoSegment readLfo (const juce::XmlElement& e)
+LfoSegment readLfo (const xml::Element& e)
 {
     LfoSegment s;
     s.t0 = clampFinite (getDouble (e, id::t0, 0.0), 0.0, 1.0, 0.0);
@@ -201,7 +201,7 @@ std::unique_ptr<juce::XmlElement> writeExprLfo (const ExprLfoSegment& s)
     return e;
 }
 
-ExprLfoSegment readExprLfo (const juce::XmlElement& e)
+ExprLfoSegment readExprLfo (const xml::Element& e)
 {
     ExprLfoSegment s;
     s.type = indexOr (getInt (e, id::type, 0), 0, 2, 0);
@@ -265,7 +265,7 @@ std::unique_ptr<juce::XmlElement> writeChop (const NoteChop& c)
     return e;
 }
 
-NoteChop readChop (const juce::XmlElement& e)
+NoteChop readChop (const xml::Element& e)
 {
     NoteChop c;
     c.mode = std::clamp (getInt (e, id::mode, 0), 0, 1);
@@ -394,7 +394,7 @@ void migratePitchEndPoint (std::vector<PitchPoint>& PP)
         last.org = true;
 }
 
-NoteData readNote (const juce::XmlElement& e)
+NoteData readNote (const xml::Element& e)
 {
     NoteData n;
     n.nn = std::clamp (getInt (e, id::nn, 60), 0, 127);
@@ -470,7 +470,9 @@ NoteData readNote (const juce::XmlElement& e)
         }
     }
 
-    n.sortPitchPoints();
+    // Sorted by time; points at the same time keep their document order, so that saving
+    // and loading again never reorders them.
+    std::stable_sort (n.PP.begin(), n.PP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
     migratePitchEndPoint (n.PP);
 
     n.ensureDefaultPressureCurve();
@@ -493,7 +495,7 @@ NoteData readNote (const juce::XmlElement& e)
     return n;
 }
 
-std::vector<NoteData> readNotes (const juce::XmlElement& notesElement)
+std::vector<NoteData> readNotes (const xml::Element& notesElement)
 {
     std::vector<NoteData> notes;
     notes.reserve (static_cast<size_t> (std::min (notesElement.getNumChildElements(), maxNotes)));
@@ -548,7 +550,7 @@ std::unique_ptr<juce::XmlElement> writeLanes (const std::vector<CCLane>& lanes)
     return root;
 }
 
-CCLane readLane (const juce::XmlElement& e)
+CCLane readLane (const xml::Element& e)
 {
     CCLane lane;
     lane.id = e.hasAttribute (id::id) ? getInt (e, id::id, 1) : 0;
@@ -604,7 +606,7 @@ CCLane readLane (const juce::XmlElement& e)
     return lane;
 }
 
-std::vector<CCLane> readLanes (const juce::XmlElement& lanesElement)
+std::vector<CCLane> readLanes (const xml::Element& lanesElement)
 {
     std::vector<CCLane> lanes;
     for (const auto* child : lanesElement.getChildIterator())

@@ -2,6 +2,8 @@
 #include "core/model/CCLane.h"
 #include "core/model/NoteData.h"
 
+#include "core/StateXmlReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -25,20 +27,20 @@ std::unique_ptr<juce::XmlElement> writeNotes (const std::vector<NoteData>&);
     point into their curves. The pitch curve is sorted, the automatic end point of older
     documents is marked, and empty pressure, slide and pan curves get their defaults.
     The id is left at 0. */
-NoteData readNote (const juce::XmlElement&);
+NoteData readNote (const xml::Element&);
 
 /** Every child of "Notes", whatever its tag, read as a note (at most maxNotes). */
-std::vector<NoteData> readNotes (const juce::XmlElement& notesElement);
+std::vector<NoteData> readNotes (const xml::Element& notesElement);
 
 /** The "CCLanes" element: one "CCLane" per lane, in list order. */
 std::unique_ptr<juce::XmlElement> writeLanes (const std::vector<CCLane>&);
 
 /** One lane read from a "CCLane" element: channel 1..16, controller -2..127, default value
     0..1, finite points. A lane without an "id" attribute reads with id 0 (to be renumbered). */
-CCLane readLane (const juce::XmlElement&);
+CCLane readLane (const xml::Element&);
 
 /** The "CCLane" children of "CCLanes" (others skipped, at most maxLanes), not yet renumbered. */
-std::vector<CCLane> readLanes (const juce::XmlElement& lanesElement);
+std::vector<CCLane> readLanes (const xml::Element& lanesElement);
 
 /** Gives every lane without a usable id (missing, not positive, too large, or already used by
     an earlier lane) a fresh id above every id in use, and moves the notes' lane references

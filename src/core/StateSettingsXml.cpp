@@ -48,7 +48,7 @@ void writeOutputSettings (juce::XmlElement& root, const VeltrancioAudioProcessor
     setInt (root, "triggerPolyMode", p.triggerPolyMode.load());
 }
 
-void readOutputSettings (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+void readOutputSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
     p.editorW = std::clamp (getInt (root, "editorW", 1000), minEditorSize, maxEditorSize);
     p.editorH = std::clamp (getInt (root, "editorH", 650), minEditorSize, maxEditorSize);
@@ -97,7 +97,7 @@ void writeViewSettings (juce::XmlElement& root, const VeltrancioAudioProcessor& 
     setBool (root, "useSamplerMode", p.useSamplerMode.load());
 }
 
-void readViewSettings (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+void readViewSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
     p.scaleHighlight = getBool (root, "scaleHighlight", false);
     p.scaleRoot = indexOr (getInt (root, "scaleRoot", 0), 0, numScaleRoots - 1, 0);
@@ -145,7 +145,7 @@ void writeSynthSettings (juce::XmlElement& root, const BuiltInSynth& s)
     setDouble (root, "bisFiltDrv", s.getFilterDrive());
 }
 
-void readSynthSettings (const juce::XmlElement& root, BuiltInSynth& s)
+void readSynthSettings (const xml::Element& root, BuiltInSynth& s)
 {
     if (! root.hasAttribute ("bisWave"))
         return;
@@ -195,7 +195,7 @@ void writeUiSettings (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
     setInt (root, "uiKbOctave", p.uiKbOctave);
 }
 
-void readUiSettings (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+void readUiSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
     p.uiTool = indexOr (getInt (root, "uiTool", 0), 0, numTools - 1, 0);
     p.uiTriplet = getBool (root, "uiTriplet", false);
@@ -225,7 +225,7 @@ void writeColourOptions (juce::XmlElement& root, const VeltrancioAudioProcessor&
     setBool (root, "exprPitchGlobal", p.exprPitchGlobal);
 }
 
-void readColourOptions (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+void readColourOptions (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
     p.autoColor = getBool (root, "autoColor", true);
     p.exprPitchGlobal = getBool (root, "exprPitchGlobal", false);
@@ -238,7 +238,7 @@ void writeTuneSnap (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
     setDouble (root, "tuneSnapHz", p.tuneSnapHz);
 }
 
-void readTuneSnap (const juce::XmlElement& root, VeltrancioAudioProcessor& p)
+void readTuneSnap (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
     p.tuneSnapOn = getBool (root, "tuneSnapOn", false);
     // The built-in tunings come first, then the user's; a negative index names neither.
@@ -262,7 +262,7 @@ std::unique_ptr<juce::XmlElement> writeSavedDesigns (const std::vector<NoteDesig
     return e;
 }
 
-std::vector<NoteDesign> readSavedDesigns (const juce::XmlElement& e)
+std::vector<NoteDesign> readSavedDesigns (const xml::Element& e)
 {
     std::vector<NoteDesign> designs;
     for (const auto* c : e.getChildIterator())
@@ -296,7 +296,7 @@ std::unique_ptr<juce::XmlElement> writeSavedExprGrads (const std::vector<ExprGra
     return e;
 }
 
-std::vector<ExprGradient> readSavedExprGrads (const juce::XmlElement& e)
+std::vector<ExprGradient> readSavedExprGrads (const xml::Element& e)
 {
     std::vector<ExprGradient> grads;
     for (const auto* c : e.getChildIterator())
@@ -334,7 +334,7 @@ std::unique_ptr<juce::XmlElement> writeCustomNoteSettings (const std::map<std::i
     return e;
 }
 
-std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const juce::XmlElement* e)
+std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const xml::Element* e)
 {
     std::map<std::int32_t, CustomNoteSetting> settings;
     if (e == nullptr)
@@ -375,7 +375,7 @@ std::unique_ptr<juce::XmlElement> writeParamMappings (const VeltrancioAudioProce
     return e;
 }
 
-void readParamMappings (const juce::XmlElement& e, VeltrancioAudioProcessor& p)
+void readParamMappings (const xml::Element& e, VeltrancioAudioProcessor& p)
 {
     int seen = 0;
     for (const auto* s : e.getChildIterator())

@@ -35,7 +35,7 @@ std::unique_ptr<juce::XmlElement> writeRouteCurve (int index, const std::vector<
 }
 
 /** Points of route i's curve child, when the root has one. */
-std::vector<PitchPoint> readRouteCurve (const juce::XmlElement& root, int index)
+std::vector<PitchPoint> readRouteCurve (const xml::Element& root, int index)
 {
     std::vector<PitchPoint> curve;
     const auto* e = findChild (root, routeKey (index, "Curve"));
@@ -60,7 +60,7 @@ std::vector<PitchPoint> readRouteCurve (const juce::XmlElement& root, int index)
 }
 
 /** The fields every layout shares, clamped into their ranges. */
-void readRouteTargetFields (const juce::XmlElement& root, int i, TriggerModRoute& r)
+void readRouteTargetFields (const xml::Element& root, int i, TriggerModRoute& r)
 {
     r.Tgt = indexOr (getInt (root, routeKey (i, "Tgt"), 0), 0, TriggerModRoute::numTargets - 1, 0);
     r.TgtCC = std::clamp (getInt (root, routeKey (i, "TgtCC"), 1), 0, 127);
@@ -108,7 +108,7 @@ void writeTriggerRoutes (juce::XmlElement& root, const std::vector<TriggerModRou
     }
 }
 
-std::vector<TriggerModRoute> readTriggerRoutes (const juce::XmlElement& root)
+std::vector<TriggerModRoute> readTriggerRoutes (const xml::Element& root)
 {
     std::vector<TriggerModRoute> routes;
 
@@ -191,7 +191,7 @@ void normaliseCueWindow (TriggerCue& cue)
     }
 }
 
-std::vector<TriggerCue> readTriggerCues (const juce::XmlElement* cuesElement)
+std::vector<TriggerCue> readTriggerCues (const xml::Element* cuesElement)
 {
     std::vector<TriggerCue> cues;
     if (cuesElement == nullptr)

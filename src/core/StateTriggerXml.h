@@ -1,6 +1,8 @@
 #pragma once
 #include "playback/TriggerCue.h"
 
+#include "core/StateXmlReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -20,7 +22,7 @@ void writeTriggerRoutes (juce::XmlElement& root, const std::vector<TriggerModRou
     older four-row layout or the oldest three-switch layout, whichever the root holds; an
     empty list when it holds none. At most TriggerModRoute::maxRoutes; every route's curve
     has at least two points. */
-std::vector<TriggerModRoute> readTriggerRoutes (const juce::XmlElement& root);
+std::vector<TriggerModRoute> readTriggerRoutes (const xml::Element& root);
 
 /** The "TriggerCues" element with one "Cue" per cue. */
 std::unique_ptr<juce::XmlElement> writeTriggerCues (const std::vector<TriggerCue>&);
@@ -29,7 +31,7 @@ std::unique_ptr<juce::XmlElement> writeTriggerCues (const std::vector<TriggerCue
     TriggerCue::maxCues. Nameless cues are named "Trigger n"; an end beat and a loop duration
     that disagree are made to agree (a valid end beat wins), so that mono and poly trigger
     playback use the same window. */
-std::vector<TriggerCue> readTriggerCues (const juce::XmlElement* cuesElement);
+std::vector<TriggerCue> readTriggerCues (const xml::Element* cuesElement);
 
 /** The cue's window made consistent, as on read. */
 void normaliseCueWindow (TriggerCue&);

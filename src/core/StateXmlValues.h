@@ -1,4 +1,6 @@
 #pragma once
+#include "core/StateXmlReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -19,9 +21,9 @@ inline void setBool (juce::XmlElement& e, const juce::Identifier& name, bool val
 /** Colours are written as the signed decimal of the 32-bit ARGB value. */
 inline void setColour (juce::XmlElement& e, const juce::Identifier& name, std::uint32_t argb) { e.setAttribute (name, static_cast<int> (argb)); }
 
-inline int getInt (const juce::XmlElement& e, juce::StringRef name, int def) { return e.getIntAttribute (name, def); }
-inline double getDouble (const juce::XmlElement& e, juce::StringRef name, double def) { return e.getDoubleAttribute (name, def); }
-inline float getFloat (const juce::XmlElement& e, juce::StringRef name, float def)
+inline int getInt (const xml::Element& e, xml::Name name, int def) { return e.getIntAttribute (name, def); }
+inline double getDouble (const xml::Element& e, xml::Name name, double def) { return e.getDoubleAttribute (name, def); }
+inline float getFloat (const xml::Element& e, xml::Name name, float def)
 {
     const auto d = e.getDoubleAttribute (name, static_cast<double> (def));
     // Narrowing an out-of-range double is undefined; such a value reads as not finite.
@@ -29,23 +31,17 @@ inline float getFloat (const juce::XmlElement& e, juce::StringRef name, float de
         return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
     return static_cast<float> (d);
 }
-inline bool getBool (const juce::XmlElement& e, juce::StringRef name, bool def) { return e.getBoolAttribute (name, def); }
-inline std::uint32_t getColour (const juce::XmlElement& e, juce::StringRef name, std::uint32_t def)
+inline bool getBool (const xml::Element& e, xml::Name name, bool def) { return e.getBoolAttribute (name, def); }
+inline std::uint32_t getColour (const xml::Element& e, xml::Name name, std::uint32_t def)
 {
     return static_cast<std::uint32_t> (e.getIntAttribute (name, static_cast<int> (def)));
 }
 
 /** Tags are compared exactly: "Corvinel" and "CORVINEL" are different elements. */
-inline bool isTag (const juce::XmlElement& e, juce::StringRef tag) { return e.getTagName() == tag; }
+inline bool isTag (const xml::Element& e, xml::Name tag) { return e.hasTagName (tag); }
 
 /** The first child with exactly this tag, or null. */
-inline const juce::XmlElement* findChild (const juce::XmlElement& e, juce::StringRef tag)
-{
-    for (const auto* child : e.getChildIterator())
-        if (isTag (*child, tag))
-            return child;
-    return nullptr;
-}
+inline const xml::Element* findChild (const xml::Element& e, xml::Name tag) { return e.getChildByName (tag); }
 
 //==============================================================================
 // Clamps applied on read.

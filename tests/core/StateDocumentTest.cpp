@@ -34,7 +34,7 @@ std::vector<NoteData> notesWithoutIds (const VeltrancioAudioProcessor& p)
 std::unique_ptr<juce::XmlElement> documentOf (VeltrancioAudioProcessor& p)
 {
     const auto block = saveState (p);
-    return vt::readStateContainer (block.getData(), (int) block.getSize());
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
 float undoGuard (const VeltrancioAudioProcessor& p) { return p.undoGuardParameter->get(); }
@@ -153,7 +153,7 @@ TEST (StateDocument, OlderRootTagIsRead)
     auto first = makeProcessor();
     vt::test::fillRichState (*first);
     const auto saved = saveState (*first);
-    auto xml = vt::readStateContainer (saved.getData(), (int) saved.getSize());
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     xml->setTagName ("Corvinel");
 
     auto second = makeProcessor();

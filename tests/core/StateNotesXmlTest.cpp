@@ -15,16 +15,16 @@ using vt::test::point;
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> parse (const char* text)
+vt::test::ParsedXml parse (const char* text)
 {
-    auto e = juce::parseXML (juce::String (text));
-    EXPECT_NE (e, nullptr) << text;
+    auto e = vt::test::parseState (juce::String (text));
+    EXPECT_NE (e.get(), nullptr) << text;
     return e;
 }
 
 NoteData readNoteText (const char* text) { return readNote (*parse (text)); }
 
-NoteData roundTrip (const NoteData& n) { return readNote (*writeNote (n)); }
+NoteData roundTrip (const NoteData& n) { return readNote (*vt::test::parseState (*writeNote (n))); }
 } // namespace
 
 TEST (StateNotes, RichNoteSurvivesWriteAndRead)
@@ -174,7 +174,7 @@ TEST (StateNotes, CountsAreCapped)
         auto* p = note.createNewChildElement ("PressP");
         p->setAttribute ("t", 0.5);
     }
-    EXPECT_EQ ((int) readNote (note).PressP.size(), maxPointsPerCurve);
+    EXPECT_EQ ((int) readNote (*vt::test::parseState (note)).PressP.size(), maxPointsPerCurve);
 }
 
 TEST (StateNotes, NotesElementReadsEveryChildAsANote)
@@ -188,7 +188,7 @@ TEST (StateNotes, NotesElementReadsEveryChildAsANote)
 TEST (StateLanes, RichLanesSurviveWriteAndRead)
 {
     const std::vector<CCLane> lanes { vt::test::richLane (1), vt::test::richLane (7) };
-    const auto back = readLanes (*writeLanes (lanes));
+    const auto back = readLanes (*vt::test::parseState (*writeLanes (lanes)));
     ASSERT_EQ (back.size(), 2u);
     EXPECT_TRUE (back[0] == lanes[0]);
     EXPECT_TRUE (back[1] == lanes[1]);

@@ -1,6 +1,7 @@
 #pragma once
 // Sketches with every saved field set away from its default, shared by the state tests,
 // the seed-corpus writer and the benchmark.
+#include "core/StateXmlReader.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/CCLane.h"
 #include "core/model/NoteData.h"
@@ -279,6 +280,24 @@ inline void fillRichState (VeltrancioAudioProcessor& p, int numNotes = 3)
     p.setParameterMapping (5, 12, "Cutoff");
     if (auto* slot = p.getMappableParameter (5))
         slot->setValueNotifyingHost (0.25f);
+}
+
+/** XML text parsed by the state reader; dereferences to the root element. */
+struct ParsedXml
+{
+    std::unique_ptr<vt::xml::Document> doc;
+    const vt::xml::Element& operator*() const { return doc->getRoot(); }
+    const vt::xml::Element* get() const { return doc != nullptr ? &doc->getRoot() : nullptr; }
+};
+
+inline ParsedXml parseState (const juce::String& text)
+{
+    return { vt::xml::parse (text.toStdString()) };
+}
+
+inline ParsedXml parseState (const juce::XmlElement& e)
+{
+    return parseState (e.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
 }
 
 /** The saved bytes of a processor. */

@@ -8,10 +8,10 @@ using namespace vt::state;
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+vt::test::ParsedXml parse (const juce::String& text)
 {
-    auto e = juce::parseXML (text);
-    EXPECT_NE (e, nullptr) << text;
+    auto e = vt::test::parseState (text);
+    EXPECT_NE (e.get(), nullptr) << text;
     return e;
 }
 
@@ -38,7 +38,7 @@ TEST (StateTriggerRoutes, RoutesSurviveWriteAndRead)
 
     juce::XmlElement root ("Veltrancio");
     writeTriggerRoutes (root, routes);
-    const auto back = readTriggerRoutes (root);
+    const auto back = readTriggerRoutes (*vt::test::parseState (root));
     ASSERT_EQ (back.size(), routes.size());
     for (size_t i = 0; i < routes.size(); ++i)
         EXPECT_TRUE (back[i] == routes[i]) << "route " << i;
@@ -66,7 +66,7 @@ TEST (StateTriggerRoutes, ShortCurvesComeBackAsTheDefaultLine)
     juce::XmlElement root ("Veltrancio");
     writeTriggerRoutes (root, { one, none });
     EXPECT_EQ (root.getNumChildElements(), 0);
-    const auto back = readTriggerRoutes (root);
+    const auto back = readTriggerRoutes (*vt::test::parseState (root));
     ASSERT_EQ (back.size(), 2u);
     EXPECT_TRUE (hasDefaultCurve (back[0]));
     EXPECT_TRUE (hasDefaultCurve (back[1]));
@@ -131,7 +131,7 @@ TEST (StateTriggerCues, CuesSurviveWriteAndRead)
     std::vector<TriggerCue> cues;
     for (int i = 0; i < TriggerCue::maxCues; ++i)
         cues.push_back (vt::test::richCue (i));
-    const auto back = readTriggerCues (writeTriggerCues (cues).get());
+    const auto back = readTriggerCues (vt::test::parseState (*writeTriggerCues (cues)).get());
     ASSERT_EQ (back.size(), cues.size());
     for (size_t i = 0; i < cues.size(); ++i)
         EXPECT_TRUE (back[i] == cues[i]) << "cue " << i;

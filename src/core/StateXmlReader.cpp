@@ -1,0 +1,515 @@
+#include "core/StateXmlReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace vt::xml
+{
+namespace
+{
+bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isNameChar (char c) noexcept
+{
+    const auto u = static_cast<unsigned char> (c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-'
+           || u == ':' || u == '.' || u >= 0x80;
+}
+
+void appendUtf8 (std::string& out, std::uint32_t cp)
+{
+    if (cp < 0x80)
+        out.push_back (static_cast<char> (cp));
+    else if (cp < 0x800)
+    {
+        out.push_back (static_cast<char> (0xc0 | (cp >> 6)));
+        out.push_back (static_cast<char> (0x80 | (cp & 0x3f)));
+    }
+    else if (cp < 0x10000)
+    {
+        out.push_back (static_cast<char> (0xe0 | (cp >> 12)));
+        out.push_back (static_cast<char> (0x80 | ((cp >> 6) & 0x3f)));
+        out.push_back (static_cast<char> (0x80 | (cp & 0x3f)));
+    }
+    else
+    {
+        out.push_back (static_cast<char> (0xf0 | (cp >> 18)));
+        out.push_back (static_cast<char> (0x80 | ((cp >> 12) & 0x3f)));
+        out.push_back (static_cast<char> (0x80 | ((cp >> 6) & 0x3f)));
+        out.push_back (static_cast<char> (0x80 | (cp & 0x3f)));
+    }
+}
+
+/** The value with entities decoded when it has any; otherwise the raw view itself. */
+std::string_view decoded (std::string_view raw, std::string& scratch, bool& ok)
+{
+    ok = true;
+    if (raw.find ('&') == std::string_view::npos)
+        return raw;
+    ok = decodeEntities (raw, scratch);
+    return scratch;
+}
+} // namespace
+
+bool decodeEntities (std::string_view raw, std::string& out)
+{
+    out.clear();
+    out.reserve (raw.size());
+    for (size_t i = 0; i < raw.size();)
+    {
+        const char c = raw[i];
+        if (c != '&')
+        {
+            out.push_back (c);
+            ++i;
+            continue;
+        }
+        const auto end = raw.find (';', i);
+        if (end == std::string_view::npos || end - i > 12)
+            return false;
+        const auto entity = raw.substr (i + 1, end - i - 1);
+        if (entity == "lt") out.push_back ('<');
+        else if (entity == "gt") out.push_back ('>');
+        else if (entity == "amp") out.push_back ('&');
+        else if (entity == "quot") out.push_back ('"');
+        else if (entity == "apos") out.push_back ('\'');
+        else if (entity.size() >= 2 && entity[0] == '#')
+        {
+            const bool hex = entity[1] == 'x' || entity[1] == 'X';
+            const auto digits = entity.substr (hex ? 2 : 1);
+            std::uint32_t cp = 0;
+            const auto result = std::from_chars (digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+            if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()
+                || cp == 0 || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+                return false;
+            appendUtf8 (out, cp);
+        }
+        else
+            return false;
+        i = end + 1;
+    }
+    return true;
+}
+
+// ---- Element ------------------------------------------------------------------------------
+
+const Attribute* Element::find (Name name) const noexcept
+{
+    for (std::uint32_t i = 0; i < numAttributes; ++i)
+        if (attributes[i].name == name.text)
+            return attributes + i;
+    return nullptr;
+}
+
+int Element::getIntAttribute (Name name, int defaultValue) const
+{
+    const auto* a = find (name);
+    if (a == nullptr)
+        return defaultValue;
+    std::string scratch;
+    bool ok = false;
+    const auto v = decoded (a->raw, scratch, ok);
+    if (! ok)
+        return 0;
+
+    // Like the framework's integer reading: leading white space, a sign, then digits;
+    // anything else ends the number, and text without digits reads as 0.
+    size_t i = 0;
+    while (i < v.size() && isSpace (v[i]))
+        ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+'))
+        negative = v[i++] == '-';
+    std::int64_t n = 0;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9')
+    {
+        n = std::min<std::int64_t> (n * 10 + (v[i] - '0'), std::int64_t (1) << 40);
+        ++i;
+    }
+    n = negative ? -n : n;
+    return static_cast<int> (std::clamp<std::int64_t> (n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+double Element::getDoubleAttribute (Name name, double defaultValue) const
+{
+    const auto* a = find (name);
+    if (a == nullptr)
+        return defaultValue;
+    std::string scratch;
+    bool ok = false;
+    const auto v = decoded (a->raw, scratch, ok);
+    if (! ok)
+        return 0.0;
+
+    // The framework's own number reading (correctly rounded), on a terminated copy.
+    char buffer[64];
+    const auto n = std::min (v.size(), sizeof (buffer) - 1);
+    std::memcpy (buffer, v.data(), n);
+    buffer[n] = 0;
+    auto p = juce::CharPointer_UTF8 (buffer);
+    return juce::CharacterFunctions::readDoubleValue (p);
+}
+
+bool Element::getBoolAttribute (Name name, bool defaultValue) const
+{
+    const auto* a = find (name);
+    if (a == nullptr)
+        return defaultValue;
+    for (const char c : a->raw)
+    {
+        if (isSpace (c))
+            continue;
+        return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
+    }
+    return false;
+}
+
+juce::String Element::getStringAttribute (Name name, const juce::String& defaultValue) const
+{
+    const auto* a = find (name);
+    if (a == nullptr)
+        return defaultValue;
+    std::string scratch;
+    bool ok = false;
+    const auto v = decoded (a->raw, scratch, ok);
+    if (! ok)
+        return {};
+    return juce::String::fromUTF8 (v.data(), static_cast<int> (v.size()));
+}
+
+int Element::getNumChildElements() const noexcept
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto* c : getChildIterator())
+        ++n;
+    return n;
+}
+
+const Element* Element::getChildByName (Name name) const noexcept
+{
+    for (const auto* c : getChildIterator())
+        if (c->tag == name.text)
+            return c;
+    return nullptr;
+}
+
+juce::String Element::getText() const
+{
+    if (cdata)
+        return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+    std::string scratch;
+    bool ok = false;
+    const auto v = decoded (text, scratch, ok);
+    return ok ? juce::String::fromUTF8 (v.data(), static_cast<int> (v.size())) : juce::String();
+}
+
+std::unique_ptr<juce::XmlElement> Element::toXmlElement() const
+{
+    if (isTextElement())
+        return std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (getText()));
+
+    const auto tagName = juce::String::fromUTF8 (tag.data(), static_cast<int> (tag.size()));
+    if (! juce::XmlElement::isValidXmlName (tagName))
+        return {};
+
+    auto e = std::make_unique<juce::XmlElement> (tagName);
+    for (std::uint32_t i = 0; i < numAttributes; ++i)
+    {
+        const auto attrName = juce::String::fromUTF8 (attributes[i].name.data(), static_cast<int> (attributes[i].name.size()));
+        if (juce::XmlElement::isValidXmlName (attrName) && ! e->hasAttribute (attrName))
+            e->setAttribute (attrName, getStringAttribute (attributes[i].name));
+    }
+    // Children are kept in order; prepending from the back keeps this linear.
+    std::vector<const Element*> children;
+    for (const auto* c = firstChild; c != nullptr; c = c->nextSibling)
+        children.push_back (c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (auto child = (*it)->toXmlElement())
+            e->prependChildElement (child.release());
+    return e;
+}
+
+// ---- Parser ---------------------------------------------------------------------------------
+
+class Parser
+{
+public:
+    explicit Parser (Document& d) : doc (d), s (d.buffer) {}
+
+    bool run()
+    {
+        if (s.substr (0, 3) == "\xef\xbb\xbf")
+            pos = 3;
+        if (! skipMisc())
+            return false;
+        if (! at ('<'))
+            return false;
+        if (! parseRootElement())
+            return false;
+        if (! skipMisc())
+            return false;
+        return pos == s.size();
+    }
+
+    // Links are kept as indices while the element list grows, then turned into pointers.
+    struct Links
+    {
+        std::int64_t firstChild = -1, lastChild = -1, nextSibling = -1;
+        std::uint32_t firstAttribute = 0;
+    };
+    std::vector<Links> links;
+
+    void resolve()
+    {
+        for (size_t i = 0; i < doc.elements.size(); ++i)
+        {
+            auto& e = doc.elements[i];
+            const auto& l = links[i];
+            e.firstChild = l.firstChild >= 0 ? &doc.elements[static_cast<size_t> (l.firstChild)] : nullptr;
+            e.nextSibling = l.nextSibling >= 0 ? &doc.elements[static_cast<size_t> (l.nextSibling)] : nullptr;
+            e.attributes = e.numAttributes > 0 ? &doc.attributes[l.firstAttribute] : nullptr;
+        }
+        doc.root = &doc.elements.front();
+    }
+
+private:
+    bool at (char c) const noexcept { return pos < s.size() && s[pos] == c; }
+    bool startsWith (std::string_view prefix) const noexcept { return s.substr (pos, prefix.size()) == prefix; }
+    void skipSpace() noexcept
+    {
+        while (pos < s.size() && isSpace (s[pos]))
+            ++pos;
+    }
+
+    /** Skips to just after the terminator; false when it never comes. */
+    bool skipPast (std::string_view terminator) noexcept
+    {
+        const auto end = s.find (terminator, pos);
+        if (end == std::string_view::npos)
+            return false;
+        pos = end + terminator.size();
+        return true;
+    }
+
+    /** White space, comments and processing instructions outside the root. */
+    bool skipMisc()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith ("<?"))
+            {
+                if (! skipPast ("?>"))
+                    return false;
+            }
+            else if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (startsWith ("<!"))
+                return false; // document type declarations are not accepted
+            else
+                return true;
+        }
+    }
+
+    std::string_view readName() noexcept
+    {
+        const auto start = pos;
+        while (pos < s.size() && isNameChar (s[pos]))
+            ++pos;
+        return s.substr (start, pos - start);
+    }
+
+    size_t newNode (std::int64_t parent)
+    {
+        const auto index = doc.elements.size();
+        doc.elements.emplace_back();
+        links.emplace_back();
+        if (parent >= 0)
+        {
+            auto& p = links[static_cast<size_t> (parent)];
+            if (p.lastChild >= 0)
+                links[static_cast<size_t> (p.lastChild)].nextSibling = static_cast<std::int64_t> (index);
+            else
+                p.firstChild = static_cast<std::int64_t> (index);
+            p.lastChild = static_cast<std::int64_t> (index);
+        }
+        return index;
+    }
+
+    /** Reads "<name attributes" up to and including ">" or "/>". */
+    bool parseStartTag (std::int64_t parent, size_t& index, bool& selfClosing)
+    {
+        ++pos; // '<'
+        const auto name = readName();
+        if (name.empty())
+            return false;
+        index = newNode (parent);
+        doc.elements[index].tag = name;
+        links[index].firstAttribute = static_cast<std::uint32_t> (doc.attributes.size());
+
+        for (;;)
+        {
+            const auto before = pos;
+            skipSpace();
+            if (pos >= s.size())
+                return false;
+            if (s[pos] == '>')
+            {
+                ++pos;
+                selfClosing = false;
+                return true;
+            }
+            if (startsWith ("/>"))
+            {
+                pos += 2;
+                selfClosing = true;
+                return true;
+            }
+            if (pos == before)
+                return false; // attributes must be separated by white space
+            const auto attrName = readName();
+            if (attrName.empty())
+                return false;
+            skipSpace();
+            if (! at ('='))
+                return false;
+            ++pos;
+            skipSpace();
+            if (! (at ('"') || at ('\'')))
+                return false;
+            const char quote = s[pos++];
+            const auto end = s.find (quote, pos);
+            if (end == std::string_view::npos)
+                return false;
+            const auto raw = s.substr (pos, end - pos);
+            if (raw.find ('<') != std::string_view::npos)
+                return false;
+            pos = end + 1;
+            doc.attributes.push_back ({ attrName, raw });
+            ++doc.elements[index].numAttributes;
+        }
+    }
+
+    bool parseRootElement()
+    {
+        struct Open
+        {
+            size_t index;
+        };
+        std::vector<Open> stack;
+
+        size_t index = 0;
+        bool selfClosing = false;
+        if (! parseStartTag (-1, index, selfClosing))
+            return false;
+        if (selfClosing)
+            return true;
+        stack.push_back ({ index });
+
+        while (! stack.empty())
+        {
+            if (pos >= s.size())
+                return false;
+            const auto parent = static_cast<std::int64_t> (stack.back().index);
+
+            if (startsWith ("</"))
+            {
+                pos += 2;
+                const auto name = readName();
+                skipSpace();
+                if (! at ('>') || name != doc.elements[stack.back().index].tag)
+                    return false;
+                ++pos;
+                stack.pop_back();
+            }
+            else if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                pos += 9;
+                const auto end = s.find ("]]>", pos);
+                if (end == std::string_view::npos)
+                    return false;
+                const auto t = newNode (parent);
+                doc.elements[t].text = s.substr (pos, end - pos);
+                doc.elements[t].cdata = true;
+                pos = end + 3;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipPast ("?>"))
+                    return false;
+            }
+            else if (startsWith ("<!"))
+                return false;
+            else if (at ('<'))
+            {
+                if (static_cast<int> (stack.size()) >= maxDepth)
+                    return false;
+                if (! parseStartTag (parent, index, selfClosing))
+                    return false;
+                if (! selfClosing)
+                    stack.push_back ({ index });
+            }
+            else
+            {
+                const auto end = std::min (s.find ('<', pos), s.size());
+                const auto raw = s.substr (pos, end - pos);
+                pos = end;
+                bool blank = true;
+                for (const char c : raw)
+                    blank = blank && isSpace (c);
+                if (blank)
+                    continue;
+                std::string check;
+                if (raw.find ('&') != std::string_view::npos && ! decodeEntities (raw, check))
+                    return false;
+                const auto t = newNode (parent);
+                doc.elements[t].text = raw;
+            }
+        }
+        return true;
+    }
+
+    Document& doc;
+    std::string_view s;
+    size_t pos = 0;
+};
+
+std::unique_ptr<Document> parse (std::string_view utf8)
+{
+    auto doc = std::make_unique<Document>();
+    doc->buffer.assign (utf8.data(), utf8.size());
+    // Every element and text run starts at or after a '<', every attribute has an '=':
+    // counting them sizes both lists once, so they never grow while parsing.
+    size_t opens = 1, equals = 0;
+    for (const char c : utf8)
+    {
+        opens += c == '<' ? 1 : 0;
+        equals += c == '=' ? 1 : 0;
+    }
+    doc->elements.reserve (opens);
+    doc->attributes.reserve (equals);
+
+    Parser parser (*doc);
+    parser.links.reserve (doc->elements.capacity());
+    if (! parser.run() || doc->elements.empty())
+        return {};
+    parser.resolve();
+
+    // Attribute values with entities must decode; checked once here so readers can trust them.
+    std::string scratch;
+    for (const auto& a : doc->attributes)
+        if (a.raw.find ('&') != std::string_view::npos && ! decodeEntities (a.raw, scratch))
+            return {};
+    return doc;
+}
+} // namespace vt::xml

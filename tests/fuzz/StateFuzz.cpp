@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes to the state reader, both as a whole state block and as document text
+// inside a well-formed block, and checks that whatever loads saves back to a document that
+// loads to the same bytes again.
+#include "core/VeltrancioAudioProcessor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+VeltrancioAudioProcessor& processor()
+{
+    // One instance for the whole run: building one per input would dominate the time.
+    static auto* p = new VeltrancioAudioProcessor();
+    return *p;
+}
+
+juce::MemoryBlock wrapAsText (const std::uint8_t* data, std::size_t size)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (size));
+    out.write (data, size);
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+void loadAndCheck (const void* data, int size)
+{
+    auto& p = processor();
+    p.stateRestored.store (false);
+    p.setStateInformation (data, size);
+    if (! p.stateRestored.load())
+        return;
+
+    juce::MemoryBlock first, second;
+    p.getStateInformation (first);
+    p.stateRestored.store (false);
+    p.setStateInformation (first.getData(), static_cast<int> (first.getSize()));
+    p.getStateInformation (second);
+    // What the reader accepted, it must read back from its own writing unchanged.
+    if (! p.stateRestored.load() || first != second)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    loadAndCheck (data, static_cast<int> (size));
+    const auto text = wrapAsText (data, size);
+    loadAndCheck (text.getData(), static_cast<int> (text.getSize()));
+    return 0;
+}
