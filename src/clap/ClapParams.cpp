@@ -87,8 +87,10 @@ ClapParameters::ClapParameters (juce::AudioProcessor& p, const clap_host_t& h)
             const auto& range = e.ranged->getNormalisableRange();
             e.minValue = range.start;
             e.maxValue = range.end;
+            // Integer parameters need not call themselves discrete; a range
+            // that moves in whole numbers from a whole number is stepped.
             const bool wholeSteps = range.interval == 1.0f && std::floor (range.start) == range.start;
-            e.stepped = e.param->isDiscrete() && (e.param->isBoolean() || wholeSteps);
+            e.stepped = e.param->isBoolean() || wholeSteps;
             e.isEnum = e.stepped && ! e.param->isBoolean() && ! e.param->getAllValueStrings().isEmpty();
         }
         entries.push_back (&e);
@@ -203,9 +205,17 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
     // rather than silently become the minimum.
     if (e->isEnum)
     {
-        const auto names = e->param->getAllValueStrings();
-        if (! names.contains (input, true) && ! looksNumeric (input))
+        // Names match whatever their case; the framework only matches exactly.
+        const int index = e->param->getAllValueStrings().indexOf (input, true);
+        if (index >= 0)
+        {
+            value = std::clamp (e->minValue + index, e->minValue, e->maxValue);
+            return true;
+        }
+        if (! looksNumeric (input))
             return false;
+        value = std::clamp (std::round (input.getDoubleValue()), e->minValue, e->maxValue);
+        return true;
     }
     else if (! e->param->isBoolean() && ! looksNumeric (input))
     {

@@ -1,6 +1,7 @@
 #include "clap/ClapState.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace vt::clap
@@ -27,10 +28,11 @@ bool saveState (juce::AudioProcessor& processor, const clap_ostream_t& stream)
     return true;
 }
 
-bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream)
+bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream, uint64_t maxBytes)
 {
     if (stream.read == nullptr)
         return false;
+    maxBytes = std::min<uint64_t> (maxBytes, static_cast<uint64_t> (std::numeric_limits<int>::max()));
 
     std::vector<char> data;
     constexpr uint64_t chunk = 64 * 1024;
@@ -45,7 +47,7 @@ bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream)
         if (got == 0)
             break;
         used += static_cast<uint64_t> (got);
-        if (used > maxStateBytes)
+        if (used > maxBytes)
             return false;
     }
 

@@ -14,7 +14,7 @@ inline constexpr uint64_t maxStateBytes = 512ull * 1024ull * 1024ull;
 bool saveState (juce::AudioProcessor& processor, const clap_ostream_t& stream);
 
 /** Reads the whole stream (partial reads allowed) and hands it to the processor.
-    False when the stream fails or exceeds maxStateBytes; the processor is then
-    left untouched. */
-bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream);
+    False when the stream fails or exceeds maxBytes; the processor is then left
+    untouched. */
+bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream, uint64_t maxBytes = maxStateBytes);
 }

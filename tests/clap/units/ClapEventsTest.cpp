@@ -1,0 +1,131 @@
+#include "clap/ClapEvents.h"
+
+#include "ClapEventLists.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace vt::test;
+
+namespace
+{
+struct Expected
+{
+    int offset;
+    std::vector<juce::uint8> bytes;
+};
+
+std::vector<Expected> contents (const juce::MidiBuffer& midi)
+{
+    std::vector<Expected> result;
+    for (const auto m : midi)
+        result.push_back ({ m.samplePosition, std::vector<juce::uint8> (m.data, m.data + m.numBytes) });
+    return result;
+}
+
+bool operator== (const Expected& a, const Expected& b) { return a.offset == b.offset && a.bytes == b.bytes; }
+
+clap_event_note_t onPort (clap_event_note_t ev, int16_t port)
+{
+    ev.port_index = port;
+    return ev;
+}
+}
+
+TEST (ClapEvents, HostEventsBecomeMidiAtTheirOffsets)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> event; // raw bytes of one event
+        bool taken;
+        std::vector<Expected> midi;
+    };
+    const auto raw = [] (const auto& ev) {
+        const auto* p = reinterpret_cast<const unsigned char*> (&ev);
+        return std::vector<unsigned char> (p, p + sizeof (ev));
+    };
+    auto wrongSpace = noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 1.0);
+    wrongSpace.header.space_id = 7;
+    auto truncated = noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 1.0);
+    truncated.header.size = sizeof (clap_event_header_t);
+    auto midiOtherPort = midiEvent (0, 0x90, 60, 100);
+    midiOtherPort.port_index = 1;
+
+    const std::vector<Case> cases {
+        { "note on", raw (noteEvent (CLAP_EVENT_NOTE_ON, 12, 3, 64, 1.0)), true, { { 12, { 0x93, 64, 127 } } } },
+        { "note on, velocity 0 stays a note on", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 0.0)), true, { { 0, { 0x90, 60, 1 } } } },
+        { "note on, velocity above 1 clamps", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 7.0)), true, { { 0, { 0x90, 60, 127 } } } },
+        { "note on, NaN velocity", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, std::nan (""))), true, { { 0, { 0x90, 60, 1 } } } },
+        { "note off", raw (noteEvent (CLAP_EVENT_NOTE_OFF, 40, 15, 0, 0.5)), true, { { 40, { 0x8F, 0, 64 } } } },
+        { "offset past the block clamps to its last sample", raw (noteEvent (CLAP_EVENT_NOTE_ON, 5000, 0, 60, 1.0)), true, { { 63, { 0x90, 60, 127 } } } },
+        { "wildcard key on note on", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, -1, 1.0)), false, {} },
+        { "key out of range", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 128, 1.0)), false, {} },
+        { "channel out of range", raw (noteEvent (CLAP_EVENT_NOTE_OFF, 0, 16, 60, 1.0)), false, {} },
+        { "another port", raw (onPort (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 1.0), 2)), false, {} },
+        { "another event space", raw (wrongSpace), false, {} },
+        { "size smaller than a note", raw (truncated), false, {} },
+        { "choke of one key on one channel", raw (noteEvent (CLAP_EVENT_NOTE_CHOKE, 3, 2, 61, 0.0)), true, { { 3, { 0x82, 61, 0 } } } },
+        { "midi control change", raw (midiEvent (7, 0xB4, 74, 100)), true, { { 7, { 0xB4, 74, 100 } } } },
+        { "midi program change is two bytes", raw (midiEvent (0, 0xC0, 5, 0)), true, { { 0, { 0xC0, 5 } } } },
+        { "midi running status", raw (midiEvent (0, 0x40, 10, 10)), false, {} },
+        { "midi data byte with the top bit", raw (midiEvent (0, 0x90, 0x80, 10)), false, {} },
+        { "midi sysex start", raw (midiEvent (0, 0xF0, 1, 2)), false, {} },
+        { "midi on another port", raw (midiOtherPort), false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::MidiBuffer midi;
+        const auto& header = *reinterpret_cast<const clap_event_header_t*> (c.event.data());
+        EXPECT_EQ (vt::clap::addToMidiBuffer (header, midi, 64), c.taken);
+        EXPECT_EQ (contents (midi), c.midi);
+    }
+}
+
+TEST (ClapEvents, ChokeWildcardsCoverEveryChannel)
+{
+    juce::MidiBuffer midi;
+    ASSERT_TRUE (vt::clap::addToMidiBuffer (noteEvent (CLAP_EVENT_NOTE_CHOKE, 0, -1, 60, 0.0).header, midi, 64));
+    EXPECT_EQ (midi.getNumEvents(), 16);
+    midi.clear();
+    ASSERT_TRUE (vt::clap::addToMidiBuffer (noteEvent (CLAP_EVENT_NOTE_CHOKE, 0, 4, -1, 0.0).header, midi, 64));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 0, { 0xB4, 123, 0 } } }));
+}
+
+TEST (ClapEvents, OutputMidiBecomesHostEventsInOrder)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::pitchWheel (2, 9000), 10);
+    midi.addEvent (juce::MidiMessage::channelPressureChange (2, 50), 10);
+    const juce::uint8 sysex[] = { 0x7E, 0x7F, 0x09, 0x01 };
+    midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, 4), 20);
+    midi.addEvent (juce::MidiMessage::noteOff (2, 60), 900); // beyond the block
+
+    OutputEvents out;
+    EXPECT_EQ (vt::clap::pushMidiBuffer (midi, *out.get(), 64), 0);
+    ASSERT_EQ (out.events.size(), 5u);
+    EXPECT_EQ (out.events[0].header().type, CLAP_EVENT_MIDI);
+    EXPECT_EQ (out.events[0].as<clap_event_midi_t>().data[0], 0x91);
+    EXPECT_EQ (out.events[1].header().time, 10u);
+    EXPECT_EQ (out.events[1].as<clap_event_midi_t>().data[0], 0xE1);
+    EXPECT_EQ (out.events[2].as<clap_event_midi_t>().data[0], 0xD1);
+    EXPECT_EQ (out.events[2].as<clap_event_midi_t>().data[1], 50);
+    EXPECT_EQ (out.events[3].header().type, CLAP_EVENT_MIDI_SYSEX);
+    EXPECT_EQ (out.events[3].as<clap_event_midi_sysex_t>().size, 6u);
+    EXPECT_EQ (out.events[4].header().time, 63u);
+    for (const auto& ev : out.events)
+        EXPECT_EQ (ev.header().space_id, CLAP_CORE_EVENT_SPACE_ID);
+}
+
+TEST (ClapEvents, RefusedPushesAreCounted)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 1);
+    clap_output_events_t full { nullptr, [] (const clap_output_events_t*, const clap_event_header_t*) { return false; } };
+    EXPECT_EQ (vt::clap::pushMidiBuffer (midi, full, 64), 2);
+}
