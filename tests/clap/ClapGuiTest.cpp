@@ -76,6 +76,9 @@ TEST_F (ClapGui, EmbedsInTheHostWindowAndFollowsHostResizes)
     ASSERT_TRUE (gui->set_parent (plugin, &window));
     ASSERT_TRUE (gui->show (plugin));
     host.pumpFor (plugin, 200);
+    // The framework's X connection joined its message queue among the
+    // descriptors the host watches for it.
+    EXPECT_GE (host.fds.size(), 2u);
 
     EXPECT_EQ (display->countChildren (parent), 1);
     unsigned childW = 0, childH = 0;

@@ -32,8 +32,8 @@ public:
     double getTailLengthSeconds() const override { return tail; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return withEditor; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -54,5 +54,24 @@ public:
     juce::MemoryBlock state;
     int loads = 0;
     double tail = 10.0;
+    bool withEditor = false;
 };
+
+/** A plain resizable editor with limits. */
+class SmallEditor final : public juce::AudioProcessorEditor
+{
+public:
+    explicit SmallEditor (SmallProcessor& p) : juce::AudioProcessorEditor (p)
+    {
+        setResizable (true, false);
+        setResizeLimits (200, 100, 1600, 1200);
+        setSize (400, 300);
+    }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+};
+
+inline juce::AudioProcessorEditor* SmallProcessor::createEditor()
+{
+    return withEditor ? new SmallEditor (*this) : nullptr;
+}
 }
