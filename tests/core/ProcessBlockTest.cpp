@@ -354,7 +354,6 @@ TEST (ProcessBlock, SwitchingOutputOffReleasesSoundingNotesOnce)
 
     // Queued previews were dropped: turning output back on starts with an empty queue.
     p.outputEnabled.store (true);
-    p.outputEngine.allNotesOff (p.outMidi); // nothing of the preview may follow
     rig.head.playing = false;
     rig.run();
     EXPECT_EQ (countIf (rig.output(), [] (const juce::MidiMessage& m) { return m.getChannel() == 16; }), 0);
