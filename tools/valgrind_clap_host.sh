@@ -2,13 +2,17 @@
 # Memcheck over three load/unload rounds of the CLAP module in one process (and
 # an unload without deinit), through our own test host: any invalid access,
 # use of uninitialised memory or leak fails the run.
-#   tools/valgrind_clap_host.sh [build-dir]     (default: build/test)
-# The build directory must hold test_clap_host and the module (cmake --build
-# <dir> --target test_clap_host).
+#   tools/valgrind_clap_host.sh [build-dir | path/to/test_clap_host]   (default: build/test)
+# The build must hold test_clap_host and the module (cmake --build <dir>
+# --target test_clap_host). CTest runs it as the test clap_host_valgrind.
 set -euo pipefail
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-"$repo_root/build/test"}
-host="$build/tests/clap/test_clap_host"
+arg=${1:-"$repo_root/build/test"}
+if [ -f "$arg" ] && [ -x "$arg" ]; then
+    host=$arg
+else
+    host="$arg/tests/clap/test_clap_host"
+fi
 [ -x "$host" ] || { echo "no test host at $host: build the test_clap_host target first"; exit 2; }
 command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 2; }
 
