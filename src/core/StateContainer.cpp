@@ -11,6 +11,19 @@ void writeStateContainer (const juce::XmlElement& document, juce::MemoryBlock& d
     juce::AudioProcessor::copyXmlToBinary (document, dest);
 }
 
+void writeStateContainer (std::string_view xmlText, juce::MemoryBlock& dest)
+{
+    const auto count = static_cast<juce::uint32> (xmlText.size());
+    dest.setSize (xmlText.size() + 9, false);
+    auto* bytes = static_cast<char*> (dest.getData());
+    const auto magic = juce::ByteOrder::swapIfBigEndian (stateMagic);
+    const auto length = juce::ByteOrder::swapIfBigEndian (count);
+    std::memcpy (bytes, &magic, 4);
+    std::memcpy (bytes + 4, &length, 4);
+    std::memcpy (bytes + 8, xmlText.data(), xmlText.size());
+    bytes[8 + xmlText.size()] = 0;
+}
+
 std::unique_ptr<xml::Document> readStateContainer (const void* data, int size)
 {
     constexpr int headerSize = 8;

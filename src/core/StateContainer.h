@@ -14,6 +14,9 @@ inline constexpr juce::uint32 stateMagic = 0x21324356;
     the XML text in UTF-8 on a single line, and a terminating zero byte. Replaces dest. */
 void writeStateContainer (const juce::XmlElement& document, juce::MemoryBlock& dest);
 
+/** The same for document text already written (UTF-8, one line, with its declaration). */
+void writeStateContainer (std::string_view xmlText, juce::MemoryBlock& dest);
+
 /** Reads the document back from a state block. Returns null for a block shorter than
     9 bytes, without the magic, with a count of 0 or above 2^31 - 1, with text that is
     not valid UTF-8, or whose text does not parse completely. A count larger than the

@@ -71,40 +71,57 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
 {
     using namespace vt::state;
 
-    auto root = VeltrancioAudioProcessor::createRootElement();
-    root->setAttribute ("version", "0.9.9.1");
+    // The root's attributes and its children are written side by side and joined at the end:
+    // the document interleaves them (settings attributes after the notes, and so on).
+    const auto notes = p.sketchStore.getNotes();
+
+    std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    std::string children;
+    // Room for a typical note with curves, so the text is not copied again and again as it grows.
+    children.reserve (notes.size() * 512 + 16384);
+    vt::xml::Writer root (head);
+    vt::xml::Writer body (children);
+
+    const auto rootTag = VeltrancioAudioProcessor::createRootElement()->getTagName();
+    root.startElement (rootTag);
+    root.attribute ("version", "0.9.9.1");
     if (p.instanceName.isNotEmpty())
-        root->setAttribute ("instanceName", p.instanceName);
+        root.attribute ("instanceName", p.instanceName);
 
-    root->addChildElement (hostedPluginElement (p).release());
-    root->addChildElement (writeParamMappings (p).release());
-    root->addChildElement (writeNotes (p.sketchStore.getNotes()).release());
+    body.element (*hostedPluginElement (p));
+    writeParamMappings (body, p);
+    writeNotes (body, notes);
 
-    writeOutputSettings (*root, p);
-    writeTriggerRoutes (*root, p.triggerModRoutes);
+    writeOutputSettings (root, p);
+    writeTriggerRoutes (root, body, p.triggerModRoutes);
     if (! p.triggerCues.empty())
-        root->addChildElement (writeTriggerCues (p.triggerCues).release());
+        writeTriggerCues (body, p.triggerCues);
 
-    if (auto theme = SkinManager::getInstance().createXml())
-        root->addChildElement (theme.release());
+    if (const auto theme = SkinManager::getInstance().createXml())
+        body.element (*theme);
 
-    writeViewSettings (*root, p);
-    writeSynthSettings (*root, p.builtInSynth);
-    writeUiSettings (*root, p);
+    writeViewSettings (root, p);
+    writeSynthSettings (root, p.builtInSynth);
+    writeUiSettings (root, p);
 
     if (! p.savedDesigns.empty())
-        root->addChildElement (writeSavedDesigns (p.savedDesigns).release());
-    writeColourOptions (*root, p);
+        writeSavedDesigns (body, p.savedDesigns);
+    writeColourOptions (root, p);
     if (! p.savedExprGrads.empty())
-        root->addChildElement (writeSavedExprGrads (p.savedExprGrads).release());
+        writeSavedExprGrads (body, p.savedExprGrads);
 
     if (const auto lanes = p.sketchStore.getLanes(); ! lanes.empty())
-        root->addChildElement (writeLanes (lanes).release());
+        writeLanes (body, lanes);
     if (! p.customNoteSettings.empty())
-        root->addChildElement (writeCustomNoteSettings (p.customNoteSettings).release());
-    writeTuneSnap (*root, p);
+        writeCustomNoteSettings (body, p.customNoteSettings);
+    writeTuneSnap (root, p);
 
-    vt::writeStateContainer (*root, dest);
+    const auto closing = "</" + rootTag.toStdString() + ">";
+    head.reserve (head.size() + 1 + children.size() + closing.size());
+    head += '>';
+    head += children;
+    head += closing;
+    vt::writeStateContainer (head, dest);
 }
 
 bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)

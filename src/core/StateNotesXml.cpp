@@ -50,42 +50,42 @@ const PointFormat valueFormat { id::v, Handles::allFour, true };
 const PointFormat valueNoBroken { id::v, Handles::allFour, false };
 const PointFormat chopFormat { id::p, Handles::each, false };
 
-std::unique_ptr<juce::XmlElement> makePoint (const juce::Identifier& tag, const PitchPoint& pt, const PointFormat& f, bool writeOrg)
+void writePoint (xml::Writer& w, const juce::Identifier& tag, const PitchPoint& pt, const PointFormat& f, bool writeOrg)
 {
-    auto e = std::make_unique<juce::XmlElement> (tag);
-    setDouble (*e, id::t, pt.t);
-    setDouble (*e, f.valueKey, pt.value);
+    w.startElement (tag);
+    setDouble (w, id::t, pt.t);
+    setDouble (w, f.valueKey, pt.value);
 
     if (f.handles == Handles::allFour)
     {
         if (pt.hasHandles())
         {
-            setDouble (*e, id::hix, pt.hix);
-            setDouble (*e, id::hiy, pt.hiy);
-            setDouble (*e, id::hox, pt.hox);
-            setDouble (*e, id::hoy, pt.hoy);
+            setDouble (w, id::hix, pt.hix);
+            setDouble (w, id::hiy, pt.hiy);
+            setDouble (w, id::hox, pt.hox);
+            setDouble (w, id::hoy, pt.hoy);
             if (f.writeBroken && pt.broken)
-                setBool (*e, id::broken, true);
+                setBool (w, id::broken, true);
         }
     }
     else
     {
-        if (pt.hix != 0.0) setDouble (*e, id::hix, pt.hix);
-        if (pt.hiy != 0.0) setDouble (*e, id::hiy, pt.hiy);
-        if (pt.hox != 0.0) setDouble (*e, id::hox, pt.hox);
-        if (pt.hoy != 0.0) setDouble (*e, id::hoy, pt.hoy);
+        if (pt.hix != 0.0) setDouble (w, id::hix, pt.hix);
+        if (pt.hiy != 0.0) setDouble (w, id::hiy, pt.hiy);
+        if (pt.hox != 0.0) setDouble (w, id::hox, pt.hox);
+        if (pt.hoy != 0.0) setDouble (w, id::hoy, pt.hoy);
     }
 
     if (writeOrg && pt.org)
-        setBool (*e, id::org, true);
-    return e;
+        setBool (w, id::org, true);
+    w.endElement();
 }
 
-void writePoints (juce::XmlElement& parent, const juce::Identifier& tag, const std::vector<PitchPoint>& pts,
+void writePoints (xml::Writer& w, const juce::Identifier& tag, const std::vector<PitchPoint>& pts,
                   const PointFormat& f, bool writeOrg = false)
 {
     for (const auto& pt : pts)
-        parent.addChildElement (makePoint (tag, pt, f, writeOrg).release());
+        writePoint (w, tag, pt, f, writeOrg);
 }
 
 /** Where a point's time may lie: note curves are fractions of the note, lane curves beats. */
@@ -132,24 +132,24 @@ std::int32_t validAnchor (std::int32_t index, std::size_t curveSize) noexcept
 
 // ---- Note LFO, expression LFO and chop -------------------------------------------
 
-std::unique_ptr<juce::XmlElement> writeLfo (const LfoSegment& s)
+void writeLfo (xml::Writer& w, const LfoSegment& s)
 {
-    auto e = std::make_unique<juce::XmlElement> (id::LFO);
-    setDouble (*e, id::t0, s.t0);
-    setDouble (*e, id::t1, s.t1);
-    setDouble (*e, id::p0, s.p0);
-    setDouble (*e, id::p1, s.p1);
-    setDouble (*e, id::cy, s.cy);
-    setDouble (*e, id::dp, s.dp);
-    setBool (*e, id::tied, s.tied);
-    if (s.perp) setBool (*e, id::perp, true);
-    if (s.ai0 >= 0) setInt (*e, id::ai0, s.ai0);
-    if (s.ai1 >= 0) setInt (*e, id::ai1, s.ai1);
-    writePoints (*e, id::SP, s.SP, pitchFormat);
-    writePoints (*e, id::DP, s.DP, pitchNoBroken);
-    writePoints (*e, id::EP, s.EP, pitchNoBroken);
-    writePoints (*e, id::GP, s.GP, pitchFormat);
-    return e;
+    w.startElement (id::LFO);
+    setDouble (w, id::t0, s.t0);
+    setDouble (w, id::t1, s.t1);
+    setDouble (w, id::p0, s.p0);
+    setDouble (w, id::p1, s.p1);
+    setDouble (w, id::cy, s.cy);
+    setDouble (w, id::dp, s.dp);
+    setBool (w, id::tied, s.tied);
+    if (s.perp) setBool (w, id::perp, true);
+    if (s.ai0 >= 0) setInt (w, id::ai0, s.ai0);
+    if (s.ai1 >= 0) setInt (w, id::ai1, s.ai1);
+    writePoints (w, id::SP, s.SP, pitchFormat);
+    writePoints (w, id::DP, s.DP, pitchNoBroken);
+    writePoints (w, id::EP, s.EP, pitchNoBroken);
+    writePoints (w, id::GP, s.GP, pitchFormat);
+    w.endElement();
 }
 
 LfoSegment readLfo (const xml::Element& e)
@@ -180,25 +180,25 @@ LfoSegment readLfo (const xml::Element& e)
     return s;
 }
 
-std::unique_ptr<juce::XmlElement> writeExprLfo (const ExprLfoSegment& s)
+void writeExprLfo (xml::Writer& w, const ExprLfoSegment& s)
 {
-    auto e = std::make_unique<juce::XmlElement> (id::ExprLFO);
-    setInt (*e, id::type, s.type);
-    setDouble (*e, id::t0, s.t0);
-    setDouble (*e, id::t1, s.t1);
-    setDouble (*e, id::v0, s.v0);
-    setDouble (*e, id::v1, s.v1);
-    if (s.ai0 >= 0) setInt (*e, id::ai0, s.ai0);
-    if (s.ai1 >= 0) setInt (*e, id::ai1, s.ai1);
-    setDouble (*e, id::cy, s.cy);
-    setDouble (*e, id::dp, s.dp);
-    setBool (*e, id::tied, s.tied);
-    if (s.perp) setBool (*e, id::perp, true);
-    writePoints (*e, id::ESP, s.ESP, pitchFormat);
-    writePoints (*e, id::EDP, s.EDP, pitchNoBroken);
-    writePoints (*e, id::EEP, s.EEP, pitchNoBroken);
-    writePoints (*e, id::EAP, s.EAP, valueFormat);
-    return e;
+    w.startElement (id::ExprLFO);
+    setInt (w, id::type, s.type);
+    setDouble (w, id::t0, s.t0);
+    setDouble (w, id::t1, s.t1);
+    setDouble (w, id::v0, s.v0);
+    setDouble (w, id::v1, s.v1);
+    if (s.ai0 >= 0) setInt (w, id::ai0, s.ai0);
+    if (s.ai1 >= 0) setInt (w, id::ai1, s.ai1);
+    setDouble (w, id::cy, s.cy);
+    setDouble (w, id::dp, s.dp);
+    setBool (w, id::tied, s.tied);
+    if (s.perp) setBool (w, id::perp, true);
+    writePoints (w, id::ESP, s.ESP, pitchFormat);
+    writePoints (w, id::EDP, s.EDP, pitchNoBroken);
+    writePoints (w, id::EEP, s.EEP, pitchNoBroken);
+    writePoints (w, id::EAP, s.EAP, valueFormat);
+    w.endElement();
 }
 
 ExprLfoSegment readExprLfo (const xml::Element& e)
@@ -230,39 +230,41 @@ ExprLfoSegment readExprLfo (const xml::Element& e)
     return s;
 }
 
-std::unique_ptr<juce::XmlElement> writeChop (const NoteChop& c)
+void writeChop (xml::Writer& w, const NoteChop& c)
 {
-    auto e = std::make_unique<juce::XmlElement> (id::Chop);
-    setInt (*e, id::mode, c.mode);
-    setInt (*e, id::slices, c.slices);
-    setDouble (*e, id::gap, c.gap);
-    setBool (*e, id::curve, c.curve);
-    if (c.rs > 0.001) setDouble (*e, id::rs, c.rs);
-    if (c.re < 0.999) setDouble (*e, id::re, c.re);
+    w.startElement (id::Chop);
+    setInt (w, id::mode, c.mode);
+    setInt (w, id::slices, c.slices);
+    setDouble (w, id::gap, c.gap);
+    setBool (w, id::curve, c.curve);
+    if (c.rs > 0.001) setDouble (w, id::rs, c.rs);
+    if (c.re < 0.999) setDouble (w, id::re, c.re);
     if (c.mode > 0)
     {
-        setDouble (*e, id::rlen, c.rlen);
-        setDouble (*e, id::rrate, c.rrate);
+        setDouble (w, id::rlen, c.rlen);
+        setDouble (w, id::rrate, c.rrate);
     }
     // The speed curve is saved like the velocity curve, so the chop dialog reopens with it.
-    writePoints (*e, id::CSP, c.CSP, chopFormat);
-    writePoints (*e, id::CVP, c.CVP, chopFormat);
-    writePoints (*e, id::CGP, c.CGP, chopFormat);
+    writePoints (w, id::CSP, c.CSP, chopFormat);
+    writePoints (w, id::CVP, c.CVP, chopFormat);
+    writePoints (w, id::CGP, c.CGP, chopFormat);
     for (const auto slice : c.CSlice)
     {
-        auto* s = e->createNewChildElement (id::CSlice.toString());
-        setDouble (*s, id::t, slice);
+        w.startElement (id::CSlice);
+        setDouble (w, id::t, slice);
+        w.endElement();
     }
     if (c.mode > 0)
     {
         for (const auto& gate : c.CRG)
         {
-            auto* g = e->createNewChildElement (id::CRG.toString());
-            setDouble (*g, id::s, gate.s);
-            setDouble (*g, id::e, gate.e);
+            w.startElement (id::CRG);
+            setDouble (w, id::s, gate.s);
+            setDouble (w, id::e, gate.e);
+            w.endElement();
         }
     }
-    return e;
+    w.endElement();
 }
 
 NoteChop readChop (const xml::Element& e)
@@ -322,63 +324,63 @@ const std::vector<PitchPoint>& expressionCurveOf (const NoteData& n, int type)
 
 // ---- Notes ----------------------------------------------------------------------
 
-std::unique_ptr<juce::XmlElement> writeNote (const NoteData& n)
+void writeNote (xml::Writer& w, const NoteData& n)
 {
-    auto e = std::make_unique<juce::XmlElement> (id::Note);
-    setInt (*e, id::nn, n.nn);
-    setDouble (*e, id::start, n.start);
-    setDouble (*e, id::len, n.len);
-    setInt (*e, id::vel, n.vel);
-    setInt (*e, id::relVel, n.relVel);
+    w.startElement (id::Note);
+    setInt (w, id::nn, n.nn);
+    setDouble (w, id::start, n.start);
+    setDouble (w, id::len, n.len);
+    setInt (w, id::vel, n.vel);
+    setInt (w, id::relVel, n.relVel);
     if (n.customColours)
     {
-        setColour (*e, id::colA, n.colA);
-        setColour (*e, id::colB, n.colB);
+        setColour (w, id::colA, n.colA);
+        setColour (w, id::colB, n.colB);
         if (n.desDef)
-            setBool (*e, id::desDef, true);
+            setBool (w, id::desDef, true);
     }
-    if (n.ghosted) setBool (*e, id::ghosted, true);
-    if (n.prEd) setBool (*e, id::prEd, true);
-    if (n.slEd) setBool (*e, id::slEd, true);
-    if (n.paEd) setBool (*e, id::paEd, true);
-    if (n.lineW >= 0.0f) setFloat (*e, id::lineW, n.lineW);
-    if (n.opac < 0.999f) setFloat (*e, id::opac, n.opac);
-    if (n.customPointColour) setColour (*e, id::ptCol, n.ptCol);
+    if (n.ghosted) setBool (w, id::ghosted, true);
+    if (n.prEd) setBool (w, id::prEd, true);
+    if (n.slEd) setBool (w, id::slEd, true);
+    if (n.paEd) setBool (w, id::paEd, true);
+    if (n.lineW >= 0.0f) setFloat (w, id::lineW, n.lineW);
+    if (n.opac < 0.999f) setFloat (w, id::opac, n.opac);
+    if (n.customPointColour) setColour (w, id::ptCol, n.ptCol);
     if (n.exprCol != 0)
     {
-        setInt (*e, id::exprCol, n.exprCol);
-        setInt (*e, id::exprGrad, n.exprGrad);
+        setInt (w, id::exprCol, n.exprCol);
+        setInt (w, id::exprGrad, n.exprGrad);
         if (n.exprCCLane >= 0)
-            setInt (*e, id::exprCCLane, n.exprCCLane);
+            setInt (w, id::exprCCLane, n.exprCCLane);
 
         for (const auto& stop : n.ExprGS)
         {
-            auto* s = e->createNewChildElement (id::ExprGS.toString());
-            setFloat (*s, id::p, stop.p);
-            setColour (*s, id::c, stop.c);
+            w.startElement (id::ExprGS);
+            setFloat (w, id::p, stop.p);
+            setColour (w, id::c, stop.c);
+            w.endElement();
         }
     }
 
-    writePoints (*e, id::PP, n.PP, pitchFormat, true);
-    writePoints (*e, id::PressP, n.PressP, valueFormat);
-    writePoints (*e, id::SlideP, n.SlideP, valueFormat);
-    writePoints (*e, id::PanP, n.PanP, valueFormat);
+    writePoints (w, id::PP, n.PP, pitchFormat, true);
+    writePoints (w, id::PressP, n.PressP, valueFormat);
+    writePoints (w, id::SlideP, n.SlideP, valueFormat);
+    writePoints (w, id::PanP, n.PanP, valueFormat);
     for (const auto& s : n.LFO)
-        e->addChildElement (writeLfo (s).release());
+        writeLfo (w, s);
     for (const auto& s : n.ExprLFO)
-        e->addChildElement (writeExprLfo (s).release());
+        writeExprLfo (w, s);
     if (n.chopOn)
-        e->addChildElement (writeChop (n.Chop).release());
-    return e;
+        writeChop (w, n.Chop);
+    w.endElement();
 }
 
-std::unique_ptr<juce::XmlElement> writeNotes (const std::vector<NoteData>& notes)
+void writeNotes (xml::Writer& w, const std::vector<NoteData>& notes)
 {
-    auto e = std::make_unique<juce::XmlElement> (id::Notes);
-    // Built back to front: prepending is constant time, appending walks the list.
-    for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-        e->prependChildElement (writeNote (*it).release());
-    return e;
+    w.startElement (id::Notes);
+    for (const auto& n : notes)
+        writeNote (w, n);
+    w.endElement();
 }
 
 void migratePitchEndPoint (std::vector<PitchPoint>& PP)
@@ -510,44 +512,42 @@ std::vector<NoteData> readNotes (const xml::Element& notesElement)
 
 // ---- CC lanes ---------------------------------------------------------------------
 
-std::unique_ptr<juce::XmlElement> writeLanes (const std::vector<CCLane>& lanes)
+void writeLanes (xml::Writer& w, const std::vector<CCLane>& lanes)
 {
-    auto root = std::make_unique<juce::XmlElement> (id::CCLanes);
-    for (auto lane = lanes.rbegin(); lane != lanes.rend(); ++lane)
+    w.startElement (id::CCLanes);
+    for (const auto& lane : lanes)
     {
-        auto e = std::make_unique<juce::XmlElement> (id::CCLane);
-        setInt (*e, id::id, lane->id);
-        setInt (*e, id::cc, lane->cc);
-        setInt (*e, id::ch, lane->ch);
-        e->setAttribute (id::name, lane->name);
-        setColour (*e, id::color, lane->color);
-        setDouble (*e, id::defVal, lane->defVal);
+        w.startElement (id::CCLane);
+        setInt (w, id::id, lane.id);
+        setInt (w, id::cc, lane.cc);
+        setInt (w, id::ch, lane.ch);
+        w.attribute (id::name, lane.name);
+        setColour (w, id::color, lane.color);
+        setDouble (w, id::defVal, lane.defVal);
+        writePoints (w, id::CCP, lane.CCP, valueFormat);
 
-        // Long lanes are built back to front, like the note list.
-        for (auto pt = lane->CCP.rbegin(); pt != lane->CCP.rend(); ++pt)
-            e->prependChildElement (makePoint (id::CCP, *pt, valueFormat, false).release());
-
-        for (const auto& s : lane->CCLFO)
+        for (const auto& s : lane.CCLFO)
         {
-            auto* seg = e->createNewChildElement (id::CCLFO.toString());
-            setInt (*seg, id::ai0, s.ai0);
-            setInt (*seg, id::ai1, s.ai1);
-            setDouble (*seg, id::t0, s.t0);
-            setDouble (*seg, id::t1, s.t1);
-            setDouble (*seg, id::v0, s.p0);
-            setDouble (*seg, id::v1, s.p1);
-            setDouble (*seg, id::cy, s.cy);
-            setDouble (*seg, id::dp, s.dp);
-            setBool (*seg, id::tied, s.tied);
-            if (s.perp) setBool (*seg, id::perp, true);
-            writePoints (*seg, id::CSP, s.SP, pitchFormat);
-            writePoints (*seg, id::CDP, s.DP, pitchNoBroken);
-            writePoints (*seg, id::CEP, s.EP, pitchNoBroken);
-            writePoints (*seg, id::CGP, s.GP, valueFormat);
+            w.startElement (id::CCLFO);
+            setInt (w, id::ai0, s.ai0);
+            setInt (w, id::ai1, s.ai1);
+            setDouble (w, id::t0, s.t0);
+            setDouble (w, id::t1, s.t1);
+            setDouble (w, id::v0, s.p0);
+            setDouble (w, id::v1, s.p1);
+            setDouble (w, id::cy, s.cy);
+            setDouble (w, id::dp, s.dp);
+            setBool (w, id::tied, s.tied);
+            if (s.perp) setBool (w, id::perp, true);
+            writePoints (w, id::CSP, s.SP, pitchFormat);
+            writePoints (w, id::CDP, s.DP, pitchNoBroken);
+            writePoints (w, id::CEP, s.EP, pitchNoBroken);
+            writePoints (w, id::CGP, s.GP, valueFormat);
+            w.endElement();
         }
-        root->prependChildElement (e.release());
+        w.endElement();
     }
-    return root;
+    w.endElement();
 }
 
 CCLane readLane (const xml::Element& e)

@@ -3,6 +3,7 @@
 #include "core/model/NoteData.h"
 
 #include "core/StateXmlReader.h"
+#include "core/StateXmlWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,10 +17,10 @@
 namespace vt::state
 {
 /** A "Note" element with every saved field of the note (ids and run-time fields are not saved). */
-std::unique_ptr<juce::XmlElement> writeNote (const NoteData&);
+void writeNote (xml::Writer&, const NoteData&);
 
 /** The "Notes" element: one "Note" per note, in list order. */
-std::unique_ptr<juce::XmlElement> writeNotes (const std::vector<NoteData>&);
+void writeNotes (xml::Writer&, const std::vector<NoteData>&);
 
 /** One note read from an element (whatever its tag), clamped into playable ranges:
     pitch 0..127, velocity 1..127, release velocity 0..127, start >= 0, length >= 1/64,
@@ -33,7 +34,7 @@ NoteData readNote (const xml::Element&);
 std::vector<NoteData> readNotes (const xml::Element& notesElement);
 
 /** The "CCLanes" element: one "CCLane" per lane, in list order. */
-std::unique_ptr<juce::XmlElement> writeLanes (const std::vector<CCLane>&);
+void writeLanes (xml::Writer&, const std::vector<CCLane>&);
 
 /** One lane read from a "CCLane" element: channel 1..16, controller -2..127, default value
     0..1, finite points. A lane without an "id" attribute reads with id 0 (to be renumbered). */

@@ -27,7 +27,7 @@ void storeAtomic (std::atomic<T>& a, T v) { a.exchange (v); }
 
 // ---- Window, loop, output and trigger options --------------------------------------------
 
-void writeOutputSettings (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+void writeOutputSettings (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
     setInt (root, "editorW", p.editorW);
     setInt (root, "editorH", p.editorH);
@@ -72,7 +72,7 @@ void readOutputSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 
 // ---- Scale, view, join, appearance and sound source ----------------------------------------
 
-void writeViewSettings (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+void writeViewSettings (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
     setBool (root, "scaleHighlight", p.scaleHighlight);
     setInt (root, "scaleRoot", p.scaleRoot);
@@ -125,7 +125,7 @@ void readViewSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 
 // ---- Built-in synthesiser ----------------------------------------------------------------
 
-void writeSynthSettings (juce::XmlElement& root, const BuiltInSynth& s)
+void writeSynthSettings (xml::Writer& root, const BuiltInSynth& s)
 {
     setInt (root, "bisWave", s.getWaveform());
     setInt (root, "bisOct", s.getOctave());
@@ -171,7 +171,7 @@ void readSynthSettings (const xml::Element& root, BuiltInSynth& s)
 
 // ---- Tool and dialog values ------------------------------------------------------------------
 
-void writeUiSettings (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+void writeUiSettings (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
     setInt (root, "uiTool", p.uiTool);
     setBool (root, "uiTriplet", p.uiTriplet);
@@ -219,7 +219,7 @@ void readUiSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
     p.uiKbOctave = std::clamp (getInt (root, "uiKbOctave", 3), 0, maxKeyboardOctave);
 }
 
-void writeColourOptions (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+void writeColourOptions (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
     setBool (root, "autoColor", p.autoColor);
     setBool (root, "exprPitchGlobal", p.exprPitchGlobal);
@@ -231,7 +231,7 @@ void readColourOptions (const xml::Element& root, VeltrancioAudioProcessor& p)
     p.exprPitchGlobal = getBool (root, "exprPitchGlobal", false);
 }
 
-void writeTuneSnap (juce::XmlElement& root, const VeltrancioAudioProcessor& p)
+void writeTuneSnap (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
     setBool (root, "tuneSnapOn", p.tuneSnapOn);
     setInt (root, "tuneSnapIdx", p.tuneSnapIdx);
@@ -248,18 +248,19 @@ void readTuneSnap (const xml::Element& root, VeltrancioAudioProcessor& p)
 
 // ---- Designs, gradients, per-pitch settings ------------------------------------------------
 
-std::unique_ptr<juce::XmlElement> writeSavedDesigns (const std::vector<NoteDesign>& designs)
+void writeSavedDesigns (xml::Writer& w, const std::vector<NoteDesign>& designs)
 {
-    auto e = std::make_unique<juce::XmlElement> ("SavedDesigns");
+    w.startElement ("SavedDesigns");
     for (const auto& d : designs)
     {
-        auto* c = e->createNewChildElement ("Design");
-        c->setAttribute ("name", d.name);
-        setColour (*c, "colA", d.colA);
-        setColour (*c, "colB", d.colB);
-        setBool (*c, "grad", d.grad);
+        w.startElement ("Design");
+        w.attribute ("name", d.name);
+        setColour (w, "colA", d.colA);
+        setColour (w, "colB", d.colB);
+        setBool (w, "grad", d.grad);
+        w.endElement();
     }
-    return e;
+    w.endElement();
 }
 
 std::vector<NoteDesign> readSavedDesigns (const xml::Element& e)
@@ -279,21 +280,23 @@ std::vector<NoteDesign> readSavedDesigns (const xml::Element& e)
     return designs;
 }
 
-std::unique_ptr<juce::XmlElement> writeSavedExprGrads (const std::vector<ExprGradient>& grads)
+void writeSavedExprGrads (xml::Writer& w, const std::vector<ExprGradient>& grads)
 {
-    auto e = VeltrancioAudioProcessor::createSavedExprGradsElement();
+    w.startElement (VeltrancioAudioProcessor::createSavedExprGradsElement()->getTagName());
     for (const auto& g : grads)
     {
-        auto* c = e->createNewChildElement ("ExprGrad");
-        c->setAttribute ("name", g.name);
+        w.startElement ("ExprGrad");
+        w.attribute ("name", g.name);
         for (const auto& stop : g.stops)
         {
-            auto* s = c->createNewChildElement ("S");
-            setFloat (*s, "p", stop.p);
-            setColour (*s, "c", stop.c);
+            w.startElement ("S");
+            setFloat (w, "p", stop.p);
+            setColour (w, "c", stop.c);
+            w.endElement();
         }
+        w.endElement();
     }
-    return e;
+    w.endElement();
 }
 
 std::vector<ExprGradient> readSavedExprGrads (const xml::Element& e)
@@ -316,22 +319,23 @@ std::vector<ExprGradient> readSavedExprGrads (const xml::Element& e)
     return grads;
 }
 
-std::unique_ptr<juce::XmlElement> writeCustomNoteSettings (const std::map<std::int32_t, CustomNoteSetting>& settings)
+void writeCustomNoteSettings (xml::Writer& w, const std::map<std::int32_t, CustomNoteSetting>& settings)
 {
-    auto e = std::make_unique<juce::XmlElement> ("CustomNoteSettings");
+    w.startElement ("CustomNoteSettings");
     for (const auto& [pitch, s] : settings)
     {
-        auto* c = e->createNewChildElement ("CNS");
-        setInt (*c, "nn", pitch);
+        w.startElement ("CNS");
+        setInt (w, "nn", pitch);
         if (s.name.isNotEmpty())
-            c->setAttribute ("name", s.name);
+            w.attribute ("name", s.name);
         if (s.autoCol)
         {
-            setBool (*c, "autoCol", true);
-            setColour (*c, "col", s.col);
+            setBool (w, "autoCol", true);
+            setColour (w, "col", s.col);
         }
+        w.endElement();
     }
-    return e;
+    w.endElement();
 }
 
 std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const xml::Element* e)
@@ -358,21 +362,22 @@ std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const xml::Ele
 
 // ---- Mapping slots ---------------------------------------------------------------------------
 
-std::unique_ptr<juce::XmlElement> writeParamMappings (const VeltrancioAudioProcessor& p)
+void writeParamMappings (xml::Writer& w, const VeltrancioAudioProcessor& p)
 {
-    auto e = VeltrancioAudioProcessor::createParamMappingsElement();
+    w.startElement (VeltrancioAudioProcessor::createParamMappingsElement()->getTagName());
     for (int slot = 0; slot < VeltrancioAudioProcessor::numMappableParameters; ++slot)
     {
         const auto* param = p.mappableParameters[static_cast<size_t> (slot)];
         if (param == nullptr || ! param->isMapped())
             continue;
-        auto* s = e->createNewChildElement ("Slot");
-        setInt (*s, "index", slot);
-        setInt (*s, "hostedParam", param->getMappedIndex());
-        s->setAttribute ("name", param->getMappedName());
-        setFloat (*s, "value", param->get());
+        w.startElement ("Slot");
+        setInt (w, "index", slot);
+        setInt (w, "hostedParam", param->getMappedIndex());
+        w.attribute ("name", param->getMappedName());
+        setFloat (w, "value", param->get());
+        w.endElement();
     }
-    return e;
+    w.endElement();
 }
 
 void readParamMappings (const xml::Element& e, VeltrancioAudioProcessor& p)

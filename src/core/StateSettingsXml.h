@@ -2,6 +2,7 @@
 #include "core/ProcessorRecords.h"
 
 #include "core/StateXmlReader.h"
+#include "core/StateXmlWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,43 +20,43 @@ class VeltrancioAudioProcessor;
 namespace vt::state
 {
 /** "editorW" to "triggerPolyMode": window, loop, output and trigger options. */
-void writeOutputSettings (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void writeOutputSettings (xml::Writer& root, const VeltrancioAudioProcessor&);
 void readOutputSettings (const xml::Element& root, VeltrancioAudioProcessor&);
 
 /** "scaleHighlight" to "spaceBarDAW", then the sound source ("useBuiltInSynth", "useSamplerMode"). */
-void writeViewSettings (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void writeViewSettings (xml::Writer& root, const VeltrancioAudioProcessor&);
 void readViewSettings (const xml::Element& root, VeltrancioAudioProcessor&);
 
 /** The sixteen "bis" attributes. The reader applies them only when "bisWave" is present. */
-void writeSynthSettings (juce::XmlElement& root, const BuiltInSynth&);
+void writeSynthSettings (xml::Writer& root, const BuiltInSynth&);
 void readSynthSettings (const xml::Element& root, BuiltInSynth&);
 
 /** The twenty "ui" attributes of the piano roll's tools and dialogs. */
-void writeUiSettings (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void writeUiSettings (xml::Writer& root, const VeltrancioAudioProcessor&);
 void readUiSettings (const xml::Element& root, VeltrancioAudioProcessor&);
 
 /** "autoColor" and "exprPitchGlobal". */
-void writeColourOptions (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void writeColourOptions (xml::Writer& root, const VeltrancioAudioProcessor&);
 void readColourOptions (const xml::Element& root, VeltrancioAudioProcessor&);
 
 /** "tuneSnapOn", "tuneSnapIdx", "tuneSnapHz". */
-void writeTuneSnap (juce::XmlElement& root, const VeltrancioAudioProcessor&);
+void writeTuneSnap (xml::Writer& root, const VeltrancioAudioProcessor&);
 void readTuneSnap (const xml::Element& root, VeltrancioAudioProcessor&);
 
-std::unique_ptr<juce::XmlElement> writeSavedDesigns (const std::vector<NoteDesign>&);
+void writeSavedDesigns (xml::Writer&, const std::vector<NoteDesign>&);
 /** Every child, whatever its tag, is a design (at most maxSavedDesigns). */
 std::vector<NoteDesign> readSavedDesigns (const xml::Element&);
 
-std::unique_ptr<juce::XmlElement> writeSavedExprGrads (const std::vector<ExprGradient>&);
+void writeSavedExprGrads (xml::Writer&, const std::vector<ExprGradient>&);
 /** Every child is a gradient and every grandchild a stop, whatever their tags. */
 std::vector<ExprGradient> readSavedExprGrads (const xml::Element&);
 
-std::unique_ptr<juce::XmlElement> writeCustomNoteSettings (const std::map<std::int32_t, CustomNoteSetting>&);
+void writeCustomNoteSettings (xml::Writer&, const std::map<std::int32_t, CustomNoteSetting>&);
 /** Entries with "nn" 0..127; a later entry for a pitch replaces an earlier one. Null reads as empty. */
 std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const xml::Element*);
 
 /** "ParamMappings" with one "Slot" per mapped slot. */
-std::unique_ptr<juce::XmlElement> writeParamMappings (const VeltrancioAudioProcessor&);
+void writeParamMappings (xml::Writer&, const VeltrancioAudioProcessor&);
 /** Applies every listed slot (index 0..127, target >= 0): its mapping, and its value for the
     host without driving the mapped target. Slots not listed keep their mapping and value. */
 void readParamMappings (const xml::Element&, VeltrancioAudioProcessor&);

@@ -17,21 +17,22 @@ juce::String routeKey (int index, const char* suffix)
     return "triggerModRoute" + juce::String (index) + suffix;
 }
 
-std::unique_ptr<juce::XmlElement> writeRouteCurve (int index, const std::vector<PitchPoint>& curve)
+void writeRouteCurve (xml::Writer& w, int index, const std::vector<PitchPoint>& curve)
 {
-    auto e = std::make_unique<juce::XmlElement> (routeKey (index, "Curve"));
+    w.startElement (routeKey (index, "Curve"));
     for (const auto& pt : curve)
     {
-        auto* p = e->createNewChildElement ("Pt");
-        setDouble (*p, "t", pt.t);
-        setDouble (*p, "p", pt.value);
-        setDouble (*p, "hix", pt.hix);
-        setDouble (*p, "hiy", pt.hiy);
-        setDouble (*p, "hox", pt.hox);
-        setDouble (*p, "hoy", pt.hoy);
-        setBool (*p, "hb", pt.broken);
+        w.startElement ("Pt");
+        setDouble (w, "t", pt.t);
+        setDouble (w, "p", pt.value);
+        setDouble (w, "hix", pt.hix);
+        setDouble (w, "hiy", pt.hiy);
+        setDouble (w, "hox", pt.hox);
+        setDouble (w, "hoy", pt.hoy);
+        setBool (w, "hb", pt.broken);
+        w.endElement();
     }
-    return e;
+    w.endElement();
 }
 
 /** Points of route i's curve child, when the root has one. */
@@ -86,7 +87,7 @@ TriggerModRoute switchRoute (int sourceAndTarget, bool override)
 }
 } // namespace
 
-void writeTriggerRoutes (juce::XmlElement& root, const std::vector<TriggerModRoute>& routes)
+void writeTriggerRoutes (xml::Writer& root, xml::Writer& rootChildren, const std::vector<TriggerModRoute>& routes)
 {
     setInt (root, "triggerModRouteCount", static_cast<int> (routes.size()));
     for (int i = 0; i < static_cast<int> (routes.size()); ++i)
@@ -104,7 +105,7 @@ void writeTriggerRoutes (juce::XmlElement& root, const std::vector<TriggerModRou
         setInt (root, routeKey (i, "Bind"), r.Bind);
         setInt (root, routeKey (i, "BndCue"), r.BndCue);
         if (r.Curve.size() >= 2)
-            root.addChildElement (writeRouteCurve (i, r.Curve).release());
+            writeRouteCurve (rootChildren, i, r.Curve);
     }
 }
 
@@ -152,27 +153,28 @@ std::vector<TriggerModRoute> readTriggerRoutes (const xml::Element& root)
     return routes;
 }
 
-std::unique_ptr<juce::XmlElement> writeTriggerCues (const std::vector<TriggerCue>& cues)
+void writeTriggerCues (xml::Writer& w, const std::vector<TriggerCue>& cues)
 {
-    auto e = std::make_unique<juce::XmlElement> ("TriggerCues");
+    w.startElement ("TriggerCues");
     for (const auto& cue : cues)
     {
-        auto* c = e->createNewChildElement ("Cue");
-        setInt (*c, "note", cue.note);
-        setDouble (*c, "beat", cue.beat);
-        setDouble (*c, "endBeat", cue.endBeat);
-        setBool (*c, "allOctaves", cue.allOctaves);
-        setBool (*c, "anyKey", cue.anyKey);
-        setBool (*c, "enabled", cue.enabled);
-        setInt (*c, "colorIndex", cue.colorIndex);
+        w.startElement ("Cue");
+        setInt (w, "note", cue.note);
+        setDouble (w, "beat", cue.beat);
+        setDouble (w, "endBeat", cue.endBeat);
+        setBool (w, "allOctaves", cue.allOctaves);
+        setBool (w, "anyKey", cue.anyKey);
+        setBool (w, "enabled", cue.enabled);
+        setInt (w, "colorIndex", cue.colorIndex);
         if (cue.loopDur > 0.0)
-            setDouble (*c, "loopDur", cue.loopDur);
+            setDouble (w, "loopDur", cue.loopDur);
         if (cue.loopBack >= 0.0)
-            setDouble (*c, "loopBack", cue.loopBack);
+            setDouble (w, "loopBack", cue.loopBack);
         if (cue.name.isNotEmpty())
-            c->setAttribute ("name", cue.name);
+            w.attribute ("name", cue.name);
+        w.endElement();
     }
-    return e;
+    w.endElement();
 }
 
 void normaliseCueWindow (TriggerCue& cue)

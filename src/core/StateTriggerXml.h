@@ -2,6 +2,7 @@
 #include "playback/TriggerCue.h"
 
 #include "core/StateXmlReader.h"
+#include "core/StateXmlWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,9 +15,10 @@
     apply the list limits, and also read the two older route layouts. */
 namespace vt::state
 {
-/** Writes "triggerModRouteCount" and each route's attributes onto root, and appends each
-    route's curve child (only for curves of two or more points) to root. */
-void writeTriggerRoutes (juce::XmlElement& root, const std::vector<TriggerModRoute>&);
+/** Writes "triggerModRouteCount" and each route's attributes onto the root (root), and each
+    route's curve child (only for curves of two or more points) among the root's children
+    (rootChildren). */
+void writeTriggerRoutes (xml::Writer& root, xml::Writer& rootChildren, const std::vector<TriggerModRoute>&);
 
 /** Reads the routes from the root's attributes and curve children: the current layout, the
     older four-row layout or the oldest three-switch layout, whichever the root holds; an
@@ -25,7 +27,7 @@ void writeTriggerRoutes (juce::XmlElement& root, const std::vector<TriggerModRou
 std::vector<TriggerModRoute> readTriggerRoutes (const xml::Element& root);
 
 /** The "TriggerCues" element with one "Cue" per cue. */
-std::unique_ptr<juce::XmlElement> writeTriggerCues (const std::vector<TriggerCue>&);
+void writeTriggerCues (xml::Writer&, const std::vector<TriggerCue>&);
 
 /** The "Cue" children of a "TriggerCues" element (null reads as none), at most
     TriggerCue::maxCues. Nameless cues are named "Trigger n"; an end beat and a loop duration

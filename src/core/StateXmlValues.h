@@ -1,5 +1,6 @@
 #pragma once
 #include "core/StateXmlReader.h"
+#include "core/StateXmlWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,14 +13,14 @@
 namespace vt::state
 {
 /** Writes a double in the shortest text that reads back to exactly the same value. */
-void setDouble (juce::XmlElement&, const juce::Identifier& name, double value);
+inline void setDouble (xml::Writer& w, xml::Name name, double value) { w.attribute (name, value); }
 /** Floats are widened to double and written as doubles. */
-inline void setFloat (juce::XmlElement& e, const juce::Identifier& name, float value) { setDouble (e, name, static_cast<double> (value)); }
-inline void setInt (juce::XmlElement& e, const juce::Identifier& name, int value) { e.setAttribute (name, value); }
+inline void setFloat (xml::Writer& w, xml::Name name, float value) { w.attribute (name, static_cast<double> (value)); }
+inline void setInt (xml::Writer& w, xml::Name name, int value) { w.attribute (name, value); }
 /** Booleans are written as "1" and "0". */
-inline void setBool (juce::XmlElement& e, const juce::Identifier& name, bool value) { e.setAttribute (name, value ? "1" : "0"); }
+inline void setBool (xml::Writer& w, xml::Name name, bool value) { w.attribute (name, value); }
 /** Colours are written as the signed decimal of the 32-bit ARGB value. */
-inline void setColour (juce::XmlElement& e, const juce::Identifier& name, std::uint32_t argb) { e.setAttribute (name, static_cast<int> (argb)); }
+inline void setColour (xml::Writer& w, xml::Name name, std::uint32_t argb) { w.attribute (name, static_cast<int> (argb)); }
 
 inline int getInt (const xml::Element& e, xml::Name name, int def) { return e.getIntAttribute (name, def); }
 inline double getDouble (const xml::Element& e, xml::Name name, double def) { return e.getDoubleAttribute (name, def); }

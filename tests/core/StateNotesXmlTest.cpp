@@ -24,7 +24,15 @@ vt::test::ParsedXml parse (const char* text)
 
 NoteData readNoteText (const char* text) { return readNote (*parse (text)); }
 
-NoteData roundTrip (const NoteData& n) { return readNote (*vt::test::parseState (*writeNote (n))); }
+NoteData roundTrip (const NoteData& n)
+{
+    return readNote (*vt::test::writtenBy ([&] (auto& w) { writeNote (w, n); }));
+}
+
+std::string noteText (const NoteData& n)
+{
+    return vt::test::writtenText ([&] (auto& w) { writeNote (w, n); });
+}
 } // namespace
 
 TEST (StateNotes, RichNoteSurvivesWriteAndRead)
@@ -35,7 +43,7 @@ TEST (StateNotes, RichNoteSurvivesWriteAndRead)
         const auto back = roundTrip (n);
         EXPECT_TRUE (back == n) << "variant " << variant;
         // Written twice, the same text.
-        EXPECT_EQ (writeNote (back)->toString(), writeNote (n)->toString());
+        EXPECT_EQ (noteText (back), noteText (n));
     }
 }
 
@@ -188,7 +196,7 @@ TEST (StateNotes, NotesElementReadsEveryChildAsANote)
 TEST (StateLanes, RichLanesSurviveWriteAndRead)
 {
     const std::vector<CCLane> lanes { vt::test::richLane (1), vt::test::richLane (7) };
-    const auto back = readLanes (*vt::test::parseState (*writeLanes (lanes)));
+    const auto back = readLanes (*vt::test::writtenBy ([&] (auto& w) { writeLanes (w, lanes); }));
     ASSERT_EQ (back.size(), 2u);
     EXPECT_TRUE (back[0] == lanes[0]);
     EXPECT_TRUE (back[1] == lanes[1]);

@@ -2,6 +2,7 @@
 // Sketches with every saved field set away from its default, shared by the state tests,
 // the seed-corpus writer and the benchmark.
 #include "core/StateXmlReader.h"
+#include "core/StateXmlWriter.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/CCLane.h"
 #include "core/model/NoteData.h"
@@ -298,6 +299,23 @@ inline ParsedXml parseState (const juce::String& text)
 inline ParsedXml parseState (const juce::XmlElement& e)
 {
     return parseState (e.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+}
+
+/** The text that write(writer) produces. */
+template <typename Fn>
+std::string writtenText (Fn&& write)
+{
+    std::string text;
+    vt::xml::Writer w (text);
+    write (w);
+    return text;
+}
+
+/** What write(writer) produces, parsed back by the state reader. */
+template <typename Fn>
+ParsedXml writtenBy (Fn&& write)
+{
+    return { vt::xml::parse (writtenText (std::forward<Fn> (write))) };
 }
 
 /** The saved bytes of a processor. */

@@ -15,6 +15,18 @@ vt::test::ParsedXml parse (const juce::String& text)
     return e;
 }
 
+/** A root element holding what writeTriggerRoutes writes. */
+std::string routesText (const std::vector<TriggerModRoute>& routes, std::string* childrenOut = nullptr)
+{
+    std::string head, children;
+    vt::xml::Writer root (head), body (children);
+    root.startElement ("Veltrancio");
+    writeTriggerRoutes (root, body, routes);
+    if (childrenOut != nullptr)
+        *childrenOut = children;
+    return head + ">" + children + "</Veltrancio>";
+}
+
 bool hasDefaultCurve (const TriggerModRoute& r)
 {
     return r.Curve.size() == 2 && r.Curve[0].t == 0.0 && r.Curve[0].value == 0.0 && r.Curve[1].t == 1.0 && r.Curve[1].value == 1.0;
@@ -36,9 +48,7 @@ TEST (StateTriggerRoutes, RoutesSurviveWriteAndRead)
     for (int i = 0; i < TriggerModRoute::maxRoutes; ++i)
         routes.push_back (vt::test::richRoute (i));
 
-    juce::XmlElement root ("Veltrancio");
-    writeTriggerRoutes (root, routes);
-    const auto back = readTriggerRoutes (*vt::test::parseState (root));
+    const auto back = readTriggerRoutes (*parse (routesText (routes)));
     ASSERT_EQ (back.size(), routes.size());
     for (size_t i = 0; i < routes.size(); ++i)
         EXPECT_TRUE (back[i] == routes[i]) << "route " << i;
@@ -63,10 +73,10 @@ TEST (StateTriggerRoutes, ShortCurvesComeBackAsTheDefaultLine)
     TriggerModRoute one;
     one.Curve = { vt::test::point (0.5, 0.5) };
     TriggerModRoute none;
-    juce::XmlElement root ("Veltrancio");
-    writeTriggerRoutes (root, { one, none });
-    EXPECT_EQ (root.getNumChildElements(), 0);
-    const auto back = readTriggerRoutes (*vt::test::parseState (root));
+    std::string children;
+    const auto text = routesText ({ one, none }, &children);
+    EXPECT_TRUE (children.empty());
+    const auto back = readTriggerRoutes (*parse (text));
     ASSERT_EQ (back.size(), 2u);
     EXPECT_TRUE (hasDefaultCurve (back[0]));
     EXPECT_TRUE (hasDefaultCurve (back[1]));
@@ -131,7 +141,7 @@ TEST (StateTriggerCues, CuesSurviveWriteAndRead)
     std::vector<TriggerCue> cues;
     for (int i = 0; i < TriggerCue::maxCues; ++i)
         cues.push_back (vt::test::richCue (i));
-    const auto back = readTriggerCues (vt::test::parseState (*writeTriggerCues (cues)).get());
+    const auto back = readTriggerCues (vt::test::writtenBy ([&] (auto& w) { writeTriggerCues (w, cues); }).get());
     ASSERT_EQ (back.size(), cues.size());
     for (size_t i = 0; i < cues.size(); ++i)
         EXPECT_TRUE (back[i] == cues[i]) << "cue " << i;

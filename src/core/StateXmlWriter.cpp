@@ -1,0 +1,110 @@
+#include "core/StateXmlWriter.h"
+
+#include <charconv>
+
+namespace vt::xml
+{
+void appendEscaped (std::string& out, std::string_view utf8)
+{
+    for (const char c : utf8)
+    {
+        switch (c)
+        {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default:
+                if (static_cast<unsigned char> (c) < 0x20)
+                {
+                    out += "&#";
+                    out += std::to_string (static_cast<int> (c));
+                    out += ';';
+                }
+                else
+                    out += c;
+        }
+    }
+}
+
+void Writer::closeStartTag()
+{
+    if (startTagOpen)
+    {
+        out += '>';
+        startTagOpen = false;
+    }
+}
+
+void Writer::startElement (Name tag)
+{
+    closeStartTag();
+    out += '<';
+    out += tag.text;
+    open.emplace_back (tag.text);
+    startTagOpen = true;
+}
+
+void Writer::endElement()
+{
+    jassert (! open.empty());
+    if (open.empty())
+        return;
+    if (startTagOpen)
+    {
+        out += "/>";
+        startTagOpen = false;
+    }
+    else
+    {
+        out += "</";
+        out += open.back();
+        out += '>';
+    }
+    open.pop_back();
+}
+
+void Writer::attribute (Name name, std::string_view utf8)
+{
+    jassert (startTagOpen);
+    out += ' ';
+    out += name.text;
+    out += "=\"";
+    appendEscaped (out, utf8);
+    out += '"';
+}
+
+void Writer::attribute (Name name, const juce::String& text)
+{
+    const auto utf8 = text.toUTF8();
+    attribute (name, std::string_view (utf8.getAddress(), utf8.sizeInBytes() - 1));
+}
+
+void Writer::attribute (Name name, int value)
+{
+    char buffer[16];
+    const auto r = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    attribute (name, std::string_view (buffer, static_cast<size_t> (r.ptr - buffer)));
+}
+
+void Writer::attribute (Name name, double value)
+{
+    char buffer[32];
+    const auto r = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    attribute (name, std::string_view (buffer, static_cast<size_t> (r.ptr - buffer)));
+}
+
+void Writer::rawElement (std::string_view xml)
+{
+    closeStartTag();
+    out += xml;
+}
+
+void Writer::element (const juce::XmlElement& e)
+{
+    const auto text = e.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).trim();
+    const auto utf8 = text.toUTF8();
+    rawElement (std::string_view (utf8.getAddress(), utf8.sizeInBytes() - 1));
+}
+} // namespace vt::xml
