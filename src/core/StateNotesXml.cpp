@@ -47,7 +47,6 @@ struct PointFormat
 const PointFormat pitchFormat { id::p, Handles::allFour, true };
 const PointFormat pitchNoBroken { id::p, Handles::allFour, false };
 const PointFormat valueFormat { id::v, Handles::allFour, true };
-const PointFormat valueNoBroken { id::v, Handles::allFour, false };
 const PointFormat chopFormat { id::p, Handles::each, false };
 
 void writePoint (xml::Writer& w, const juce::Identifier& tag, const PitchPoint& pt, const PointFormat& f, bool writeOrg)
