@@ -6,6 +6,30 @@
 
 namespace vt::clap
 {
+namespace
+{
+    // CLAP sizes X11 windows in physical pixels; the framework lays out in
+    // logical ones and scales an embedded window by its peer's factor.
+    double physicalScaleOf (const juce::Component& c)
+    {
+        if (auto* peer = c.getPeer())
+            return std::max (0.25, peer->getPlatformScaleFactor());
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            return std::max (0.25, display->scale);
+        return 1.0;
+    }
+
+    uint32_t toPhysical (int logical, double scale)
+    {
+        return static_cast<uint32_t> (std::max (1L, std::lround (logical * scale)));
+    }
+
+    int toLogical (uint32_t physical, double scale)
+    {
+        return std::max (1, static_cast<int> (std::lround (std::min<uint32_t> (physical, 1u << 15) / scale)));
+    }
+}
+
 /** Holds the editor and mirrors its size; the window the host sees. */
 class ClapGui::Container final : public juce::Component
 {
@@ -47,7 +71,10 @@ public:
         // The editor resized itself: an embedded window asks the host to follow;
         // the framework sizes a floating window itself.
         if (! floating && hostGui != nullptr && hostGui->request_resize != nullptr)
-            hostGui->request_resize (&host, static_cast<uint32_t> (w), static_cast<uint32_t> (h));
+        {
+            const double scale = physicalScaleOf (*this);
+            hostGui->request_resize (&host, toPhysical (w, scale), toPhysical (h, scale));
+        }
         setSize (w, h);
     }
 
@@ -121,8 +148,9 @@ bool ClapGui::getSize (uint32_t& width, uint32_t& height) const
 {
     if (container == nullptr)
         return false;
-    width = static_cast<uint32_t> (container->getWidth());
-    height = static_cast<uint32_t> (container->getHeight());
+    const double scale = physicalScaleOf (*container);
+    width = toPhysical (container->getWidth(), scale);
+    height = toPhysical (container->getHeight(), scale);
     return true;
 }
 
@@ -158,16 +186,15 @@ bool ClapGui::adjustSize (uint32_t& width, uint32_t& height) const
 {
     if (! canResize())
         return false;
-    auto bounds = juce::Rectangle<int> (0, 0,
-                                        static_cast<int> (std::min<uint32_t> (width, 1u << 15)),
-                                        static_cast<int> (std::min<uint32_t> (height, 1u << 15)));
+    const double scale = physicalScaleOf (*container);
+    auto bounds = juce::Rectangle<int> (0, 0, toLogical (width, scale), toLogical (height, scale));
     if (auto* constrainer = container->getEditor().getConstrainer())
     {
         const auto old = container->getLocalBounds();
         constrainer->checkBounds (bounds, old, juce::Rectangle<int> (0, 0, 1 << 15, 1 << 15), false, false, true, true);
     }
-    width = static_cast<uint32_t> (std::max (1, bounds.getWidth()));
-    height = static_cast<uint32_t> (std::max (1, bounds.getHeight()));
+    width = toPhysical (bounds.getWidth(), scale);
+    height = toPhysical (bounds.getHeight(), scale);
     return true;
 }
 
@@ -177,11 +204,14 @@ bool ClapGui::setSize (uint32_t width, uint32_t height)
         return false;
     auto w = width;
     auto h = height;
+    uint32_t currentW = 0, currentH = 0;
+    getSize (currentW, currentH);
     if (canResize())
         adjustSize (w, h);
-    else if (w != static_cast<uint32_t> (container->getWidth()) || h != static_cast<uint32_t> (container->getHeight()))
+    else if (w != currentW || h != currentH)
         return false;
-    container->setSize (static_cast<int> (w), static_cast<int> (h));
+    const double scale = physicalScaleOf (*container);
+    container->setSize (toLogical (w, scale), toLogical (h, scale));
     return w == width && h == height;
 }
 
