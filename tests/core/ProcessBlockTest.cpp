@@ -465,3 +465,47 @@ TEST (ProcessBlock, OscilloscopeCaptureFollowsOutputAndMemberPitches)
     EXPECT_NEAR (p.captureNoteFrequency.load(), 440.0f * std::pow (2.0f, bend / 12.0f), 0.01f);
     EXPECT_NEAR (p.captureMaxFrequency.load(), p.captureMinFrequency.load(), 1e-3f);
 }
+
+TEST (ProcessBlock, StopInTriggerModeResetsTheVoicesAndTheBlockContinues)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.playbackMode.store (1);
+    p.triggerVoices[2].active = true;
+    p.triggerVoiceViews[2].active.store (true);
+    p.heldTriggerKeys[60] = 0;
+    p.heldTriggerKeyCount.store (1);
+    p.triggerActive.store (true);
+    p.monoCueIndex = 0;
+    p.noteToVoice[60] = 2;
+    p.metronomeEnabled.store (true);
+    p.localPlayActive.store (true); // trigger playback runs on the internal playhead
+    p.stopRequested.store (true);
+    rig.run();
+
+    EXPECT_FALSE (p.triggerVoices[2].active);
+    EXPECT_FALSE (p.triggerVoiceViews[2].active.load());
+    EXPECT_TRUE (p.heldTriggerKeys.empty());
+    EXPECT_EQ (p.heldTriggerKeyCount.load(), 0);
+    EXPECT_FALSE (p.triggerActive.load());
+    EXPECT_EQ (p.monoCueIndex, -1);
+    EXPECT_EQ (p.noteToVoice[60], 255);
+    // The block went on: the metronome clicked on beat 0.
+    EXPECT_EQ (p.lastClickBeat, 0);
+}
+
+TEST (ProcessBlock, LeftoverTriggerKeysAreClearedOutsideTriggerMode)
+{
+    ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.heldTriggerKeys[62] = 1;
+    p.heldTriggerKeyCount.store (1);
+    p.triggerActive.store (true);
+    rig.run();
+    EXPECT_TRUE (p.heldTriggerKeys.empty());
+    EXPECT_FALSE (p.triggerActive.load());
+    const auto out = rig.output();
+    EXPECT_EQ (countIf (out, [] (const juce::MidiMessage& m) { return m.isController() && m.getChannel() == 1 && m.getControllerNumber() == 123; }), 1);
+    rig.run();
+    EXPECT_EQ (countIf (rig.output(), [] (const juce::MidiMessage& m) { return m.isController() && m.getControllerNumber() == 123; }), 0);
+}
