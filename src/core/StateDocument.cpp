@@ -41,6 +41,38 @@ std::unique_ptr<juce::XmlElement> hostedPluginElement (VeltrancioAudioProcessor&
     return p.pluginHost.createStateXml();
 }
 
+/** The "Theme" element to save: the skin service's own, unless the last restore carried a
+    theme the service could not take in full and the skin is still as that restore left it;
+    then the document's element goes back unchanged. */
+std::unique_ptr<juce::XmlElement> themeElement (VeltrancioAudioProcessor& p)
+{
+    auto current = SkinManager::getInstance().createXml();
+    if (p.unappliedThemeState != nullptr && p.themeStateAfterRestore != nullptr && current != nullptr
+        && current->isEquivalentTo (p.themeStateAfterRestore.get(), false))
+        return std::make_unique<juce::XmlElement> (*p.unappliedThemeState);
+    p.unappliedThemeState.reset();
+    p.themeStateAfterRestore.reset();
+    return current;
+}
+
+void restoreTheme (VeltrancioAudioProcessor& p, const vt::xml::Element* theme)
+{
+    p.unappliedThemeState.reset();
+    p.themeStateAfterRestore.reset();
+    if (theme == nullptr)
+        return;
+    auto element = theme->toXmlElement();
+    if (element == nullptr)
+        return;
+    auto& skins = SkinManager::getInstance();
+    skins.restoreFromXml (*element);
+    if (auto after = skins.createXml(); after != nullptr && ! after->isEquivalentTo (element.get(), false))
+    {
+        p.unappliedThemeState = std::move (element);
+        p.themeStateAfterRestore = std::move (after);
+    }
+}
+
 /** Everything of a document that is read before anything is applied. */
 struct ParsedContent
 {
@@ -97,7 +129,7 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     if (! p.triggerCues.empty())
         writeTriggerCues (body, p.triggerCues);
 
-    if (const auto theme = SkinManager::getInstance().createXml())
+    if (const auto theme = themeElement (p))
         body.element (*theme);
 
     writeViewSettings (root, p);
@@ -170,9 +202,7 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
     if (p.triggerEnabled.load() && ! p.triggerCues.empty())
         p.playbackMode.exchange (1);
 
-    if (const auto* theme = findChild (*root, "Theme"))
-        if (const auto element = theme->toXmlElement())
-            SkinManager::getInstance().restoreFromXml (*element);
+    restoreTheme (p, findChild (*root, "Theme"));
 
     readViewSettings (*root, p);
     readTuneSnap (*root, p);

@@ -286,6 +286,11 @@ public:
     /** A restored "HostedPlugin" element naming an instrument that is not loaded; saved back
         unchanged until an instrument is loaded, so a save never drops it. Message thread. */
     std::unique_ptr<juce::XmlElement> unappliedHostedPluginState;
+    /** A restored "Theme" element the skin service did not take in full (a skin this build does
+        not have), and the service's own element right after that restore. While the skin stays
+        as the restore left it, the document's element is saved back unchanged. Message thread. */
+    std::unique_ptr<juce::XmlElement> unappliedThemeState;
+    std::unique_ptr<juce::XmlElement> themeStateAfterRestore;
 
     // ======== Host parameters (owned by the parameter list) ========
     std::array<MappableParameter*, numMappableParameters> mappableParameters {};

@@ -356,6 +356,22 @@ TEST (StateDocument, ThemeGoesToTheSkinService)
     EXPECT_TRUE (written->isEquivalentTo (theme.get(), false));
 }
 
+TEST (StateDocument, ThemeOfAnUnknownSkinIsKeptUntilTheSkinChanges)
+{
+    auto& skins = SkinManager::getInstance();
+    skins.setCurrentSkin (0);
+    const juce::String unknown = R"(<Theme skinIndex="999"/>)";
+    auto p = makeProcessor();
+    ASSERT_TRUE (load (*p, "<Veltrancio>" + unknown + "</Veltrancio>"));
+    EXPECT_EQ (skins.getCurrentSkinIndex(), 0);
+    EXPECT_EQ (documentOf (*p)->getChildByName ("Theme")->getIntAttribute ("skinIndex"), 999);
+
+    // Once the user picks a skin, that skin is saved.
+    skins.setCurrentSkin (skins.getNumSkins() - 1);
+    EXPECT_EQ (documentOf (*p)->getChildByName ("Theme")->getIntAttribute ("skinIndex"), skins.getNumSkins() - 1);
+    skins.setCurrentSkin (0);
+}
+
 TEST (StateDocument, PerPitchSettings)
 {
     auto p = makeProcessor();
