@@ -90,6 +90,9 @@ void Writer::attribute (Name name, int value)
 
 void Writer::attribute (Name name, double value)
 {
+    // Negative zero is written as zero: it reads back as zero anyway.
+    if (value == 0.0)
+        value = 0.0;
     char buffer[32];
     const auto r = std::to_chars (buffer, buffer + sizeof (buffer), value);
     attribute (name, std::string_view (buffer, static_cast<size_t> (r.ptr - buffer)));

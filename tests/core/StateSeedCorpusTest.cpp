@@ -37,3 +37,43 @@ TEST (StateSeedCorpus, DISABLED_WriteSeeds)
     writeSeed (dir, "cues-and-lanes.vt", vt::test::containerFor (R"(<Veltrancio triggerEnabled="1"><TriggerCues><Cue note="48" beat="4" loopDur="2"/><Cue beat="8" endBeat="12" loopDur="3" name="B"/></TriggerCues><CCLanes><CCLane cc="-1" ch="2"><CCP t="0" v="0.5"/><CCP t="4" v="1"/><CCLFO t0="0" t1="4"><CGP t="0" v="0.2"/></CCLFO></CCLane><CCLane id="1"/></CCLanes><CustomNoteSettings><CNS nn="36" name="Kick" autoCol="1" colA="-65536"/></CustomNoteSettings></Veltrancio>)"));
     writeSeed (dir, "hosted-and-theme.vt", vt::test::containerFor (R"(<Veltrancio><HostedPlugin filePath="/p/Foo.vst3"><PLUGIN name="Foo"/><PluginState>AAECAw==</PluginState><RecentPaths><Path>/p/Foo.vst3</Path></RecentPaths></HostedPlugin><ParamMappings><Slot index="3" hostedParam="7" name="Cut &amp; off" value="0.5"/></ParamMappings><Theme skinIndex="1" customBg="-15658735"/></Veltrancio>)"));
 }
+
+// Replays one input the fuzzer reported (a state block or document text):
+//   VT_STATE_REPLAY=path/to/crash-file test_core --gtest_also_run_disabled_tests
+//       --gtest_filter='StateSeedCorpus.*Replay*'
+TEST (StateSeedCorpus, DISABLED_ReplayInput)
+{
+    const auto* path = std::getenv ("VT_STATE_REPLAY");
+    ASSERT_NE (path, nullptr) << "set VT_STATE_REPLAY";
+    juce::MemoryBlock input;
+    ASSERT_TRUE (juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (input));
+
+    // As the fuzzer does: the bytes as a state block, and as document text inside one.
+    juce::MemoryBlock wrapped;
+    {
+        juce::MemoryOutputStream out (wrapped, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) input.getSize());
+        out.write (input.getData(), input.getSize());
+        out.writeByte (0);
+    }
+    for (const auto& block : { input, wrapped })
+    {
+        VeltrancioAudioProcessor p;
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        if (! p.stateRestored.exchange (false))
+            continue;
+        const auto first = vt::test::saveState (p);
+        p.setStateInformation (first.getData(), (int) first.getSize());
+        EXPECT_TRUE (p.stateRestored.load());
+        const auto second = vt::test::saveState (p);
+        auto textOf = [] (const juce::MemoryBlock& m)
+        { return juce::String::fromUTF8 (static_cast<const char*> (m.getData()) + 8, (int) m.getSize() - 9); };
+        const auto a = textOf (first), b = textOf (second);
+        int at = 0;
+        while (at < a.length() && at < b.length() && a[at] == b[at])
+            ++at;
+        EXPECT_TRUE (first == second) << "first difference at " << at << ":\n"
+                                      << a.substring (at - 200, at + 200) << "\n----\n" << b.substring (at - 200, at + 200);
+    }
+}
