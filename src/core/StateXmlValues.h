@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 /** Reading and writing single values of the state document, and the clamps that keep
     values read from a document inside the ranges the rest of the plug-in relies on. */
