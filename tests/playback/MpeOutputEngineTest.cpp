@@ -318,3 +318,44 @@ TEST (MpeOutputEngine, ANoteRemovedFromTheListEndsAtTheNextBlock)
     EXPECT_EQ (render (engine, notes, 1.0, 2.0), (std::vector<Ev> { ev (0, { 0xD1, 0 }), ev (0, { 0x81, 60, 0 }) }));
     EXPECT_EQ (engine.activeVoices.load(), 1);
 }
+
+TEST (MpeOutputEngine, JumpTestBoundariesInBothModes)
+{
+    // A note sounds throughout; the second block restarts it only when the
+    // engine takes the step between the blocks for a jump or a wrap. The MPE
+    // mode also catches a step back of more than half a block (or 0.001 beat)
+    // that is shorter than the 0.1-beat jump limit; pitch-wheel mode does not.
+    struct Case
+    {
+        const char* name;
+        int mode;
+        double firstStart, firstEnd, nextStart, nextEnd;
+        bool restarts;
+    };
+    const Case cases[] = {
+        { "contiguous", 0, 0.0, 0.5, 0.5, 1.0, false },
+        { "gap below 0.1 beat", 0, 0.0, 0.5, 0.59, 1.09, false },
+        { "jump forward above 0.1 beat", 0, 0.0, 0.5, 0.61, 1.11, true },
+        { "jump back above 0.1 beat", 0, 0.0, 0.5, 0.39, 0.89, true },
+        { "back more than half a short block", 0, 0.0, 0.02, 0.005, 0.025, true },
+        { "back less than half a short block", 0, 0.0, 0.02, 0.012, 0.032, false },
+        { "back under 0.001 beat in a tiny block", 0, 1.0, 1.0004, 0.9996, 1.0, false },
+        { "back over 0.001 beat in a tiny block", 0, 1.0, 1.0004, 0.9986, 0.999, true },
+        { "pitch wheel: contiguous", 1, 0.0, 0.5, 0.5, 1.0, false },
+        { "pitch wheel: jump forward", 1, 0.0, 0.5, 0.61, 1.11, true },
+        { "pitch wheel: jump back", 1, 0.0, 0.5, 0.39, 0.89, true },
+        { "pitch wheel: no half-block test", 1, 0.0, 0.02, 0.005, 0.025, false },
+    };
+
+    const std::vector<NoteData> notes { makeNote (1, 60, -10.0, 100.0) };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MpeOutputEngine engine;
+        engine.outputMode = c.mode;
+        ASSERT_EQ (filter (render (engine, notes, c.firstStart, c.firstEnd), isNoteOn).size(), 1u);
+        const auto next = render (engine, notes, c.nextStart, c.nextEnd);
+        EXPECT_EQ (filter (next, isNoteOn).size(), c.restarts ? 1u : 0u);
+        EXPECT_EQ (filter (next, isNoteOff).size(), c.restarts ? 1u : 0u);
+    }
+}

@@ -137,3 +137,87 @@ TEST (PitchWheelMode, SeventeenthNoteStealsTheEarliest)
     EXPECT_EQ (engine.activeVoices.load(), 16);
     EXPECT_TRUE (filter (render (engine, notes, 1.0, 2.0), isNoteOn).empty());
 }
+
+TEST (PitchWheelMode, GlideNeedsMoreThan85UnitsAndTwoSamplesOfRoom)
+{
+    // One note on a centred wheel; its start value `units` away is reached
+    // through min(setup, 8) intermediate bends when the step is above 85 and
+    // the set-up sample (start sample - 1) is at least 2.
+    struct Case
+    {
+        int units, startSample, intermediates;
+    };
+    const Case cases[] = {
+        { 85, 100, 0 }, { 86, 100, 8 }, { -86, 100, 8 }, { -85, 100, 0 },
+        { 4000, 4, 3 }, { 4000, 3, 2 }, { 4000, 2, 0 }, { 4000, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.units << " units at sample " << c.startSample);
+        MpeOutputEngine engine;
+        wheelEngine (engine);
+        auto n = makeNote (1, 60, c.startSample / 512.0, 4.0);
+        // Half a unit beyond, so that the truncating conversion lands on `units`.
+        n.PP = flat (12.0 * (c.units + (c.units < 0 ? -0.5 : 0.5)) / 8192.0);
+        const std::vector<NoteData> notes { n };
+        render (engine, notes, -1.0, 0.0);
+        const auto bends = filter (render (engine, notes, 0.0, 1.0), isBend);
+        ASSERT_EQ (bends.size(), static_cast<std::size_t> (c.intermediates) + 1u);
+        EXPECT_EQ (bendValue (bends.back()), 8192 + c.units);
+        EXPECT_EQ (bends.back().sample, std::max (0, c.startSample - 1));
+        for (std::size_t j = 0; j + 1 < bends.size(); ++j)
+        {
+            const int k = static_cast<int> (j) + 1;
+            EXPECT_EQ (bendValue (bends[j]), 8192 + c.units * k / (c.intermediates + 1)) << k;
+            EXPECT_EQ (bends[j].sample, c.startSample - 1 - c.intermediates + k - 1) << k;
+        }
+    }
+}
+
+TEST (PitchWheelMode, LeadExpressionTruncatesAndIsSentOnlyWhenEdited)
+{
+    // Unlike member channels (which round), the shared controllers truncate:
+    // 0.5 gives 63. A curve that is not marked edited is not sent at all,
+    // unless the note has an expression LFO.
+    struct Case
+    {
+        const char* name;
+        bool edited, lfo;
+        int expected; // -1: not sent
+    };
+    const Case cases[] = {
+        { "edited", true, false, 63 },
+        { "not edited", false, false, -1 },
+        { "expression LFO", false, true, 63 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MpeOutputEngine engine;
+        wheelEngine (engine);
+        auto n = makeNote (1, 60, 0.0, 4.0);
+        n.PressP = n.SlideP = n.PanP = flat (0.5);
+        n.prEd = n.slEd = n.paEd = c.edited;
+        if (c.lfo)
+            n.ExprLFO.push_back (ExprLfoSegment {});
+        const std::vector<NoteData> notes { n };
+        render (engine, notes, -1.0, 0.0); // configuration and the reset of channel 1 out of the way
+        const auto all = render (engine, notes, 0.0, 1.0);
+
+        const auto pressure = filter (all, [] (const Ev& e) { return e.status() == 0xD0; });
+        const auto slide = filter (all, [] (const Ev& e) { return e.status() == 0xB0 && e.bytes[1] == 74; });
+        const auto pan = filter (all, [] (const Ev& e) { return e.status() == 0xB0 && e.bytes[1] == 10; });
+        if (c.expected < 0)
+        {
+            EXPECT_TRUE (pressure.empty());
+            EXPECT_TRUE (slide.empty());
+            EXPECT_TRUE (pan.empty());
+        }
+        else
+        {
+            EXPECT_EQ (pressure, (std::vector<Ev> { ev (0, { 0xD0, c.expected }) }));
+            EXPECT_EQ (slide, (std::vector<Ev> { ev (0, { 0xB0, 74, c.expected }) }));
+            EXPECT_EQ (pan, (std::vector<Ev> { ev (0, { 0xB0, 10, c.expected }) }));
+        }
+    }
+}
