@@ -1,3 +1,4 @@
+#include "core/model/LfoAnchors.h"
 #include "core/model/SketchStore.h"
 #include <algorithm>
 #include <cmath>
@@ -114,21 +115,19 @@ std::optional<CCLane> SketchStore::findLane (int laneId) const
 
 void SketchStore::addLanePoint (int laneId, double t, double value)
 {
+    // A point without a time has no place in the sorted lane.
+    if (std::isnan (t))
+        return;
     const std::lock_guard lock (mutex);
     auto* lane = findLaneLocked (laneId);
     if (lane == nullptr)
         return;
     const double v = std::isnan (value) ? 0.5 : std::clamp (value, 0.0, 1.0);
     const auto pos = std::find_if (lane->CCP.begin(), lane->CCP.end(), [t] (const PitchPoint& p) { return ! (p.t < t); });
-    const auto n = static_cast<std::int32_t> (pos - lane->CCP.begin());
+    const auto n = static_cast<int> (pos - lane->CCP.begin());
+    // Stale anchors become "none" first, so the shift never makes one name a point.
+    vt::anchors::shiftForInsert (lane->CCLFO, n, lane->CCP.size());
     lane->CCP.insert (pos, PitchPoint (t, v));
-    for (auto& seg : lane->CCLFO)
-    {
-        if (seg.ai0 >= n)
-            ++seg.ai0;
-        if (seg.ai1 >= n)
-            ++seg.ai1;
-    }
     lanesChangedLocked();
 }
 

@@ -99,7 +99,7 @@ void SketchStore::movePitchPointBetweenNeighbours (int id, int index, double t, 
 {
     const std::lock_guard lock (mutex);
     auto* n = findNoteLocked (id);
-    if (n == nullptr || ! validIndex (n->PP, index) || std::isnan (t))
+    if (n == nullptr || ! validIndex (n->PP, index) || std::isnan (t) || std::isnan (value))
         return;
 
     const auto& pts = n->PP;
@@ -186,6 +186,9 @@ void SketchStore::setPitchPointValue (int id, int index, double value)
 
 void SketchStore::setPitchPointHandles (int id, int index, double hix, double hiy, double hox, double hoy)
 {
+    // A NaN handle turns the whole segment's pitch into NaN on the audio side.
+    if (std::isnan (hix) || std::isnan (hiy) || std::isnan (hox) || std::isnan (hoy))
+        return;
     const std::lock_guard lock (mutex);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))
@@ -200,6 +203,8 @@ void SketchStore::setPitchPointHandles (int id, int index, double hix, double hi
 
 void SketchStore::setPitchPointHandle (int id, int index, bool inHandle, double x, double y)
 {
+    if (std::isnan (x) || std::isnan (y))
+        return;
     const std::lock_guard lock (mutex);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))

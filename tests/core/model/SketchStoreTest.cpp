@@ -253,14 +253,19 @@ TEST (SketchStoreLanes, AddLanePointClampsSortsAndShiftsAnchors)
     lane.CCP = { PitchPoint (1.0, 0.1), PitchPoint (2.0, 0.2) };
     auto seg = LfoSegment::forCcLane();
     seg.ai0 = 0, seg.ai1 = 1;
-    lane.CCLFO = { seg, LfoSegment::forCcLane() };
+    auto stale = LfoSegment::forCcLane(); // anchors from a document, past the curve
+    stale.ai0 = 1, stale.ai1 = 2;
+    lane.CCLFO = { seg, LfoSegment::forCcLane(), stale };
     store.setLanes ({ lane });
 
     store.addLanePoint (1, 1.5, 1.7);
     store.addLanePoint (1, 1.0, -2.0); // same t as an existing point: lands before it
     store.addLanePoint (99, 0.0, 0.5); // no such lane
+    store.addLanePoint (1, std::numeric_limits<double>::quiet_NaN(), 0.5); // no time: refused
     const auto l = *store.findLane (1);
     ASSERT_EQ (l.CCP.size(), 4u);
+    // The stale end anchor means "none"; shifting it must not make it name the new last point.
+    EXPECT_EQ (l.CCLFO[2].ai1, -1);
     EXPECT_EQ (l.CCP[0], PitchPoint (1.0, 0.0));
     EXPECT_EQ (l.CCP[1], PitchPoint (1.0, 0.1));
     EXPECT_EQ (l.CCP[2], PitchPoint (1.5, 1.0));

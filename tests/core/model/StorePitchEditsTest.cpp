@@ -1,6 +1,9 @@
 #include "core/model/SketchStore.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -259,4 +262,45 @@ TEST_F (StorePitchEdits, PitchLfoOverlapRule)
     EXPECT_EQ (note().LFO.size(), 2u);
     store.removePitchLfo (id, 0);
     EXPECT_EQ (note().LFO.size(), 1u);
+}
+
+TEST_F (StorePitchEdits, NaNInputsAreRefused)
+{
+    // A NaN time breaks the curve's order and a NaN value or handle makes the
+    // sounding pitch NaN: every pitch edit refuses them and marks nothing.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        void (*edit) (SketchStore&, int);
+    };
+    const Case cases[] = {
+        { "insert t", [] (SketchStore& s, int i) { s.insertPitchPoint (i, nan, 1.0); } },
+        { "insert value", [] (SketchStore& s, int i) { s.insertPitchPoint (i, 0.2, nan); } },
+        { "move t", [] (SketchStore& s, int i) { s.movePitchPoint (i, 1, nan, 1.0); } },
+        { "move value", [] (SketchStore& s, int i) { s.movePitchPoint (i, 1, 0.6, nan); } },
+        { "neighbour move t", [] (SketchStore& s, int i) { s.movePitchPointBetweenNeighbours (i, 1, nan, 1.0); } },
+        { "neighbour move value", [] (SketchStore& s, int i) { s.movePitchPointBetweenNeighbours (i, 1, 0.6, nan); } },
+        { "multi move", [] (SketchStore& s, int i) { s.movePitchPoints (i, { { nan, 0.6, 1 }, { 1.0, nan, 2 } }); } },
+        { "value", [] (SketchStore& s, int i) { s.setPitchPointValue (i, 1, nan); } },
+        { "handles", [] (SketchStore& s, int i) { s.setPitchPointHandles (i, 1, -0.1, nan, 0.1, 0.0); } },
+        { "in handle", [] (SketchStore& s, int i) { s.setPitchPointHandle (i, 1, true, nan, 0.0); } },
+        { "out handle", [] (SketchStore& s, int i) { s.setPitchPointHandle (i, 1, false, 0.1, nan); } },
+        { "offset", [] (SketchStore& s, int i) { s.offsetPitchCurve (i, nan); } },
+    };
+    make ({ 0.0, 0.5, 1.0 });
+    const auto before = note();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto counter = store.getChangeCounter();
+        c.edit (store, id);
+        EXPECT_EQ (note(), before);
+        if (std::string (c.name) != "multi move") // marks changed even when every entry is skipped
+        {
+            EXPECT_EQ (store.getChangeCounter(), counter);
+        }
+    }
+    for (double t = 0.0; t <= 1.0; t += 0.125)
+        EXPECT_TRUE (std::isfinite (note().pitchOffsetAtFraction (t)));
 }
