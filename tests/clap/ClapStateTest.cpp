@@ -1,0 +1,170 @@
+// A sketch saved by one instance loads into a fresh instance of a freshly loaded module,
+// which then plays the same MIDI.
+#include "ClapPluginFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vt::test;
+
+namespace
+{
+std::vector<char> stateBlock (const std::string& xml)
+{
+    std::vector<char> bytes { 'V', 'C', '2', '!' };
+    const auto n = static_cast<uint32_t> (xml.size());
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back (static_cast<char> ((n >> (8 * i)) & 0xff));
+    bytes.insert (bytes.end(), xml.begin(), xml.end());
+    bytes.push_back (0);
+    return bytes;
+}
+
+/** A short sketch with bends, pressure and a CC lane, played by the transport. */
+std::string sketchDocument()
+{
+    std::string notes;
+    for (int i = 0; i < 8; ++i)
+    {
+        notes += "<Note nn=\"" + std::to_string (48 + i * 3) + "\" start=\"" + std::to_string (i * 0.5) + "\" len=\"0.75\" vel=\""
+                 + std::to_string (60 + i * 7) + "\">";
+        notes += "<PP t=\"0\" p=\"0\"/><PP t=\"0.5\" p=\"" + std::to_string (i % 3 - 1) + "\" hix=\"-0.1\" hiy=\"0\" hox=\"0.1\" hoy=\"0\"/>";
+        notes += "<PressP t=\"0\" v=\"0.2\"/><PressP t=\"1\" v=\"0.9\"/></Note>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Veltrancio version=\"0.9.9.1\" useBuiltInSynth=\"1\"><Notes>" + notes
+           + "</Notes><CCLanes><CCLane id=\"1\" cc=\"1\" ch=\"1\" name=\"\" color=\"-1\" defVal=\"0.5\"><CCP t=\"0\" v=\"0\"/>"
+             "<CCP t=\"4\" v=\"1\"/></CCLane></CCLanes></Veltrancio>";
+}
+
+struct Sink
+{
+    std::vector<char> bytes;
+    clap_ostream_t stream { this, [] (const clap_ostream_t* s, const void* data, uint64_t size) -> int64_t {
+                               auto& sink = *static_cast<Sink*> (s->ctx);
+                               const auto* p = static_cast<const char*> (data);
+                               sink.bytes.insert (sink.bytes.end(), p, p + size);
+                               return static_cast<int64_t> (size);
+                           } };
+};
+
+struct Source
+{
+    std::vector<char> bytes;
+    size_t pos = 0;
+    clap_istream_t stream { this, [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t {
+                               auto& src = *static_cast<Source*> (s->ctx);
+                               const auto n = std::min<uint64_t> (size, src.bytes.size() - src.pos);
+                               std::memcpy (data, src.bytes.data() + src.pos, n);
+                               src.pos += n;
+                               return static_cast<int64_t> (n);
+                           } };
+};
+
+struct Session
+{
+    std::vector<std::string> midi; ///< "block:time:bytes" of every MIDI event played
+    std::vector<char> saved;       ///< the state saved after playing
+};
+
+/** Loads the module, makes one instance, restores the state, plays four bars at 120 BPM,
+    saves the state and unloads the module again. */
+Session playInFreshModule (const std::vector<char>& state)
+{
+    Session session;
+    ClapModule module;
+    EXPECT_NE (module.handle, nullptr) << module.error;
+    if (module.handle == nullptr || ! module.init())
+        return session;
+    const auto* factory = module.factory();
+    ClapTestHost host;
+    const auto* plugin = factory->create_plugin (factory, host.get(), veltrancioId);
+    EXPECT_NE (plugin, nullptr);
+    if (plugin == nullptr || ! plugin->init (plugin))
+        return session;
+
+    Source source { state };
+    EXPECT_TRUE (extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE)->load (plugin, &source.stream));
+
+    EXPECT_TRUE (plugin->activate (plugin, testSampleRate, 1, testBlockSize));
+    host.audioThread = std::this_thread::get_id();
+    EXPECT_TRUE (plugin->start_processing (plugin));
+
+    const double beatsPerBlock = testBlockSize / testSampleRate * 2.0; // 120 BPM
+    for (int block = 0; block < 400; ++block)
+    {
+        clap_event_transport_t t {};
+        t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+        t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+        t.tempo = 120.0;
+        t.song_pos_beats = static_cast<clap_beattime> (block * beatsPerBlock * CLAP_BEATTIME_FACTOR);
+        InputEvents in;
+        OutputEvents out;
+        StereoOutput audio (testBlockSize);
+        processBlock (plugin, testBlockSize, in, out, audio, &t, block * (int64_t) testBlockSize);
+        for (const auto& ev : out.events)
+        {
+            if (ev.header().type != CLAP_EVENT_MIDI)
+                continue;
+            clap_event_midi_t m;
+            std::memcpy (&m, ev.bytes.data(), sizeof (m));
+            session.midi.push_back (std::to_string (block) + ":" + std::to_string (m.header.time) + ":" + std::to_string (m.data[0])
+                                    + "," + std::to_string (m.data[1]) + "," + std::to_string (m.data[2]));
+        }
+    }
+
+    plugin->stop_processing (plugin);
+    host.audioThread = {};
+    plugin->deactivate (plugin);
+
+    Sink sink;
+    EXPECT_TRUE (extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE)->save (plugin, &sink.stream));
+    session.saved = sink.bytes;
+    plugin->destroy (plugin);
+    module.deinit();
+    return session;
+}
+} // namespace
+
+TEST (ClapState, SavedSketchPlaysTheSameInAFreshlyLoadedModule)
+{
+    const auto first = playInFreshModule (stateBlock (sketchDocument()));
+    ASSERT_FALSE (first.saved.empty());
+    EXPECT_GT (first.midi.size(), 16u);
+
+    const auto second = playInFreshModule (first.saved);
+    EXPECT_EQ (second.saved, first.saved);
+    EXPECT_EQ (second.midi, first.midi);
+}
+
+TEST (ClapState, DamagedStateIsRefusedAndTheInstanceKeepsWorking)
+{
+    ClapModule module;
+    ASSERT_NE (module.handle, nullptr) << module.error;
+    ASSERT_TRUE (module.init());
+    const auto* factory = module.factory();
+    ClapTestHost host;
+    const auto* plugin = factory->create_plugin (factory, host.get(), veltrancioId);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->init (plugin));
+    const auto* state = extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE);
+
+    Source good { stateBlock (sketchDocument()) };
+    ASSERT_TRUE (state->load (plugin, &good.stream));
+    Sink before;
+    ASSERT_TRUE (state->save (plugin, &before.stream));
+
+    auto truncated = before.bytes;
+    truncated.resize (truncated.size() / 2);
+    Source damaged { truncated };
+    state->load (plugin, &damaged.stream);
+
+    Sink after;
+    ASSERT_TRUE (state->save (plugin, &after.stream));
+    EXPECT_EQ (after.bytes, before.bytes);
+    plugin->destroy (plugin);
+    module.deinit();
+}
