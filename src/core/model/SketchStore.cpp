@@ -207,10 +207,11 @@ void SketchStore::resizeNote (int id, double newLen)
     if (n == nullptr)
         return;
 
-    // A NaN request also lands on the minimum instead of poisoning the note.
-    newLen = std::isnan (newLen) ? 0.015625 : std::max (newLen, 0.015625);
+    // A NaN or infinite request also lands on the minimum instead of poisoning
+    // the note (an endless note would never release and cannot be saved).
+    newLen = std::isfinite (newLen) ? std::max (newLen, 0.015625) : 0.015625;
     const double oldLen = n->len;
-    if (oldLen > 0.0001 && std::isfinite (newLen))
+    if (oldLen > 0.0001 && std::isfinite (oldLen))
     {
         const double b = oldLen / newLen; // keeps every point where it sounds in beats
         const auto rescaleT = [b] (double t) { return std::clamp (t * b, 0.0, 1.0); };
@@ -269,7 +270,7 @@ void SketchStore::moveNote (int id, int pitch, double start)
     if (auto* n = findNoteLocked (id))
     {
         n->nn = std::clamp (pitch, 0, 127);
-        n->start = start > 0.0 ? start : 0.0;
+        n->start = start > 0.0 && std::isfinite (start) ? start : 0.0;
         markChangedLocked();
     }
 }

@@ -99,7 +99,7 @@ public:
         sound in beats; unedited expression curves return to their defaults. */
     void resizeNote (int id, double newLen);
     void setGhosted (int id, bool ghosted);
-    /** Pitch clamped to 0..127; a start that is not above 0 (or NaN) gives 0. */
+    /** Pitch clamped to 0..127; a start that is not above 0 (or not finite) gives 0. */
     void moveNote (int id, int pitch, double start);
     /** Chop on with these settings (a copy); marks changed when found. */
     void setChop (int id, const NoteChop& chop);

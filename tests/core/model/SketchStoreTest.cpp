@@ -115,6 +115,8 @@ TEST (SketchStore, MoveClampsPitchAndStart)
     EXPECT_EQ (store.findNote (id)->start, 0.0);
     store.moveNote (id, 64, 3.5);
     EXPECT_EQ (store.findNote (id)->start, 3.5);
+    store.moveNote (id, 64, std::numeric_limits<double>::infinity());
+    EXPECT_EQ (store.findNote (id)->start, 0.0);
 }
 
 TEST (SketchStore, ResizeKeepsPointsWhereTheySound)
@@ -148,7 +150,7 @@ TEST (SketchStore, ResizeKeepsPointsWhereTheySound)
     EXPECT_DOUBLE_EQ (r.LFO[0].GP[1].t, 0.8);
     EXPECT_DOUBLE_EQ (r.Chop.rs, 0.5);
 
-    for (double bad : { 0.0, -3.0, std::numeric_limits<double>::quiet_NaN() })
+    for (double bad : { 0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         store.resizeNote (id, bad);
         EXPECT_DOUBLE_EQ (store.findNote (id)->len, 1.0 / 64.0);
