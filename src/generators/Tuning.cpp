@@ -30,8 +30,13 @@ int Tuning::degreeFor (int pitch, int root) const
     if (n < 1)
         return -1;
 
+    // In 64 bits: a root passed in from outside (or a far-out key) must not
+    // overflow the difference.
     if (rootDependent)
-        return (n + (pitch - root) % n) % n;
+    {
+        const auto diff = static_cast<long long> (pitch) - static_cast<long long> (root);
+        return static_cast<int> ((n + diff % n) % n);
+    }
 
     const int pc = ((pitch % 12) + 12) % 12;
     if (n == 12)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -244,6 +245,11 @@ TEST (CentsFor, DegenerateTuningsGiveZero)
     short12.centOffsets = { 5.0 };
     EXPECT_EQ (short12.centsFor (61, 0, 432.0), 0.0);
     EXPECT_NEAR (short12.centsFor (60, 0, 432.0), 5.0 - 31.767, 0.001);
+
+    // Extreme keys and roots still land on a degree.
+    const auto major = getBuiltInTunings()[0];
+    EXPECT_EQ (major.degreeFor (std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), 9);
+    EXPECT_EQ (major.degreeFor (std::numeric_limits<int>::max(), std::numeric_limits<int>::min()), 3);
 }
 
 TEST (PitchNames, NamesAndCents)
