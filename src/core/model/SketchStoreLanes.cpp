@@ -42,8 +42,18 @@ CCLane* SketchStore::findLaneLocked (int laneId) noexcept
 
 int SketchStore::assignNewLaneIdLocked (CCLane& lane) noexcept
 {
-    lane.id = nextLaneId++;
-    return lane.id;
+    if (nextLaneId < std::numeric_limits<int>::max())
+    {
+        lane.id = nextLaneId++;
+        return lane.id;
+    }
+    // The counter has run out, which only a document with huge lane ids can
+    // cause: take the lowest positive id no lane has rather than overflow.
+    int id = 1;
+    while (std::any_of (lanes.begin(), lanes.end(), [id] (const CCLane& l) { return l.id == id; }))
+        ++id;
+    lane.id = id;
+    return id;
 }
 
 void SketchStore::syncLastSentLocked() const

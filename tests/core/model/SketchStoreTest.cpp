@@ -2,6 +2,7 @@
 #include "core/model/SketchStore.h"
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 
 namespace
 {
@@ -246,6 +247,18 @@ TEST (SketchStoreLanes, SetLanesRaisesTheNextLaneId)
     EXPECT_EQ (store.getNextLaneId(), 10); // never lowered
     store.setLanes ({ laneWithId (std::numeric_limits<int>::max()) });
     EXPECT_EQ (store.getNextLaneId(), 10); // no overflow
+
+    // A document whose lane ids reach the top of the range: new lanes still
+    // get distinct positive ids instead of overflowing the counter.
+    SketchStore top;
+    top.setLanes ({ laneWithId (1), laneWithId (std::numeric_limits<int>::max() - 1) });
+    std::set<int> ids { 1, std::numeric_limits<int>::max() - 1 };
+    for (int i = 0; i < 3; ++i)
+    {
+        const int id = top.addLane (7, {});
+        EXPECT_GT (id, 0);
+        EXPECT_TRUE (ids.insert (id).second) << id;
+    }
 }
 
 TEST (SketchStoreLanes, AddLanePointClampsSortsAndShiftsAnchors)
