@@ -359,3 +359,47 @@ TEST (MpeOutputEngine, JumpTestBoundariesInBothModes)
         EXPECT_EQ (filter (next, isNoteOff).size(), c.restarts ? 1u : 0u);
     }
 }
+
+TEST (MpeOutputEngine, RuntimeNoteOffBeatEndsAMemberNote)
+{
+    // A note-off beat above 0 replaces start + len as the end of a member note,
+    // both for its release and for a restart after a jump; 0 or below is unset.
+    struct Case
+    {
+        const char* name;
+        double noteOffBeat;
+        double releasedInBlockAt; // start beat of the block that releases it
+    };
+    const Case cases[] = {
+        { "earlier than its length", 2.0, 2.0 },
+        { "later than its length", 6.0, 6.0 },
+        { "unset", 0.0, 4.0 },
+        { "negative counts as unset", -1.0, 4.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto n = makeNote (1, 60, 0.0, 4.0, 100);
+        n.relVel = 33;
+        n.noteOffBeat = c.noteOffBeat;
+        const std::vector<NoteData> notes { n };
+
+        MpeOutputEngine engine;
+        for (double b = 0.0; b < 8.0; b += 1.0)
+        {
+            const auto offs = filter (render (engine, notes, b, b + 1.0), isNoteOff);
+            if (b == c.releasedInBlockAt)
+                EXPECT_EQ (offs, (std::vector<Ev> { ev (0, { 0x81, 60, 33 }) })) << "block at " << b;
+            else
+                EXPECT_TRUE (offs.empty()) << "block at " << b;
+        }
+
+        // A jump into the note restarts it only while it still sounds.
+        for (const double beat : { c.releasedInBlockAt - 0.5, c.releasedInBlockAt + 0.5 })
+        {
+            MpeOutputEngine jumped;
+            const auto ons = filter (render (jumped, notes, beat, beat + 0.25), isNoteOn);
+            EXPECT_EQ (ons.size(), beat < c.releasedInBlockAt ? 1u : 0u) << "jump to " << beat;
+        }
+    }
+}
