@@ -421,7 +421,11 @@ bool SketchStore::takeAudioSnapshot (const PlaybackSnapshot*& snapshot) noexcept
     }
     // Clear before picking up: an edit published after this point raises the
     // flag again and is taken on the next call.
+    const PlaybackSnapshot* const before = &notesOut.held();
     changed.exchange (false);
     snapshot = &notesOut.acquire();
-    return true;
+    // The flag may be a leftover of an edit whose copy the previous call already
+    // picked up (it publishes before it raises the flag); that is no news. The
+    // held copy is never recycled, so the same address means the same copy.
+    return snapshot != before;
 }

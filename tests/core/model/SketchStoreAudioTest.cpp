@@ -116,7 +116,8 @@ TEST (AudioHandOver, StressEditsAgainstAudioPickUp)
         {
             if (store.takeAudioSnapshot (snap))
             {
-                if (snap->changeCount < last)
+                // Each copy is news exactly once: never an older or the same one again.
+                if (snap->changeCount <= last)
                     failures.fetch_add (1);
                 last = snap->changeCount;
                 for (const auto& n : snap->playback)
