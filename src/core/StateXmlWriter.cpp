@@ -98,16 +98,22 @@ void Writer::attribute (Name name, double value)
     attribute (name, std::string_view (buffer, static_cast<size_t> (r.ptr - buffer)));
 }
 
-void Writer::rawElement (std::string_view xml)
-{
-    closeStartTag();
-    out += xml;
-}
-
 void Writer::element (const juce::XmlElement& e)
 {
-    const auto text = e.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).trim();
-    const auto utf8 = text.toUTF8();
-    rawElement (std::string_view (utf8.getAddress(), utf8.sizeInBytes() - 1));
+    // Written here rather than by the framework, whose one-line form mishandles text runs
+    // mixed with elements.
+    if (e.isTextElement())
+    {
+        closeStartTag();
+        const auto utf8 = e.getText().toUTF8();
+        appendEscaped (out, std::string_view (utf8.getAddress(), utf8.sizeInBytes() - 1));
+        return;
+    }
+    startElement (e.getTagName());
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        attribute (e.getAttributeName (i), e.getAttributeValue (i));
+    for (const auto* child : e.getChildIterator())
+        element (*child);
+    endElement();
 }
 } // namespace vt::xml

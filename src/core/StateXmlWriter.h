@@ -32,9 +32,7 @@ public:
     /** "1" or "0". */
     void attribute (Name name, bool value) { attribute (name, std::string_view (value ? "1" : "0")); }
 
-    /** A complete element written by someone else (already well-formed text). */
-    void rawElement (std::string_view xml);
-    /** A framework element, written on one line. */
+    /** A framework element with its attributes, children and text. */
     void element (const juce::XmlElement&);
 
 private:

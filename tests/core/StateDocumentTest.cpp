@@ -345,6 +345,16 @@ TEST (StateDocument, UnappliedHostedInstrumentIsWrittenBackUnchanged)
     EXPECT_EQ (withInstrument->getChildByName ("HostedPlugin")->getChildByName ("PLUGIN"), nullptr);
 }
 
+TEST (StateDocument, HostedElementWithMixedTextSavesAndLoadsAgain)
+{
+    auto p = makeProcessor();
+    ASSERT_TRUE (load (*p, juce::String (R"(<Veltrancio><HostedPlugin><PLUGIN name="Foo"/>stray &amp; text<PluginState>AAEC</PluginState></HostedPlugin></Veltrancio>)")));
+    const auto first = saveState (*p);
+    ASSERT_TRUE (load (*p, first));
+    EXPECT_TRUE (saveState (*p) == first);
+    EXPECT_TRUE (documentOf (*p)->getChildByName ("HostedPlugin")->getAllSubText().contains ("stray & text"));
+}
+
 TEST (StateDocument, ThemeGoesToTheSkinService)
 {
     auto p = makeProcessor();
