@@ -58,10 +58,11 @@ int SketchStore::assignNewLaneIdLocked (CCLane& lane) noexcept
 
 void SketchStore::syncLastSentLocked() const
 {
-    // The published lane copy always mirrors `lanes` one to one.
+    // The published lane copy mirrors `lanes` one to one (every lane change
+    // republishes); the bound only guards against a change that forgot to.
     const LaneSnapshot& live = lanesOut.latest();
     const auto generation = laneResetGeneration.load();
-    for (std::size_t i = 0; i < lanes.size(); ++i)
+    for (std::size_t i = 0; i < std::min (lanes.size(), live.lanes.size()); ++i)
         lanes[i].lastSentValue = unpackLastSent (live.lastSent[i].load(), generation);
 }
 
