@@ -62,7 +62,9 @@ void SketchStore::moveLanePointsWithNotes (int laneId, const std::vector<LanePoi
     std::vector<bool> moved (pts.size(), false);
     for (const auto& r : refs)
     {
-        const double from = r.t + previousOffset;
+        // Where the previous step put the point: a point held at beat 0 while
+        // the drag went further left is still found when the drag comes back.
+        const double from = std::max (r.t + previousOffset, 0.0);
         for (std::size_t i = 0; i < pts.size(); ++i)
             if (! moved[i] && std::abs (pts[i].t - from) <= 1e-9)
             {

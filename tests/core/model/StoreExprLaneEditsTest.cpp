@@ -129,6 +129,12 @@ TEST_F (StoreLanePoints, DragWithNotesFollowsTheOffset)
     const auto first = store.findLanePointsInRange (lane, 0.0, 0.8);
     store.moveLanePointsWithNotes (lane, first, 0.0, -1.0);
     EXPECT_EQ (times().front(), 0.0);
+    // ...and follows the drag again when it comes back (the point was at 0.7).
+    store.moveLanePointsWithNotes (lane, first, -1.0, -0.5);
+    EXPECT_DOUBLE_EQ (times().front(), 0.2);
+    store.moveLanePointsWithNotes (lane, first, -0.5, -2.0);
+    store.moveLanePointsWithNotes (lane, first, -2.0, 0.25);
+    EXPECT_EQ (times(), (std::vector<double> { 0.95, 1.5, 2.0, 3.0 }));
 }
 
 TEST_F (StoreLanePoints, PointsOneOffsetApartEachMoveOnce)
