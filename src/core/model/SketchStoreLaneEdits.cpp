@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -78,27 +79,31 @@ void SketchStore::moveLanePointsWithNotes (int laneId, const std::vector<LanePoi
     const double diff = newOffset - previousOffset;
     if (std::abs (diff) > 1e-12)
     {
-        const auto isReferenced = [&] (int ai) {
-            return ai >= 0 && std::any_of (refs.begin(), refs.end(), [ai] (const LanePointRef& r) { return r.index == ai; });
+        // A span follows its anchor point by the distance that point really
+        // moved this step (points stop at beat 0), so a drag past the start and
+        // back leaves span and generated points where they were.
+        const auto shiftOf = [&] (int ai) -> std::optional<double> {
+            if (ai < 0)
+                return std::nullopt;
+            for (const auto& r : refs)
+                if (r.index == ai)
+                    return std::max (r.t + newOffset, 0.0) - std::max (r.t + previousOffset, 0.0);
+            return std::nullopt;
         };
         for (auto& seg : lane->CCLFO)
         {
-            const int ai0 = vt::anchors::valid (seg.ai0, pts.size());
-            const int ai1 = vt::anchors::valid (seg.ai1, pts.size());
-            bool shifted = false;
-            if (isReferenced (ai0))
+            const auto shift0 = shiftOf (vt::anchors::valid (seg.ai0, pts.size()));
+            const auto shift1 = shiftOf (vt::anchors::valid (seg.ai1, pts.size()));
+            if (shift0)
+                seg.t0 = std::max (seg.t0 + *shift0, 0.0);
+            if (shift1)
+                seg.t1 = std::max (seg.t1 + *shift1, 0.0);
+            if (shift0 || shift1)
             {
-                seg.t0 = std::max (seg.t0 + diff, 0.0);
-                shifted = true;
-            }
-            if (isReferenced (ai1))
-            {
-                seg.t1 = std::max (seg.t1 + diff, 0.0);
-                shifted = true;
-            }
-            if (shifted)
+                const double shift = shift0 ? *shift0 : *shift1;
                 for (auto& g : seg.GP)
-                    g.t = std::max (g.t + diff, 0.0);
+                    g.t = std::max (g.t + shift, 0.0);
+            }
         }
     }
     lanesChangedLocked();

@@ -164,6 +164,15 @@ TEST_F (StoreLanePoints, DragMovesAnchoredLfoSpans)
     EXPECT_EQ (l.CCLFO[0].t1, 2.0);
     EXPECT_EQ (l.CCLFO[0].GP[0].t, 1.75);
     EXPECT_EQ (l.CCLFO[1].t0, 1.0); // a stale anchor follows nothing
+
+    // Dragged past beat 0 and back, the span and its generated points stay
+    // with their anchor point instead of collapsing at 0.
+    store.moveLanePointsWithNotes (lane, refs, 0.25, -3.0);
+    auto held = store.findLane (lane).value();
+    EXPECT_EQ (held.CCLFO[0].t0, 0.0);
+    EXPECT_EQ (held.CCLFO[0].GP[0].t, 0.5);
+    store.moveLanePointsWithNotes (lane, refs, -3.0, 0.25);
+    EXPECT_EQ (store.findLane (lane)->CCLFO[0], l.CCLFO[0]);
 }
 
 TEST_F (StoreLanePoints, MoveRemoveAndRemap)
