@@ -403,3 +403,25 @@ TEST (MpeOutputEngine, RuntimeNoteOffBeatEndsAMemberNote)
         }
     }
 }
+
+TEST (MpeOutputEngine, AReleasedTriggerVoiceMayStartItsNotesAgain)
+{
+    // Releasing a trigger voice forgets that its notes were started, so a
+    // retriggered copy with the same key sounds again; other voices' notes
+    // are neither ended nor restarted.
+    MpeOutputEngine engine;
+    const auto voice3 = triggerKey (5, 3);
+    const auto voice0 = triggerKey (6, 0);
+    std::vector<NoteData> notes { makeNote (voice3, 60, 0.0, 4.0), makeNote (voice0, 62, 0.0, 4.0) };
+    ASSERT_EQ (filter (render (engine, notes, 0.0, 1.0), isNoteOn).size(), 2u);
+
+    juce::MidiBuffer out;
+    engine.releaseTriggerVoice (out, 0, 3);
+    notes[0].start = 1.5; // the cue plays again
+    engine.notesChanged();
+    const auto again = render (engine, notes, 1.0, 2.0);
+    // On the next channel of the round robin: channel 4.
+    EXPECT_EQ (filter (again, isNoteOn), (std::vector<Ev> { ev (256, { 0x93, 60, 100 }) }));
+    EXPECT_TRUE (filter (again, isNoteOff).empty());
+    EXPECT_EQ (engine.activeVoices.load(), 2);
+}
