@@ -250,6 +250,8 @@ public:
 
     // Pitch curve edits. Invalid ids or point indices change nothing. LFO
     // anchors (ai0/ai1) that do not name a point of the curve count as -1.
+    /** The curve becomes the given points sorted by t (points with a NaN time
+        or value are left out; so are they by the expression curve setters). */
     void setPitchCurve (int id, const std::vector<PitchPoint>& points);
     void insertPitchPoint (int id, double t, double value);
     void removePitchPoint (int id, int index);

@@ -43,7 +43,10 @@ bool validIndex (const std::vector<PitchPoint>& points, int index) noexcept
 void setCurve (NoteData& n, const ExprCurve& c, const std::vector<PitchPoint>& points)
 {
     auto& pts = n.*c.points;
-    pts = points;
+    pts.clear();
+    for (const auto& p : points)
+        if (! std::isnan (p.t) && ! std::isnan (p.value)) // a NaN would break the curve's order
+            pts.push_back (p);
     sortByTime (pts);
     n.*c.edited = true;
     clearInvalidExprAnchors (n, c);

@@ -29,7 +29,12 @@ void SketchStore::setPitchCurve (int id, const std::vector<PitchPoint>& points)
     const std::lock_guard lock (mutex);
     if (auto* n = findNoteLocked (id))
     {
-        n->PP = points;
+        // Points without a time or value have no place on the curve (a NaN
+        // would break its order or make the pitch NaN): they are left out.
+        n->PP.clear();
+        for (const auto& p : points)
+            if (! std::isnan (p.t) && ! std::isnan (p.value))
+                n->PP.push_back (p);
         sortByTime (n->PP);
         vt::anchors::clearInvalid (n->LFO, n->PP.size());
         markChangedLocked();

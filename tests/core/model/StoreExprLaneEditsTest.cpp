@@ -32,8 +32,9 @@ TEST (StoreExprEdits, InsertMoveRemoveClampAndFlag)
     EXPECT_TRUE (r.PressP.empty());
     EXPECT_TRUE (r.prEd);
 
-    store.setPressureCurve (id, { PitchPoint (1.0, 0.2), PitchPoint (0.0, 0.8) });
-    EXPECT_EQ (store.findNote (id)->PressP[0].t, 0.0);
+    store.setPressureCurve (id, { PitchPoint (1.0, 0.2), PitchPoint (std::numeric_limits<double>::quiet_NaN(), 0.5),
+                                  PitchPoint (0.0, 0.8) });
+    EXPECT_EQ (store.findNote (id)->PressP, (std::vector { PitchPoint (0.0, 0.8), PitchPoint (1.0, 0.2) }));
 
     const auto counter = store.getChangeCounter();
     const auto before = store.findNote (id).value();

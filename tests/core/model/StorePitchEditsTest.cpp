@@ -303,4 +303,8 @@ TEST_F (StorePitchEdits, NaNInputsAreRefused)
     }
     for (double t = 0.0; t <= 1.0; t += 0.125)
         EXPECT_TRUE (std::isfinite (note().pitchOffsetAtFraction (t)));
+
+    // A whole curve handed over keeps its usable points only.
+    store.setPitchCurve (id, { PitchPoint (0.8, 1.0), PitchPoint (nan, 2.0), PitchPoint (0.2, nan), PitchPoint (0.1, 3.0) });
+    EXPECT_EQ (note().PP, (std::vector { PitchPoint (0.1, 3.0), PitchPoint (0.8, 1.0) }));
 }
