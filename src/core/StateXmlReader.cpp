@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -40,6 +41,39 @@ void appendUtf8 (std::string& out, std::uint32_t cp)
         out.push_back (static_cast<char> (0x80 | ((cp >> 6) & 0x3f)));
         out.push_back (static_cast<char> (0x80 | (cp & 0x3f)));
     }
+}
+
+/** A number as the framework reads one: leading white space, an optional sign, then the
+    longest number (digits, point, exponent, or "inf"/"nan"); text without one reads as 0.
+    Correctly rounded, so the shortest text of a double reads back to the same double. */
+double parseDouble (std::string_view v) noexcept
+{
+    size_t i = 0;
+    while (i < v.size() && isSpace (v[i]))
+        ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+'))
+        negative = v[i++] == '-';
+    if (i < v.size() && (v[i] == '-' || v[i] == '+'))
+        return 0.0; // a second sign is no number
+    const auto* first = v.data() + i;
+    const auto* last = v.data() + v.size();
+    double value = 0.0;
+    const auto result = std::from_chars (first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // Too large reads as infinite, too small as zero.
+        const std::string_view text (first, static_cast<size_t> (result.ptr - first));
+        const auto e = text.find_first_of ("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    else if (result.ec != std::errc())
+        value = 0.0;
+    // "-nan" and the like: the sign of a NaN carries nothing.
+    if (std::isnan (value))
+        return value;
+    return negative ? -value : value;
 }
 
 /** The value with entities decoded when it has any; otherwise the raw view itself. */
@@ -143,13 +177,7 @@ double Element::getDoubleAttribute (Name name, double defaultValue) const
     if (! ok)
         return 0.0;
 
-    // The framework's own number reading (correctly rounded), on a terminated copy.
-    char buffer[64];
-    const auto n = std::min (v.size(), sizeof (buffer) - 1);
-    std::memcpy (buffer, v.data(), n);
-    buffer[n] = 0;
-    auto p = juce::CharPointer_UTF8 (buffer);
-    return juce::CharacterFunctions::readDoubleValue (p);
+    return parseDouble (v);
 }
 
 bool Element::getBoolAttribute (Name name, bool defaultValue) const

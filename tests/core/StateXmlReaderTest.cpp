@@ -71,7 +71,8 @@ TEST (StateXmlReader, LimitsNesting)
 
 TEST (StateXmlReader, ValuesReadLikeTheFrameworkReadsThem)
 {
-    const auto doc = parse (R"(<a i=" -42x" j="abc" k="99999999999" d="2.5e3" e="nan" f="junk" b1=" yes" b2="0" b3="T" b4="" s="a &amp; b &#233;"/>)");
+    const auto doc = parse (R"(<a i=" -42x" j="abc" k="99999999999" d="2.5e3" e="nan" f="junk" b1=" yes" b2="0" b3="T" b4="" s="a &amp; b &#233;"
+        big="1e999" small="-1e-999" huge="1e555557555x" signs="--5" plus=" +.5" inf="-inf"/>)");
     ASSERT_NE (doc, nullptr);
     const auto& a = doc->getRoot();
     EXPECT_EQ (a.getIntAttribute ("i"), -42);
@@ -81,6 +82,12 @@ TEST (StateXmlReader, ValuesReadLikeTheFrameworkReadsThem)
     EXPECT_EQ (a.getDoubleAttribute ("d"), 2500.0);
     EXPECT_TRUE (std::isnan (a.getDoubleAttribute ("e")));
     EXPECT_EQ (a.getDoubleAttribute ("f", 3.0), 0.0);
+    EXPECT_EQ (a.getDoubleAttribute ("big"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ (a.getDoubleAttribute ("small"), 0.0);
+    EXPECT_EQ (a.getDoubleAttribute ("huge"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ (a.getDoubleAttribute ("signs"), 0.0);
+    EXPECT_EQ (a.getDoubleAttribute ("plus"), 0.5);
+    EXPECT_EQ (a.getDoubleAttribute ("inf"), -std::numeric_limits<double>::infinity());
     EXPECT_TRUE (a.getBoolAttribute ("b1"));
     EXPECT_FALSE (a.getBoolAttribute ("b2", true));
     EXPECT_TRUE (a.getBoolAttribute ("b3"));
