@@ -120,7 +120,8 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     if (p.instanceName.isNotEmpty())
         root.attribute ("instanceName", p.instanceName);
 
-    body.element (*hostedPluginElement (p));
+    if (const auto hosted = hostedPluginElement (p))
+        body.element (*hosted);
     writeParamMappings (body, p);
     writeNotes (body, notes);
 
@@ -173,8 +174,9 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
     if (const auto* hosted = findChild (*root, "HostedPlugin"))
     {
         auto element = hosted->toXmlElement();
-        p.pluginHost.restoreState (*element);
-        if (describesInstrument (*hosted) && ! p.pluginHost.hasPlugin())
+        if (element != nullptr)
+            p.pluginHost.restoreState (*element);
+        if (element != nullptr && describesInstrument (*hosted) && ! p.pluginHost.hasPlugin())
             p.unappliedHostedPluginState = std::move (element);
         else
             p.unappliedHostedPluginState.reset();
