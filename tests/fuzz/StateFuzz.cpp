@@ -12,8 +12,15 @@ namespace
 {
 VeltrancioAudioProcessor& processor()
 {
-    // One instance for the whole run: building one per input would dominate the time.
-    static auto* p = new VeltrancioAudioProcessor();
+    // One instance for the whole run: building one per input would dominate the time. It is
+    // never destroyed, so the process ends without the framework's exit-time teardown (which
+    // would run while this instance still holds framework objects).
+    static auto* p = []
+    {
+        auto* made = new VeltrancioAudioProcessor();
+        std::atexit ([] { std::_Exit (0); });
+        return made;
+    }();
     return *p;
 }
 
