@@ -183,8 +183,10 @@ void normaliseCueWindow (TriggerCue& cue)
     // The end beat is what the trigger dialog shows, so a valid one decides.
     if (cue.endBeat > cue.beat)
     {
+        // Rounding apart (beat + loopDur need not give back loopDur exactly), they agree.
         const auto span = cue.endBeat - cue.beat;
-        if (cue.loopDur > 0.0 && cue.loopDur != span)
+        constexpr double sameWindow = 1.0e-9;
+        if (cue.loopDur > 0.0 && std::abs (cue.loopDur - span) > sameWindow * std::max (1.0, std::abs (cue.endBeat)))
             cue.loopDur = span;
     }
     else if (cue.loopDur > 0.0)

@@ -182,6 +182,7 @@ TEST (StateTriggerCues, WindowIsTheSameForMonoAndPoly)
         { R"(<Cue beat="4" endBeat="3" loopDur="2"/>)", 6.0, 2.0 },       // an end before the start is unused
         { R"(<Cue beat="4" endBeat="6" loopDur="2"/>)", 6.0, 2.0 },       // already agreeing: unchanged
         { R"(<Cue beat="4"/>)", -1.0, -1.0 },
+        { R"(<Cue beat="4" endBeat="4.1" loopDur="0.1"/>)", 4.1, 0.1 },   // equal but for rounding: kept
     };
     for (const auto& c : cases)
     {
