@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +71,7 @@ struct Session
 {
     std::vector<std::string> midi; ///< "block:time:bytes" of every MIDI event played
     std::vector<char> saved;       ///< the state saved after playing
+    float peak = 0.0f;             ///< the loudest output sample
 };
 
 /** Loads the module, makes one instance, restores the state, plays four bars at 120 BPM,
@@ -105,6 +109,8 @@ Session playInFreshModule (const std::vector<char>& state)
         OutputEvents out;
         StereoOutput audio (testBlockSize);
         processBlock (plugin, testBlockSize, in, out, audio, &t, block * (int64_t) testBlockSize);
+        for (uint32_t i = 0; i < testBlockSize; ++i)
+            session.peak = std::max ({ session.peak, std::abs (audio.left[i]), std::abs (audio.right[i]) });
         for (const auto& ev : out.events)
         {
             if (ev.header().type != CLAP_EVENT_MIDI)
@@ -138,6 +144,62 @@ TEST (ClapState, SavedSketchPlaysTheSameInAFreshlyLoadedModule)
     const auto second = playInFreshModule (first.saved);
     EXPECT_EQ (second.saved, first.saved);
     EXPECT_EQ (second.midi, first.midi);
+}
+
+namespace
+{
+struct Midi
+{
+    int status, d1, d2;
+};
+
+Midi parse (const std::string& line)
+{
+    // "block:time:status,d1,d2"
+    auto rest = line.substr (line.find (':', line.find (':') + 1) + 1);
+    std::replace (rest.begin(), rest.end(), ',', ' ');
+    std::istringstream in (rest);
+    Midi m {};
+    in >> m.status >> m.d1 >> m.d2;
+    return m;
+}
+} // namespace
+
+// The whole road: a sketch in the state, the host's transport playing, MPE out of the
+// module and the built-in synthesiser sounding.
+TEST (ClapPlayback, SketchPlaysAsMpeAndTheBuiltInSynthSounds)
+{
+    const auto session = playInFreshModule (stateBlock (sketchDocument()));
+    ASSERT_GT (session.midi.size(), 90u);
+
+    // The MPE configuration message opens the first playing block.
+    const Midi config[] = { { 0xB0, 0x65, 0x00 }, { 0xB0, 0x64, 0x06 }, { 0xB0, 0x06, 0x0E }, { 0xB0, 0x26, 0x00 } };
+    for (size_t i = 0; i < std::size (config); ++i)
+    {
+        const auto m = parse (session.midi[i]);
+        EXPECT_EQ (m.status, config[i].status) << i;
+        EXPECT_EQ (m.d1, config[i].d1) << i;
+        EXPECT_EQ (m.d2, config[i].d2) << i;
+    }
+
+    int memberNoteOns = 0, bendsOffCentre = 0;
+    for (const auto& line : session.midi)
+    {
+        const auto m = parse (line);
+        const int channel = (m.status & 0x0F) + 1;
+        if ((m.status & 0xF0) == 0x90 && m.d2 > 0)
+        {
+            EXPECT_GE (channel, 2);
+            EXPECT_LE (channel, 15);
+            ++memberNoteOns;
+        }
+        if ((m.status & 0xF0) == 0xE0 && channel >= 2 && channel <= 15 && (m.d1 | (m.d2 << 7)) != 8192)
+            ++bendsOffCentre;
+    }
+    EXPECT_EQ (memberNoteOns, 8);
+    EXPECT_GT (bendsOffCentre, 0) << "the curved notes bend on their member channels";
+    EXPECT_GT (session.peak, 0.01f) << "the built-in synthesiser is heard";
+    EXPECT_LE (session.peak, 1.0f);
 }
 
 TEST (ClapState, DamagedStateIsRefusedAndTheInstanceKeepsWorking)
