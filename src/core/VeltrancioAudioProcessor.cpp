@@ -10,11 +10,15 @@
 
 bool VeltrancioAudioProcessor::ensureFramework()
 {
+    // Only programs that embed the processor without a wrapper (benchmarks, tools) get
+    // here without a message manager. The initialiser is deliberately never destroyed:
+    // tearing the framework down from a static destructor at exit runs after the
+    // framework's own statics are gone and crashes.
     static std::mutex mutex;
-    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+    static juce::ScopedJuceInitialiser_GUI* initialiser = nullptr;
     const std::lock_guard lock (mutex);
     if (initialiser == nullptr && juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        initialiser = new juce::ScopedJuceInitialiser_GUI();
     return true;
 }
 
