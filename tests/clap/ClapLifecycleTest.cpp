@@ -16,30 +16,6 @@ using namespace vt::test;
 
 namespace
 {
-struct ByteSink
-{
-    std::vector<char> bytes;
-    clap_ostream_t stream { this, [] (const clap_ostream_t* s, const void* data, uint64_t size) -> int64_t {
-                               auto& sink = *static_cast<ByteSink*> (s->ctx);
-                               const auto* p = static_cast<const char*> (data);
-                               sink.bytes.insert (sink.bytes.end(), p, p + size);
-                               return static_cast<int64_t> (size);
-                           } };
-};
-
-struct ByteSource
-{
-    std::vector<char> bytes;
-    size_t pos = 0;
-    clap_istream_t stream { this, [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t {
-                               auto& src = *static_cast<ByteSource*> (s->ctx);
-                               const auto n = std::min<uint64_t> (size, src.bytes.size() - src.pos);
-                               std::memcpy (data, src.bytes.data() + src.pos, n);
-                               src.pos += n;
-                               return static_cast<int64_t> (n);
-                           } };
-};
-
 /** Whether the module is mapped into this process. */
 bool moduleIsMapped()
 {

@@ -43,30 +43,6 @@ std::string sketchDocument()
              "<CCP t=\"4\" v=\"1\"/></CCLane></CCLanes></Veltrancio>";
 }
 
-struct Sink
-{
-    std::vector<char> bytes;
-    clap_ostream_t stream { this, [] (const clap_ostream_t* s, const void* data, uint64_t size) -> int64_t {
-                               auto& sink = *static_cast<Sink*> (s->ctx);
-                               const auto* p = static_cast<const char*> (data);
-                               sink.bytes.insert (sink.bytes.end(), p, p + size);
-                               return static_cast<int64_t> (size);
-                           } };
-};
-
-struct Source
-{
-    std::vector<char> bytes;
-    size_t pos = 0;
-    clap_istream_t stream { this, [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t {
-                               auto& src = *static_cast<Source*> (s->ctx);
-                               const auto n = std::min<uint64_t> (size, src.bytes.size() - src.pos);
-                               std::memcpy (data, src.bytes.data() + src.pos, n);
-                               src.pos += n;
-                               return static_cast<int64_t> (n);
-                           } };
-};
-
 struct Session
 {
     std::vector<std::string> midi; ///< "block:time:bytes" of every MIDI event played
@@ -90,7 +66,7 @@ Session playInFreshModule (const std::vector<char>& state)
     if (plugin == nullptr || ! plugin->init (plugin))
         return session;
 
-    Source source { state };
+    ByteSource source { state };
     EXPECT_TRUE (extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE)->load (plugin, &source.stream));
 
     EXPECT_TRUE (plugin->activate (plugin, testSampleRate, 1, testBlockSize));
@@ -126,7 +102,7 @@ Session playInFreshModule (const std::vector<char>& state)
     host.audioThread = {};
     plugin->deactivate (plugin);
 
-    Sink sink;
+    ByteSink sink;
     EXPECT_TRUE (extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE)->save (plugin, &sink.stream));
     session.saved = sink.bytes;
     plugin->destroy (plugin);
@@ -214,17 +190,17 @@ TEST (ClapState, DamagedStateIsRefusedAndTheInstanceKeepsWorking)
     ASSERT_TRUE (plugin->init (plugin));
     const auto* state = extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE);
 
-    Source good { stateBlock (sketchDocument()) };
+    ByteSource good { stateBlock (sketchDocument()) };
     ASSERT_TRUE (state->load (plugin, &good.stream));
-    Sink before;
+    ByteSink before;
     ASSERT_TRUE (state->save (plugin, &before.stream));
 
     auto truncated = before.bytes;
     truncated.resize (truncated.size() / 2);
-    Source damaged { truncated };
+    ByteSource damaged { truncated };
     state->load (plugin, &damaged.stream);
 
-    Sink after;
+    ByteSink after;
     ASSERT_TRUE (state->save (plugin, &after.stream));
     EXPECT_EQ (after.bytes, before.bytes);
     plugin->destroy (plugin);
