@@ -15,7 +15,13 @@ cmake --build "$build" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building
 export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
 export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
 export VELTRANCIO_TEMP_DIR="$build/home/temp"
-ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
+# One virtual display for the whole run: GUI tests then never start and stop X servers
+# of their own that other test processes (which fall back to display :0) could reach.
+run_x=()
+if [ -z "${DISPLAY:-}" ]; then
+    run_x=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+fi
+"${run_x[@]}" ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
 
 for extra in run_tsan_model.sh fuzz_state.sh; do
     if [ -x "$repo_root/tools/$extra" ]; then
