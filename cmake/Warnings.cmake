@@ -1,2 +1,3 @@
 add_library(vt_warnings INTERFACE)
-target_compile_options(vt_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+target_compile_options(vt_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+                                             $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)

@@ -15,7 +15,9 @@ TEST (Fonts, EmbeddedFacesLoadWhenPresentAndFallBackOtherwise)
         const auto font = vt::fonts::make (w, 17.0f);
         EXPECT_FLOAT_EQ (font.getHeight(), 17.0f);
         if (embedded)
+        {
             EXPECT_TRUE (font.getTypefaceName().containsIgnoreCase ("Rajdhani")) << font.getTypefaceName();
+        }
         EXPECT_GT (font.getStringWidthFloat ("Veltrancio"), 0.0f);
     }
 }
