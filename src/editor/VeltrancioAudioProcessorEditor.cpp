@@ -1,25 +1,44 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/Fonts.h"
+#include "pianoroll/PianoRollEditor.h"
+
+namespace
+{
+constexpr int minWidth = 640, minHeight = 400, maxWidth = 4096, maxHeight = 3072;
+} // namespace
 
 VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
+    // The piano roll fills the window; it starts from the view the processor kept.
+    pianoRoll = std::make_unique<PianoRollEditor> (p.sketchStore);
+    pianoRoll->attachProcessor (p);
+    pianoRoll->restoreViewState (p.rollView, p.rollDisplay);
+    pianoRoll->syncFromStore();
+    addAndMakeVisible (*pianoRoll);
+
     setResizable (true, true);
-    setResizeLimits (640, 400, 4096, 3072);
-    setSize (1000, 650);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    // A saved size outside the window's limits comes back inside them.
+    setSize (juce::jlimit (minWidth, maxWidth, static_cast<int> (p.editorW)),
+             juce::jlimit (minHeight, maxHeight, static_cast<int> (p.editorH)));
 }
 
-VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor() = default;
+VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
+{
+    // The next state save keeps the view as the user left it.
+    pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
+    processor.editorW = getWidth();
+    processor.editorH = getHeight();
+}
 
 void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff15171c));
-    g.setColour (juce::Colour (0xffe5e7eb));
-    g.setFont (vt::fonts::make (vt::fonts::Weight::bold, 28.0f));
-    g.drawText (processor.getName(), getLocalBounds().removeFromTop (60).reduced (16, 0),
-                juce::Justification::centredLeft);
 }
 
-void VeltrancioAudioProcessorEditor::resized() {}
+void VeltrancioAudioProcessorEditor::resized()
+{
+    pianoRoll->setBounds (getLocalBounds());
+}
