@@ -33,6 +33,7 @@ struct RollDisplayOptions
     bool cleanView = false;                  ///< "uiClean"
     bool autoColour = true;                  ///< "autoColor"
     bool gradientMappingGlobal = false;      ///< "exprPitchGlobal"
+    bool flatBackground = false;             ///< rows without the black-key shading (not saved)
 
     // Small options saved with the view.
     bool linkPanelOpen = false;    ///< "uiLinkPanel"
