@@ -30,6 +30,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -223,6 +224,10 @@ public:
     void paintAudioScanCards (juce::Graphics&);
     void paintCrosshair (juce::Graphics&);
     void paintKeyboard (juce::Graphics&);
+    /** Keys with a non-ghost note under a playhead (the trigger voices' in poly mode), once per paint. */
+    std::array<bool, 128> buildSoundingKeys() const;
+    /** The reference pitch class of the tuning labels: the active note's, else the lowest selected. */
+    int tuningReferencePitchClass() const;
     void paintExpressionPanel (juce::Graphics&);
     void paintSnapStatus (juce::Graphics&);
     void paintImageOverlayPanel (juce::Graphics&);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <vector>
 
 /** The Stamp tool's chord preview (Space held, the ghost crossed by the playhead, the
@@ -31,6 +32,13 @@ struct RollAuditionState
     int bassNote = -1, bassChannel = -1;
     std::vector<GhostArpEvent> ghostArpEvents;
     int ghostArpIndex = -1, ghostArpChannel = -1;
+
+    // What the keyboard strip lights as auditioned (-1: none).
+    int keyboardPreviewPitch = -1;
+    int previewNotePitch = -1;
+    int previewBentPitch = -1;
+    bool keyboardMidiOn = false;
+    std::set<int> keyboardMidiHeldNotes;
 
     // Count-in.
     bool countInActive = false;

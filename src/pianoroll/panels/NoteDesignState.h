@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ProcessorRecords.h"
 #include "core/model/NoteData.h"
+#include "generators/Tuning.h"
 
 #include <cstdint>
 #include <map>
@@ -26,4 +27,6 @@ struct NoteDesignState
 {
     CurrentNoteDesign currentNoteDesign;
     std::map<int, CustomNoteSetting> customNoteSettings; ///< mirrored into the processor
+    Tuning currentTuning; ///< the Tuning Snap tuning
+    bool tuningLoaded = false;
 };
