@@ -4,6 +4,7 @@
 #include "editor/Fonts.h"
 #include "editor/SkinManager.h"
 #include "pianoroll/panels/JustRatios.h"
+#include "pianoroll/view/TriggerVoicePlace.h"
 
 #include <algorithm>
 #include <array>
@@ -16,25 +17,6 @@ float hsbBrightness (juce::Colour c) noexcept
     return static_cast<float> (std::max ({ c.getRed(), c.getGreen(), c.getBlue() })) / 255.0f;
 }
 
-/** Where a trigger voice's playhead stands in its cue, or a negative value when not yet. */
-double triggerPosition (const TriggerVoiceView& v, double playhead) noexcept
-{
-    const double d = playhead - v.start.load();
-    if (d < 0.0)
-        return -1.0;
-    const double cue = v.cueBeat.load();
-    const double length = v.loopLength.load();
-    if (length <= 0.0)
-        return cue + d;
-    double lb = v.loopBackOffset.load();
-    double span = length - lb;
-    if (span <= 0.0)
-    {
-        span = length;
-        lb = 0.0;
-    }
-    return d < length ? cue + d : cue + lb + std::fmod (d - length, span);
-}
 } // namespace
 
 std::array<bool, 128> PianoRollEditor::buildSoundingKeys() const
@@ -48,8 +30,8 @@ std::array<bool, 128> PianoRollEditor::buildSoundingKeys() const
     {
         for (const auto& view : processor->triggerVoiceViews)
             if (view.active.load())
-                if (const double o = triggerPosition (view, playhead); o >= 0.0)
-                    positions.push_back (o);
+                if (const auto o = vt::roll::triggerVoicePosition (placeOf (view), playhead))
+                    positions.push_back (*o);
     }
     else
         positions.push_back (playhead);
