@@ -1,5 +1,7 @@
 #include "core/InstanceRegistry.h"
 
+#include <algorithm>
+
 InstanceRegistry& InstanceRegistry::getInstance()
 {
     static InstanceRegistry registry;
@@ -18,6 +20,7 @@ void InstanceRegistry::registerInstance (VeltrancioAudioProcessor* p, std::funct
     entry.colour = palette[entries.size() % 8];
     entry.revisionGetter = std::move (revisionGetter);
     entry.notesProvider = std::move (notesProvider);
+    entry.id = ++lastId;
     entries.emplace (p, std::move (entry));
 }
 
@@ -81,4 +84,71 @@ int InstanceRegistry::countListeners (VeltrancioAudioProcessor* owner) const
     const std::lock_guard lock (mutex);
     return (int) std::count_if (removedListeners.begin(), removedListeners.end(),
                                 [owner] (const ListenerRecord& r) { return r.owner == owner; });
+}
+
+InstanceId InstanceRegistry::getInstanceId (VeltrancioAudioProcessor* p) const
+{
+    const std::lock_guard lock (mutex);
+    const auto it = entries.find (p);
+    return it != entries.end() ? it->second.id : InstanceId { 0 };
+}
+
+VeltrancioAudioProcessor* InstanceRegistry::findInstance (InstanceId id) const
+{
+    if (id == 0)
+        return nullptr;
+    const std::lock_guard lock (mutex);
+    for (const auto& [p, e] : entries)
+        if (e.id == id)
+            return p;
+    return nullptr;
+}
+
+void InstanceRegistry::refreshLocked (InstanceEntry& e)
+{
+    if (! e.revisionGetter)
+        return;
+    const auto revision = e.revisionGetter();
+    if (revision == e.cachedRevision)
+        return;
+    e.cachedNotes = e.notesProvider();
+    e.cachedRevision = revision;
+}
+
+std::vector<InstanceSummary> InstanceRegistry::getInstanceSummaries (VeltrancioAudioProcessor* asking)
+{
+    std::vector<InstanceSummary> out;
+    const std::lock_guard lock (mutex);
+    out.reserve (entries.size());
+    for (auto& [p, e] : entries)
+    {
+        refreshLocked (e);
+        out.push_back ({ p, e.name, e.colour, static_cast<std::int32_t> (e.cachedNotes.size()), p == asking, e.id });
+    }
+    return out;
+}
+
+std::vector<LinkedNote> InstanceRegistry::getOtherInstancesNotes (VeltrancioAudioProcessor* asking,
+                                                                  const std::set<InstanceId>& excluded)
+{
+    std::vector<LinkedNote> out;
+    const std::lock_guard lock (mutex);
+    for (auto& [p, e] : entries)
+    {
+        if (p == asking || excluded.count (e.id) != 0)
+            continue;
+        refreshLocked (e);
+        for (const auto& n : e.cachedNotes)
+            out.push_back ({ n, e.colour, e.name, p, e.id });
+    }
+    return out;
+}
+
+bool InstanceRegistry::withInstance (VeltrancioAudioProcessor* p, const std::function<void (VeltrancioAudioProcessor&)>& fn)
+{
+    const std::lock_guard lock (mutex);
+    if (p == nullptr || entries.count (p) == 0)
+        return false;
+    fn (*p);
+    return true;
 }

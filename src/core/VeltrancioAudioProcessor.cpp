@@ -309,18 +309,6 @@ SynthDatabase& VeltrancioAudioProcessor::getSynthDatabase()
     return *synthDatabase;
 }
 
-void VeltrancioAudioProcessor::onInstanceRemoved (VeltrancioAudioProcessor* removed)
-{
-    // Borrowed synths and notes are given back by the Link operations; until they exist,
-    // only forget the departing source.
-    if (removed == synthLinkSource)
-        synthLinkSource = nullptr;
-    if (removed == notesLinkSource)
-        notesLinkSource = nullptr;
-    if (synthLinkSource == nullptr && notesLinkSource == nullptr)
-        linkSavedSetup.reset();
-}
-
 // The one factory the plug-in wrappers call.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -117,6 +117,19 @@ public:
     bool pushRecordedNote (const NoteData& note);
     bool pushRecordedLanePoint (const LanePointRecord& point) noexcept;
 
+    // ---- Link (message thread; LinkOperations.cpp) ----
+
+    /** Uses the other instance's notes (own notes saved on the first borrowing). */
+    void linkNotesFrom (VeltrancioAudioProcessor* other);
+    /** Pushes the own notes into the instance they are borrowed from, when they changed. */
+    void syncNotesToLinkedInstance();
+    /** Gives borrowed notes back: a last push to the lender, then the saved own notes. */
+    void unlinkNotes();
+    /** Uses the other instance's sound source and slot mappings (own ones saved first). */
+    void linkSynthFrom (VeltrancioAudioProcessor* other);
+    /** Restores the saved own sound source and mappings. */
+    void unlinkSynth();
+
     // ---- Other services ----
 
     SynthDatabase& getSynthDatabase();

@@ -58,8 +58,11 @@ void PianoRollEditor::serveLinkMirroring()
 {
     if (processor == nullptr || isAnyPanelOpen())
         return;
-    // Mirroring the notes to a linked instance (when this one uses another's notes) joins
-    // here with the Link feature's push operation.
+    // Edits of borrowed notes go back to the lender once per change (no push, no undo step
+    // there, while nothing changed).
+    if (processor->notesLinkSource != nullptr
+        && static_cast<std::uint64_t> (sketchStore->getChangeCounter()) != processor->notesLinkSyncedRevision)
+        processor->syncNotesToLinkedInstance();
 
     if (++instanceWatchTicks >= 8)
     {
