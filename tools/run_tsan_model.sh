@@ -22,3 +22,6 @@ if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/nu
     runner=(setarch "$(uname -m)" -R)
 fi
 "${runner[@]}" "$build/tests/test_model" --gtest_brief=1 "$@"
+# Two instances linking and unlinking while both render on audio threads of their own.
+cmake --build "$build" --target test_core -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+"${runner[@]}" "$build/tests/test_core" --gtest_brief=1 --gtest_filter='LinkConcurrency.*:Link.*:LinkNotes.*:LinkSynth.*:InstanceRegistry.*'

@@ -189,6 +189,8 @@ void VeltrancioAudioProcessor::onInstanceRemoved (VeltrancioAudioProcessor* remo
 {
     // Called by the registry while the removed instance is still registered, so the last
     // push of borrowed notes still reaches it.
+    if (removed == nullptr)
+        return;
     if (removed == synthLinkSource)
         unlinkSynth();
     if (removed == notesLinkSource)

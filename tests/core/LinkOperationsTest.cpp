@@ -190,13 +190,15 @@ TEST (Link, ClosingTheLenderGivesEverythingBack)
     b.sketchStore.addNote (72, 0.0, 1.0);
     b.setParameterMapping (2, 4, "Own");
     std::vector<int> lenderSawAtClose;
+    std::array<char, 8> observerKey {};
+    auto* observer = reinterpret_cast<VeltrancioAudioProcessor*> (observerKey.data());
     {
         VeltrancioAudioProcessor a;
         a.sketchStore.addNote (60, 0.0, 1.0);
         a.useSamplerMode = true;
         // Listeners run in registration order: this one is told after b, so it sees what b
         // pushed into a while giving the notes back.
-        InstanceRegistry::getInstance().addRemovedListener (nullptr, [&] (VeltrancioAudioProcessor* gone) {
+        InstanceRegistry::getInstance().addRemovedListener (observer, [&] (VeltrancioAudioProcessor* gone) {
             if (gone == &a)
                 lenderSawAtClose = pitchesOf (a.sketchStore);
         });
@@ -205,6 +207,7 @@ TEST (Link, ClosingTheLenderGivesEverythingBack)
         b.sketchStore.addNote (61, 1.0, 1.0);
         EXPECT_TRUE (b.useSamplerMode.load());
     }
+    InstanceRegistry::getInstance().unregisterInstance (observer); // drops the observer's listener
     EXPECT_EQ (lenderSawAtClose, (std::vector<int> { 60, 61 }));
     EXPECT_EQ (b.notesLinkSource, nullptr);
     EXPECT_EQ (b.synthLinkSource, nullptr);
