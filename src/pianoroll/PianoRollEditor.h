@@ -9,6 +9,8 @@
 #include "pianoroll/commands/RollAuditionState.h"
 #include "pianoroll/commands/StampSettings.h"
 #include "pianoroll/panels/ExpressionPanelState.h"
+#include "pianoroll/panels/LinkPanelLayout.h"
+#include "pianoroll/panels/LinkPanelState.h"
 #include "pianoroll/panels/NoteDesignState.h"
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
@@ -73,7 +75,8 @@ class PianoRollEditor : public juce::Component,
                         public CameraPathState,
                         public ImageOverlayState,
                         public RollPaintCaches,
-                        public GeneratorMemory
+                        public GeneratorMemory,
+                        public LinkPanelState
 {
 public:
     using Tool = RollTool;
@@ -256,6 +259,22 @@ public:
     void paintSetPitchEditor (juce::Graphics&);
     void paintPlaybackSettingsPanel (juce::Graphics&);
 
+    // ======== Link panel, merge drag, rename and synth swap (panels/LinkPanel*.cpp) ========
+
+    /** Each returns true when it claimed the press, drag or release. */
+    bool handleSynthSwapPress (juce::Point<float>);
+    bool handleLinkPanelPress (juce::Point<float>);
+    bool handleLinkPanelDoubleClick (juce::Point<float>);
+    bool dragMerge (juce::Point<float>);
+    bool releaseMerge (juce::Point<float>);
+    void showInstanceRenameEditor();
+    void commitInstanceRename (bool commit);
+    /** Appends copies of the notes with fresh ids in one store call and one undo step. */
+    void mergeNotesFromInstance (const std::vector<NoteData>& notesToMerge);
+    /** A short warning under the Link panel that the roll's timer fades out. */
+    void showLinkNotice (const juce::String&);
+    vt::roll::LinkPanelLayout currentLinkPanelLayout (int otherInstances) const;
+
     // ======== Pointer input (tools/PointerDispatch.cpp) ========
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -320,6 +339,11 @@ private:
     void serveCountIn();
     bool servePerformRecording();
     void commitPerformPass();
+
+    // Link panel steps (panels/LinkPanelPresses.cpp).
+    void openSynthSwap (InstanceId target);
+    void pressLinkMidi (InstanceId target);
+    void startMergeDrag (const InstanceSummary& source, juce::Point<float>);
 
     // Paint steps (view/PaintPipeline.cpp).
     void keepTimelineInStep();

@@ -10,6 +10,8 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e) { onRelease (PointerEv
 
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (handleLinkPanelDoubleClick (e.position))
+        return;
     onPress (PointerEvent::from (e));
 }
 
@@ -20,6 +22,8 @@ void PianoRollEditor::onPress (const PointerEvent& e)
 {
     // Every press may begin something timed (holds, long presses); the timer serves them.
     wakeTimer();
+    if (handleSynthSwapPress (e.position) || handleLinkPanelPress (e.position))
+        return;
     if (getGridBounds().contains (e.position) && currentTool == Tool::stamp)
     {
         stampMouseX = e.position.x;
@@ -29,10 +33,16 @@ void PianoRollEditor::onPress (const PointerEvent& e)
 
 void PianoRollEditor::onDrag (const PointerEvent& e)
 {
+    if (dragMerge (e.position))
+        return;
     autoScrollNearEdges (e.position.x, e.position.y);
 }
 
-void PianoRollEditor::onRelease (const PointerEvent&) {}
+void PianoRollEditor::onRelease (const PointerEvent& e)
+{
+    if (releaseMerge (e.position))
+        return;
+}
 
 void PianoRollEditor::onMove (const PointerEvent& e)
 {

@@ -4,7 +4,6 @@
 // banners, ...). Each is called in its place by the paint pipeline and draws nothing until
 // its feature lands; it then moves into a file named for what it draws.
 
-void PianoRollEditor::paintLinkedInstanceNotes (juce::Graphics&) {}
 void PianoRollEditor::paintHeaderStrip (juce::Graphics&) {}
 void PianoRollEditor::paintDockedNavigator (juce::Graphics&) {}
 void PianoRollEditor::paintLoopEndMarker (juce::Graphics&) {}
@@ -44,9 +43,6 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintPreferencesPanel (juce::Graphics&) {}
 void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics&) {}
 void PianoRollEditor::paintFloatingNavigator (juce::Graphics&) {}
-void PianoRollEditor::paintLinkPanel (juce::Graphics&) {}
-void PianoRollEditor::paintSynthSwapCard (juce::Graphics&) {}
-void PianoRollEditor::paintMergePanel (juce::Graphics&) {}
 void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics&) {}
 void PianoRollEditor::paintMpeRecordingPanel (juce::Graphics&) {}
 void PianoRollEditor::paintTuningSnapPanel (juce::Graphics&) {}

@@ -1,0 +1,39 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace vt::roll
+{
+/** One other instance's row of the Link panel. */
+struct LinkRowLayout
+{
+    juce::Rectangle<float> row, eye, dot, name, noteCount, midi, synth, preview;
+    juce::Rectangle<float> hideArea; ///< press: hide or show the instance's notes (eye, dot and name)
+};
+
+/** Every rectangle of the Link panel; the painter draws in them and the press handler tests
+    them, so a control is exactly where it is drawn. */
+struct LinkPanelLayout
+{
+    juce::Rectangle<float> panel, title, close;
+    juce::Rectangle<float> ownRow, ownEye; ///< ownEye is empty unless this instance borrows notes
+    juce::Rectangle<float> ownDot, ownName, ownNoteCount, ownPencil;
+    juce::Rectangle<float> aloneText;            ///< only with no other instance
+    juce::Rectangle<float> message, messageText; ///< the warning under the panel
+    std::vector<LinkRowLayout> rows;
+};
+
+constexpr float linkPanelWidth = 300.0f;
+
+LinkPanelLayout layoutLinkPanel (float rollWidth, float gridTop, int otherInstances, bool borrowingNotes);
+
+/** The synth swap card, centred in the roll. */
+struct SynthSwapCardLayout
+{
+    juce::Rectangle<float> card, stripe, title, divider, line1, line2, warning, warningText, restoreHint;
+    juce::Rectangle<float> cancel, confirm;
+};
+
+SynthSwapCardLayout layoutSynthSwapCard (float rollWidth, float rollHeight, bool restore);
+} // namespace vt::roll
