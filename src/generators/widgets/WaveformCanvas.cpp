@@ -196,7 +196,9 @@ void WaveformCanvas::pressAdd (juce::Point<float> at)
     p.value = std::clamp (valueAtY (at.y), minValue, maxValue);
     const auto pos = std::upper_bound (points.begin(), points.end(), p.t,
                                        [] (double t, const PitchPoint& q) { return t < q.t; });
-    selectedIndex = static_cast<int> (points.insert (pos, p) - points.begin());
+    const auto index = pos - points.begin();
+    points.insert (pos, p);
+    selectedIndex = static_cast<int> (index);
     dragging = true;
     changed();
 }
