@@ -26,6 +26,13 @@ std::vector<double> unisonDetuneOffsets (int n, double d)
 
 namespace vt::unison
 {
+double convertDetuneUnit (double value, bool wasCents, bool toCents)
+{
+    if (wasCents == toCents)
+        return value;
+    return toCents ? std::clamp (value * 100.0, 0.0, 1200.0) : std::clamp (value / 100.0, 0.0, 12.0);
+}
+
 namespace
 {
 PitchPoint fromEnvelope (const PitchPoint& e, double value, double o)

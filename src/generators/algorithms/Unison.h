@@ -10,6 +10,11 @@ std::vector<double> unisonDetuneOffsets (int voices, double detune);
 
 namespace vt::unison
 {
+/** The Detune value after switching its unit: semitones to cents x100, cents
+    to semitones /100, clamped to the new range (0..1200 c, 0..12 st); the same
+    unit leaves the value alone. */
+double convertDetuneUnit (double value, bool wasCents, bool toCents);
+
 /** The voices of a detuned unison: copies of the source, each following its
     pitch curve moved by one offset, scaled over the note by the depth envelope
     (0..1). No voices for fewer than two or a detune below 0.0001 semitones. */

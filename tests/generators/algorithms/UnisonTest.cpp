@@ -67,3 +67,12 @@ TEST (Unison, NoVoicesWithoutSpread)
     EXPECT_TRUE (vt::unison::buildVoices (src, 4, 0.00005, {}).empty());
     EXPECT_EQ (vt::unison::buildVoices (src, 4, 1.0, {}).size(), 4u);
 }
+
+TEST (Unison, UnitSwitchConvertsByThePreviousUnit)
+{
+    EXPECT_EQ (vt::unison::convertDetuneUnit (2.0, false, true), 200.0);
+    EXPECT_EQ (vt::unison::convertDetuneUnit (10.0, true, false), 0.1); // 10 cents, not 10 semitones
+    EXPECT_EQ (vt::unison::convertDetuneUnit (10.0, true, true), 10.0);
+    EXPECT_EQ (vt::unison::convertDetuneUnit (12.0, false, false), 12.0);
+    EXPECT_EQ (vt::unison::convertDetuneUnit (12.0, false, true), 1200.0);
+}
