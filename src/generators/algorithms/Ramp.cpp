@@ -62,7 +62,7 @@ juce::String timeLabel (double beats, double bpm)
         return juce::String::fromUTF8 ("\xe2\x80\x93");
     const double ms = 60.0 / bpm * beats * 1000.0;
     if (ms < 999.5)
-        return juce::String (juce::roundToInt (ms)) + "ms";
+        return juce::String (static_cast<int> (std::round (ms))) + "ms"; // halves away from zero
     const double seconds = ms / 1000.0;
     if (seconds >= 10.0)
         return juce::String (seconds, 1) + "s";

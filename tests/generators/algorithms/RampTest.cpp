@@ -58,6 +58,7 @@ TEST (Ramp, RestoredSettingsAreClamped)
 TEST (Ramp, TimeLabels)
 {
     EXPECT_EQ (vt::ramp::timeLabel (1.0, 120.0), "500ms");
+    EXPECT_EQ (vt::ramp::timeLabel (0.125, 120.0), "63ms"); // 62.5 rounds away from zero
     EXPECT_EQ (vt::ramp::timeLabel (2.0, 120.0), "1.0s");
     EXPECT_EQ (vt::ramp::timeLabel (3.0, 120.0), "1.5s");
     EXPECT_EQ (vt::ramp::timeLabel (2.5, 120.0), "1.25s");
