@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/LfoSegment.h"
+#include "generators/lfo/LfoDepthGrid.h"
 #include "generators/lfo/LfoPoints.h"
 #include "generators/lfo/LfoPresetFiles.h"
 #include "generators/widgets/DialogFrame.h"
@@ -122,8 +123,6 @@ namespace vt::lfo
 {
 /** The rate label text for cycles over a range of `beats` at a tempo. */
 juce::String rateLabelText (double cycles, double rangeFraction, double noteLengthBeats, double bpm, double speed);
-/** Shape-canvas grid rows for a depth: 2 x max(1, round(depth)) within 2..24. */
-int gridRowsForDepth (double depth);
 /** Number of regenerations written to the trace so far (process-wide). */
 int traceCount();
 } // namespace vt::lfo
