@@ -74,7 +74,8 @@ void runOneRound()
         ASSERT_EQ (notePorts->count (plugin, isInput), 1u);
         clap_note_port_info_t info {};
         ASSERT_TRUE (notePorts->get (plugin, 0, isInput, &info));
-        EXPECT_EQ (info.supported_dialects, CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE);
+        EXPECT_EQ (info.supported_dialects,
+                   CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE | (isInput ? CLAP_NOTE_DIALECT_CLAP : 0u));
         EXPECT_EQ (info.preferred_dialect, CLAP_NOTE_DIALECT_MIDI_MPE);
         EXPECT_FALSE (notePorts->get (plugin, 1, isInput, &info));
     }
