@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace vt::clap::juceLifetime
 {
@@ -27,14 +28,28 @@ namespace
         juce::shutdownJuce_GUI();
     }
 
-    // Runs at exit before any shared object's destructor functions (and at
-    // dlclose after them, where it no longer matters).
-    void markProcessExiting() { processExiting.store (true); }
-
-    struct ExitMarker
+    /** Drops the framework's log lines. */
+    class QuietLogger final : public juce::Logger
     {
-        ExitMarker() { std::atexit (markProcessExiting); }
-    } exitMarker;
+        void logMessage (const juce::String&) override {}
+    };
+
+    // Runs at exit before the module's static objects are destroyed (it is
+    // registered after they were built) and before its destructor functions.
+    // A framework still running then is left as it is; the static holders of
+    // its singletons are about to go while their objects live, which the
+    // framework would log once per holder: that is expected here, not news.
+    void markProcessExiting()
+    {
+        processExiting.store (true);
+        const std::lock_guard lock (lifetimeMutex());
+        if (userCount() > 0)
+        {
+            // Placed in static storage: no destructor, no allocation left behind.
+            alignas (QuietLogger) static unsigned char storage[sizeof (QuietLogger)];
+            juce::Logger::setCurrentLogger (new (storage) QuietLogger());
+        }
+    }
 
     // A host that unloads the module without deinit: the framework must not
     // outlive the code it runs (its timer thread would execute unmapped code).
@@ -59,6 +74,8 @@ namespace
 void acquire()
 {
     const std::lock_guard lock (lifetimeMutex());
+    static const bool exitHookRegistered = std::atexit (markProcessExiting) == 0;
+    juce::ignoreUnused (exitHookRegistered);
     if (userCount()++ == 0)
     {
         juce::initialiseJuce_GUI();

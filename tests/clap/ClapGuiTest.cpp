@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 using namespace vt::test;
 
 namespace
@@ -135,4 +138,79 @@ TEST_F (ClapGui, EmbeddedWithoutParentDoesNotShow)
     ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
     EXPECT_FALSE (gui->show (plugin));
     gui->destroy (plugin);
+}
+
+// Hosts may create plug-ins on a worker thread (creation is thread-safe) and
+// initialise them on their main thread: the editor must then live on the main
+// thread, repaint there and get its messages dispatched.
+TEST (ClapGuiThreads, CreatedOnAWorkerInitialisedOnMainTheEditorRepaints)
+{
+    XDisplayForTests display;
+    if (! display.problem().empty())
+        GTEST_SKIP() << display.problem();
+    ClapTestHost host;
+    ClapModule module;
+    ASSERT_TRUE (module.init());
+    const auto* factory = module.factory();
+
+    const clap_plugin_t* plugin = nullptr;
+    std::thread worker ([&] { plugin = factory->create_plugin (factory, host.get(), veltrancioId); });
+    worker.join();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->get_extension (plugin, CLAP_EXT_GUI), nullptr) << "nothing is offered before init";
+    ASSERT_TRUE (plugin->init (plugin));
+
+    const auto* gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    const auto parent = display.createWindow (1400, 1000);
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE (gui->set_parent (plugin, &window));
+    ASSERT_TRUE (gui->show (plugin));
+
+    // Painting needs the message loop: expose events and repaints are messages.
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.coloursOfFirstChild (parent) > 2; }, 10000))
+        << "the editor never painted";
+
+    gui->destroy (plugin);
+    plugin->destroy (plugin);
+    display.destroyWindow (parent);
+}
+
+// Load, open the editor (which paints text), close it, unload: three times in
+// one process. Under memcheck (tools/valgrind_clap_host.sh) nothing may leak,
+// typefaces and their glyphs included.
+TEST (ClapGuiRounds, OpenAndCloseTheEditorThenUnloadThreeTimes)
+{
+    XDisplayForTests display;
+    if (! display.problem().empty())
+        GTEST_SKIP() << display.problem();
+    const auto parent = display.createWindow (1400, 1000);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        ClapTestHost host;
+        ClapModule module;
+        ASSERT_TRUE (module.init());
+        const auto* factory = module.factory();
+        const auto* plugin = factory->create_plugin (factory, host.get(), veltrancioId);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->init (plugin));
+        const auto* gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
+        ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent;
+        ASSERT_TRUE (gui->set_parent (plugin, &window));
+        ASSERT_TRUE (gui->show (plugin));
+        EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.coloursOfFirstChild (parent) > 2; }, 30000));
+        gui->hide (plugin);
+        gui->destroy (plugin);
+        EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.countChildren (parent) == 0; }, 30000));
+        plugin->destroy (plugin);
+        module.deinit();
+    }
+    display.destroyWindow (parent);
 }
