@@ -26,6 +26,7 @@ enum class ExitOrder
     destroyedWithoutDeinit,   // destroy, then exit with the module initialised
     deinitWithoutDlclose,     // destroy and deinit, module still mapped
     everything,               // destroy, deinit, dlclose
+    editorClosedThenEverything, // the editor painted and closed, then all of the above
 };
 
 /** The child's life: never returns. Exit code 0 when every step worked. */
@@ -48,12 +49,14 @@ enum class ExitOrder
     processBlock (plugin, 256, in, out, audio);
     host->pumpFor (plugin, 20);
 
-    if (order == ExitOrder::instanceAliveWithEditor)
+    if (order == ExitOrder::instanceAliveWithEditor || order == ExitOrder::editorClosedThenEverything)
     {
         const auto* gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
         if (gui == nullptr || ! gui->create (plugin, CLAP_WINDOW_API_X11, true) || ! gui->show (plugin))
             std::_Exit (13);
         host->pumpFor (plugin, 200);
+        if (order == ExitOrder::editorClosedThenEverything)
+            gui->destroy (plugin);
     }
     if (order == ExitOrder::instanceAlive || order == ExitOrder::instanceAliveWithEditor)
         std::exit (0);
@@ -134,6 +137,7 @@ TEST (ClapExit, EveryExitOrderIsQuiet)
         { "destroyed without deinit", ExitOrder::destroyedWithoutDeinit, false },
         { "deinit without dlclose", ExitOrder::deinitWithoutDlclose, false },
         { "everything", ExitOrder::everything, false },
+        { "the editor painted and closed, then everything", ExitOrder::editorClosedThenEverything, true },
     };
     XDisplayForTests display; // the child finds it through DISPLAY
     for (const auto& c : cases)
