@@ -41,6 +41,11 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // A signal only raises a flag; the message thread turns it into a quit.
+        std::signal (SIGTERM, requestQuitFromSignal);
+        std::signal (SIGINT, requestQuitFromSignal);
+        startTimer (50);
+
         juce::PropertiesFile::Options options;
         options.applicationName = "Veltrancio";
         options.filenameSuffix = ".settings";
@@ -51,11 +56,6 @@ public:
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), juce::Colour (0xff15171c),
                                                                  settings.get(), false);
         window->setVisible (true);
-
-        // A signal only raises a flag; the message thread turns it into a quit.
-        std::signal (SIGTERM, requestQuitFromSignal);
-        std::signal (SIGINT, requestQuitFromSignal);
-        startTimer (50);
     }
 
     void shutdown() override
@@ -63,8 +63,6 @@ public:
         stopTimer();
         saveSketch();
         window = nullptr;
-        if (settings != nullptr)
-            settings->saveIfNeeded();
         settings = nullptr;
         vt::fonts::releaseTypefaces();
     }
@@ -88,9 +86,10 @@ private:
             return;
         if (auto* holder = window->getPluginHolder())
             holder->savePluginState();
-        // The folder may not exist on a first run.
+        // Written whether or not a value changed: the file may have gone meanwhile,
+        // and the folder may not exist on a first run.
         settingsFileLocation().getParentDirectory().createDirectory();
-        settings->saveIfNeeded();
+        settings->save();
     }
 
     std::unique_ptr<juce::PropertiesFile> settings;
