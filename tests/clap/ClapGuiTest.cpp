@@ -78,44 +78,41 @@ TEST_F (ClapGui, EmbedsInTheHostWindowAndFollowsHostResizes)
     window.x11 = parent;
     ASSERT_TRUE (gui->set_parent (plugin, &window));
     ASSERT_TRUE (gui->show (plugin));
-    host.pumpFor (plugin, 200);
     // The framework's X connection joined its message queue among the
     // descriptors the host watches for it.
-    EXPECT_GE (host.fds.size(), 2u);
-
-    EXPECT_EQ (display->countChildren (parent), 1);
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return host.fds.size() >= 2u; }));
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display->countChildren (parent) == 1; }));
     unsigned childW = 0, childH = 0;
     ASSERT_TRUE (display->firstChildSize (parent, childW, childH));
     EXPECT_EQ (childW, width);
     EXPECT_EQ (childH, height);
 
-    if (gui->can_resize (plugin))
-    {
-        clap_gui_resize_hints_t hints {};
-        ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
-        EXPECT_TRUE (hints.can_resize_horizontally && hints.can_resize_vertically);
+    ASSERT_TRUE (gui->can_resize (plugin)) << "the editor is resizable";
+    clap_gui_resize_hints_t hints {};
+    ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
+    EXPECT_TRUE (hints.can_resize_horizontally && hints.can_resize_vertically);
 
-        uint32_t newW = width + 60, newH = height + 40;
-        ASSERT_TRUE (gui->adjust_size (plugin, &newW, &newH));
-        ASSERT_TRUE (gui->set_size (plugin, newW, newH));
-        host.pumpFor (plugin, 200);
-        uint32_t nowW = 0, nowH = 0;
-        ASSERT_TRUE (gui->get_size (plugin, &nowW, &nowH));
-        EXPECT_EQ (nowW, newW);
-        EXPECT_EQ (nowH, newH);
-        ASSERT_TRUE (display->firstChildSize (parent, childW, childH));
-        EXPECT_EQ (childW, newW);
-        EXPECT_EQ (childH, newH);
-    }
-    else
-    {
-        EXPECT_FALSE (gui->set_size (plugin, width + 60, height + 40));
-    }
+    uint32_t newW = width + 60, newH = height + 40;
+    ASSERT_TRUE (gui->adjust_size (plugin, &newW, &newH));
+    ASSERT_TRUE (gui->set_size (plugin, newW, newH));
+    uint32_t nowW = 0, nowH = 0;
+    ASSERT_TRUE (gui->get_size (plugin, &nowW, &nowH));
+    EXPECT_EQ (nowW, newW);
+    EXPECT_EQ (nowH, newH);
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] {
+        return display->firstChildSize (parent, childW, childH) && childW == newW && childH == newH;
+    })) << "the window is " << childW << " x " << childH;
+
+    // A size the editor cannot take is refused and changes nothing.
+    EXPECT_FALSE (gui->set_size (plugin, 10, 10));
+    ASSERT_TRUE (gui->get_size (plugin, &nowW, &nowH));
+    EXPECT_EQ (nowW, newW);
+    EXPECT_EQ (nowH, newH);
 
     EXPECT_TRUE (gui->hide (plugin));
     gui->destroy (plugin);
-    host.pumpFor (plugin, 50);
-    EXPECT_EQ (display->countChildren (parent), 0) << "the editor's window outlived destroy";
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display->countChildren (parent) == 0; }))
+        << "the editor's window outlived destroy";
     display->destroyWindow (parent);
 }
 
@@ -128,9 +125,12 @@ TEST_F (ClapGui, FloatingWindowWhenTheHostAsksForOne)
     window.x11 = 1;
     EXPECT_FALSE (gui->set_parent (plugin, &window)) << "a floating window has no parent";
     ASSERT_TRUE (gui->show (plugin));
-    host.pumpFor (plugin, 100);
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE (gui->get_size (plugin, &w, &h));
+    EXPECT_GT (w, 0u);
     EXPECT_TRUE (gui->hide (plugin));
     gui->destroy (plugin);
+    EXPECT_FALSE (gui->get_size (plugin, &w, &h)) << "gone with destroy";
 }
 
 TEST_F (ClapGui, EmbeddedWithoutParentDoesNotShow)
