@@ -321,13 +321,16 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
     uint32_t start = 0;
     do
     {
+        // A change in the block's last piece-length starts the last piece.
+        const uint32_t lastCut = numFrames >= minPieceSamples ? numFrames - minPieceSamples : 0;
         uint32_t end = numFrames;
         for (uint32_t i = next; i < count; ++i)
-            if (const auto* ev = eventAt (i); ev != nullptr && isParameterChange (*ev) && timeOf (*ev) >= start + minPieceSamples)
-            {
-                end = timeOf (*ev);
-                break;
-            }
+            if (const auto* ev = eventAt (i); ev != nullptr && isParameterChange (*ev))
+                if (const auto cut = std::min (timeOf (*ev), lastCut); cut >= start + minPieceSamples)
+                {
+                    end = cut;
+                    break;
+                }
 
         midi.clear();
         for (; next < count; ++next)

@@ -321,8 +321,9 @@ TEST_F (ClapHostBehaviour, AutomationTakesEffectAtItsSample)
     {
         uint32_t eventTime, pieceStart;
     };
-    // A change closer than 32 samples to the start of its piece is applied with it.
-    const Case cases[] = { { 2048, 2048 }, { 20, 0 }, { 4000, 4000 } };
+    // A change closer than 32 samples to the start of its piece is applied with
+    // it; one in the block's last 32 samples starts the last piece of 32.
+    const Case cases[] = { { 2048, 2048 }, { 20, 0 }, { 4000, 4000 }, { 4090, 4064 } };
     for (const auto& c : cases)
         EXPECT_EQ (noteOnAfter (c.eventTime), c.pieceStart + atStart) << c.eventTime;
     plugin->stop_processing (plugin);
