@@ -53,7 +53,7 @@ public:
 
     /** Applies a host parameter event; returns false for any other event. Audio thread. */
     bool applyEvent (const clap_event_header_t& event) noexcept;
-    /** Sends the processor's pending changes, gestures first. Audio thread. */
+    /** Sends the processor's queued changes in the order they happened. Audio thread. */
     void writeOutput (const clap_output_events_t& out) noexcept;
     /** params.flush: the host's changes in, ours out, outside process(). */
     void flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;

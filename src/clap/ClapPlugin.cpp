@@ -288,24 +288,8 @@ bool ClapPlugin::outputIsSilent (uint32_t numFrames) const noexcept
     return true;
 }
 
-clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
+void ClapPlugin::renderInPieces (const clap_input_events_t* in, uint32_t count, uint32_t numFrames) noexcept
 {
-    const uint32_t numFrames = p.frames_count;
-    if (! active || numFrames > maxFramesCount)
-    {
-        // Outside the agreed limits: silence rather than touching memory we never sized.
-        silence (p, numFrames);
-        return CLAP_PROCESS_ERROR;
-    }
-
-    playHead.update (p.transport, sampleRate);
-    juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), static_cast<int> (numFrames));
-    block.clear();
-    readInputs (p, block);
-    midiOut.clear();
-
-    const auto* in = p.in_events != nullptr && p.in_events->size != nullptr && p.in_events->get != nullptr ? p.in_events : nullptr;
-    const uint32_t count = in != nullptr ? in->size (in) : 0;
     const auto eventAt = [in] (uint32_t i) -> const clap_event_header_t* {
         const auto* ev = in->get (in, i);
         return ev != nullptr && ev->size >= sizeof (clap_event_header_t) ? ev : nullptr;
@@ -348,6 +332,27 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
             renderPiece (start, end - start);
         start = end;
     } while (start < numFrames);
+}
+
+clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
+{
+    const uint32_t numFrames = p.frames_count;
+    if (! active || numFrames > maxFramesCount)
+    {
+        // Outside the agreed limits: silence rather than touching memory we never sized.
+        silence (p, numFrames);
+        return CLAP_PROCESS_ERROR;
+    }
+
+    playHead.update (p.transport, sampleRate);
+    juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), static_cast<int> (numFrames));
+    block.clear();
+    readInputs (p, block);
+    midiOut.clear();
+
+    const auto* in = p.in_events != nullptr && p.in_events->size != nullptr && p.in_events->get != nullptr ? p.in_events : nullptr;
+    const uint32_t count = in != nullptr ? in->size (in) : 0;
+    renderInPieces (in, count, numFrames);
 
     writeOutputs (p, numFrames);
 

@@ -63,6 +63,9 @@ private:
     };
 
     void readInputs (const clap_process_t& process, juce::AudioBuffer<float>& block) noexcept;
+    /** Renders the block in pieces that start at host parameter changes,
+        handing each piece the events that fall in it. */
+    void renderInPieces (const clap_input_events_t* in, uint32_t count, uint32_t numFrames) noexcept;
     void renderPiece (uint32_t start, uint32_t length) noexcept;
     bool outputIsSilent (uint32_t numFrames) const noexcept;
     void writeOutputs (const clap_process_t& process, uint32_t numFrames) noexcept;
