@@ -119,8 +119,28 @@ TEST (Chop, UserRhythmsComeFromTheFolderOnly)
     out.flush();
     folder.getChildFile ("a broken.midi").replaceWithText ("not midi");
     folder.getChildFile ("notes.txt").replaceWithText ("x");
+    // Over 1 MB: skipped unread.
+    folder.getChildFile ("c huge.mid").replaceWithText (juce::String::repeatedString ("x", (1 << 20) + 1));
     const auto list = vt::chop::loadUserRhythms (folder);
     ASSERT_EQ (list.size(), 1u);
     EXPECT_EQ (list[0].name, "b groove");
     EXPECT_EQ (list[0].rhythm.gates.size(), 2u);
+}
+
+TEST (Chop, MidiRhythmsKeepAtMostTheGateCap)
+{
+    juce::MidiMessageSequence seq;
+    for (int i = 0; i < 5000; ++i)
+    {
+        seq.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), i * 120.0);
+        seq.addEvent (juce::MidiMessage::noteOff (1, 40), i * 120.0 + 60);
+    }
+    seq.updateMatchedPairs();
+    juce::MidiFile f;
+    f.setTicksPerQuarterNote (480);
+    f.addTrack (seq);
+    const auto r = rhythmFromMidiFile (f);
+    EXPECT_EQ (r.gates.size(), vt::chop::maxGates);
+    EXPECT_EQ (r.gates.front().s, 0.0);
+    EXPECT_EQ (r.gates.back().e, (4095 * 120.0 + 60) / 480.0);
 }
