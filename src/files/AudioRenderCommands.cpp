@@ -90,9 +90,10 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
     job->useHostedPlugin = useHostedPlugin;
     job->useSampler = useSampler;
     job->outputWasEnabled = processor.outputEnabled.exchange (false);
-    const double hostRate = processor.getSampleRate();
-    job->hostSampleRate = hostRate > 0.0 ? hostRate : 44100.0;
-    job->hostBlockSize = processor.getBlockSize() > 0 ? processor.getBlockSize() : 512;
+    // The rate and block size the host last prepared the processor with.
+    const double hostRate = processor.currentSampleRate;
+    job->hostSampleRate = std::isfinite (hostRate) && hostRate > 0.0 ? hostRate : 44100.0;
+    job->hostBlockSize = processor.currentBlockSize > 0 ? processor.currentBlockSize : 512;
     const double bpm = processor.hostBpm.load();
     job->settings.tempoBpm = std::isfinite (bpm) && bpm > 0.0 ? bpm : 120.0;
     job->notes = processor.sketchStore.getNotes();

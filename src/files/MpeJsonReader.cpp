@@ -44,7 +44,7 @@ void readPitchPoints (const juce::var& list, std::vector<PitchPoint>& points)
         return;
     for (const auto& element : *array)
     {
-        if (! element.isObject() || points.size() >= 10000)
+        if (element.getDynamicObject() == nullptr || points.size() >= 10000)
             continue;
         const auto t = numberOrZero (element["time"]);
         const auto value = numberOrZero (element["pitchOffset"]);
@@ -129,7 +129,7 @@ void readExpressionPoints (const juce::var& object, const juce::Identifier& key,
         return;
     for (const auto& element : *array)
     {
-        if (! element.isObject() || points.size() >= 10000)
+        if (element.getDynamicObject() == nullptr || points.size() >= 10000)
             continue;
         const auto t = numberOrZero (element["t"]);
         const auto v = numberOrZero (element["v"]);
@@ -164,7 +164,7 @@ NoteReadResult readMpeJsonText (const juce::String& text)
         result.error = "not valid JSON: " + parsed.getErrorMessage();
         return result;
     }
-    const auto* notes = document.isObject() ? document["notes"].getArray() : nullptr;
+    const auto* notes = document.getDynamicObject() != nullptr ? document["notes"].getArray() : nullptr;
     if (notes == nullptr)
         return result;
 
@@ -172,7 +172,7 @@ NoteReadResult readMpeJsonText (const juce::String& text)
     {
         if (result.notes.size() >= maxImportNotes)
             break;
-        if (! element.isObject())
+        if (element.getDynamicObject() == nullptr)
             continue;
         if (auto note = readNote (element))
             result.notes.push_back (std::move (*note));

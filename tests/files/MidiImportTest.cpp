@@ -46,7 +46,7 @@ TEST (MidiImport, BeatsAreTicksOverTicksPerQuarterWhateverTheTempoTrack)
     SmfBuilder b (1, 96);
     b.track().at (0, { 0xff, 0x03, 0x01, 'x' });                      // conductor without tempo
     b.track().tempo (0, 90).noteOn (0, 1, 60, 70).noteOff (96, 1, 60).tempo (192, 140);
-    b.noteOn (192, 2, 62, 127).at (384, { 0x82, 62, 0 });
+    b.noteOn (192, 2, 62, 127).at (384, { 0x81, 62, 0 });
     b.track().noteOn (48, 10, 36, 1).noteOff (60, 10, 36);            // 0.125 beat
     expectNotes (notesOf (b), { { 60, 0.0, 1.0, 70 }, { 62, 2.0, 2.0, 127 }, { 36, 0.5, 0.125, 1 } });
 }

@@ -212,12 +212,12 @@ TEST (MpeJson, MalformedTextIsAnErrorAndOddShapesGiveNoNotes)
 
 TEST (MpeJson, NoteCountIsCapped)
 {
-    juce::String text = "{\"notes\":[";
+    std::string text = "{\"notes\":[";
     const int count = static_cast<int> (vt::files::maxImportNotes) + 10;
     for (int i = 0; i < count; ++i)
-        text << (i ? "," : "") << "{\"noteNumber\":60}";
-    text << "]}";
-    EXPECT_EQ (readMpeJsonText (text).notes.size(), vt::files::maxImportNotes);
+        text += i ? ",{\"noteNumber\":60}" : "{\"noteNumber\":60}";
+    text += "]}";
+    EXPECT_EQ (readMpeJsonText (juce::String (text)).notes.size(), vt::files::maxImportNotes);
 }
 
 TEST (MpeJson, FilesAreReadByExtensionIgnoringCase)

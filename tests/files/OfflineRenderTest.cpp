@@ -148,7 +148,7 @@ struct RenderCommandsFixture : RenderFixture
 TEST_F (RenderCommandsFixture, RendersTheSketchThroughTheBuiltInSynthesiser)
 {
     processor.sketchStore.addNote (60, 0.0, 2.0);
-    processor.sketchStore.addNote (67, 4.0, 8.0);
+    processor.sketchStore.addNote (67, 4.0, 10.0); // ends at 14: 16 beats
     commands->renderTailSeconds = 0.0;
     ASSERT_TRUE (commands->startAudioRender (false, false));
     EXPECT_TRUE (processor.offlineRenderActive.load());

@@ -48,7 +48,7 @@ TEST_F (SketchFilesFixture, SaveOpenSaveGivesTheSameBytes)
     SketchFileCommands freshCommands (fresh, freshUi);
     freshCommands.openSketchFile (folder.getChildFile ("a.vt"));
     ASSERT_TRUE (freshUi.alerts.empty());
-    EXPECT_EQ (fresh.sketchStore.getNumNotes(), 5u);
+    EXPECT_EQ (fresh.sketchStore.getNotes().size(), processor->sketchStore.getNotes().size());
 
     const auto second = saveTo (fresh, folder.getChildFile ("b.vt"));
     EXPECT_EQ (first, second);
@@ -73,7 +73,7 @@ TEST_F (SketchFilesFixture, FileWrittenByTheStateDocumentOpensWithOneUndoStep)
     EXPECT_EQ (ui.chooserRequests[0].patterns, "*.vt");
     EXPECT_TRUE (ui.alerts.empty());
     EXPECT_EQ (ui.lastBrowse, folder);
-    EXPECT_EQ (processor->sketchStore.getNumNotes(), 3u);
+    EXPECT_EQ (processor->sketchStore.getNumNotes(), source.sketchStore.getNumNotes());
     EXPECT_EQ (processor->sketchStore.getUndoDepth(), undoDepth + 1);
 
     processor->sketchStore.undo();

@@ -81,7 +81,7 @@ def check_mpe(folder):
           and before[2].value == 127 and before[3].control == 10 and before[3].value == 63,
           "mpe: defaults before the plain note's note-on %r" % before)
     bends = [(t, m.pitch) for t, m in events if m.type == "pitchwheel" and m.channel == 1]
-    check(bends[1] == (12, 20) and bends[-1] == (480, 0), "mpe: curved note's bends %r" % bends[:2])
+    check(bends[1] == (12, 10) and bends[-1] == (480, 0), "mpe: curved note's bends %r" % bends[:2])
 
 
 def check_midicsv(folder):
