@@ -168,11 +168,15 @@ void AudioRenderCommands::runJob (Job& job)
 
 void AudioRenderCommands::restoreAfterRender (double hostSampleRate, int hostBlockSize, bool outputWasEnabled)
 {
-    // Back to the live rate while the audio thread is still held off.
+    // Back to the live rate while the audio thread is still held off. The host may have
+    // prepared the processor anew during the render (which then left the source alone):
+    // its latest rate wins.
+    const double rate = processor.currentSampleRate > 0.0 ? processor.currentSampleRate : hostSampleRate;
+    const int block = processor.currentBlockSize > 0 ? processor.currentBlockSize : hostBlockSize;
     if (processor.pluginHost.hasPlugin())
-        processor.pluginHost.prepareToPlay (hostSampleRate, hostBlockSize);
-    processor.builtInSampler.setSampleRate (hostSampleRate);
-    processor.builtInSynth.setSampleRate (hostSampleRate);
+        processor.pluginHost.prepareToPlay (rate, block);
+    processor.builtInSampler.setSampleRate (rate);
+    processor.builtInSynth.setSampleRate (rate);
 
     processor.outputEnabled.exchange (outputWasEnabled);
     processor.offlineRenderActive.store (false);

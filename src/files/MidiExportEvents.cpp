@@ -7,8 +7,8 @@ namespace vt::files
 void ExportEventList::add (std::int64_t tick, int phase, int noteRef, std::initializer_list<int> bytes)
 {
     ExportEvent e;
-    e.tick = std::clamp<std::int64_t> (tick, 0, maxExportTick);
-    e.phase = phase;
+    e.tick = static_cast<std::uint32_t> (std::clamp<std::int64_t> (tick, 0, maxExportTick));
+    e.phase = static_cast<std::int8_t> (phase);
     e.noteRef = noteRef;
     for (const int b : bytes)
         e.bytes[e.size++] = static_cast<std::uint8_t> (b);
@@ -55,6 +55,7 @@ void ExportEventList::rpn (std::int64_t tick, int phase, int channel, int msb, i
 
 void sortEvents (std::vector<ExportEvent>& events)
 {
+    // Long runs are already in order (each note's own data), which a merge sort exploits.
     std::stable_sort (events.begin(), events.end(), [] (const ExportEvent& a, const ExportEvent& b) {
         return a.tick != b.tick ? a.tick < b.tick : a.phase < b.phase;
     });
@@ -111,7 +112,7 @@ std::vector<ExportEvent> endOverlappingNotes (const std::vector<ExportEvent>& so
 
 namespace
 {
-void writeVarLength (juce::MemoryOutputStream& out, std::uint32_t value)
+void writeVarLength (std::vector<std::uint8_t>& out, std::uint32_t value)
 {
     std::uint8_t buffer[4];
     int n = 0;
@@ -119,39 +120,49 @@ void writeVarLength (juce::MemoryOutputStream& out, std::uint32_t value)
     while ((value >>= 7) != 0)
         buffer[n++] = static_cast<std::uint8_t> ((value & 0x7f) | 0x80);
     while (n > 0)
-        out.writeByte (static_cast<char> (buffer[--n]));
+        out.push_back (buffer[--n]);
+}
+
+void writeBigEndian (std::vector<std::uint8_t>& out, std::uint32_t value, int numBytes)
+{
+    for (int i = numBytes - 1; i >= 0; --i)
+        out.push_back (static_cast<std::uint8_t> (value >> (8 * i)));
 }
 } // namespace
 
 juce::MemoryBlock writeSingleTrackMidiFile (const std::vector<ExportEvent>& sorted)
 {
-    juce::MemoryOutputStream track;
-    track.preallocate (sorted.size() * 4 + 16);
+    std::vector<std::uint8_t> file;
+    file.reserve (sorted.size() * 4 + 32);
+    for (const char c : { 'M', 'T', 'h', 'd' })
+        file.push_back (static_cast<std::uint8_t> (c));
+    writeBigEndian (file, 6, 4);
+    writeBigEndian (file, 1, 2); // format 1
+    writeBigEndian (file, 1, 2); // one track
+    writeBigEndian (file, exportTicksPerQuarter, 2);
+    for (const char c : { 'M', 'T', 'r', 'k' })
+        file.push_back (static_cast<std::uint8_t> (c));
+    const auto lengthAt = file.size();
+    writeBigEndian (file, 0, 4);
+
     std::int64_t lastTick = 0;
     int lastStatus = -1;
     for (const auto& e : sorted)
     {
-        writeVarLength (track, static_cast<std::uint32_t> (std::max<std::int64_t> (0, e.tick - lastTick)));
-        lastTick = std::max (lastTick, e.tick);
+        const std::int64_t tick = e.tick;
+        writeVarLength (file, static_cast<std::uint32_t> (std::max<std::int64_t> (0, tick - lastTick)));
+        lastTick = std::max (lastTick, tick);
         const int status = e.bytes[0];
-        int first = 0;
-        if (status < 0xf0 && status == lastStatus)
-            first = 1; // running status
+        const int first = status < 0xf0 && status == lastStatus ? 1 : 0; // running status
         lastStatus = status < 0xf0 ? status : -1;
-        track.write (e.bytes.data() + first, static_cast<std::size_t> (e.size - first));
+        file.insert (file.end(), e.bytes.begin() + first, e.bytes.begin() + e.size);
     }
-    const std::uint8_t endOfTrack[] = { 0x00, 0xff, 0x2f, 0x00 };
-    track.write (endOfTrack, sizeof (endOfTrack));
+    for (const std::uint8_t b : { 0x00, 0xff, 0x2f, 0x00 })
+        file.push_back (b);
 
-    juce::MemoryOutputStream file;
-    file.write ("MThd", 4);
-    file.writeIntBigEndian (6);
-    file.writeShortBigEndian (1);
-    file.writeShortBigEndian (1);
-    file.writeShortBigEndian (exportTicksPerQuarter);
-    file.write ("MTrk", 4);
-    file.writeIntBigEndian (static_cast<int> (track.getDataSize()));
-    file.write (track.getData(), track.getDataSize());
-    return file.getMemoryBlock();
+    const auto trackLength = static_cast<std::uint32_t> (file.size() - lengthAt - 4);
+    for (int i = 0; i < 4; ++i)
+        file[lengthAt + static_cast<std::size_t> (i)] = static_cast<std::uint8_t> (trackLength >> (8 * (3 - i)));
+    return juce::MemoryBlock (file.data(), file.size());
 }
 } // namespace vt::files

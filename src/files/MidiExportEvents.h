@@ -23,11 +23,12 @@ inline std::int64_t tickOfBeat (double beat) noexcept
     return ticks >= static_cast<double> (maxExportTick) ? maxExportTick : static_cast<std::int64_t> (ticks);
 }
 
+/** One event of an export; 16 bytes, since a large export holds a million of them. */
 struct ExportEvent
 {
-    std::int64_t tick = 0;
-    int phase = 0;              ///< events of one tick sort by phase, then by the order they were added
+    std::uint32_t tick = 0;
     std::int32_t noteRef = -1;  ///< which sounding note a note-on/off belongs to, -1 for none
+    std::int8_t phase = 0;      ///< events of one tick sort by phase, then by the order they were added
     std::uint8_t size = 0;
     std::array<std::uint8_t, 6> bytes {};
 

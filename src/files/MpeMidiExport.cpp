@@ -165,7 +165,10 @@ std::vector<ExportEvent> buildMpeMidiEvents (const std::vector<NoteData>& expand
             counted.push_back (&n);
 
     ExportEventList list;
-    list.events.reserve (128 + counted.size() * 16);
+    std::size_t expected = 128;
+    for (const auto* n : counted)
+        expected += 16 + 4 * static_cast<std::size_t> (std::clamp (n->len / continuousStep, 0.0, 4096.0));
+    list.events.reserve (expected);
     addConfiguration (list, range);
 
     std::vector<Placement> placement (counted.size());

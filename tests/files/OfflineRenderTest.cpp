@@ -193,6 +193,23 @@ TEST_F (RenderCommandsFixture, SecondRenderIsRefusedWhileOneRuns)
     expectLive();
 }
 
+TEST_F (RenderCommandsFixture, WorkerWaitsForTheAudioBlockAndHostPreparesLeaveTheSourceAlone)
+{
+    processor.sketchStore.addNote (60, 0.0, 2.0);
+    {
+        // While a block holds the callback lock the worker must not touch the instrument.
+        const juce::ScopedLock block (processor.getCallbackLock());
+        ASSERT_TRUE (commands->startAudioRender (false, false));
+        processor.prepareToPlay (96000.0, 128); // the host re-prepares mid-render
+        EXPECT_EQ (processor.builtInSynth.getSampleRate(), 48000.0);
+        processor.releaseResources();
+    }
+    ASSERT_TRUE (finish());
+    EXPECT_EQ (results.size(), 1u);
+    EXPECT_EQ (processor.builtInSynth.getSampleRate(), 96000.0); // the host's latest rate
+    EXPECT_FALSE (processor.offlineRenderActive.load());
+}
+
 TEST_F (RenderCommandsFixture, AThreadThatCannotStartRestoresEveryFlag)
 {
     processor.outputEnabled.store (false);
