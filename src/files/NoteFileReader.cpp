@@ -94,8 +94,17 @@ NoteReadResult readNoteFile (const juce::File& file)
         return (result.error = "cannot read the file", result);
 
     if (file.getFileExtension().equalsIgnoreCase (".mpe"))
-        return readMpeJsonText (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
-                                                        static_cast<int> (bytes.getSize())));
+    {
+        // Text editors may put a byte-order mark in front; the JSON parser would refuse it.
+        const auto* text = static_cast<const char*> (bytes.getData());
+        auto size = static_cast<int> (bytes.getSize());
+        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+        {
+            text += 3;
+            size -= 3;
+        }
+        return readMpeJsonText (juce::String::fromUTF8 (text, size));
+    }
 
     const auto parsed = smf::parse (bytes.getData(), bytes.getSize(), result.error);
     if (parsed)

@@ -10,7 +10,7 @@ namespace vt::files
 {
 /** Limits on what one imported file may bring in; a larger file is refused, notes past
     the count are left out. */
-inline constexpr std::int64_t maxImportFileBytes = 64 * 1024 * 1024;
+inline constexpr std::int64_t maxImportFileBytes = 32 * 1024 * 1024;
 inline constexpr std::size_t maxImportNotes = 200000;
 
 /** The notes read from a file, or why none could be read (a file that cannot be opened,

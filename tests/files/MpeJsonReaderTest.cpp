@@ -228,5 +228,16 @@ TEST (MpeJson, FilesAreReadByExtensionIgnoringCase)
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0].nn, 50);
     EXPECT_EQ (notes[0].len, 2.0);
+
+    // With a byte-order mark in front, as some editors save it.
+    juce::MemoryOutputStream withMark;
+    withMark.writeByte (static_cast<char> (0xef));
+    withMark.writeByte (static_cast<char> (0xbb));
+    withMark.writeByte (static_cast<char> (0xbf));
+    withMark << R"({"notes":[{"noteNumber":51}]})";
+    ASSERT_TRUE (temp.getFile().replaceWithData (withMark.getData(), withMark.getDataSize()));
+    const auto marked = readNotesFromFile (temp.getFile());
+    ASSERT_EQ (marked.size(), 1u);
+    EXPECT_EQ (marked[0].nn, 51);
 }
 } // namespace

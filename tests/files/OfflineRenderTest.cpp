@@ -262,6 +262,22 @@ TEST_F (RenderCommandsFixture, MenuOffersTailsAndSaysWhenNoSourceIsLoaded)
     EXPECT_EQ (ui.alerts[0].message, "No synth loaded. Load a synth, built-in synth, or sampler first to render audio.");
 }
 
+TEST_F (RenderCommandsFixture, RendersTheHostedInstrumentAndPreparesItBackAtTheLiveRate)
+{
+    auto& instrument = rig.hostInstrument();
+    processor.sketchStore.addNote (60, 0.0, 1.0);
+    commands->renderTailSeconds = 0.0;
+    ASSERT_TRUE (commands->startAudioRender (true, false));
+    ASSERT_TRUE (finish());
+    ASSERT_EQ (results.size(), 1u);
+    const auto info = readWav (results[0]);
+    EXPECT_EQ (info.frames, 88200); // 4 beats at 120 BPM
+    EXPECT_NEAR (info.peak, 0.25f, 1e-4f);
+    EXPECT_GE (instrument.blocks, 173);
+    EXPECT_EQ (processor.pluginHost.getSampleRate(), 48000.0);
+    EXPECT_EQ (processor.pluginHost.getBlockSize(), 256);
+}
+
 TEST_F (RenderCommandsFixture, HostedInstrumentGoneAtStartIsAFailure)
 {
     ASSERT_TRUE (commands->startAudioRender (true, false));
