@@ -20,17 +20,13 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
-    // A saved size outside the window's limits comes back inside them.
-    setSize (juce::jlimit (minWidth, maxWidth, static_cast<int> (p.editorW)),
-             juce::jlimit (minHeight, maxHeight, static_cast<int> (p.editorH)));
+    setSize (1000, 650);
 }
 
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
     // The next state save keeps the view as the user left it.
     pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
-    processor.editorW = getWidth();
-    processor.editorH = getHeight();
 }
 
 void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
