@@ -1,5 +1,6 @@
 #include "editor/GlobalSettings.h"
 
+#include "editor/AtomicTextFile.h"
 #include "editor/ShortcutRegistry.h"
 #include "platform/SpecialFolders.h"
 
@@ -94,11 +95,6 @@ GlobalSettings::GlobalSettings (const juce::File& settingsFile, ShortcutRegistry
     : fixedFile (settingsFile), shortcuts (registry)
 {
     load();
-    if (! isSessionId (sessionId))
-    {
-        sessionId = makeSessionId();
-        save();
-    }
 }
 
 juce::File GlobalSettings::getAppDataFolder() { return vt::platform::appDataFolder(); }
@@ -121,6 +117,18 @@ juce::File GlobalSettings::fileToUse() const
 }
 
 void GlobalSettings::load()
+{
+    readFile();
+    // The heartbeat must never report an empty or damaged id: a missing one is made and
+    // written at once.
+    if (! isSessionId (sessionId))
+    {
+        sessionId = makeSessionId();
+        save();
+    }
+}
+
+void GlobalSettings::readFile()
 {
     const auto file = fileToUse();
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
@@ -218,7 +226,7 @@ juce::var GlobalSettings::toJson() const
 bool GlobalSettings::save() const
 {
     const auto text = juce::JSON::toString (toJson(), true, 15);
-    return fileToUse().replaceWithText (text, false, false, "\r\n");
+    return vt::files::replaceWithTextAtomically (fileToUse(), text);
 }
 
 int GlobalSettings::getUiScalePercent() const noexcept { return juce::jlimit (100, 150, uiScale); }

@@ -29,7 +29,7 @@ public:
         file could not be written (callers may ignore it). */
     bool save() const;
     /** Reads the file; values out of range are mended, a missing or unreadable file changes
-        nothing. */
+        nothing. A missing session id is then made and saved. */
     void load();
 
     /** The product folder under the user's application-data folder (not created here). */
@@ -104,6 +104,7 @@ public:
 private:
     GlobalSettings();
     juce::File fileToUse() const;
+    void readFile();
     void readFrom (const juce::var& parsed);
     juce::var toJson() const;
 

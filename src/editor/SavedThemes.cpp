@@ -1,5 +1,6 @@
 #include "editor/SavedThemes.h"
 
+#include "editor/AtomicTextFile.h"
 #include "editor/GlobalSettings.h"
 #include "editor/SkinManager.h"
 
@@ -152,7 +153,7 @@ bool writeThemeJson (const SavedTheme& theme)
         obj->setProperty (colourKeys[slot], hexColour (theme.getColour (slot)));
     obj->setProperty ("createdDate", theme.createdDate);
     const auto text = juce::JSON::toString (juce::var (obj.release()), true);
-    return theme.file.getFullPathName().isNotEmpty() && theme.file.replaceWithText (text, false, false, "\r\n");
+    return vt::files::replaceWithTextAtomically (theme.file, text);
 }
 
 bool saveThemeFile (const juce::String& name)

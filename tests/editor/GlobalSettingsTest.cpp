@@ -50,7 +50,8 @@ TEST_F (GlobalSettingsTest, NoFileGivesInitialValuesAndWritesACompleteOneLineFil
     const auto text = file.loadFileAsString();
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
     EXPECT_FALSE (text.startsWithChar (0xfeff));
-    const auto* obj = juce::JSON::parse (text).getDynamicObject();
+    const auto parsed = juce::JSON::parse (text);
+    auto* obj = parsed.getDynamicObject();
     ASSERT_NE (obj, nullptr);
     const auto& props = obj->getProperties();
     ASSERT_EQ (props.size(), (int) std::size (alwaysWrittenKeys));
@@ -119,7 +120,8 @@ TEST_F (GlobalSettingsTest, UnreadableFilesAreReplacedByACompleteOneWithAFreshSe
     {
         SCOPED_TRACE (bad);
         const auto s = loadFrom (bad);
-        const auto* obj = written().getDynamicObject();
+        const auto parsed = written();
+        auto* obj = parsed.getDynamicObject();
         ASSERT_NE (obj, nullptr);
         EXPECT_EQ (obj->getProperty ("sessionId").toString(), s->sessionId);
         EXPECT_TRUE (obj->hasProperty ("useSoftwareRenderer"));
@@ -179,7 +181,8 @@ TEST_F (GlobalSettingsTest, MissingScanFoldersAreDroppedOnLoadAndFromTheNextSave
     auto s = loadFrom (juce::JSON::toString (juce::var (obj.release()), true));
     EXPECT_EQ (s->getCustomScanPaths(), juce::StringArray (kept.getFullPathName()));
     s->save();
-    const auto* saved = written()["customScanPaths"].getArray();
+    const auto savedPaths = written()["customScanPaths"];
+    const auto* saved = savedPaths.getArray();
     ASSERT_NE (saved, nullptr);
     ASSERT_EQ (saved->size(), 1);
     EXPECT_EQ ((*saved)[0].toString(), kept.getFullPathName());

@@ -92,7 +92,8 @@ TEST_F (SavedThemes, SavingStoresTheSkinInUseAsOneLineOfJson)
     const auto text = file.loadFileAsString();
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
 
-    const auto* obj = juce::JSON::parse (text).getDynamicObject();
+    const auto parsed = juce::JSON::parse (text);
+    auto* obj = parsed.getDynamicObject();
     ASSERT_NE (obj, nullptr);
     const char* order[] = { "name", "version", "background", "headerBg", "accent", "accent2", "noteDefault",
                             "gridLine", "playheadColor", "playColor", "createdDate" };

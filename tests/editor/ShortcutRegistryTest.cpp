@@ -19,10 +19,13 @@ protected:
     vt::test::TempFolder temp;
     juce::File file = temp.get().getChildFile ("settings.json");
     ShortcutRegistry registry;
+    std::unique_ptr<GlobalSettings> settings; // loaded once, as in the process
 
     juce::var saved()
     {
-        GlobalSettings (file, registry).save();
+        if (settings == nullptr)
+            settings = std::make_unique<GlobalSettings> (file, registry);
+        settings->save();
         return juce::JSON::parse (file.loadFileAsString());
     }
 
@@ -89,7 +92,7 @@ TEST (ShortcutRegistry, NamesLabelsAndUnknownIds)
 TEST (ShortcutRegistry, ConflictQueryRefusesBlankAndControlCharacters)
 {
     const ShortcutRegistry r;
-    for (const juce::juce_wchar bad : { 0, '\t', '\n', ' ', 0x1b, 0x7f })
+    for (const juce::juce_wchar bad : std::initializer_list<juce::juce_wchar> { 0, '\t', '\n', ' ', 0x1b, 0x7f })
     {
         const auto c = r.findKeyConflict (toolCut, bad);
         EXPECT_FALSE (c.valid) << (int) bad;
@@ -152,7 +155,8 @@ TEST (ShortcutRegistry, ModifierModesAndConflicts)
 TEST_F (ShortcutPersistence, OnlyChangedActionsAreSavedAndReloadGivesTheSameBindings)
 {
     registry.setKey (toolCut, 'v');
-    const auto* shortcuts = saved()["shortcuts"].getDynamicObject();
+    const auto stored = saved()["shortcuts"];
+    auto* shortcuts = stored.getDynamicObject();
     ASSERT_NE (shortcuts, nullptr);
     ASSERT_EQ (shortcuts->getProperties().size(), 2);
     EXPECT_EQ (shortcuts->getProperties().getName (0).toString(), "toolPencil");
@@ -185,7 +189,8 @@ TEST_F (ShortcutPersistence, ResetToDefaultsWritesNeitherObject)
     EXPECT_TRUE (saved().getDynamicObject()->hasProperty ("modifiers"));
     EXPECT_EQ (saved()["modifiers"]["addPitchPoints"].toString(), "shift");
     registry.resetToDefaults();
-    const auto* obj = saved().getDynamicObject();
+    const auto stored = saved();
+    auto* obj = stored.getDynamicObject();
     EXPECT_FALSE (obj->hasProperty ("shortcuts"));
     EXPECT_FALSE (obj->hasProperty ("modifiers"));
 }

@@ -122,7 +122,7 @@ TEST (UsageHeartbeat, PostsTheReportToTheSite)
     EXPECT_EQ (request.path, "/api/heartbeat");
     EXPECT_EQ (request.headers.getValue ("Content-Type", {}), "application/json");
     const auto body = juce::JSON::parse (request.body);
-    const auto* obj = body.getDynamicObject();
+    auto* obj = body.getDynamicObject();
     ASSERT_NE (obj, nullptr) << request.body;
     const char* keys[] = { "session_id", "version", "os", "daw" };
     ASSERT_EQ (obj->getProperties().size(), 4);

@@ -22,7 +22,7 @@ void collectRecords (const juce::var& value, SynthCompatList& out, int depth)
             collectRecords (item, out, depth + 1);
         return;
     }
-    const auto* obj = value.getDynamicObject();
+    auto* obj = value.getDynamicObject();
     if (obj == nullptr)
         return;
     if (const auto name = obj->getProperty ("name"); name.isString())
