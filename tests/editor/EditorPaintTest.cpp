@@ -51,3 +51,23 @@ TEST (EditorPaint, UpdateBannerAppearsWhenANewerVersionIsKnown)
     processor.editorBeingDeleted (editor.get());
     editor.reset();
 }
+
+// A system that cannot start another thread still opens the editor; the check is skipped.
+TEST (EditorPaint, OpensWhenTheUpdateCheckCannotStartAThread)
+{
+    const vt::test::TempFolder temp;
+    vt::test::LoopbackHttpServer server ([] (const auto&) { return vt::test::LoopbackHttpServer::Reply { 200, R"({"latest": "9.1"})" }; });
+    const vt::test::ScopedWebHosts hosts ({ {}, server.baseUrl() });
+    auto& services = vt::web::WebServices::getInstance();
+    services.setThreadLauncher ([] (std::function<void()>) -> std::thread
+                                { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); });
+    VeltrancioAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    EXPECT_NO_THROW (editor.reset (processor.createEditor()));
+    services.setThreadLauncher ({});
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (services.countRunning(), 0);
+    EXPECT_EQ (server.connectionCount(), 0);
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}

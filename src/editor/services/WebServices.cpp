@@ -1,6 +1,5 @@
 #include "editor/services/WebServices.h"
 
-#include <system_error>
 #include <vector>
 
 namespace vt::web
@@ -72,27 +71,36 @@ WebServices::JobId WebServices::start (Job job)
     entry.id = nextId++;
     entry.token = std::make_shared<CancelToken>();
     entry.finished = std::make_shared<std::atomic<bool>> (false);
+    std::function<void()> body = [token = entry.token, finished = entry.finished, work = std::move (job)]
+    {
+        try
+        {
+            work (*token);
+        }
+        catch (...)
+        {
+            // A network job failing in any way is the same as no answer.
+        }
+        finished->store (true);
+    };
     try
     {
-        entry.thread = std::thread ([token = entry.token, finished = entry.finished, work = std::move (job)]
-        {
-            try
-            {
-                work (*token);
-            }
-            catch (...)
-            {
-                // A network job failing in any way is the same as no answer.
-            }
-            finished->store (true);
-        });
+        entry.thread = launcher ? launcher (std::move (body)) : std::thread (std::move (body));
     }
-    catch (const std::system_error&)
+    catch (...)
     {
         return 0; // no thread: the job is skipped
     }
+    if (! entry.thread.joinable())
+        return 0;
     jobs.push_back (std::move (entry));
     return jobs.back().id;
+}
+
+void WebServices::setThreadLauncher (ThreadLauncher newLauncher)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    launcher = std::move (newLauncher);
 }
 
 void WebServices::reapFinished()

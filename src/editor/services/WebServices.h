@@ -61,6 +61,11 @@ public:
     /** Cancels every job and joins every thread. */
     void stopAll();
 
+    /** How job threads are started; empty: a plain std::thread. Tests use it to act out a
+        system that cannot start another thread. */
+    using ThreadLauncher = std::function<std::thread (std::function<void()>)>;
+    void setThreadLauncher (ThreadLauncher);
+
     WebServices (const WebServices&) = delete;
     WebServices& operator= (const WebServices&) = delete;
     ~WebServices();
@@ -83,5 +88,6 @@ private:
     JobId nextId = 1;
     int leases = 0;
     int stopping = 0; ///< stopAll calls in progress
+    ThreadLauncher launcher;
 };
 } // namespace vt::web
