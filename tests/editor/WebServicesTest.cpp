@@ -121,6 +121,7 @@ TEST (UsageHeartbeat, PostsTheReportToTheSite)
     EXPECT_EQ (request.method, "POST");
     EXPECT_EQ (request.path, "/api/heartbeat");
     EXPECT_EQ (request.headers.getValue ("Content-Type", {}), "application/json");
+    EXPECT_EQ (request.headers.getValue ("Host", {}), "127.0.0.1:" + juce::String (server.port()));
     const auto body = juce::JSON::parse (request.body);
     auto* obj = body.getDynamicObject();
     ASSERT_NE (obj, nullptr) << request.body;

@@ -117,11 +117,18 @@ HttpError sendAll (int fd, const juce::MemoryBlock& data, int timeoutMs, const C
     return HttpError::none;
 }
 
+/** host[:port] as written in a Host header or an address (IPv6 literals in brackets). */
+juce::String authorityOf (const HttpAddress& a, bool alwaysWithPort)
+{
+    const auto host = a.host.containsChar (':') ? "[" + a.host + "]" : a.host;
+    return (alwaysWithPort || a.port != 80) ? host + ":" + juce::String (a.port) : host;
+}
+
 juce::MemoryBlock buildRequest (const HttpRequest& r, const HttpAddress& a)
 {
     juce::String head;
     head << r.method << " " << a.path << " HTTP/1.0\r\n"
-         << "Host: " << a.host << (a.port != 80 ? ":" + juce::String (a.port) : juce::String()) << "\r\n"
+         << "Host: " << authorityOf (a, false) << "\r\n"
          << "User-Agent: Veltrancio/" << JucePlugin_VersionString << "\r\n"
          << "Connection: close\r\n";
     if (r.extraHeaders.trim().isNotEmpty())
@@ -221,7 +228,7 @@ juce::String resolveLocation (const juce::String& location, const HttpAddress& f
 {
     if (location.startsWithIgnoreCase ("http://") || location.startsWithIgnoreCase ("https://"))
         return location;
-    const auto base = "http://" + from.host + ":" + juce::String (from.port);
+    const auto base = "http://" + authorityOf (from, true);
     return location.startsWith ("/") ? base + location : base + "/" + location;
 }
 } // namespace
