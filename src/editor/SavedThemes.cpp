@@ -8,6 +8,8 @@
 
 namespace
 {
+constexpr juce::int64 maxThemeFileBytes = 1024 * 1024;
+
 constexpr const char* colourKeys[SkinManager::numColourSlots] = {
     "background", "headerBg", "accent", "accent2", "noteDefault", "gridLine", "playheadColor", "playColor"
 };
@@ -93,6 +95,8 @@ SavedTheme SavedTheme::fromFile (const juce::File& f)
 {
     SavedTheme theme;
     theme.file = f;
+    if (f.getSize() > maxThemeFileBytes)
+        return theme; // a theme is a few hundred bytes; anything this large is not one
     const auto parsed = juce::JSON::parse (f.loadFileAsString());
     if (! parsed.isObject() && ! parsed.isArray())
         return theme;

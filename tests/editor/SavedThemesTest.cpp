@@ -143,6 +143,7 @@ TEST_F (SavedThemes, ListingSkipsUnreadableAndNamelessFiles)
     writeTheme ("Nameless.vtktheme", R"({"name": ""})");
     writeTheme ("Named.vtktheme", R"({"name": "Sunrise", "background": "ff010203", "createdDate": "then"})");
     writeTheme ("notes.txt", R"({"name": "Not a theme"})");
+    writeTheme ("Huge.vtktheme", R"({"name": "Huge", "pad": ")" + juce::String::repeatedString ("x", 1100 * 1024) + "\"}");
     getThemesFolder().getChildFile ("Nested").createDirectory();
     getThemesFolder().getChildFile ("Nested/Deep.vtktheme").replaceWithText (R"({"name": "Deep"})");
 
