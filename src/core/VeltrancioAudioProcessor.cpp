@@ -105,9 +105,14 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     outputEngine.lastBlockEnd = -1.0;
     outputEngine.startedNotes.clear();
 
-    pluginHost.prepareToPlay (currentSampleRate, currentBlockSize);
-    builtInSynth.setSampleRate (currentSampleRate);
-    builtInSampler.setSampleRate (currentSampleRate);
+    // An offline render owns the sound source until it ends; it then prepares the source
+    // at the rate stored above.
+    if (! offlineRenderActive.load())
+    {
+        pluginHost.prepareToPlay (currentSampleRate, currentBlockSize);
+        builtInSynth.setSampleRate (currentSampleRate);
+        builtInSampler.setSampleRate (currentSampleRate);
+    }
 
     for (auto& v : triggerVoices)
         v.reset();
@@ -134,7 +139,8 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 void VeltrancioAudioProcessor::releaseResources()
 {
     outputEngine.resetMemberSlots();
-    pluginHost.releaseResources();
+    if (! offlineRenderActive.load())
+        pluginHost.releaseResources();
 }
 
 void VeltrancioAudioProcessor::reset()
