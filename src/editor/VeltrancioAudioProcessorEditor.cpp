@@ -21,12 +21,23 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     setSize (1000, 650);
+
+    addChildComponent (updateBanner);
+    vt::web::startUpdateCheck();
+    startTimer (33);
 }
 
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
+    stopTimer();
     // The next state save keeps the view as the user left it.
     pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
+}
+
+void VeltrancioAudioProcessorEditor::timerCallback()
+{
+    if (updateBanner.showIfUpdateAvailable())
+        resized();
 }
 
 void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
@@ -37,4 +48,7 @@ void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
 void VeltrancioAudioProcessorEditor::resized()
 {
     pianoRoll->setBounds (getLocalBounds());
+    // The update banner sits directly under the header, 26 pixels high.
+    if (updateBanner.isVisible())
+        updateBanner.setBounds (6, 60, getWidth() - 12, 26);
 }
