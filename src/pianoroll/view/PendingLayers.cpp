@@ -4,7 +4,6 @@
 // banners, ...). Each is called in its place by the paint pipeline and draws nothing until
 // its feature lands; it then moves into a file named for what it draws.
 
-void PianoRollEditor::paintHeaderStrip (juce::Graphics&) {}
 void PianoRollEditor::paintDockedNavigator (juce::Graphics&) {}
 void PianoRollEditor::paintLoopEndMarker (juce::Graphics&) {}
 void PianoRollEditor::paintToolButtons (juce::Graphics&) {}
