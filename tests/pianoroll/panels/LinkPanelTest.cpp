@@ -349,3 +349,23 @@ TEST (LinkPanel, RenameTrimsCapsAndFallsBack)
     f.roll.commitInstanceRename (true);
     EXPECT_EQ (registry.getInstanceName (&f.self).length(), 32);
 }
+
+TEST (LinkPanel, RollTimerPushesBorrowedEditsOncePerChangeWhileNoPanelIsOpen)
+{
+    LinkFixture f;
+    VeltrancioAudioProcessor other;
+    other.sketchStore.addNote (60, 0.0, 1.0);
+    f.self.linkNotesFrom (&other);
+    const auto lenderUndo = other.sketchStore.getUndoDepth();
+
+    f.self.sketchStore.addNote (62, 1.0, 1.0);
+    f.roll.timerCallback(); // the Link panel is open: no push while it is
+    EXPECT_EQ (noteCount (other), 1);
+
+    f.roll.linkPanelOpen = false;
+    f.roll.timerCallback();
+    EXPECT_EQ (noteCount (other), 2);
+    EXPECT_EQ (other.sketchStore.getUndoDepth(), lenderUndo + 1);
+    f.roll.timerCallback();
+    EXPECT_EQ (other.sketchStore.getUndoDepth(), lenderUndo + 1) << "no change, no push";
+}
