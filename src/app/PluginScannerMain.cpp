@@ -14,7 +14,8 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI framework;
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
-    const auto xml = vt::hosting::describePluginFile (formats, juce::String::fromUTF8 (argv[1]));
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    const auto xml = vt::hosting::describePluginFile (formats, file.getFullPathName());
     std::fputs (xml.toRawUTF8(), stdout);
     std::fputc ('\n', stdout);
     std::fflush (stdout);

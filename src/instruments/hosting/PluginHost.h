@@ -52,8 +52,8 @@ public:
     void processBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
 
     /** Queues the MPE configuration (lower zone, member channels clamped to 0..15, then the
-        null RPN) for the instrument's next block after its start-up mute. Nothing without
-        an instrument. A second call before the audio thread took the first replaces it. */
+        null RPN) for the instrument's blocks after its start-up mute, one message a block.
+        Nothing without an instrument. A second call replaces what is still queued. */
     void sendMpeConfiguration (int memberChannels);
 
     //==============================================================================

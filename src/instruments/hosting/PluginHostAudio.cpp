@@ -57,12 +57,21 @@ void PluginHost::takePendingMidi (int numSamples) noexcept
     const std::unique_lock<std::mutex> lock (pendingMidiLock, std::try_to_lock);
     if (! lock.owns_lock())
         return;
-    // All of it goes out in order, even in a block shorter than the message.
-    const int last = juce::jmax (0, numSamples - 1);
+    // A VST3 instrument receives controllers as parameter changes, which carry no order
+    // between controllers within a block and keep only the last change of each. So the
+    // queue goes out one position per block: the configuration arrives whole and in order
+    // over the first blocks, even blocks shorter than the queue.
+    const int first = pendingMidi.getFirstEventTime();
+    const int position = juce::jlimit (0, juce::jmax (0, numSamples - 1), first);
     for (const auto metadata : pendingMidi)
-        graphMidi.addEvent (metadata.data, metadata.numBytes, juce::jmin (metadata.samplePosition, last));
-    pendingMidi.clear();
-    pendingMidiReady.store (false);
+    {
+        if (metadata.samplePosition != first)
+            break;
+        graphMidi.addEvent (metadata.data, metadata.numBytes, position);
+    }
+    pendingMidi.clear (first, 1);
+    if (pendingMidi.isEmpty())
+        pendingMidiReady.store (false);
 }
 
 void PluginHost::processBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi) noexcept

@@ -35,7 +35,11 @@ void PluginHost::restoreState (const juce::XmlElement& xml)
     if (! xml.hasTagName ("HostedPlugin"))
         return;
     unappliedRestore.reset();
-    if (auto* recent = xml.getChildByName ("RecentPaths"))
+    const juce::XmlElement* recent = nullptr;
+    for (const auto* child : xml.getChildIterator())
+        if (recent == nullptr && child->getTagName() == "RecentPaths")
+            recent = child;
+    if (recent != nullptr)
     {
         recentPaths.clear();
         for (auto* path : recent->getChildIterator())
@@ -44,13 +48,24 @@ void PluginHost::restoreState (const juce::XmlElement& xml)
     }
     filePath = xml.getStringAttribute ("filePath");
 
-    const auto* descriptionXml = xml.getChildByName ("plugin");
+    // Tags compare exactly: the framework's own lookup ignores case.
+    const auto firstChildTagged = [&xml] (const char* tag) -> const juce::XmlElement*
+    {
+        for (const auto* child : xml.getChildIterator())
+            if (child->getTagName() == tag)
+                return child;
+        return nullptr;
+    };
+    const auto* descriptionXml = firstChildTagged ("plugin");
     if (descriptionXml == nullptr)
-        descriptionXml = xml.getChildByName ("PLUGIN");
+        descriptionXml = firstChildTagged ("PLUGIN");
     if (descriptionXml == nullptr)
         return;
+    // The framework reads only the upper-case tag (and asserts on any other spelling).
+    juce::XmlElement descriptionCopy (*descriptionXml);
+    descriptionCopy.setTagName ("PLUGIN");
     juce::PluginDescription description;
-    if (! description.loadFromXml (*descriptionXml))
+    if (! description.loadFromXml (descriptionCopy))
         return;
 
     auto saved = std::make_shared<const juce::XmlElement> (xml);
@@ -91,8 +106,10 @@ void PluginHost::onRestoredPluginLoaded (bool ok, const juce::XmlElement& saved,
     auto* instrument = getInstrument();
     if (instrument == nullptr)
         return;
-    for (auto* child : saved.getChildWithTagNameIterator ("PluginState"))
+    for (const auto* child : saved.getChildIterator())
     {
+        if (child->getTagName() != "PluginState")
+            continue;
         juce::MemoryBlock state;
         if (state.fromBase64Encoding (child->getAllSubText()) && state.getSize() > 0)
             instrument->setStateInformation (state.getData(), (int) state.getSize());

@@ -84,7 +84,7 @@ public:
         for (int i = 0; i < numParameters; ++i)
             addParameter (new juce::AudioParameterFloat (juce::ParameterID { "p" + juce::String (i), 1 },
                                                          i == 1 ? juce::String ("MPE Enable") : "Param " + juce::String (i),
-                                                         0.0f, 1.0f, 0.0f));
+                                                         juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
         received.reserve (4096);
     }
 
@@ -96,6 +96,10 @@ public:
     };
 
     const juce::String getName() const override { return name; }
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override
+    {
+        return layout.getMainOutputChannels() == getBus (false, 0)->getLastEnabledLayout().size();
+    }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
@@ -181,7 +185,14 @@ inline std::vector<Recorded> recordedMidi (juce::AudioProcessor& instrument)
     juce::MemoryBlock state;
     instrument.getStateInformation (state);
     std::vector<Recorded> out;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    // Through the VST3 host the instrument's own bytes sit base64-coded inside the host's wrapper.
+    if (xml != nullptr && xml->getTagName() == "VST3PluginState")
+    {
+        juce::MemoryBlock component;
+        if (const auto* inner = xml->getChildByName ("IComponent"); inner != nullptr && component.fromBase64Encoding (inner->getAllSubText()))
+            xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
     if (xml == nullptr)
         return out;
     if (const auto* midi = xml->getChildByName ("Midi"))

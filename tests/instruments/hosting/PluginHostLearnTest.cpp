@@ -33,7 +33,9 @@ TEST (PluginHostLearn, FindsTheParameterThatMovedMost)
         juce::String name = "unchanged";
         EXPECT_EQ (rig.host.findChangedParameter (name), c.expected) << c.what;
         if (c.expected >= 0)
+        {
             EXPECT_EQ (name, params[c.expected]->getName (128)) << c.what;
+        }
         // The snapshot is used up.
         EXPECT_EQ (rig.host.findChangedParameter (name), -1) << c.what;
     }

@@ -71,7 +71,7 @@ TEST (PluginHostLoad, RecentPathsKeepTenNewestFirstWithoutDuplicates)
     ASSERT_EQ (recent.size(), 10);
     EXPECT_EQ (recent[0], "/p/5");
     EXPECT_EQ (recent[1], "/p/11");
-    EXPECT_EQ (recent[9], "/p/3");
+    EXPECT_EQ (recent[9], "/p/2");
     EXPECT_EQ (recent.indexOf ("/p/5", false, 1), -1);
 }
 

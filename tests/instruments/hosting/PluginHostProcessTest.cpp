@@ -55,12 +55,13 @@ TEST (PluginHostProcess, SilentForTwoSecondsThenPlaysTheNoteAndQueuedConfigurati
     instrument = rig.host.getInstrument();
     for (int i = 0; i < 200; ++i)
         rig.run();
-    // The configuration waited through the mute and came first, in the instrument's first block.
+    // The configuration waited through the mute and came first, one message in each of the
+    // instrument's first five blocks.
     const auto received = recordedMidi (*instrument);
     ASSERT_GE (received.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
     {
-        EXPECT_EQ (received[i].block, 0) << i;
+        EXPECT_EQ (received[i].block, (int) i) << i;
         EXPECT_EQ (received[i].hex, mpeConfigurationHex[i]) << i;
     }
     EXPECT_EQ (parameterNamed (*instrument, "MPE Enable")->getValue(), 1.0f);
@@ -115,7 +116,8 @@ TEST (PluginHostProcess, ConfigurationClampsItsCountAndFitsABlockShorterThanItse
         inst.received.clear();
         rig.host.sendMpeConfiguration (99); // replaced by the next call before any block
         rig.host.sendMpeConfiguration (c.members);
-        rig.run (c.blockLength);
+        for (int b = 0; b < 5; ++b)
+            rig.run (c.blockLength);
         ASSERT_EQ (inst.received.size(), 5u) << c.members;
         const int controllers[] = { 101, 100, 6, 101, 100 };
         const int values[] = { 0, 6, c.expectedCc6, 127, 127 };
@@ -126,6 +128,7 @@ TEST (PluginHostProcess, ConfigurationClampsItsCountAndFitsABlockShorterThanItse
             EXPECT_EQ (m.getControllerNumber(), controllers[i]) << c.members << " " << i;
             EXPECT_EQ (m.getControllerValue(), values[i]) << c.members << " " << i;
             EXPECT_LT (inst.received[i].position, c.blockLength);
+            EXPECT_EQ (inst.received[i].block - inst.received[0].block, (int) i);
         }
         rig.run();
         EXPECT_EQ (inst.received.size(), 5u); // sent once

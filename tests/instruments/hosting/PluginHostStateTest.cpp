@@ -76,9 +76,13 @@ TEST (PluginHostState, RestoreDoesNotSwitchMpeOnAndStillConfigures)
     auto* instrument = rig.host.getInstrument();
     EXPECT_EQ (parameterNamed (*instrument, "MPE Enable")->getValue(), 0.0f);
     rig.runPastMute();
+    for (int i = 0; i < 5; ++i)
+        rig.run();
     const auto received = recordedMidi (*instrument);
     ASSERT_FALSE (received.empty());
-    EXPECT_EQ (received.back().hex, "b0647f"); // the configuration's last message
+    ASSERT_GE (received.size(), 5u);
+    EXPECT_EQ (received[2].hex, "b0060f");
+    EXPECT_EQ (received[4].hex, "b0647f"); // the configuration's last message
 }
 
 TEST (PluginHostState, RecentPathsAreTakenOverWhole)
@@ -113,7 +117,7 @@ TEST (PluginHostState, AFailedOrPendingRestoreIsWrittenBackUnchanged)
 {
     TempFolders folders;
     // A saved instrument whose bundle is gone.
-    const auto copy = folders.root.getFile().getChildFile ("Moved.vst3");
+    const auto copy = folders.root.getFile().getChildFile ("moved").getChildFile ("VtTestSynth.vst3");
     ASSERT_TRUE (bundleOf (VT_TEST_VST3_PLAIN).copyDirectoryTo (copy));
     juce::XmlElement saved ("HostedPlugin");
     {
@@ -143,13 +147,16 @@ TEST (PluginHostState, DamagedPartsAreSkipped)
 {
     TempFolders folders;
     HostRig rig;
-    // A description that does not load: recent paths and file path still taken over, nothing loads.
+    // An empty description, under the lower-case tag: recent paths and file path are taken
+    // over, the load fails quietly and the restore ends.
     juce::XmlElement saved ("HostedPlugin");
     saved.setAttribute ("filePath", "/a.vst3");
-    saved.createNewChildElement ("PLUGIN");
+    saved.createNewChildElement ("plugin");
     saved.createNewChildElement ("RecentPaths")->createNewChildElement ("Path")->addTextElement ("/a.vst3");
     rig.host.restoreState (saved);
-    EXPECT_FALSE (rig.host.isRestoringState());
+    EXPECT_TRUE (rig.host.isRestoringState());
+    ASSERT_TRUE (pumpUntil ([&] { return ! rig.host.isRestoringState(); }));
+    EXPECT_FALSE (rig.host.hasPlugin());
     EXPECT_EQ (rig.host.getFilePath(), "/a.vst3");
     EXPECT_EQ (rig.host.getRecentPaths(), juce::StringArray ("/a.vst3"));
 
