@@ -64,7 +64,6 @@ void HostedPluginEditor::setHostedEditor (juce::Component* editor)
 
     hostedEditor = std::move (owned);
     hostedEditor->addComponentListener (this);
-    lastEditorSize = hostedEditor->getBounds();
     isNativeWindow = false;
     setBrowserVisible (false);
 
@@ -260,10 +259,8 @@ void HostedPluginEditor::resized()
 
 void HostedPluginEditor::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
 {
-    if (&c != hostedEditor.get() || ! wasResized || c.getBounds().getWidth() == lastEditorSize.getWidth()
-        && c.getBounds().getHeight() == lastEditorSize.getHeight())
+    if (&c != hostedEditor.get() || ! wasResized)
         return;
-    lastEditorSize = c.getBounds();
     placeHostedEditor();
     repaint();
 }

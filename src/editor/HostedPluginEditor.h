@@ -88,5 +88,4 @@ private:
     bool loading = false;
     juce::String loadingName;
     bool browserVisible = true;
-    juce::Rectangle<int> lastEditorSize;
 };

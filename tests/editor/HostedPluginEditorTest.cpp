@@ -7,6 +7,9 @@
 
 namespace
 {
+// Before the framework opens its display connection, which looks the atoms up once.
+const bool xServerReady = vt::test::prepareXServerForGuiTests();
+
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -196,7 +199,7 @@ TEST (HostedPluginEditor, RegistryInstallsOnceAndRemovesWithTheLastWindow)
 
 TEST (HostedPluginEditor, EmbeddedInAWindowRegistersItsNativeWindow)
 {
-    if (! vt::test::prepareXServerForGuiTests())
+    if (! xServerReady)
         GTEST_SKIP() << "needs an X display";
     CountingInstaller installer;
     vt::hosting::EmbeddedPluginWindows::instance().setHookInstaller (&installer);
@@ -215,7 +218,7 @@ TEST (HostedPluginEditor, EmbeddedInAWindowRegistersItsNativeWindow)
 
 TEST (HostedPluginEditor, NativeWindowFollowsTheViewAndStaysHiddenForADialog)
 {
-    if (! vt::test::prepareXServerForGuiTests())
+    if (! xServerReady)
         GTEST_SKIP() << "needs an X display";
     WindowWithView window;
     window.view.hostingMode = [] { return 2; };

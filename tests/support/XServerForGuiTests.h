@@ -5,6 +5,7 @@
 // and installs a counting error handler, loading Xlib at run time.
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vt::test
@@ -51,8 +52,18 @@ inline bool prepareXServerForGuiTests()
                                   "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP" })
             intern (display, name, 0);
         flush (display);
-        setHandler ([] (void*, void*) -> int
+        setHandler ([] (void*, void* event) -> int
         {
+            // XErrorEvent: type, display, resource id, serial, then the error and request codes.
+            struct ErrorEvent
+            {
+                int type;
+                void* display;
+                unsigned long resource, serial;
+                unsigned char errorCode, requestCode, minorCode;
+            };
+            const auto* e = static_cast<const ErrorEvent*> (event);
+            std::fprintf (stderr, "X error %d on request %d\n", (int) e->errorCode, (int) e->requestCode);
             ++xProtocolErrors();
             return 0;
         });

@@ -12,8 +12,10 @@ std::unique_ptr<juce::XmlElement> PluginHost::createStateXml() const
     auto xml = std::make_unique<juce::XmlElement> ("HostedPlugin");
     if (auto* instrument = getInstrument())
     {
-        if (auto description = pluginDescription.createXml())
-            xml->addChildElement (description.release());
+        // An instrument made in this process has no description a later load could use.
+        if (getPluginInstance() != nullptr)
+            if (auto description = pluginDescription.createXml())
+                xml->addChildElement (description.release());
         juce::MemoryBlock state;
         instrument->getStateInformation (state);
         if (state.getSize() > 0)
