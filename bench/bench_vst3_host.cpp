@@ -13,13 +13,6 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int heldNotes = 14;
 
-void startFramework()
-{
-    // Never torn down: the instrument's module stays loaded until the process ends.
-    static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (framework);
-}
-
 std::unique_ptr<juce::PluginDescription> describeTestInstrument()
 {
 #ifdef VT_TEST_VST3_PLAIN
@@ -41,7 +34,6 @@ void holdNotes (juce::MidiBuffer& midi)
 
 void BM_HostedInstrumentBlock (benchmark::State& state)
 {
-    startFramework();
     const auto description = describeTestInstrument();
     if (description == nullptr)
     {
@@ -106,3 +98,16 @@ void BM_HostedInstrumentBlock (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_HostedInstrumentBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// The framework (and with it the instrument's module) is shut down before the process
+// exits, while everything it holds is still there.
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,8 @@
 
 #include "support/AllocationCounter.h"
 
+#include <thread>
+
 using namespace vt::test;
 
 namespace
@@ -227,4 +229,40 @@ TEST (PluginHostProcess, BlocksAllocateNothingAfterTheFirst)
         rig.midi.clear();
     }
     EXPECT_EQ (counter.count(), 0);
+}
+
+TEST (PluginHostProcess, LoadsAndUnloadsWhileTheAudioThreadRuns)
+{
+    TempFolders folders;
+    HostRig rig;
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, rig.block);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1024);
+        while (! stop.load())
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (2, 60, 1.0f), 0);
+            rig.host.processBlock (buffer, midi);
+            midi.clear();
+            rig.host.setMappedParameter (0, 0.3f);
+            ++blocks;
+        }
+    });
+    for (int round = 0; round < 4; ++round)
+    {
+        const auto result = loadAndWait (rig.host, bundleOf (round % 2 == 0 ? VT_TEST_VST3_PLAIN : VT_TEST_VST3_OUT6).getFullPathName());
+        EXPECT_TRUE (result.ok) << result.error;
+        rig.host.sendMpeConfiguration (round);
+        const int seen = blocks.load();
+        EXPECT_TRUE (pumpUntil ([&] { return blocks.load() > seen + 20; }, 10000));
+        if (round % 2 == 1)
+            rig.host.unloadPlugin();
+        ASSERT_TRUE (rig.host.loadInstrument (std::make_unique<RecordingInstrument> ("Between", 3)));
+    }
+    stop.store (true);
+    audio.join();
+    EXPECT_GT (blocks.load(), 80);
 }
