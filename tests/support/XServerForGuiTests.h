@@ -16,6 +16,13 @@ inline int& xProtocolErrors()
     return count;
 }
 
+/** Errors by X error code (5 is BadAtom, 3 BadWindow). */
+inline int& xProtocolErrors (int code)
+{
+    static int counts[256] {};
+    return counts[code & 0xff];
+}
+
 /** True when a display is open and prepared; call before the first window is created. */
 inline bool prepareXServerForGuiTests()
 {
@@ -65,6 +72,7 @@ inline bool prepareXServerForGuiTests()
             const auto* e = static_cast<const ErrorEvent*> (event);
             std::fprintf (stderr, "X error %d on request %d\n", (int) e->errorCode, (int) e->requestCode);
             ++xProtocolErrors();
+            ++xProtocolErrors (e->errorCode);
             return 0;
         });
         return true; // the connection stays open so the atoms stay interned
