@@ -139,6 +139,24 @@ TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAnd
 
         view.clearHostedEditor();
     }
+
+    // Unloading with the editor still shown: the editor goes first and the view lets go of it.
+    {
+        juce::Component top;
+        HostedPluginEditor view;
+        top.setSize (900, 700);
+        top.addAndMakeVisible (view);
+        view.setBounds (0, 0, 800, 600);
+        top.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        top.setVisible (true);
+        view.setHostedEditor (host.createPluginEditor().release());
+        ASSERT_NE (view.getHostedEditor(), nullptr);
+        EXPECT_EQ (host.createPluginEditor(), nullptr); // one at a time
+        host.unloadPlugin();
+        EXPECT_EQ (view.getHostedEditor(), nullptr);
+        EXPECT_TRUE (view.isBrowserVisible());
+        pumpUntil ([] { return false; }, 100);
+    }
     // Tearing down the instrument's embedded window can race its parent's (BadWindow, harmless
     // with a handler set); a missing atom would have ended the process without one.
     EXPECT_EQ (vt::test::xProtocolErrors (5), 0);

@@ -142,6 +142,10 @@ void PluginHost::unloadKeepingPath (bool clearPath)
     // A mapping callback may still hold the old pointer: wait for it to let go.
     while (users.load() != 0)
         std::this_thread::yield();
+    // An editor still shown must go before its instrument; the view that owns it is told
+    // through its component listener and lets go of it.
+    if (auto* editor = pluginNode->getProcessor()->getActiveEditor())
+        delete editor;
     pluginNode = nullptr;
     pluginChannelCount = 2;
     clearGraph();
@@ -169,7 +173,8 @@ juce::AudioPluginInstance* PluginHost::getPluginInstance() const noexcept
 std::unique_ptr<juce::AudioProcessorEditor> PluginHost::createPluginEditor()
 {
     auto* instrument = getInstrument();
-    if (instrument == nullptr || ! instrument->hasEditor())
+    // One editor at a time: the framework would hand out the one already shown a second time.
+    if (instrument == nullptr || ! instrument->hasEditor() || instrument->getActiveEditor() != nullptr)
         return nullptr;
     try
     {

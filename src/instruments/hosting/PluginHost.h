@@ -74,7 +74,9 @@ public:
     /** The loaded instrument (an instance or an in-process processor), or nullptr. */
     juce::AudioProcessor* getInstrument() const noexcept;
     const juce::PluginDescription& getPluginDescription() const noexcept { return pluginDescription; }
-    /** The instrument's editor when it has one; null otherwise or when creating it throws. */
+    /** The instrument's editor when it has one and none is shown yet; null otherwise or when
+        creating it throws. Unloading deletes an editor still shown (its owner is told through
+        the component's deletion callback). */
     std::unique_ptr<juce::AudioProcessorEditor> createPluginEditor();
     /** Writes the instrument's state bytes to the file; false without instrument or state. */
     bool getPluginState (const juce::File& target);
