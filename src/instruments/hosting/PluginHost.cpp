@@ -104,8 +104,21 @@ void PluginHost::prepareToPlay (double newSampleRate, int newBlockSize)
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     blockSize = juce::jmax (1, newBlockSize);
     prepared = true;
-    setGraphChannels (juce::jmax (2, pluginChannelCount));
-    const int channels = juce::jmax (2, pluginChannelCount);
+    int channels = juce::jmax (2, pluginChannelCount);
+    // The graph rebuilds its render sequence only on the message thread. A caller on another
+    // thread (the offline render) gets the instrument prepared and rendered directly, with
+    // the same channel fold; the next prepare on the message thread returns to the graph.
+    auto* instrument = pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;
+    directRender = instrument != nullptr && ! juce::MessageManager::existsAndIsCurrentThread();
+    if (directRender)
+        channels = juce::jmax (channels, instrument->getTotalNumOutputChannels());
+    else
+        setGraphChannels (juce::jmax (2, pluginChannelCount));
+    if (instrument != nullptr)
+    {
+        instrument->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        instrument->prepareToPlay (sampleRate, blockSize);
+    }
     if (scratchBuffer.getNumChannels() != channels || scratchBuffer.getNumSamples() != blockSize)
         scratchBuffer.setSize (channels, blockSize);
     scratchBuffer.clear();
@@ -148,6 +161,7 @@ void PluginHost::unloadKeepingPath (bool clearPath)
         delete editor;
     pluginNode = nullptr;
     pluginChannelCount = 2;
+    directRender = false;
     clearGraph();
     resume();
     pluginDescription = {};

@@ -133,6 +133,7 @@ private:
     void onRestoredPluginLoaded (bool ok, const juce::XmlElement& saved, int generation);
 
     void safeProcessBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept;
+    void renderDirect (juce::AudioBuffer<float>&) noexcept;
     void takePendingMidi (int numSamples) noexcept;
     void writeAudioDiagnostics (const juce::AudioBuffer<float>&, int midiIn) noexcept;
 
@@ -169,6 +170,7 @@ private:
     juce::int64 diagnosticsNameHash = 0;
     int loadGeneration = 0;
     bool quietInsertion = false;
+    bool directRender = false; ///< prepared off the message thread: the instrument renders without the graph
     std::shared_ptr<const juce::XmlElement> unappliedRestore; ///< written back until a load succeeds
     BreadcrumbLog audioLog;
     std::shared_ptr<PluginHost*> alive;

@@ -266,3 +266,34 @@ TEST (PluginHostProcess, LoadsAndUnloadsWhileTheAudioThreadRuns)
     audio.join();
     EXPECT_GT (blocks.load(), 80);
 }
+
+TEST (PluginHostProcess, PreparedOffTheMessageThreadRendersDirectlyThenReturnsToTheGraph)
+{
+    HostRig rig (256);
+    auto recorder = std::make_unique<RecordingInstrument> ("Offline", 6);
+    auto& inst = *recorder;
+    ASSERT_TRUE (rig.host.loadInstrument (std::move (recorder)));
+
+    // An offline render prepares and renders on a worker thread of its own.
+    std::thread worker ([&]
+    {
+        rig.host.prepareToPlay (44100.0, 1024);
+        juce::AudioBuffer<float> audio (2, 1024);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (2, 60, 1.0f), 5);
+        rig.host.processBlock (audio, midi);
+        EXPECT_NEAR (audio.getSample (0, 100), 0.1f + 0.3f + 0.5f, 1.0e-6f);
+        EXPECT_NEAR (audio.getSample (1, 100), 0.2f + 0.4f + 0.6f, 1.0e-6f);
+    });
+    worker.join();
+    EXPECT_EQ (inst.getSampleRate(), 44100.0);
+    ASSERT_EQ (inst.received.size(), 1u);
+    EXPECT_EQ (inst.received[0].position, 5);
+
+    // Back at the live rate on the message thread: through the graph again.
+    rig.host.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (inst.getSampleRate(), 48000.0);
+    rig.run (256);
+    EXPECT_NEAR (rig.audio.getSample (0, 10), 0.1f + 0.3f + 0.5f, 1.0e-6f);
+    EXPECT_EQ (inst.blocks, 2);
+}
