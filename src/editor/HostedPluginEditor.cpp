@@ -1,6 +1,7 @@
 #include "editor/HostedPluginEditor.h"
 
 #include "editor/Fonts.h"
+#include "editor/GlobalSettings.h"
 
 namespace
 {
@@ -22,6 +23,7 @@ juce::Font semiBoldFont (float height)
 
 HostedPluginEditor::HostedPluginEditor()
 {
+    hostingMode = [] { return GlobalSettings::getInstance().pluginHostingMode; };
     setOpaque (true);
     startTimer (33);
 }

@@ -33,7 +33,7 @@ public:
     void setLoading (bool isLoading, const juce::String& name = {});
     void setBrowserVisible (bool);
 
-    /** Hosting mode, normally the "pluginHostingMode" setting. */
+    /** Hosting mode; the "pluginHostingMode" setting unless replaced. */
     std::function<int()> hostingMode;
     /** Raised by the "Reset Size" button. */
     std::function<void()> onResetSize;

@@ -131,11 +131,19 @@ TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAnd
         ASSERT_TRUE (pumpUntil ([&] { return editor->getWidth() == 320 && editor->isShowing(); }, 5000)) << mode;
         pumpUntil ([] { return false; }, 300); // let the instrument map its window
 
-        gain->setValueNotifyingHost (0.1f);
-        pumpUntil ([] { return false; }, 100);
-        const auto origin = editor->getScreenPosition();
-        pointer.drag (origin + juce::Point<int> (40, 60), origin + juce::Point<int> (280, 60));
-        EXPECT_TRUE (pumpUntil ([&] { return gain->getValue() > 0.5f; }, 3000)) << "mode " << mode << ": " << gain->getValue();
+        // The suite shares one display: another test's window may be mapped over ours, so the
+        // window is raised before each try.
+        bool moved = false;
+        for (int attempt = 0; attempt < 3 && ! moved; ++attempt)
+        {
+            gain->setValueNotifyingHost (0.1f);
+            top.toFront (false);
+            pumpUntil ([] { return false; }, 100);
+            const auto origin = editor->getScreenPosition();
+            pointer.drag (origin + juce::Point<int> (40, 60), origin + juce::Point<int> (280, 60));
+            moved = pumpUntil ([&] { return gain->getValue() > 0.5f; }, 3000);
+        }
+        EXPECT_TRUE (moved) << "mode " << mode << ": " << gain->getValue();
 
         view.clearHostedEditor();
     }
