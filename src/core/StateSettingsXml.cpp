@@ -14,7 +14,6 @@ namespace
 constexpr int minEditorSize = 200, maxEditorSize = 8192;
 constexpr int minBendRange = 1, maxBendRange = 96;
 constexpr int numScaleRoots = 12, numScaleModes = 12;
-constexpr int numTools = 7;       // pencil, point, select, cut, brush, stamp, perform
 constexpr int numFollowModes = 4; // off, playhead, camera path, one note
 constexpr int maxKeyboardOctave = 8;
 constexpr int maxEdoDivisions = 128;
@@ -74,51 +73,53 @@ void readOutputSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 
 void writeViewSettings (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
-    setBool (root, "scaleHighlight", p.scaleHighlight);
-    setInt (root, "scaleRoot", p.scaleRoot);
-    setInt (root, "scaleMode", p.scaleMode);
-    setBool (root, "scaleLock", p.scaleLock);
-    setBool (root, "scalePredictor", p.scalePredictor);
-    setFloat (root, "viewScrollX", p.viewScrollX);
-    setFloat (root, "viewScrollY", p.viewScrollY);
-    setFloat (root, "viewZoomX", p.viewZoomX);
-    setFloat (root, "viewZoomY", p.viewZoomY);
+    setBool (root, "scaleHighlight", p.rollDisplay.scaleHighlightOn);
+    setInt (root, "scaleRoot", p.rollDisplay.scaleRoot);
+    setInt (root, "scaleMode", p.rollDisplay.scaleIndex);
+    setBool (root, "scaleLock", p.rollDisplay.scaleLock);
+    setBool (root, "scalePredictor", p.rollDisplay.scalePredictor);
+    setFloat (root, "viewScrollX", p.rollView.scrollX);
+    setFloat (root, "viewScrollY", p.rollView.scrollY);
+    setFloat (root, "viewZoomX", p.rollView.zoomX);
+    setFloat (root, "viewZoomY", p.rollView.zoomY);
     setDouble (root, "joinLen", p.joinLen);
     setBool (root, "joinRand", p.joinRand);
     setDouble (root, "joinRMin", p.joinRMin);
     setDouble (root, "joinRMax", p.joinRMax);
-    setFloat (root, "noteWidthFactor", p.noteWidthFactor);
-    setFloat (root, "pitchPointSize", p.pitchPointSize);
-    setColour (root, "playheadColor", p.playheadColor);
-    setFloat (root, "playheadOpacity", p.playheadOpacity);
-    setFloat (root, "playheadThickness", p.playheadThickness);
-    setBool (root, "spaceBarDAW", p.spaceBarDAW);
+    setFloat (root, "noteWidthFactor", p.rollDisplay.noteWidthFactor);
+    setFloat (root, "pitchPointSize", p.rollDisplay.pitchPointSize);
+    setColour (root, "playheadColor", p.rollDisplay.playheadColour);
+    setFloat (root, "playheadOpacity", p.rollDisplay.playheadOpacity);
+    setFloat (root, "playheadThickness", p.rollDisplay.playheadThickness);
+    setBool (root, "spaceBarDAW", p.rollDisplay.spaceBarDAW);
     setBool (root, "useBuiltInSynth", p.useBuiltInSynth.load());
     setBool (root, "useSamplerMode", p.useSamplerMode.load());
 }
 
 void readViewSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
-    p.scaleHighlight = getBool (root, "scaleHighlight", false);
-    p.scaleRoot = indexOr (getInt (root, "scaleRoot", 0), 0, numScaleRoots - 1, 0);
-    p.scaleMode = indexOr (getInt (root, "scaleMode", 0), 0, numScaleModes - 1, 0);
-    p.scaleLock = getBool (root, "scaleLock", false);
-    p.scalePredictor = getBool (root, "scalePredictor", false);
-    p.viewScrollX = std::max (0.0f, finiteOr (getFloat (root, "viewScrollX", 0.0f), 0.0f));
-    p.viewScrollY = finiteOr (getFloat (root, "viewScrollY", 55.0f), 55.0f);
-    // The piano roll divides by its zoom factors.
-    p.viewZoomX = positiveOr (getFloat (root, "viewZoomX", 2.0f), 2.0f);
-    p.viewZoomY = positiveOr (getFloat (root, "viewZoomY", 5.12f), 5.12f);
+    p.rollDisplay.scaleHighlightOn = getBool (root, "scaleHighlight", false);
+    p.rollDisplay.scaleRoot = indexOr (getInt (root, "scaleRoot", 0), 0, numScaleRoots - 1, 0);
+    p.rollDisplay.scaleIndex = indexOr (getInt (root, "scaleMode", 0), 0, numScaleModes - 1, 0);
+    p.rollDisplay.scaleLock = getBool (root, "scaleLock", false);
+    p.rollDisplay.scalePredictor = getBool (root, "scalePredictor", false);
+    p.rollView.scrollX = std::max (0.0f, finiteOr (getFloat (root, "viewScrollX", 0.0f), 0.0f));
+    p.rollView.scrollY = finiteOr (getFloat (root, "viewScrollY", 55.0f), 55.0f);
+    // The piano roll divides by its zoom factors: they come back finite, within the limits
+    // of the zoom inputs, with the scroll inside its range.
+    p.rollView.zoomX = positiveOr (getFloat (root, "viewZoomX", 2.0f), 2.0f);
+    p.rollView.zoomY = positiveOr (getFloat (root, "viewZoomY", 5.12f), 5.12f);
+    vt::rollview::sanitise (p.rollView);
     p.joinLen = std::max (0.0, finiteOr (getDouble (root, "joinLen", 0.5), 0.5));
     p.joinRand = getBool (root, "joinRand", false);
     p.joinRMin = std::max (0.0, finiteOr (getDouble (root, "joinRMin", 0.01), 0.01));
     p.joinRMax = std::max (0.0, finiteOr (getDouble (root, "joinRMax", 1.0), 1.0));
-    p.noteWidthFactor = std::max (0.0f, finiteOr (getFloat (root, "noteWidthFactor", 0.35f), 0.35f));
-    p.pitchPointSize = std::max (0.0f, finiteOr (getFloat (root, "pitchPointSize", 10.0f), 10.0f));
-    p.playheadColor = getColour (root, "playheadColor", 0xfffbbf24);
-    p.playheadOpacity = clampFinite (getFloat (root, "playheadOpacity", 1.0f), 0.0f, 1.0f, 1.0f);
-    p.playheadThickness = std::max (0.0f, finiteOr (getFloat (root, "playheadThickness", 2.0f), 2.0f));
-    p.spaceBarDAW = getBool (root, "spaceBarDAW", false);
+    p.rollDisplay.noteWidthFactor = std::max (0.0f, finiteOr (getFloat (root, "noteWidthFactor", 0.35f), 0.35f));
+    p.rollDisplay.pitchPointSize = std::max (0.0f, finiteOr (getFloat (root, "pitchPointSize", 10.0f), 10.0f));
+    p.rollDisplay.playheadColour = getColour (root, "playheadColor", 0xfffbbf24);
+    p.rollDisplay.playheadOpacity = clampFinite (getFloat (root, "playheadOpacity", 1.0f), 0.0f, 1.0f, 1.0f);
+    p.rollDisplay.playheadThickness = std::max (0.0f, finiteOr (getFloat (root, "playheadThickness", 2.0f), 2.0f));
+    p.rollDisplay.spaceBarDAW = getBool (root, "spaceBarDAW", false);
     storeAtomic (p.useBuiltInSynth, getBool (root, "useBuiltInSynth", true));
     storeAtomic (p.useSamplerMode, getBool (root, "useSamplerMode", false));
 }
@@ -173,17 +174,17 @@ void readSynthSettings (const xml::Element& root, BuiltInSynth& s)
 
 void writeUiSettings (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
-    setInt (root, "uiTool", p.uiTool);
-    setBool (root, "uiTriplet", p.uiTriplet);
-    setBool (root, "uiGridVis", p.uiGridVis);
-    setFloat (root, "uiGridOp", p.uiGridOp);
-    setBool (root, "uiClean", p.uiClean);
-    setBool (root, "uiLinkPanel", p.uiLinkPanel);
-    setBool (root, "uiReveal", p.uiReveal);
-    setInt (root, "uiFollow", p.uiFollow);
-    setDouble (root, "uiMarker", p.uiMarker);
-    setInt (root, "uiExprH", p.uiExprH);
-    setInt (root, "uiEDO", p.uiEDO);
+    setInt (root, "uiTool", static_cast<int> (p.rollView.currentTool));
+    setBool (root, "uiTriplet", p.rollDisplay.tripletGrid);
+    setBool (root, "uiGridVis", p.rollDisplay.gridVisible);
+    setFloat (root, "uiGridOp", p.rollDisplay.gridOpacity);
+    setBool (root, "uiClean", p.rollDisplay.cleanView);
+    setBool (root, "uiLinkPanel", p.rollDisplay.linkPanelOpen);
+    setBool (root, "uiReveal", p.rollDisplay.revealOn);
+    setInt (root, "uiFollow", p.rollView.followMode);
+    setDouble (root, "uiMarker", p.rollDisplay.markerBeat);
+    setInt (root, "uiExprH", p.rollView.exprPanelHeight);
+    setInt (root, "uiEDO", p.rollDisplay.pitchDivision);
     setDouble (root, "uiRampD", p.uiRampD);
     setDouble (root, "uiRampT", p.uiRampT);
     setBool (root, "uiRampExt", p.uiRampExt);
@@ -191,23 +192,23 @@ void writeUiSettings (xml::Writer& root, const VeltrancioAudioProcessor& p)
     setDouble (root, "uiStrumAmt", p.uiStrumAmt);
     setInt (root, "uiStrumDir", p.uiStrumDir);
     setBool (root, "uiStrumKeep", p.uiStrumKeep);
-    setDouble (root, "uiNoteLen", p.uiNoteLen);
-    setInt (root, "uiKbOctave", p.uiKbOctave);
+    setDouble (root, "uiNoteLen", p.rollDisplay.lastNoteLength);
+    setInt (root, "uiKbOctave", p.rollDisplay.keyboardOctave);
 }
 
 void readUiSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
-    p.uiTool = indexOr (getInt (root, "uiTool", 0), 0, numTools - 1, 0);
-    p.uiTriplet = getBool (root, "uiTriplet", false);
-    p.uiGridVis = getBool (root, "uiGridVis", true);
-    p.uiGridOp = clampFinite (getFloat (root, "uiGridOp", 0.5f), 0.0f, 1.0f, 0.5f);
-    p.uiClean = getBool (root, "uiClean", false);
-    p.uiLinkPanel = getBool (root, "uiLinkPanel", false);
-    p.uiReveal = getBool (root, "uiReveal", false);
-    p.uiFollow = indexOr (getInt (root, "uiFollow", 0), 0, numFollowModes - 1, 0);
-    p.uiMarker = finiteOr (getDouble (root, "uiMarker", 0.0), 0.0);
-    p.uiExprH = std::clamp (getInt (root, "uiExprH", 150), 0, maxExprPanelHeight);
-    p.uiEDO = std::clamp (getInt (root, "uiEDO", 12), 1, maxEdoDivisions);
+    p.rollView.currentTool = static_cast<RollTool> (indexOr (getInt (root, "uiTool", 0), 0, numSavedRollTools - 1, 0));
+    p.rollDisplay.tripletGrid = getBool (root, "uiTriplet", false);
+    p.rollDisplay.gridVisible = getBool (root, "uiGridVis", true);
+    p.rollDisplay.gridOpacity = clampFinite (getFloat (root, "uiGridOp", 0.5f), 0.0f, 1.0f, 0.5f);
+    p.rollDisplay.cleanView = getBool (root, "uiClean", false);
+    p.rollDisplay.linkPanelOpen = getBool (root, "uiLinkPanel", false);
+    p.rollDisplay.revealOn = getBool (root, "uiReveal", false);
+    p.rollView.followMode = indexOr (getInt (root, "uiFollow", 0), 0, numFollowModes - 1, 0);
+    p.rollDisplay.markerBeat = finiteOr (getDouble (root, "uiMarker", 0.0), 0.0);
+    p.rollView.exprPanelHeight = std::clamp (getInt (root, "uiExprH", 150), 0, maxExprPanelHeight);
+    p.rollDisplay.pitchDivision = std::clamp (getInt (root, "uiEDO", 12), 1, maxEdoDivisions);
     p.uiRampD = finiteOr (getDouble (root, "uiRampD", 7.0), 7.0);
     p.uiRampT = finiteOr (getDouble (root, "uiRampT", 0.25), 0.25);
     p.uiRampExt = getBool (root, "uiRampExt", false);
@@ -215,35 +216,35 @@ void readUiSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
     p.uiStrumAmt = finiteOr (getDouble (root, "uiStrumAmt", 0.125), 0.125);
     p.uiStrumDir = getInt (root, "uiStrumDir", 0);
     p.uiStrumKeep = getBool (root, "uiStrumKeep", true);
-    p.uiNoteLen = positiveOr (getDouble (root, "uiNoteLen", 1.0), 1.0);
-    p.uiKbOctave = std::clamp (getInt (root, "uiKbOctave", 3), 0, maxKeyboardOctave);
+    p.rollDisplay.lastNoteLength = positiveOr (getDouble (root, "uiNoteLen", 1.0), 1.0);
+    p.rollDisplay.keyboardOctave = std::clamp (getInt (root, "uiKbOctave", 3), 0, maxKeyboardOctave);
 }
 
 void writeColourOptions (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
-    setBool (root, "autoColor", p.autoColor);
-    setBool (root, "exprPitchGlobal", p.exprPitchGlobal);
+    setBool (root, "autoColor", p.rollDisplay.autoColour);
+    setBool (root, "exprPitchGlobal", p.rollDisplay.gradientMappingGlobal);
 }
 
 void readColourOptions (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
-    p.autoColor = getBool (root, "autoColor", true);
-    p.exprPitchGlobal = getBool (root, "exprPitchGlobal", false);
+    p.rollDisplay.autoColour = getBool (root, "autoColor", true);
+    p.rollDisplay.gradientMappingGlobal = getBool (root, "exprPitchGlobal", false);
 }
 
 void writeTuneSnap (xml::Writer& root, const VeltrancioAudioProcessor& p)
 {
-    setBool (root, "tuneSnapOn", p.tuneSnapOn);
-    setInt (root, "tuneSnapIdx", p.tuneSnapIdx);
-    setDouble (root, "tuneSnapHz", p.tuneSnapHz);
+    setBool (root, "tuneSnapOn", p.rollDisplay.tuningSnapOn);
+    setInt (root, "tuneSnapIdx", p.rollDisplay.tuningIndex);
+    setDouble (root, "tuneSnapHz", p.rollDisplay.tuningReferenceHz);
 }
 
 void readTuneSnap (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
-    p.tuneSnapOn = getBool (root, "tuneSnapOn", false);
+    p.rollDisplay.tuningSnapOn = getBool (root, "tuneSnapOn", false);
     // The built-in tunings come first, then the user's; a negative index names neither.
-    p.tuneSnapIdx = std::max (0, getInt (root, "tuneSnapIdx", 0));
-    p.tuneSnapHz = positiveOr (getDouble (root, "tuneSnapHz", 440.0), 440.0);
+    p.rollDisplay.tuningIndex = std::max (0, getInt (root, "tuneSnapIdx", 0));
+    p.rollDisplay.tuningReferenceHz = positiveOr (getDouble (root, "tuneSnapHz", 440.0), 440.0);
 }
 
 // ---- Designs, gradients, per-pitch settings ------------------------------------------------

@@ -5,6 +5,8 @@
 #include "core/InstanceRegistry.h"
 #include "core/MappableParameter.h"
 #include "core/ProcessorRecords.h"
+#include "core/RollDisplayOptions.h"
+#include "core/RollViewState.h"
 #include "core/model/CCLane.h"
 #include "core/model/NoteData.h"
 #include "core/model/SketchStore.h"
@@ -257,43 +259,19 @@ public:
     std::atomic<bool> inRollLoopEnabled { false };
     std::atomic<double> inRollLoopStart { 0.0 };
     std::atomic<double> inRollLoopEnd { 0.0 };
-    bool scaleHighlight = false;
-    std::int32_t scaleRoot = 0, scaleMode = 0;
-    float noteWidthFactor = 0.35f;
-    float pitchPointSize = 12.0f;
-    std::uint32_t playheadColor = 0xfffbbf24;
-    float playheadOpacity = 1.0f;
-    float playheadThickness = 2.0f;
-    bool spaceBarDAW = false;
-    bool scaleLock = false, scalePredictor = false;
-    float viewScrollX = 0.0f, viewScrollY = 55.0f;
-    float viewZoomX = 2.0f, viewZoomY = 5.12f;
+    RollViewState rollView;          ///< the piano roll's saved view (the roll inherits it)
+    RollDisplayOptions rollDisplay;  ///< the piano roll's saved display options
     double joinLen = 0.5;
     bool joinRand = false;
     double joinRMin = 0.01, joinRMax = 1.0;
-    std::int32_t uiTool = 0;
     std::int32_t uiToolAux = 0;
-    bool uiTriplet = false, uiGridVis = true;
-    float uiGridOp = 0.5f;
-    bool uiClean = false, uiReveal = false, uiLinkPanel = false;
-    std::int32_t uiFollow = 0;
-    double uiMarker = 0.0;
-    std::int32_t uiExprH = 150;
-    std::int32_t uiEDO = 12;
-    bool tuneSnapOn = false;
-    std::int32_t tuneSnapIdx = 0;
-    double tuneSnapHz = 440.0;
     double uiRampD = 7.0, uiRampT = 0.25;
     bool uiRampExt = false, uiRampEnd = false;
     double uiStrumAmt = 0.125;
     std::int32_t uiStrumDir = 0;
     bool uiStrumKeep = true;
-    double uiNoteLen = 1.0;
-    std::int32_t uiKbOctave = 3;
     std::vector<NoteDesign> savedDesigns;
-    bool autoColor = true;
     std::vector<ExprGradient> savedExprGrads;
-    bool exprPitchGlobal = false;
     std::map<std::int32_t, CustomNoteSetting> customNoteSettings;
 
     // ---- Saved settings read and written by the state document ----
@@ -327,6 +305,7 @@ public:
 
     // ======== Metronome and diagnostics ========
     std::atomic<bool> metronomeEnabled { false };
+    std::atomic<bool> countInClickRequested { false }; ///< message thread asks for one normal click
     juce::AudioBuffer<float> accentClick, normalClick;
     double clickSampleRate = 44100.0;
     std::int32_t accentClickPosition = -1, normalClickPosition = -1;

@@ -680,6 +680,10 @@ void VeltrancioAudioProcessor::mixMetronome (juce::AudioBuffer<float>& audio, co
         }
     }
 
+    // The piano roll's count-in asks for plain clicks whether or not anything plays.
+    if (countInClickRequested.exchange (false))
+        normalClickPosition = 0;
+
     const auto mix = [&] (const juce::AudioBuffer<float>& clip, std::int32_t& position) {
         if (position < 0 || clip.getNumSamples() == 0 || clip.getNumChannels() == 0)
             return;

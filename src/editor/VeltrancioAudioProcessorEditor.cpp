@@ -1,13 +1,25 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/Fonts.h"
+#include "pianoroll/PianoRollEditor.h"
+
+namespace
+{
+constexpr int minWidth = 640, minHeight = 400, maxWidth = 4096, maxHeight = 3072;
+} // namespace
 
 VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
+    // The piano roll fills the window; it starts from the view the processor kept.
+    pianoRoll = std::make_unique<PianoRollEditor> (p.sketchStore);
+    pianoRoll->attachProcessor (p);
+    pianoRoll->restoreViewState (p.rollView, p.rollDisplay);
+    pianoRoll->syncFromStore();
+    addAndMakeVisible (*pianoRoll);
+
     setResizable (true, true);
-    setResizeLimits (640, 400, 4096, 3072);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     setSize (1000, 650);
 
     addChildComponent (updateBanner);
@@ -15,7 +27,12 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     startTimer (33);
 }
 
-VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor() { stopTimer(); }
+VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
+{
+    stopTimer();
+    // The next state save keeps the view as the user left it.
+    pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
+}
 
 void VeltrancioAudioProcessorEditor::timerCallback()
 {
@@ -26,14 +43,11 @@ void VeltrancioAudioProcessorEditor::timerCallback()
 void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff15171c));
-    g.setColour (juce::Colour (0xffe5e7eb));
-    g.setFont (vt::fonts::make (vt::fonts::Weight::bold, 28.0f));
-    g.drawText (processor.getName(), getLocalBounds().removeFromTop (60).reduced (16, 0),
-                juce::Justification::centredLeft);
 }
 
 void VeltrancioAudioProcessorEditor::resized()
 {
+    pianoRoll->setBounds (getLocalBounds());
     // The update banner sits directly under the header, 26 pixels high.
     if (updateBanner.isVisible())
         updateBanner.setBounds (6, 60, getWidth() - 12, 26);

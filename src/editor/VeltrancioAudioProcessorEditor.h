@@ -3,6 +3,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
+class PianoRollEditor;
 class VeltrancioAudioProcessor;
 
 /** The plug-in's main window. */
@@ -16,10 +19,13 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    PianoRollEditor* getPianoRoll() const noexcept { return pianoRoll.get(); }
+
 private:
     void timerCallback() override;
 
     VeltrancioAudioProcessor& processor;
+    std::unique_ptr<PianoRollEditor> pianoRoll;
     UpdateBanner updateBanner;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltrancioAudioProcessorEditor)
 };

@@ -66,17 +66,17 @@ TEST (StateDocument, RichStateSurvivesSaveLoadSaveByteForByte)
     VT_SAME_ATOMIC (midiOutputEnabled); VT_SAME_ATOMIC (internalAudioEnabled); VT_SAME_ATOMIC (mpePitchBendRange);
     VT_SAME_ATOMIC (midiOutputMode); VT_SAME_ATOMIC (monoBendRange); VT_SAME_ATOMIC (playbackMode);
     VT_SAME_ATOMIC (triggerNote); VT_SAME_ATOMIC (triggerEnabled); VT_SAME_ATOMIC (triggerLoopWhileHeld);
-    VT_SAME_ATOMIC (triggerPolyMode); VT_SAME (scaleHighlight); VT_SAME (scaleRoot); VT_SAME (scaleMode);
-    VT_SAME (scaleLock); VT_SAME (scalePredictor); VT_SAME (viewScrollX); VT_SAME (viewScrollY);
-    VT_SAME (viewZoomX); VT_SAME (viewZoomY); VT_SAME (joinLen); VT_SAME (joinRand); VT_SAME (joinRMin);
-    VT_SAME (joinRMax); VT_SAME (noteWidthFactor); VT_SAME (pitchPointSize); VT_SAME (playheadColor);
-    VT_SAME (playheadOpacity); VT_SAME (playheadThickness); VT_SAME (spaceBarDAW);
-    VT_SAME_ATOMIC (useBuiltInSynth); VT_SAME_ATOMIC (useSamplerMode); VT_SAME (uiTool); VT_SAME (uiTriplet);
-    VT_SAME (uiGridVis); VT_SAME (uiGridOp); VT_SAME (uiClean); VT_SAME (uiLinkPanel); VT_SAME (uiReveal);
-    VT_SAME (uiFollow); VT_SAME (uiMarker); VT_SAME (uiExprH); VT_SAME (uiEDO); VT_SAME (uiRampD);
+    VT_SAME_ATOMIC (triggerPolyMode); VT_SAME (rollDisplay.scaleHighlightOn); VT_SAME (rollDisplay.scaleRoot); VT_SAME (rollDisplay.scaleIndex);
+    VT_SAME (rollDisplay.scaleLock); VT_SAME (rollDisplay.scalePredictor); VT_SAME (rollView.scrollX); VT_SAME (rollView.scrollY);
+    VT_SAME (rollView.zoomX); VT_SAME (rollView.zoomY); VT_SAME (joinLen); VT_SAME (joinRand); VT_SAME (joinRMin);
+    VT_SAME (joinRMax); VT_SAME (rollDisplay.noteWidthFactor); VT_SAME (rollDisplay.pitchPointSize); VT_SAME (rollDisplay.playheadColour);
+    VT_SAME (rollDisplay.playheadOpacity); VT_SAME (rollDisplay.playheadThickness); VT_SAME (rollDisplay.spaceBarDAW);
+    VT_SAME_ATOMIC (useBuiltInSynth); VT_SAME_ATOMIC (useSamplerMode); VT_SAME (rollView.currentTool); VT_SAME (rollDisplay.tripletGrid);
+    VT_SAME (rollDisplay.gridVisible); VT_SAME (rollDisplay.gridOpacity); VT_SAME (rollDisplay.cleanView); VT_SAME (rollDisplay.linkPanelOpen); VT_SAME (rollDisplay.revealOn);
+    VT_SAME (rollView.followMode); VT_SAME (rollDisplay.markerBeat); VT_SAME (rollView.exprPanelHeight); VT_SAME (rollDisplay.pitchDivision); VT_SAME (uiRampD);
     VT_SAME (uiRampT); VT_SAME (uiRampExt); VT_SAME (uiRampEnd); VT_SAME (uiStrumAmt); VT_SAME (uiStrumDir);
-    VT_SAME (uiStrumKeep); VT_SAME (uiNoteLen); VT_SAME (uiKbOctave); VT_SAME (autoColor);
-    VT_SAME (exprPitchGlobal); VT_SAME (tuneSnapOn); VT_SAME (tuneSnapIdx); VT_SAME (tuneSnapHz);
+    VT_SAME (uiStrumKeep); VT_SAME (rollDisplay.lastNoteLength); VT_SAME (rollDisplay.keyboardOctave); VT_SAME (rollDisplay.autoColour);
+    VT_SAME (rollDisplay.gradientMappingGlobal); VT_SAME (rollDisplay.tuningSnapOn); VT_SAME (rollDisplay.tuningIndex); VT_SAME (rollDisplay.tuningReferenceHz);
 #undef VT_SAME
 #undef VT_SAME_ATOMIC
 
@@ -172,16 +172,16 @@ TEST (StateDocument, MissingAttributesResetToTheReadersDefaults)
     ASSERT_TRUE (load (*p, juce::String ("<Veltrancio/>")));
     EXPECT_EQ (p->editorW, 1000);
     EXPECT_EQ (p->editorH, 650);
-    EXPECT_EQ (p->pitchPointSize, 10.0f);
+    EXPECT_EQ (p->rollDisplay.pitchPointSize, 10.0f);
     EXPECT_EQ (p->loopStartBar.load(), 1.0);
     EXPECT_EQ (p->loopEndBeat, -1.0);
     EXPECT_EQ (p->mpePitchBendRange.load(), 48);
-    EXPECT_EQ (p->scaleRoot, 0);
-    EXPECT_EQ (p->viewZoomY, 5.12f);
-    EXPECT_EQ (p->uiEDO, 12);
-    EXPECT_EQ (p->uiKbOctave, 3);
-    EXPECT_TRUE (p->autoColor);
-    EXPECT_EQ (p->tuneSnapHz, 440.0);
+    EXPECT_EQ (p->rollDisplay.scaleRoot, 0);
+    EXPECT_EQ (p->rollView.zoomY, 5.12f);
+    EXPECT_EQ (p->rollDisplay.pitchDivision, 12);
+    EXPECT_EQ (p->rollDisplay.keyboardOctave, 3);
+    EXPECT_TRUE (p->rollDisplay.autoColour);
+    EXPECT_EQ (p->rollDisplay.tuningReferenceHz, 440.0);
     EXPECT_TRUE (p->useBuiltInSynth.load());
     EXPECT_TRUE (p->stateRestored.load());
 
@@ -217,17 +217,17 @@ TEST (StateDocument, OutOfRangeSettingsAreClamped)
         { R"(midiOutputMode="5" playbackMode="-1" triggerPolyMode="2")",
           [] (auto& p) { return p.midiOutputMode.load() == 0 && p.playbackMode.load() == 0 && p.triggerPolyMode.load() == 0; } },
         { R"(triggerNote="128")", [] (auto& p) { return p.triggerNote.load() == -1; } },
-        { R"(scaleRoot="12" scaleMode="-1")", [] (auto& p) { return p.scaleRoot == 0 && p.scaleMode == 0; } },
-        { R"(viewZoomX="0" viewZoomY="-2")", [] (auto& p) { return p.viewZoomX == 2.0f && p.viewZoomY == 5.12f; } },
-        { R"(viewZoomX="nan" viewScrollX="-4")", [] (auto& p) { return p.viewZoomX == 2.0f && p.viewScrollX == 0.0f; } },
-        { R"(playheadOpacity="3")", [] (auto& p) { return p.playheadOpacity == 1.0f; } },
-        { R"(uiTool="7" uiFollow="4")", [] (auto& p) { return p.uiTool == 0 && p.uiFollow == 0; } },
-        { R"(uiEDO="0")", [] (auto& p) { return p.uiEDO == 1; } },
-        { R"(uiEDO="500")", [] (auto& p) { return p.uiEDO == 128; } },
-        { R"(uiKbOctave="12")", [] (auto& p) { return p.uiKbOctave == 8; } },
-        { R"(uiKbOctave="-1")", [] (auto& p) { return p.uiKbOctave == 0; } },
-        { R"(uiGridOp="9" uiNoteLen="0")", [] (auto& p) { return p.uiGridOp == 1.0f && p.uiNoteLen == 1.0; } },
-        { R"(tuneSnapIdx="-3" tuneSnapHz="0")", [] (auto& p) { return p.tuneSnapIdx == 0 && p.tuneSnapHz == 440.0; } },
+        { R"(scaleRoot="12" scaleMode="-1")", [] (auto& p) { return p.rollDisplay.scaleRoot == 0 && p.rollDisplay.scaleIndex == 0; } },
+        { R"(viewZoomX="0" viewZoomY="-2")", [] (auto& p) { return p.rollView.zoomX == 2.0f && p.rollView.zoomY == 5.12f; } },
+        { R"(viewZoomX="nan" viewScrollX="-4")", [] (auto& p) { return p.rollView.zoomX == 2.0f && p.rollView.scrollX == 0.0f; } },
+        { R"(playheadOpacity="3")", [] (auto& p) { return p.rollDisplay.playheadOpacity == 1.0f; } },
+        { R"(uiTool="7" uiFollow="4")", [] (auto& p) { return p.rollView.currentTool == RollTool::pencil && p.rollView.followMode == 0; } },
+        { R"(uiEDO="0")", [] (auto& p) { return p.rollDisplay.pitchDivision == 1; } },
+        { R"(uiEDO="500")", [] (auto& p) { return p.rollDisplay.pitchDivision == 128; } },
+        { R"(uiKbOctave="12")", [] (auto& p) { return p.rollDisplay.keyboardOctave == 8; } },
+        { R"(uiKbOctave="-1")", [] (auto& p) { return p.rollDisplay.keyboardOctave == 0; } },
+        { R"(uiGridOp="9" uiNoteLen="0")", [] (auto& p) { return p.rollDisplay.gridOpacity == 1.0f && p.rollDisplay.lastNoteLength == 1.0; } },
+        { R"(tuneSnapIdx="-3" tuneSnapHz="0")", [] (auto& p) { return p.rollDisplay.tuningIndex == 0 && p.rollDisplay.tuningReferenceHz == 440.0; } },
     };
     for (const auto& c : cases)
     {

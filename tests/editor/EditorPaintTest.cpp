@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-// The editor paints headless: a background and its title, not an empty image.
+// The editor paints headless: a background and its header band, not an empty image.
 TEST (EditorPaint, PaintsBackgroundAndTitleWithoutAWindow)
 {
     VeltrancioAudioProcessor processor;
@@ -24,7 +24,7 @@ TEST (EditorPaint, PaintsBackgroundAndTitleWithoutAWindow)
         for (int x = 0; x < 300; ++x)
             if (image.getPixelAt (x, y) != background)
                 ++differing;
-    EXPECT_GT (differing, 50) << "the title is drawn in the header";
+    EXPECT_GT (differing, 50) << "the header band is drawn across the top";
 
     processor.editorBeingDeleted (editor.get());
     editor.reset();

@@ -146,6 +146,8 @@ public:
 
     /** Grows by one per note edit; never reset. */
     std::int64_t getChangeCounter() const noexcept { return changeCounter.load(); }
+    /** Grows by one per lane change (lane edits leave the note counter alone). */
+    std::int64_t getLaneChangeCounter() const noexcept { return laneChangeCounter.load(); }
     /** Set by every note edit, cleared by `takeAudioSnapshot`. */
     bool isChanged() const noexcept { return changed.load(); }
     int getNextId() const;
@@ -343,6 +345,7 @@ private:
     std::vector<NoteData> notes;
     std::atomic<bool> changed { false };
     std::atomic<std::int64_t> changeCounter { 0 };
+    std::atomic<std::int64_t> laneChangeCounter { 0 };
     int nextId = 1;
     std::deque<SketchSnapshot> undoStack;
     std::deque<SketchSnapshot> redoStack;

@@ -68,6 +68,7 @@ void SketchStore::syncLastSentLocked() const
 
 void SketchStore::lanesChangedLocked()
 {
+    laneChangeCounter.fetch_add (1);
     // What the audio side really sent for a lane carries over to the same lane
     // (same id, controller and channel) in the new copy; a lane it has not
     // sent for starts at -1, so its next sample is always sent. (A stale value

@@ -1,0 +1,40 @@
+#include "pianoroll/RollEnvironment.h"
+
+namespace
+{
+class JuceRollEnvironment final : public RollEnvironment
+{
+public:
+    std::int64_t nowMs() override
+    {
+        return static_cast<std::int64_t> (juce::Time::getMillisecondCounterHiRes());
+    }
+
+    double nowSeconds() override { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
+
+    bool isSpaceKeyDown() override { return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey); }
+
+    juce::Point<float> mousePosition (const juce::Component& c) override { return c.getMouseXYRelative().toFloat(); }
+
+    juce::ModifierKeys modifiers() override { return juce::ModifierKeys::getCurrentModifiersRealtime(); }
+
+    // The settings file does not carry the roll's options yet; their defaults apply.
+    RollGlobalOptions globalOptions() override { return {}; }
+
+    void forwardSpaceToHost (juce::Component&) override
+    {
+        // The host's window belongs to another toolkit; no portable way reaches its transport
+        // from here, so the key is not forwarded (the count-in then ends without starting).
+    }
+
+    int randomIndex (int size) override { return size > 0 ? random.nextInt (size) : 0; }
+
+private:
+    juce::Random random;
+};
+} // namespace
+
+std::unique_ptr<RollEnvironment> makeJuceRollEnvironment()
+{
+    return std::make_unique<JuceRollEnvironment>();
+}

@@ -1,0 +1,137 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "core/VeltrancioAudioProcessor.h"
+
+namespace
+{
+/** The processor's preview queue and its count-in click. */
+class ProcessorPreviewSink final : public PreviewSink
+{
+public:
+    explicit ProcessorPreviewSink (VeltrancioAudioProcessor& p) : processor (p) {}
+    bool push (const juce::MidiMessage& m) override { return processor.pushPreviewMidi (m); }
+    void requestClick() override { processor.countInClickRequested.exchange (true); }
+
+private:
+    VeltrancioAudioProcessor& processor;
+};
+} // namespace
+
+PianoRollEditor::PianoRollEditor (SketchStore& store)
+    : RollLinks (store), environment (makeJuceRollEnvironment())
+{
+    setWantsKeyboardFocus (true);
+    setOpaque (true);
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+
+    const auto options = globalOptions();
+    helpOverlayOpen = options.showQuickStartOnOpen;
+    quickBarCollapsed = options.quickBarCollapsed;
+    updateLayoutMetrics();
+    startTimer (timerIntervalMs);
+}
+
+PianoRollEditor::~PianoRollEditor()
+{
+    stopTimer();
+}
+
+void PianoRollEditor::attachProcessor (VeltrancioAudioProcessor& p)
+{
+    processor = &p;
+    audioScan = &p.audioScan;
+    hostPlayingFlag = &p.hostIsPlaying;
+    outputDisabledFlag = &p.processingSuspended;
+    outputEnabledFlag = &p.outputEnabled;
+    hostBpm = &p.hostBpm;
+    loopStartBar = p.loopStartBar.load();
+    loopEndBeat = p.loopEndBeat;
+    loopEndManual = p.loopEndManual;
+    loopCount = p.loopCount.load();
+    playbackMode = p.playbackMode.load();
+    customNoteSettings = p.customNoteSettings;
+    processorSink = std::make_unique<ProcessorPreviewSink> (p);
+    if (previewOutbox.getSink() == nullptr)
+        previewOutbox.setSink (processorSink.get());
+}
+
+void PianoRollEditor::restoreViewState (const RollViewState& view, const RollDisplayOptions& display)
+{
+    static_cast<RollViewState&> (*this) = view;
+    static_cast<RollDisplayOptions&> (*this) = display;
+    vt::rollview::sanitise (*this);
+    exprPanelHeight = std::max (150, exprPanelHeight);
+    pitchDivision = juce::jlimit (1, 128, pitchDivision);
+    if (static_cast<int> (currentTool) < 0 || static_cast<int> (currentTool) >= numSavedRollTools)
+        currentTool = Tool::pencil;
+    followMode = juce::jlimit (0, 3, followMode);
+    updateLayoutMetrics();
+    repaint();
+}
+
+void PianoRollEditor::storeViewState (RollViewState& view, RollDisplayOptions& display) const
+{
+    view = *this;
+    display = *this;
+    // The Camera tool is a mode of the moment; the state keeps the tool under it.
+    if (view.currentTool == Tool::camera)
+        view.currentTool = previousTool;
+}
+
+void PianoRollEditor::setEnvironment (std::unique_ptr<RollEnvironment> e)
+{
+    if (e != nullptr)
+        environment = std::move (e);
+    updateLayoutMetrics();
+}
+
+void PianoRollEditor::setPreviewSink (PreviewSink* sink)
+{
+    previewOutbox.setSink (sink != nullptr ? sink : processorSink.get());
+}
+
+void PianoRollEditor::selectTool (Tool tool)
+{
+    if (tool == Tool::camera)
+    {
+        if (currentTool == Tool::camera)
+            currentTool = previousTool;
+        else
+        {
+            previousTool = currentTool;
+            currentTool = Tool::camera;
+        }
+    }
+    else
+        currentTool = tool;
+    repaint();
+}
+
+void PianoRollEditor::setScaleHighlight (bool on, int root, int index)
+{
+    scaleHighlightOn = on;
+    scaleRoot = root;
+    scaleIndex = index;
+    repaint();
+}
+
+void PianoRollEditor::showMpeRecordingPanel()
+{
+    mpeRecordingPanelOpen = true;
+    repaint();
+}
+
+void PianoRollEditor::resetTransientDragState()
+{
+    gestureRecords.clear();
+    gestureRecordIndex = -1;
+    gestureRecordDragging = false;
+    helpOverlayPhase = 0.0f;
+    startTimer (timerIntervalMs);
+}
+
+void PianoRollEditor::wakeTimer()
+{
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
+}

@@ -1,0 +1,334 @@
+#pragma once
+#include "core/RollDisplayOptions.h"
+#include "core/RollTool.h"
+#include "core/RollViewState.h"
+#include "pianoroll/PreviewSink.h"
+#include "pianoroll/RollEnvironment.h"
+#include "pianoroll/RollLinks.h"
+#include "pianoroll/commands/ChordPreview.h"
+#include "pianoroll/commands/RollAuditionState.h"
+#include "pianoroll/commands/StampSettings.h"
+#include "pianoroll/panels/ExpressionPanelState.h"
+#include "pianoroll/panels/NoteDesignState.h"
+#include "pianoroll/panels/RollPanelFlags.h"
+#include "pianoroll/panels/ScaleTable.h"
+#include "pianoroll/tools/GamepadCursorState.h"
+#include "pianoroll/tools/PerformGestureState.h"
+#include "pianoroll/tools/PointerEvent.h"
+#include "pianoroll/tools/RollGestureState.h"
+#include "pianoroll/tools/RollSelectionState.h"
+#include "pianoroll/transforms/GeneratorMemory.h"
+#include "pianoroll/view/CameraPathState.h"
+#include "pianoroll/view/ImageOverlayState.h"
+#include "pianoroll/view/PaintLayers.h"
+#include "pianoroll/view/RollGeometry.h"
+#include "pianoroll/view/RollHintState.h"
+#include "pianoroll/view/RollHitRects.h"
+#include "pianoroll/view/RollPaintCaches.h"
+#include "pianoroll/view/RollSketchCopy.h"
+#include "pianoroll/view/RollTransportState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class SketchStore;
+class VeltrancioAudioProcessor;
+
+/** The piano roll: one immediate-mode canvas that paints the sketch and every in-canvas
+    panel in a fixed order of layers and decodes pointer and key input on what it drew.
+
+    Its state is a set of small records, one per concern, that the class inherits, so every
+    member keeps its own name (PianoRollEditor::zoomX, ::notes, ::currentTool). Methods are
+    declared here by capability and defined in one file per capability under
+    src/pianoroll/{view,tools,panels,commands,transforms}. Pure arithmetic lives in free
+    functions (RollGeometry, Timeline, CameraFollow, ScaleTable, ChordPreview, ...).
+
+    Message thread only. The roll paints and hit-tests its own copy of the sketch, which
+    syncFromStore refreshes when the store's change counter moved; every edit goes to the
+    store first. Preview MIDI leaves through a PreviewSink (the processor's preview queue);
+    clocks, key state and shared settings come from a RollEnvironment. */
+class PianoRollEditor : public juce::Component,
+                        public juce::FileDragAndDropTarget,
+                        public juce::SettableTooltipClient,
+                        public juce::Timer,
+                        public RollLinks,
+                        public RollSketchCopy,
+                        public RollViewState,
+                        public RollDisplayOptions,
+                        public RollTransportState,
+                        public RollSelectionState,
+                        public RollGestureState,
+                        public PerformGestureState,
+                        public GamepadCursorState,
+                        public StampSettings,
+                        public RollAuditionState,
+                        public RollHintState,
+                        public RollHitRects,
+                        public RollPanelFlags,
+                        public ExpressionPanelState,
+                        public NoteDesignState,
+                        public CameraPathState,
+                        public ImageOverlayState,
+                        public RollPaintCaches,
+                        public GeneratorMemory
+{
+public:
+    using Tool = RollTool;
+    static constexpr int timerIntervalMs = 33;
+
+    explicit PianoRollEditor (SketchStore& store);
+    ~PianoRollEditor() override;
+
+    // ======== Links, seams and the saved view (PianoRollEditor.cpp) ========
+
+    /** Links the processor: its scan object, flags, tempo and preview queue. */
+    void attachProcessor (VeltrancioAudioProcessor&);
+    /** Takes a saved view (sanitised: finite zoom within the input limits, scroll in range,
+        expression panel at least 150 high) and display options; repaints. */
+    void restoreViewState (const RollViewState&, const RollDisplayOptions&);
+    /** Writes the view and display options back (the processor's record). */
+    void storeViewState (RollViewState&, RollDisplayOptions&) const;
+    void setEnvironment (std::unique_ptr<RollEnvironment>);
+    RollEnvironment& getEnvironment() noexcept { return *environment; }
+    /** Replaces the preview destination (tests); null goes back to the processor's queue. */
+    void setPreviewSink (PreviewSink*);
+    PreviewOutbox& getPreviewOutbox() noexcept { return previewOutbox; }
+
+    /** Selects a tool; the Camera tool toggles and returns to the tool before it. */
+    void selectTool (Tool);
+    void setScaleHighlight (bool on, int root, int index);
+    void showMpeRecordingPanel();
+    void resetTransientDragState();
+    /** Starts the roll's timer when it is not running (input handlers, timed actions). */
+    void wakeTimer();
+
+    // ======== Coordinates, layout and timeline (view/RollCoordinates.cpp) ========
+
+    RollGeometry getGeometry() const noexcept;
+    int yToPitch (float y) const noexcept;
+    float pitchToY (int pitch) const noexcept;
+    double xToBeat (float x) const noexcept;
+    float beatToX (double beat) const noexcept;
+    double pixelsToSemitones (float dy) const noexcept;
+    float semitonesToPixels (double semitones) const noexcept;
+    float getVisibleRowCount() const noexcept;
+    float getVisibleBeatCount() const noexcept;
+    float getRowHeight() const noexcept;
+    float getPixelsPerBeat() const noexcept;
+    float getExprPanelTotalHeight() const noexcept;
+    juce::Rectangle<float> getGridBounds() const noexcept;
+    juce::Rectangle<float> getExprPanelHeaderBounds() const noexcept;
+    juce::Rectangle<float> getVelocityLaneBounds() const noexcept;
+    void updateLayoutMetrics();
+    void updateKeyboardWidth();
+    int computeTimelineLength();
+    double getPlaybackEndBeat() const;
+    juce::String getPlayheadChordText() const;
+    void autoScrollNearEdges (float x, float y);
+    RollGlobalOptions globalOptions() const;
+
+    // ======== Rows, names and scales (view/RowsAndScales.cpp) ========
+
+    bool isBlackRow (int pitch) const noexcept;
+    juce::String getNoteName (int pitch) const;
+    juce::String getRowName (int pitch) const;
+    bool isPitchInScale (int pitch) const noexcept;
+    int snapPitchToScale (int pitch) const noexcept;
+
+    // ======== Expression panel hit tests and panel queries (view/PanelQueries.cpp) ========
+
+    int findLaneNoteAtX (float x) const;
+    int hitTestVelocityHandle (float x, float y) const;
+    int velocityFromY (float y) const noexcept;
+    bool isAnyPanelOpen() const noexcept;
+    bool isBlockingPanelOpen() const noexcept;
+
+    // ======== New-note defaults (view/NewNoteDefaults.cpp) ========
+
+    void applyNewNoteExpressionDefaults (int noteId);
+    void applyCurrentDesignToNote (int noteId);
+    void applyCustomRowColourToNote (int noteId, int pitch);
+
+    // ======== Store synchronisation (view/StoreSync.cpp) ========
+
+    /** Refreshes the note and lane copy when the store's counters moved; true when it copied. */
+    bool syncFromStore();
+
+    // ======== Roll timer (view/RollTimer.cpp) ========
+
+    void timerCallback() override;
+
+    // ======== Chord preview and count-in (commands/ChordPreviewPlayback.cpp, commands/CountIn.cpp) ========
+
+    /** Space went down in Stamp mode: the preview starts when it is still held after 300 ms. */
+    void beginSpaceHold();
+    std::vector<int> getCurrentChordIntervals() const;
+    void startCountIn (int beats, double startBeat, bool forwardSpace);
+    /** The note menu for contextMenuNoteId (opened by a long press of the right button). */
+    void showNoteContextMenu();
+
+    // ======== Camera operations (view/CameraOps.cpp) ========
+
+    bool isCameraLocked() const noexcept;
+    float getContentEndBeat();
+    void centreOn (double beat, double pitch);
+    void centreOnBeat (double beat);
+    void scrollByBeats (float delta);
+    void scrollByRows (float delta);
+
+    // ======== Paint pipeline (view/PaintPipeline.cpp) ========
+
+    void paint (juce::Graphics&) override;
+    void resized() override {}
+    /** Called for every layer a paint draws, in order, before its painter; returning true
+        replaces the painter (tests record the order or draw probes). */
+    std::function<bool (juce::Graphics&, RollLayer)> layerHook;
+    RollLayerFlags getLayerFlags() const;
+    juce::Colour currentBackgroundColour() const;
+    void loadRunnerFrames();
+    void tintRunnerFrames (std::uint32_t argb);
+    /** Advances the image overlay's animation by at most one frame (the editor's timer). */
+    void stepImageOverlayAnimation();
+
+    // Layer painters, in paint order. Each reads the roll's state and draws; none edits.
+    void paintGrid (juce::Graphics&);
+    void paintLinkedInstanceNotes (juce::Graphics&);
+    void paintSpectrogram (juce::Graphics&);
+    void paintImageOverlay (juce::Graphics&);
+    void paintRuler (juce::Graphics&);
+    void paintToolbar (juce::Graphics&);
+    void paintHeaderStrip (juce::Graphics&);
+    void paintDockedNavigator (juce::Graphics&);
+    void paintLoopEndMarker (juce::Graphics&);
+    void paintToolButtons (juce::Graphics&);
+    void paintCameraPath (juce::Graphics&);
+    void paintNotesLayer (juce::Graphics&);
+    void paintSideToolbar (juce::Graphics&);
+    void paintMarquee (juce::Graphics&);
+    void paintSelectedNotesBox (juce::Graphics&);
+    void paintSelectedPointsBox (juce::Graphics&);
+    void paintCutLine (juce::Graphics&);
+    void paintStrokePreview (juce::Graphics&);
+    void paintJoinPulse (juce::Graphics&);
+    void paintChordStampGhost (juce::Graphics&);
+    void paintPatternGhost (juce::Graphics&);
+    void paintStampPanel (juce::Graphics&);
+    void paintSaveAsPatternPanel (juce::Graphics&);
+    void paintPerformOverlay (juce::Graphics&);
+    void paintTriggerPlayheads (juce::Graphics&);
+    void paintPlayheadRunner (juce::Graphics&);
+    void paintGamepadCursor (juce::Graphics&);
+    void paintAudioScanCards (juce::Graphics&);
+    void paintCrosshair (juce::Graphics&);
+    void paintKeyboard (juce::Graphics&);
+    /** Keys with a non-ghost note under a playhead (the trigger voices' in poly mode), once per paint. */
+    std::array<bool, 128> buildSoundingKeys() const;
+    /** The reference pitch class of the tuning labels: the active note's, else the lowest selected. */
+    int tuningReferencePitchClass() const;
+    void paintExpressionPanel (juce::Graphics&);
+    void paintSnapStatus (juce::Graphics&);
+    void paintImageOverlayPanel (juce::Graphics&);
+    void paintCornerButtons (juce::Graphics&);
+    void paintShortcutButton (juce::Graphics&);
+    void paintNoteDesignPanel (juce::Graphics&);
+    void paintDesignPanel (juce::Graphics&);
+    void paintExportPanel (juce::Graphics&);
+    void paintDisabledVeil (juce::Graphics&);
+    void paintHintBanner (juce::Graphics&);
+    void paintSegmentHoldRing (juce::Graphics&);
+    void paintHeldSegmentEnds (juce::Graphics&);
+    void paintKeyboardWarning (juce::Graphics&);
+    void paintShortcutOverlay (juce::Graphics&);
+    void paintFileDropOverlay (juce::Graphics&);
+    void paintHelpOverlay (juce::Graphics&);
+    void paintPreferencesPanel (juce::Graphics&);
+    void paintCameraSettingsPanel (juce::Graphics&);
+    void paintFloatingNavigator (juce::Graphics&);
+    void paintLinkPanel (juce::Graphics&);
+    void paintSynthSwapCard (juce::Graphics&);
+    void paintMergePanel (juce::Graphics&);
+    void paintMpeDefaultsPanel (juce::Graphics&);
+    void paintMpeRecordingPanel (juce::Graphics&);
+    void paintTuningSnapPanel (juce::Graphics&);
+    void paintSetPitchEditor (juce::Graphics&);
+    void paintPlaybackSettingsPanel (juce::Graphics&);
+
+    // ======== Pointer input (tools/PointerDispatch.cpp) ========
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scaleFactor) override;
+    void onPress (const PointerEvent&);
+    void onDrag (const PointerEvent&);
+    void onRelease (const PointerEvent&);
+    void onMove (const PointerEvent&);
+    /** Sends the current expression (pan CC10, slide CC74, pressure) on a channel 1..16. */
+    void sendExpressionPreview (int channel);
+
+    // ======== Keys (commands/KeyDispatch.cpp) ========
+
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+    void focusLost (FocusChangeType) override;
+
+    // ======== Files dropped on the roll (tools/FileDrop.cpp) ========
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+private:
+    // Timer steps (view/RollTimer.cpp).
+    void serveLinkMirroring();
+    void serveLinkStatusFade();
+    void serveHelpAnimation();
+    void serveLongPress();
+    void serveSegmentHold();
+    void serveActiveNoteHold();
+    void serveHeldSynthKeys();
+    void serveAudioScan();
+    bool hasPendingWork() const;
+
+    // Chord preview steps (commands/ChordPreviewPlayback.cpp).
+    void serveSpaceHold();
+    void serveSpaceRelease();
+    void serveArpeggioStep();
+    void serveGhostPreview();
+    void serveStrayPreviewNotes();
+    void serveLeavingStamp();
+    void startChordPreview (int pitch);
+    int chordPreviewPitch();
+    vt::roll::PreviewChord makeChordAt (int basePitch) const;
+    void soundPreviewNote (int pitch, int channel);
+    void releasePreviewNote (int pitch, int channel);
+    void releaseHeldPreviewNotes();
+    void releaseSingleVoices();
+    void sendAllNotesOffOnMemberChannels();
+    double currentTempo() const;
+
+    // Count-in and Perform (commands/CountIn.cpp, tools/PerformRecording.cpp).
+    void serveCountIn();
+    bool servePerformRecording();
+    void commitPerformPass();
+
+    // Paint steps (view/PaintPipeline.cpp).
+    void keepTimelineInStep();
+    void applyCameraForPaint();
+    void paintLayer (juce::Graphics&, RollLayer);
+
+    std::unique_ptr<RollEnvironment> environment;
+    std::unique_ptr<PreviewSink> processorSink;
+    PreviewOutbox previewOutbox;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
+};

@@ -1,0 +1,50 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <memory>
+
+/** The process-wide settings the roll reads, as one value (the settings service fills it). */
+struct RollGlobalOptions
+{
+    int uiScalePercent = 100;
+    bool autoExpandTimeline = false;
+    float cameraFollowSmoothing = 0.5f;
+    float cameraShakeAmount = 0.0f;
+    bool showQuickStartOnOpen = true;
+    bool quickBarCollapsed = false;
+
+    /** clamp(uiScale, 100, 150) / 100. */
+    float uiScaleFactor() const noexcept
+    {
+        return static_cast<float> (juce::jlimit (100, 150, uiScalePercent)) / 100.0f;
+    }
+};
+
+/** What the roll asks of the world outside the canvas: clocks, the real-time key and mouse
+    state, the shared settings and the host window. Production uses the framework; tests
+    use a fake that answers at once and records what was asked. Later tools add the menu
+    and prompt presenter, the file chooser, drag and drop and "reveal in folder" here. */
+class RollEnvironment
+{
+public:
+    virtual ~RollEnvironment() = default;
+
+    /** Monotonic milliseconds; holds, long presses, count-in and arpeggio steps use it. */
+    virtual std::int64_t nowMs() = 0;
+    /** Monotonic seconds with sub-millisecond resolution (camera shake). */
+    virtual double nowSeconds() = 0;
+    /** Whether the key that types a space is held right now. */
+    virtual bool isSpaceKeyDown() = 0;
+    /** The mouse position relative to the component. */
+    virtual juce::Point<float> mousePosition (const juce::Component&) = 0;
+    virtual juce::ModifierKeys modifiers() = 0;
+    virtual RollGlobalOptions globalOptions() = 0;
+    /** Hands one Space key press to the host's window (its transport), when the roll is in one. */
+    virtual void forwardSpaceToHost (juce::Component&) = 0;
+    /** A random index in 0..size-1 (random arpeggio pattern). */
+    virtual int randomIndex (int size) = 0;
+};
+
+/** The framework's clocks, key state and mouse. */
+std::unique_ptr<RollEnvironment> makeJuceRollEnvironment();

@@ -1,0 +1,29 @@
+#pragma once
+#include <atomic>
+#include <functional>
+
+class AudioScan;
+class SketchStore;
+class VeltrancioAudioProcessor;
+
+/** The roll's links to the processor and the callbacks its owner fills. Flags are the
+    processor's atomics; the roll reads them with atomic loads and never writes the
+    host-playing or processing-suspended flags. */
+struct RollLinks
+{
+    explicit RollLinks (SketchStore& store) : sketchStore (&store) {}
+
+    SketchStore* sketchStore;
+    VeltrancioAudioProcessor* processor = nullptr;
+    AudioScan* audioScan = nullptr;
+    const std::atomic<bool>* hostPlayingFlag = nullptr;
+    const std::atomic<bool>* outputDisabledFlag = nullptr; ///< processing suspended
+    std::atomic<bool>* outputEnabledFlag = nullptr;
+    const std::atomic<double>* hostBpm = nullptr;
+
+    std::function<void (double startBeat)> onPlaybackToggle;
+    std::function<void (int kind)> onExportMidi;
+    std::function<void()> onExportAudio;
+    std::function<void()> onSaveSketch;
+    std::function<void()> onCloseHostedEditor;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include <vector>
+
+/** The Stamp tool's chord and arpeggio settings. */
+struct StampSettings
+{
+    int stampMode = 0;   ///< 0 chords, 1 patterns
+    int chordFamily = 2; ///< triads
+    int chordIndex = 0;
+    int chordInversion = 0;
+    double stampLengthBeats = 4.0;
+    float stampMouseX = -1.0f, stampMouseY = -1.0f; ///< last mouse position over the grid (-1: none)
+    bool stampArpOn = false;
+    int stampArpRate = 3; ///< index into the arpeggio rate table
+    int stampArpFeel = 0; ///< 0 straight, 1 step x 1.5, 2 step x 2/3
+    int stampArpPattern = 0;
+    double stampArpGate = 0.8;
+    bool stampBassOn = false;
+    bool stampBassInArp = false;
+    int selectedPatternIndex = -1;
+};

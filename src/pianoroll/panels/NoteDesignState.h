@@ -1,0 +1,32 @@
+#pragma once
+#include "core/ProcessorRecords.h"
+#include "core/model/NoteData.h"
+#include "generators/Tuning.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+/** The style given to new notes while a design is active. */
+struct CurrentNoteDesign
+{
+    std::uint32_t colourA = 0xff22c55e;
+    std::uint32_t colourB = 0xff16a34a;
+    float lineWidth = -1.0f; ///< below 0: unset
+    bool pointColourSet = false;
+    std::uint32_t pointColour = 0xfffbbf24;
+    int expressionColourMode = 0;
+    int expressionGradientIndex = 0;
+    std::vector<GradientStop> gradientStops;
+    int ccLaneLink = -1;
+    bool active = false;
+};
+
+/** Note design and per-pitch settings of the roll. */
+struct NoteDesignState
+{
+    CurrentNoteDesign currentNoteDesign;
+    std::map<int, CustomNoteSetting> customNoteSettings; ///< mirrored into the processor
+    Tuning currentTuning; ///< the Tuning Snap tuning
+    bool tuningLoaded = false;
+};

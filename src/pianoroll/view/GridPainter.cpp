@@ -1,0 +1,222 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "editor/SkinManager.h"
+#include "pianoroll/view/RollColours.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+/** How well each interval above the active note fits (scale predictor). */
+constexpr std::array<float, 12> intervalAffinity { 1.0f, 0.1f, 0.35f, 0.65f, 0.7f, 0.8f, 0.08f, 0.9f, 0.4f, 0.5f, 0.3f, 0.15f };
+
+/** The visible part of the grid for one paint. */
+struct GridSpan
+{
+    float left, width, top, height, componentHeight, componentWidth, rowHeight;
+    double firstBeat, lastBeat;
+    int firstRow, rowEnd, lastRow;
+};
+
+void fillLines (juce::Graphics& g, PianoRollEditor& r, const GridSpan& s, const std::vector<double>& fractions)
+{
+    for (double b = s.firstBeat; b <= s.lastBeat - 1.0; b += 1.0)
+        for (const double f : fractions)
+        {
+            const float x = r.beatToX (b + f);
+            if (x < s.left || x > s.componentWidth)
+                continue;
+            g.fillRect (std::trunc (x), s.top, 1.0f, s.height);
+        }
+}
+
+std::vector<double> oddFractions (int denominator)
+{
+    std::vector<double> out;
+    for (int k = 1; k < denominator; k += 2)
+        out.push_back (static_cast<double> (k) / denominator);
+    return out;
+}
+} // namespace
+
+void PianoRollEditor::paintGrid (juce::Graphics& g)
+{
+    const auto& skin = SkinManager::getInstance().getCurrentSkin();
+    const juce::Colour bg (skin.bg), gridColour (skin.grid), accent (skin.accent);
+    const auto bounds = getGridBounds();
+
+    GridSpan s {};
+    s.left = static_cast<float> (keyboardWidth);
+    s.width = static_cast<float> (getWidth() - keyboardWidth);
+    s.top = static_cast<float> (gridTop);
+    s.height = bounds.getHeight();
+    s.componentHeight = static_cast<float> (getHeight());
+    s.componentWidth = static_cast<float> (getWidth());
+    s.rowHeight = getRowHeight();
+    s.firstBeat = std::floor (scrollX);
+    s.lastBeat = std::min (std::trunc (static_cast<double> (timelineBeats) / zoomX + scrollX) + 1.0,
+                           static_cast<double> (computeTimelineLength()));
+    s.firstRow = std::max (0, static_cast<int> (scrollY));
+    s.rowEnd = static_cast<int> (128.0f / zoomY + scrollY);
+    s.lastRow = std::min (s.rowEnd + 1, 127);
+    if (! (s.rowHeight > 0.0f) || s.width <= 0.0f)
+        return;
+
+    const auto rowTop = [&] (int r) { return s.top + s.rowHeight * (static_cast<float> (r) - scrollY); };
+    const auto rowVisible = [&] (int r) { return ! (rowTop (r) + s.rowHeight < s.top || rowTop (r) > s.componentHeight); };
+    const auto fillRow = [&] (int r, juce::Colour c) {
+        g.setColour (c);
+        g.fillRect (s.left, rowTop (r), s.width, s.rowHeight);
+    };
+    const double firstBlock = std::floor (s.firstBeat / 16.0) * 16.0;
+
+    // 1. Row shading, alternating by 16-beat blocks.
+    for (int r = s.firstRow; r <= s.lastRow; ++r)
+    {
+        if (! rowVisible (r))
+            continue;
+        const bool black = ! flatBackground && isBlackRow (127 - r);
+        for (double b = firstBlock; b <= s.lastBeat; b += 16.0)
+        {
+            const float x0 = std::max (s.left, beatToX (b));
+            const float x1 = std::min (s.componentWidth, beatToX (b + 16.0));
+            if (x1 <= x0)
+                continue;
+            const bool even = static_cast<long long> (b / 16.0) % 2 == 0;
+            g.setColour (vt::roll::gridRowColour (bg, black, even));
+            g.fillRect (x0, rowTop (r), x1 - x0, s.rowHeight);
+        }
+    }
+
+    // 2. Scale highlight.
+    if (scaleHighlightOn)
+        for (int r = s.firstRow; r <= s.lastRow; ++r)
+        {
+            if (! rowVisible (r))
+                continue;
+            const int p = 127 - r;
+            if (! isPitchInScale (p))
+            {
+                fillRow (r, juce::Colour (0xff0c1018));
+                continue;
+            }
+            g.setColour (accent.withAlpha (static_cast<juce::uint8> (46)));
+            g.fillRect (s.left, rowTop (r), 3.0f, s.rowHeight);
+            if (p % 12 == scaleRoot)
+                fillRow (r, accent.withAlpha (static_cast<juce::uint8> (20)));
+        }
+
+    // 3. Scale predictor: how well each row fits the active note.
+    if (scalePredictor && activeNoteId >= 0)
+    {
+        const NoteData* active = nullptr;
+        for (const auto& n : notes)
+            if (n.id == activeNoteId)
+            {
+                active = &n;
+                break;
+            }
+        if (active != nullptr && active->nn >= 0)
+        {
+            const juce::Colour c = active->customColours ? juce::Colour (active->colA) : accent;
+            const int q = active->nn % 12;
+            for (int r = s.firstRow; r <= s.lastRow; ++r)
+            {
+                const int p = 127 - r;
+                if (! rowVisible (r) || (scaleHighlightOn && ! isPitchInScale (p)))
+                    continue;
+                const float f = intervalAffinity[static_cast<size_t> ((p % 12 - q + 12) % 12)];
+                fillRow (r, c.withAlpha (f * 0.15f));
+                g.setColour (c.withAlpha (f * 0.5f));
+                g.fillRect (s.left, rowTop (r), 3.0f, s.rowHeight);
+            }
+        }
+    }
+
+    if (gridVisible)
+    {
+        // 4. Row lines.
+        g.setColour (gridColour.withMultipliedAlpha (gridOpacity));
+        for (int r = s.firstRow; r <= std::min (s.rowEnd + 2, 128); ++r)
+        {
+            const float y = rowTop (r);
+            if (y >= s.top && y <= s.componentHeight)
+                g.fillRect (s.left, std::trunc (y), s.width, 1.0f);
+        }
+
+        // 5. Every other 16-beat block tinted.
+        const bool light = vt::roll::isLightSkin (bg);
+        const auto tint = light ? juce::Colours::black.withAlpha (0.05f * gridOpacity)
+                                : juce::Colours::white.withAlpha (0.025f * gridOpacity);
+        for (auto k = static_cast<long long> (std::floor (s.firstBeat / 16.0)); k <= static_cast<long long> (std::floor (s.lastBeat / 16.0)); ++k)
+        {
+            if (k % 2 == 0)
+                continue;
+            const float x0 = std::max (s.left, beatToX (16.0 * static_cast<double> (k)));
+            const float x1 = std::min (s.componentWidth, beatToX (16.0 * static_cast<double> (k) + 16.0));
+            if (x1 > x0)
+            {
+                g.setColour (tint);
+                g.fillRect (x0, s.top, x1 - x0, s.height);
+            }
+        }
+
+        // 6. Four-bar, bar and beat lines, fading in with the zoom.
+        const float ppb = getPixelsPerBeat();
+        const float barFade = vt::roll::gridBarFade (ppb);
+        const float beatFade = vt::roll::gridBeatFade (ppb);
+        for (double b = s.firstBeat; b <= s.lastBeat; b += 1.0)
+        {
+            const float x = beatToX (b);
+            if (x < s.left || x > s.componentWidth)
+                continue;
+            const auto beat = static_cast<long long> (b);
+            if (beat % 16 == 0)
+            {
+                g.setColour (gridColour.brighter (0.35f).brighter (0.25f).withMultipliedAlpha (gridOpacity));
+                g.fillRect (x - 0.5f, s.top, 2.5f, s.height);
+            }
+            else if (beat % 4 == 0)
+            {
+                if (barFade <= 0.01f)
+                    continue;
+                g.setColour (gridColour.brighter (0.35f).withMultipliedAlpha (barFade * gridOpacity));
+                g.fillRect (x - 0.25f, s.top, 1.5f, s.height);
+            }
+            else if (beatFade > 0.01f)
+            {
+                g.setColour (gridColour.brighter (0.15f).withMultipliedAlpha (gridOpacity * 0.85f * beatFade));
+                g.fillRect (std::trunc (x), s.top, 1.0f, s.height);
+            }
+        }
+
+        // 7. Sub-beat levels: each adds only the fractions the coarser ones leave out.
+        const std::array<std::vector<double>, 4> quad { std::vector<double> { 0.25, 0.5, 0.75 }, oddFractions (8),
+                                                        oddFractions (16), oddFractions (32) };
+        const std::array<std::vector<double>, 4> triplet { std::vector<double> { 1.0 / 3.0, 2.0 / 3.0 }, oddFractions (6),
+                                                           oddFractions (12), oddFractions (24) };
+        for (int level = 1; level <= 4; ++level)
+        {
+            const float a = vt::roll::gridSubBeatAlpha (level, ppb);
+            if (a <= 0.0f)
+                break;
+            const auto colour = level == 1 ? vt::roll::laneGridColour (gridColour) : gridColour;
+            g.setColour (colour.withAlpha (a * gridOpacity));
+            fillLines (g, *this, s, (tripletGrid ? triplet : quad)[static_cast<size_t> (level - 1)]);
+        }
+    }
+
+    // 8. The time before the playback start bar.
+    const double startBeat = (loopStartBar - 1.0) * 4.0;
+    if (startBeat > 0.0)
+    {
+        const float x0 = std::max (s.left, beatToX (0.0));
+        const float x1 = beatToX (startBeat);
+        if (x1 > x0)
+        {
+            g.setColour (juce::Colour (0x50000000));
+            g.fillRect (x0, s.top, x1 - x0, s.height);
+        }
+    }
+}

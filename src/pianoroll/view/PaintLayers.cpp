@@ -1,0 +1,77 @@
+#include "pianoroll/view/PaintLayers.h"
+
+#include <array>
+#include <cstddef>
+
+namespace vt::roll
+{
+namespace
+{
+bool isDrawn (RollLayer layer, const RollLayerFlags& f) noexcept
+{
+    switch (layer)
+    {
+        case RollLayer::spectrogram: return f.spectrogramValid;
+        case RollLayer::imageOverlay: return f.imageOverlayValid;
+        case RollLayer::dockedNavigator: return f.navigatorShown && ! f.navigatorFloating;
+        case RollLayer::saveAsPatternPanel: return f.savePatternPanelOpen;
+        case RollLayer::gamepadCursor: return f.gamepadCursorActive;
+        case RollLayer::crosshair: return f.crosshairShown;
+        case RollLayer::cornerButtons: return ! f.helpOverlayOpen;
+        case RollLayer::noteDesignPanel: return f.noteDesignPanelOpen;
+        case RollLayer::designPanel: return f.designPanelOpen;
+        case RollLayer::exportPanel: return f.exportPanelOpen;
+        case RollLayer::disabledVeil: return f.outputDisabled;
+        case RollLayer::hintBanner: return f.hintShown;
+        case RollLayer::segmentHoldRing: return f.segmentHoldPending;
+        case RollLayer::heldSegmentEnds: return f.segmentHighlightOn;
+        case RollLayer::keyboardWarning:
+            return f.keyboardMidiActive && ! (f.shortcutOverlayOpen || f.designPanelOpen || f.helpOverlayOpen || f.preferencesPanelOpen);
+        case RollLayer::shortcutOverlay: return f.shortcutOverlayOpen;
+        case RollLayer::fileDropOverlay: return f.fileDragOver;
+        case RollLayer::helpOverlay: return f.helpOverlayOpen;
+        case RollLayer::preferencesPanel: return f.preferencesPanelOpen;
+        case RollLayer::cameraSettingsPanel: return f.cameraPanelOpen;
+        case RollLayer::floatingNavigator: return f.navigatorShown && f.navigatorFloating;
+        case RollLayer::linkPanel: return f.linkPanelOpen;
+        case RollLayer::synthSwapCard: return f.synthSwapOpen;
+        case RollLayer::mergePanel: return f.mergePanelOpen;
+        case RollLayer::mpeDefaultsPanel: return f.mpeDefaultsPanelOpen;
+        case RollLayer::mpeRecordingPanel: return f.mpeRecordingPanelOpen;
+        case RollLayer::tuningSnapPanel: return f.tuningSnapPanelOpen;
+        case RollLayer::setPitchEditor: return f.setPitchEditorOpen;
+        case RollLayer::playbackSettingsPanel: return f.playbackSettingsOpen;
+        default: return true; // drawn every time; the painter may draw nothing
+    }
+}
+
+constexpr std::array<const char*, numRollLayers> names {
+    "grid", "linkedInstanceNotes", "spectrogram", "imageOverlay", "ruler", "toolbar", "headerStrip",
+    "dockedNavigator", "loopEndMarker", "toolButtons", "cameraPath", "notes", "sideToolbar", "marquee",
+    "selectedNotesBox", "selectedPointsBox", "cutLine", "strokePreview", "joinPulse", "chordStampGhost",
+    "patternGhost", "stampPanel", "saveAsPatternPanel", "performOverlay", "triggerPlayheads", "playheadRunner",
+    "gamepadCursor", "audioScanCards", "crosshair", "keyboard", "expressionPanel", "snapStatus",
+    "imageOverlayPanel", "cornerButtons", "shortcutButton", "noteDesignPanel", "designPanel", "exportPanel",
+    "disabledVeil", "hintBanner", "segmentHoldRing", "heldSegmentEnds", "keyboardWarning", "shortcutOverlay",
+    "fileDropOverlay", "helpOverlay", "preferencesPanel", "cameraSettingsPanel", "floatingNavigator",
+    "linkPanel", "synthSwapCard", "mergePanel", "mpeDefaultsPanel", "mpeRecordingPanel", "tuningSnapPanel",
+    "setPitchEditor", "playbackSettingsPanel",
+};
+} // namespace
+
+std::vector<RollLayer> layersToPaint (const RollLayerFlags& flags)
+{
+    std::vector<RollLayer> layers;
+    layers.reserve (numRollLayers);
+    for (int i = 0; i < numRollLayers; ++i)
+        if (const auto layer = static_cast<RollLayer> (i); isDrawn (layer, flags))
+            layers.push_back (layer);
+    return layers;
+}
+
+const char* layerName (RollLayer layer) noexcept
+{
+    const auto i = static_cast<int> (layer);
+    return i >= 0 && i < numRollLayers ? names[static_cast<std::size_t> (i)] : "";
+}
+} // namespace vt::roll

@@ -1,0 +1,96 @@
+#pragma once
+#include <vector>
+
+/** The canvas's layers, first (bottom) to last (top). Later layers cover earlier ones. */
+enum class RollLayer
+{
+    grid,
+    linkedInstanceNotes,
+    spectrogram,
+    imageOverlay,
+    ruler,
+    toolbar,
+    headerStrip,
+    dockedNavigator,
+    loopEndMarker,
+    toolButtons,
+    cameraPath,
+    notes,
+    sideToolbar,
+    marquee,
+    selectedNotesBox,
+    selectedPointsBox,
+    cutLine,
+    strokePreview,
+    joinPulse,
+    chordStampGhost,
+    patternGhost,
+    stampPanel,
+    saveAsPatternPanel,
+    performOverlay,
+    triggerPlayheads,
+    playheadRunner,
+    gamepadCursor,
+    audioScanCards,
+    crosshair,
+    keyboard,
+    expressionPanel,
+    snapStatus,
+    imageOverlayPanel,
+    cornerButtons,
+    shortcutButton,
+    noteDesignPanel,
+    designPanel,
+    exportPanel,
+    disabledVeil,
+    hintBanner,
+    segmentHoldRing,
+    heldSegmentEnds,
+    keyboardWarning,
+    shortcutOverlay,
+    fileDropOverlay,
+    helpOverlay,
+    preferencesPanel,
+    cameraSettingsPanel,
+    floatingNavigator,
+    linkPanel,
+    synthSwapCard,
+    mergePanel,
+    mpeDefaultsPanel,
+    mpeRecordingPanel,
+    tuningSnapPanel,
+    setPitchEditor,
+    playbackSettingsPanel,
+};
+
+constexpr int numRollLayers = static_cast<int> (RollLayer::playbackSettingsPanel) + 1;
+
+/** What decides whether the conditional layers are drawn. */
+struct RollLayerFlags
+{
+    bool spectrogramValid = false;
+    bool imageOverlayValid = false; ///< shown and the image is valid
+    bool navigatorShown = true, navigatorFloating = false;
+    bool savePatternPanelOpen = false;
+    bool gamepadCursorActive = false; ///< the controller is on and its cursor active
+    bool crosshairShown = false;
+    bool helpOverlayOpen = false;
+    bool noteDesignPanelOpen = false, designPanelOpen = false, exportPanelOpen = false;
+    bool outputDisabled = false;
+    bool hintShown = false; ///< visible with an alpha above 0
+    bool segmentHoldPending = false, segmentHighlightOn = false;
+    bool keyboardMidiActive = false;
+    bool shortcutOverlayOpen = false, preferencesPanelOpen = false;
+    bool fileDragOver = false;
+    bool cameraPanelOpen = false, linkPanelOpen = false, synthSwapOpen = false, mergePanelOpen = false;
+    bool mpeDefaultsPanelOpen = false, mpeRecordingPanelOpen = false, tuningSnapPanelOpen = false;
+    bool setPitchEditorOpen = false, playbackSettingsOpen = false;
+};
+
+namespace vt::roll
+{
+/** The layers one paint draws, in order. */
+std::vector<RollLayer> layersToPaint (const RollLayerFlags&);
+/** The layer's name as used in traces ("grid", "notes", ...). */
+const char* layerName (RollLayer) noexcept;
+} // namespace vt::roll

@@ -1,0 +1,157 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "editor/SkinManager.h"
+#include "pianoroll/view/CameraFollow.h"
+
+void PianoRollEditor::paint (juce::Graphics& g)
+{
+    syncFromStore();
+    keepTimelineInStep();
+    g.fillAll (currentBackgroundColour());
+    applyCameraForPaint();
+
+    for (const auto layer : vt::roll::layersToPaint (getLayerFlags()))
+    {
+        if (layerHook && layerHook (g, layer))
+            continue;
+        paintLayer (g, layer);
+    }
+}
+
+void PianoRollEditor::keepTimelineInStep()
+{
+    if (isMovingNote || isResizingNote)
+        return;
+    const int n = computeTimelineLength();
+    const int old = timelineBeats;
+    // With auto-expand off a longer timeline keeps the visible span (the view does not zoom out).
+    if (! globalOptions().autoExpandTimeline && old > 0 && n > old)
+        zoomX = zoomX * static_cast<float> (n) / static_cast<float> (old);
+    timelineBeats = n;
+}
+
+void PianoRollEditor::applyCameraForPaint()
+{
+    const auto options = globalOptions();
+    vt::roll::CameraInputs in;
+    in.playing = isPlaying.load();
+    in.playheadBeat = playheadBeat.load();
+    in.cameraPath = &cameraPath;
+    if (followMode == 3 && followNoteId >= 0)
+        for (const auto& n : notes)
+            if (n.id == followNoteId)
+            {
+                in.followedNote = &n;
+                break;
+            }
+    in.smoothing = options.cameraFollowSmoothing;
+    in.shakeAmount = options.cameraShakeAmount;
+    in.shakeSeconds = environment->nowSeconds();
+    vt::roll::applyCamera (*this, in);
+}
+
+juce::Colour PianoRollEditor::currentBackgroundColour() const
+{
+    return juce::Colour (SkinManager::getInstance().getCurrentSkin().bg);
+}
+
+RollLayerFlags PianoRollEditor::getLayerFlags() const
+{
+    RollLayerFlags f;
+    f.spectrogramValid = false; // the scan keeps no spectrogram image yet
+    f.imageOverlayValid = imageOverlayShown && imageOverlay.isValid();
+    f.navigatorShown = navigatorShown;
+    f.navigatorFloating = navigatorFloating;
+    f.savePatternPanelOpen = savePatternPanelOpen;
+    f.gamepadCursorActive = gamepadEnabled && gamepadCursor.active;
+    f.crosshairShown = crosshairShown;
+    f.helpOverlayOpen = helpOverlayOpen;
+    f.noteDesignPanelOpen = noteDesignPanelOpen;
+    f.designPanelOpen = designPanelOpen;
+    f.exportPanelOpen = exportPanelOpen;
+    f.outputDisabled = outputDisabledFlag != nullptr && outputDisabledFlag->load();
+    f.hintShown = hintVisible && hintAlpha > 0.0f;
+    f.segmentHoldPending = segmentHoldPending && holdNoteId >= 0;
+    f.segmentHighlightOn = segmentHighlightOn && holdNoteId >= 0;
+    f.keyboardMidiActive = keyboardMidiActive;
+    f.shortcutOverlayOpen = shortcutOverlayOpen;
+    f.preferencesPanelOpen = preferencesPanelOpen;
+    f.fileDragOver = fileDragOver;
+    f.cameraPanelOpen = cameraPanelOpen;
+    f.linkPanelOpen = linkPanelOpen;
+    f.synthSwapOpen = synthSwapOpen;
+    f.mergePanelOpen = mergePanelOpen;
+    f.mpeDefaultsPanelOpen = mpeDefaultsPanelOpen;
+    f.mpeRecordingPanelOpen = mpeRecordingPanelOpen;
+    f.tuningSnapPanelOpen = tuningSnapPanelOpen;
+    f.setPitchEditorOpen = setPitchEditorOpen;
+    f.playbackSettingsOpen = playbackSettingsOpen;
+    return f;
+}
+
+void PianoRollEditor::paintLayer (juce::Graphics& g, RollLayer layer)
+{
+    using Painter = void (PianoRollEditor::*) (juce::Graphics&);
+    static constexpr std::array<Painter, numRollLayers> painters {
+        &PianoRollEditor::paintGrid,
+        &PianoRollEditor::paintLinkedInstanceNotes,
+        &PianoRollEditor::paintSpectrogram,
+        &PianoRollEditor::paintImageOverlay,
+        &PianoRollEditor::paintRuler,
+        &PianoRollEditor::paintToolbar,
+        &PianoRollEditor::paintHeaderStrip,
+        &PianoRollEditor::paintDockedNavigator,
+        &PianoRollEditor::paintLoopEndMarker,
+        &PianoRollEditor::paintToolButtons,
+        &PianoRollEditor::paintCameraPath,
+        &PianoRollEditor::paintNotesLayer,
+        &PianoRollEditor::paintSideToolbar,
+        &PianoRollEditor::paintMarquee,
+        &PianoRollEditor::paintSelectedNotesBox,
+        &PianoRollEditor::paintSelectedPointsBox,
+        &PianoRollEditor::paintCutLine,
+        &PianoRollEditor::paintStrokePreview,
+        &PianoRollEditor::paintJoinPulse,
+        &PianoRollEditor::paintChordStampGhost,
+        &PianoRollEditor::paintPatternGhost,
+        &PianoRollEditor::paintStampPanel,
+        &PianoRollEditor::paintSaveAsPatternPanel,
+        &PianoRollEditor::paintPerformOverlay,
+        &PianoRollEditor::paintTriggerPlayheads,
+        &PianoRollEditor::paintPlayheadRunner,
+        &PianoRollEditor::paintGamepadCursor,
+        &PianoRollEditor::paintAudioScanCards,
+        &PianoRollEditor::paintCrosshair,
+        &PianoRollEditor::paintKeyboard,
+        &PianoRollEditor::paintExpressionPanel,
+        &PianoRollEditor::paintSnapStatus,
+        &PianoRollEditor::paintImageOverlayPanel,
+        &PianoRollEditor::paintCornerButtons,
+        &PianoRollEditor::paintShortcutButton,
+        &PianoRollEditor::paintNoteDesignPanel,
+        &PianoRollEditor::paintDesignPanel,
+        &PianoRollEditor::paintExportPanel,
+        &PianoRollEditor::paintDisabledVeil,
+        &PianoRollEditor::paintHintBanner,
+        &PianoRollEditor::paintSegmentHoldRing,
+        &PianoRollEditor::paintHeldSegmentEnds,
+        &PianoRollEditor::paintKeyboardWarning,
+        &PianoRollEditor::paintShortcutOverlay,
+        &PianoRollEditor::paintFileDropOverlay,
+        &PianoRollEditor::paintHelpOverlay,
+        &PianoRollEditor::paintPreferencesPanel,
+        &PianoRollEditor::paintCameraSettingsPanel,
+        &PianoRollEditor::paintFloatingNavigator,
+        &PianoRollEditor::paintLinkPanel,
+        &PianoRollEditor::paintSynthSwapCard,
+        &PianoRollEditor::paintMergePanel,
+        &PianoRollEditor::paintMpeDefaultsPanel,
+        &PianoRollEditor::paintMpeRecordingPanel,
+        &PianoRollEditor::paintTuningSnapPanel,
+        &PianoRollEditor::paintSetPitchEditor,
+        &PianoRollEditor::paintPlaybackSettingsPanel,
+    };
+    const auto i = static_cast<size_t> (layer);
+    if (i < painters.size())
+        (this->*painters[i]) (g);
+}

@@ -1,0 +1,53 @@
+#include "pianoroll/PianoRollEditor.h"
+
+// Layers drawn by features of their own (navigator, marker band, tool overlays, panels,
+// banners, ...). Each is called in its place by the paint pipeline and draws nothing until
+// its feature lands; it then moves into a file named for what it draws.
+
+void PianoRollEditor::paintLinkedInstanceNotes (juce::Graphics&) {}
+void PianoRollEditor::paintDockedNavigator (juce::Graphics&) {}
+void PianoRollEditor::paintLoopEndMarker (juce::Graphics&) {}
+void PianoRollEditor::paintToolButtons (juce::Graphics&) {}
+void PianoRollEditor::paintCameraPath (juce::Graphics&) {}
+void PianoRollEditor::paintSideToolbar (juce::Graphics&) {}
+void PianoRollEditor::paintMarquee (juce::Graphics&) {}
+void PianoRollEditor::paintSelectedNotesBox (juce::Graphics&) {}
+void PianoRollEditor::paintSelectedPointsBox (juce::Graphics&) {}
+void PianoRollEditor::paintCutLine (juce::Graphics&) {}
+void PianoRollEditor::paintStrokePreview (juce::Graphics&) {}
+void PianoRollEditor::paintJoinPulse (juce::Graphics&) {}
+void PianoRollEditor::paintChordStampGhost (juce::Graphics&) {}
+void PianoRollEditor::paintPatternGhost (juce::Graphics&) {}
+void PianoRollEditor::paintStampPanel (juce::Graphics&) {}
+void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics&) {}
+void PianoRollEditor::paintPerformOverlay (juce::Graphics&) {}
+void PianoRollEditor::paintGamepadCursor (juce::Graphics&) {}
+void PianoRollEditor::paintAudioScanCards (juce::Graphics&) {}
+void PianoRollEditor::paintCrosshair (juce::Graphics&) {}
+void PianoRollEditor::paintExpressionPanel (juce::Graphics&) {}
+void PianoRollEditor::paintSnapStatus (juce::Graphics&) {}
+void PianoRollEditor::paintImageOverlayPanel (juce::Graphics&) {}
+void PianoRollEditor::paintCornerButtons (juce::Graphics&) {}
+void PianoRollEditor::paintShortcutButton (juce::Graphics&) {}
+void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
+void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}
+void PianoRollEditor::paintExportPanel (juce::Graphics&) {}
+void PianoRollEditor::paintDisabledVeil (juce::Graphics&) {}
+void PianoRollEditor::paintHintBanner (juce::Graphics&) {}
+void PianoRollEditor::paintSegmentHoldRing (juce::Graphics&) {}
+void PianoRollEditor::paintHeldSegmentEnds (juce::Graphics&) {}
+void PianoRollEditor::paintKeyboardWarning (juce::Graphics&) {}
+void PianoRollEditor::paintShortcutOverlay (juce::Graphics&) {}
+void PianoRollEditor::paintFileDropOverlay (juce::Graphics&) {}
+void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
+void PianoRollEditor::paintPreferencesPanel (juce::Graphics&) {}
+void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics&) {}
+void PianoRollEditor::paintFloatingNavigator (juce::Graphics&) {}
+void PianoRollEditor::paintLinkPanel (juce::Graphics&) {}
+void PianoRollEditor::paintSynthSwapCard (juce::Graphics&) {}
+void PianoRollEditor::paintMergePanel (juce::Graphics&) {}
+void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics&) {}
+void PianoRollEditor::paintMpeRecordingPanel (juce::Graphics&) {}
+void PianoRollEditor::paintTuningSnapPanel (juce::Graphics&) {}
+void PianoRollEditor::paintSetPitchEditor (juce::Graphics&) {}
+void PianoRollEditor::paintPlaybackSettingsPanel (juce::Graphics&) {}

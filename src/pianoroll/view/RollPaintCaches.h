@@ -1,0 +1,26 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+/** The visible part of an audio scan's spectrogram at screen resolution, with the view it
+    was made for. */
+struct SpectrogramCache
+{
+    juce::Image image;
+    float scrollX = 0.0f, scrollY = 0.0f, zoomX = 0.0f, zoomY = 0.0f;
+    int width = 0, height = 0;
+    std::int64_t revision = -1;
+    juce::Point<float> topLeft;
+};
+
+/** Images the painters keep between paints. */
+struct RollPaintCaches
+{
+    SpectrogramCache spectrogramCache;
+    std::vector<juce::Image> runnerFrames;       ///< 36 frames of 64 x 64, loaded on first use
+    std::vector<juce::Image> tintedRunnerFrames; ///< the same tinted with runnerTintColour
+    std::uint32_t runnerTintColour = 0;
+    bool runnerEnabled = false; ///< the running figure on the active note's curve (a display toy)
+};

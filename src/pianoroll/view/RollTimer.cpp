@@ -1,0 +1,174 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "core/InstanceRegistry.h"
+#include "core/VeltrancioAudioProcessor.h"
+
+namespace
+{
+constexpr std::int64_t holdMs = 250;
+} // namespace
+
+void PianoRollEditor::timerCallback()
+{
+    const float s = globalOptions().uiScaleFactor();
+    exprPanelCollapsedHeight = static_cast<int> (std::max (1.0f, 1.0f + 0.4f * (s - 1.0f)) * 34.0f);
+
+    syncFromStore();
+    previewOutbox.flush();
+    serveLinkMirroring();
+    serveLinkStatusFade();
+    serveHelpAnimation();
+    serveLongPress();
+    serveSegmentHold();
+    serveActiveNoteHold();
+
+    serveSpaceHold();
+    serveSpaceRelease();
+    serveArpeggioStep();
+    serveGhostPreview();
+    serveStrayPreviewNotes();
+    serveLeavingStamp();
+    serveCountIn();
+
+    if (servePerformRecording())
+    {
+        repaint();
+        return;
+    }
+
+    serveHeldSynthKeys();
+    serveAudioScan();
+
+    if (heldInputMask[0] != 0 || heldInputMask[1] != 0 || performRecording || hasPendingWork())
+        return;
+    stopTimer();
+    repaint();
+}
+
+bool PianoRollEditor::hasPendingWork() const
+{
+    // A Space hold and a long press wait on the clock alone, so they keep the timer running
+    // until they fire or end; so do releases the preview queue could not take yet.
+    return ghostPreviewArmed || chordPreviewActive || ghostPreviewSounding || countInActive || arpRunning
+           || spaceHoldPending || (segmentHoldPending && holdNoteId >= 0) || (activeHoldArmed && activeHoldPressTime > 0)
+           || (longPressArmed && longPressNoteId >= 0) || linkStatusAlpha > 0.0f || previewOutbox.hasPending();
+}
+
+void PianoRollEditor::serveLinkMirroring()
+{
+    if (processor == nullptr || isAnyPanelOpen())
+        return;
+    // Mirroring the notes to a linked instance (when this one uses another's notes) joins
+    // here with the Link feature's push operation.
+
+    if (++instanceWatchTicks >= 8)
+    {
+        instanceWatchTicks = 0;
+        if (InstanceRegistry::getInstance().countOtherInstances (processor) > 0 || linkPanelOpen)
+            repaint();
+    }
+}
+
+void PianoRollEditor::serveLinkStatusFade()
+{
+    if (linkStatusAlpha <= 0.0f)
+        return;
+    linkStatusAlpha -= 0.025f;
+    if (linkStatusAlpha <= 0.0f)
+    {
+        linkStatusAlpha = 0.0f;
+        linkStatusText.clear();
+    }
+    repaint();
+}
+
+void PianoRollEditor::serveHelpAnimation()
+{
+    if (! helpOverlayOpen || ! isShowing())
+        return;
+    helpOverlayPhase += 0.018f;
+    if (helpOverlayPhase >= 1.0f)
+        helpOverlayPhase -= 1.0f;
+    repaint();
+}
+
+void PianoRollEditor::serveLongPress()
+{
+    if (! longPressArmed || longPressNoteId < 0 || environment->nowMs() - longPressTime < holdMs)
+        return;
+    longPressArmed = false;
+    contextMenuNoteId = longPressNoteId;
+    longPressNoteId = -1;
+    rightPressOpenedMenu = true;
+    juce::Component::SafePointer<PianoRollEditor> self (this);
+    juce::MessageManager::callAsync ([self] {
+        if (self != nullptr)
+            self->showNoteContextMenu();
+    });
+}
+
+void PianoRollEditor::serveSegmentHold()
+{
+    if (! segmentHoldPending || holdNoteId < 0 || environment->nowMs() - holdPressTime < holdMs)
+        return;
+    segmentHoldPending = false;
+    segmentHighlightOn = false;
+    selectedPoints.clear();
+    for (const auto& n : notes)
+        if (n.id == holdNoteId)
+        {
+            for (int i = 0; i < static_cast<int> (n.PP.size()); ++i)
+                selectedPoints.insert ({ n.id, i });
+            dragOriginPitch = n.nn;
+            dragOriginStart = n.start;
+            break;
+        }
+    dragOriginX = holdPressX;
+    dragOriginY = holdPressY;
+    noteBoxMode = true;
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    repaint();
+}
+
+void PianoRollEditor::serveActiveNoteHold()
+{
+    if (! activeHoldArmed || activeNoteId < 0 || activeHoldPressTime <= 0
+        || environment->nowMs() - activeHoldPressTime < holdMs)
+        return;
+    activeHoldPressTime = 0;
+    selectedPoints.clear();
+    for (const auto& n : notes)
+        if (n.id == activeNoteId)
+        {
+            for (int i = 0; i < static_cast<int> (n.PP.size()); ++i)
+                selectedPoints.insert ({ n.id, i });
+            break;
+        }
+    repaint();
+}
+
+void PianoRollEditor::serveHeldSynthKeys()
+{
+    if (processor == nullptr || ! processor->useBuiltInSynth.load())
+        return;
+    std::array<std::uint64_t, 2> mask {};
+    for (int k = 0; k < 128; ++k)
+        if (processor->builtInSynth.isKeyHeld (k))
+            mask[static_cast<size_t> (k / 64)] |= std::uint64_t { 1 } << (k % 64);
+    if (mask == heldInputMask)
+        return;
+    heldInputMask = mask;
+    repaint (0, gridTop, keyboardWidth + 4, getHeight() - gridTop);
+}
+
+void PianoRollEditor::serveAudioScan()
+{
+    // A running spectrogram scan repaints every tick; the scan reports its progress once
+    // the analysis side offers it.
+    if (scanWasRunning)
+    {
+        scanWasRunning = false;
+        startTimer (timerIntervalMs);
+        repaint();
+    }
+}

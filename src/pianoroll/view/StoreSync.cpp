@@ -1,0 +1,22 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "core/model/SketchStore.h"
+
+namespace
+{
+/** The store as a sync source: lock-free counters, and one locked copy per call. */
+struct StoreSource
+{
+    SketchStore& store;
+    std::int64_t changeCounter() const noexcept { return store.getChangeCounter(); }
+    std::int64_t laneChangeCounter() const noexcept { return store.getLaneChangeCounter(); }
+    std::vector<NoteData> copyNotes() const { return store.getNotes(); }
+    std::vector<CCLane> copyLanes() const { return store.getLanes(); }
+};
+} // namespace
+
+bool PianoRollEditor::syncFromStore()
+{
+    StoreSource source { *sketchStore };
+    return vt::roll::syncSketchCopy (*this, source);
+}

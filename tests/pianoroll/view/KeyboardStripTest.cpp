@@ -1,0 +1,91 @@
+#include "pianoroll/RollTestSupport.h"
+#include "pianoroll/panels/JustRatios.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct KeyboardFixture : vt::test::RollFixture
+{
+    KeyboardFixture() { roll.helpOverlayOpen = false; }
+
+    juce::Image paint() { return vt::test::paintToImage (roll, 1000, 650); }
+
+    /** Pixels of a row's label area that differ from the key colour at its left edge. */
+    int labelInk (const juce::Image& image, int pitch) const
+    {
+        const int y0 = static_cast<int> (roll.pitchToY (pitch)) + 1;
+        const int y1 = static_cast<int> (roll.pitchToY (pitch) + roll.getRowHeight()) - 1;
+        const auto key = image.getPixelAt (1, (y0 + y1) / 2);
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 4; x < roll.keyboardWidth - 4; ++x)
+                ink += image.getPixelAt (x, y) != key ? 1 : 0;
+        return ink;
+    }
+
+    juce::Colour key (const juce::Image& image, int pitch) const
+    {
+        return image.getPixelAt (2, static_cast<int> (roll.pitchToY (pitch) + roll.getRowHeight() * 0.5f));
+    }
+};
+} // namespace
+
+TEST (KeyboardStrip, ShortRowsLabelOnlyCAndCustomRows)
+{
+    KeyboardFixture f;
+    auto image = f.paint();
+    ASSERT_GE (f.roll.getRowHeight(), 14.0f);
+    EXPECT_GT (f.labelInk (image, 62), 0) << "every row is labelled from 14 px on";
+
+    f.roll.zoomY = 2.0f; // rows of about 8.6 px
+    f.roll.scrollY = 40.0f;
+    f.roll.customNoteSettings[64] = { "Snare", false, 0 };
+    image = f.paint();
+    ASSERT_LT (f.roll.getRowHeight(), 14.0f);
+    EXPECT_EQ (f.labelInk (image, 62), 0);
+    EXPECT_GT (f.labelInk (image, 60), 0);
+    EXPECT_GT (f.labelInk (image, 64), 0);
+}
+
+TEST (KeyboardStrip, KeysLightUnderThePlayheadButNeverForGhosts)
+{
+    KeyboardFixture f;
+    f.store.addNote (60, 0.0, 4.0);
+    const int ghost = f.store.addNote (64, 0.0, 4.0);
+    f.store.setGhosted (ghost, true);
+    const auto stopped = f.paint();
+
+    f.roll.isPlaying = true;
+    f.roll.playheadBeat = 1.0;
+    const auto playing = f.paint();
+    EXPECT_NE (f.key (playing, 60), f.key (stopped, 60));
+    EXPECT_EQ (f.key (playing, 64), f.key (stopped, 64));
+
+    f.roll.playheadBeat = 5.0;
+    EXPECT_EQ (f.key (f.paint(), 60), f.key (stopped, 60)) << "past the note's end";
+}
+
+TEST (KeyboardStrip, TuningLabelsCountFromTheReferenceNote)
+{
+    EXPECT_EQ (vt::roll::getJustRatioName (700.0), "3/2");
+    EXPECT_EQ (vt::roll::getJustRatioName (1900.0), "3/2") << "reduced into one octave";
+    EXPECT_EQ (vt::roll::getJustRatioName (1195.0), "1/1");
+    EXPECT_EQ (vt::roll::getJustRatioName (50.0), "") << "more than 15 cents from every ratio";
+
+    KeyboardFixture f;
+    EXPECT_EQ (f.roll.tuningReferencePitchClass(), 0);
+    const int a = f.store.addNote (62, 0.0, 1.0);
+    const int b = f.store.addNote (57, 1.0, 1.0);
+    f.roll.syncFromStore();
+    f.roll.selectedNoteIds = { a, b };
+    EXPECT_EQ (f.roll.tuningReferencePitchClass(), 9) << "the lowest selected note";
+    f.roll.activeNoteId = a;
+    EXPECT_EQ (f.roll.tuningReferencePitchClass(), 2);
+
+    // A tuning without steps draws no ratio labels and divides by nothing.
+    f.roll.tuningSnapOn = true;
+    f.roll.tuningLoaded = true;
+    f.roll.currentTuning.numIntervals = 0;
+    f.paint();
+}
