@@ -4,6 +4,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 
 #include "core/model/ChopExpansion.h"
+#include "playback/MidiWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,30 +26,10 @@ namespace
 {
 constexpr int previewChannel = 16;
 
-void addNoteOff (juce::MidiBuffer& out, int channel, int note)
-{
-    const std::uint8_t bytes[3] = { (std::uint8_t) (0x80 | (channel - 1)), (std::uint8_t) (note & 0x7f), 0 };
-    out.addEvent (bytes, 3, 0);
-}
+namespace midi = vt::midi;
 
-void addController (juce::MidiBuffer& out, int channel, int controller, int value, int sample)
-{
-    const std::uint8_t bytes[3] = { (std::uint8_t) (0xb0 | (channel - 1)), (std::uint8_t) controller, (std::uint8_t) value };
-    out.addEvent (bytes, 3, sample);
-}
-
-void addTwoByte (juce::MidiBuffer& out, int status, int channel, int value, int sample)
-{
-    const std::uint8_t bytes[2] = { (std::uint8_t) (status | (channel - 1)), (std::uint8_t) value };
-    out.addEvent (bytes, 2, sample);
-}
-
-void addPitchWheel (juce::MidiBuffer& out, int channel, int value, int sample)
-{
-    const std::uint8_t bytes[3] = { (std::uint8_t) (0xe0 | (channel - 1)), (std::uint8_t) (value & 0x7f),
-                                    (std::uint8_t) ((value >> 7) & 0x7f) };
-    out.addEvent (bytes, 3, sample);
-}
+/** Channels here are numbered 1..16; the writers take the status nibble. */
+constexpr int nibble (int channel) noexcept { return channel - 1; }
 
 const char* yesNo (bool b, const char* yes, const char* no) { return b ? yes : no; }
 } // namespace
@@ -207,11 +188,11 @@ void VeltrancioAudioProcessor::endHeldNotes()
 {
     const int previewNoteChannel = midiOutputMode.load() == 0 ? 2 : 1;
     heldPreviewNotes.forEach ([&] (int n) {
-        addNoteOff (outMidi, previewChannel, n);
-        addNoteOff (outMidi, previewNoteChannel, n);
+        midi::noteOff (outMidi, nibble (previewChannel), n, 0, 0);
+        midi::noteOff (outMidi, nibble (previewNoteChannel), n, 0, 0);
     });
     heldPreviewNotes.clear();
-    heldInputNotes.forEach ([&] (int k) { addNoteOff (outMidi, (k >> 8) & 0xff, k & 0x7f); });
+    heldInputNotes.forEach ([&] (int k) { midi::noteOff (outMidi, nibble ((k >> 8) & 0xff), k & 0x7f, 0, 0); });
     heldInputNotes.clear();
 }
 
@@ -245,8 +226,8 @@ void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juc
     endHeldNotes();
     for (int ch = 1; ch <= 16; ++ch)
     {
-        addController (outMidi, ch, 120, 0, 0);
-        addController (outMidi, ch, 123, 0, 0);
+        midi::controller (outMidi, nibble (ch), midi::cc::allSoundOff, 0, 0);
+        midi::controller (outMidi, nibble (ch), midi::cc::allNotesOff, 0, 0);
     }
     renderSource (audio, false, midi);
     // The host receives the panic whatever the MIDI output switch says.
@@ -334,7 +315,7 @@ void VeltrancioAudioProcessor::serveTriggerInput (juce::MidiBuffer&)
         heldTriggerKeyCount.store (0);
         triggerActive.store (false);
         monoCueIndex = -1;
-        addController (outMidi, 1, 123, 0, 0);
+        midi::controller (outMidi, nibble (1), midi::cc::allNotesOff, 0, 0);
     }
 }
 
@@ -520,11 +501,11 @@ void VeltrancioAudioProcessor::renderLanes (const BlockContext& ctx)
             if (v == lane.lastSentValue)
                 continue;
             if (lane.cc == -1)
-                addPitchWheel (outMidi, channel, v, sample);
+                midi::pitchBend (outMidi, nibble (channel), v, sample);
             else if (lane.cc == -2)
-                addTwoByte (outMidi, 0xd0, channel, v, sample);
+                midi::channelPressure (outMidi, nibble (channel), v, sample);
             else if (lane.cc >= 0 && lane.cc <= 127)
-                addController (outMidi, channel, lane.cc, v, sample);
+                midi::controller (outMidi, nibble (channel), lane.cc, v, sample);
             else
                 continue;
             sketchStore.setLaneLastSentValue (lane.laneId, v);
@@ -556,10 +537,10 @@ void VeltrancioAudioProcessor::drainPreviews (const BlockContext& ctx)
             moved.bytes[0] = (std::uint8_t) ((m.bytes[0] & 0xf0) | (mpeMode ? 1 : 0));
             if (mpeMode && m.isNoteOn() && ! ctx.playing)
             {
-                addTwoByte (outMidi, 0xd0, 2, std::clamp (lastOutputPressure.load(), 0, 127), 0);
-                addController (outMidi, 2, 74, std::clamp (lastOutputSlide.load(), 0, 127), 0);
-                addController (outMidi, 2, 10, std::clamp (lastOutputPan.load(), 0, 127), 0);
-                addPitchWheel (outMidi, 2, 8192, 0);
+                midi::channelPressure (outMidi, nibble (2), std::clamp (lastOutputPressure.load(), 0, 127), 0);
+                midi::controller (outMidi, nibble (2), midi::cc::slide, std::clamp (lastOutputSlide.load(), 0, 127), 0);
+                midi::controller (outMidi, nibble (2), midi::cc::pan, std::clamp (lastOutputPan.load(), 0, 127), 0);
+                midi::pitchBend (outMidi, nibble (2), 8192, 0);
             }
             outMidi.addEvent (moved.bytes.data(), moved.size, 0);
         }

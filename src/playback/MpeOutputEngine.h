@@ -86,7 +86,6 @@ public:
                       int numSamples, bool isPlaying);
     void sendMpeConfiguration (juce::MidiBuffer& out);
     void resyncAt (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double beat);
-    int allocateMemberChannel (juce::MidiBuffer& out, int sampleOffset);
     void renderBlockPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
                                 double endBeat, int numSamples);
     int allocatePitchWheelVoice (juce::MidiBuffer& out, int sampleOffset);
@@ -122,12 +121,27 @@ private:
     int findNote (const std::vector<NoteData>& notes, PlaybackNoteKey key) const noexcept;
     int allocateMemberChannelAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset);
     int allocatePitchWheelVoiceAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset);
-    void startMemberNote (juce::MidiBuffer& out, int slot, const NoteData& note, double valueBeat, int setup, int noteOn);
+    /** Starts a note on a member channel (a free one, or the earliest-started one stolen): its
+        bend, pressure, slide and pan at valueBeat at the set-up sample, then the note-on; the
+        key is remembered as started. Returns the slot. */
+    int startMemberVoice (juce::MidiBuffer& out, const NoteData& note, double valueBeat, int setup, int noteOn);
     void renderExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double span,
                            int numSamples);
     void renderWheelExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
-                                double span, int numSamples);
-    int pickLeadVoice (const std::vector<NoteData>& notes) const noexcept;
+                                double span, int numSamples, int wheelAtStart);
+    /** The lead among the voices set up by `atSample` (voices from earlier blocks always). */
+    int pickLeadVoice (const std::vector<NoteData>& notes, int atSample) const noexcept;
+    void resyncPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, int numSamples);
+    void endWheelNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
+                        int numSamples);
+    void startWheelNote (juce::MidiBuffer& out, const std::vector<NoteData>& notes, int noteIndex, double startBeat,
+                         double span, int numSamples);
+    /** Fills a pitch-wheel voice with a note and remembers its key as started. */
+    PitchWheelVoice& claimWheelVoice (int voiceIndex, const NoteData& note, int noteOn);
+    void beginWheelBlock (int numSamples) noexcept;
+    int wheelStepBefore (int sample) const noexcept;
+    void sendSetupBend (juce::MidiBuffer& out, int value, int sample);
+    bool wheelGlidesAt (int sample) const noexcept;
     void applyResetRequest (juce::MidiBuffer& out, bool isPlaying);
     void recountMembers() noexcept;
     void recountWheelVoices() noexcept;
@@ -141,4 +155,19 @@ private:
     // Per block: the note index of each member slot's and wheel voice's note (-1 gone).
     std::array<int, numMembers> slotNote {};
     std::array<int, numWheelVoices> voiceNote {};
+
+    // Pitch-wheel mode, per block: where each voice started this block sets the
+    // wheel up (-1: before the block) and where its glide begins, and the last
+    // set-up bend that precedes each expression step (index wheelSteps: after the last).
+    static constexpr int expressionSteps = 16;
+    struct WheelMark
+    {
+        int sample = -1;
+        int value = 0;
+    };
+    std::array<int, numWheelVoices> voiceSetup {};
+    std::array<int, numWheelVoices> voiceClaim {};
+    std::array<WheelMark, expressionSteps + 1> wheelMarks {};
+    int wheelStep = 1;
+    int wheelSteps = 0;
 };

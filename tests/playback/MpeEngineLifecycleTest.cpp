@@ -111,8 +111,15 @@ TEST (MpeEngineLifecycle, ResetRequestsFromAnotherThreadAreSafe)
     }
     done = true;
     requester.join();
-    EXPECT_GE (engine.activeVoices.load(), 0);
-    EXPECT_LE (engine.activeVoices.load(), 14);
+    // Whatever request was last consumed, a jump back resynchronises: exactly the eight notes
+    // that sound at beat 5 (those starting after 3 and up to 5) hold a channel.
+    out.clear();
+    engine.renderBlock (out, notes, 5.0, 5.25, 128, true);
+    EXPECT_EQ (engine.activeVoices.load(), 8);
+    int noteOns = 0;
+    for (const auto& e : events (out))
+        noteOns += e.status() == 0x90 ? 1 : 0;
+    EXPECT_EQ (noteOns, 8);
 }
 
 TEST (MpeEngineLifecycle, ZeroSampleBlocksSendNothingAndLoseNothing)

@@ -3,6 +3,7 @@
 #include "core/model/NoteData.h"
 #include "core/model/SnapshotPublisher.h"
 #include "core/model/StoreEditTypes.h"
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -353,4 +354,19 @@ private:
     vt::SnapshotPublisher<PlaybackSnapshot> notesOut;
     vt::SnapshotPublisher<LaneSnapshot> lanesOut;
     std::atomic<std::uint32_t> laneResetGeneration { 0 };
+
+    // Audio side only. The last-sent values belong to the audio side, kept apart from the
+    // published lane data, for the lane copy it last took (`audioLanes`): when it takes a
+    // newer copy it carries them over itself, so a send recorded while the message thread
+    // was preparing that copy is never lost. Lanes beyond maxLaneSamples are never sampled.
+    struct AudioLaneSent
+    {
+        std::int32_t id = 0, cc = 0, ch = 0;
+        std::int32_t value = -1;
+    };
+    const LaneSnapshot& audioLaneSnapshot() noexcept;
+    const LaneSnapshot* audioLanes = nullptr;
+    std::array<AudioLaneSent, maxLaneSamples> audioSent {};
+    std::array<AudioLaneSent, maxLaneSamples> audioSentNext {};
+    std::size_t audioSentCount = 0;
 };
