@@ -85,11 +85,9 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     currentBlockSize = juce::jmax (1, samplesPerBlock);
     playHead.sampleRate = currentSampleRate;
 
+    // Frees the member channels and forgets the configuration (sent again by the next
+    // playing block) and the started notes.
     outputEngine.prepare();
-    outputEngine.resetMemberSlots();
-    outputEngine.configured = false;
-    outputEngine.lastBlockEnd = -1.0;
-    outputEngine.startedNotes.clear();
 
     pluginHost.prepareToPlay (currentSampleRate, currentBlockSize);
     builtInSynth.setSampleRate (currentSampleRate);

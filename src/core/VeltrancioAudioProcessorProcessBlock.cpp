@@ -445,15 +445,15 @@ const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockCont
 
 void VeltrancioAudioProcessor::configureEngine()
 {
-    outputEngine.bendRange = (double) std::clamp (mpePitchBendRange.load(), 1, 96);
-    outputEngine.setOutputMode (midiOutputMode.load());
-    outputEngine.monoBendRange = (double) std::clamp (monoBendRange.load(), 1, 96);
+    outputEngine.setBendRange ((double) std::clamp (mpePitchBendRange.load(), 1, 96));
+    outputEngine.setOutputMode (outputModeFromCode (midiOutputMode.load()));
+    outputEngine.setMonoBendRange ((double) std::clamp (monoBendRange.load(), 1, 96));
 }
 
 void VeltrancioAudioProcessor::applyTriggerModulation()
 {
     // Trigger playback fills the engine's modulation from its routes while a cue plays.
-    outputEngine.triggerMod = TriggerModState {};
+    outputEngine.triggerModulation() = TriggerModState {};
 }
 
 void VeltrancioAudioProcessor::rememberOutputExpression()

@@ -59,7 +59,7 @@ void MpeOutputEngine::prepare (std::size_t noteCapacity)
     lastBlockEnd = -1.0;
 }
 
-void MpeOutputEngine::setOutputMode (int mode) noexcept
+void MpeOutputEngine::setOutputMode (OutputMode mode) noexcept
 {
     if (mode != outputMode)
     {
@@ -97,7 +97,7 @@ void MpeOutputEngine::applyResetRequest (juce::MidiBuffer& out, bool isPlaying)
     if (! isPlaying)
     {
         const bool wheelSounding = std::any_of (wheelVoices.begin(), wheelVoices.end(), [] (const auto& v) { return v.active; });
-        if (outputMode == 1 && (playing || wheelSounding))
+        if (outputMode == OutputMode::pitchWheel && (playing || wheelSounding))
             allNotesOffPitchWheel (out);
         releaseAllVoices (out);
     }
@@ -134,7 +134,7 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
     {
         if (! playing)
             return;
-        if (outputMode == 1)
+        if (outputMode == OutputMode::pitchWheel)
             allNotesOffPitchWheel (out);
         else
             releaseAllVoices (out);
@@ -147,7 +147,7 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
     if (! index.isCurrentFor (notes))
         index.rebuild (notes);
 
-    if (outputMode == 1)
+    if (outputMode == OutputMode::pitchWheel)
     {
         renderBlockPitchWheel (out, notes, startBeat, endBeat, numSamples);
         return;
@@ -485,7 +485,7 @@ void MpeOutputEngine::releaseTriggerVoice (juce::MidiBuffer& out, int sampleOffs
 
 void MpeOutputEngine::allNotesOff (juce::MidiBuffer& out)
 {
-    if (outputMode == 1)
+    if (outputMode == OutputMode::pitchWheel)
         allNotesOffPitchWheel (out);
     else
         silenceAllVoices (out);

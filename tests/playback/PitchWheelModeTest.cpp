@@ -17,7 +17,8 @@ int bendValue (const Ev& e) { return e.bytes[1] | (e.bytes[2] << 7); }
 
 MpeOutputEngine& wheelEngine (MpeOutputEngine& engine)
 {
-    engine.outputMode = 1;
+    engine.setOutputMode (OutputMode::pitchWheel);
+    render (engine, {}, 0.0, 0.0, 512, false); // the switch itself ends the notes of both modes
     return engine;
 }
 } // namespace
@@ -25,7 +26,7 @@ MpeOutputEngine& wheelEngine (MpeOutputEngine& engine)
 TEST (PitchWheelMode, ConfigurationAndResync)
 {
     MpeOutputEngine engine;
-    wheelEngine (engine).monoBendRange = 2.0;
+    wheelEngine (engine).setMonoBendRange (2.0);
     auto lead = makeNote (1, 60, 0.0, 8.0, 90);
     lead.PP = flat (1.0);
     const std::vector<NoteData> notes { lead, makeNote (2, 64, 0.0, 8.0, 0) };
@@ -39,7 +40,7 @@ TEST (PitchWheelMode, ConfigurationAndResync)
         ev (1, { 0x90, 60, 90 }), ev (1, { 0x90, 64, 1 }),
     };
     EXPECT_EQ (all, expected);
-    EXPECT_EQ (engine.activeVoices.load(), 2);
+    EXPECT_EQ (engine.getActiveVoices(), 2);
 }
 
 TEST (PitchWheelMode, GlideOfMoreThan85UnitsGetsAtMostEightSteps)
@@ -116,7 +117,7 @@ TEST (PitchWheelMode, NotesEndAtTheSampleOfTheirEnd)
     const std::vector<NoteData> notes { n };
     render (engine, notes, 0.0, 1.0);
     EXPECT_EQ (filter (render (engine, notes, 1.0, 2.0), isNoteOff), (std::vector<Ev> { ev (128, { 0x80, 60, 127 }) }));
-    EXPECT_EQ (engine.activeVoices.load(), 0);
+    EXPECT_EQ (engine.getActiveVoices(), 0);
 
     // A note that disappears from the list ends at sample 0 of the current block.
     render (engine, notes, 0.0, 1.0, 512, false);
@@ -136,7 +137,7 @@ TEST (PitchWheelMode, SeventeenthNoteStealsTheEarliest)
     const auto all = render (engine, notes, 0.0, 1.0);
     EXPECT_EQ (filter (all, isNoteOff), (std::vector<Ev> { ev (256, { 0x80, 40, 0 }) }));
     EXPECT_EQ (filter (all, isNoteOn).size(), 17u);
-    EXPECT_EQ (engine.activeVoices.load(), 16);
+    EXPECT_EQ (engine.getActiveVoices(), 16);
     EXPECT_TRUE (filter (render (engine, notes, 1.0, 2.0), isNoteOn).empty());
 }
 
