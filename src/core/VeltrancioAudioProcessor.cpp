@@ -100,7 +100,6 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     pendingTriggerNotes.reserve (512);
     triggerPlaybackNotes.reserve (512);
     cueWindowNotes.reserve (512);
-    playbackNotesValid = false;
     outMidi.ensureSize (32768);
 
     {

@@ -38,10 +38,10 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    // 1. Block counter.
+    // Block counter.
     ++blockCounter;
 
-    // 2. Suspension gate (the host's own bypass).
+    // Suspension gate (the host's own bypass).
     const bool suspended = isSuspended();
     processingSuspended.store (suspended);
     if (suspended)
@@ -59,7 +59,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
         return;
     }
 
-    // 3. Offline render gate.
+    // Offline render gate.
     if (offlineRenderActive.load())
     {
         audio.clear();
@@ -74,21 +74,20 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
         return;
     }
 
-    // 4.
     outMidi.clear();
 
-    // 5. Panic.
+    // Panic.
     if (panicRequested.exchange (false))
     {
         renderPanic (audio, midi);
         return;
     }
 
-    // 6. Stop request.
+    // Stop request.
     if (stopRequested.exchange (false) && serveStopRequest (audio, midi))
         return;
 
-    // 7. Output switch. Switching off first releases what sounds, once, as a stop does.
+    // Output switch. Switching off first releases what sounds, once, as a stop does.
     if (! outputEnabled.load())
     {
         previewRing.dropAll();
@@ -110,74 +109,74 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     ctx.numSamples = audio.getNumSamples();
     ctx.triggerMode = playbackMode.load() == 1;
 
-    // 8. "play_trigger" edges.
+    // "play_trigger" edges.
     servePlayTrigger();
 
-    // 9. and 10. Trigger learn and trigger input.
+    // Trigger learn and trigger input.
     serveTriggerLearn (midi);
     serveTriggerInput (midi);
 
-    // 11. Host transport.
+    // Host transport.
     readHostTransport (ctx);
 
-    // 12. Block start beat, playing flag and the note snapshot.
+    // Block start beat, playing flag and the note snapshot.
     computeBlockStart (ctx);
 
-    // 13. Block length and internal playback.
+    // Block length and internal playback.
     advanceInternalPlayhead (ctx);
 
-    // 14. Play head for a hosted instrument.
+    // Play head for a hosted instrument.
     playHead.ppqPosition = ctx.startBeat;
     playHead.isPlaying = ctx.triggerMode ? true : ctx.playing;
 
-    // 15. Poly trigger notes.
+    // Poly trigger notes.
     scheduleTriggerNotes (ctx);
 
-    // 16. The note list for the engine.
+    // The note list for the engine.
     const auto& notes = chooseNoteList (ctx);
 
-    // 17. and 18. Engine configuration and trigger modulation.
+    // Engine configuration and trigger modulation.
     configureEngine();
     applyTriggerModulation();
 
-    // 19. The engine.
+    // The engine.
     outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing);
 
-    // 20. Last output expression values.
+    // Last output expression values.
     rememberOutputExpression();
 
-    // 21. CC lanes.
+    // CC lanes.
     if (ctx.playing)
         renderLanes (ctx);
 
-    // 22. Preview queue.
+    // Preview queue.
     drainPreviews (ctx);
 
-    // 23. Recording.
+    // Recording.
     serveRecording (ctx, midi);
 
-    // 24. Route breadcrumb.
+    // Route breadcrumb.
     writeRouteBreadcrumb();
 
-    // 25. Routing to exactly one sound source and to the host.
+    // Routing to exactly one sound source and to the host.
     routeToSource (audio, midi, ctx);
 
-    // 26. Reference audio.
+    // Reference audio.
     if (ctx.playing && audioScan.hasReferenceAudio())
         audioScan.mixReferenceAudio (audio, ctx.startBeat, ctx.bpm / 60.0 / currentSampleRate);
 
-    // 27. Metronome.
+    // Metronome.
     mixMetronome (audio, ctx);
 
-    // 28. Live recording view.
+    // Live recording view.
     if ((blockCounter & 7) == 0)
         refreshLiveRecordingView();
 
-    // 29. Mute.
+    // Mute.
     if (outputMuted.load())
         audio.clear();
 
-    // 30. Oscilloscope capture.
+    // Oscilloscope capture.
     if (captureEnabled.load())
         captureOutput (audio, midi);
 }
@@ -422,10 +421,7 @@ void VeltrancioAudioProcessor::scheduleTriggerNotes (BlockContext&)
 const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockContext& ctx)
 {
     if (ctx.freshSnapshot)
-    {
-        playbackNotesValid = false;
         outputEngine.notesChanged();
-    }
 
     if (! pendingTriggerNotes.empty())
     {
@@ -436,7 +432,6 @@ const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockCont
 
     // The store hands over the notes with chopped notes already expanded, so nothing is
     // expanded here after a fresh snapshot.
-    playbackNotesValid = true;
     static const std::vector<NoteData> none;
     return playbackNotes != nullptr ? *playbackNotes : none;
 }

@@ -50,6 +50,8 @@ struct PlaybackSnapshot
     last-sent values beside it (the only thing the audio side writes). */
 struct LaneSnapshot
 {
+    /** Counts the lane changes: a copy reused at the same address is still told apart. */
+    std::uint64_t version = 0;
     std::vector<CCLane> lanes;
     /** Per lane: (reset generation << 32) | uint32(value). A value from an
         older generation reads as -1 (see resetLaneLastSentValues). */
@@ -365,7 +367,8 @@ private:
         std::int32_t value = -1;
     };
     const LaneSnapshot& audioLaneSnapshot() noexcept;
-    const LaneSnapshot* audioLanes = nullptr;
+    std::uint64_t lanesPublished = 0; // message side, under the mutex
+    std::uint64_t audioLanesVersion = ~std::uint64_t { 0 };
     std::array<AudioLaneSent, maxLaneSamples> audioSent {};
     std::array<AudioLaneSent, maxLaneSamples> audioSentNext {};
     std::size_t audioSentCount = 0;

@@ -78,6 +78,7 @@ void SketchStore::lanesChangedLocked()
     auto snap = lanesOut.spare();
     if (snap == nullptr)
         snap = std::make_unique<LaneSnapshot>();
+    snap->version = ++lanesPublished;
     snap->lanes = lanes;
     snap->lastSent = std::make_unique<std::atomic<std::uint64_t>[]> (lanes.size());
 
@@ -155,7 +156,8 @@ void SketchStore::removeLane (int laneId)
 const LaneSnapshot& SketchStore::audioLaneSnapshot() noexcept
 {
     const LaneSnapshot& snap = lanesOut.acquire();
-    if (&snap == audioLanes)
+    // Compared by version: a retired copy may come back refilled at the same address.
+    if (snap.version == audioLanesVersion)
         return snap;
 
     // A newer copy: each lane takes what was sent for the same lane (same id, controller
@@ -182,7 +184,7 @@ const LaneSnapshot& SketchStore::audioLaneSnapshot() noexcept
     }
     std::copy_n (audioSentNext.begin(), count, audioSent.begin());
     audioSentCount = count;
-    audioLanes = &snap;
+    audioLanesVersion = snap.version;
     return snap;
 }
 
