@@ -12,4 +12,9 @@ juce::Typeface::Ptr typeface (Weight);
 bool haveEmbeddedFace();
 
 juce::Font make (Weight, float height);
+
+/** Drops the cached interface faces (and the glyphs they hold) so that nothing
+    of them outlives the framework; call before it shuts down. The next use
+    loads them again. */
+void releaseTypefaces();
 } // namespace vt::fonts

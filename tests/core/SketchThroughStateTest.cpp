@@ -9,7 +9,10 @@ namespace
 {
 // What a host that links nothing of ours (the CLAP test host) can send through the state
 // extension to put notes in the sketch.
-juce::MemoryBlock stateBlockFor (const juce::String& xml) { return vt::test::stateBlock (xml); }
+juce::MemoryBlock stateBlockFor (const juce::String& xml)
+{
+    return vt::test::stateBlockAs<juce::MemoryBlock> (xml.toStdString());
+}
 } // namespace
 
 TEST (SketchThroughState, AHandWrittenDocumentPlaysAsMpeAndSounds)

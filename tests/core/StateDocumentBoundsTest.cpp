@@ -91,7 +91,7 @@ TEST (StateDocumentBounds, ADocumentWhoseSketchWouldNotFitIsRefusedUndecoded)
     text += "</Notes></Veltrancio>";
 
     const auto peakBefore = peakResidentKb();
-    EXPECT_FALSE (load (p, vt::test::stateBlock (text.data(), text.size())));
+    EXPECT_FALSE (load (p, vt::test::stateBlockAs<juce::MemoryBlock> (text)));
     EXPECT_TRUE (vt::test::saveState (p) == before);
     // Decoding them would have taken more than the bound; refusing takes little beyond the text.
     EXPECT_LT (peakResidentKb() - peakBefore, 1L << 20);

@@ -49,7 +49,8 @@ TEST (StateSeedCorpus, DISABLED_ReplayInput)
     ASSERT_TRUE (juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (input));
 
     // As the fuzzer does: the bytes as a state block, and as document text inside one.
-    const auto wrapped = vt::test::stateBlock (input.getData(), input.getSize());
+    const auto wrapped = vt::test::stateBlockAs<juce::MemoryBlock> (
+        std::string (static_cast<const char*> (input.getData()), input.getSize()));
     for (const auto& block : { input, wrapped })
     {
         VeltrancioAudioProcessor p;

@@ -328,5 +328,8 @@ inline juce::MemoryBlock saveState (VeltrancioAudioProcessor& p)
 }
 
 /** Wraps document text in the binary container, as the host would hand it back. */
-inline juce::MemoryBlock containerFor (const juce::String& xmlText) { return stateBlock (xmlText); }
+inline juce::MemoryBlock containerFor (const juce::String& xmlText)
+{
+    return stateBlockAs<juce::MemoryBlock> (xmlText.toStdString());
+}
 } // namespace vt::test

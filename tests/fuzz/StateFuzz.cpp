@@ -25,7 +25,10 @@ VeltrancioAudioProcessor& processor()
     return *p;
 }
 
-juce::MemoryBlock wrapAsText (const std::uint8_t* data, std::size_t size) { return vt::test::stateBlock (data, size); }
+juce::MemoryBlock wrapAsText (const std::uint8_t* data, std::size_t size)
+{
+    return vt::test::stateBlockAs<juce::MemoryBlock> (std::string (reinterpret_cast<const char*> (data), size));
+}
 
 void loadAndCheck (const void* data, int size)
 {

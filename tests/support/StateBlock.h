@@ -1,29 +1,35 @@
 #pragma once
-
-#include <juce_core/juce_core.h>
-
-#include <cstddef>
+// The plug-in's state container around a document: "VC2!", the text length as a
+// 32-bit little-endian number, the text and a zero byte.
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vt::test
 {
-/** Frames document text as the plug-in's state block, the way a host hands it back: the four
-    bytes "VC2!", the text length as a 32-bit little-endian count, the text and a zero byte.
-    Uses nothing of the plug-in, so tests that stand in for a host can build blocks too. */
-inline juce::MemoryBlock stateBlock (const void* text, std::size_t size)
+inline std::vector<char> stateBlock (const std::string& xml)
 {
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    out.writeInt (static_cast<int> (size));
-    out.write (text, size);
-    out.writeByte (0);
-    out.flush();
-    return block;
+    std::vector<char> bytes { 'V', 'C', '2', '!' };
+    const auto n = static_cast<std::uint32_t> (xml.size());
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back (static_cast<char> ((n >> (8 * i)) & 0xff));
+    bytes.insert (bytes.end(), xml.begin(), xml.end());
+    bytes.push_back (0);
+    return bytes;
 }
 
-inline juce::MemoryBlock stateBlock (const juce::String& xmlText)
+/** The same block as framework bytes, as a host hands them to the processor. */
+template <typename Block>
+Block stateBlockAs (const std::string& xml)
 {
-    const auto utf8 = xmlText.toUTF8();
-    return stateBlock (utf8.getAddress(), utf8.sizeInBytes() - 1);
+    const auto bytes = stateBlock (xml);
+    return Block (bytes.data(), bytes.size());
+}
+
+/** A whole state document around the given inner elements. */
+inline std::string stateDocument (const std::string& inner, const std::string& rootAttributes = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Veltrancio version=\"0.9.9.1\"" + rootAttributes + ">" + inner
+           + "</Veltrancio>";
 }
 } // namespace vt::test
