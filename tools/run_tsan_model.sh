@@ -29,9 +29,10 @@ runner=()
 if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
     runner=(setarch "$(uname -m)" -R)
 fi
-# Single-threaded tests of sheer size (documents of tens of megabytes) teach the race
+# Single-threaded tests of sheer size (documents of tens of megabytes, long random
+# sketches through the output engine) teach the race
 # detector nothing and only take its time.
-skip="StateDocumentBounds.*"
+skip="StateDocumentBounds.*:MpeEngineProperty.*"
 for suite in "${suites[@]}"; do
     echo "== $suite"
     "${runner[@]}" "$build/tests/$suite" --gtest_brief=1 --gtest_filter="-$skip" "$@"
