@@ -203,7 +203,8 @@ void SketchStore::setLineWidth (int id, float width)
     const std::lock_guard lock (mutex);
     if (auto* n = findNoteLocked (id))
     {
-        n->lineW = width;
+        // Every width below zero (or none at all) means the default width, stored as -1.
+        n->lineW = width >= 0.0f && std::isfinite (width) ? width : -1.0f;
         markChangedLocked();
     }
 }
