@@ -5,6 +5,7 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
 #include "core/StateDocument.h"
+#include "editor/services/SynthCompatDownload.h"
 
 
 #include <cmath>
@@ -337,7 +338,10 @@ bool VeltrancioAudioProcessor::pushRecordedLanePoint (const LanePointRecord& poi
 SynthDatabase& VeltrancioAudioProcessor::getSynthDatabase()
 {
     if (synthDatabase == nullptr)
+    {
         synthDatabase = std::make_unique<SynthDatabase>();
+        vt::web::connectCompatListDownload (*synthDatabase);
+    }
     return *synthDatabase;
 }
 

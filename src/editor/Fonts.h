@@ -18,3 +18,16 @@ juce::Font make (Weight, float height);
     loads them again. */
 void releaseTypefaces();
 } // namespace vt::fonts
+
+/** Interface fonts in the embedded Rajdhani faces, sized for the user's interface scale:
+    height × (scale percent / 100 × 1.05), with extra kerning 0.04. The height is in unscaled
+    design pixels; each call returns a new font the caller may change freely. */
+juce::Font getRegularFont (float height);
+juce::Font getSemiBoldFont (float height);
+juce::Font getBoldFont (float height);
+
+namespace vt::fonts
+{
+/** The interface font of a weight for a given scale percent (clamped to 100..150). */
+juce::Font makeScaled (Weight, float height, int uiScalePercent);
+} // namespace vt::fonts

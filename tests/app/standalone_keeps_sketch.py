@@ -85,11 +85,19 @@ def wait_until(condition, seconds: float, what: str):
     raise AssertionError(f"timed out waiting for {what}")
 
 
-def app_window(name: str = "Veltrancio"):
+def window_pid(window: int):
+    out = subprocess.run(["xprop", "-id", hex(window), "_NET_WM_PID"], capture_output=True, text=True).stdout
+    match = re.search(r"= (\d+)", out)
+    return int(match.group(1)) if match else None
+
+
+def app_window(pid: int, name: str = "Veltrancio"):
+    """The top-level window of our own process: other tests on the same display may
+    have windows with the same title open."""
     out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
     for line in out.splitlines():
         match = re.match(r'\s*(0x[0-9a-f]+) "' + re.escape(name) + '"', line)
-        if match:
+        if match and window_pid(int(match.group(1), 16)) == pid:
             return int(match.group(1), 16)
     return None
 
@@ -143,7 +151,7 @@ def run_once(app: str, appdata: str, settings: str, way_out: str) -> None:
     env = dict(os.environ, VELTRANCIO_APPDATA_DIR=appdata)
     proc = subprocess.Popen([app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     try:
-        window = wait_until(app_window, 60, "the application's window")
+        window = wait_until(lambda: app_window(proc.pid), 60, "the application's window")
         # Only a save on the way out can bring the sketch back now.
         os.remove(settings)
         if way_out == "SIGTERM":
