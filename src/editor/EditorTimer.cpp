@@ -2,6 +2,7 @@
 #include "editor/EditorHints.h"
 #include "editor/EditorLayout.h"
 #include "editor/GlobalSettings.h"
+#include "editor/RecordingDrain.h"
 #include "editor/SkinManager.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -76,6 +77,21 @@ void VeltrancioAudioProcessorEditor::timerCallback()
     const int wanted = vt::editor::timerIntervalFor (fast);
     if (vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
+    takeRecordings();
+}
+
+void VeltrancioAudioProcessorEditor::takeRecordings()
+{
+    auto& roll = *pianoRoll;
+    const auto notes = vt::editor::drainRecordedNotes (processor);
+    for (const int id : notes)
+        roll.applyCurrentDesignToNote (id);
+    const int points = vt::editor::drainRecordedLanePoints (processor);
+    if (! notes.empty() || points > 0)
+    {
+        roll.syncFromStore();
+        roll.repaint();
+    }
 }
 
 void VeltrancioAudioProcessorEditor::syncHeaderWidgets()

@@ -23,6 +23,12 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 {
     const float s = GlobalSettings::getInstance().getUiScaleFactor();
     const auto size = vt::editor::initialWindowSize (p.editorW, p.editorH, s);
+    // A fresh instance starts from the user's default bend range; a project keeps its own.
+    if (! p.bendRangeSettled)
+    {
+        p.mpePitchBendRange.exchange (GlobalSettings::getInstance().pitchBendRange.load());
+        p.bendRangeSettled = true;
+    }
     outputModePill.pitchWheelMode = p.midiOutputMode.load() == 1;
     outputModePill.bendRange = outputModePill.pitchWheelMode ? p.monoBendRange.load() : p.mpePitchBendRange.load();
 

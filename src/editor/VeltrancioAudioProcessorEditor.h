@@ -100,6 +100,7 @@ private:
     void applyRestoredState();
     void mirrorIntoProcessor();
     void movePlayhead (bool playing, bool fast, double position);
+    void takeRecordings();
 
     Tab activeTab = Tab::PianoRoll;
     std::unique_ptr<ModalOverlay> quickStartOverlay;

@@ -254,3 +254,28 @@ TEST (EditorWindow, ClosingDuringARenderSwitchesTheOutputBackOn)
     EXPECT_TRUE (p.outputEnabled.load());
     EXPECT_FALSE (p.offlineRenderActive.load());
 }
+
+TEST (EditorWindow, BendRangeIsSeededFromTheDefaultOnlyForAFreshInstance)
+{
+    const vt::test::TempFolder temp;
+    auto& settings = GlobalSettings::getInstance();
+    const int previous = settings.pitchBendRange.load();
+    settings.pitchBendRange = 24;
+    {
+        VeltrancioAudioProcessor fresh;
+        Window w (fresh);
+        EXPECT_EQ (fresh.mpePitchBendRange.load(), 24);
+    }
+    VeltrancioAudioProcessor project;
+    juce::MemoryBlock state;
+    project.mpePitchBendRange = 96;
+    project.getStateInformation (state);
+    VeltrancioAudioProcessor restored;
+    restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_EQ (restored.mpePitchBendRange.load(), 96);
+    {
+        Window w (restored);
+        EXPECT_EQ (restored.mpePitchBendRange.load(), 96) << "the project's range stays";
+    }
+    settings.pitchBendRange = previous;
+}
