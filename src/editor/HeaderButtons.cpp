@@ -177,11 +177,21 @@ void SynthTabButton::paint (juce::Graphics& g)
 {
     const auto accent = juce::Colour (SkinManager::getInstance().getAccentColour());
     paintHeaderPlate (g, getLocalBounds(), isMouseOver(), accent.withAlpha ((juce::uint8) 0xb2), 1.0f);
-    g.setFont (getBoldFont (15.0f));
+    // The label, two spaces and a small down-pointing triangle, centred as one run. The
+    // triangle is drawn, since the interface face has no glyph for it.
+    const auto font = getBoldFont (15.0f);
+    const auto box = juce::Rectangle<float> (6.0f, 0.0f, static_cast<float> (std::max (getWidth() - 12, 0)),
+                                             static_cast<float> (std::max (getHeight(), 0)));
+    const float tri = font.getHeight() * 0.32f;
+    const float textW = std::min (font.getStringWidthFloat (label + "  "), std::max (box.getWidth() - tri, 0.0f));
+    const float x0 = box.getCentreX() - (textW + tri) / 2;
+    g.setFont (font);
     g.setColour (accent);
-    g.drawText (label + "  " + juce::String::charToString ((juce::juce_wchar) 0x25be),
-                juce::Rectangle<int> (6, 0, std::max (getWidth() - 12, 0), std::max (getHeight(), 0)),
-                juce::Justification::centred, true);
+    g.drawText (label, juce::Rectangle<float> (x0, box.getY(), textW, box.getHeight()), juce::Justification::centredLeft, true);
+    juce::Path arrow;
+    const float ax = x0 + textW, ay = box.getCentreY() - tri * 0.3f;
+    arrow.addTriangle (ax, ay, ax + tri, ay, ax + tri / 2, ay + tri * 0.7f);
+    g.fillPath (arrow);
 }
 
 void SynthTabButton::mouseDown (const juce::MouseEvent& e)
