@@ -1,5 +1,8 @@
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/view/RunnerPose.h"
+#include "editor/SkinManager.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +26,6 @@ TEST (Runner, DrawsTheTintedFigureOnlyOnTheActiveNoteWhilePlaying)
     f.roll.helpOverlayOpen = false;
     const int id = f.store.addNote (60, 0.0, 8.0);
     f.store.insertPitchPoint (id, 0.5, 0.0);
-    f.store.setNoteColours (id, 0xff3040ff, 0xff3040ff); // the figure takes the note's own colour
     f.roll.syncFromStore();
     f.roll.loadRunnerFrames();
     ASSERT_EQ (f.roll.runnerFrames.size(), 36u) << "the embedded strip is cut into 36 poses";
@@ -42,7 +44,9 @@ TEST (Runner, DrawsTheTintedFigureOnlyOnTheActiveNoteWhilePlaying)
             for (int dx = -12; dx < 12; ++dx)
             {
                 const auto c = image.getPixelAt (x + dx, y + dy);
-                ink += c.getBlue() > 150 && c.getBlue() > c.getRed() + 60 ? 1 : 0; // the note's blue
+                const juce::Colour accent (SkinManager::getInstance().getAccentColour());
+                const auto near = [] (int a, int b) { return std::abs (a - b) < 24; };
+                ink += near (c.getRed(), accent.getRed()) && near (c.getGreen(), accent.getGreen()) && near (c.getBlue(), accent.getBlue()) ? 1 : 0;
             }
         return ink;
     };
