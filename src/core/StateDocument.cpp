@@ -224,6 +224,7 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
         p.sketchStore.setLanes (*content.lanes);
 
     p.stateRestored.exchange (true);
+    p.bendRangeSettled = true;
     p.notifyHostOfStateChange();
     return true;
 }

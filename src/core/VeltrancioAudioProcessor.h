@@ -201,6 +201,8 @@ public:
     std::atomic<double> loopCount { 1.0 };
     std::atomic<double> loopLengthBeats { 16.0 };
     std::atomic<bool> stateRestored { false };
+    /** The MPE bend range came from a project (or was already seeded from the user's default). */
+    bool bendRangeSettled = false;
     std::atomic<bool> inRollLoopEnabled { false };
     std::atomic<double> inRollLoopStart { 0.0 };
     std::atomic<double> inRollLoopEnd { 0.0 };
