@@ -20,6 +20,7 @@
 #include "pianoroll/transforms/GeneratorMemory.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
+#include "pianoroll/view/NotePaintSettings.h"
 #include "pianoroll/view/PaintLayers.h"
 #include "pianoroll/view/RollGeometry.h"
 #include "pianoroll/view/RollHintState.h"
@@ -206,6 +207,12 @@ public:
     void paintToolButtons (juce::Graphics&);
     void paintCameraPath (juce::Graphics&);
     void paintNotesLayer (juce::Graphics&);
+    /** One note as a bar, width-following bar or pitch ribbon with label, LFO overlay and
+        handles (view/NotePainter*.cpp). Work is bounded by the note's visible part. */
+    void paintNote (juce::Graphics&, const NoteData&, bool selected);
+    void paintBezierHandles (juce::Graphics&, const NoteData&, bool selected);
+    void paintPitchWheelOverlay (juce::Graphics&, const NoteData&, const std::vector<NoteData>& allNotes);
+    NotePaintSettings notePaint;
     void paintSideToolbar (juce::Graphics&);
     void paintMarquee (juce::Graphics&);
     void paintSelectedNotesBox (juce::Graphics&);
