@@ -21,6 +21,7 @@
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
 #include "pianoroll/view/PaintLayers.h"
+#include "pianoroll/view/RollChromeState.h"
 #include "pianoroll/view/RollGeometry.h"
 #include "pianoroll/view/RollHintState.h"
 #include "pianoroll/view/RollHitRects.h"
@@ -73,7 +74,8 @@ class PianoRollEditor : public juce::Component,
                         public CameraPathState,
                         public ImageOverlayState,
                         public RollPaintCaches,
-                        public GeneratorMemory
+                        public GeneratorMemory,
+                        public RollChromeState
 {
 public:
     using Tool = RollTool;
@@ -256,6 +258,28 @@ public:
     void paintSetPitchEditor (juce::Graphics&);
     void paintPlaybackSettingsPanel (juce::Graphics&);
 
+    // ======== Chrome: toolbar, side bar, chips, markers, banners, tool art (view/*Painter.cpp, view/ToolIcons.cpp, view/HintBanners.cpp) ========
+
+    /** Builds the tool icons, hint icons and cursors from the embedded artwork (missing art stays empty). */
+    void createToolIcons();
+    /** The cursor of the current tool. */
+    juce::MouseCursor getToolCursor() const;
+    /** The status bar's hint for what the pointer is over or the current tool, and its icon (null: none). */
+    void getToolHintText (juce::String& text, const juce::Image*& icon) const;
+    /** The collapsible playback panel at the bottom centre. */
+    juce::Rectangle<int> getPlaybackPanelBounds() const;
+    /** Where the loop end flag stands, or would stand with the marker switched on. */
+    double getLoopMarkerBeat() const;
+    /** The part of the grid not covered by the keyboard or the expression panel. */
+    juce::Rectangle<float> visibleGridArea() const;
+    void showStuckNotesHint();
+    void showPolyphonyHint();
+    void showOutputDisabledHint();
+    void showPauseDawHint();
+    void showPitchModeHint();
+    /** One step of the banner's rise and fade (the editor's timer, every tick). */
+    void fadeHintBanner();
+
     // ======== Pointer input (tools/PointerDispatch.cpp) ========
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -320,6 +344,10 @@ private:
     void serveCountIn();
     bool servePerformRecording();
     void commitPerformPass();
+
+    // Side bar flip buttons' slide-out (view/SideActionBarPainter.cpp).
+    void stepFlipAnimation (double nowMs);
+    void showHint (const juce::String& title, const juce::String& subtitle);
 
     // Paint steps (view/PaintPipeline.cpp).
     void keepTimelineInStep();
