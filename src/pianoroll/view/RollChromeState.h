@@ -42,6 +42,8 @@ struct RollChromeState
     // Corner buttons: other instances, counted by the roll timer (never on a paint).
     int otherInstanceCount = 0;
     juce::Rectangle<float> linkButtonBounds, helpButtonBounds;
+    juce::Rectangle<float> shortcutButtonBounds;
+    juce::Rectangle<float> keyboardWarningBounds; ///< empty while the warning is hidden
 
     // Tool artwork, built once; a missing or broken resource leaves its slot empty.
     std::array<std::unique_ptr<juce::Drawable>, 7> toolIcons;
