@@ -20,6 +20,7 @@
 #include "pianoroll/transforms/GeneratorMemory.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
+#include "pianoroll/view/NavigatorState.h"
 #include "pianoroll/view/PaintLayers.h"
 #include "pianoroll/view/RollChromeState.h"
 #include "pianoroll/view/RollGeometry.h"
@@ -75,7 +76,8 @@ class PianoRollEditor : public juce::Component,
                         public ImageOverlayState,
                         public RollPaintCaches,
                         public GeneratorMemory,
-                        public RollChromeState
+                        public RollChromeState,
+                        public NavigatorState
 {
 public:
     using Tool = RollTool;
@@ -272,6 +274,12 @@ public:
     double getLoopMarkerBeat() const;
     /** The part of the grid not covered by the keyboard or the expression panel. */
     juce::Rectangle<float> visibleGridArea() const;
+    /** Refreshes the navigator's pitch range when the sketch changed since the last time. */
+    void updateNavigatorPitchRange();
+    /** The docked strip's 5-pixel marker for a beat; empty when not docked or out of range. */
+    juce::Rectangle<int> getNavigatorMarkerBounds (double beat) const;
+    /** The view box and playhead over a navigator map; stores navigatorViewBox. */
+    void paintNavigatorViewBox (juce::Graphics&, juce::Rectangle<float> map, double startBeat, double endBeat, int low, int high, bool floating);
     void showStuckNotesHint();
     void showPolyphonyHint();
     void showOutputDisabledHint();
@@ -348,6 +356,8 @@ private:
     // Side bar flip buttons' slide-out (view/SideActionBarPainter.cpp).
     void stepFlipAnimation (double nowMs);
     void showHint (const juce::String& title, const juce::String& subtitle);
+    /** Empties the rectangles of chrome layers a paint may skip, so no click finds a hidden control. */
+    void clearSkippableChromeRects();
 
     // Paint steps (view/PaintPipeline.cpp).
     void keepTimelineInStep();

@@ -34,6 +34,11 @@ juce::Path linkIcon()
 }
 } // namespace
 
+void PianoRollEditor::clearSkippableChromeRects()
+{
+    keyboardWarningBounds = {};
+}
+
 void PianoRollEditor::paintCornerButtons (juce::Graphics& g)
 {
     const auto grid = getGridBounds();

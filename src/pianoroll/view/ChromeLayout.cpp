@@ -10,22 +10,24 @@ ToolbarLayout toolbarLayout (float width, float h, float s)
     l.scale = { l.snap.getRight() + 4.0f, (h - 24.0f * s) / 2.0f, 28.0f * s, 24.0f * s };
 
     // The centre control (AUTO | TRIGGER and the gear) stays; the two groups after it are
-    // dropped, "Playback:" first, when they would run into the tool buttons.
+    // dropped, "Playback:" first, when they would run into the tool buttons. Each candidate
+    // is tested where it would actually be drawn (a narrower set is centred further right).
     const float wA = 156.0f * s, wB = 134.0f * s + 27.0f, wC = 126.0f * s + 25.0f;
     l.rightLimit = width - 6.0f - 7.0f * 36.0f * s - 30.0f;
-    const float x0 = (width - (wA + wB + wC)) / 2.0f - 31.0f * s + wA;
+    const auto endOf = [&] (float t) { return (width - t) / 2.0f - 31.0f * s + t + 30.0f; };
     bool showPlayback = true, showSpace = true;
     float total = wA + wB + wC;
-    l.groupsEnd = x0 + wB + wC + 30.0f;
+    l.groupsEnd = endOf (total);
     if (l.groupsEnd > l.rightLimit)
     {
         showPlayback = false;
         total = wA + wC;
-        l.groupsEnd = x0 + wC + 30.0f;
+        l.groupsEnd = endOf (total);
         if (l.groupsEnd > l.rightLimit)
         {
             showSpace = false;
             total = wA;
+            l.groupsEnd = endOf (total);
         }
     }
     const float x = (width - total) / 2.0f - 31.0f * s;

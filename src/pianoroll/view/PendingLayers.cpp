@@ -6,7 +6,6 @@
 
 void PianoRollEditor::paintLinkedInstanceNotes (juce::Graphics&) {}
 void PianoRollEditor::paintHeaderStrip (juce::Graphics&) {}
-void PianoRollEditor::paintDockedNavigator (juce::Graphics&) {}
 void PianoRollEditor::paintStrokePreview (juce::Graphics&) {}
 void PianoRollEditor::paintJoinPulse (juce::Graphics&) {}
 void PianoRollEditor::paintChordStampGhost (juce::Graphics&) {}
@@ -25,7 +24,6 @@ void PianoRollEditor::paintShortcutOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintPreferencesPanel (juce::Graphics&) {}
 void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics&) {}
-void PianoRollEditor::paintFloatingNavigator (juce::Graphics&) {}
 void PianoRollEditor::paintLinkPanel (juce::Graphics&) {}
 void PianoRollEditor::paintSynthSwapCard (juce::Graphics&) {}
 void PianoRollEditor::paintMergePanel (juce::Graphics&) {}

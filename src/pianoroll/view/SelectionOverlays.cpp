@@ -34,10 +34,10 @@ std::array<juce::Point<float>, 8> handlePoints (juce::Rectangle<float> r)
 
 void handles (juce::Graphics& g, juce::Rectangle<float> box, juce::Rectangle<float> visible, float size, juce::Colour outline)
 {
-    const auto allowed = visible.expanded (size / 2.0f);
+    const float slack = size / 2.0f;
     for (const auto p : handlePoints (box))
     {
-        if (! allowed.contains (p) && ! (p.x == allowed.getRight() || p.y == allowed.getBottom()))
+        if (p.x < visible.getX() - slack || p.x > visible.getRight() + slack || p.y < visible.getY() - slack || p.y > visible.getBottom() + slack)
             continue;
         const auto h = juce::Rectangle<float> (size, size).withCentre (p);
         g.setColour (juce::Colours::white);
@@ -85,7 +85,10 @@ void PianoRollEditor::paintSelectedNotesBox (juce::Graphics& g)
         return;
     const juce::Rectangle<float> box (left, top, right - left, bottom - top);
     dashedBox (g, box, juce::Colour (0xcc52a0ff));
-    handles (g, box, visible, 8.0f, juce::Colour (0xff52a0ff));
+    // Handles sit on the selection's true edges, so an edge scrolled out of view loses its handles.
+    const auto full = juce::Rectangle<float>::leftTopRightBottom (geo.beatToX (b->minBeat), geo.continuousPitchToY (b->maxPitch) - 0.35f * rh,
+                                                                   geo.beatToX (b->maxBeat), geo.continuousPitchToY (b->minPitch) + 0.35f * rh);
+    handles (g, full, visible, 8.0f, juce::Colour (0xff52a0ff));
 }
 
 void PianoRollEditor::paintSelectedPointsBox (juce::Graphics& g)
