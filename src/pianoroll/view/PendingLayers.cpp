@@ -5,7 +5,6 @@
 // its feature lands; it then moves into a file named for what it draws.
 
 void PianoRollEditor::paintLinkedInstanceNotes (juce::Graphics&) {}
-void PianoRollEditor::paintHeaderStrip (juce::Graphics&) {}
 void PianoRollEditor::paintStrokePreview (juce::Graphics&) {}
 void PianoRollEditor::paintJoinPulse (juce::Graphics&) {}
 void PianoRollEditor::paintChordStampGhost (juce::Graphics&) {}

@@ -1,0 +1,72 @@
+// One frame of the piano roll painted into a 1920 x 1080 image: 5,000 curved notes, the
+// playhead moving, at the default zoom and at the widest zoom (notes thousands of pixels
+// wide). Target: at most 8 ms per frame on one core.
+#include "core/VeltrancioAudioProcessor.h"
+#include "pianoroll/PianoRollEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr int numNotes = 5000;
+
+NoteData curvedNote (int i)
+{
+    NoteData n;
+    n.nn = 40 + i % 40;
+    n.start = i * 0.125;
+    n.len = 0.5 + (i % 7) * 0.25;
+    const double bend = (i % 5) - 2.0;
+    n.PP = { PitchPoint (0.0, 0.0), PitchPoint (0.4, bend), PitchPoint (1.0, bend * 0.5) };
+    n.PressP = { PitchPoint (0.0, 0.3), PitchPoint (0.2, 0.9), PitchPoint (1.0, 0.6) };
+    n.SlideP = { PitchPoint (0.0, 0.5), PitchPoint (1.0, 0.4) };
+    return n;
+}
+
+struct Roll
+{
+    Roll()
+    {
+        std::vector<NoteData> notes;
+        for (int i = 0; i < numNotes; ++i)
+            notes.push_back (curvedNote (i));
+        processor.sketchStore.replaceNotes (notes);
+        for (int lane = 0; lane < 4; ++lane)
+            processor.sketchStore.addLane (70 + lane, "Lane");
+        roll = std::make_unique<PianoRollEditor> (processor.sketchStore);
+        roll->attachProcessor (processor);
+        roll->helpOverlayOpen = false;
+        roll->setSize (1920, 1080);
+        roll->stopTimer();
+        roll->isPlaying = true;
+    }
+
+    VeltrancioAudioProcessor processor;
+    std::unique_ptr<PianoRollEditor> roll;
+};
+
+void paintFrames (benchmark::State& state, float zoomX)
+{
+    Roll r;
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    r.roll->zoomX = zoomX;
+    r.roll->scrollX = 100.0f;
+    double beat = 100.0;
+    for (auto _ : state)
+    {
+        r.roll->playheadBeat = beat;
+        beat += 0.05;
+        juce::Graphics g (image);
+        r.roll->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+}
+
+void BM_RollPaintDefaultZoom (benchmark::State& state) { paintFrames (state, 2.0f); }
+void BM_RollPaintWidestZoom (benchmark::State& state) { paintFrames (state, 200.0f); }
+} // namespace
+
+BENCHMARK (BM_RollPaintDefaultZoom)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RollPaintWidestZoom)->Unit (benchmark::kMillisecond);
