@@ -12,6 +12,7 @@
 #include "pianoroll/panels/NoteDesignState.h"
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
+#include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
 #include "pianoroll/tools/PerformGestureState.h"
 #include "pianoroll/tools/PointerEvent.h"
@@ -77,7 +78,8 @@ class PianoRollEditor : public juce::Component,
                         public RollPaintCaches,
                         public GeneratorMemory,
                         public RollChromeState,
-                        public NavigatorState
+                        public NavigatorState,
+                        public BrushStrokeState
 {
 public:
     using Tool = RollTool;
@@ -280,6 +282,10 @@ public:
     juce::Rectangle<int> getNavigatorMarkerBounds (double beat) const;
     /** The view box and playhead over a navigator map; stores navigatorViewBox. */
     void paintNavigatorViewBox (juce::Graphics&, juce::Rectangle<float> map, double startBeat, double endBeat, int low, int high, bool floating);
+    /** The y of a continuous pitch: whole pitches at their row centres. */
+    float continuousPitchY (double pitch) const noexcept;
+    /** The Perform tool's status pill text for the current state. */
+    juce::String getPerformPillText() const;
     void showStuckNotesHint();
     void showPolyphonyHint();
     void showOutputDisabledHint();

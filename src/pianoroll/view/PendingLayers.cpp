@@ -5,13 +5,11 @@
 // its feature lands; it then moves into a file named for what it draws.
 
 void PianoRollEditor::paintLinkedInstanceNotes (juce::Graphics&) {}
-void PianoRollEditor::paintStrokePreview (juce::Graphics&) {}
 void PianoRollEditor::paintJoinPulse (juce::Graphics&) {}
 void PianoRollEditor::paintChordStampGhost (juce::Graphics&) {}
 void PianoRollEditor::paintPatternGhost (juce::Graphics&) {}
 void PianoRollEditor::paintStampPanel (juce::Graphics&) {}
 void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics&) {}
-void PianoRollEditor::paintPerformOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintGamepadCursor (juce::Graphics&) {}
 void PianoRollEditor::paintAudioScanCards (juce::Graphics&) {}
 void PianoRollEditor::paintExpressionPanel (juce::Graphics&) {}

@@ -49,7 +49,7 @@ struct RollChromeState
     std::array<std::unique_ptr<juce::Drawable>, 7> toolIcons;
     std::array<juce::Image, 8> toolHintIcons; ///< Pencil .. Perform, then Camera
     std::array<juce::MouseCursor, 12> toolCursors;
-    /** The key bound to a tool (the shortcut table fills it; unset: the default keys). */
+    /** The key bound to a tool (tests; unset: the shared shortcut table). */
     std::function<juce::juce_wchar (RollTool)> toolKeyLookup;
     /** The Stamp chord's display name by family, index and inversion. */
     std::function<juce::String (int family, int index, int inversion)> chordNameLookup;

@@ -1,10 +1,31 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "editor/ShortcutRegistry.h"
 #include "editor/SkinManager.h"
 #include "pianoroll/view/ToolArtwork.h"
 #include "pianoroll/view/ToolHints.h"
 
 namespace art = vt::roll::artwork;
+
+namespace
+{
+/** The primary key of the tool's shortcut action in the shared shortcut table. */
+juce::juce_wchar registryToolKey (RollTool tool)
+{
+    int action = -1;
+    switch (tool)
+    {
+        case RollTool::pencil: action = ShortcutAction::toolPencil; break;
+        case RollTool::point: action = ShortcutAction::toolPoint; break;
+        case RollTool::select: action = ShortcutAction::toolSelect; break;
+        case RollTool::cut: action = ShortcutAction::toolCut; break;
+        case RollTool::brush: action = ShortcutAction::toolBrush; break;
+        case RollTool::stamp: action = ShortcutAction::toolStamp; break;
+        default: return 0;
+    }
+    return ShortcutRegistry::getInstance().getBinding (action).key;
+}
+} // namespace
 
 void PianoRollEditor::createToolIcons()
 {
@@ -51,7 +72,7 @@ void PianoRollEditor::getToolHintText (juce::String& text, const juce::Image*& i
     in.tool = currentTool;
     in.canvasHoverHint = canvasHoverHint;
     in.toolHoverHint = toolHoverHint;
-    in.toolKey = toolKeyLookup ? toolKeyLookup (currentTool) : vt::roll::defaultToolKey (currentTool);
+    in.toolKey = toolKeyLookup ? toolKeyLookup (currentTool) : registryToolKey (currentTool);
     in.rightClickMode = globalOptions().rightClickMode;
     in.chordFamily = chordFamily;
     in.chordName = chordNameLookup ? chordNameLookup (chordFamily, chordIndex, chordInversion)

@@ -21,7 +21,7 @@ TEST (CanvasNotices, LinkButtonFollowsTheCachedInstanceCount)
     tick();
     EXPECT_EQ (f.roll.otherInstanceCount, 0);
     auto image = paint();
-    EXPECT_EQ (vt::test::countPixels (image, f.roll.linkButtonBounds, vt::test::isBluish), 0) << "grey with no other instance";
+    EXPECT_EQ (vt::test::countPixels (image, f.roll.linkButtonBounds, vt::test::isAccent), 0) << "grey with no other instance";
     EXPECT_FALSE (f.roll.helpButtonBounds.isEmpty());
 
     {
@@ -30,7 +30,7 @@ TEST (CanvasNotices, LinkButtonFollowsTheCachedInstanceCount)
         EXPECT_EQ (f.roll.otherInstanceCount, 2);
         image = paint();
         const auto badge = juce::Rectangle<float> (f.roll.linkButtonBounds.getRight() - 8.0f, f.roll.linkButtonBounds.getY() - 1.0f, 14.0f, 14.0f);
-        EXPECT_GT (vt::test::countPixels (image, badge, vt::test::isBluish), 40) << "accent badge";
+        EXPECT_GT (vt::test::countPixels (image, badge, vt::test::isAccent), 40) << "accent badge";
         EXPECT_GT (vt::test::countPixels (image, badge, [] (juce::Colour c) { return c.getBrightness() > 0.9f && c.getSaturation() < 0.2f; }), 2)
             << "the count in white";
     }

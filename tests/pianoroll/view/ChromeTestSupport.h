@@ -1,5 +1,9 @@
 #pragma once
+#include "editor/SkinManager.h"
 #include "pianoroll/RollTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <initializer_list>
 
@@ -27,6 +31,14 @@ int countPixels (const juce::Image& image, juce::Rectangle<float> r, Pred pred)
     return n;
 }
 
-inline bool isBluish (juce::Colour c) { return c.getBlue() > c.getRed() + 60 && c.getBlue() > 120; }
+/** A clearly coloured pixel of the reference's hue (shades and blends of it included). */
+inline bool nearHue (juce::Colour c, juce::Colour ref)
+{
+    float d = std::abs (c.getHue() - ref.getHue());
+    d = std::min (d, 1.0f - d);
+    return d < 0.06f && c.getSaturation() > 0.35f && c.getBrightness() > 0.25f;
+}
+inline bool isAccent (juce::Colour c) { return nearHue (c, juce::Colour (SkinManager::getInstance().getAccentColour())); }
+inline bool isAccent2 (juce::Colour c) { return nearHue (c, juce::Colour (SkinManager::getInstance().getAccent2Colour())); }
 inline bool isAmber (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 140 && c.getBlue() < 100; }
 } // namespace vt::test

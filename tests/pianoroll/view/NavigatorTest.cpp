@@ -60,7 +60,7 @@ TEST (Navigator, DockedStripDrawsNotesAndStoresItsRectangles)
     const float ppb = (1000.0f - static_cast<float> (f.roll.keyboardWidth) - 36.0f) / static_cast<float> (f.roll.computeTimelineLength());
     const juce::Rectangle<float> strip (0.0f, static_cast<float> (f.roll.toolbarHeight), 1000.0f, 22.0f);
     auto accentIn = [&] (float beat) {
-        return vt::test::countPixels (image, strip.withX (mx + beat * ppb).withWidth (1.0f), vt::test::isBluish);
+        return vt::test::countPixels (image, strip.withX (mx + beat * ppb).withWidth (1.0f), vt::test::isAccent);
     };
     EXPECT_GT (accentIn (2.0f), 0);
     EXPECT_GT (accentIn (8.0f), 0);

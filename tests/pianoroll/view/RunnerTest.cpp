@@ -1,4 +1,4 @@
-#include "pianoroll/RollTestSupport.h"
+#include "pianoroll/view/ChromeTestSupport.h"
 #include "pianoroll/view/RunnerPose.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST (Runner, DrawsTheTintedFigureOnlyOnTheActiveNoteWhilePlaying)
             for (int dx = -12; dx < 12; ++dx)
             {
                 const auto c = image.getPixelAt (x + dx, y + dy);
-                ink += c.getBlue() > 150 && c.getBlue() > c.getRed() + 60 ? 1 : 0; // the skin's indigo accent
+                ink += vt::test::isAccent (c) ? 1 : 0; // the skin's accent
             }
         return ink;
     };

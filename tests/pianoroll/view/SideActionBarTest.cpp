@@ -11,7 +11,7 @@ struct SideBarFixture : vt::test::RollFixture
     bool bodyLit (const juce::Image& image, int i) const
     {
         const auto r = roll.quickBarButtonBounds[static_cast<size_t> (i)];
-        return vt::test::isBluish (image.getPixelAt (static_cast<int> (r.getX() + 3.0f), static_cast<int> (r.getCentreY())));
+        return vt::test::isAccent (image.getPixelAt (static_cast<int> (r.getX() + 3.0f), static_cast<int> (r.getCentreY())));
     }
     void advance (std::int64_t ms)
     {

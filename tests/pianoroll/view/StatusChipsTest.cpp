@@ -71,13 +71,13 @@ TEST (StatusChips, PaintStoresSnapChipRectanglesOrEmptiesThem)
     EXPECT_LT (time.getRight(), pitch.getX());
     EXPECT_LE (pitch.getRight(), 1000.0f);
     EXPECT_FLOAT_EQ (time.getY(), f.roll.getGridBounds().getBottom() + (34.0f - 16.0f) * 0.5f - 4.0f);
-    EXPECT_GT (vt::test::countPixels (image, time, vt::test::isBluish), 5);
+    EXPECT_GT (vt::test::countPixels (image, time, vt::test::isAccent), 5);
 
     // Alt held (injected): the chip reads OFF, dimmed and grey, and is wider.
     f.world->modifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
     image = paint();
     EXPECT_GT (f.roll.timeSnapButtonBounds.getWidth(), time.getWidth());
-    EXPECT_EQ (vt::test::countPixels (image, f.roll.timeSnapButtonBounds, vt::test::isBluish), 0);
+    EXPECT_EQ (vt::test::countPixels (image, f.roll.timeSnapButtonBounds, vt::test::isAccent), 0);
     EXPECT_TRUE (f.roll.timeSnapOn) << "the setting itself is unchanged";
     f.world->modifiers = {};
 

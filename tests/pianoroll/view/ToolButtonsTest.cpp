@@ -34,7 +34,7 @@ TEST (ToolButtons, OnlyTheCurrentToolIsLitAndTheScaleIsClamped)
         {
             // Sample the body beside the icon.
             const auto r = rects[static_cast<size_t> (i)];
-            if (vt::test::isBluish (image.getPixelAt (static_cast<int> (r.getX() + 4.0f), static_cast<int> (r.getCentreY()))))
+            if (vt::test::isAccent (image.getPixelAt (static_cast<int> (r.getX() + 4.0f), static_cast<int> (r.getCentreY()))))
                 lit.push_back (i);
         }
         return lit;

@@ -1,5 +1,6 @@
 #include "pianoroll/view/ChromeTestSupport.h"
 #include "pianoroll/view/ToolArtwork.h"
+#include "pianoroll/view/PitchLabel.h"
 #include "pianoroll/view/ToolHints.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +120,57 @@ TEST (ToolArtwork, RollSetsTheToolCursors)
     for (size_t i = 0; i < 6; ++i)
         EXPECT_TRUE (f.roll.toolHintIcons[i].isValid()) << i;
     EXPECT_FALSE (f.roll.toolHintIcons[6].isValid()) << "Perform has no hint icon";
+}
+
+TEST (ToolOverlays, PitchLabelsCarryRoundedCents)
+{
+    EXPECT_EQ (vt::roll::pitchLabel (60, 0.0), "C5");
+    EXPECT_EQ (vt::roll::pitchLabel (60, 0.3), "C5");
+    EXPECT_EQ (vt::roll::pitchLabel (60, -0.49), "C5");
+    EXPECT_EQ (vt::roll::pitchLabel (60, 25.0), "C5 +25" + juce::String::charToString (0xa2));
+    EXPECT_EQ (vt::roll::pitchLabel (60, -12.0), "C5 -12" + juce::String::charToString (0xa2));
+    EXPECT_EQ (vt::roll::pitchLabel (61, 0.5), "C#5 +1" + juce::String::charToString (0xa2)) << "halves round away from zero";
+    EXPECT_EQ (vt::roll::pitchLabel (61, -2.5), "C#5 -3" + juce::String::charToString (0xa2));
+}
+
+TEST (ToolOverlays, PerformPillTextsFollowTheState)
+{
+    vt::test::RollFixture f;
+    EXPECT_EQ (f.roll.getPerformPillText(), "Press Space, then click+drag to paint pitch live");
+    f.roll.isPlaying = true;
+    EXPECT_EQ (f.roll.getPerformPillText(), "Click+drag to paint pitch at the playhead");
+    f.roll.performRecording = true;
+    EXPECT_EQ (f.roll.getPerformPillText(), "REC - Painting pitch at playhead");
+}
+
+TEST (ToolOverlays, PerformOverlayOnlyForThePerformTool)
+{
+    vt::test::RollFixture f;
+    auto pillPixels = [&f] {
+        const auto image = vt::test::paintLayers (f.roll, { RollLayer::performOverlay });
+        return vt::test::countPixels (image, { 400.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 200.0f, 22.0f },
+                                      [] (juce::Colour c) { return c.getBrightness() > 0.8f; });
+    };
+    EXPECT_EQ (pillPixels(), 0);
+    f.roll.currentTool = RollTool::perform;
+    EXPECT_GT (pillPixels(), 20);
+}
+
+TEST (ToolOverlays, BrushPreviewNeverCoversKeyboardRulerOrPanel)
+{
+    vt::test::RollFixture f;
+    f.roll.brushStrokeActive = true;
+    // A stroke from far left of the keyboard, up through the ruler and down into the panel.
+    f.roll.brushStroke = { { -20.0, 60.0 }, { 4.0, 140.0 }, { 8.0, -30.0 }, { 12.0, 64.25 } };
+    const auto image = vt::test::paintLayers (f.roll, { RollLayer::strokePreview });
+    const auto grid = f.roll.getGridBounds();
+    const auto bg = f.roll.currentBackgroundColour();
+    auto touched = [&] (juce::Rectangle<float> r) { return vt::test::countPixels (image, r, [bg] (juce::Colour c) { return c != bg; }); };
+    EXPECT_EQ (touched ({ 0.0f, 0.0f, grid.getX(), 650.0f }), 0) << "keyboard";
+    EXPECT_EQ (touched ({ 0.0f, 0.0f, 1000.0f, grid.getY() }), 0) << "toolbar and ruler";
+    EXPECT_EQ (touched ({ 0.0f, grid.getBottom(), 1000.0f, 650.0f - grid.getBottom() }), 0) << "expression panel";
+    EXPECT_GT (touched (grid), 100);
+    f.roll.brushStroke.resize (1);
+    const auto single = vt::test::paintLayers (f.roll, { RollLayer::strokePreview });
+    EXPECT_EQ (vt::test::countPixels (single, single.getBounds().toFloat(), [bg] (juce::Colour c) { return c != bg; }), 0) << "one point draws nothing";
 }

@@ -104,7 +104,7 @@ TEST (Toolbar, OutputToggleLitWhenTheFlagIsAbsentOrOn)
     vt::test::RollFixture f;
     auto litPixels = [&f] {
         const auto image = vt::test::paintLayers (f.roll, { RollLayer::toolbar }, 1100, 650);
-        return countPixels (image, f.roll.midiOutputToggleBounds.reduced (3.0f), vt::test::isBluish);
+        return countPixels (image, f.roll.midiOutputToggleBounds.reduced (3.0f), vt::test::isAccent);
     };
     EXPECT_GT (litPixels(), 100) << "no flag counts as on";
     std::atomic<bool> enabled { false };
@@ -120,7 +120,7 @@ TEST (Toolbar, TriggerModeLightsTheTriggerSegment)
     vt::test::RollFixture f;
     auto pinkIn = [&f] (juce::Rectangle<float> r) {
         const auto image = vt::test::paintLayers (f.roll, { RollLayer::toolbar }, 1100, 650);
-        return countPixels (image, r.reduced (4.0f), [] (juce::Colour c) { return c.getRed() > c.getGreen() + 60 && c.getBlue() > c.getGreen() + 20; });
+        return countPixels (image, r.reduced (4.0f), vt::test::isAccent2);
     };
     EXPECT_EQ (pinkIn (vt::roll::toolbarLayout (1100.0f, 52.0f, 1.0f).triggerSegment), 0);
     f.roll.playbackMode = 1;
