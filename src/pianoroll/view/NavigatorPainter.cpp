@@ -141,15 +141,19 @@ void PianoRollEditor::paintDockedNavigator (juce::Graphics& g)
 
     navigatorStripBackBounds = { kb, tb, 18.0f, sh };
     navigatorStripForwardBounds = { W - 18.0f, tb, 18.0f, sh };
-    g.setFont (semiBold (11.0f));
     for (const int dir : { -1, 1 })
     {
         const auto r = dir < 0 ? navigatorStripBackBounds : navigatorStripForwardBounds;
         const bool hovered = navigatorButtonHover == dir;
         g.setColour (hovered ? accent.withAlpha ((juce::uint8) 0x40) : juce::Colour (0x18ffffff));
         g.fillRect (r);
+        // Drawn as a path: the interface face has no arrow glyphs.
+        const auto c = r.toNearestInt().toFloat().getCentre();
+        juce::Path arrow;
+        const float d = static_cast<float> (dir);
+        arrow.addTriangle (c.x + 3.5f * d, c.y, c.x - 3.0f * d, c.y - 4.0f, c.x - 3.0f * d, c.y + 4.0f);
         g.setColour (hovered ? accent : juce::Colour (0xff94a3b8));
-        g.drawText (juce::String::charToString (dir < 0 ? 0x25c0 : 0x25b6), r.toNearestInt(), juce::Justification::centred, false);
+        g.fillPath (arrow);
     }
 
     updateNavigatorPitchRange();
