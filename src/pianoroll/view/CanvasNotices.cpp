@@ -169,7 +169,7 @@ void PianoRollEditor::paintKeyboardWarning (juce::Graphics& g)
     g.setColour (juce::Colour (0xfffbbf24).withAlpha (0.3f));
     g.drawRoundedRectangle (keyboardWarningBounds, 6.0f, 1.0f);
     g.setColour (juce::Colour (0xfffbbf24));
-    g.setFont (semiBold (11.0f));
+    g.setFont (juce::Font (11.0f, juce::Font::bold)); // the interface face has no warning sign
     g.drawText (juce::String::fromUTF8 ("\xe2\x9a\xa0  Some Shortcuts disabled \xe2\x80\x94 Computer Keyboard active  \xe2\x9a\xa0"), keyboardWarningBounds,
                 juce::Justification::centred, false);
 }

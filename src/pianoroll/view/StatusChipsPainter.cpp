@@ -4,6 +4,16 @@
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/StatusChips.h"
 
+namespace
+{
+/** The interface face for plain chips; the system face for the tuning chip, whose note sign
+    the interface face lacks. */
+juce::Font chipFont (const vt::roll::StatusChip& chip)
+{
+    return chip.text.containsChar (0x266b) ? juce::Font (11.0f) : vt::fonts::make (vt::fonts::Weight::semiBold, 11.0f);
+}
+} // namespace
+
 void PianoRollEditor::paintSnapStatus (juce::Graphics& g)
 {
     timeSnapButtonBounds = {};
@@ -27,11 +37,10 @@ void PianoRollEditor::paintSnapStatus (juce::Graphics& g)
     in.accent = vt::roll::chrome::accent();
     const auto chips = vt::roll::statusChips (in);
 
-    const auto font = vt::fonts::make (vt::fonts::Weight::semiBold, 11.0f);
     std::vector<float> widths;
     float total = 16.0f * static_cast<float> (chips.size() - 1);
     for (const auto& c : chips)
-        total += widths.emplace_back (font.getStringWidthFloat (c.text));
+        total += widths.emplace_back (chipFont (c).getStringWidthFloat (c.text));
 
     const auto grid = getGridBounds();
     float x = std::max (static_cast<float> (getWidth()) - total - 10.0f, exprTabRowEnd + 8.0f);
@@ -44,7 +53,7 @@ void PianoRollEditor::paintSnapStatus (juce::Graphics& g)
             timeSnapButtonBounds = { x - 4.0f, y - 4.0f, w + 8.0f, 24.0f };
         else if (chip.id == 2)
             pitchSnapButtonBounds = { x - 4.0f, y - 4.0f, w + 8.0f, 24.0f };
-        g.setFont (font);
+        g.setFont (chipFont (chip));
         g.setColour (chip.colour.withAlpha (chip.dimmed ? 0.5f : 1.0f));
         g.drawText (chip.text, juce::Rectangle<int> ((int) x, (int) y, (int) (w + 4.0f), 16), juce::Justification::centredLeft, true);
         x += w;
