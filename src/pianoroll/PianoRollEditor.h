@@ -12,6 +12,7 @@
 #include "pianoroll/panels/NoteDesignState.h"
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
+#include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
 #include "pianoroll/tools/PerformGestureState.h"
 #include "pianoroll/tools/PointerEvent.h"
@@ -20,8 +21,10 @@
 #include "pianoroll/transforms/GeneratorMemory.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
+#include "pianoroll/view/NavigatorState.h"
 #include "pianoroll/view/NotePaintSettings.h"
 #include "pianoroll/view/PaintLayers.h"
+#include "pianoroll/view/RollChromeState.h"
 #include "pianoroll/view/RollGeometry.h"
 #include "pianoroll/view/RollHintState.h"
 #include "pianoroll/view/RollHitRects.h"
@@ -74,7 +77,10 @@ class PianoRollEditor : public juce::Component,
                         public CameraPathState,
                         public ImageOverlayState,
                         public RollPaintCaches,
-                        public GeneratorMemory
+                        public GeneratorMemory,
+                        public RollChromeState,
+                        public NavigatorState,
+                        public BrushStrokeState
 {
 public:
     using Tool = RollTool;
@@ -263,6 +269,38 @@ public:
     void paintSetPitchEditor (juce::Graphics&);
     void paintPlaybackSettingsPanel (juce::Graphics&);
 
+    // ======== Chrome: toolbar, side bar, chips, markers, banners, tool art (view/*Painter.cpp, view/ToolIcons.cpp, view/HintBanners.cpp) ========
+
+    /** Builds the tool icons, hint icons and cursors from the embedded artwork (missing art stays empty). */
+    void createToolIcons();
+    /** The cursor of the current tool. */
+    juce::MouseCursor getToolCursor() const;
+    /** The status bar's hint for what the pointer is over or the current tool, and its icon (null: none). */
+    void getToolHintText (juce::String& text, const juce::Image*& icon) const;
+    /** The collapsible playback panel at the bottom centre. */
+    juce::Rectangle<int> getPlaybackPanelBounds() const;
+    /** Where the loop end flag stands, or would stand with the marker switched on. */
+    double getLoopMarkerBeat() const;
+    /** The part of the grid not covered by the keyboard or the expression panel. */
+    juce::Rectangle<float> visibleGridArea() const;
+    /** Refreshes the navigator's pitch range when the sketch changed since the last time. */
+    void updateNavigatorPitchRange();
+    /** The docked strip's 5-pixel marker for a beat; empty when not docked or out of range. */
+    juce::Rectangle<int> getNavigatorMarkerBounds (double beat) const;
+    /** The view box and playhead over a navigator map; stores navigatorViewBox. */
+    void paintNavigatorViewBox (juce::Graphics&, juce::Rectangle<float> map, double startBeat, double endBeat, int low, int high, bool floating);
+    /** The y of a continuous pitch: whole pitches at their row centres. */
+    float continuousPitchY (double pitch) const noexcept;
+    /** The Perform tool's status pill text for the current state. */
+    juce::String getPerformPillText() const;
+    void showStuckNotesHint();
+    void showPolyphonyHint();
+    void showOutputDisabledHint();
+    void showPauseDawHint();
+    void showPitchModeHint();
+    /** One step of the banner's rise and fade (the editor's timer, every tick). */
+    void fadeHintBanner();
+
     // ======== Pointer input (tools/PointerDispatch.cpp) ========
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -327,6 +365,12 @@ private:
     void serveCountIn();
     bool servePerformRecording();
     void commitPerformPass();
+
+    // Side bar flip buttons' slide-out (view/SideActionBarPainter.cpp).
+    void stepFlipAnimation (double nowMs);
+    void showHint (const juce::String& title, const juce::String& subtitle);
+    /** Empties the rectangles of chrome layers a paint may skip, so no click finds a hidden control. */
+    void clearSkippableChromeRects();
 
     // Paint steps (view/PaintPipeline.cpp).
     void keepTimelineInStep();
