@@ -101,6 +101,9 @@ public:
     void setGhosted (int id, bool ghosted);
     /** Pitch clamped to 0..127; a start that is not above 0 (or not finite) gives 0. */
     void moveNote (int id, int pitch, double start);
+    /** Moves several notes under one lock as one change (a group drag step); unknown ids
+        are skipped, and nothing is marked when none was found. */
+    void moveNotes (const std::vector<NoteMoveTarget>& targets);
     /** Chop on with these settings (a copy); marks changed when found. */
     void setChop (int id, const NoteChop& chop);
 
