@@ -248,7 +248,15 @@ NoteAndIndex pitchSegmentAt (NoteList notes, const RollGeometry& g, float x, flo
                 continue;
             const float k = std::sqrt (sq (bx - ax) + sq (f.yOf (b.value) - f.yOf (a.value)));
             const int steps = std::clamp (std::isfinite (k) ? static_cast<int> (k * 0.25f) : 40, 40, 200);
-            for (int j = 0; j <= steps; ++j)
+            // Samples march left to right; only those within the best distance in x can win.
+            int first = 0, last = steps;
+            if (bx - ax > 1.0f)
+            {
+                const float perSample = (bx - ax) / static_cast<float> (steps);
+                first = std::clamp (static_cast<int> (std::floor ((x - best - ax) / perSample)), 0, steps);
+                last = std::clamp (static_cast<int> (std::ceil ((x + best - ax) / perSample)), 0, steps);
+            }
+            for (int j = first; j <= last; ++j)
             {
                 const double t = a.t + (static_cast<double> (j) / steps) * (b.t - a.t);
                 const float sx = f.xOf (t), sy = f.yOf (n.pitchOffsetAt (n.start + n.len * t));
