@@ -375,6 +375,10 @@ private:
     void pencilDragNewNote (const PointerEvent&);
     void pencilDragMove (const PointerEvent&);
     void pencilMakeCopies();
+    void pressSegment (const PointerEvent&, int noteId, double fraction);
+    void dragSegment (const PointerEvent&);
+    void releaseSegment (const PointerEvent&);
+    int outputBendRange() const;
     bool pressNoteEdgeOrKnob (const PointerEvent&);
     bool pressTailOrEndZone (const PointerEvent&, int noteId);
     void beginEndResize (int noteId);

@@ -240,6 +240,9 @@ public:
     /** Moves and resizes a note keeping every curve point at the beat where it
         sounds (points outside the new span stack at its ends). */
     void retimeNote (int id, double newStart, double newLen);
+    /** A re-span and a new pitch curve (sorted by time, stable) in one change: a segment
+        drag step, which the audio thread must never see half done. */
+    void retimeNoteWithPitchCurve (int id, double newStart, double newLen, const std::vector<PitchPoint>& curve);
     void setNoteLength (int id, double len);
     void setVelocity (int id, int vel);
     void setReleaseVelocity (int id, int relVel);

@@ -1,7 +1,11 @@
 #pragma once
+#include "core/model/PitchPoint.h"
+
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 /** The Pencil's gestures in progress: a note being placed or sized, a note move or
     duplicate, an edge resize or trim, the end knob, and the snapping switches they obey.
@@ -36,6 +40,16 @@ struct PencilGestureState
     bool resizingNoteStart = false;
     int resizeNoteId = -1;
     std::map<int, double> resizeOrigLengths, resizeOrigStarts;
+
+    // A press on a curved note's segment: dragging moves the segment's two points.
+    bool segmentDrag = false;
+    int segmentNoteId = -1;
+    int segmentFirstIndex = -1, segmentSecondIndex = -1;
+    float segmentAnchorX = 0.0f, segmentAnchorY = 0.0f;
+    std::int64_t segmentPressTime = 0;
+    std::pair<double, double> segmentStartValues, segmentStartTimes, segmentNoteSpan;
+    std::vector<PitchPoint> segmentPressCurve; ///< the curve at the press, handles included
+    bool selectAllActive = false;
 
     // The end knob of a selected curved note.
     int endKnobNoteId = -1;

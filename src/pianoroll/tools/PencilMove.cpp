@@ -40,7 +40,17 @@ void PianoRollEditor::pencilDragMove (const PointerEvent& e)
     if (segmentHoldPending && (std::abs (dx) > 3.0f || std::abs (dy) > 3.0f))
         segmentHoldPending = false;
 
-    // Segment drags of curved notes come with the curve gestures.
+    if (segmentDrag && segmentNoteId >= 0)
+    {
+        // A hold has turned the segment press into a move of the whole note.
+        if (noteBoxMode)
+            segmentDrag = false;
+        else
+        {
+            dragSegment (e);
+            return;
+        }
+    }
 
     if (duplicateArmed && ! duplicateDone)
     {

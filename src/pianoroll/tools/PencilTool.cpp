@@ -136,18 +136,18 @@ void PianoRollEditor::pencilPressNote (const PointerEvent& e, int id)
     moveAnchorY = e.position.y;
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
+    const double f = pressed.len > 0.0 && getPixelsPerBeat() > 0.0f
+                         ? std::clamp ((xToBeat (e.position.x) - pressed.start) / pressed.len, 0.0, 1.0)
+                         : 0.0;
     if (selectedNoteIds.size() < 2)
     {
-        const auto frame = getGeometry();
-        const double f = pressed.len > 0.0 && frame.pixelsPerBeat() > 0.0f
-                             ? std::clamp ((xToBeat (e.position.x) - pressed.start) / pressed.len, 0.0, 1.0)
-                             : 0.0;
         lastExprValues = { firstValueOr (pressed.PressP, 1.0), firstValueOr (pressed.SlideP, 0.5),
                            firstValueOr (pressed.PanP, 0.5) };
         auditionNoteOn (pressed.nn, linearCurveValue (pressed.PP, f));
     }
 
-    // The segment press of curved notes comes with the curve gestures.
+    if (pressed.PP.size() >= 2 && selectedNoteIds.size() < 2)
+        pressSegment (e, id, f);
 
     moveOrigins.clear();
     for (const auto& note : notes)
@@ -227,6 +227,7 @@ void PianoRollEditor::pencilRelease (const PointerEvent& e)
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
     releaseEndKnob (e);
     releaseResize();
+    releaseSegment (e);
     resetPencilState();
 }
 
@@ -242,6 +243,12 @@ void PianoRollEditor::resetPencilState()
     endKnobNoteId = -1;
     moveCurveOffset = 0.0;
     segmentHoldPending = false;
+    if (segmentNoteId >= 0)
+        noteBoxMode = false; // set by the hold that turned the segment press into a move
+    segmentDrag = false;
+    segmentNoteId = segmentFirstIndex = segmentSecondIndex = -1;
+    segmentPressCurve.clear();
+    holdNoteId = -1;
     duplicateArmed = false;
     duplicateDone = false;
     duplicateSourceId = -1;
