@@ -12,6 +12,7 @@ packages=(
     libxcursor-dev libxext-dev libxcomposite-dev libsdl2-dev
     clang-14 libclang-rt-14-dev
     qtractor valgrind
+    python3-mido midicsv sox
     xvfb xauth x11-utils imagemagick
 )
 if [ "${1:-}" = "--runtime-only" ]; then

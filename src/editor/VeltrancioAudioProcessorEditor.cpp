@@ -20,17 +20,24 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
-    // A saved size outside the window's limits comes back inside them.
-    setSize (juce::jlimit (minWidth, maxWidth, static_cast<int> (p.editorW)),
-             juce::jlimit (minHeight, maxHeight, static_cast<int> (p.editorH)));
+    setSize (1000, 650);
+
+    addChildComponent (updateBanner);
+    vt::web::startUpdateCheck();
+    startTimer (33);
 }
 
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
+    stopTimer();
     // The next state save keeps the view as the user left it.
     pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
-    processor.editorW = getWidth();
-    processor.editorH = getHeight();
+}
+
+void VeltrancioAudioProcessorEditor::timerCallback()
+{
+    if (updateBanner.showIfUpdateAvailable())
+        resized();
 }
 
 void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
@@ -41,4 +48,7 @@ void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
 void VeltrancioAudioProcessorEditor::resized()
 {
     pianoRoll->setBounds (getLocalBounds());
+    // The update banner sits directly under the header, 26 pixels high.
+    if (updateBanner.isVisible())
+        updateBanner.setBounds (6, 60, getWidth() - 12, 26);
 }

@@ -21,15 +21,10 @@ public:
     // The settings file does not carry the roll's options yet; their defaults apply.
     RollGlobalOptions globalOptions() override { return {}; }
 
-    void forwardSpaceToHost (juce::Component& roll) override
+    void forwardSpaceToHost (juce::Component&) override
     {
-        // The outermost window that is not the roll itself gets the key, as if typed there.
-        auto* top = roll.getTopLevelComponent();
-        if (top == nullptr || top == &roll)
-            return;
-        const juce::KeyPress space (juce::KeyPress::spaceKey);
-        if (auto* peer = top->getPeer())
-            peer->handleKeyPress (space);
+        // The host's window belongs to another toolkit; no portable way reaches its transport
+        // from here, so the key is not forwarded (the count-in then ends without starting).
     }
 
     int randomIndex (int size) override { return size > 0 ? random.nextInt (size) : 0; }

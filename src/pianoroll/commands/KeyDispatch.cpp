@@ -8,6 +8,13 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
         beginSpaceHold();
         return true;
     }
+    // The running figure on the active note's curve.
+    if (key.getModifiers().isCtrlDown() && key.getModifiers().isShiftDown() && (key.getKeyCode() == 'R' || key.getKeyCode() == 'r'))
+    {
+        runnerEnabled = ! runnerEnabled;
+        repaint();
+        return true;
+    }
     // The view's arrow keys: beats left and right (4 with Shift), a row step up and down.
     const auto mods = key.getModifiers();
     if (! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown())

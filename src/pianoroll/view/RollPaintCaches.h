@@ -22,4 +22,5 @@ struct RollPaintCaches
     std::vector<juce::Image> runnerFrames;       ///< 36 frames of 64 x 64, loaded on first use
     std::vector<juce::Image> tintedRunnerFrames; ///< the same tinted with runnerTintColour
     std::uint32_t runnerTintColour = 0;
+    bool runnerEnabled = false; ///< the running figure on the active note's curve (a display toy)
 };
