@@ -305,6 +305,11 @@ public:
 
     // ======== Audition and undo of pointer gestures (tools/PointerAudition.cpp) ========
 
+    /** Sounds a note as it is at a fraction of its length: bend centre, its pan, slide and
+        pressure there, note-on 80 on channel 16 (a grabbed expression or pitch point). */
+    void auditionNoteAt (int noteId, double t);
+    /** The note's pan (CC10), slide (CC74) and pressure at a fraction, on channel 16. */
+    void sendNoteExpressionPreview (int noteId, double t);
     /** Ends the previous preview note and sounds a pitch on channel 16, bent by semitones. */
     void auditionNoteOn (int pitch, double bendSemitones);
     /** A pitch-wheel on channel 16; repeated values are not resent (a fast drag cannot

@@ -2,6 +2,7 @@
 
 #include "core/model/SketchStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Pointer gestures sound the pressed or drawn note on channel 16 of the preview queue, bent
@@ -44,11 +45,54 @@ void PianoRollEditor::auditionNoteOn (int pitch, double bendSemitones)
     previewOutbox.send (juce::MidiMessage::noteOn (previewChannel, pitch, static_cast<juce::uint8> (80)));
 }
 
+void PianoRollEditor::sendNoteExpressionPreview (int noteId, double t)
+{
+    const auto* n = findRollNote (noteId);
+    if (n == nullptr || previewOutbox.getSink() == nullptr)
+        return;
+    const double beat = n->start + (std::isfinite (t) ? std::clamp (t, 0.0, 1.0) : 0.0) * n->len;
+    const auto byte = [] (double v) {
+        return std::isfinite (v) ? juce::jlimit (0, 127, static_cast<int> (std::round (v * 127.0))) : 0;
+    };
+    previewOutbox.send (juce::MidiMessage::controllerEvent (previewChannel, 10, byte (n->panAt (beat))));
+    previewOutbox.send (juce::MidiMessage::controllerEvent (previewChannel, 74, byte (n->slideAt (beat))));
+    previewOutbox.send (juce::MidiMessage::channelPressureChange (previewChannel, byte (n->pressureAt (beat))));
+}
+
+void PianoRollEditor::auditionNoteAt (int noteId, double t)
+{
+    const auto* n = findRollNote (noteId);
+    if (n == nullptr || previewOutbox.getSink() == nullptr)
+        return;
+    if (previewNotePitch >= 0)
+        previewOutbox.send (juce::MidiMessage::noteOff (previewChannel, previewNotePitch, static_cast<juce::uint8> (0)));
+    previewNotePitch = juce::jlimit (0, 127, static_cast<int> (n->nn));
+    lastPreviewBendValue = 8192;
+    previewOutbox.send (juce::MidiMessage::pitchWheel (previewChannel, 8192));
+    sendNoteExpressionPreview (noteId, t);
+    previewOutbox.send (juce::MidiMessage::noteOn (previewChannel, previewNotePitch, static_cast<juce::uint8> (80)));
+}
+
 void PianoRollEditor::releaseAudition()
 {
     previewBentPitch = -1;
+    bool noteOffSent = false;
+    if (keyboardPreviewPitch >= 0 && previewOutbox.getSink() != nullptr)
+    {
+        previewOutbox.send (juce::MidiMessage::noteOff (previewChannel, keyboardPreviewPitch, static_cast<juce::uint8> (0)));
+        keyboardPreviewPitch = -1;
+        noteOffSent = true;
+        repaint();
+    }
     if (previewNotePitch < 0 || previewOutbox.getSink() == nullptr)
+    {
+        if (noteOffSent)
+        {
+            previewOutbox.send (juce::MidiMessage::controllerEvent (previewChannel, 120, 0));
+            previewOutbox.send (juce::MidiMessage::controllerEvent (previewChannel, 123, 0));
+        }
         return;
+    }
     previewOutbox.send (juce::MidiMessage::pitchWheel (previewChannel, 8192));
     previewOutbox.send (juce::MidiMessage::noteOff (previewChannel, previewNotePitch, static_cast<juce::uint8> (0)));
     previewNotePitch = -1;

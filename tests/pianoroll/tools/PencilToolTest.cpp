@@ -159,3 +159,45 @@ TEST (PencilTool, MovingSeveralSelectedNotesIsOneStoreChangePerStep)
     EXPECT_EQ (f.stored (b).nn, 65);
     EXPECT_DOUBLE_EQ (f.stored (b).start, 4.0);
 }
+
+TEST (PointerAudition, GrabbingAPointSoundsTheNoteWithItsExpressionThere)
+{
+    PointerFixture f;
+    const int first = f.addNote (55, 0.0, 1.0);
+    const int id = f.addNote (60, 2.0, 2.0);
+    f.store.setPanCurve (id, { { 0.0, 0.0 }, { 1.0, 1.0 } });
+    f.store.setSlideCurve (id, { { 0.0, 0.2 }, { 1.0, 0.2 } });
+    f.store.setPressureCurve (id, { { 0.0, 1.0 }, { 1.0, 0.0 } });
+    f.roll.syncFromStore();
+    f.roll.auditionNoteAt (first, 0.0);
+    f.sink.messages.clear();
+
+    f.roll.auditionNoteAt (id, 0.5);
+    EXPECT_EQ (f.wire(), (std::vector<juce::String> { "off 55", "bend 8192", "cc 10", "cc 74", "pressure", "on 60 80" }));
+    ASSERT_EQ (f.sink.messages.size(), 6u);
+    EXPECT_EQ (f.sink.messages[2].getControllerValue(), 64); // pan 0.5
+    EXPECT_EQ (f.sink.messages[3].getControllerValue(), 25); // slide 0.2
+    EXPECT_EQ (f.sink.messages[4].getChannelPressureValue(), 64);
+    EXPECT_TRUE (f.allOnChannel16());
+}
+
+TEST (PointerAudition, ManualDefaultsSendCentredPanAndSlideAndFullPressure)
+{
+    PointerFixture f;
+    f.roll.exprDefaultsManual = 1;
+    f.roll.manualExprDefaults = { 1.0, 0.5, 0.5 };
+    f.roll.sendExpressionPreview (16);
+    ASSERT_EQ (f.sink.messages.size(), 3u);
+    EXPECT_EQ (f.sink.messages[0].getControllerValue(), 64);
+    EXPECT_EQ (f.sink.messages[1].getControllerValue(), 64);
+    EXPECT_EQ (f.sink.messages[2].getChannelPressureValue(), 127);
+}
+
+TEST (PointerAudition, AKeyboardPreviewIsEndedByTheRelease)
+{
+    PointerFixture f;
+    f.roll.keyboardPreviewPitch = 48;
+    f.release (500.0f, 300.0f);
+    EXPECT_EQ (f.wire(), (std::vector<juce::String> { "off 48", "cc 120", "cc 123" }));
+    EXPECT_EQ (f.roll.keyboardPreviewPitch, -1);
+}
