@@ -1,5 +1,8 @@
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/view/RunnerPose.h"
+#include "editor/SkinManager.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,9 @@ TEST (Runner, DrawsTheTintedFigureOnlyOnTheActiveNoteWhilePlaying)
             for (int dx = -12; dx < 12; ++dx)
             {
                 const auto c = image.getPixelAt (x + dx, y + dy);
-                ink += c.getBlue() > 150 && c.getBlue() > c.getRed() + 60 ? 1 : 0; // the skin's indigo accent
+                const juce::Colour accent (SkinManager::getInstance().getAccentColour());
+                const auto near = [] (int a, int b) { return std::abs (a - b) < 24; };
+                ink += near (c.getRed(), accent.getRed()) && near (c.getGreen(), accent.getGreen()) && near (c.getBlue(), accent.getBlue()) ? 1 : 0;
             }
         return ink;
     };
