@@ -1,6 +1,18 @@
 #include "instruments/hosting/PluginHost.h"
 
+#include "platform/SpecialFolders.h"
+
+#include <cmath>
 #include <thread>
+
+using NodeID = juce::AudioProcessorGraph::NodeID;
+using UpdateKind = juce::AudioProcessorGraph::UpdateKind;
+using IoProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
+
+namespace
+{
+constexpr int midiBufferBytes = 32768;
+}
 
 /** Scoped use of the live instrument; get() is null when there is none. */
 class PluginHost::Use
@@ -21,113 +33,182 @@ private:
     juce::AudioProcessor* p = nullptr;
 };
 
-namespace
+PluginHost::PluginHost() : alive (std::make_shared<PluginHost*> (this))
 {
-constexpr int scratchMidiBytes = 32768;
-}
-
-PluginHost::PluginHost()
-{
-    scratchAudio.setSize (2, currentBlockSize);
-    scratchMidi.ensureSize (scratchMidiBytes);
+    formatManager.addFormat (new juce::VST3PluginFormat());
+    graphMidi.ensureSize (midiBufferBytes);
+    pendingMidi.ensureSize (256);
+    setGraphChannels (2);
+    addIoNodes();
 }
 
 PluginHost::~PluginHost()
 {
+    alive.reset();
+    suspend();
     unloadPlugin();
+    graph.releaseResources();
+    graph.clear();
 }
 
-void PluginHost::prepareInstrument (juce::AudioProcessor& p)
+void PluginHost::suspend()
 {
-    p.setRateAndBufferSizeDetails (currentSampleRate, currentBlockSize);
-    p.prepareToPlay (currentSampleRate, currentBlockSize);
-    scratchAudio.setSize (juce::jmax (2, p.getTotalNumOutputChannels()), currentBlockSize);
+    graph.suspendProcessing (true);
 }
 
-void PluginHost::prepareToPlay (double sampleRate, int blockSize)
+void PluginHost::resume()
 {
-    currentSampleRate = sampleRate;
-    currentBlockSize = juce::jmax (1, blockSize);
-    scratchAudio.setSize (2, currentBlockSize);
-    scratchMidi.ensureSize (scratchMidiBytes);
+    graph.suspendProcessing (false);
+}
+
+void PluginHost::setGraphChannels (int channels)
+{
+    graph.setPlayConfigDetails (0, channels, sampleRate, blockSize);
+    if (prepared)
+        graph.prepareToPlay (sampleRate, blockSize);
+}
+
+void PluginHost::addIoNodes()
+{
+    graph.addNode (std::make_unique<IoProcessor> (IoProcessor::midiInputNode), midiInNodeId, UpdateKind::sync);
+    graph.addNode (std::make_unique<IoProcessor> (IoProcessor::audioOutputNode), audioOutNodeId, UpdateKind::sync);
+}
+
+void PluginHost::connectPluginNode()
+{
+    if (pluginNode == nullptr)
+        return;
+    const auto addIfAccepted = [this] (juce::AudioProcessorGraph::Connection c)
+    {
+        if (graph.canConnect (c) && ! graph.isConnected (c))
+            graph.addConnection (c, UpdateKind::sync);
+    };
+    addIfAccepted ({ { midiInNodeId, juce::AudioProcessorGraph::midiChannelIndex },
+                     { pluginNodeId, juce::AudioProcessorGraph::midiChannelIndex } });
+    // Every output the host renders is wired, so the extra channels reach the fold.
+    const int outputs = juce::jmin (pluginChannelCount, pluginNode->getProcessor()->getTotalNumOutputChannels());
+    for (int c = 0; c < outputs; ++c)
+        addIfAccepted ({ { pluginNodeId, c }, { audioOutNodeId, c } });
+}
+
+void PluginHost::clearGraph()
+{
+    graph.clear (UpdateKind::sync);
+    setGraphChannels (juce::jmax (2, pluginChannelCount));
+    addIoNodes();
+}
+
+void PluginHost::prepareToPlay (double newSampleRate, int newBlockSize)
+{
+    suspend();
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    blockSize = juce::jmax (1, newBlockSize);
+    prepared = true;
+    int channels = juce::jmax (2, pluginChannelCount);
+    // The graph rebuilds its render sequence only on the message thread. A caller on another
+    // thread (the offline render) gets the instrument prepared and rendered directly, with
+    // the same channel fold; the next prepare on the message thread returns to the graph.
+    auto* instrument = pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;
+    directRender = instrument != nullptr && ! juce::MessageManager::existsAndIsCurrentThread();
+    if (directRender)
+        channels = juce::jmax (channels, instrument->getTotalNumOutputChannels());
+    else
+        setGraphChannels (juce::jmax (2, pluginChannelCount));
     if (instrument != nullptr)
-        prepareInstrument (*instrument);
-    prepared.store (true);
+    {
+        instrument->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        instrument->prepareToPlay (sampleRate, blockSize);
+    }
+    if (scratchBuffer.getNumChannels() != channels || scratchBuffer.getNumSamples() != blockSize)
+        scratchBuffer.setSize (channels, blockSize);
+    scratchBuffer.clear();
+    graphMidi.ensureSize (midiBufferBytes);
+    resume();
 }
 
 void PluginHost::releaseResources()
 {
-    if (instrument != nullptr)
-        instrument->releaseResources();
-    prepared.store (false);
-}
-
-void PluginHost::loadInstrument (std::unique_ptr<juce::AudioProcessor> newInstrument)
-{
-    unloadPlugin();
-    if (newInstrument == nullptr)
-        return;
-    prepareInstrument (*newInstrument);
-    numParameters.store (newInstrument->getParameters().size());
-    instrument = std::move (newInstrument);
-    live.store (instrument.get());
-}
-
-void PluginHost::unloadPlugin()
-{
-    if (instrument == nullptr)
-        return;
-    live.store (nullptr);
-    numParameters.store (0);
-    // A block in flight or a mapping callback may still hold the old pointer: wait for it.
-    while (users.load() != 0)
-        std::this_thread::yield();
-    instrument->releaseResources();
-    instrument.reset();
-    filePath = {};
+    suspend();
+    graph.releaseResources();
+    prepared = false;
+    resume();
 }
 
 void PluginHost::setPlayHead (juce::AudioPlayHead* playHead) noexcept
 {
-    const Use use (*this);
-    if (auto* p = use.get())
-        p->setPlayHead (playHead);
+    graph.setPlayHead (playHead);
 }
 
-void PluginHost::processBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi) noexcept
+void PluginHost::unloadPlugin()
 {
-    const Use use (*this);
-    auto* p = use.get();
-    const int n = audio.getNumSamples();
-    if (p == nullptr || p->isSuspended() || n > scratchAudio.getNumSamples())
-    {
-        audio.clear();
+    unloadKeepingPath (true);
+}
+
+void PluginHost::unloadKeepingPath (bool clearPath)
+{
+    if (pluginNode == nullptr)
         return;
-    }
+    suspend();
+    pluginLoaded.store (false);
+    live.store (nullptr);
+    numParameters.store (0);
+    // A mapping callback may still hold the old pointer: wait for it to let go.
+    while (users.load() != 0)
+        std::this_thread::yield();
+    // An editor still shown must go before its instrument; the view that owns it is told
+    // through its component listener and lets go of it.
+    if (auto* editor = pluginNode->getProcessor()->getActiveEditor())
+        delete editor;
+    pluginNode = nullptr;
+    pluginChannelCount = 2;
+    directRender = false;
+    clearGraph();
+    resume();
+    pluginDescription = {};
+    if (clearPath)
+        filePath = {};
+}
 
-    const juce::ScopedTryLock callbackLock (p->getCallbackLock());
-    if (! callbackLock.isLocked())
+juce::String PluginHost::getPluginName() const
+{
+    return pluginNode != nullptr ? pluginDescription.name : juce::String();
+}
+
+juce::AudioProcessor* PluginHost::getInstrument() const noexcept
+{
+    return pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;
+}
+
+juce::AudioPluginInstance* PluginHost::getPluginInstance() const noexcept
+{
+    return dynamic_cast<juce::AudioPluginInstance*> (getInstrument());
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> PluginHost::createPluginEditor()
+{
+    auto* instrument = getInstrument();
+    // One editor at a time: the framework would hand out the one already shown a second time.
+    if (instrument == nullptr || ! instrument->hasEditor() || instrument->getActiveEditor() != nullptr)
+        return nullptr;
+    try
     {
-        audio.clear();
-        return;
+        // The instrument keeps a pointer to its active editor and is told when it goes.
+        return std::unique_ptr<juce::AudioProcessorEditor> (instrument->createEditorIfNeeded());
     }
-
-    scratchMidi.clear();
-    scratchMidi.addEvents (midi, 0, n, 0);
-
-    const int channels = scratchAudio.getNumChannels();
-    juce::AudioBuffer<float> view (scratchAudio.getArrayOfWritePointers(), channels, n);
-    view.clear();
-    p->processBlock (view, scratchMidi);
-
-    // Fold every extra output pair onto left and right.
-    audio.clear();
-    for (int c = 0; c < channels; ++c)
+    catch (...)
     {
-        const int dest = audio.getNumChannels() > 1 ? (c % 2) : 0;
-        if (dest < audio.getNumChannels())
-            audio.addFrom (dest, 0, view, c, 0, n);
+        return nullptr;
     }
+}
+
+bool PluginHost::getPluginState (const juce::File& target)
+{
+    auto* instrument = getInstrument();
+    if (instrument == nullptr)
+        return false;
+    juce::MemoryBlock state;
+    instrument->getStateInformation (state);
+    return state.getSize() > 0 && target.replaceWithData (state.getData(), state.getSize());
 }
 
 bool PluginHost::setMappedParameter (int index, float value) noexcept
@@ -143,36 +224,56 @@ bool PluginHost::setMappedParameter (int index, float value) noexcept
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> PluginHost::createStateXml() const
+void PluginHost::startLearnSnapshot()
 {
-    auto xml = std::make_unique<juce::XmlElement> ("HostedPlugin");
-    if (instrument != nullptr)
-    {
-        juce::MemoryBlock state;
-        instrument->getStateInformation (state);
-        if (state.getSize() > 0)
-            xml->createNewChildElement ("PluginState")->addTextElement (state.toBase64Encoding());
-        if (filePath.isNotEmpty())
-            xml->setAttribute ("filePath", filePath);
-    }
-    if (! recentPaths.isEmpty())
-    {
-        auto* recent = xml->createNewChildElement ("RecentPaths");
-        for (const auto& path : recentPaths)
-            recent->createNewChildElement ("Path")->addTextElement (path);
-    }
-    return xml;
+    learnSnapshot.clear();
+    if (auto* instrument = getInstrument())
+        for (auto* parameter : instrument->getParameters())
+            learnSnapshot.push_back (parameter->getValue());
 }
 
-void PluginHost::restoreState (const juce::XmlElement& xml)
+int PluginHost::findChangedParameter (juce::String& name)
 {
-    if (! xml.hasTagName ("HostedPlugin"))
-        return;
-    recentPaths.clear();
-    if (auto* recent = xml.getChildByName ("RecentPaths"))
-        for (auto* path : recent->getChildIterator())
-            if (const auto text = path->getAllSubText(); text.isNotEmpty())
-                recentPaths.add (text);
-    filePath = xml.getStringAttribute ("filePath");
-    // Loading the described instrument belongs to the plug-in scanner and loader.
+    auto* instrument = getInstrument();
+    if (instrument == nullptr || learnSnapshot.empty())
+    {
+        learnSnapshot.clear();
+        return -1;
+    }
+    const auto& parameters = instrument->getParameters();
+    const int count = juce::jmin (parameters.size(), (int) learnSnapshot.size());
+    int best = -1;
+    float bestDelta = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        // Hidden controller parameters follow incoming MIDI, never a knob the user moved.
+        if (! parameters[i]->isAutomatable())
+            continue;
+        const float delta = std::abs (parameters[i]->getValue() - learnSnapshot[(size_t) i]);
+        if (best < 0 || delta > bestDelta)
+        {
+            best = i;
+            bestDelta = delta;
+        }
+    }
+    learnSnapshot.clear();
+    if (best < 0 || ! (bestDelta > 0.001f))
+        return -1;
+    name = parameters[best]->getName (128);
+    return best;
+}
+
+juce::File PluginHost::getLoadLogFile()
+{
+    return BreadcrumbLog::getLogFile();
+}
+
+void PluginHost::appendBreadcrumb (const juce::String& message)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto line = now.formatted ("%H:%M:%S.") + juce::String (now.getMilliseconds()).paddedLeft ('0', 3) + "  "
+                      + message + "\n";
+    const auto file = getLoadLogFile();
+    file.getParentDirectory().createDirectory();
+    file.appendText (line.replace ("\r\n", "\n").replace ("\n", "\r\n"), false, false, nullptr);
 }

@@ -1,4 +1,4 @@
-#include "core/BreadcrumbLog.h"
+#include "platform/BreadcrumbLog.h"
 
 #include "platform/SpecialFolders.h"
 

@@ -1,0 +1,91 @@
+#pragma once
+#include "instruments/hosting/EmbeddedPluginWindows.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** The Synth tab's view: the synth browser while nothing is hosted, a loading screen while
+    an instrument loads, and otherwise the hosted instrument's own editor.
+
+    The editor is hosted either embedded (a child component) or as a native window: put on
+    the desktop as a child of the top-level window's native handle and kept over this view
+    by a 33 ms timer, for editors that misbehave as child components. The choice follows the
+    hosting mode (0 Auto by name, 1 Embedded, 2 Native Window). Message thread only. */
+class HostedPluginEditor : public juce::Component,
+                           private juce::Timer,
+                           private juce::ComponentListener
+{
+public:
+    HostedPluginEditor();
+    ~HostedPluginEditor() override;
+
+    /** Takes ownership of the editor and shows it; null leaves the browser. */
+    void setHostedEditor (juce::Component* editor);
+    void clearHostedEditor();
+    void hideHostedEditor();
+    void showHostedEditor();
+
+    bool needsNativeWindow (const juce::String& name) const;
+
+    /** The loading screen; an empty name shows "Loading plugin...". */
+    void setLoading (bool isLoading, const juce::String& name = {});
+    void setBrowserVisible (bool);
+
+    /** Hosting mode; the "pluginHostingMode" setting unless replaced. */
+    std::function<int()> hostingMode;
+    /** Raised by the "Reset Size" button. */
+    std::function<void()> onResetSize;
+    /** Fills the browser when it is shown empty (the browser's own scan). */
+    std::function<void()> onBrowserNeedsFill;
+
+    juce::String pluginName;
+
+    juce::Component* getHostedEditor() const noexcept { return hostedEditor.get(); }
+    bool isHostedAsNativeWindow() const noexcept { return isNativeWindow; }
+    bool isHiddenForDialog() const noexcept { return hiddenForDialog; }
+    bool isBrowserVisible() const noexcept { return browserVisible; }
+    bool isResetHovered() const noexcept { return resetHover; }
+    juce::Rectangle<float> getResetSizeArea() const noexcept { return resetSizeArea; }
+    vt::hosting::NativeWindowHandle getRegisteredHandle() const noexcept { return registeredHandle; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void moved() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+private:
+    void timerCallback() override;
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void componentBeingDeleted (juce::Component&) override;
+
+    void attachAsNativeWindow();
+    void positionNativeWindow();
+    void centreEmbeddedEditor();
+    void syncNativeWindowVisibility();
+    void placeHostedEditor();
+    void fillBrowserIfEmpty();
+    void stopListening();
+    int editorX (int editorWidth) const;
+    vt::hosting::NativeWindowHandle topLevelHandle() const;
+
+    void paintHosted (juce::Graphics&);
+    void paintLoading (juce::Graphics&);
+
+    std::unique_ptr<juce::Component> hostedEditor;
+    bool isNativeWindow = false;
+    vt::hosting::NativeWindowHandle lastParentHandle = 0;
+    bool hiddenForDialog = false;
+    vt::hosting::NativeWindowHandle registeredHandle = 0;
+    bool resetHover = false;
+    juce::Rectangle<float> resetSizeArea;
+    bool loading = false;
+    juce::String loadingName;
+    bool browserVisible = true;
+};

@@ -1,0 +1,171 @@
+// The test VST3 instrument's own editor inside the view, embedded and as a native window,
+// driven by real pointer events through the X server's test extension.
+#include "editor/HostedPluginEditor.h"
+#include "instruments/hosting/PluginHost.h"
+#include "platform/SpecialFolders.h"
+
+#include "support/XServerForGuiTests.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace
+{
+const bool xServerReady = vt::test::prepareXServerForGuiTests();
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Pointer moves and button presses as if from the user (what xdotool sends). */
+class FakePointer
+{
+public:
+    FakePointer()
+    {
+        x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        xtst = ::dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+        open = reinterpret_cast<decltype (open)> (::dlsym (x11, "XOpenDisplay"));
+        flush = reinterpret_cast<decltype (flush)> (::dlsym (x11, "XFlush"));
+        motion = reinterpret_cast<decltype (motion)> (::dlsym (xtst, "XTestFakeMotionEvent"));
+        button = reinterpret_cast<decltype (button)> (::dlsym (xtst, "XTestFakeButtonEvent"));
+        if (open != nullptr && flush != nullptr && motion != nullptr && button != nullptr)
+            display = open (nullptr);
+    }
+    bool ready() const { return display != nullptr; }
+
+    void drag (juce::Point<int> from, juce::Point<int> to)
+    {
+        moveTo (from);
+        button (display, 1, 1, 0);
+        step();
+        for (int i = 1; i <= 10; ++i)
+            moveTo (from + (to - from) * i / 10);
+        button (display, 1, 0, 0);
+        step();
+    }
+
+private:
+    void moveTo (juce::Point<int> p)
+    {
+        motion (display, -1, p.x, p.y, 0);
+        step();
+    }
+    void step()
+    {
+        flush (display);
+        pumpUntil ([] { return false; }, 20);
+    }
+
+    void* x11 = nullptr;
+    void* xtst = nullptr;
+    void* display = nullptr;
+    void* (*open) (const char*) = nullptr;
+    int (*flush) (void*) = nullptr;
+    int (*motion) (void*, int, int, int, unsigned long) = nullptr;
+    int (*button) (void*, unsigned, int, unsigned long) = nullptr;
+};
+
+juce::AudioProcessorParameter* gainOf (juce::AudioProcessor& p)
+{
+    for (auto* parameter : p.getParameters())
+        if (parameter->getName (128) == "Gain")
+            return parameter;
+    return nullptr;
+}
+} // namespace
+
+TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAndNative)
+{
+    if (! xServerReady)
+        GTEST_SKIP() << "needs an X display";
+    FakePointer pointer;
+    if (! pointer.ready())
+        GTEST_SKIP() << "needs the X test extension";
+    const juce::TemporaryFile root;
+    root.getFile().createDirectory();
+    const vt::platform::ScopedFolderOverride folders (root.getFile());
+
+    PluginHost host;
+    host.prepareToPlay (48000.0, 512);
+    bool loaded = false;
+    const auto bundle = juce::File (VT_TEST_VST3_PLAIN).getParentDirectory().getParentDirectory().getParentDirectory();
+    host.loadPluginFromFile (bundle.getFullPathName(), [&] (bool ok, juce::String error)
+    {
+        EXPECT_TRUE (ok) << error;
+        loaded = true;
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return loaded; }, 60000));
+    ASSERT_TRUE (host.hasPlugin());
+    auto* gain = gainOf (*host.getInstrument());
+    ASSERT_NE (gain, nullptr);
+
+    for (const int mode : { 1, 2 })
+    {
+        juce::Component top;
+        HostedPluginEditor view;
+        view.hostingMode = [mode] { return mode; };
+        top.setSize (900, 700);
+        top.addAndMakeVisible (view);
+        view.setBounds (50, 40, 800, 600);
+        top.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        top.setTopLeftPosition ({ 20, 30 });
+        top.setVisible (true);
+
+        view.pluginName = host.getPluginName();
+        view.setHostedEditor (host.createPluginEditor().release());
+        auto* editor = view.getHostedEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (view.isHostedAsNativeWindow(), mode == 2);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->getWidth() == 320 && editor->isShowing(); }, 5000)) << mode;
+        pumpUntil ([] { return false; }, 300); // let the instrument map its window
+
+        // The suite shares one display: another test's window may be mapped over ours, so the
+        // window is raised before each try.
+        bool moved = false;
+        for (int attempt = 0; attempt < 3 && ! moved; ++attempt)
+        {
+            gain->setValueNotifyingHost (0.1f);
+            top.toFront (false);
+            pumpUntil ([] { return false; }, 100);
+            const auto origin = editor->getScreenPosition();
+            pointer.drag (origin + juce::Point<int> (40, 60), origin + juce::Point<int> (280, 60));
+            moved = pumpUntil ([&] { return gain->getValue() > 0.5f; }, 3000);
+        }
+        EXPECT_TRUE (moved) << "mode " << mode << ": " << gain->getValue();
+
+        view.clearHostedEditor();
+    }
+
+    // Unloading with the editor still shown: the editor goes first and the view lets go of it.
+    {
+        juce::Component top;
+        HostedPluginEditor view;
+        top.setSize (900, 700);
+        top.addAndMakeVisible (view);
+        view.setBounds (0, 0, 800, 600);
+        top.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        top.setVisible (true);
+        view.setHostedEditor (host.createPluginEditor().release());
+        ASSERT_NE (view.getHostedEditor(), nullptr);
+        EXPECT_EQ (host.createPluginEditor(), nullptr); // one at a time
+        host.unloadPlugin();
+        EXPECT_EQ (view.getHostedEditor(), nullptr);
+        EXPECT_TRUE (view.isBrowserVisible());
+        pumpUntil ([] { return false; }, 100);
+    }
+    // Tearing down the instrument's embedded window can race its parent's (BadWindow, harmless
+    // with a handler set); a missing atom would have ended the process without one.
+    EXPECT_EQ (vt::test::xProtocolErrors (5), 0);
+}
