@@ -14,9 +14,11 @@
 #include "pianoroll/panels/ScaleTable.h"
 #include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
+#include "pianoroll/tools/PencilGestureState.h"
 #include "pianoroll/tools/PerformGestureState.h"
 #include "pianoroll/tools/PointerEvent.h"
 #include "pianoroll/tools/RollGestureState.h"
+#include "pianoroll/tools/RollHoverState.h"
 #include "pianoroll/tools/RollSelectionState.h"
 #include "pianoroll/transforms/GeneratorMemory.h"
 #include "pianoroll/view/CameraPathState.h"
@@ -37,6 +39,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class SketchStore;
 class VeltrancioAudioProcessor;
@@ -65,6 +68,8 @@ class PianoRollEditor : public juce::Component,
                         public RollTransportState,
                         public RollSelectionState,
                         public RollGestureState,
+                        public PencilGestureState,
+                        public RollHoverState,
                         public PerformGestureState,
                         public GamepadCursorState,
                         public StampSettings,
@@ -317,6 +322,59 @@ public:
     /** Sends the current expression (pan CC10, slide CC74, pressure) on a channel 1..16. */
     void sendExpressionPreview (int channel);
 
+    // ======== Hit testing (tools/HitTestQueries.cpp; the arithmetic is tools/HitTesting.cpp) ========
+
+    int noteIdAt (float x, float y, bool curveOnly, bool includeGhosts) const noexcept;
+    int noteStartEdgeAt (float x, float y) const noexcept;
+    int noteEndEdgeAt (float x, float y) const noexcept;
+    int endKnobAt (float x, float y) const noexcept;
+    std::pair<int, int> pitchPointAt (float x, float y) const noexcept;
+    int bezierHandleAt (int noteId, float x, float y, bool& isInHandle) const noexcept;
+    std::pair<int, int> pitchSegmentAt (float x, float y) const noexcept;
+    std::pair<int, int> lfoSegmentAt (float x, float y) const noexcept;
+    bool isNoteAt (int pitch, double beat) const noexcept;
+    bool playheadHitTest (float x, float y) const noexcept;
+    double snapBeatToGrid (double beat, bool bypass) const noexcept;
+    double snapBeatToGridNonNegative (double beat, bool bypass) const noexcept;
+    bool isNoteSelected (int noteId) const noexcept;
+    bool isPitchPointSelected (int noteId, int pointIndex) const noexcept;
+    const NoteData* findRollNote (int noteId) const noexcept;
+
+    // ======== Pencil (tools/PencilTool.cpp, tools/PencilMove.cpp, tools/PencilResize.cpp) ========
+
+    /** A left or middle press on the grid with the Pencil; always ends the press. */
+    void pencilPress (const PointerEvent&);
+    /** A drag while one of the Pencil's states is set; false when none is. */
+    bool pencilDrag (const PointerEvent&);
+    void pencilRelease (const PointerEvent&);
+
+    // ======== Audition and undo of pointer gestures (tools/PointerAudition.cpp) ========
+
+    /** Sounds a note as it is at a fraction of its length: bend centre, its pan, slide and
+        pressure there, note-on 80 on channel 16 (a grabbed expression or pitch point). */
+    void auditionNoteAt (int noteId, double t);
+    /** The note's pan (CC10), slide (CC74) and pressure at a fraction, on channel 16. */
+    void sendNoteExpressionPreview (int noteId, double t);
+    /** Ends the previous preview note and sounds a pitch on channel 16, bent by semitones. */
+    void auditionNoteOn (int pitch, double bendSemitones);
+    /** A pitch-wheel on channel 16; repeated values are not resent (a fast drag cannot
+        crowd the preview queue). */
+    void sendPreviewBend (double semitones);
+    /** Bend centre, note-off, all-sound-off and all-notes-off on channel 16. */
+    void releaseAudition();
+    /** Marks the press's state as the undo step of a gesture that has not edited yet. */
+    void armGestureUndo() noexcept { undoPending = true; }
+    /** Pushes the armed undo step, once, just before a gesture's first edit. */
+    void commitGestureUndo();
+
+    // ======== Hover, wheel and double click (tools/HoverFeedback.cpp, tools/WheelZoom.cpp) ========
+
+    void updateHover (float x, float y);
+    /** Scroll, or zoom with Ctrl (horizontal) and Alt (vertical), around the pointer. */
+    void applyWheel (const PointerEvent&, float deltaX, float deltaY);
+    void applyPinch (const PointerEvent&, float scaleFactor);
+    void onDoubleClick (const PointerEvent&);
+
     // ======== Keys (commands/KeyDispatch.cpp) ========
 
     bool keyPressed (const juce::KeyPress&) override;
@@ -361,6 +419,26 @@ private:
     void sendAllNotesOffOnMemberChannels();
     double currentTempo() const;
 
+    // Pencil steps (tools/PencilTool.cpp, tools/PencilMove.cpp, tools/PencilResize.cpp).
+    void pencilPressEmptyGrid (const PointerEvent&);
+    void pencilPressNote (const PointerEvent&, int noteId);
+    void pencilDragNewNote (const PointerEvent&);
+    void pencilDragMove (const PointerEvent&);
+    void pencilMakeCopies();
+    void pressSegment (const PointerEvent&, int noteId, double fraction);
+    void dragSegment (const PointerEvent&);
+    void releaseSegment (const PointerEvent&);
+    int outputBendRange() const;
+    bool pressNoteEdgeOrKnob (const PointerEvent&);
+    bool pressTailOrEndZone (const PointerEvent&, int noteId);
+    void beginEndResize (int noteId);
+    void dragEndKnob (const PointerEvent&);
+    void dragResize (const PointerEvent&);
+    void releaseEndKnob (const PointerEvent&);
+    void releaseResize();
+    void resetPencilState();
+    void clearStaleDragStates();
+
     // Count-in and Perform (commands/CountIn.cpp, tools/PerformRecording.cpp).
     void serveCountIn();
     bool servePerformRecording();
@@ -380,6 +458,7 @@ private:
     std::unique_ptr<RollEnvironment> environment;
     std::unique_ptr<PreviewSink> processorSink;
     PreviewOutbox previewOutbox;
+    int lastPreviewBendValue = -1; ///< the last pitch-wheel sent on channel 16 (-1: none)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

@@ -104,6 +104,9 @@ public:
     void setGhosted (int id, bool ghosted);
     /** Pitch clamped to 0..127; a start that is not above 0 (or not finite) gives 0. */
     void moveNote (int id, int pitch, double start);
+    /** Moves several notes under one lock as one change (a group drag step); unknown ids
+        are skipped, and nothing is marked when none was found. */
+    void moveNotes (const std::vector<NoteMoveTarget>& targets);
     /** Chop on with these settings (a copy); marks changed when found. */
     void setChop (int id, const NoteChop& chop);
 
@@ -240,6 +243,9 @@ public:
     /** Moves and resizes a note keeping every curve point at the beat where it
         sounds (points outside the new span stack at its ends). */
     void retimeNote (int id, double newStart, double newLen);
+    /** A re-span and a new pitch curve (sorted by time, stable) in one change: a segment
+        drag step, which the audio thread must never see half done. */
+    void retimeNoteWithPitchCurve (int id, double newStart, double newLen, const std::vector<PitchPoint>& curve);
     void setNoteLength (int id, double len);
     void setVelocity (int id, int vel);
     void setReleaseVelocity (int id, int relVel);
