@@ -42,10 +42,13 @@ struct FrameReader
 
     float read (std::int64_t i, float frac, bool hermite, bool inLoop) const noexcept
     {
-        const float s0 = at (i, inLoop), s1 = at (i + 1, inLoop);
+        // Away from the file's ends and the loop seam every tap is a plain frame.
+        const std::int64_t plainEnd = ! inLoop ? length : (fadeLength >= 2 ? fadeStart : loopEnd);
+        const bool plain = i >= 1 && i + 2 < plainEnd && (! inLoop || i - 1 >= loopStart || fadeLength >= 2);
+        const float s0 = plain ? s[i] : at (i, inLoop), s1 = plain ? s[i + 1] : at (i + 1, inLoop);
         if (! hermite)
             return s0 + (s1 - s0) * frac;
-        const float sm = at (i - 1, inLoop), s2 = at (i + 2, inLoop);
+        const float sm = plain ? s[i - 1] : at (i - 1, inLoop), s2 = plain ? s[i + 2] : at (i + 2, inLoop);
         return ((1.5f * s0 - 0.5f * sm - 1.5f * s1 + 0.5f * s2) * frac + (sm - 2.5f * s0 + 2.0f * s1 - 0.5f * s2)) * frac * frac
                + (0.5f * s1 - 0.5f * sm) * frac + s0;
     }
