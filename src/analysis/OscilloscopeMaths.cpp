@@ -44,7 +44,13 @@ std::optional<double> findRisingTrigger (const float* ring, int size, std::int64
 
     const double dt = 1.0 / sampleRate;
     const double a = dt / (1.0 / (juce::MathConstants<double>::twoPi * 1.5 * f) + dt);
-    scratch[0] = ringAt (ring, size, s0);
+    // Warm the filter up on the samples before the window, so its start-up transient (which
+    // differs from tick to tick) does not move the crossing and make the picture jitter.
+    const int preRoll = static_cast<int> (std::min (static_cast<double> (size / 4), std::ceil (8.0 / a)));
+    float state = ringAt (ring, size, s0 - preRoll);
+    for (int j = 1 - preRoll; j <= 0; ++j)
+        state += (ringAt (ring, size, s0 + j) - state) * static_cast<float> (a);
+    scratch[0] = state;
     for (int j = 1; j <= n; ++j)
     {
         const float x = ringAt (ring, size, s0 + j);

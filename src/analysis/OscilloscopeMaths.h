@@ -38,7 +38,8 @@ const char* snapDivisionLabel (int division) noexcept;
 int waveWindowLength (SyncMode mode, double frequency, double sampleRate, double tempoBpm, int snapDivision, int& period) noexcept;
 
 /** Searches the n + 1 samples from s0 for the latest rising zero crossing of the signal after
-    a one-pole low-pass at 1.5 f, going backwards; returns its fractional position s0 + k - 1 + t.
+    a one-pole low-pass at 1.5 f (run in over the samples before s0), going backwards; returns
+    its fractional position s0 + k - 1 + t.
     Nothing when n + 1 < 3, f <= 20 or the rate is not positive, or there is no crossing.
     `scratch` is resized to n + 1 when its size differs. */
 std::optional<double> findRisingTrigger (const float* ring, int size, std::int64_t s0, int n, double frequency,

@@ -73,7 +73,9 @@ public:
             if (std::abs (f[static_cast<size_t> (std::min (e, n - 1))] - f[static_cast<size_t> (i)]) >= jump && j - i + 1 <= maxRun
                 && spans (std::max (0, i - stable), i) && spans (std::min (e, n), std::min (n, j + stable + 1)))
             {
-                splits.push_back (i + (j - i + 1) / 2);
+                // At the first column past the jump: the middle of the run before it would put
+                // a clean jump up to half a transition window early.
+                splits.push_back (e);
                 i = j + 1;
                 continue;
             }

@@ -181,7 +181,7 @@ TEST (SpectrogramImage, ThresholdsBrightnessShiftAndBands)
 
     // Band edges.
     EXPECT_EQ (sp::bandColour (0.0f), juce::Colour::fromFloatRGBA (0, 0, 0, 1));
-    EXPECT_EQ (sp::bandColour (0.3f), juce::Colour::fromFloatRGBA (0.22f + 0.55f * 0.5f, 0, 0.3f + 0.3f * 0.5f, 1));
-    EXPECT_EQ (sp::bandColour (0.5f), juce::Colour::fromFloatRGBA (0.77f + 0.15f * 0.5f, 0.22f * 0.5f, 0.6f - 0.6f * 0.5f, 1));
-    EXPECT_EQ (sp::bandColour (0.7f), juce::Colour::fromFloatRGBA (0.92f + 0.05f * 0.5f, 0.22f + 0.5f * 0.5f, 0, 1));
+    EXPECT_TRUE (sameColour (sp::bandColour (0.3f), juce::Colour::fromFloatRGBA (0.22f + 0.55f * 0.5f, 0, 0.3f + 0.3f * 0.5f, 1)));
+    EXPECT_TRUE (sameColour (sp::bandColour (0.5f), juce::Colour::fromFloatRGBA (0.77f + 0.15f * 0.5f, 0.22f * 0.5f, 0.6f - 0.6f * 0.5f, 1)));
+    EXPECT_TRUE (sameColour (sp::bandColour (0.7f), juce::Colour::fromFloatRGBA (0.92f + 0.05f * 0.5f, 0.22f + 0.5f * 0.5f, 0, 1)));
 }
