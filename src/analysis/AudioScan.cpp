@@ -65,7 +65,7 @@ void AudioScan::requestCancel() noexcept
 
 void AudioScan::clear()
 {
-    std::vector<float> released;
+    std::shared_ptr<const MonoSamples> released;
     {
         const std::lock_guard lock (samplesMutex);
         released.swap (referenceSamples);
@@ -124,7 +124,9 @@ bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, doubl
         return false;
 
     // Read and mix to mono in pieces: the memory is one mono copy plus one piece.
-    std::vector<float> mono (static_cast<size_t> (length));
+    auto mono = std::make_shared<MonoSamples>();
+    mono->data = std::make_unique_for_overwrite<float[]> (static_cast<size_t> (length));
+    mono->size = static_cast<size_t> (length);
     constexpr int chunk = 1 << 15;
     juce::AudioBuffer<float> piece (channels, chunk);
     for (std::int64_t done = 0; done < length; done += chunk)
@@ -132,9 +134,8 @@ bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, doubl
         if (isCancelled (job))
             return false;
         const int count = static_cast<int> (std::min<std::int64_t> (chunk, length - done));
-        piece.clear();
-        reader->read (piece.getArrayOfWritePointers(), channels, done, count);
-        float* out = mono.data() + done;
+        reader->read (piece.getArrayOfWritePointers(), channels, done, count); // fills every sample asked for
+        float* out = mono->data.get() + done;
         juce::FloatVectorOperations::copy (out, piece.getReadPointer (0), count);
         for (int c = 1; c < channels; ++c)
             juce::FloatVectorOperations::add (out, piece.getReadPointer (c), count);
@@ -153,14 +154,15 @@ bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, doubl
     place.sampleRate = rate;
     place.count = length;
     place.mp3OffsetBeats = sp::mp3OffsetBeats (path, rate, fileBpm, bpm);
+    std::shared_ptr<const MonoSamples> samples = mono;
     {
-        std::vector<float> replaced;
+        std::shared_ptr<const MonoSamples> replaced;
         {
             const std::lock_guard lock (samplesMutex);
             if (currentJob.load() != job)
                 return false;
             replaced.swap (referenceSamples);
-            referenceSamples.swap (mono);
+            referenceSamples = samples;
             placement = place;
             referenceSampleCount.store (static_cast<int> (std::min<std::int64_t> (length, std::numeric_limits<int>::max())));
         }
@@ -177,19 +179,11 @@ bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, doubl
     params.audioOffsetBeats = audioOffsetBeats.load();
     params.mp3OffsetBeats = place.mp3OffsetBeats;
 
-    // The worker reads its own samples: the copy under the lock is the one the mixer plays.
-    std::vector<float> samples;
-    {
-        const std::lock_guard lock (samplesMutex);
-        if (currentJob.load() != job)
-            return false;
-        samples = referenceSamples;
-    }
     sp::Result result;
     const bool complete = sp::analyse (
-        samples.data(), static_cast<std::int64_t> (samples.size()), params, result, [this, job] { return isCancelled (job); },
+        samples->data.get(), static_cast<std::int64_t> (samples->size), params, result, [this, job] { return isCancelled (job); },
         [this, job] (float p) { setProgress (job, p); });
-    samples = {};
+    samples.reset();
     if (! complete || isCancelled (job))
         return false;
     setProgress (job, 0.9f);
@@ -328,8 +322,10 @@ void AudioScan::mixReferenceAudio (juce::AudioBuffer<float>& audio, double block
     if (! std::isfinite (blockStartBeat) || ! std::isfinite (beatsPerSample))
         return;
     const std::unique_lock lock (samplesMutex, std::try_to_lock);
-    if (! lock.owns_lock() || referenceSamples.empty())
+    if (! lock.owns_lock() || referenceSamples == nullptr || referenceSamples->size == 0)
         return;
+    const float* const samples = referenceSamples->data.get();
+    const auto count = static_cast<std::int64_t> (referenceSamples->size);
 
     const double fileBpm = audioBpm.load();
     const double offset = audioOffsetBeats.load();
@@ -338,9 +334,9 @@ void AudioScan::mixReferenceAudio (juce::AudioBuffer<float>& audio, double block
     for (int i = 0; i < audio.getNumSamples(); ++i)
     {
         const auto index = referenceIndexAt (blockStartBeat + i * beatsPerSample, placement, fileBpm, offset);
-        if (index < 0 || index >= static_cast<std::int64_t> (referenceSamples.size()))
+        if (index < 0 || index >= count)
             continue;
-        const float s = gain * referenceSamples[static_cast<size_t> (index)];
+        const float s = gain * samples[index];
         for (int c = 0; c < channels; ++c)
             audio.addSample (c, i, s);
     }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -156,9 +157,15 @@ private:
     std::atomic<std::uint64_t> currentJob { 0 };
     std::thread worker;
 
-    // Reference samples.
+    // Reference samples: shared with the worker that analyses them, so a clear() during the
+    // analysis frees nothing the worker still reads. Released only off the audio thread.
+    struct MonoSamples
+    {
+        std::unique_ptr<float[]> data;
+        size_t size = 0;
+    };
     mutable std::mutex samplesMutex;
-    std::vector<float> referenceSamples;
+    std::shared_ptr<const MonoSamples> referenceSamples;
     Placement placement;
     std::atomic<int> referenceSampleCount { 0 };
 

@@ -1,7 +1,10 @@
 #include "analysis/SpectrogramAnalysis.h"
-#include <juce_dsp/juce_dsp.h>
+#include "analysis/RadixTwoFft.h"
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <complex>
+#include <thread>
 
 namespace vt::spectrogram
 {
@@ -49,8 +52,8 @@ class FrameAnalyser
 {
 public:
     FrameAnalyser (const Params& p)
-        : n (p.fftSize), fft (fftOrderFor (p.fftSize)), window (static_cast<size_t> (n)), derivative (static_cast<size_t> (n)),
-          bufW (static_cast<size_t> (2 * n)), bufD (static_cast<size_t> (2 * n)), sampleRate (p.sampleRate),
+        : n (p.fftSize), fft (p.fftSize), window (static_cast<size_t> (n)), derivative (static_cast<size_t> (n)),
+          re (static_cast<size_t> (n)), im (static_cast<size_t> (n)), sampleRate (p.sampleRate),
           log2Reference (std::log2 (p.referenceHz > 0.0 ? p.referenceHz : 440.0))
     {
         for (int i = 0; i < n; ++i)
@@ -64,28 +67,30 @@ public:
 
     void addFrame (const float* x, float* column)
     {
-        std::fill (bufW.begin(), bufW.end(), 0.0f);
-        std::fill (bufD.begin(), bufD.end(), 0.0f);
+        // Both windowed frames are real, so one complex transform carries them: the
+        // Hann-windowed frame as the real part, the derivative-windowed one as the imaginary.
         for (int i = 0; i < n; ++i)
         {
-            bufW[static_cast<size_t> (i)] = x[i] * window[static_cast<size_t> (i)];
-            bufD[static_cast<size_t> (i)] = x[i] * derivative[static_cast<size_t> (i)];
+            re[static_cast<size_t> (i)] = x[i] * window[static_cast<size_t> (i)];
+            im[static_cast<size_t> (i)] = x[i] * derivative[static_cast<size_t> (i)];
         }
-        fft.performRealOnlyForwardTransform (bufW.data(), false);
-        fft.performRealOnlyForwardTransform (bufD.data(), false);
+        fft.perform (re.data(), im.data());
 
         const double binsToCycles = n / juce::MathConstants<double>::twoPi;
         const double log10N = 20.0 * std::log10 (static_cast<double> (n));
         for (int i = 1; i < n / 2; ++i)
         {
-            const double wr = bufW[static_cast<size_t> (2 * i)], wi = bufW[static_cast<size_t> (2 * i + 1)];
+            const std::complex<float> z (re[static_cast<size_t> (i)], im[static_cast<size_t> (i)]);
+            const std::complex<float> m (re[static_cast<size_t> (n - i)], -im[static_cast<size_t> (n - i)]);
+            const double wr = 0.5 * (static_cast<double> (z.real()) + m.real()), wi = 0.5 * (static_cast<double> (z.imag()) + m.imag());
             const double power = wr * wr + wi * wi;
             if (power < 1.0e-14 || power <= levelFloor)
                 continue;
             const double level = (10.0 * std::log10 (power) - log10N + 90.0) / 90.0;
             if (level <= 0.0)
                 continue;
-            const double dr = bufD[static_cast<size_t> (2 * i)], di = bufD[static_cast<size_t> (2 * i + 1)];
+            // (z - m) / 2i: the transform of the derivative-windowed frame.
+            const double dr = 0.5 * (static_cast<double> (z.imag()) - m.imag()), di = -0.5 * (static_cast<double> (z.real()) - m.real());
             const double b = i - ((wr * di - wi * dr) / power) * binsToCycles;
             if (b < 1.0 || b >= n / 2)
                 continue;
@@ -123,18 +128,11 @@ public:
     }
 
 private:
-    static int fftOrderFor (int size) noexcept
-    {
-        int order = 0;
-        while ((1 << order) < size)
-            ++order;
-        return order;
-    }
-
     static constexpr double gaussianK = 2.469136;
     int n;
-    juce::dsp::FFT fft;
-    std::vector<float> window, derivative, bufW, bufD;
+    RadixTwoFft fft;
+    std::vector<float> window, derivative;
+    std::vector<float> re, im;
     double sampleRate, log2Reference, levelFloor = 0.0;
     double gaussianTail[5] {};
 };
@@ -161,28 +159,47 @@ bool analyse (const float* x, std::int64_t count, const Params& p, Result& out, 
     const double shift = p.offsetBeats + p.audioOffsetBeats - p.mp3OffsetBeats;
     double firstT = 1.0e9, lastT = -1.0e9;
 
+    const auto frameTime = [&] (std::int64_t k) {
+        return shift + ((static_cast<double> (k * h) + n / 2) / p.sampleRate) / secondsPerBeat * stretch;
+    };
     if (n <= length)
     {
-        FrameAnalyser analyser (p);
-        std::int64_t pos = 0;
-        for (int k = 0; k < frames;)
-        {
-            if (cancelled && cancelled())
-                return false;
-            const int c = std::min (k / group, columns - 1);
-            analyser.addFrame (x + pos, r.magnitudes.data() + static_cast<size_t> (c) * rowCount);
-            const double t = shift + ((static_cast<double> (pos) + n / 2) / p.sampleRate) / secondsPerBeat * stretch;
-            firstT = std::min (firstT, t);
-            lastT = std::max (lastT, t);
-            if (group > 1)
-                ++framesInColumn[static_cast<size_t> (c)];
-            ++k;
-            if (k % 20 == 0 && progress)
-                progress (0.15f + 0.7f * static_cast<float> (k) / static_cast<float> (frames));
-            if (pos + h + n > length)
-                break;
-            pos += h;
-        }
+        // Columns are split into contiguous ranges, one thread each; a column's frames all
+        // belong to one range, so no two threads add into the same column.
+        std::atomic<bool> stop { false };
+        std::atomic<int> framesDone { 0 };
+        const auto analyseColumns = [&] (int firstColumn, int endColumn, bool reports) {
+            FrameAnalyser analyser (p);
+            const int firstFrame = firstColumn * group, endFrame = std::min (frames, endColumn * group);
+            for (int k = firstFrame; k < endFrame; ++k)
+            {
+                if (stop.load (std::memory_order_relaxed) || (reports && cancelled && cancelled()))
+                {
+                    stop.store (true);
+                    return;
+                }
+                const int c = std::min (k / group, columns - 1);
+                analyser.addFrame (x + static_cast<std::int64_t> (k) * h, r.magnitudes.data() + static_cast<size_t> (c) * rowCount);
+                if (group > 1)
+                    ++framesInColumn[static_cast<size_t> (c)];
+                const int done = framesDone.fetch_add (1, std::memory_order_relaxed) + 1;
+                if (reports && done % 20 == 0 && progress)
+                    progress (0.15f + 0.7f * static_cast<float> (done) / static_cast<float> (frames));
+            }
+        };
+        const int threads = std::clamp (static_cast<int> (std::thread::hardware_concurrency()), 1, 4);
+        const int workers = std::min (threads, std::max (1, frames / 64));
+        std::vector<std::thread> helpers;
+        const int perWorker = (columns + workers - 1) / workers;
+        for (int w = 1; w < workers; ++w)
+            helpers.emplace_back (analyseColumns, std::min (columns, w * perWorker), std::min (columns, (w + 1) * perWorker), false);
+        analyseColumns (0, std::min (columns, perWorker), true);
+        for (auto& t : helpers)
+            t.join();
+        if (stop.load())
+            return false;
+        firstT = frameTime (0);
+        lastT = frameTime (frames - 1);
     }
     if (cancelled && cancelled())
         return false;

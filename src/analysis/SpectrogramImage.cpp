@@ -26,7 +26,7 @@ void renderImage (const std::vector<float>& magnitudes, int columns, const Displ
     if (magnitudes.empty() || columns <= 0 || magnitudes.size() < static_cast<size_t> (columns) * rowCount)
         return;
     if (! image.isValid() || image.getWidth() != columns || image.getHeight() != rowCount || image.getFormat() != juce::Image::ARGB)
-        image = juce::Image (juce::Image::ARGB, columns, rowCount, true);
+        image = juce::Image (juce::Image::ARGB, columns, rowCount, false); // every pixel is written below
 
     const float threshold = std::clamp ((s.thresholdDb + 90.0f) / 90.0f, 0.0f, 1.0f);
     const float span = std::max (1.0f - threshold, 0.001f);
