@@ -4,7 +4,6 @@
 // VT_SCAN_BENCH_FILE names the file; without it one is written to the temporary folder.
 #include "analysis/AudioScan.h"
 #include <benchmark/benchmark.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,21 +16,30 @@ juce::File benchFile()
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vt_bench_scan_3min.wav");
     if (file.existsAsFile())
         return file;
-    constexpr double rate = 44100.0;
-    constexpr int length = static_cast<int> (180 * rate);
-    juce::AudioBuffer<float> audio (2, length);
+    // 16-bit stereo PCM written directly: a rising scale on the left, its fifth on the right.
+    constexpr int rate = 44100, length = 180 * rate;
+    juce::MemoryOutputStream out;
+    const auto put32 = [&] (std::uint32_t v) { out.writeInt ((int) v); };
+    out.write ("RIFF", 4);
+    put32 (36u + (std::uint32_t) length * 4u);
+    out.write ("WAVEfmt ", 8);
+    put32 (16);
+    out.writeShort (1);
+    out.writeShort (2);
+    put32 (rate);
+    put32 (rate * 4);
+    out.writeShort (4);
+    out.writeShort (16);
+    out.write ("data", 4);
+    put32 ((std::uint32_t) length * 4u);
     for (int i = 0; i < length; ++i)
     {
-        const double t = i / rate;
+        const double t = (double) i / rate;
         const double f = 220.0 * std::pow (2.0, std::floor (t * 2.0) / 12.0 - 2.0 * std::floor (t / 12.0));
-        audio.setSample (0, i, (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * f * t)));
-        audio.setSample (1, i, (float) (0.2 * std::sin (juce::MathConstants<double>::twoPi * f * 1.5 * t)));
+        out.writeShort ((short) (9830.0 * std::sin (juce::MathConstants<double>::twoPi * f * t)));
+        out.writeShort ((short) (6553.0 * std::sin (juce::MathConstants<double>::twoPi * f * 1.5 * t)));
     }
-    juce::WavAudioFormat wav;
-    auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 16, {}, 0));
-    stream.release();
-    writer->writeFromAudioSampleBuffer (audio, 0, length);
+    file.replaceWithData (out.getData(), out.getDataSize());
     return file;
 }
 } // namespace

@@ -12,7 +12,7 @@ packages=(
     libxcursor-dev libxext-dev libxcomposite-dev libsdl2-dev
     clang-14 libclang-rt-14-dev
     qtractor valgrind
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick sox
 )
 if [ "${1:-}" = "--runtime-only" ]; then
     packages=(build-essential cmake ninja-build ccache pkg-config juce-modules-source
