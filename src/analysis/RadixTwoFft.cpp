@@ -2,7 +2,7 @@
 #include <cmath>
 #include <utility>
 
-RadixTwoFft::RadixTwoFft (int size) : n (size), bitReversed (static_cast<size_t> (size)), cosTable (static_cast<size_t> (size / 2)), sinTable (static_cast<size_t> (size / 2))
+RadixTwoFft::RadixTwoFft (int size) : n (size), bitReversed (static_cast<size_t> (size))
 {
     int bits = 0;
     while ((1 << bits) < n)
@@ -14,12 +14,13 @@ RadixTwoFft::RadixTwoFft (int size) : n (size), bitReversed (static_cast<size_t>
             r |= ((i >> b) & 1) << (bits - 1 - b);
         bitReversed[static_cast<size_t> (i)] = r;
     }
-    for (int k = 0; k < n / 2; ++k)
-    {
-        const double phase = -2.0 * 3.14159265358979323846 * k / n;
-        cosTable[static_cast<size_t> (k)] = static_cast<float> (std::cos (phase));
-        sinTable[static_cast<size_t> (k)] = static_cast<float> (std::sin (phase));
-    }
+    for (int s = 2; s <= n; s <<= 1)
+        for (int k = 0; k < s / 2; ++k)
+        {
+            const double phase = -2.0 * 3.14159265358979323846 * k / s;
+            cosTable.push_back (static_cast<float> (std::cos (phase)));
+            sinTable.push_back (static_cast<float> (std::sin (phase)));
+        }
 }
 
 void RadixTwoFft::perform (float* re, float* im) const noexcept
@@ -33,22 +34,28 @@ void RadixTwoFft::perform (float* re, float* im) const noexcept
             std::swap (im[i], im[j]);
         }
     }
+    size_t stage = 0;
     for (int size = 2; size <= n; size <<= 1)
     {
-        const int half = size >> 1, step = n / size;
-        for (int k = 0; k < half; ++k)
+        const int half = size >> 1;
+        const float* const wr = cosTable.data() + stage;
+        const float* const wi = sinTable.data() + stage;
+        for (int start = 0; start < n; start += size)
         {
-            const float wr = cosTable[static_cast<size_t> (k * step)], wi = sinTable[static_cast<size_t> (k * step)];
-            for (int a = k; a < n; a += size)
+            float* const ar = re + start;
+            float* const ai = im + start;
+            float* const br = ar + half;
+            float* const bi = ai + half;
+            for (int k = 0; k < half; ++k)
             {
-                const int b = a + half;
-                const float tr = re[b] * wr - im[b] * wi;
-                const float ti = re[b] * wi + im[b] * wr;
-                re[b] = re[a] - tr;
-                im[b] = im[a] - ti;
-                re[a] += tr;
-                im[a] += ti;
+                const float tr = br[k] * wr[k] - bi[k] * wi[k];
+                const float ti = br[k] * wi[k] + bi[k] * wr[k];
+                br[k] = ar[k] - tr;
+                bi[k] = ai[k] - ti;
+                ar[k] += tr;
+                ai[k] += ti;
             }
         }
+        stage += static_cast<size_t> (half);
     }
 }

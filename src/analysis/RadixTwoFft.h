@@ -14,5 +14,7 @@ public:
 private:
     int n;
     std::vector<int> bitReversed;
-    std::vector<float> cosTable, sinTable; ///< e^(-2 pi i k / n) for k < n / 2
+    /** Per stage of size s (2, 4, ... n), e^(-2 pi i k / s) for k < s / 2, stored one stage
+        after another so the butterflies of a block read them contiguously. */
+    std::vector<float> cosTable, sinTable;
 };
