@@ -15,8 +15,10 @@ if [ -z "$cxx" ] || [ -z "$cc" ]; then
     exit 0
 fi
 
-build="$repo_root/build-fuzz"
+# A build of its own: undefined-behaviour checks skip the framework's sources (see the list).
+build="$repo_root/build-fuzz-media"
 sanitize="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+sanitize="$sanitize -fsanitize-ignorelist=$repo_root/tests/fuzz/framework_ignorelist.txt"
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
