@@ -1,4 +1,5 @@
 #include "AnalysisTestSupport.h"
+#include "analysis/AudioScan.h"
 #include "analysis/ScanTracing.h"
 
 namespace
@@ -120,4 +121,27 @@ TEST (ScanTracing, ShortSegmentsAreDroppedAndHelpersBehave)
     EXPECT_EQ (vt::scantrace::medianFilter ({ 1, 9, 2, 8, 3 }, 3), (std::vector<double> { 9, 2, 8, 3, 8 }));
     EXPECT_EQ (vt::scantrace::simplifyCurvePoints ({ 0, 0.25, 0.5, 0.75, 1 }, { 0, 0.25, 0.5, 0.75, 1 }, 0.05), (std::vector<int> { 0, 4 }));
     EXPECT_EQ (vt::scantrace::simplifyCurvePoints ({ 0, 0.5, 1 }, { 0, 1, 0 }, 0.05), (std::vector<int> { 0, 1, 2 }));
+}
+
+TEST (ScanTracing, RequestCopiesTheSpectrogramOncePerRevision)
+{
+    vt::test::analysis::TempFolder t;
+    const auto file = t.file ("tone.wav");
+    vt::test::analysis::writeWav (file, { vt::test::analysis::sine (440.0, 44100.0, 30000) }, 44100.0);
+    AudioScan scan;
+    ScanRequest request;
+    EXPECT_FALSE (refreshScanRequest (scan, request)); // nothing scanned yet
+    scan.startScan (file.getFullPathName(), 100.0, 0.0);
+    ASSERT_TRUE (vt::test::analysis::waitFor ([&] { return ! scan.isScanning(); }));
+
+    ASSERT_TRUE (refreshScanRequest (scan, request));
+    EXPECT_EQ (request.columnCount, scan.getColumnCount());
+    EXPECT_EQ (request.bpm, 100.0);
+    EXPECT_TRUE (request.isPrepared());
+    request.magnitudes[0] = 123.0f; // marks this copy
+    ASSERT_TRUE (refreshScanRequest (scan, request));
+    EXPECT_EQ (request.magnitudes[0], 123.0f); // same revision: not copied again
+    scan.rebuildImage();
+    ASSERT_TRUE (refreshScanRequest (scan, request));
+    EXPECT_NE (request.magnitudes[0], 123.0f);
 }
