@@ -123,22 +123,22 @@ bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, doubl
     if (isCancelled (job))
         return false;
 
-    // Read and mix to mono in pieces: the memory is one mono copy plus one piece.
+    // Read and mix to mono in blocks: the memory is one mono copy plus one block.
     auto mono = std::make_shared<MonoSamples>();
     mono->data = std::make_unique_for_overwrite<float[]> (static_cast<size_t> (length));
     mono->size = static_cast<size_t> (length);
     constexpr int chunk = 1 << 15;
-    juce::AudioBuffer<float> piece (channels, chunk);
+    juce::AudioBuffer<float> block (channels, chunk);
     for (std::int64_t done = 0; done < length; done += chunk)
     {
         if (isCancelled (job))
             return false;
         const int count = static_cast<int> (std::min<std::int64_t> (chunk, length - done));
-        reader->read (piece.getArrayOfWritePointers(), channels, done, count); // fills every sample asked for
+        reader->read (block.getArrayOfWritePointers(), channels, done, count); // fills every sample asked for
         float* out = mono->data.get() + done;
-        juce::FloatVectorOperations::copy (out, piece.getReadPointer (0), count);
+        juce::FloatVectorOperations::copy (out, block.getReadPointer (0), count);
         for (int c = 1; c < channels; ++c)
-            juce::FloatVectorOperations::add (out, piece.getReadPointer (c), count);
+            juce::FloatVectorOperations::add (out, block.getReadPointer (c), count);
         if (channels > 1)
             juce::FloatVectorOperations::multiply (out, 1.0f / static_cast<float> (channels), count);
         setProgress (job, 0.01f + 0.19f * static_cast<float> (done + count) / static_cast<float> (length));

@@ -35,7 +35,7 @@ std::unique_ptr<SamplerSample> SamplerSample::fromReader (juce::AudioFormatReade
     sample->data.setSize (channels, static_cast<int> (frames));
     sample->data.clear();
 
-    // Read in pieces, so a file that ends before its header says stops costing time.
+    // Read in blocks, so a file that ends before its header says stops costing time.
     constexpr int chunk = 1 << 16;
     for (std::int64_t done = 0; done < frames; done += chunk)
     {
