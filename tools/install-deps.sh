@@ -12,7 +12,8 @@ packages=(
     libxcursor-dev libxext-dev libxcomposite-dev libsdl2-dev
     clang-14 libclang-rt-14-dev
     qtractor valgrind
-    xvfb xauth x11-utils imagemagick sox
+    python3-mido midicsv sox
+    xvfb xauth x11-utils imagemagick
 )
 if [ "${1:-}" = "--runtime-only" ]; then
     packages=(build-essential cmake ninja-build ccache pkg-config juce-modules-source

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Memcheck over three load/unload rounds of the CLAP module in one process (and
-# an unload without deinit), through our own test host: any invalid access,
+# an unload without deinit, and three rounds that open and close the editor),
+# through our own test host: any invalid access,
 # use of uninitialised memory or leak fails the run.
 #   tools/valgrind_clap_host.sh [build-dir | path/to/test_clap_host]   (default: build/test)
 # The build must hold test_clap_host and the module (cmake --build <dir>
@@ -22,7 +23,7 @@ status=0
 valgrind --tool=memcheck --error-exitcode=3 --track-origins=yes --num-callers=40 \
     --leak-check=full --show-leak-kinds=definite,indirect,possible \
     --errors-for-leak-kinds=definite,indirect,possible \
-    "$host" --gtest_filter='ClapLifecycle.ThreeLoadUnloadRoundsInOneProcess:ClapLifecycle.UnloadWithoutDeinitShutsDownAndReloadWorks' \
+    "$host" --gtest_filter='ClapLifecycle.ThreeLoadUnloadRoundsInOneProcess:ClapLifecycle.UnloadWithoutDeinitShutsDownAndReloadWorks:ClapGuiRounds.*' \
     >"$log" 2>&1 || status=$?
 grep -E '^\[ *(OK|FAILED|PASSED) *\]|ERROR SUMMARY|definitely lost|indirectly lost|possibly lost' "$log" || true
 if [ "$status" -ne 0 ]; then

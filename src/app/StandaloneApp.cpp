@@ -1,5 +1,10 @@
+#include "editor/Fonts.h"
+#include "platform/SpecialFolders.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <atomic>
+#include <csignal>
 #include <memory>
 
 // The processor's factory, defined with the processor.
@@ -9,8 +14,25 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
-/** The processor in a desktop window with audio and MIDI device settings. */
-class VeltrancioStandaloneApp final : public juce::JUCEApplication
+// Set from a signal handler (a lock-free store is all it may do), read by a timer.
+std::atomic<bool> quitSignalled { false };
+static_assert (std::atomic<bool>::is_always_lock_free);
+
+extern "C" void requestQuitFromSignal (int)
+{
+    quitSignalled.store (true);
+}
+
+/** The settings file (audio setup and the sketch): in the app-data folder. */
+juce::File settingsFileLocation()
+{
+    return vt::platform::appDataFolder().getChildFile ("Veltrancio.settings");
+}
+
+/** The processor in a desktop window with audio and MIDI device settings. The
+    sketch is saved on every way out: the window's close button, a quit request
+    from the desktop session, SIGTERM and SIGINT. */
+class VeltrancioStandaloneApp final : public juce::JUCEApplication, private juce::Timer
 {
 public:
     const juce::String getApplicationName() override { return "Veltrancio"; }
@@ -19,28 +41,58 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // A signal only raises a flag; the message thread turns it into a quit.
+        std::signal (SIGTERM, requestQuitFromSignal);
+        std::signal (SIGINT, requestQuitFromSignal);
+        startTimer (50);
+
         juce::PropertiesFile::Options options;
         options.applicationName = "Veltrancio";
         options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
         options.folderName = "Veltrancio";
-        appProperties.setStorageParameters (options);
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        settings = std::make_unique<juce::PropertiesFile> (settingsFileLocation(), options);
 
-        window = std::make_unique<juce::StandaloneFilterWindow> (
-            getApplicationName(), juce::Colour (0xff15171c), appProperties.getUserSettings(), false);
+        window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), juce::Colour (0xff15171c),
+                                                                 settings.get(), false);
         window->setVisible (true);
     }
 
     void shutdown() override
     {
+        stopTimer();
+        saveSketch();
         window = nullptr;
-        appProperties.saveIfNeeded();
+        settings = nullptr;
+        vt::fonts::releaseTypefaces();
     }
 
-    void systemRequestedQuit() override { quit(); }
+    void systemRequestedQuit() override
+    {
+        saveSketch();
+        quit();
+    }
 
 private:
-    juce::ApplicationProperties appProperties;
+    void timerCallback() override
+    {
+        if (quitSignalled.exchange (false))
+            systemRequestedQuit();
+    }
+
+    void saveSketch()
+    {
+        if (window == nullptr || settings == nullptr)
+            return;
+        if (auto* holder = window->getPluginHolder())
+            holder->savePluginState();
+        // Written whether or not a value changed: the file may have gone meanwhile,
+        // and the folder may not exist on a first run.
+        settingsFileLocation().getParentDirectory().createDirectory();
+        settings->save();
+    }
+
+    std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
 };
 

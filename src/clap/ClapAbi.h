@@ -86,6 +86,30 @@ struct clap_event_note
 };
 using clap_event_note_t = clap_event_note;
 
+using clap_note_expression = int32_t;
+enum : clap_note_expression
+{
+    CLAP_NOTE_EXPRESSION_VOLUME = 0,     // 0 < x <= 4, plain = 20 * log(x)
+    CLAP_NOTE_EXPRESSION_PAN = 1,        // 0 left, 0.5 centre, 1 right
+    CLAP_NOTE_EXPRESSION_TUNING = 2,     // semitones, -120..120
+    CLAP_NOTE_EXPRESSION_VIBRATO = 3,    // 0..1
+    CLAP_NOTE_EXPRESSION_EXPRESSION = 4, // 0..1
+    CLAP_NOTE_EXPRESSION_BRIGHTNESS = 5, // 0..1
+    CLAP_NOTE_EXPRESSION_PRESSURE = 6,   // 0..1
+};
+
+struct clap_event_note_expression
+{
+    clap_event_header_t header;
+    clap_note_expression expression_id;
+    int32_t note_id;    // -1 for wildcard
+    int16_t port_index;
+    int16_t channel;    // -1 for wildcard
+    int16_t key;        // -1 for wildcard
+    double value;
+};
+using clap_event_note_expression_t = clap_event_note_expression;
+
 struct clap_event_param_value
 {
     clap_event_header_t header;
@@ -462,6 +486,22 @@ struct clap_host_tail
 };
 using clap_host_tail_t = clap_host_tail;
 
+inline constexpr char CLAP_EXT_RENDER[] = "clap.render";
+
+using clap_plugin_render_mode = int32_t;
+enum : clap_plugin_render_mode
+{
+    CLAP_RENDER_REALTIME = 0,
+    CLAP_RENDER_OFFLINE = 1,
+};
+
+struct clap_plugin_render
+{
+    bool (*has_hard_realtime_requirement) (const clap_plugin_t* plugin);
+    bool (*set) (const clap_plugin_t* plugin, clap_plugin_render_mode mode);
+};
+using clap_plugin_render_t = clap_plugin_render;
+
 inline constexpr char CLAP_EXT_LATENCY[] = "clap.latency";
 
 struct clap_plugin_latency
@@ -594,6 +634,7 @@ using clap_host_thread_check_t = clap_host_thread_check;
 // would corrupt every call across the module boundary.
 static_assert (sizeof (clap_event_header) == 16);
 static_assert (sizeof (clap_event_note) == 40 && offsetof (clap_event_note, velocity) == 32);
+static_assert (sizeof (clap_event_note_expression) == 40 && offsetof (clap_event_note_expression, value) == 32);
 static_assert (sizeof (clap_event_param_value) == 56 && offsetof (clap_event_param_value, cookie) == 24
                && offsetof (clap_event_param_value, value) == 48);
 static_assert (sizeof (clap_event_param_gesture) == 20);

@@ -8,4 +8,8 @@ namespace vt::clap
 inline constexpr char pluginId[] = "app.veltrancio.sketch";
 
 const clap_plugin_descriptor_t& descriptor() noexcept;
+
+/** Called from a plug-in's init (main thread): from then until the entry's last
+    deinit the module keeps the framework running between instances. */
+void holdFrameworkForModule();
 }

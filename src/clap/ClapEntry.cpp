@@ -28,8 +28,10 @@ namespace
     };
 
     // init/deinit may come more than once; the module counts them. Between the
-    // first plug-in created and the last deinit the module holds the framework
-    // itself, so instances created one after the other do not restart it.
+    // first plug-in initialised and the last deinit the module holds the
+    // framework itself, so instances created one after the other do not restart
+    // it. Plug-in init runs on the host's main thread (creation may not), so
+    // that is where the framework starts.
     std::mutex entryMutex;
     int entryInitCount = 0;
     bool moduleHoldsFramework = false;
@@ -50,11 +52,6 @@ namespace
             const std::lock_guard lock (entryMutex);
             if (entryInitCount == 0)
                 return nullptr; // the host skipped init
-            if (! moduleHoldsFramework)
-            {
-                juceLifetime::acquire();
-                moduleHoldsFramework = true;
-            }
         }
         return ClapPlugin::create (*host, theDescriptor);
     }
@@ -89,6 +86,16 @@ namespace
 }
 
 const clap_plugin_descriptor_t& descriptor() noexcept { return theDescriptor; }
+
+void holdFrameworkForModule()
+{
+    const std::lock_guard lock (entryMutex);
+    if (entryInitCount > 0 && ! moduleHoldsFramework)
+    {
+        juceLifetime::acquire();
+        moduleHoldsFramework = true;
+    }
+}
 }
 
 extern "C" __attribute__ ((visibility ("default"))) const clap_plugin_entry_t clap_entry {

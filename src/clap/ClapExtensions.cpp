@@ -6,6 +6,7 @@
 #include "clap/ClapAbi.h"
 #include "clap/ClapPlugin.h"
 #include "clap/ClapPorts.h"
+#include "clap/ClapProcessorHooks.h"
 #include "clap/ClapState.h"
 
 #include <cstring>
@@ -14,7 +15,7 @@ namespace vt::clap
 {
 namespace
 {
-    ClapPlugin* self (const clap_plugin_t* p) noexcept { return ClapPlugin::from (p); }
+    ClapPlugin* self (const clap_plugin_t* p) noexcept { return ClapPlugin::initialised (p); }
 
     double tailSampleRate (ClapPlugin& s) noexcept
     {
@@ -80,10 +81,11 @@ namespace
         },
         [] (const clap_plugin_t* p, const clap_istream_t* stream) -> bool {
             auto* s = self (p);
-            if (s == nullptr || stream == nullptr || ! loadState (s->getProcessor(), *stream))
+            if (s == nullptr || stream == nullptr)
                 return false;
-            s->getParams().valuesReplaced();
-            return true;
+            // The host restoring its project: not an edit, so nothing is echoed back.
+            return s->getParams().loadHostState (
+                [s, stream] { return loadState (s->getProcessor(), *stream, maxStateBytes, hooks::restoreState); });
         },
     };
 
@@ -164,6 +166,14 @@ namespace
         },
     };
 
+    const clap_plugin_render_t render {
+        [] (const clap_plugin_t*) -> bool { return false; }, // rendering offline is fine
+        [] (const clap_plugin_t* p, clap_plugin_render_mode mode) -> bool {
+            auto* s = self (p);
+            return s != nullptr && s->setRenderMode (mode);
+        },
+    };
+
     const clap_plugin_timer_support_t timerSupport {
         [] (const clap_plugin_t* p, clap_id id) {
             if (auto* s = self (p))
@@ -191,6 +201,7 @@ namespace
         { CLAP_EXT_STATE, &state },
         { CLAP_EXT_TAIL, &tail },
         { CLAP_EXT_LATENCY, &latency },
+        { CLAP_EXT_RENDER, &render },
         { CLAP_EXT_TIMER_SUPPORT, &timerSupport },
         { CLAP_EXT_POSIX_FD_SUPPORT, &fdSupport },
     };

@@ -68,12 +68,18 @@ public:
         const auto h = std::max (1, editor->getHeight());
         if (w == getWidth() && h == getHeight())
             return;
-        // The editor resized itself: an embedded window asks the host to follow;
-        // the framework sizes a floating window itself.
+        // The editor resized itself: an embedded window asks the host to follow
+        // and goes back to its size when the host refuses; the framework sizes a
+        // floating window itself.
         if (! floating && hostGui != nullptr && hostGui->request_resize != nullptr)
         {
             const double scale = physicalScaleOf (*this);
-            hostGui->request_resize (&host, toPhysical (w, scale), toPhysical (h, scale));
+            if (! hostGui->request_resize (&host, toPhysical (w, scale), toPhysical (h, scale)))
+            {
+                const juce::ScopedValueSetter<bool> guard (followingHost, true);
+                editor->setBounds (getLocalBounds());
+                return;
+            }
         }
         setSize (w, h);
     }
@@ -140,7 +146,9 @@ void ClapGui::destroy()
 
 bool ClapGui::setScale (double)
 {
-    // The framework reads the display's scale itself.
+    // X11 windows are sized in physical pixels and the framework reads the
+    // display's scale itself: the host's factor is not applied, and saying so
+    // lets the host leave sizes to the plug-in.
     return false;
 }
 
@@ -202,17 +210,21 @@ bool ClapGui::setSize (uint32_t width, uint32_t height)
 {
     if (container == nullptr)
         return false;
-    auto w = width;
-    auto h = height;
     uint32_t currentW = 0, currentH = 0;
     getSize (currentW, currentH);
-    if (canResize())
-        adjustSize (w, h);
-    else if (w != currentW || h != currentH)
+    if (width == currentW && height == currentH)
+        return true;
+
+    // Only a size the editor takes as it is; anything else leaves it unchanged
+    // (the host asks adjust_size for one it may use).
+    auto w = width;
+    auto h = height;
+    if (! adjustSize (w, h) || w != width || h != height)
         return false;
     const double scale = physicalScaleOf (*container);
     container->setSize (toLogical (w, scale), toLogical (h, scale));
-    return w == width && h == height;
+    getSize (currentW, currentH);
+    return currentW == width && currentH == height;
 }
 
 bool ClapGui::setParent (const clap_window_t& window)

@@ -1,6 +1,7 @@
 #include "clap/ClapMessageLoop.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace juce
 {
@@ -21,6 +22,7 @@ MessageLoopDriver::MessageLoopDriver (const clap_host_t& h) : host (h) {}
 
 MessageLoopDriver::~MessageLoopDriver()
 {
+    stopPacer();
     if (listening)
         juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
     if (fdSupport != nullptr && fdSupport->unregister_fd != nullptr)
@@ -86,17 +88,47 @@ void MessageLoopDriver::onMainThread()
     if (fdsChanged.exchange (false))
         syncFds();
     dispatchPending();
-
-    const bool polling = fdSupport == nullptr && timerId == CLAP_INVALID_ID;
-    if (polling && editorOpen && host.request_callback != nullptr)
-        host.request_callback (&host);
 }
 
 void MessageLoopDriver::setEditorOpen (bool isOpen)
 {
     editorOpen = isOpen;
-    if (isOpen && fdSupport == nullptr && timerId == CLAP_INVALID_ID && host.request_callback != nullptr)
+    if (isOpen && polling() && host.request_callback != nullptr)
+    {
         host.request_callback (&host);
+        startPacer();
+    }
+    else if (! isOpen)
+    {
+        stopPacer();
+    }
+}
+
+void MessageLoopDriver::startPacer()
+{
+    if (pacer.joinable())
+        return;
+    {
+        const std::lock_guard lock (pacerMutex);
+        pacerStopping = false;
+    }
+    pacer = std::thread ([this] {
+        std::unique_lock lock (pacerMutex);
+        while (! pacerWake.wait_for (lock, std::chrono::milliseconds (fallbackPeriodMs), [this] { return pacerStopping; }))
+            host.request_callback (&host); // thread-safe by the host's contract
+    });
+}
+
+void MessageLoopDriver::stopPacer()
+{
+    if (! pacer.joinable())
+        return;
+    {
+        const std::lock_guard lock (pacerMutex);
+        pacerStopping = true;
+    }
+    pacerWake.notify_all();
+    pacer.join();
 }
 
 void MessageLoopDriver::fdCallbacksChanged()

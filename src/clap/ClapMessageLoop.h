@@ -5,6 +5,9 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vt::clap
@@ -17,8 +20,9 @@ namespace vt::clap
       queue, the X connection) is registered with the host, kept in step as the
       framework adds and removes them; the host calls back when one is ready.
     - timer-support: a periodic timer catches up with anything else.
-    - neither: while the editor is open the module asks for a main-thread
-      callback after each one. */
+    - neither: while the editor is open a small thread of the module's own asks
+      the host for a main-thread callback at the editor's frame rate (never
+      from the callback itself, which would keep the host's main thread busy). */
 class MessageLoopDriver final : private juce::LinuxEventLoopInternal::Listener
 {
 public:
@@ -35,6 +39,8 @@ public:
     void setEditorOpen (bool isOpen);
 
     bool usesHostFds() const noexcept { return fdSupport != nullptr; }
+    /** Interval of the fallback's callback requests. */
+    static constexpr int fallbackPeriodMs = 16;
     bool usesHostTimer() const noexcept { return timerId != CLAP_INVALID_ID; }
 
     /** Dispatches whatever the framework has ready, without blocking. Only on
@@ -44,6 +50,9 @@ public:
 private:
     void fdCallbacksChanged() override;
     void syncFds();
+    bool polling() const noexcept { return fdSupport == nullptr && timerId == CLAP_INVALID_ID; }
+    void startPacer();
+    void stopPacer();
 
     const clap_host_t& host;
     const clap_host_timer_support_t* timerSupport = nullptr;
@@ -53,5 +62,10 @@ private:
     std::atomic<bool> fdsChanged { false };
     bool editorOpen = false;
     bool listening = false;
+
+    std::thread pacer;
+    std::mutex pacerMutex;
+    std::condition_variable pacerWake;
+    bool pacerStopping = false;
 };
 }

@@ -8,13 +8,6 @@ namespace vt::clap
 {
 namespace
 {
-    enum PendingFlag : uint32_t
-    {
-        pendingBegin = 1 << 0,
-        pendingValue = 1 << 1,
-        pendingEnd = 1 << 2,
-    };
-
     enum HostNotice : uint32_t
     {
         noticeValues = 1 << 0,
@@ -26,6 +19,10 @@ namespace
     // True while the host's own change is being applied, so the processor's
     // listener call that follows is not echoed back to the host.
     thread_local bool applyingHostChange = false;
+    // True while state handed over by the host loads on this thread; the infos
+    // the processor reports as changed meanwhile are collected here.
+    thread_local bool loadingHostState = false;
+    thread_local bool infoChangedDuringLoad = false;
 
     clap_id hashId (const juce::String& text) noexcept
     {
@@ -55,8 +52,8 @@ namespace
     }
 }
 
-ClapParameters::ClapParameters (juce::AudioProcessor& p, const clap_host_t& h)
-    : processor (p), host (h)
+ClapParameters::ClapParameters (juce::AudioProcessor& p, const clap_host_t& h, TraitsFunction t)
+    : processor (p), host (h), traits (std::move (t))
 {
     const auto& params = processor.getParameters();
     entryStorage = std::make_unique<Entry[]> (static_cast<std::size_t> (params.size()));
@@ -113,6 +110,14 @@ void ClapParameters::attachToHost()
     hostLatency = static_cast<const clap_host_latency_t*> (ext (CLAP_EXT_LATENCY));
     hostState = static_cast<const clap_host_state_t*> (ext (CLAP_EXT_STATE));
     threadCheck = static_cast<const clap_host_thread_check_t*> (ext (CLAP_EXT_THREAD_CHECK));
+    reportedLatency = processor.getLatencySamples();
+}
+
+ClapParameters::Traits ClapParameters::traitsOf (const Entry& e) const
+{
+    if (traits)
+        return traits (*e.param);
+    return { false, e.param->isAutomatable() };
 }
 
 const ClapParameters::Entry* ClapParameters::find (clap_id id) const noexcept
@@ -148,8 +153,11 @@ bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
     info.id = e.id;
     info.cookie = const_cast<Entry*> (&e);
     info.flags = 0;
-    if (e.param->isAutomatable())
+    const auto t = traitsOf (e);
+    if (t.automatable)
         info.flags |= CLAP_PARAM_IS_AUTOMATABLE;
+    if (t.hidden)
+        info.flags |= CLAP_PARAM_IS_HIDDEN;
     if (e.stepped)
         info.flags |= CLAP_PARAM_IS_STEPPED;
     if (e.isEnum)
@@ -247,40 +255,30 @@ bool ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
 
 void ClapParameters::writeOutput (const clap_output_events_t& out) noexcept
 {
-    if (! anyPending.exchange (false))
-        return;
-
-    for (auto* e : entries)
+    OutEvent ev;
+    while (outQueue.pop (ev))
     {
-        const auto flags = e->pendingFlags.exchange (0);
-        if (flags == 0)
+        if (ev.index >= entries.size())
             continue;
-
-        if ((flags & pendingBegin) != 0)
-        {
-            clap_event_param_gesture_t g {};
-            g.header = { sizeof (g), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_BEGIN, 0 };
-            g.param_id = e->id;
-            out.try_push (&out, &g.header);
-        }
-        if ((flags & pendingValue) != 0)
+        const auto& e = *entries[ev.index];
+        if (ev.type == CLAP_EVENT_PARAM_VALUE)
         {
             clap_event_param_value_t v {};
             v.header = { sizeof (v), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
-            v.param_id = e->id;
-            v.cookie = e;
+            v.param_id = e.id;
+            v.cookie = const_cast<Entry*> (&e);
             v.note_id = -1;
             v.port_index = -1;
             v.channel = -1;
             v.key = -1;
-            v.value = toPlain (*e, e->pendingValue.load());
+            v.value = toPlain (e, ev.value);
             out.try_push (&out, &v.header);
         }
-        if ((flags & pendingEnd) != 0)
+        else
         {
             clap_event_param_gesture_t g {};
-            g.header = { sizeof (g), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_END, 0 };
-            g.param_id = e->id;
+            g.header = { sizeof (g), 0, CLAP_CORE_EVENT_SPACE_ID, ev.type, 0 };
+            g.param_id = e.id;
             out.try_push (&out, &g.header);
         }
     }
@@ -288,26 +286,31 @@ void ClapParameters::writeOutput (const clap_output_events_t& out) noexcept
 
 void ClapParameters::flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
+    bool applied = false;
     if (in != nullptr && in->size != nullptr && in->get != nullptr)
     {
         const auto n = in->size (in);
         for (uint32_t i = 0; i < n; ++i)
             if (const auto* ev = in->get (in, i))
-                applyEvent (*ev);
+                applied = applyEvent (*ev) || applied;
     }
+    // An active plug-in the host let sleep must run to act on the change
+    // ("play_trigger" starts playback only inside a block).
+    if (applied && active.load() && host.request_process != nullptr)
+        host.request_process (&host);
     if (out != nullptr && out->try_push != nullptr)
         writeOutput (*out);
 }
 
-void ClapParameters::markPending (int index, uint32_t flag, float value) noexcept
+void ClapParameters::queueEvent (int index, uint16_t type, float value) noexcept
 {
-    if (applyingHostChange || index < 0 || index >= static_cast<int> (entries.size()))
+    if (applyingHostChange || loadingHostState || index < 0 || index >= static_cast<int> (entries.size()))
         return;
-    auto& e = *entries[static_cast<std::size_t> (index)];
-    if ((flag & pendingValue) != 0)
-        e.pendingValue.store (value);
-    e.pendingFlags.fetch_or (flag);
-    anyPending.store (true);
+    if (! outQueue.push (OutEvent { type, static_cast<uint32_t> (index), value }))
+    {
+        dropped.fetch_add (1);
+        return;
+    }
     requestFlushIfIdle();
 }
 
@@ -331,17 +334,17 @@ void ClapParameters::raiseHostNotice (uint32_t notice) noexcept
 
 void ClapParameters::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
-    markPending (index, pendingValue, newValue);
+    queueEvent (index, CLAP_EVENT_PARAM_VALUE, newValue);
 }
 
 void ClapParameters::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    markPending (index, pendingBegin, 0.0f);
+    queueEvent (index, CLAP_EVENT_PARAM_GESTURE_BEGIN, 0.0f);
 }
 
 void ClapParameters::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    markPending (index, pendingEnd, 0.0f);
+    queueEvent (index, CLAP_EVENT_PARAM_GESTURE_END, 0.0f);
 }
 
 void ClapParameters::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
@@ -355,14 +358,41 @@ void ClapParameters::audioProcessorChanged (juce::AudioProcessor*, const ChangeD
         notice |= noticeLatency;
     if (details.nonParameterStateChanged)
         notice |= noticeDirty;
+    if (loadingHostState)
+    {
+        // The load itself ends with the rescan; the host's own state is not dirty.
+        infoChangedDuringLoad = infoChangedDuringLoad || (notice & noticeInfo) != 0;
+        notice &= ~(noticeInfo | noticeValues | noticeDirty);
+    }
     if (notice != 0)
         raiseHostNotice (notice);
 }
 
-void ClapParameters::valuesReplaced()
+bool ClapParameters::loadHostState (const std::function<bool()>& load)
 {
-    if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
+    bool loaded = false;
+    {
+        const juce::ScopedValueSetter<bool> quiet (loadingHostState, true);
+        infoChangedDuringLoad = false;
+        loaded = load();
+    }
+    if (loaded && hostParams != nullptr && hostParams->rescan != nullptr)
+    {
+        clap_param_rescan_flags flags = CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT;
+        if (infoChangedDuringLoad)
+            flags |= CLAP_PARAM_RESCAN_INFO;
+        hostParams->rescan (&host, flags);
+    }
+    infoChangedDuringLoad = false;
+    return loaded;
+}
+
+void ClapParameters::onActivating()
+{
+    const int latency = processor.getLatencySamples();
+    if (latency != reportedLatency && hostLatency != nullptr && hostLatency->changed != nullptr)
+        hostLatency->changed (&host);
+    reportedLatency = latency;
 }
 
 void ClapParameters::onMainThread()
@@ -381,19 +411,11 @@ void ClapParameters::onMainThread()
         if (flags != 0)
             hostParams->rescan (&host, flags);
     }
-    if ((notices & noticeLatency) != 0)
-    {
-        // A new latency takes effect through a restart while active.
-        if (active.load())
-        {
-            if (host.request_restart != nullptr)
-                host.request_restart (&host);
-        }
-        else if (hostLatency != nullptr && hostLatency->changed != nullptr)
-        {
-            hostLatency->changed (&host);
-        }
-    }
+    // A new latency may only be announced while being activated: an active
+    // plug-in asks for a restart, an inactive one tells at its next activate.
+    if ((notices & noticeLatency) != 0 && active.load() && processor.getLatencySamples() != reportedLatency
+        && host.request_restart != nullptr)
+        host.request_restart (&host);
     if ((notices & noticeDirty) != 0 && hostState != nullptr && hostState->mark_dirty != nullptr)
         hostState->mark_dirty (&host);
 }

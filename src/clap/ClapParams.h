@@ -1,9 +1,11 @@
 #pragma once
 #include "clap/ClapAbi.h"
+#include "clap/ClapEventQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,15 +18,28 @@ namespace vt::clap
     range (stepped when it moves in whole numbers), any other parameter 0..1.
     Parameter ids are a stable hash of the parameter's string id.
 
-    Changes the processor makes are collected lock-free per parameter and sent
-    as output events from process() or flush(); when the plug-in is not
-    processing the host is asked for a flush. Everything that must reach the
-    host on its main thread (rescans, latency, dirty state) is raised as a flag
-    and delivered from onMainThread(). */
+    Changes the processor makes (gesture begin, value, gesture end) are queued
+    lock-free in the order they happen and sent as output events from process()
+    or flush(); when the plug-in is not processing the host is asked for a
+    flush. Everything that must reach the host on its main thread (rescans,
+    dirty state) is raised as a flag and delivered from onMainThread(). A new
+    latency is announced only while the plug-in is being activated.
+
+    A state load the host asks for is not an edit: while it runs nothing the
+    processor reports is echoed, and it ends with a rescan. */
 class ClapParameters final : private juce::AudioProcessorListener
 {
 public:
-    ClapParameters (juce::AudioProcessor& processor, const clap_host_t& host);
+    /** What the host is told about a parameter beyond what the framework knows. */
+    struct Traits
+    {
+        bool hidden = false;
+        bool automatable = true;
+    };
+    using TraitsFunction = std::function<Traits (const juce::AudioProcessorParameter&)>;
+
+    /** traits may be empty: nothing hidden, automatable as the parameter says. */
+    ClapParameters (juce::AudioProcessor& processor, const clap_host_t& host, TraitsFunction traits = {});
     ~ClapParameters() override;
 
     /** Looks up the host's extensions; call from the plug-in's init. */
@@ -38,7 +53,7 @@ public:
 
     /** Applies a host parameter event; returns false for any other event. Audio thread. */
     bool applyEvent (const clap_event_header_t& event) noexcept;
-    /** Sends the processor's pending changes, gestures first. Audio thread. */
+    /** Sends the processor's queued changes in the order they happened. Audio thread. */
     void writeOutput (const clap_output_events_t& out) noexcept;
     /** params.flush: the host's changes in, ours out, outside process(). */
     void flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
@@ -48,8 +63,15 @@ public:
 
     /** Delivers the rescans and notices raised since the last call. Main thread. */
     void onMainThread();
-    /** After a state load every value may have changed. Main thread. */
-    void valuesReplaced();
+    /** Loads state the host handed over: the processor's reports during the load
+        are not echoed (no gestures, values or dirty mark), then the host is told
+        to rescan values (and infos when they changed). Main thread. */
+    bool loadHostState (const std::function<bool()>& load);
+    /** Called from the plug-in's activate (the only time a new latency may be
+        announced). Main thread. */
+    void onActivating();
+    /** Number of output events dropped because the queue was full. */
+    uint32_t droppedEvents() const noexcept { return dropped.load(); }
 
 private:
     struct Entry
@@ -61,14 +83,20 @@ private:
         bool isEnum = false;
         double minValue = 0.0;
         double maxValue = 1.0;
-        std::atomic<float> pendingValue { 0.0f };
-        std::atomic<uint32_t> pendingFlags { 0 };
+    };
+
+    struct OutEvent
+    {
+        uint16_t type = 0;
+        uint32_t index = 0;
+        float value = 0.0f;
     };
 
     const Entry* find (clap_id id) const noexcept;
     double toPlain (const Entry&, float normalised) const noexcept;
     float toNormalised (const Entry&, double plain) const noexcept;
-    void markPending (int index, uint32_t flag, float value) noexcept;
+    void queueEvent (int index, uint16_t type, float value) noexcept;
+    Traits traitsOf (const Entry&) const;
     void raiseHostNotice (uint32_t notice) noexcept;
     void requestFlushIfIdle() noexcept;
 
@@ -84,12 +112,15 @@ private:
     const clap_host_state_t* hostState = nullptr;
     const clap_host_thread_check_t* threadCheck = nullptr;
 
+    TraitsFunction traits;
     std::unique_ptr<Entry[]> entryStorage;
     std::vector<Entry*> entries;                      // by index
     std::vector<std::pair<clap_id, Entry*>> byId;    // sorted by id
 
-    std::atomic<bool> anyPending { false };
+    BoundedEventQueue<OutEvent, 4096> outQueue;
+    std::atomic<uint32_t> dropped { 0 };
     std::atomic<uint32_t> hostNotices { 0 };
+    int reportedLatency = 0;
     std::atomic<bool> processing { false };
     std::atomic<bool> active { false };
 };

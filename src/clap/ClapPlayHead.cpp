@@ -48,4 +48,18 @@ juce::AudioPlayHead::PositionInfo positionFromTransport (const clap_event_transp
 
     return info;
 }
+
+juce::AudioPlayHead::PositionInfo advancedBy (juce::AudioPlayHead::PositionInfo info, uint32_t samples, double sampleRate) noexcept
+{
+    if (! info.getIsPlaying() || ! (sampleRate > 0.0))
+        return info;
+    const double secs = samples / sampleRate;
+    if (const auto ppq = info.getPpqPosition())
+        info.setPpqPosition (*ppq + secs * info.getBpm().orFallback (120.0) / 60.0);
+    if (const auto t = info.getTimeInSeconds())
+        info.setTimeInSeconds (*t + secs);
+    if (const auto t = info.getTimeInSamples())
+        info.setTimeInSamples (*t + static_cast<juce::int64> (samples));
+    return info;
+}
 }

@@ -1,7 +1,8 @@
 #include "clap/ClapPlugin.h"
 
-#include "clap/ClapEvents.h"
+#include "clap/ClapDescriptor.h"
 #include "clap/ClapExtensions.h"
+#include "clap/ClapProcessorHooks.h"
 #include "clap/JuceLifetime.h"
 
 #include <algorithm>
@@ -17,17 +18,28 @@ namespace
     // Room for a busy block of MIDI in and out without growing on the audio thread.
     constexpr int midiBytesReserved = 64 * 1024;
 
-    ClapPlugin* self (const clap_plugin_t* p) noexcept { return ClapPlugin::from (p); }
+    ClapPlugin* self (const clap_plugin_t* p) noexcept { return ClapPlugin::initialised (p); }
+
+    void silence (const clap_process_t& p, uint32_t numFrames) noexcept
+    {
+        for (uint32_t b = 0; b < p.audio_outputs_count && p.audio_outputs != nullptr; ++b)
+        {
+            const auto& out = p.audio_outputs[b];
+            for (uint32_t ch = 0; ch < out.channel_count && out.data32 != nullptr; ++ch)
+                if (out.data32[ch] != nullptr)
+                    std::fill_n (out.data32[ch], numFrames, 0.0f);
+        }
+    }
 
     bool pluginInit (const clap_plugin_t* p)
     {
-        auto* s = self (p);
+        auto* s = ClapPlugin::from (p);
         return s != nullptr && s->init();
     }
 
     void pluginDestroy (const clap_plugin_t* p)
     {
-        delete self (p);
+        delete ClapPlugin::from (p);
     }
 
     bool pluginActivate (const clap_plugin_t* p, double rate, uint32_t minFrames, uint32_t maxFrames)
@@ -84,15 +96,20 @@ ClapPlugin::FrameworkUser::~FrameworkUser() { juceLifetime::release(); }
 
 const clap_plugin_t* ClapPlugin::create (const clap_host_t& host, const clap_plugin_descriptor_t& descriptor)
 {
+    // Creation may come on any thread: nothing of the framework is touched before init.
     std::unique_ptr<ClapPlugin> instance (new ClapPlugin (host, descriptor));
-    if (instance->processor == nullptr)
-        return nullptr;
     return &instance.release()->plugin; // owned by the host until destroy
 }
 
 ClapPlugin* ClapPlugin::from (const clap_plugin_t* p) noexcept
 {
     return p != nullptr ? static_cast<ClapPlugin*> (p->plugin_data) : nullptr;
+}
+
+ClapPlugin* ClapPlugin::initialised (const clap_plugin_t* p) noexcept
+{
+    auto* s = from (p);
+    return s != nullptr && s->params != nullptr ? s : nullptr;
 }
 
 ClapPlugin::ClapPlugin (const clap_host_t& h, const clap_plugin_descriptor_t& descriptor)
@@ -110,20 +127,14 @@ ClapPlugin::ClapPlugin (const clap_host_t& h, const clap_plugin_descriptor_t& de
     plugin.process = pluginProcess;
     plugin.get_extension = pluginGetExtension;
     plugin.on_main_thread = pluginOnMainThread;
-
-    processor.reset (createPluginFilter());
-    if (processor == nullptr)
-        return;
-    processor->setPlayHead (&playHead);
-    params = std::make_unique<ClapParameters> (*processor, host);
-    messageLoop = std::make_unique<MessageLoopDriver> (host);
-    gui = std::make_unique<ClapGui> (*processor, host);
 }
 
 ClapPlugin::~ClapPlugin()
 {
     if (active)
         deactivate();
+    if (processor != nullptr)
+        hooks::setWakeCallback (*processor, {});
     // Editor first (it refers to the processor), then what listens to the processor.
     gui.reset();
     messageLoop.reset();
@@ -131,14 +142,32 @@ ClapPlugin::~ClapPlugin()
     if (processor != nullptr)
         processor->setPlayHead (nullptr);
     processor.reset();
+    frameworkUser.reset();
 }
 
 bool ClapPlugin::init()
 {
+    if (params != nullptr)
+        return true;
+
+    // The host's main thread: the framework starts (or is bound) here.
+    if (frameworkUser == nullptr)
+        frameworkUser = std::make_unique<FrameworkUser>();
+    holdFrameworkForModule();
+
+    processor.reset (createPluginFilter());
+    if (processor == nullptr)
+        return false;
+    processor->setPlayHead (&playHead);
+    messageLoop = std::make_unique<MessageLoopDriver> (host);
+    gui = std::make_unique<ClapGui> (*processor, host);
+    params = std::make_unique<ClapParameters> (*processor, host, hooks::parameterTraits);
+
     params->attachToHost();
     gui->attachToHost();
     messageLoop->attachToHost();
     gui->onOpenChanged = [this] (bool isOpen) { messageLoop->setEditorOpen (isOpen); };
+    hooks::setWakeCallback (*processor, [this] { requestProcess(); });
     return true;
 }
 
@@ -156,7 +185,11 @@ bool ClapPlugin::activate (double rate, uint32_t, uint32_t maxFrames)
     const int numChannels = std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
     scratch.setSize (std::max (1, numChannels), blockSize, false, true, false);
     midi.ensureSize (midiBytesReserved);
+    midiOut.ensureSize (midiBytesReserved);
+    noteInput.forgetHeldNotes();
+    params->onActivating();
     active = true;
+    activeForWake.store (true);
     params->setActive (true);
     return true;
 }
@@ -166,6 +199,7 @@ void ClapPlugin::deactivate()
     if (! active)
         return;
     active = false;
+    activeForWake.store (false);
     params->setActive (false);
     params->setProcessing (false);
     processor->releaseResources();
@@ -186,46 +220,27 @@ void ClapPlugin::stopProcessing()
 
 void ClapPlugin::reset()
 {
+    noteInput.forgetHeldNotes();
     processor->reset();
 }
 
-clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
+void ClapPlugin::requestProcess() noexcept
 {
-    const uint32_t numFrames = p.frames_count;
-    if (! active || numFrames > maxFramesCount)
-    {
-        // Outside the agreed limits: silence rather than touching memory we never sized.
-        for (uint32_t b = 0; b < p.audio_outputs_count && p.audio_outputs != nullptr; ++b)
-        {
-            const auto& out = p.audio_outputs[b];
-            for (uint32_t ch = 0; ch < out.channel_count && out.data32 != nullptr; ++ch)
-                if (out.data32[ch] != nullptr)
-                    std::fill_n (out.data32[ch], numFrames, 0.0f);
-        }
-        return CLAP_PROCESS_ERROR;
-    }
+    if (activeForWake.load() && host.request_process != nullptr)
+        host.request_process (&host);
+}
 
-    playHead.update (p.transport, sampleRate);
+bool ClapPlugin::setRenderMode (clap_plugin_render_mode mode)
+{
+    if (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE)
+        return false;
+    processor->setNonRealtime (mode == CLAP_RENDER_OFFLINE);
+    return true;
+}
 
-    midi.clear();
-    if (p.in_events != nullptr && p.in_events->size != nullptr && p.in_events->get != nullptr)
-    {
-        const auto count = p.in_events->size (p.in_events);
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const auto* ev = p.in_events->get (p.in_events, i);
-            if (ev == nullptr || ev->size < sizeof (clap_event_header_t))
-                continue;
-            if (! params->applyEvent (*ev))
-                addToMidiBuffer (*ev, midi, numFrames);
-        }
-    }
-
-    const int numChannels = scratch.getNumChannels();
-    juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), numChannels, static_cast<int> (numFrames));
-    block.clear();
-
-    // Host inputs into the processor's channel layout.
+void ClapPlugin::readInputs (const clap_process_t& p, juce::AudioBuffer<float>& block) noexcept
+{
+    const int numChannels = block.getNumChannels();
     const int inputBuses = processor->getBusCount (true);
     for (uint32_t b = 0; p.audio_inputs != nullptr && b < p.audio_inputs_count && static_cast<int> (b) < inputBuses; ++b)
     {
@@ -235,33 +250,124 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
         {
             const int index = processor->getChannelIndexInProcessBlockBuffer (true, static_cast<int> (b), ch);
             if (in.data32[ch] != nullptr && index >= 0 && index < numChannels)
-                block.copyFrom (index, 0, in.data32[ch], static_cast<int> (numFrames));
+                block.copyFrom (index, 0, in.data32[ch], block.getNumSamples());
         }
     }
+}
 
-    if (numFrames > 0)
+void ClapPlugin::renderPiece (uint32_t start, uint32_t length) noexcept
+{
+    playHead.moveToOffset (start, sampleRate);
+    juce::AudioBuffer<float> piece (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), static_cast<int> (start),
+                                    static_cast<int> (length));
     {
         const juce::ScopedNoDenormals noDenormals;
         const juce::ScopedLock lock (processor->getCallbackLock());
         if (processor->isSuspended())
         {
-            block.clear();
+            piece.clear();
             midi.clear();
         }
         else
         {
-            processor->processBlock (block, midi);
+            processor->processBlock (piece, midi);
         }
     }
+    midiOut.addEvents (midi, 0, -1, static_cast<int> (start));
+}
+
+bool ClapPlugin::outputIsSilent (uint32_t numFrames) const noexcept
+{
+    for (int ch = 0; ch < scratch.getNumChannels(); ++ch)
+    {
+        const float* data = scratch.getReadPointer (ch);
+        for (uint32_t i = 0; i < numFrames; ++i)
+            if (data[i] != 0.0f)
+                return false;
+    }
+    return true;
+}
+
+void ClapPlugin::renderInPieces (const clap_input_events_t* in, uint32_t count, uint32_t numFrames) noexcept
+{
+    const auto eventAt = [in] (uint32_t i) -> const clap_event_header_t* {
+        const auto* ev = in->get (in, i);
+        return ev != nullptr && ev->size >= sizeof (clap_event_header_t) ? ev : nullptr;
+    };
+    const auto timeOf = [numFrames] (const clap_event_header_t& ev) { return numFrames == 0 ? 0u : std::min (ev.time, numFrames - 1); };
+    const auto isParameterChange = [] (const clap_event_header_t& ev) {
+        return ev.space_id == CLAP_CORE_EVENT_SPACE_ID && ev.type == CLAP_EVENT_PARAM_VALUE;
+    };
+
+    // The block is rendered in pieces that start at host parameter changes, so
+    // automation lands at its sample; no piece is shorter than minPieceSamples.
+    uint32_t next = 0;
+    uint32_t start = 0;
+    do
+    {
+        // A change in the block's last piece-length starts the last piece.
+        const uint32_t lastCut = numFrames >= minPieceSamples ? numFrames - minPieceSamples : 0;
+        uint32_t end = numFrames;
+        for (uint32_t i = next; i < count; ++i)
+            if (const auto* ev = eventAt (i); ev != nullptr && isParameterChange (*ev))
+                if (const auto cut = std::min (timeOf (*ev), lastCut); cut >= start + minPieceSamples)
+                {
+                    end = cut;
+                    break;
+                }
+
+        midi.clear();
+        for (; next < count; ++next)
+        {
+            const auto* ev = eventAt (next);
+            if (ev == nullptr)
+                continue;
+            const auto time = timeOf (*ev);
+            if (end < numFrames && time >= end)
+                break;
+            if (! params->applyEvent (*ev))
+                noteInput.add (*ev, midi, static_cast<int> (time > start ? time - start : 0));
+        }
+        if (end > start)
+            renderPiece (start, end - start);
+        start = end;
+    } while (start < numFrames);
+}
+
+clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
+{
+    const uint32_t numFrames = p.frames_count;
+    if (! active || numFrames > maxFramesCount)
+    {
+        // Outside the agreed limits: silence rather than touching memory we never sized.
+        silence (p, numFrames);
+        return CLAP_PROCESS_ERROR;
+    }
+
+    playHead.update (p.transport, sampleRate);
+    juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), static_cast<int> (numFrames));
+    block.clear();
+    readInputs (p, block);
+    midiOut.clear();
+
+    const auto* in = p.in_events != nullptr && p.in_events->size != nullptr && p.in_events->get != nullptr ? p.in_events : nullptr;
+    const uint32_t count = in != nullptr ? in->size (in) : 0;
+    renderInPieces (in, count, numFrames);
 
     writeOutputs (p, numFrames);
 
     if (p.out_events != nullptr && p.out_events->try_push != nullptr)
     {
         params->writeOutput (*p.out_events);
-        pushMidiBuffer (midi, *p.out_events, numFrames);
+        pushMidiBuffer (midiOut, *p.out_events, numFrames);
     }
-    return CLAP_PROCESS_CONTINUE;
+
+    // Host stopped and nothing of ours sounding or waiting: the host may let the
+    // instance sleep; local playback or a preview wakes it with request_process.
+    const bool hostPlaying = p.transport != nullptr && (p.transport->flags & CLAP_TRANSPORT_IS_PLAYING) != 0;
+    const bool idle = ! hostPlaying && count == 0 && midiOut.isEmpty() && outputIsSilent (numFrames)
+                   && hooks::processorIsIdle (*processor);
+    return idle ? CLAP_PROCESS_CONTINUE_IF_NOT_QUIET : CLAP_PROCESS_CONTINUE;
 }
 
 void ClapPlugin::writeOutputs (const clap_process_t& p, uint32_t numFrames) noexcept
@@ -294,6 +400,8 @@ void ClapPlugin::writeOutputs (const clap_process_t& p, uint32_t numFrames) noex
 
 const void* ClapPlugin::getExtension (const char* id) const
 {
+    if (processor == nullptr)
+        return nullptr; // nothing before init
     return extensionTable (id, processor->hasEditor());
 }
 

@@ -51,7 +51,8 @@ bool notePortInfo (const juce::AudioProcessor& processor, uint32_t index, bool i
         return false;
     std::memset (&info, 0, sizeof (info));
     info.id = 0;
-    info.supported_dialects = CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE;
+    // CLAP note events are read in full (see NoteInput); what goes out is MIDI.
+    info.supported_dialects = CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE | (isInput ? CLAP_NOTE_DIALECT_CLAP : 0u);
     info.preferred_dialect = processor.supportsMPE() ? CLAP_NOTE_DIALECT_MIDI_MPE : CLAP_NOTE_DIALECT_MIDI;
     copyName (isInput ? "MIDI In" : "MIDI Out", info.name);
     return true;

@@ -28,7 +28,7 @@ bool saveState (juce::AudioProcessor& processor, const clap_ostream_t& stream)
     return true;
 }
 
-bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream, uint64_t maxBytes)
+bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream, uint64_t maxBytes, const StateRestorer& restore)
 {
     if (stream.read == nullptr)
         return false;
@@ -51,6 +51,8 @@ bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream, u
             return false;
     }
 
+    if (restore)
+        return restore (processor, data.data(), static_cast<int> (used));
     processor.setStateInformation (data.data(), static_cast<int> (used));
     return true;
 }

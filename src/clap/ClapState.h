@@ -3,6 +3,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace vt::clap
 {
 /** Largest state the module accepts from a host stream; anything larger is
@@ -13,8 +15,13 @@ inline constexpr uint64_t maxStateBytes = 512ull * 1024ull * 1024ull;
     False when the stream fails or stops taking bytes. */
 bool saveState (juce::AudioProcessor& processor, const clap_ostream_t& stream);
 
-/** Reads the whole stream (partial reads allowed) and hands it to the processor.
-    False when the stream fails or exceeds maxBytes; the processor is then left
-    untouched. */
-bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream, uint64_t maxBytes = maxStateBytes);
+/** Hands state bytes to the processor; false when it refused them. */
+using StateRestorer = std::function<bool (juce::AudioProcessor&, const void* data, int size)>;
+
+/** Reads the whole stream (partial reads allowed) and hands it to the processor
+    (through restore when given, else setStateInformation, which cannot refuse).
+    False when the stream fails or exceeds maxBytes (the processor is then left
+    untouched) or when the processor refused the state. */
+bool loadState (juce::AudioProcessor& processor, const clap_istream_t& stream, uint64_t maxBytes = maxStateBytes,
+                const StateRestorer& restore = {});
 }

@@ -1,9 +1,13 @@
 #include "clap/JuceLifetime.h"
 
+#include "editor/Fonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace vt::clap::juceLifetime
 {
@@ -12,22 +16,57 @@ namespace
     // Plain statics: nothing to construct or destroy, usable at any point of unload.
     std::mutex lifetimeMutexInstance;
     int userCountInstance = 0;
+    std::atomic<bool> processExiting { false };
 
     std::mutex& lifetimeMutex() { return lifetimeMutexInstance; }
     int& userCount() { return userCountInstance; }
 
-    // The fallback for hosts that unload the module without deinit, or exit
-    // with it loaded: the framework must not outlive the code it runs, nor the
-    // static holders of its singletons. At dlclose a destructor function runs
-    // before any of the module's static objects are destroyed; at process exit
-    // a handler registered after those objects were built runs before them.
+    void shutDownFramework()
+    {
+        // Caches that hold framework objects go before the framework does.
+        vt::fonts::releaseTypefaces();
+        juce::shutdownJuce_GUI();
+    }
+
+    /** Drops the framework's log lines. */
+    class QuietLogger final : public juce::Logger
+    {
+        void logMessage (const juce::String&) override {}
+    };
+
+    // Runs at exit before the module's static objects are destroyed (it is
+    // registered after they were built) and before its destructor functions.
+    // A framework still running then is left as it is; the static holders of
+    // its singletons are about to go while their objects live, which the
+    // framework would log once per holder: that is expected here, not news.
+    void markProcessExiting()
+    {
+        processExiting.store (true);
+        const std::lock_guard lock (lifetimeMutex());
+        if (userCount() > 0)
+        {
+            // Placed in static storage: no destructor, no allocation left behind.
+            alignas (QuietLogger) static unsigned char storage[sizeof (QuietLogger)];
+            juce::Logger::setCurrentLogger (new (storage) QuietLogger());
+        }
+    }
+
+    // A host that unloads the module without deinit: the framework must not
+    // outlive the code it runs (its timer thread would execute unmapped code).
+    // At dlclose this destructor function runs before the module's static
+    // objects are destroyed. At process exit it runs after them, and the
+    // framework is left alone: its singletons' holders are gone by then and
+    // tearing it down would crash the exiting host, while the process ending
+    // takes its threads with it.
     __attribute__ ((destructor)) void shutDownAtUnload()
     {
+        if (processExiting.load())
+            return;
         const std::lock_guard lock (lifetimeMutex());
         if (userCount() > 0)
         {
             userCount() = 0;
-            juce::shutdownJuce_GUI();
+            shutDownFramework();
         }
     }
 }
@@ -35,10 +74,10 @@ namespace
 void acquire()
 {
     const std::lock_guard lock (lifetimeMutex());
+    static const bool exitHookRegistered = std::atexit (markProcessExiting) == 0;
+    juce::ignoreUnused (exitHookRegistered);
     if (userCount()++ == 0)
     {
-        static const bool exitHandlerRegistered = std::atexit (shutDownAtUnload) == 0;
-        juce::ignoreUnused (exitHandlerRegistered);
         juce::initialiseJuce_GUI();
         // The host's main thread is the message thread, whatever thread the
         // framework's singletons were last touched on.
@@ -49,13 +88,18 @@ void acquire()
 void release()
 {
     const std::lock_guard lock (lifetimeMutex());
-    if (userCount() > 0 && --userCount() == 0)
-        juce::shutdownJuce_GUI();
+    if (userCount() > 0 && --userCount() == 0 && ! processExiting.load())
+        shutDownFramework();
 }
 
 int users() noexcept
 {
     const std::lock_guard lock (lifetimeMutex());
     return userCount();
+}
+
+bool exiting() noexcept
+{
+    return processExiting.load();
 }
 }

@@ -1,25 +1,39 @@
 #include "core/VeltrancioAudioProcessor.h"
 
 #include "core/MetronomeClicks.h"
+#include "editor/Fonts.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
 #include "core/StateDocument.h"
+#include "editor/services/SynthCompatDownload.h"
 
 
 #include <cmath>
 
-bool VeltrancioAudioProcessor::ensureFramework()
+namespace
 {
-    // Only programs that embed the processor without a wrapper (benchmarks, tools) get
-    // here without a message manager. The initialiser is deliberately never destroyed:
-    // tearing the framework down from a static destructor at exit runs after the
-    // framework's own statics are gone and crashes.
-    static std::mutex mutex;
-    static juce::ScopedJuceInitialiser_GUI* initialiser = nullptr;
-    const std::lock_guard lock (mutex);
-    if (initialiser == nullptr && juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        initialiser = new juce::ScopedJuceInitialiser_GUI();
-    return true;
+std::mutex frameworkMutex;
+int processorsHoldingOwnFramework = 0;
+} // namespace
+
+VeltrancioAudioProcessor::FrameworkHold::FrameworkHold()
+{
+    // Only programs that embed the processor without a wrapper (benchmarks, tools) start
+    // the framework here; once started here, every later processor holds it too.
+    const std::lock_guard lock (frameworkMutex);
+    holds = processorsHoldingOwnFramework > 0 || juce::MessageManager::getInstanceWithoutCreating() == nullptr;
+    if (holds && processorsHoldingOwnFramework++ == 0)
+        juce::initialiseJuce_GUI();
+}
+
+VeltrancioAudioProcessor::FrameworkHold::~FrameworkHold()
+{
+    const std::lock_guard lock (frameworkMutex);
+    if (holds && --processorsHoldingOwnFramework == 0)
+    {
+        vt::fonts::releaseTypefaces();
+        juce::shutdownJuce_GUI();
+    }
 }
 
 VeltrancioAudioProcessor::VeltrancioAudioProcessor()
@@ -91,9 +105,14 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     outputEngine.lastBlockEnd = -1.0;
     outputEngine.startedNotes.clear();
 
-    pluginHost.prepareToPlay (currentSampleRate, currentBlockSize);
-    builtInSynth.setSampleRate (currentSampleRate);
-    builtInSampler.setSampleRate (currentSampleRate);
+    // An offline render owns the sound source until it ends; it then prepares the source
+    // at the rate stored above.
+    if (! offlineRenderActive.load())
+    {
+        pluginHost.prepareToPlay (currentSampleRate, currentBlockSize);
+        builtInSynth.setSampleRate (currentSampleRate);
+        builtInSampler.setSampleRate (currentSampleRate);
+    }
 
     for (auto& v : triggerVoices)
         v.reset();
@@ -120,7 +139,13 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 void VeltrancioAudioProcessor::releaseResources()
 {
     outputEngine.resetMemberSlots();
-    pluginHost.releaseResources();
+    if (! offlineRenderActive.load())
+        pluginHost.releaseResources();
+}
+
+void VeltrancioAudioProcessor::reset()
+{
+    panicRequested.store (true);
 }
 
 juce::AudioProcessorEditor* VeltrancioAudioProcessor::createEditor()
@@ -162,11 +187,16 @@ void VeltrancioAudioProcessor::toggleLocalPlayback (double startBeat)
     }
     internalPlayhead.exchange (startBeat);
     localPlayActive.exchange (true);
+    if (onWakeRequested)
+        onWakeRequested();
 }
 
 bool VeltrancioAudioProcessor::pushPreviewMidi (const juce::MidiMessage& message)
 {
-    return previewRing.push (message);
+    const bool queued = previewRing.push (message);
+    if (queued && onWakeRequested)
+        onWakeRequested();
+    return queued;
 }
 
 // ---- Host parameters ----
@@ -265,6 +295,9 @@ void VeltrancioAudioProcessor::notifyHostOfStateChange()
     static_cast<juce::AudioProcessorParameter*> (guard)->setValue (x);
     guard->sendValueChangedMessageToListeners (x);
     guard->endChangeGesture();
+    // The project now holds another sketch: a wrapper tells the host its state is dirty
+    // (and stays quiet when the host itself is loading that state).
+    updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 
 // ---- Trigger cues ----
@@ -305,7 +338,10 @@ bool VeltrancioAudioProcessor::pushRecordedLanePoint (const LanePointRecord& poi
 SynthDatabase& VeltrancioAudioProcessor::getSynthDatabase()
 {
     if (synthDatabase == nullptr)
+    {
         synthDatabase = std::make_unique<SynthDatabase>();
+        vt::web::connectCompatListDownload (*synthDatabase);
+    }
     return *synthDatabase;
 }
 

@@ -58,6 +58,8 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    /** A host's reset: ends every note and voice at the next block, as a panic does. */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
@@ -92,6 +94,10 @@ public:
     /** Queues a short MIDI message for the next block. False when it was not queued (too
         long, or the queue is full; a note-on is refused first so that releases still fit). */
     bool pushPreviewMidi (const juce::MidiMessage&);
+
+    /** Set by a plug-in wrapper before any use: called on the message thread when local
+        playback or a preview starts, so that a host which let the plug-in sleep runs it. */
+    std::function<void()> onWakeRequested;
 
     // ---- Host parameters (message thread unless said otherwise) ----
 
@@ -136,9 +142,17 @@ public:
 private:
     /** Makes sure the framework's message manager exists before the timers below. A plug-in
         wrapper or an application normally owns it; without one (a benchmark, a bare test
-        program) the first processor starts it for the rest of the process. */
-    static bool ensureFramework();
-    const bool frameworkReady = ensureFramework();
+        program) the processors start it and the last one destroyed shuts it down, after
+        its own members are gone, so that nothing of the framework is left at exit. */
+    struct FrameworkHold
+    {
+        FrameworkHold();
+        ~FrameworkHold();
+        FrameworkHold (const FrameworkHold&) = delete;
+        FrameworkHold& operator= (const FrameworkHold&) = delete;
+        bool holds = false;
+    };
+    const FrameworkHold frameworkReady;
 
 public:
     // ======== Model and identity ========

@@ -2,6 +2,9 @@
 
 #include "EmbeddedResources.h"
 
+#include <array>
+#include <mutex>
+
 namespace vt::fonts
 {
 namespace
@@ -23,13 +26,40 @@ juce::Typeface::Ptr load (Weight w)
         return juce::Typeface::createSystemTypefaceFor (r->data, r->size);
     return nullptr;
 }
+
+struct LoadedFaces
+{
+    std::mutex mutex;
+    std::array<juce::Typeface::Ptr, 3> faces;
+    bool loaded = false;
+};
+
+LoadedFaces& loadedFaces()
+{
+    static LoadedFaces instance;
+    return instance;
+}
 } // namespace
 
 juce::Typeface::Ptr typeface (Weight w)
 {
-    // Created once per process; the framework keeps typefaces reference counted.
-    static const juce::Typeface::Ptr faces[3] = { load (Weight::regular), load (Weight::semiBold), load (Weight::bold) };
-    return faces[static_cast<int> (w)];
+    // Loaded on first use; the framework keeps typefaces reference counted.
+    auto& cache = loadedFaces();
+    const std::lock_guard lock (cache.mutex);
+    if (! cache.loaded)
+    {
+        cache.faces = { load (Weight::regular), load (Weight::semiBold), load (Weight::bold) };
+        cache.loaded = true;
+    }
+    return cache.faces[static_cast<size_t> (w)];
+}
+
+void releaseTypefaces()
+{
+    auto& cache = loadedFaces();
+    const std::lock_guard lock (cache.mutex);
+    cache.faces = {};
+    cache.loaded = false;
 }
 
 bool haveEmbeddedFace() { return typeface (Weight::regular) != nullptr; }

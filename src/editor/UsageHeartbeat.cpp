@@ -1,36 +1,20 @@
 #include "editor/UsageHeartbeat.h"
 
 #include "editor/GlobalSettings.h"
+#include "editor/services/HttpClient.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class UsageHeartbeat::Worker : public juce::Thread
-{
-public:
-    Worker (juce::String h, int d) : juce::Thread ("Veltrancio heartbeat"), host (std::move (h)), delayMs (d) {}
+#include <utility>
 
-    void run() override
-    {
-        if (wait (delayMs) || threadShouldExit())
-            return; // cancelled during the delay
-        sendHeartbeat (host, GlobalSettings::getInstance().sessionId);
-    }
-
-private:
-    const juce::String host;
-    const int delayMs;
-};
+juce::String UsageHeartbeat::configuredHost() { return vt::web::configuredHosts().site; }
 
 UsageHeartbeat::UsageHeartbeat() = default;
 
 UsageHeartbeat::~UsageHeartbeat()
 {
-    stop();
-}
-
-juce::String UsageHeartbeat::configuredHost()
-{
-    return {};
+    // The report is not cancelled here: an instance closed within its first ten seconds still
+    // reports, unless it was the last one (then the lease stops every job).
 }
 
 void UsageHeartbeat::start (const juce::String& host, int delayMs)
@@ -38,49 +22,53 @@ void UsageHeartbeat::start (const juce::String& host, int delayMs)
     stop();
     if (host.isEmpty())
         return;
-    worker = std::make_unique<Worker> (host, delayMs);
-    worker->startThread();
+    const auto body = buildBody (GlobalSettings::getInstance().sessionId, juce::PluginHostType().getHostDescription());
+    job = vt::web::WebServices::getInstance().start ([host, body, delayMs] (const vt::web::CancelToken& token)
+    {
+        if (token.waitFor (delayMs))
+            return;
+        sendHeartbeat (host, body, token);
+    });
 }
 
 void UsageHeartbeat::stop()
 {
-    if (worker == nullptr)
-        return;
-    worker->signalThreadShouldExit();
-    worker->notify();
-    // The request itself honours the exit flag through its progress callback; allow it the
-    // connection time-out to finish before giving up on a clean exit.
-    worker->stopThread (6000);
-    worker.reset();
+    if (job != 0)
+        vt::web::WebServices::getInstance().cancelAndJoin (std::exchange (job, 0));
 }
 
 bool UsageHeartbeat::isRunning() const
 {
-    return worker != nullptr && worker->isThreadRunning();
+    return job != 0 && vt::web::WebServices::getInstance().isRunning (job);
 }
 
 juce::String UsageHeartbeat::buildBody (const juce::String& sessionId, const juce::String& hostDescription)
 {
     auto obj = std::make_unique<juce::DynamicObject>();
     obj->setProperty ("session_id", sessionId);
-    obj->setProperty ("version", "0.9.9.1");
+    obj->setProperty ("version", JucePlugin_VersionString);
     obj->setProperty ("os", juce::SystemStats::getOperatingSystemName());
     obj->setProperty ("daw", hostDescription.isNotEmpty() ? hostDescription : juce::String ("Unknown DAW"));
     return juce::JSON::toString (juce::var (obj.release()), true);
 }
 
-void sendHeartbeat (const juce::String& host, const juce::String& sessionId)
+void sendHeartbeat (const juce::String& host, const juce::String& body, const vt::web::CancelToken& token)
 {
     if (host.isEmpty())
         return;
-    const auto body = UsageHeartbeat::buildBody (sessionId, juce::PluginHostType().getHostDescription());
-    const auto url = juce::URL (host + "/api/heartbeat").withPOSTData (body);
-    auto* thread = juce::Thread::getCurrentThread();
-    auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                       .withExtraHeaders ("Content-Type: application/json")
-                       .withConnectionTimeoutMs (5000)
-                       .withNumRedirectsToFollow (5)
-                       .withProgressCallback ([thread] (int, int) { return thread == nullptr || ! thread->threadShouldExit(); });
-    auto stream = url.createInputStream (options);
-    juce::ignoreUnused (stream); // the reply is not read
+    vt::web::HttpRequest request;
+    request.method = "POST";
+    request.url = host + "/api/heartbeat";
+    request.extraHeaders = "Content-Type: application/json";
+    request.body.append (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    request.timeoutMs = 5000;
+    request.maxRedirects = 5;
+    request.maxBodyBytes = 64 * 1024;
+    [[maybe_unused]] const auto reply = vt::web::sendHttpRequest (request, token); // the reply is not examined
+}
+
+void sendHeartbeat (const juce::String& host, const juce::String& sessionId)
+{
+    const vt::web::CancelToken never;
+    sendHeartbeat (host, UsageHeartbeat::buildBody (sessionId, juce::PluginHostType().getHostDescription()), never);
 }

@@ -9,9 +9,19 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     setResizable (true, true);
     setResizeLimits (640, 400, 4096, 3072);
     setSize (1000, 650);
+
+    addChildComponent (updateBanner);
+    vt::web::startUpdateCheck();
+    startTimer (33);
 }
 
-VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor() = default;
+VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor() { stopTimer(); }
+
+void VeltrancioAudioProcessorEditor::timerCallback()
+{
+    if (updateBanner.showIfUpdateAvailable())
+        resized();
+}
 
 void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -22,4 +32,9 @@ void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
                 juce::Justification::centredLeft);
 }
 
-void VeltrancioAudioProcessorEditor::resized() {}
+void VeltrancioAudioProcessorEditor::resized()
+{
+    // The update banner sits directly under the header, 26 pixels high.
+    if (updateBanner.isVisible())
+        updateBanner.setBounds (6, 60, getWidth() - 12, 26);
+}

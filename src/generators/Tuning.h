@@ -15,7 +15,8 @@ struct Tuning
     int numIntervals = 12;          // degrees per octave
     std::vector<double> centOffsets;
     bool builtIn = true;
-    juce::String sourcePath;
+    juce::String sourcePath;        // the Scala file a custom tuning was imported from
+    juce::String filePath;          // the ".vttune" file a custom tuning was loaded from; empty otherwise
 
     // Cents for a key against a root (pitch class) at a reference pitch for A.
     // A degree without an entry, an empty table or fewer than one step per

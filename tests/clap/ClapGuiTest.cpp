@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 using namespace vt::test;
 
 namespace
@@ -75,44 +78,41 @@ TEST_F (ClapGui, EmbedsInTheHostWindowAndFollowsHostResizes)
     window.x11 = parent;
     ASSERT_TRUE (gui->set_parent (plugin, &window));
     ASSERT_TRUE (gui->show (plugin));
-    host.pumpFor (plugin, 200);
     // The framework's X connection joined its message queue among the
     // descriptors the host watches for it.
-    EXPECT_GE (host.fds.size(), 2u);
-
-    EXPECT_EQ (display->countChildren (parent), 1);
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return host.fds.size() >= 2u; }));
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display->countChildren (parent) == 1; }));
     unsigned childW = 0, childH = 0;
     ASSERT_TRUE (display->firstChildSize (parent, childW, childH));
     EXPECT_EQ (childW, width);
     EXPECT_EQ (childH, height);
 
-    if (gui->can_resize (plugin))
-    {
-        clap_gui_resize_hints_t hints {};
-        ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
-        EXPECT_TRUE (hints.can_resize_horizontally && hints.can_resize_vertically);
+    ASSERT_TRUE (gui->can_resize (plugin)) << "the editor is resizable";
+    clap_gui_resize_hints_t hints {};
+    ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
+    EXPECT_TRUE (hints.can_resize_horizontally && hints.can_resize_vertically);
 
-        uint32_t newW = width + 60, newH = height + 40;
-        ASSERT_TRUE (gui->adjust_size (plugin, &newW, &newH));
-        ASSERT_TRUE (gui->set_size (plugin, newW, newH));
-        host.pumpFor (plugin, 200);
-        uint32_t nowW = 0, nowH = 0;
-        ASSERT_TRUE (gui->get_size (plugin, &nowW, &nowH));
-        EXPECT_EQ (nowW, newW);
-        EXPECT_EQ (nowH, newH);
-        ASSERT_TRUE (display->firstChildSize (parent, childW, childH));
-        EXPECT_EQ (childW, newW);
-        EXPECT_EQ (childH, newH);
-    }
-    else
-    {
-        EXPECT_FALSE (gui->set_size (plugin, width + 60, height + 40));
-    }
+    uint32_t newW = width + 60, newH = height + 40;
+    ASSERT_TRUE (gui->adjust_size (plugin, &newW, &newH));
+    ASSERT_TRUE (gui->set_size (plugin, newW, newH));
+    uint32_t nowW = 0, nowH = 0;
+    ASSERT_TRUE (gui->get_size (plugin, &nowW, &nowH));
+    EXPECT_EQ (nowW, newW);
+    EXPECT_EQ (nowH, newH);
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] {
+        return display->firstChildSize (parent, childW, childH) && childW == newW && childH == newH;
+    })) << "the window is " << childW << " x " << childH;
+
+    // A size the editor cannot take is refused and changes nothing.
+    EXPECT_FALSE (gui->set_size (plugin, 10, 10));
+    ASSERT_TRUE (gui->get_size (plugin, &nowW, &nowH));
+    EXPECT_EQ (nowW, newW);
+    EXPECT_EQ (nowH, newH);
 
     EXPECT_TRUE (gui->hide (plugin));
     gui->destroy (plugin);
-    host.pumpFor (plugin, 50);
-    EXPECT_EQ (display->countChildren (parent), 0) << "the editor's window outlived destroy";
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display->countChildren (parent) == 0; }))
+        << "the editor's window outlived destroy";
     display->destroyWindow (parent);
 }
 
@@ -125,9 +125,12 @@ TEST_F (ClapGui, FloatingWindowWhenTheHostAsksForOne)
     window.x11 = 1;
     EXPECT_FALSE (gui->set_parent (plugin, &window)) << "a floating window has no parent";
     ASSERT_TRUE (gui->show (plugin));
-    host.pumpFor (plugin, 100);
+    uint32_t w = 0, h = 0;
+    EXPECT_TRUE (gui->get_size (plugin, &w, &h));
+    EXPECT_GT (w, 0u);
     EXPECT_TRUE (gui->hide (plugin));
     gui->destroy (plugin);
+    EXPECT_FALSE (gui->get_size (plugin, &w, &h)) << "gone with destroy";
 }
 
 TEST_F (ClapGui, EmbeddedWithoutParentDoesNotShow)
@@ -135,4 +138,79 @@ TEST_F (ClapGui, EmbeddedWithoutParentDoesNotShow)
     ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
     EXPECT_FALSE (gui->show (plugin));
     gui->destroy (plugin);
+}
+
+// Hosts may create plug-ins on a worker thread (creation is thread-safe) and
+// initialise them on their main thread: the editor must then live on the main
+// thread, repaint there and get its messages dispatched.
+TEST (ClapGuiThreads, CreatedOnAWorkerInitialisedOnMainTheEditorRepaints)
+{
+    XDisplayForTests display;
+    if (! display.problem().empty())
+        GTEST_SKIP() << display.problem();
+    ClapTestHost host;
+    ClapModule module;
+    ASSERT_TRUE (module.init());
+    const auto* factory = module.factory();
+
+    const clap_plugin_t* plugin = nullptr;
+    std::thread worker ([&] { plugin = factory->create_plugin (factory, host.get(), veltrancioId); });
+    worker.join();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->get_extension (plugin, CLAP_EXT_GUI), nullptr) << "nothing is offered before init";
+    ASSERT_TRUE (plugin->init (plugin));
+
+    const auto* gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    const auto parent = display.createWindow (1400, 1000);
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE (gui->set_parent (plugin, &window));
+    ASSERT_TRUE (gui->show (plugin));
+
+    // Painting needs the message loop: expose events and repaints are messages.
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.coloursOfFirstChild (parent) > 2; }, 10000))
+        << "the editor never painted";
+
+    gui->destroy (plugin);
+    plugin->destroy (plugin);
+    display.destroyWindow (parent);
+}
+
+// Load, open the editor (which paints text), close it, unload: three times in
+// one process. Under memcheck (tools/valgrind_clap_host.sh) nothing may leak,
+// typefaces and their glyphs included.
+TEST (ClapGuiRounds, OpenAndCloseTheEditorThenUnloadThreeTimes)
+{
+    XDisplayForTests display;
+    if (! display.problem().empty())
+        GTEST_SKIP() << display.problem();
+    const auto parent = display.createWindow (1400, 1000);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        ClapTestHost host;
+        ClapModule module;
+        ASSERT_TRUE (module.init());
+        const auto* factory = module.factory();
+        const auto* plugin = factory->create_plugin (factory, host.get(), veltrancioId);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->init (plugin));
+        const auto* gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
+        ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent;
+        ASSERT_TRUE (gui->set_parent (plugin, &window));
+        ASSERT_TRUE (gui->show (plugin));
+        EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.coloursOfFirstChild (parent) > 2; }, 30000));
+        gui->hide (plugin);
+        gui->destroy (plugin);
+        EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.countChildren (parent) == 0; }, 30000));
+        plugin->destroy (plugin);
+        module.deinit();
+    }
+    display.destroyWindow (parent);
 }

@@ -1,6 +1,7 @@
 // Whole lives of the module in one process: load, every extension, processing,
 // state into a second instance, teardown, unload; three times over.
 #include "ClapPluginFixture.h"
+#include "support/ClapInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,8 @@ void runOneRound()
         ASSERT_EQ (notePorts->count (plugin, isInput), 1u);
         clap_note_port_info_t info {};
         ASSERT_TRUE (notePorts->get (plugin, 0, isInput, &info));
-        EXPECT_EQ (info.supported_dialects, CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE);
+        EXPECT_EQ (info.supported_dialects,
+                   CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE | (isInput ? CLAP_NOTE_DIALECT_CLAP : 0u));
         EXPECT_EQ (info.preferred_dialect, CLAP_NOTE_DIALECT_MIDI_MPE);
         EXPECT_FALSE (notePorts->get (plugin, 1, isInput, &info));
     }
@@ -241,12 +243,9 @@ TEST (ClapLifecycle, TwoInstancesShareTheModule)
 
 TEST (ClapLifecycle, ProcessRefusesBlocksLargerThanAgreed)
 {
-    ClapModule module;
-    ASSERT_TRUE (module.init());
-    const auto* factory = module.factory();
-    ClapTestHost host;
-    const auto* plugin = factory->create_plugin (factory, host.get(), veltrancioId);
-    ASSERT_TRUE (plugin->init (plugin));
+    ClapInstance instance;
+    ASSERT_EQ (instance.load(), "");
+    const auto* plugin = instance.plugin;
     EXPECT_FALSE (plugin->activate (plugin, 0.0, 1, 512));
     EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 0));
     ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 64));
@@ -259,5 +258,4 @@ TEST (ClapLifecycle, ProcessRefusesBlocksLargerThanAgreed)
         EXPECT_EQ (s, 0.0f);
     plugin->stop_processing (plugin);
     plugin->deactivate (plugin);
-    plugin->destroy (plugin);
 }

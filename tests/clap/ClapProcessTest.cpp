@@ -106,8 +106,8 @@ TEST_F (ClapProcess, ParameterAutomationInsideProcessSetsTheValue)
 {
     const auto* params = extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS);
     const auto count = params->count (plugin);
-    if (count == 0)
-        GTEST_SKIP() << "the processor has no parameters";
+    ASSERT_EQ (count, 130u);
+    int automated = 0;
 
     activate (plugin);
     for (uint32_t i = 0; i < count; ++i)
@@ -128,7 +128,9 @@ TEST_F (ClapProcess, ParameterAutomationInsideProcessSetsTheValue)
         EXPECT_NEAR (value, target, 1e-3 * std::max (1.0, info.max_value - info.min_value));
         for (const auto& ev : out.events) // a host change is not echoed back as the plug-in's own
             EXPECT_FALSE (ev.header().type == CLAP_EVENT_PARAM_VALUE && ev.as<clap_event_param_value_t>().param_id == info.id);
+        ++automated;
     }
+    EXPECT_EQ (automated, 129) << "every parameter but \"_internal\"";
     deactivate (plugin);
 }
 
@@ -152,10 +154,8 @@ TEST_F (ClapProcess, ParameterInfoTextRoundTripAndFlush)
         char text[256] {};
         ASSERT_TRUE (params->value_to_text (plugin, info.id, info.default_value, text, sizeof (text)));
         double back = 0.0;
-        if (params->text_to_value (plugin, info.id, text, &back))
-        {
-            EXPECT_NEAR (back, info.default_value, 0.02 * std::max (1.0, info.max_value - info.min_value)) << text;
-        }
+        EXPECT_TRUE (params->text_to_value (plugin, info.id, text, &back)) << text;
+        EXPECT_NEAR (back, info.default_value, 0.02 * std::max (1.0, info.max_value - info.min_value)) << text;
 
         char tiny[4] {};
         EXPECT_TRUE (params->value_to_text (plugin, info.id, info.max_value, tiny, sizeof (tiny)));
@@ -219,7 +219,8 @@ TEST_F (ClapProcess, StateSurvivesPartialStreamsAndFailuresAreReported)
     EXPECT_EQ (source.pos, source.bytes.size());
 
     sink.bytes.clear();
-    std::vector<char> first = source.bytes;
+    const std::vector<char> first = source.bytes;
+    ASSERT_FALSE (first.empty());
     ASSERT_TRUE (extension<clap_plugin_state_t> (second, CLAP_EXT_STATE)->save (second, &out));
     EXPECT_EQ (sink.bytes, first);
 
@@ -229,23 +230,21 @@ TEST_F (ClapProcess, StateSurvivesPartialStreamsAndFailuresAreReported)
 
     // A sink that fails: an error when there is anything to write.
     clap_ostream_t full { nullptr, [] (const clap_ostream_t*, const void*, uint64_t) -> int64_t { return -1; } };
-    if (! first.empty())
-    {
-        EXPECT_FALSE (state->save (plugin, &full));
-    }
+    EXPECT_FALSE (state->save (plugin, &full));
     clap_ostream_t stuck { nullptr, [] (const clap_ostream_t*, const void*, uint64_t) -> int64_t { return 0; } };
-    if (! first.empty())
-    {
-        EXPECT_FALSE (state->save (plugin, &stuck)); // must not spin forever
-    }
+    EXPECT_FALSE (state->save (plugin, &stuck)); // must not spin forever
 }
 
-TEST_F (ClapProcess, MessageLoopRunsWithoutTimerOrFdSupport)
+// Without timer or fd support and without an editor there is nothing to keep
+// running: the plug-in does not keep the host's main thread busy with requests.
+TEST_F (ClapProcess, BareHostWithoutEditorIsNotAskedForCallbacks)
 {
     ClapTestHost bare (ClapTestHost::Options { false, false, true });
     const auto* p = createExtraPlugin (bare);
     ASSERT_NE (p, nullptr);
     EXPECT_TRUE (bare.timers.empty());
     EXPECT_TRUE (bare.fds.empty());
-    bare.pumpFor (p, 20);
+    for (int turn = 0; turn < 200; ++turn)
+        bare.pump (p);
+    EXPECT_LE (bare.callbackRequests.load(), 2);
 }

@@ -1,6 +1,8 @@
 // A sketch saved by one instance loads into a fresh instance of a freshly loaded module,
 // which then plays the same MIDI.
 #include "ClapPluginFixture.h"
+#include "support/ClapInstance.h"
+#include "support/StateBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +18,6 @@ using namespace vt::test;
 
 namespace
 {
-std::vector<char> stateBlock (const std::string& xml)
-{
-    std::vector<char> bytes { 'V', 'C', '2', '!' };
-    const auto n = static_cast<uint32_t> (xml.size());
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back (static_cast<char> ((n >> (8 * i)) & 0xff));
-    bytes.insert (bytes.end(), xml.begin(), xml.end());
-    bytes.push_back (0);
-    return bytes;
-}
-
 /** A short sketch with bends, pressure and a CC lane, played by the transport. */
 std::string sketchDocument()
 {
@@ -55,16 +46,13 @@ struct Session
 Session playInFreshModule (const std::vector<char>& state)
 {
     Session session;
-    ClapModule module;
-    EXPECT_NE (module.handle, nullptr) << module.error;
-    if (module.handle == nullptr || ! module.init())
+    ClapInstance instance;
+    const auto problem = instance.load();
+    EXPECT_EQ (problem, "");
+    if (! problem.empty())
         return session;
-    const auto* factory = module.factory();
-    ClapTestHost host;
-    const auto* plugin = factory->create_plugin (factory, host.get(), veltrancioId);
-    EXPECT_NE (plugin, nullptr);
-    if (plugin == nullptr || ! plugin->init (plugin))
-        return session;
+    auto& host = instance.host;
+    const auto* plugin = instance.plugin;
 
     ByteSource source { state };
     EXPECT_TRUE (extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE)->load (plugin, &source.stream));
@@ -105,8 +93,6 @@ Session playInFreshModule (const std::vector<char>& state)
     ByteSink sink;
     EXPECT_TRUE (extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE)->save (plugin, &sink.stream));
     session.saved = sink.bytes;
-    plugin->destroy (plugin);
-    module.deinit();
     return session;
 }
 } // namespace
@@ -180,15 +166,10 @@ TEST (ClapPlayback, SketchPlaysAsMpeAndTheBuiltInSynthSounds)
 
 TEST (ClapState, DamagedStateIsRefusedAndTheInstanceKeepsWorking)
 {
-    ClapModule module;
-    ASSERT_NE (module.handle, nullptr) << module.error;
-    ASSERT_TRUE (module.init());
-    const auto* factory = module.factory();
-    ClapTestHost host;
-    const auto* plugin = factory->create_plugin (factory, host.get(), veltrancioId);
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->init (plugin));
-    const auto* state = extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE);
+    ClapInstance instance;
+    ASSERT_EQ (instance.load(), "");
+    const auto* plugin = instance.plugin;
+    const auto* state = instance.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
 
     ByteSource good { stateBlock (sketchDocument()) };
     ASSERT_TRUE (state->load (plugin, &good.stream));
@@ -198,11 +179,70 @@ TEST (ClapState, DamagedStateIsRefusedAndTheInstanceKeepsWorking)
     auto truncated = before.bytes;
     truncated.resize (truncated.size() / 2);
     ByteSource damaged { truncated };
-    state->load (plugin, &damaged.stream);
+    EXPECT_FALSE (state->load (plugin, &damaged.stream)) << "a damaged state is reported, not taken";
 
     ByteSink after;
     ASSERT_TRUE (state->save (plugin, &after.stream));
     EXPECT_EQ (after.bytes, before.bytes);
-    plugin->destroy (plugin);
-    module.deinit();
+}
+
+namespace
+{
+bool isParameterEvent (const EventCopy& ev)
+{
+    const auto type = ev.header().type;
+    return type == CLAP_EVENT_PARAM_VALUE || type == CLAP_EVENT_PARAM_GESTURE_BEGIN || type == CLAP_EVENT_PARAM_GESTURE_END;
+}
+} // namespace
+
+// A host opening its project restores the plug-in's state: that is no edit of
+// the user's, so the host hears no gesture, no value and no flush request, only
+// a rescan of the values.
+TEST (ClapState, HostLoadIsNotAnEdit)
+{
+    ClapInstance instance;
+    ASSERT_EQ (instance.load(), "");
+    auto& host = instance.host;
+    const auto* plugin = instance.plugin;
+    const auto* state = instance.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    const auto* params = instance.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+
+    const std::string mappings = "<ParamMappings><Slot index=\"2\" hostedParam=\"2\" name=\"Attack\" value=\"0.25\"/>"
+                                 "<Slot index=\"5\" hostedParam=\"5\" name=\"Release\" value=\"0.75\"/></ParamMappings>";
+    for (int load = 0; load < 2; ++load) // the second load moves "_internal" the other way
+    {
+        SCOPED_TRACE ("load " + std::to_string (load));
+        host.rescans.clear();
+        ByteSource source { stateBlock (stateDocument (mappings)) };
+        ASSERT_TRUE (state->load (plugin, &source.stream));
+        host.pumpFor (plugin, 30);
+
+        EXPECT_EQ (host.flushRequests, 0);
+        EXPECT_EQ (host.dirtyMarks, 0) << "the host's own state is not modified by loading it";
+        ASSERT_FALSE (host.rescans.empty());
+        EXPECT_TRUE ((host.rescans.front() & CLAP_PARAM_RESCAN_VALUES) != 0);
+
+        OutputEvents flushed;
+        InputEvents none;
+        params->flush (plugin, none.get(), flushed.get());
+        for (const auto& ev : flushed.events)
+            EXPECT_FALSE (isParameterEvent (ev)) << "event type " << ev.header().type;
+
+        ASSERT_TRUE (plugin->activate (plugin, testSampleRate, 1, testBlockSize));
+        ASSERT_TRUE (plugin->start_processing (plugin));
+        OutputEvents out;
+        StereoOutput audio (testBlockSize);
+        processBlock (plugin, testBlockSize, none, out, audio);
+        for (const auto& ev : out.events)
+            EXPECT_FALSE (isParameterEvent (ev)) << "event type " << ev.header().type;
+        plugin->stop_processing (plugin);
+        plugin->deactivate (plugin);
+    }
+
+    // The restored values are there for the host to read.
+    clap_param_info_t info {};
+    ASSERT_TRUE (params->get_info (plugin, 5, &info));
+    double value = 0.0;
+    ASSERT_TRUE (params->get_value (plugin, info.id, &value));
+    EXPECT_NEAR (value, 0.75, 1e-4);
 }

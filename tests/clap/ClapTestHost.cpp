@@ -35,7 +35,7 @@ ClapTestHost::ClapTestHost (Options o) : options (o), mainThread (std::this_thre
     host.request_process = [] (const clap_host_t* h) { ++self (h).processRequests; };
     host.request_callback = [] (const clap_host_t* h) {
         ++self (h).callbackRequests;
-        self (h).callbackPending = true;
+        self (h).callbackPending.store (true);
     };
 
     params.rescan = [] (const clap_host_t* h, clap_param_rescan_flags flags) { self (h).rescans.push_back (flags); };
@@ -96,11 +96,8 @@ void ClapTestHost::pump (const clap_plugin_t* plugin)
             if (ext != nullptr)
                 ext->on_timer (plugin, id);
     }
-    if (callbackPending)
-    {
-        callbackPending = false;
+    if (callbackPending.exchange (false))
         plugin->on_main_thread (plugin);
-    }
 }
 
 void ClapTestHost::pumpFor (const clap_plugin_t* plugin, int milliseconds)

@@ -4,6 +4,8 @@
 // way a real host's event loop would.
 #include "clap/ClapAbi.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -36,6 +38,20 @@ public:
     void pump (const clap_plugin_t* plugin);
     /** Pumps for a while. */
     void pumpFor (const clap_plugin_t* plugin, int milliseconds);
+    /** Pumps until done() holds or the deadline passes; returns done(). */
+    template <typename Condition>
+    bool pumpUntil (const clap_plugin_t* plugin, Condition&& done, int deadlineMs = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (deadlineMs);
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            pump (plugin);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        return true;
+    }
 
     Options options;
     std::thread::id mainThread;
@@ -46,15 +62,16 @@ public:
     std::set<int> fds;
     std::vector<uint32_t> rescans;
     int flushRequests = 0;
-    int callbackRequests = 0;
+    std::atomic<int> callbackRequests { 0 }; // thread-safe requests: atomics
     int restartRequests = 0;
-    int processRequests = 0;
+    std::atomic<int> processRequests { 0 };
     int dirtyMarks = 0;
     int latencyChanges = 0;
     int closedCalls = 0;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     std::vector<std::string> unknownExtensions;
     bool acceptResize = true;
+    std::atomic<bool> callbackPending { false }; ///< a main-thread callback was requested
 
 private:
     static ClapTestHost& self (const clap_host_t* h) { return *static_cast<ClapTestHost*> (h->host_data); }
@@ -69,6 +86,5 @@ private:
     clap_host_posix_fd_support_t fdSupport {};
     clap_host_thread_check_t threadCheck {};
     clap_id nextTimerId = 1;
-    bool callbackPending = false;
 };
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -29,6 +30,9 @@ struct XDisplayForTests::Xlib
     int (*getGeometry) (void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*) = nullptr;
     int (*free) (void*) = nullptr;
     int (*sync) (void*, int) = nullptr;
+    void* (*getImage) (void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    unsigned long (*getPixel) (void*, int, int) = nullptr;
+    int (*destroyImage) (void*) = nullptr;
     using ErrorHandler = int (*) (void*, void*);
     ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
     ErrorHandler previousHandler = nullptr;
@@ -46,7 +50,8 @@ struct XDisplayForTests::Xlib
             && sym (defaultRootWindow, "XDefaultRootWindow") && sym (createSimpleWindow, "XCreateSimpleWindow")
             && sym (mapWindow, "XMapWindow") && sym (destroyWindow, "XDestroyWindow") && sym (queryTree, "XQueryTree")
             && sym (getGeometry, "XGetGeometry") && sym (free, "XFree") && sym (sync, "XSync")
-            && sym (setErrorHandler, "XSetErrorHandler");
+            && sym (setErrorHandler, "XSetErrorHandler") && sym (getImage, "XGetImage") && sym (getPixel, "XGetPixel")
+            && sym (destroyImage, "XDestroyImage");
     }
 };
 
@@ -159,5 +164,31 @@ bool XDisplayForTests::firstChildSize (unsigned long window, unsigned& width, un
     int px = 0, py = 0;
     unsigned border = 0, depth = 0;
     return x->getGeometry (display, child, &root, &px, &py, &width, &height, &border, &depth) != 0;
+}
+
+int XDisplayForTests::coloursOfFirstChild (unsigned long window)
+{
+    x->sync (display, 0);
+    unsigned long root = 0, parent = 0;
+    unsigned long* children = nullptr;
+    unsigned count = 0;
+    if (x->queryTree (display, window, &root, &parent, &children, &count) == 0 || count == 0)
+        return 0;
+    const auto child = children[0];
+    x->free (children);
+    int px = 0, py = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (x->getGeometry (display, child, &root, &px, &py, &width, &height, &border, &depth) == 0 || width == 0 || height == 0)
+        return 0;
+    constexpr int zPixmap = 2;
+    auto* image = x->getImage (display, child, 0, 0, width, height, ~0ul, zPixmap);
+    if (image == nullptr)
+        return 0;
+    std::set<unsigned long> colours;
+    for (unsigned y = 0; y < height; y += 3)
+        for (unsigned xx = 0; xx < width; xx += 3)
+            colours.insert (x->getPixel (image, static_cast<int> (xx), static_cast<int> (y)));
+    x->destroyImage (image);
+    return static_cast<int> (colours.size());
 }
 }

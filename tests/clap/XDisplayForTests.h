@@ -28,6 +28,9 @@ public:
     int countChildren (unsigned long window);
     /** Size of the first child of a window; false when it has none. */
     bool firstChildSize (unsigned long window, unsigned& width, unsigned& height);
+    /** How many different colours a grid of samples over the first child of a
+        window shows (0 when it has none): a painted editor shows several. */
+    int coloursOfFirstChild (unsigned long window);
 
 private:
     struct Xlib;

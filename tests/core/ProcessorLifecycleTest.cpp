@@ -134,5 +134,5 @@ TEST (ProcessorLifecycle, HeartbeatSendsNothingByDefaultAndIsJoinedWhenCancelled
     const auto body = UsageHeartbeat::buildBody ("0123456789abcdef0123456789abcdef", {});
     EXPECT_TRUE (body.contains ("\"session_id\": \"0123456789abcdef0123456789abcdef\"") || body.contains ("\"session_id\":\"0123456789abcdef0123456789abcdef\""));
     EXPECT_TRUE (body.contains ("Unknown DAW"));
-    EXPECT_TRUE (body.contains ("0.9.9.1"));
+    EXPECT_TRUE (body.contains ("0.9.91"));
 }

@@ -43,7 +43,7 @@ TEST (ProcessorServices, SettingsFileValuesAreClampedAndMalformedFilesKeepDefaul
     GlobalSettings::getSettingsFile().replaceWithText ("{\"keyboardLayout\": 7, \"pitchBendRange\": 400}");
     settings.load();
     EXPECT_EQ (settings.keyboardLayout.load(), 2);
-    EXPECT_EQ (settings.pitchBendRange.load(), 96);
+    EXPECT_EQ (settings.pitchBendRange.load(), 48); // only 12, 24, 48 and 96 are kept
 
     GlobalSettings::getSettingsFile().replaceWithText ("not json");
     settings.load();

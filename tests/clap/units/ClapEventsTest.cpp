@@ -129,3 +129,42 @@ TEST (ClapEvents, RefusedPushesAreCounted)
     clap_output_events_t full { nullptr, [] (const clap_output_events_t*, const clap_event_header_t*) { return false; } };
     EXPECT_EQ (vt::clap::pushMidiBuffer (midi, full, 64), 2);
 }
+
+TEST (ClapEvents, NoteOffsAndChokesEndOnlyTheHeldNotesTheyMatch)
+{
+    vt::clap::NoteInput input;
+    juce::MidiBuffer midi;
+    const auto on = [&] (int16_t ch, int16_t key, int32_t id) {
+        auto ev = noteEvent (CLAP_EVENT_NOTE_ON, 0, ch, key, 1.0);
+        ev.note_id = id;
+        return input.add (ev.header, midi, 0);
+    };
+    ASSERT_TRUE (on (0, 60, 1));
+    ASSERT_TRUE (on (0, 62, 2));
+    ASSERT_TRUE (on (5, 60, 3));
+    midi.clear();
+
+    auto off = noteEvent (CLAP_EVENT_NOTE_OFF, 0, -1, 60, 0.5); // key 60 anywhere
+    ASSERT_TRUE (input.add (off.header, midi, 7));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 7, { 0x80, 60, 64 } }, { 7, { 0x85, 60, 64 } } }));
+
+    midi.clear();
+    ASSERT_TRUE (input.add (off.header, midi, 8));
+    EXPECT_TRUE (contents (midi).empty()) << "already ended";
+
+    midi.clear();
+    auto choke = noteEvent (CLAP_EVENT_NOTE_CHOKE, 0, 0, -1, 0.0);
+    choke.note_id = 2;
+    ASSERT_TRUE (input.add (choke.header, midi, 3));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 3, { 0x80, 62, 0 } } }));
+
+    midi.clear();
+    ASSERT_TRUE (on (9, 70, -1));
+    input.forgetHeldNotes(); // after a reset nothing is held
+    midi.clear();
+    ASSERT_TRUE (input.add (noteEvent (CLAP_EVENT_NOTE_OFF, 0, -1, -1, 0.0).header, midi, 0));
+    EXPECT_TRUE (contents (midi).empty());
+
+    auto bad = noteEvent (CLAP_EVENT_NOTE_OFF, 0, -2, 60, 0.0);
+    EXPECT_FALSE (input.add (bad.header, midi, 0)) << "-1 is the only wildcard";
+}

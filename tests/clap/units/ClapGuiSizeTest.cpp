@@ -21,10 +21,12 @@ protected:
         gui.onOpenChanged = [this] (bool open) { openEvents.push_back (open); };
     }
 
+    // What the gui's callback writes is declared before the gui, so that it
+    // outlives the gui's destructor (which reports the editor closing).
+    std::vector<bool> openEvents;
     SmallProcessor processor;
     ClapTestHost host;
     vt::clap::ClapGui gui { processor, *host.get() };
-    std::vector<bool> openEvents;
 };
 }
 
@@ -69,9 +71,34 @@ TEST_F (ClapGuiSize, HostResizingIsHeldToTheEditorsLimits)
     ASSERT_TRUE (gui.adjustSize (w, h));
     EXPECT_EQ (w, 200u);
     EXPECT_EQ (h, 1200u);
-    EXPECT_FALSE (gui.setSize (50, 5000)) << "the size applied differs from the one asked for";
+    EXPECT_FALSE (gui.setSize (50, 5000)) << "a size the editor does not take is refused";
+    EXPECT_EQ (editor->getWidth(), 800) << "and changes nothing";
+    EXPECT_EQ (editor->getHeight(), 600);
+    EXPECT_TRUE (gui.setSize (w, h)) << "the adjusted size is taken";
     EXPECT_EQ (editor->getWidth(), 200);
     EXPECT_EQ (editor->getHeight(), 1200);
+
+    EXPECT_FALSE (gui.setScale (2.0)) << "the display's scale is read by the framework";
+    uint32_t nowW = 0, nowH = 0;
+    ASSERT_TRUE (gui.getSize (nowW, nowH));
+    EXPECT_EQ (nowW, 200u);
+    EXPECT_EQ (nowH, 1200u);
+}
+
+TEST_F (ClapGuiSize, ARefusedResizeRequestLeavesTheEditorAsItWas)
+{
+    ASSERT_TRUE (gui.create (CLAP_WINDOW_API_X11, false));
+    host.acceptResize = false;
+    auto* editor = processor.getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setSize (640, 480);
+    ASSERT_EQ (host.resizeRequests.size(), 1u);
+    EXPECT_EQ (editor->getWidth(), 400);
+    EXPECT_EQ (editor->getHeight(), 300);
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE (gui.getSize (w, h));
+    EXPECT_EQ (w, 400u);
+    EXPECT_EQ (h, 300u);
 }
 
 TEST_F (ClapGuiSize, NoEditorNoGui)

@@ -185,7 +185,7 @@ TEST_F (ClapParams, ProcessorNoticesReachTheHostOnItsMainThread)
 {
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
-    EXPECT_GE (host.callbackRequests, 1);
+    EXPECT_GE (host.callbackRequests.load(), 1);
     EXPECT_TRUE (host.rescans.empty()) << "rescan belongs to the main-thread callback";
 
     params.onMainThread();
@@ -193,15 +193,95 @@ TEST_F (ClapParams, ProcessorNoticesReachTheHostOnItsMainThread)
     EXPECT_TRUE ((host.rescans[0] & CLAP_PARAM_RESCAN_INFO) != 0);
     EXPECT_EQ (host.dirtyMarks, 1);
 
-    params.setActive (true);
-    processor.setLatencySamples (64);
-    params.onMainThread();
-    EXPECT_EQ (host.restartRequests, 1) << "a new latency while active needs a restart";
-    params.setActive (false);
-    processor.setLatencySamples (32);
-    params.onMainThread();
-    EXPECT_EQ (host.latencyChanges, 1);
-
     params.onMainThread();
     EXPECT_EQ (host.rescans.size(), 1u) << "each notice delivered once";
+}
+
+TEST_F (ClapParams, LatencyIsAnnouncedOnlyWhileBeingActivated)
+{
+    processor.setLatencySamples (32); // inactive: told at the next activation, not now
+    params.onMainThread();
+    EXPECT_EQ (host.latencyChanges, 0);
+    EXPECT_EQ (host.restartRequests, 0);
+    params.onActivating();
+    EXPECT_EQ (host.latencyChanges, 1);
+    params.setActive (true);
+
+    processor.setLatencySamples (64); // active: the host must restart the plug-in
+    params.onMainThread();
+    EXPECT_EQ (host.restartRequests, 1);
+    EXPECT_EQ (host.latencyChanges, 1);
+    params.setActive (false);
+    params.onActivating();
+    EXPECT_EQ (host.latencyChanges, 2);
+
+    params.onActivating(); // unchanged since: nothing to tell
+    EXPECT_EQ (host.latencyChanges, 2);
+}
+
+TEST_F (ClapParams, GesturesReachTheHostInTheOrderTheyHappened)
+{
+    params.setProcessing (true);
+    auto& gain = *processor.gain;
+    gain.beginChangeGesture();
+    gain.setValueNotifyingHost (0.25f);
+    gain.endChangeGesture();
+    gain.beginChangeGesture(); // let go and grabbed again within one block
+    gain.setValueNotifyingHost (0.75f);
+    processor.steps->beginChangeGesture();
+
+    OutputEvents out;
+    params.writeOutput (*out.get());
+    std::vector<std::pair<uint16_t, clap_id>> got;
+    for (const auto& ev : out.events)
+        got.emplace_back (ev.header().type, ev.header().type == CLAP_EVENT_PARAM_VALUE ? ev.as<clap_event_param_value_t>().param_id
+                                                                                      : ev.as<clap_event_param_gesture_t>().param_id);
+    const std::vector<std::pair<uint16_t, clap_id>> expected {
+        { CLAP_EVENT_PARAM_GESTURE_BEGIN, id ("Gain") }, { CLAP_EVENT_PARAM_VALUE, id ("Gain") },
+        { CLAP_EVENT_PARAM_GESTURE_END, id ("Gain") },   { CLAP_EVENT_PARAM_GESTURE_BEGIN, id ("Gain") },
+        { CLAP_EVENT_PARAM_VALUE, id ("Gain") },         { CLAP_EVENT_PARAM_GESTURE_BEGIN, id ("Steps") },
+    };
+    EXPECT_EQ (got, expected);
+    ASSERT_EQ (out.events.size(), expected.size());
+    EXPECT_NEAR (out.events[1].as<clap_event_param_value_t>().value, 0.25, 1e-6);
+    EXPECT_NEAR (out.events[4].as<clap_event_param_value_t>().value, 0.75, 1e-6);
+    gain.endChangeGesture();
+    processor.steps->endChangeGesture();
+}
+
+// A processor whose state load behaves like ours: it moves a parameter inside
+// a gesture, reports new infos and a changed state.
+TEST_F (ClapParams, AHostStateLoadIsNotEchoedAndEndsWithARescan)
+{
+    const auto loadLikeOurs = [this] {
+        processor.gain->beginChangeGesture();
+        processor.gain->setValueNotifyingHost (0.51f);
+        processor.gain->endChangeGesture();
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    };
+
+    EXPECT_TRUE (params.loadHostState ([&] { loadLikeOurs(); return true; }));
+    params.onMainThread();
+    OutputEvents out;
+    params.flush (nullptr, out.get());
+    EXPECT_TRUE (out.events.empty());
+    EXPECT_EQ (host.flushRequests, 0);
+    EXPECT_EQ (host.dirtyMarks, 0);
+    ASSERT_EQ (host.rescans.size(), 1u);
+    EXPECT_EQ (host.rescans[0], uint32_t (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_INFO));
+
+    // A refused load tells the host nothing.
+    EXPECT_FALSE (params.loadHostState ([] { return false; }));
+    EXPECT_EQ (host.rescans.size(), 1u);
+
+    // The same from the plug-in's own interface (a sketch the user opens) is an
+    // edit: the gesture goes out and the host marks its project modified.
+    loadLikeOurs();
+    params.onMainThread();
+    OutputEvents edit;
+    params.flush (nullptr, edit.get());
+    EXPECT_EQ (edit.events.size(), 3u);
+    EXPECT_GE (host.flushRequests, 1);
+    EXPECT_EQ (host.dirtyMarks, 1);
 }

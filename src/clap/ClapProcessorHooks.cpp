@@ -1,0 +1,45 @@
+#include "clap/ClapProcessorHooks.h"
+
+#include "core/MappableParameter.h"
+#include "core/StateDocument.h"
+#include "core/VeltrancioAudioProcessor.h"
+
+namespace vt::clap::hooks
+{
+ClapParameters::Traits parameterTraits (const juce::AudioProcessorParameter& parameter)
+{
+    if (const auto* slot = dynamic_cast<const MappableParameter*> (&parameter))
+        return { ! slot->isMapped(), true };
+    if (const auto* withId = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&parameter);
+        withId != nullptr && withId->getParameterID() == "_undo_guard")
+        return { true, false };
+    return { false, parameter.isAutomatable() };
+}
+
+bool processorIsIdle (juce::AudioProcessor& processor) noexcept
+{
+    auto* p = dynamic_cast<VeltrancioAudioProcessor*> (&processor);
+    if (p == nullptr)
+        return false;
+    if (p->localPlayActive.load() || p->triggerActive.load() || p->panicRequested.load() || p->stopRequested.load())
+        return false;
+    bool previewsWaiting = false;
+    p->previewRing.peek ([&previewsWaiting] (const auto&) { previewsWaiting = true; });
+    return ! previewsWaiting;
+}
+
+bool restoreState (juce::AudioProcessor& processor, const void* data, int size)
+{
+    // Our processor tells whether it took the document; setStateInformation cannot.
+    if (auto* p = dynamic_cast<VeltrancioAudioProcessor*> (&processor))
+        return readStateDocument (*p, data, size);
+    processor.setStateInformation (data, size);
+    return true;
+}
+
+void setWakeCallback (juce::AudioProcessor& processor, std::function<void()> wake)
+{
+    if (auto* p = dynamic_cast<VeltrancioAudioProcessor*> (&processor))
+        p->onWakeRequested = std::move (wake);
+}
+}

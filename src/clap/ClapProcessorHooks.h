@@ -1,0 +1,26 @@
+#pragma once
+#include "clap/ClapParams.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+namespace vt::clap::hooks
+{
+/** What the wrapper knows of this plug-in's own processor beyond the framework's
+    interface; for any other processor each answer is the neutral one. */
+
+/** "_internal" is hidden from the host and not automatable; a mapping slot is
+    hidden while nothing is mapped to it. */
+ClapParameters::Traits parameterTraits (const juce::AudioProcessorParameter& parameter);
+
+/** True while nothing of the processor's own needs blocks (no local playback,
+    no trigger voice, no preview or panic waiting). Audio thread. */
+bool processorIsIdle (juce::AudioProcessor& processor) noexcept;
+
+/** Restores state bytes; false when the processor refused them (nothing restored). */
+bool restoreState (juce::AudioProcessor& processor, const void* data, int size);
+
+/** Installs what the processor calls when local playback or a preview starts. */
+void setWakeCallback (juce::AudioProcessor& processor, std::function<void()> wake);
+}

@@ -1,0 +1,138 @@
+#include "files/SketchFileCommands.h"
+
+#include "core/VeltrancioAudioProcessor.h"
+#include "files/NoteFileReader.h"
+#include "files/SafeFileWrite.h"
+#include "files/SketchFile.h"
+
+SketchFileCommands::SketchFileCommands (VeltrancioAudioProcessor& p, FileCommandUi& u) : processor (p), ui (u) {}
+
+SketchFileCommands::~SketchFileCommands() = default;
+
+/** Wraps a member callback so that it does nothing once this object is gone. */
+template <typename Fn>
+auto SketchFileCommands::guarded (Fn&& fn)
+{
+    return [weak = std::weak_ptr<bool> (alive), fn = std::forward<Fn> (fn)] (auto&&... args) {
+        if (weak.lock() != nullptr)
+            fn (std::forward<decltype (args)> (args)...);
+    };
+}
+
+void SketchFileCommands::showOpenSketchChooser()
+{
+    ui.chooseFile ({ "Open Sketch", ui.getLastBrowseDirectory(), "*.vt", false, false },
+                   guarded ([this] (const juce::File& f) { openSketchFile (f); }));
+}
+
+void SketchFileCommands::openSketchFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return;
+    ui.setLastBrowseDirectory (file);
+
+    // Opening restores the instrument settings too; the render is using the instrument.
+    if (processor.offlineRenderActive.load())
+    {
+        ui.showAlert (FileCommandUi::AlertIcon::warning, "Open Sketch",
+                      "A sketch cannot be opened while audio is being rendered.");
+        return;
+    }
+
+    juce::MemoryBlock bytes;
+    if (! vt::files::readSketchFile (file, bytes))
+    {
+        ui.showAlert (FileCommandUi::AlertIcon::warning, "Open Sketch", "Failed to read file:\n" + file.getFullPathName());
+        return;
+    }
+    processor.sketchStore.pushUndoSnapshot();
+    processor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+    if (onSketchChanged)
+        onSketchChanged();
+}
+
+void SketchFileCommands::showSaveSketchChooser()
+{
+    ui.chooseFile ({ "Save Sketch", ui.getLastBrowseDirectory(), "*.vt", true, true },
+                   guarded ([this] (const juce::File& f) { saveSketchFile (f); }));
+}
+
+void SketchFileCommands::saveSketchFile (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return;
+    ui.setLastBrowseDirectory (chosen);
+
+    const auto target = vt::files::withSketchExtension (chosen);
+    // The chooser warned about the name the user typed; adding ".vt" may name another file.
+    if (target != chosen && target.exists())
+    {
+        ui.confirm ("Save Sketch", "\"" + target.getFileName() + "\" already exists. Do you want to replace it?",
+                    "Replace", "Cancel", guarded ([this, target] (bool replace) {
+                        if (replace)
+                            writeSketch (target);
+                    }));
+        return;
+    }
+    writeSketch (target);
+}
+
+void SketchFileCommands::writeSketch (const juce::File& target)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    if (state.getSize() == 0 || ! vt::files::replaceFileContents (target, state))
+        ui.showAlert (FileCommandUi::AlertIcon::warning, "Save Sketch",
+                      "Failed to save sketch to:\n" + target.getFullPathName());
+}
+
+void SketchFileCommands::showImportMidiChooser()
+{
+    ui.chooseFile ({ "Import MIDI / MPE File", ui.getLastBrowseDirectory(), "*.mid;*.midi;*.mpe", false, false },
+                   guarded ([this] (const juce::File& f) { importMidiFile (f); }));
+}
+
+void SketchFileCommands::showMergeMidiChooser()
+{
+    ui.chooseFile ({ "Merge MIDI / MPE File", ui.getLastBrowseDirectory(), "*.mid;*.midi;*.mpe", false, false },
+                   guarded ([this] (const juce::File& f) { mergeMidiFile (f); }));
+}
+
+void SketchFileCommands::importMidiFile (const juce::File& file) { addNotesFromFile (file, true); }
+
+void SketchFileCommands::mergeMidiFile (const juce::File& file) { addNotesFromFile (file, false); }
+
+void SketchFileCommands::addNotesFromFile (const juce::File& file, bool replace)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return;
+    ui.setLastBrowseDirectory (file);
+
+    auto read = vt::files::readNoteFile (file);
+    if (read.notes.empty())
+    {
+        ui.showAlert (FileCommandUi::AlertIcon::info, replace ? "Import" : "Merge",
+                      "No notes found in: " + file.getFileName());
+        return;
+    }
+
+    // One undo step and one store call: the audio thread sees the sketch before or after,
+    // never a half-imported file.
+    processor.sketchStore.pushUndoSnapshot();
+    if (replace)
+    {
+        for (auto& n : read.notes)
+        {
+            n.ensureDefaultPressureCurve();
+            n.ensureDefaultSlideCurve();
+            n.ensureDefaultPanCurve();
+        }
+        processor.sketchStore.replaceNotes (read.notes);
+    }
+    else
+    {
+        processor.sketchStore.addNotes ({}, read.notes);
+    }
+    if (onSketchChanged)
+        onSketchChanged();
+}

@@ -1,0 +1,199 @@
+#include "generators/dialogs/ArpDialog.h"
+
+#include "generators/algorithms/Arpeggio.h"
+#include "generators/widgets/SegmentedRow.h"
+
+#include <cmath>
+
+void ArpKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
+                                           float startAngle, float endAngle, juce::Slider&)
+{
+    const float r = static_cast<float> (std::min (width, height)) * 0.42f;
+    const float cx = static_cast<float> (x) + static_cast<float> (width) * 0.5f;
+    const float cy = static_cast<float> (y) + static_cast<float> (height) * 0.5f;
+    const juce::Colour a (accent);
+    g.setColour (a.withAlpha (static_cast<juce::uint8> (0x0f)));
+    g.fillEllipse (cx - r - 6, cy - r - 6, 2 * (r + 6), 2 * (r + 6));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0e1220u), cx, cy - r, juce::Colour (0xff060a12u), cx, cy + r, false));
+    g.fillEllipse (cx - r, cy - r, 2 * r, 2 * r);
+    g.setColour (juce::Colour (0xff334155u));
+    g.drawEllipse (cx - r, cy - r, 2 * r, 2 * r, 1.0f);
+    const float tr = r - 4;
+    const juce::PathStrokeType stroke (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    juce::Path track;
+    track.addCentredArc (cx, cy, tr, tr, 0, startAngle, endAngle, true);
+    g.setColour (juce::Colour (0xff1e293bu));
+    g.strokePath (track, stroke);
+    const float angle = startAngle + position * (endAngle - startAngle);
+    if (angle > startAngle + 0.01f)
+    {
+        juce::Path value;
+        value.addCentredArc (cx, cy, tr, tr, 0, startAngle, angle, true);
+        g.setGradientFill (juce::ColourGradient (vt::glow::darken (a, 0.2f), cx, cy - tr, vt::glow::lighten (a, 1.0f / 1.1f), cx, cy + tr, false));
+        g.strokePath (value, stroke);
+    }
+    const juce::Point<float> thumb (cx + std::cos (angle - juce::MathConstants<float>::halfPi) * tr,
+                                    cy + std::sin (angle - juce::MathConstants<float>::halfPi) * tr);
+    g.setColour (a.withAlpha (static_cast<juce::uint8> (0x4c)));
+    g.fillEllipse (thumb.x - 8, thumb.y - 8, 16, 16);
+    g.setColour (a);
+    g.fillEllipse (thumb.x - 4, thumb.y - 4, 8, 8);
+    g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x99)));
+    g.fillEllipse (thumb.x - 2, thumb.y - 2, 4, 4);
+    const float cap = r * 0.52f;
+    g.setColour (juce::Colour (0xff080c14u));
+    g.fillEllipse (cx - cap, cy - cap, 2 * cap, 2 * cap);
+    g.setColour (juce::Colour (0xff1e293bu));
+    g.drawEllipse (cx - cap, cy - cap, 2 * cap, 2 * cap, 0.8f);
+}
+
+ArpDialog::ArpDialog (const GeneratorLook& lookIn)
+    : applyButton (lookIn), cancelButton (lookIn), look (lookIn), knobLook (lookIn.accent)
+{
+    for (auto* s : { &rateSlider, &gateSlider })
+    {
+        s->setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        s->setLookAndFeel (&knobLook);
+        addAndMakeVisible (s);
+    }
+    rateSlider.setRange (0, 6, 1);
+    gateSlider.setRange (5, 100, 1);
+    rateSlider.setValue (0, juce::dontSendNotification);
+    gateSlider.setValue (5, juce::dontSendNotification);
+    // Each knob reports once the message loop runs, after the launcher wired the preview.
+    rateSlider.setValue (3, juce::sendNotificationAsync);
+    gateSlider.setValue (80, juce::sendNotificationAsync);
+    rateSlider.onValueChange = [this] { updatePreview(); };
+    gateSlider.onValueChange = [this] { updatePreview(); };
+
+    const auto label = [this] (juce::Label& l, const juce::String& text, juce::Font f, juce::uint32 colour) {
+        l.setText (text, juce::dontSendNotification);
+        l.setFont (f);
+        l.setColour (juce::Label::textColourId, juce::Colour (colour));
+        l.setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (l);
+    };
+    label (rateLabel, "Rate", look.regular (13), 0xffcbd5e1);
+    label (gateLabel, "Gate", look.regular (13), 0xffcbd5e1);
+    label (rateValueLabel, "1/8", look.semiBold (13), 0xff94a3b8);
+    label (gateValueLabel, "80%", look.semiBold (13), 0xff94a3b8);
+
+    applyButton.setText ("Apply");
+    applyButton.style = 1;
+    applyButton.colour = 0xff22c55e;
+    cancelButton.setText ("Cancel");
+    cancelButton.style = 2;
+    cancelButton.colour = 0xffef4444;
+    applyButton.onClick = [this] { if (auto cb = onApply) cb(); }; // may delete this dialog
+    cancelButton.onClick = [this] { if (auto cb = onCancel) cb(); };
+    addAndMakeVisible (applyButton);
+    addAndMakeVisible (cancelButton);
+}
+
+ArpDialog::~ArpDialog()
+{
+    rateSlider.setLookAndFeel (nullptr);
+    gateSlider.setLookAndFeel (nullptr);
+}
+
+void ArpDialog::updatePreview()
+{
+    const int index = std::clamp (static_cast<int> (rateSlider.getValue()), 0, 6);
+    const auto& rate = vt::arp::rates[index];
+    const double gate = gateSlider.getValue() / 100.0;
+    rateValueLabel.setText (rate.label, juce::dontSendNotification);
+    gateValueLabel.setText (juce::String (static_cast<int> (gateSlider.getValue())) + "%", juce::dontSendNotification);
+    auto result = generateArpeggio (notes, rate.beats, noteType, gate, pattern, seed);
+    if (auto cb = onPreview)
+        cb (std::move (result));
+}
+
+void ArpDialog::resized()
+{
+    const auto k = [this] (int n) { return look.k (n); };
+    const int W = getWidth();
+    const int knobX = W / 4 - k (68) / 2;
+    rateSlider.setBounds (knobX, k (54), k (68), k (68));
+    gateSlider.setBounds (knobX + W / 2, k (54), k (68), k (68));
+    for (auto [caption, value, knob] : { std::tuple { &rateLabel, &rateValueLabel, &rateSlider },
+                                         std::tuple { &gateLabel, &gateValueLabel, &gateSlider } })
+    {
+        caption->setBounds (knob->getX() - 10, k (54) + k (68) + 2, k (68) + 20, k (16));
+        value->setBounds (knob->getX() - 10, k (54) + k (68) + k (16), k (68) + 20, k (14));
+    }
+    const int y1 = k (54) + k (68) + k (36);
+    const int yT = y1 + k (8);
+    const float xB = static_cast<float> (k (55) + k (12) + k (4));
+    const float bw3 = (static_cast<float> (W - k (12)) - xB) / 3.0f;
+    const float bw6 = (static_cast<float> (W - k (12)) - xB) / 6.0f;
+    typeCaption = { static_cast<float> (k (12)), static_cast<float> (yT), static_cast<float> (k (55)), static_cast<float> (k (26)) };
+    typeButtonBounds.clear();
+    for (int i = 0; i < 3; ++i)
+        typeButtonBounds.emplace_back (xB + static_cast<float> (i) * bw3, static_cast<float> (yT), bw3, static_cast<float> (k (26)));
+    const int y2 = yT + k (26) + k (8);
+    const int yP = y2 + k (8);
+    patternCaption = { static_cast<float> (k (12)), static_cast<float> (yP), static_cast<float> (k (55)), static_cast<float> (k (26)) };
+    patternButtonBounds.clear();
+    for (int i = 0; i < 6; ++i)
+        patternButtonBounds.emplace_back (xB + static_cast<float> (i) * bw6, static_cast<float> (yP), bw6, static_cast<float> (k (26)));
+    const int y3 = yP + k (26) + k (10);
+    dividers[0] = y1;
+    dividers[1] = y2;
+    dividers[2] = y3;
+    applyButton.setBounds (W - 2 * k (100) - k (6) - k (12), y3 + k (10), k (100), k (34));
+    cancelButton.setBounds (W - k (100) - k (12), y3 + k (10), k (100), k (34));
+    const int height = y3 + k (34) + k (10) + k (12);
+    if (height != getHeight())
+        setSize (W, height);
+}
+
+void ArpDialog::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (e.getPosition().y <= 33 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void ArpDialog::mouseDown (const juce::MouseEvent& e)
+{
+    dragger.press (*this, e, 34, false);
+    const auto p = e.position;
+    if (const int t = vt::widgets::cellAt (typeButtonBounds, p); t >= 0)
+        noteType = t;
+    else if (const int q = vt::widgets::cellAt (patternButtonBounds, p); q >= 0)
+    {
+        pattern = q;
+        if (q == 5)
+            seed = random->nextInt();
+    }
+    else
+        return;
+    repaint();
+    updatePreview(); // last: the preview may close this dialog
+}
+
+void ArpDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
+void ArpDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
+
+void ArpDialog::paint (juce::Graphics& g)
+{
+    DialogFrameSpec spec;
+    spec.title = "Arpeggiate";
+    spec.titleBox = { 12, 8, 0, 24 };
+    vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
+    g.setFont (look.regular (11));
+    g.setColour (juce::Colour (look.accent));
+    g.drawText ("Select notes to arpeggiate  |  Live preview", 12, 36, getWidth() - 24, 14, juce::Justification::centredLeft, true);
+    g.setColour (juce::Colour ((look.accent & 0x00ffffffu) | 0x33000000u));
+    for (int y : dividers)
+        if (y >= 1)
+        {
+            g.fillRect (12, y, getWidth() - 24, 1);
+            g.fillRect (12, y + 2, getWidth() - 24, 1);
+        }
+    g.setFont (look.regular (13));
+    g.setColour (juce::Colour (look.accent));
+    g.drawText ("TYPE", typeCaption, juce::Justification::centredLeft);
+    g.drawText ("PATTERN", patternCaption, juce::Justification::centredLeft);
+    vt::widgets::paintSegmentedRow (g, typeButtonBounds, { "Note", "Dot", "Trip" }, noteType, look, 14);
+    vt::widgets::paintSegmentedRow (g, patternButtonBounds, { "Up", "Down", "U/D", "D/U", "Conv", "Rand" }, pattern, look, 14);
+}

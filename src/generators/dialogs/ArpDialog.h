@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/model/NoteData.h"
+#include "generators/widgets/DialogFrame.h"
+#include "generators/widgets/GlowButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** Round knobs in the accent colour. */
+class ArpKnobLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    explicit ArpKnobLookAndFeel (juce::uint32 accentColour) : accent (accentColour) {}
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,
+                           float endAngle, juce::Slider&) override;
+
+private:
+    juce::uint32 accent;
+};
+
+/** "Arpeggiate": Rate and Gate knobs, note type and pattern rows; every change
+    hands the arpeggio of `notes` to onPreview. */
+class ArpDialog : public juce::Component
+{
+public:
+    explicit ArpDialog (const GeneratorLook& look = currentGeneratorLook());
+    ~ArpDialog() override;
+
+    std::function<void (std::vector<NoteData>)> onPreview;
+    std::function<void()> onApply;
+    std::function<void()> onCancel;
+    std::vector<NoteData> notes;
+
+    juce::Slider rateSlider, gateSlider;
+    juce::Label rateLabel, gateLabel, rateValueLabel, gateValueLabel;
+    GlowButton applyButton, cancelButton;
+    std::vector<juce::Rectangle<float>> typeButtonBounds, patternButtonBounds;
+    juce::Rectangle<float> typeCaption, patternCaption;
+    int dividers[3] { -1, -1, -1 };
+    int noteType = 0;
+    int pattern = 0;
+    int seed = 42;
+
+    /** Random generator for new seeds (tests seed their own). */
+    juce::Random* random = &juce::Random::getSystemRandom();
+
+    void updatePreview();
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    GeneratorLook look;
+    ArpKnobLookAndFeel knobLook;
+    DialogDragger dragger;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpDialog)
+};

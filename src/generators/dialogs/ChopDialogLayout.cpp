@@ -1,0 +1,173 @@
+#include "generators/dialogs/ChopDialog.h"
+
+#include "generators/widgets/SegmentedRow.h"
+
+void ChopDialog::resized()
+{
+    const auto k = [this] (int n) { return look.k (n); };
+    const int W = getWidth();
+    const int P = k (12), T = k (54), R = k (32), L = k (80), V = k (50);
+    const int SW = W - 2 * P - L - V - k (4), C = (W - 3 * P) / 2;
+    tabRow = T;
+    slicesTab = { 12, T + 2, 80, 28 };
+    rhythmTab = { 92, T + 2, 80, 28 };
+    scanButton.setBounds (W - 2 * k (48) - k (4) - P, T + k (16), k (48), k (22));
+    openButton.setBounds (W - P - k (48), T + k (16), k (48), k (22));
+    separators[0] = T + k (42);
+    const int r1 = separators[0] + k (6);
+    int y2 = r1 + R + k (4);
+    slicesLabel.setBounds (P, r1, L, R);
+    slicesSlider.setBounds (P + L, r1, SW, R);
+    slicesValueLabel.setBounds (W - V - P, r1, V, R);
+    if (mode == 1)
+    {
+        listViewport.setBounds (P, r1, W - 2 * P, k (90));
+        const int yr = r1 + k (90) + k (4);
+        rateLabel.setBounds (P, yr, L, R);
+        rateSlider.setBounds (P + L, yr, SW, R);
+        rateValueLabel.setBounds (W - V - P, yr, V, R);
+        y2 = yr + R + k (4);
+    }
+    speedLabel.setBounds (P, y2, k (60), k (16));
+    speedCanvas.setBounds (P, y2 + k (18), W - 2 * P, k (60));
+    separators[1] = y2 + k (18) + k (60) + k (6);
+    const int r3 = separators[1] + k (6);
+    gapLabel.setBounds (P, r3, L, R);
+    gapSlider.setBounds (P + L, r3, SW, R);
+    gapValueLabel.setBounds (W - V - P, r3, V, R);
+    const int y4 = r3 + R + k (4);
+    gapCurveLabel.setBounds (P, y4, L, k (16));
+    velocityLabel.setBounds (2 * P + C, y4, k (60), k (16));
+    gapCanvas.setBounds (P, y4 + k (18), C, k (60));
+    velocityCanvas.setBounds (2 * P + C, y4 + k (18), C, k (60));
+    separators[2] = y4 + k (18) + k (60) + k (6);
+    const int r5 = separators[2] + k (6);
+    followButton.setBounds (P, r5, k (120), k (36));
+    saveButton.setBounds (W - P - 3 * k (100) - 2 * k (6), r5, k (100), k (36));
+    bakeButton.setBounds (W - P - 2 * k (100) - k (6), r5, k (100), k (36));
+    cancelButton.setBounds (W - P - k (100), r5, k (100), k (36));
+    const int height = r5 + k (36) + k (12);
+    if (height != getHeight())
+        setSize (W, height);
+}
+
+void ChopDialog::mouseDown (const juce::MouseEvent& e)
+{
+    if (dragger.press (*this, e, 51, true))
+        return;
+    const auto p = e.getPosition();
+    if (! slicesTab.contains (p) && ! rhythmTab.contains (p))
+        return;
+    mode = rhythmTab.contains (p) ? 1 : 0;
+    updateModeControls();
+    resized();
+    updatePreview();
+}
+
+void ChopDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
+void ChopDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
+
+void ChopDialog::paint (juce::Graphics& g)
+{
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220u), 0, 0, juce::Colour (0xf2060a12u), 0, h, false));
+    g.fillRoundedRectangle (0, 0, w, h, 5);
+    g.setColour (juce::Colour (0xff334155u));
+    g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1), std::max (0.0f, h - 1), 5, 1);
+    const auto titleFont = look.semiBold (20);
+    g.setFont (titleFont);
+    g.setColour (juce::Colours::white);
+    g.drawText ("Chop Generator", 12, 8, getWidth() - 24, 24, juce::Justification::centredLeft, true);
+    const auto hint = vt::frame::keyHintText (look, vt::actions::chop, false);
+    if (hint.isNotEmpty())
+    {
+        const int x = static_cast<int> (titleFont.getStringWidthFloat ("Chop Generator") + 24);
+        g.setFont (look.regular (11));
+        g.setColour (juce::Colour (0xff64748bu));
+        g.drawText (hint, x, 20, std::max (0, getWidth() - x - 12), 14, juce::Justification::centredLeft, true);
+    }
+    g.setColour (juce::Colour (0x40ffffffu));
+    for (int x : { 36, 28, 20 })
+        for (int y : { 12, 18 })
+            g.fillEllipse (w - static_cast<float> (x), static_cast<float> (y), 3, 3);
+    g.setFont (look.regular (10));
+    g.setColour (juce::Colour (0xff4ade80u));
+    g.drawText (vt::frame::canvasHint, 12, 36, getWidth() - 24, 14, juce::Justification::centredLeft, true);
+    vt::widgets::paintSegmentedRow (g, { slicesTab.toFloat(), rhythmTab.toFloat() }, { "Slices", "Rhythm" }, mode, look, 11);
+    if (getWidth() - 12 > 12)
+    {
+        g.setColour (juce::Colour (0x3322c55eu));
+        for (int y : separators)
+        {
+            g.fillRect (12, y, getWidth() - 24, 1);
+            g.fillRect (12, y + 2, getWidth() - 24, 1);
+        }
+    }
+}
+
+void ChopDialog::RhythmListContent::paint (juce::Graphics& g)
+{
+    const int W = getWidth();
+    const juce::Colour accent (dialog.look.accent);
+    g.setFont (dialog.look.regular (12));
+    for (int r = 0; r < static_cast<int> (dialog.rhythms.size()); ++r)
+    {
+        const bool chosen = dialog.mode == 1 && r == dialog.selectedRhythm;
+        const juce::Rectangle<float> row (2, static_cast<float> (30 * r + 1), static_cast<float> (W - 4), 28);
+        if (chosen || r == hoveredRow)
+        {
+            g.setColour (chosen ? accent.withAlpha (static_cast<juce::uint8> (0x40)) : juce::Colour (0x15ffffffu));
+            g.fillRoundedRectangle (row, 4);
+        }
+        if (r == dialog.builtInRhythmCount && W - 8 > 8)
+        {
+            g.setColour (juce::Colour (0x664ade80u));
+            g.fillRect (8, 30 * r, W - 16, 1);
+            g.setFont (dialog.look.semiBold (9));
+            g.setColour (juce::Colour (0xff4ade80u));
+            g.drawText ("USER", 8, 30 * r + 2, 40, 10, juce::Justification::centredLeft);
+            g.setFont (dialog.look.regular (12));
+        }
+        g.setColour (chosen ? juce::Colours::white : juce::Colour (0xffcbd5e1u));
+        g.drawText (dialog.rhythmNames[static_cast<size_t> (r)], 10, 30 * r, 120, 30, juce::Justification::centredLeft, true);
+        const auto& rhythm = dialog.rhythms[static_cast<size_t> (r)];
+        if (rhythm.lengthBeats <= 0.001)
+            continue;
+        const float barW = static_cast<float> (W - 138);
+        g.setColour (juce::Colour (0xff0f172au));
+        g.fillRoundedRectangle (130, static_cast<float> (30 * r + 9), barW, 12, 3);
+        g.setColour (accent.withAlpha (chosen ? 1.0f : 0.6f));
+        for (const auto& gate : rhythm.gates)
+            g.fillRoundedRectangle (130 + static_cast<float> (gate.s / rhythm.lengthBeats) * barW, static_cast<float> (30 * r + 10),
+                                    std::max (1.0f, static_cast<float> ((gate.e - gate.s) / rhythm.lengthBeats) * barW), 10, 2);
+    }
+}
+
+void ChopDialog::RhythmListContent::mouseDown (const juce::MouseEvent& e)
+{
+    const int row = e.getPosition().y / 30;
+    if (row >= 0 && row < static_cast<int> (dialog.rhythms.size()))
+    {
+        repaint();
+        dialog.selectRhythm (row); // last: its preview may close the dialog
+    }
+}
+
+void ChopDialog::RhythmListContent::mouseMove (const juce::MouseEvent& e)
+{
+    const int row = e.getPosition().y / 30;
+    if (row != hoveredRow)
+    {
+        hoveredRow = row;
+        repaint();
+    }
+}
+
+void ChopDialog::RhythmListContent::mouseExit (const juce::MouseEvent&)
+{
+    if (hoveredRow != -1)
+    {
+        hoveredRow = -1;
+        repaint();
+    }
+}

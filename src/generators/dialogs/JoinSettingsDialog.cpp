@@ -1,0 +1,262 @@
+#include "generators/dialogs/JoinSettingsDialog.h"
+
+#include "generators/widgets/SegmentedRow.h"
+
+#include <cmath>
+
+namespace vt::join
+{
+juce::String presetName (int index)
+{
+    static const char* names[] = { "Inst", "1/16", "1/8", "1/4", "1/2", "1", "2", "4" };
+    return index >= 0 && index < 8 ? juce::String (names[index]) : juce::String ("?");
+}
+
+int nearestPreset (double beats)
+{
+    int best = 0;
+    for (int i = 1; i < 8; ++i)
+        if (std::abs (presetBeats[i] - beats) < std::abs (presetBeats[best] - beats))
+            best = i;
+    return best;
+}
+} // namespace vt::join
+
+JoinSettingsDialog::JoinSettingsDialog (JoinSettings& settingsIn, const GeneratorLook& lookIn)
+    : joinButton (lookIn), doneButton (lookIn), settings (settingsIn), look (lookIn)
+{
+    // Open on what was saved, so Done never resets it to defaults.
+    const auto saved = settings.clamped();
+    randomize = saved.randomize;
+    minIndex = vt::join::nearestPreset (saved.randomMin);
+    maxIndex = std::max (minIndex, vt::join::nearestPreset (saved.randomMax));
+    rangeFromIndices();
+    seed = random->nextInt();
+
+    joinButton.setText ("Join");
+    joinButton.style = 1;
+    joinButton.colour = 0xff22c55e;
+    doneButton.setText ("Done");
+    doneButton.style = 2;
+    doneButton.colour = 0xff64748b;
+    joinButton.onClick = [this] { if (auto cb = onApply) cb(); }; // may delete this dialog
+    doneButton.onClick = [this] { if (auto cb = onCancel) cb(); };
+    joinButton.setEnabled (false);
+    addAndMakeVisible (joinButton);
+    addAndMakeVisible (doneButton);
+}
+
+JoinSettingsDialog::~JoinSettingsDialog() = default;
+
+void JoinSettingsDialog::setHasSelection (bool selection)
+{
+    hasSelection = selection;
+    joinButton.setEnabled (selection);
+}
+
+void JoinSettingsDialog::rangeFromIndices()
+{
+    randomMin = vt::join::presetBeats[minIndex];
+    randomMax = vt::join::presetBeats[maxIndex];
+}
+
+void JoinSettingsDialog::copyRandomiseInto (JoinSettings& s) const
+{
+    s.randomize = randomize;
+    s.randomMin = randomMin;
+    s.randomMax = randomMax;
+}
+
+juce::String JoinSettingsDialog::valueText() const
+{
+    if (randomize)
+        return vt::join::presetName (minIndex) + juce::String::fromUTF8 (" \xe2\x80\x93 ") + vt::join::presetName (maxIndex);
+    if (settings.transitionLength < 0.05)
+        return "Instant";
+    return juce::String (settings.transitionLength, 3) + " beats";
+}
+
+int JoinSettingsDialog::presetAt (float x, float y, int rowY) const
+{
+    const auto W = static_cast<float> (getWidth());
+    const auto ry = static_cast<float> (rowY);
+    if (randomize)
+    {
+        const float c = (W - 28 - 42) / 8;
+        for (int i = 0; i < 8; ++i)
+            if (x >= 56 + i * c && x < 56 + (i + 1) * c && y >= ry && y < ry + 26)
+                return i;
+        return -1;
+    }
+    const float c = (W - 28) / 4;
+    for (int j = 0; j < 4; ++j)
+        if (x >= 14 + j * c && x < 14 + (j + 1) * c)
+        {
+            if (y >= ry && y < ry + 30)
+                return j;
+            if (y >= ry + 34 && y < ry + 64)
+                return 4 + j;
+        }
+    return -1;
+}
+
+void JoinSettingsDialog::resized()
+{
+    const float s = look.uiScale;
+    const auto T = [s] (float v) { return static_cast<int> (v * s); };
+    lengthRowY = T (46);
+    presetRowY = T (46) + T (28);
+    randomizeRowY = randomize ? T (46) + T (28) : T (46) + T (28) + T (72);
+    const float onX = static_cast<float> (T (14)) + 116 * s;
+    onCell = { onX, static_cast<float> (randomizeRowY + 1), 50 * s, 28 * s };
+    offCell = { onX + 50 * s, static_cast<float> (randomizeRowY + 1), 50 * s, 28 * s };
+    seedCell = randomize ? juce::Rectangle<float> (onX + 100 * s, static_cast<float> (randomizeRowY + 1), 55 * s, 28 * s)
+                         : juce::Rectangle<float>();
+    minRowY = randomizeRowY + T (34);
+    maxRowY = randomizeRowY + 2 * T (34);
+    footerY = randomizeRowY + (randomize ? 3 : 1) * T (34);
+    const int buttonsY = footerY + T (24);
+    joinButton.setBounds (T (14), buttonsY, T (110), T (36));
+    doneButton.setBounds (getWidth() - T (110) - T (14), buttonsY, T (110), T (36));
+    const int height = buttonsY + T (36) + T (12);
+    if (getWidth() != T (420) || getHeight() != height)
+        setBounds (getX(), getY(), T (420), height);
+}
+
+void JoinSettingsDialog::mouseDown (const juce::MouseEvent& e)
+{
+    if (dragger.press (*this, e, 44, false))
+        return;
+    const auto p = e.position;
+    if (! randomize)
+    {
+        if (const int i = presetAt (p.x, p.y, presetRowY); i >= 0)
+        {
+            settings.transitionLength = vt::join::presetBeats[i];
+            repaint();
+            return;
+        }
+    }
+    if (onCell.contains (p) || offCell.contains (p))
+    {
+        randomize = onCell.contains (p);
+        if (randomize)
+            rangeFromIndices();
+        resized();
+        repaint();
+        return;
+    }
+    if (! randomize)
+        return;
+    if (seedCell.contains (p))
+        seed = random->nextInt();
+    else if (const int i = presetAt (p.x, p.y, minRowY); i >= 0)
+    {
+        minIndex = i;
+        maxIndex = std::max (maxIndex, i);
+    }
+    else if (const int j = presetAt (p.x, p.y, maxRowY); j >= 0)
+    {
+        maxIndex = j;
+        minIndex = std::min (minIndex, j);
+    }
+    else
+        return;
+    rangeFromIndices();
+    repaint();
+}
+
+void JoinSettingsDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
+void JoinSettingsDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
+
+void JoinSettingsDialog::paintPresetRow (juce::Graphics& g, int rowY, int selectedMin, int selectedMax)
+{
+    const auto W = static_cast<float> (getWidth());
+    juce::StringArray names;
+    for (int i = 0; i < 8; ++i)
+        names.add (vt::join::presetName (i));
+    if (! randomize)
+    {
+        const float c = (W - 28) / 4;
+        int lit = -1;
+        for (int i = 0; i < 8; ++i)
+            if (std::abs (vt::join::presetBeats[i] - settings.transitionLength) < 0.001)
+                lit = i;
+        for (int row = 0; row < 2; ++row)
+        {
+            std::vector<juce::Rectangle<float>> cells;
+            for (int j = 0; j < 4; ++j)
+                cells.emplace_back (14 + j * c, static_cast<float> (rowY + 34 * row), c, 30.0f);
+            juce::StringArray rowNames;
+            for (int j = 0; j < 4; ++j)
+                rowNames.add (names[4 * row + j]);
+            vt::widgets::paintSegmentedRow (g, cells, rowNames, lit - 4 * row >= 0 && lit - 4 * row < 4 ? lit - 4 * row : -1, look, 15);
+        }
+        return;
+    }
+    const float c = (W - 70) / 8;
+    std::vector<juce::Rectangle<float>> cells;
+    for (int i = 0; i < 8; ++i)
+        cells.emplace_back (56 + i * c, static_cast<float> (rowY), c, 26.0f);
+    auto accent2Look = look;
+    accent2Look.accent = look.accent2;
+    vt::widgets::paintSegmentedRow (g, cells, names, selectedMin >= 0 ? selectedMin : selectedMax, accent2Look, 13);
+    // Cells beyond the other bound are dimmed (they stay clickable).
+    g.setColour (juce::Colour (0xf2060a12u).withAlpha (0.7f));
+    for (int i = 0; i < 8; ++i)
+        if ((selectedMin >= 0 && i > maxIndex) || (selectedMax >= 0 && i < minIndex))
+            g.fillRect (cells[static_cast<size_t> (i)]);
+}
+
+void JoinSettingsDialog::paint (juce::Graphics& g)
+{
+    DialogFrameSpec spec;
+    spec.title = "Join Settings";
+    spec.titleBox = { 16, 10, 0, 28 };
+    spec.titleRightInset = 32;
+    spec.keyAction = vt::actions::quickJoin;
+    spec.keyHintGap = 28 - 16;
+    spec.keyHintBox = { 0, 24, 0, 14 };
+    spec.gripSize = 4.0f;
+    spec.gripColumnsFromRight[0] = 44;
+    spec.gripColumnsFromRight[1] = 34;
+    spec.gripColumnsFromRight[2] = 24;
+    spec.gripRows[0] = 14;
+    spec.gripRows[1] = 22;
+    vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
+
+    const int W = getWidth();
+    g.setFont (look.regular (15));
+    g.setColour (juce::Colours::white);
+    g.drawText ("Transition Length", 14, lengthRowY, W - 28, 24, juce::Justification::centredLeft);
+    g.setFont (look.semiBold (15));
+    g.setColour (juce::Colour (randomize ? look.accent2 : look.accent));
+    g.drawText (valueText(), 14, lengthRowY, W - 28, 24, juce::Justification::centredRight);
+    if (! randomize)
+        paintPresetRow (g, presetRowY, -1, -1);
+    g.setFont (look.regular (16));
+    g.setColour (juce::Colour (0xff94a3b8u));
+    g.drawText ("Randomize", 14, randomizeRowY, 110, 28, juce::Justification::centredLeft);
+    std::vector<juce::Rectangle<float>> cells { onCell, offCell };
+    juce::StringArray labels { "On", "Off" };
+    if (randomize)
+    {
+        cells.push_back (seedCell);
+        labels.add ("Seed");
+    }
+    auto accent2Look = look;
+    accent2Look.accent = look.accent2;
+    vt::widgets::paintSegmentedRow (g, cells, labels, randomize ? 0 : 1, accent2Look, 15);
+    if (randomize)
+    {
+        g.setFont (look.regular (14));
+        g.setColour (juce::Colour (0xff94a3b8u));
+        g.drawText ("Min", 14, minRowY, 36, 26, juce::Justification::centredLeft);
+        g.drawText ("Max", 14, maxRowY, 36, 26, juce::Justification::centredLeft);
+        paintPresetRow (g, minRowY, minIndex, -1);
+        paintPresetRow (g, maxRowY, -1, maxIndex);
+    }
+    g.setFont (look.regular (12));
+    g.setColour (juce::Colour (0xff64748bu));
+    g.drawText ("Controls pitch slide speed between joined notes", 14, footerY, W - 28, 20, juce::Justification::centredLeft);
+}

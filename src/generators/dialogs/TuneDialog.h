@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/model/NoteData.h"
+#include "generators/Tuning.h"
+#include "generators/TunePreview.h"
+#include "generators/widgets/DialogFrame.h"
+#include "generators/widgets/DialogServices.h"
+#include "generators/widgets/GlowButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** "Tune Points": picks a tuning (category tabs over a list), a root or Auto
+    and the reference pitch, previews how far each note moves, and imports
+    Scala files as custom tunings. Apply and Cancel only call back. */
+class TuneDialog : public juce::Component
+{
+public:
+    explicit TuneDialog (const GeneratorLook& look = currentGeneratorLook(), DialogServices services = {});
+    ~TuneDialog() override;
+
+    std::function<void()> onApply;
+    std::function<void()> onCancel;
+
+    std::vector<Tuning> builtInTunings;
+    std::vector<Tuning> customTunings;
+    std::vector<Tuning> allTunings;
+    juce::StringArray categories;
+    int selectedCategory = 0;
+    int selectedTuning = 0;
+    std::vector<NoteData> notes;
+    bool autoRoot = true;
+    double referenceHz = 440.0;
+    float listScroll = 0.0f;
+    static constexpr int rowHeight = 24;
+
+    void setNotes (std::vector<NoteData>);
+    void rebuildLists();
+    /** The tunings (indices into allTunings) of the selected category. */
+    std::vector<int> categoryEntries() const;
+    void updatePreview();
+    void commitReference();
+    /** The root the piano roll applies with when Auto is off (0..11). */
+    int getRoot() const { return rootBox.getSelectedId() - 1; }
+    const Tuning* getSelectedTuning() const;
+
+    /** Reloads the custom tunings from their folder and rebuilds the lists. */
+    void reloadCustomTunings();
+    /** Opens the Scala import (file dialog, then import and select). */
+    void importScala();
+    /** Asks, then deletes the custom tuning allTunings[index] and its file. */
+    void deleteTuning (int index);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    // Children and stored layout, public for the owner's tests.
+    juce::Label rootLabel, refLabel;
+    juce::ComboBox rootBox;
+    juce::TextEditor referenceField, previewEditor;
+    GlowButton applyButton, cancelButton;
+    std::vector<juce::Rectangle<int>> tabBounds;
+    juce::Rectangle<int> listBounds, autoBounds, importBounds;
+    int separator1 = -1, separator2 = -1;
+
+    /** Row i of the visible list, in dialog pixels. */
+    juce::Rectangle<int> rowBounds (int i) const;
+
+private:
+    void setUpChildren();
+    void selectCategoryOf (int tuningIndex);
+    bool selectedIsRootDependent() const;
+    void afterImport (const juce::File&);
+    void paintTabs (juce::Graphics&);
+    void paintList (juce::Graphics&);
+    void paintRootRow (juce::Graphics&);
+    bool pressTab (juce::Point<int>);
+    bool pressList (const juce::MouseEvent&);
+    void relayout();
+
+    GeneratorLook look;
+    DialogServices services;
+    std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder;
+    DialogDragger dragger;
+    vt::tune::TuningLists lists;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuneDialog)
+};

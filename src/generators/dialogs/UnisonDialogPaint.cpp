@@ -1,0 +1,110 @@
+#include "generators/algorithms/Unison.h"
+#include "generators/dialogs/UnisonDialog.h"
+
+#include <cmath>
+
+void UnisonDialog::paintUnitToggle (juce::Graphics& g)
+{
+    const char* labels[] = { "Semitones", "Cents" };
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto b = unitToggleBounds[static_cast<size_t> (i)].toFloat();
+        const bool selected = (i == 1) == centsMode;
+        juce::Path p;
+        const float r = std::min (2.5f, b.getHeight() / 2);
+        p.addRoundedRectangle (b.getX(), b.getY(), b.getWidth(), b.getHeight(), r, r, i == 0, i == 1, i == 0, i == 1);
+        const juce::Colour accent (look.accent);
+        if (selected)
+        {
+            g.setGradientFill (juce::ColourGradient (vt::glow::darken (accent, 0.1f), 0, b.getY(), vt::glow::darken (accent, 0.4f), 0,
+                                                     b.getBottom(), false));
+            g.fillPath (p);
+            g.setColour (juce::Colour (0x2effffffu));
+            g.fillRect (b.getX() + (i == 0 ? 2.5f : 0.0f), b.getY(), b.getWidth() - 2.5f, 1.5f);
+            g.setColour (vt::glow::darken (accent, 0.5f));
+        }
+        else
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xe0080c14u), 0, b.getY(), juce::Colour (0xf0040810u), 0,
+                                                     b.getBottom(), false));
+            g.fillPath (p);
+            g.setColour (juce::Colour (0xff475569u));
+        }
+        g.strokePath (p, juce::PathStrokeType (0.8f));
+        if (i == 0)
+        {
+            g.setColour (juce::Colour (0x66000000u));
+            g.fillRect (b.getRight() - 1, b.getY() + 2, 1.0f, b.getHeight() - 4);
+        }
+        g.setFont (look.semiBold (10));
+        g.setColour (juce::Colour (0x4c000000u));
+        g.drawText (labels[i], b.translated (0, 1), juce::Justification::centred);
+        g.setColour (juce::Colour (selected ? 0xffffffffu : 0xff94a3b8u));
+        g.drawText (labels[i], b, juce::Justification::centred);
+    }
+}
+
+void UnisonDialog::paintVoiceBox (juce::Graphics& g)
+{
+    const auto box = voiceBox.toFloat();
+    g.setColour (juce::Colour (0xff141422u));
+    g.fillRoundedRectangle (box, 3);
+    g.setColour (juce::Colour (0xff252535u));
+    g.drawRoundedRectangle (box, 3, 0.8f);
+    const float w = static_cast<float> (getWidth() - 24);
+    g.setColour (juce::Colour (0x33ffffffu));
+    g.fillRect (std::trunc (12 + w / 2), box.getY() + 4, 1.0f, box.getHeight() - 8);
+
+    const double d = detuneSemitones();
+    const double spread = std::max (1.0, 1.2 * d);
+    for (const double o : unisonDetuneOffsets (voiceCount(), d))
+    {
+        const float cx = 12 + w / 2 + 0.4f * w * static_cast<float> (o / spread);
+        const float cy = box.getCentreY();
+        const auto colour = juce::Colour (look.accent).interpolatedWith (juce::Colour (0xfff59e0bu), static_cast<float> (std::abs (o / spread)));
+        g.setColour (juce::Colour (0x4c000000u));
+        g.fillEllipse (cx - 4.5f, cy - 4, 10, 10);
+        g.setColour (colour);
+        g.fillEllipse (cx - 5, cy - 5, 10, 10);
+        g.setColour (juce::Colour::fromRGBA (static_cast<juce::uint8> (colour.getRed() * 5 / 7), static_cast<juce::uint8> (colour.getGreen() * 5 / 7),
+                                             static_cast<juce::uint8> (colour.getBlue() * 5 / 7), colour.getAlpha()));
+        g.drawEllipse (cx - 5, cy - 5, 10, 10, 0.8f);
+        const auto sign = o >= 0 ? juce::String ("+") : juce::String();
+        const auto text = centsMode ? sign + juce::String (static_cast<int> (std::round (o * 100))) + "c" : sign + juce::String (o, 2) + "st";
+        g.setFont (look.semiBold (9));
+        g.setColour (juce::Colour (0xccffffffu));
+        g.drawText (text, static_cast<int> (cx - 24), static_cast<int> (cy + 7), 48, 12, juce::Justification::centred);
+    }
+}
+
+void UnisonDialog::paint (juce::Graphics& g)
+{
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0e1220u), 0, 0, juce::Colour (0xff060a12u), 0, h, false));
+    g.fillRoundedRectangle (0, 0, w, h, 5);
+    g.setColour (juce::Colour (0xff334155u));
+    g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1), std::max (0.0f, h - 1), 5, 1);
+    const auto titleFont = look.semiBold (13);
+    g.setFont (titleFont);
+    g.setColour (juce::Colours::white);
+    g.drawText ("Detuned Unison", 12, 8, getWidth() - 24, 20, juce::Justification::centredLeft, true);
+    const auto hint = vt::frame::keyHintText (look, vt::actions::unison, true);
+    if (hint.isNotEmpty())
+    {
+        const int x = static_cast<int> (titleFont.getStringWidthFloat ("Detuned Unison") + 22);
+        g.setFont (look.regular (10));
+        g.setColour (juce::Colour (0xff64748bu));
+        g.drawText (hint, x, 16, std::max (0, getWidth() - 12 - x), 12, juce::Justification::centredLeft, true);
+    }
+    g.setColour (juce::Colour (0x40ffffffu));
+    for (int x : { 36, 28, 20 })
+        for (int y : { 12, 18 })
+            g.fillEllipse (w - static_cast<float> (x), static_cast<float> (y), 3, 3);
+    vt::frame::paintHintLine (g, vt::frame::canvasHint, { 12, 30, getWidth() - 24, 14 }, 10.0f, look);
+    g.setColour (juce::Colour (0x0fffffffu));
+    for (int sep : { separator1, separator2 })
+        if (sep > 0 && getWidth() > 24)
+            g.fillRect (12, sep, getWidth() - 24, 1);
+    paintUnitToggle (g);
+    paintVoiceBox (g);
+}

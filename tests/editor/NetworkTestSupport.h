@@ -1,0 +1,57 @@
+#pragma once
+#include "editor/services/WebServices.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace vt::test
+{
+/** Points the web services at the given hosts for one test. */
+class ScopedWebHosts
+{
+public:
+    explicit ScopedWebHosts (vt::web::ServiceHosts hosts) { vt::web::setHostsOverride (std::move (hosts)); }
+    ~ScopedWebHosts() { vt::web::setHostsOverride (std::nullopt); }
+    ScopedWebHosts (const ScopedWebHosts&) = delete;
+    ScopedWebHosts& operator= (const ScopedWebHosts&) = delete;
+};
+
+/** Waits for a condition without running the message loop; false after timeoutMs. */
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    return true;
+}
+
+/** Runs the message loop until a condition holds; false after timeoutMs. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Runs every message posted so far (the queue is first in, first out). */
+inline bool flushMessages()
+{
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+    return pumpUntil ([done] { return *done; });
+}
+
+inline bool servicesIdle() { return waitUntil ([] { return vt::web::WebServices::getInstance().countRunning() == 0; }); }
+} // namespace vt::test

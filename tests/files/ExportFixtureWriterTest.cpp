@@ -1,0 +1,52 @@
+// Writes the exports that tests/files/check_with_independent_readers.py reads with other
+// programs. Runs only when that script asks for it (VT_EXPORT_FIXTURE_DIR names the folder).
+#include "files/MidiExportFiles.h"
+#include "files/OfflineRender.h"
+#include "files/SafeFileWrite.h"
+#include "instruments/synth/BuiltInSynth.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<NoteData> fixtureSketch()
+{
+    NoteData a;
+    a.nn = 60;
+    a.start = 2.0;
+    a.len = 1.0;
+    NoteData b;
+    b.nn = 64;
+    b.start = 0.0;
+    b.len = 1.0;
+    b.vel = 90;
+    b.PP = { { 0.0, 0.0 }, { 1.0, 2.4 } };
+    NoteData ghost;
+    ghost.nn = 67;
+    ghost.start = 0.5;
+    ghost.ghosted = true;
+    return { a, b, ghost };
+}
+
+TEST (ExportFixtures, WriteForIndependentReaders)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("VT_EXPORT_FIXTURE_DIR", {});
+    if (dir.isEmpty())
+        GTEST_SKIP() << "only for the independent-reader check";
+    const juce::File folder (dir);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto notes = fixtureSketch();
+    ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("plain.mid"), vt::files::plainMidiExportBytes (notes, 0, 12)));
+    ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("wheel.mid"), vt::files::plainMidiExportBytes (notes, 1, 12)));
+    ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("mpe.mid"), vt::files::mpeMidiExportBytes (notes, 48)));
+
+    BuiltInSynth synth;
+    synth.setSampleRate (44100.0);
+    RenderSettings settings;
+    settings.endBeat = 16.0;
+    settings.tailSeconds = 0.0;
+    ASSERT_TRUE (renderSketchToWav (folder.getChildFile ("render.wav"),
+                                    [&synth] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { synth.renderNextBlock (b, m); },
+                                    notes, settings));
+}
+} // namespace

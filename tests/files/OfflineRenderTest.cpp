@@ -1,0 +1,290 @@
+#include "core/ProcessorTestRig.h"
+#include "files/AudioRenderCommands.h"
+#include "files/FakeFileCommandUi.h"
+#include "files/OfflineRender.h"
+#include "platform/SpecialFolders.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+namespace
+{
+using vt::test::FakeFileCommandUi;
+
+struct WavInfo
+{
+    double rate = 0;
+    int channels = 0, bits = 0;
+    juce::int64 frames = 0;
+    float peak = 0;
+};
+
+WavInfo readWav (const juce::File& f)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (f.createInputStream().release(), true));
+    if (reader == nullptr)
+        return {};
+    WavInfo info { reader->sampleRate, (int) reader->numChannels, (int) reader->bitsPerSample, reader->lengthInSamples, 0 };
+    juce::AudioBuffer<float> all ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&all, 0, (int) reader->lengthInSamples, 0, true, true);
+    info.peak = all.getMagnitude (0, all.getNumSamples());
+    return info;
+}
+
+NoteData note (int nn, double start, double len)
+{
+    NoteData n;
+    n.nn = nn;
+    n.start = start;
+    n.len = len;
+    return n;
+}
+
+struct RenderFixture : ::testing::Test
+{
+    juce::TemporaryFile rootHolder;
+    vt::platform::ScopedFolderOverride folders { rootHolder.getFile() };
+};
+
+TEST_F (RenderFixture, LengthInFrames)
+{
+    struct Case
+    {
+        double bpm, endBeat, tail;
+        std::int64_t frames;
+    } cases[] = { { 120, 16, 0, 352800 }, { 120, 16, 2, 441000 }, { 0, 16, 0, 352800 }, { -5, 16, 2, 441000 },
+                  { 60, 4, 1, 220500 },   { 120, 7.5, 0, 165375 }, { 120, -3, 1, 44100 } };
+    for (const auto& c : cases)
+    {
+        RenderSettings s;
+        s.tempoBpm = c.bpm;
+        s.endBeat = c.endBeat;
+        s.tailSeconds = c.tail;
+        EXPECT_EQ (renderLengthInFrames (s), c.frames) << c.bpm << " " << c.endBeat << " " << c.tail;
+    }
+}
+
+TEST_F (RenderFixture, EndBeatFollowsTheLoopOrTheNotes)
+{
+    EXPECT_EQ (computeRenderEndBeat (7.5, { note (60, 0, 40) }), 7.5);
+    EXPECT_EQ (computeRenderEndBeat (999999, { note (60, 0, 3) }), 16.0);
+    EXPECT_EQ (computeRenderEndBeat (999999, { note (60, 17, 1.5) }), 20.0);
+    EXPECT_EQ (computeRenderEndBeat (999999, {}), 16.0);
+}
+
+TEST_F (RenderFixture, RendersWholeBlocksIntoA24BitStereoFile)
+{
+    RenderSettings s;
+    s.endBeat = 16;
+    s.tailSeconds = 0;
+    std::vector<int> blockSizes;
+    int noteOns = 0;
+    const auto out = getAudioExportFolder().getChildFile ("direct.wav");
+    const bool ok = renderSketchToWav (out, [&] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) {
+        blockSizes.push_back (b.getNumSamples());
+        for (const auto meta : m)
+            noteOns += meta.getMessage().isNoteOn() ? 1 : 0;
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (b.getWritePointer (c), 0.25f, b.getNumSamples());
+    }, { note (60, 1, 1), note (64, 15.5, 4) }, s);
+    ASSERT_TRUE (ok);
+    ASSERT_EQ (blockSizes.size(), 689u + 1u + 1u); // 689 full blocks, one of 32, the closing block
+    EXPECT_EQ (blockSizes[688], 512);
+    EXPECT_EQ (blockSizes[689], 32);
+    EXPECT_EQ (noteOns, 2);
+    const auto info = readWav (out);
+    EXPECT_EQ (info.rate, 44100.0);
+    EXPECT_EQ (info.channels, 2);
+    EXPECT_EQ (info.bits, 24);
+    EXPECT_EQ (info.frames, 352800);
+    EXPECT_NEAR (info.peak, 0.25f, 1e-4f);
+}
+
+TEST_F (RenderFixture, AThrowingInstrumentLeavesNoFile)
+{
+    const auto out = getAudioExportFolder().getChildFile ("broken.wav");
+    ASSERT_TRUE (out.replaceWithText ("previous"));
+    int calls = 0;
+    RenderSettings s;
+    EXPECT_FALSE (renderSketchToWav (out, [&] (juce::AudioBuffer<float>&, juce::MidiBuffer&) {
+        if (++calls == 10)
+            throw std::runtime_error ("instrument failed");
+    }, {}, s));
+    EXPECT_EQ (out.loadFileAsString(), "previous");
+    EXPECT_EQ (getAudioExportFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+
+    EXPECT_FALSE (renderSketchToWav (getAudioExportFolder().getChildFile ("nofolder").getChildFile ("x.wav"),
+                                     [] (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}, {}, s));
+}
+
+struct RenderCommandsFixture : RenderFixture
+{
+    vt::test::ProcessorRig rig { 256, 48000.0 };
+    VeltrancioAudioProcessor& processor = *rig.processor;
+    FakeFileCommandUi ui;
+    std::unique_ptr<AudioRenderCommands> commands = std::make_unique<AudioRenderCommands> (processor, ui);
+    std::vector<juce::File> results;
+
+    RenderCommandsFixture()
+    {
+        commands->onRenderSucceeded = [this] (const juce::File& f, const RenderSettings&) { results.push_back (f); };
+    }
+
+    bool finish() { return ui.runPostedUntil ([this] { return ! commands->isRendering(); }); }
+
+    void expectLive()
+    {
+        EXPECT_FALSE (processor.offlineRenderActive.load());
+        EXPECT_TRUE (processor.outputEnabled.load());
+        EXPECT_FALSE (commands->renderInProgress);
+        EXPECT_EQ (processor.builtInSynth.getSampleRate(), 48000.0);
+    }
+};
+
+TEST_F (RenderCommandsFixture, RendersTheSketchThroughTheBuiltInSynthesiser)
+{
+    processor.sketchStore.addNote (60, 0.0, 2.0);
+    processor.sketchStore.addNote (67, 4.0, 10.0); // ends at 14: 16 beats
+    commands->renderTailSeconds = 0.0;
+    ASSERT_TRUE (commands->startAudioRender (false, false));
+    EXPECT_TRUE (processor.offlineRenderActive.load());
+    EXPECT_FALSE (processor.outputEnabled.load());
+    EXPECT_TRUE (commands->renderInProgress);
+    rig.run (256); // the audio thread is gated to silence meanwhile
+    EXPECT_EQ (rig.peak(), 0.0f);
+    EXPECT_EQ (rig.midi.getNumEvents(), 0);
+
+    ASSERT_TRUE (finish());
+    expectLive();
+    ASSERT_EQ (results.size(), 1u);
+    EXPECT_TRUE (results[0].getFileName().startsWith ("Veltrancio_render_"));
+    EXPECT_EQ (results[0].getParentDirectory(), getAudioExportFolder());
+    const auto info = readWav (results[0]);
+    EXPECT_EQ (info.frames, 352800);
+    EXPECT_EQ (info.bits, 24);
+    EXPECT_EQ (info.channels, 2);
+    EXPECT_EQ (info.rate, 44100.0);
+    EXPECT_GT (info.peak, 0.01f);
+    EXPECT_TRUE (ui.alerts.empty());
+
+    // A second render replaces the first; the default tail adds two seconds.
+    commands->renderTailSeconds = 2.0;
+    ASSERT_TRUE (commands->startAudioRender (false, false));
+    ASSERT_TRUE (finish());
+    ASSERT_EQ (results.size(), 2u);
+    EXPECT_FALSE (results[0].exists());
+    EXPECT_EQ (readWav (results[1]).frames, 441000);
+    EXPECT_EQ (getAudioExportFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (RenderCommandsFixture, SecondRenderIsRefusedWhileOneRuns)
+{
+    processor.localPlayActive.store (true);
+    ASSERT_TRUE (commands->startAudioRender (false, false));
+    EXPECT_FALSE (processor.localPlayActive.load());
+    EXPECT_TRUE (processor.stopRequested.load());
+    EXPECT_FALSE (commands->startAudioRender (false, false));
+    ASSERT_TRUE (finish());
+    EXPECT_EQ (results.size(), 1u);
+    expectLive();
+}
+
+TEST_F (RenderCommandsFixture, WorkerWaitsForTheAudioBlockAndHostPreparesLeaveTheSourceAlone)
+{
+    processor.sketchStore.addNote (60, 0.0, 2.0);
+    {
+        // While a block holds the callback lock the worker must not touch the instrument.
+        const juce::ScopedLock block (processor.getCallbackLock());
+        ASSERT_TRUE (commands->startAudioRender (false, false));
+        processor.prepareToPlay (96000.0, 128); // the host re-prepares mid-render
+        EXPECT_EQ (processor.builtInSynth.getSampleRate(), 48000.0);
+        processor.releaseResources();
+    }
+    ASSERT_TRUE (finish());
+    EXPECT_EQ (results.size(), 1u);
+    EXPECT_EQ (processor.builtInSynth.getSampleRate(), 96000.0); // the host's latest rate
+    EXPECT_FALSE (processor.offlineRenderActive.load());
+}
+
+TEST_F (RenderCommandsFixture, AThreadThatCannotStartRestoresEveryFlag)
+{
+    processor.outputEnabled.store (false);
+    commands->startThread = [] (std::function<void()>) -> std::thread {
+        throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again));
+    };
+    EXPECT_FALSE (commands->startAudioRender (false, false));
+    EXPECT_FALSE (processor.offlineRenderActive.load());
+    EXPECT_FALSE (processor.outputEnabled.load()); // as it was
+    EXPECT_FALSE (commands->renderInProgress);
+    EXPECT_FALSE (commands->isRendering());
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (ui.alerts[0].title, "Export Audio");
+}
+
+TEST_F (RenderCommandsFixture, ClosingTheEditorMidRenderStopsTheWorkerAndRestores)
+{
+    processor.sketchStore.addNote (60, 0.0, 2.0);
+    processor.loopEndManual = true;
+    processor.loopEndBeat = 100000.0; // a long render, cancelled long before its end
+    ASSERT_TRUE (commands->startAudioRender (false, false));
+    commands.reset();
+    EXPECT_FALSE (processor.offlineRenderActive.load());
+    EXPECT_TRUE (processor.outputEnabled.load());
+    EXPECT_EQ (processor.builtInSynth.getSampleRate(), 48000.0);
+    ui.runPostedUntil ([this] { return ui.numPosted() == 0; }); // a posted result finds nobody
+    EXPECT_TRUE (results.empty());
+    EXPECT_EQ (getAudioExportFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST_F (RenderCommandsFixture, MenuOffersTailsAndSaysWhenNoSourceIsLoaded)
+{
+    ui.menuAnswers = { 4, 0 };
+    commands->showExportAudioMenu();
+    ASSERT_EQ (ui.menus.size(), 2u);
+    EXPECT_EQ (commands->renderTailSeconds, 4.0);
+    const auto& second = ui.menus[1];
+    ASSERT_EQ (second.size(), 9u);
+    EXPECT_TRUE (second[0].isSectionHeader);
+    EXPECT_EQ (second[4].text, "4 seconds");
+    EXPECT_TRUE (second[4].ticked);
+    EXPECT_FALSE (second[3].ticked);
+    EXPECT_EQ (second[8].id, 10);
+    EXPECT_FALSE (commands->isRendering());
+
+    processor.useBuiltInSynth.store (false);
+    commands->showExportAudioMenu();
+    EXPECT_EQ (ui.menus.size(), 2u);
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (ui.alerts[0].message, "No synth loaded. Load a synth, built-in synth, or sampler first to render audio.");
+}
+
+TEST_F (RenderCommandsFixture, RendersTheHostedInstrumentAndPreparesItBackAtTheLiveRate)
+{
+    auto& instrument = rig.hostInstrument();
+    processor.sketchStore.addNote (60, 0.0, 1.0);
+    commands->renderTailSeconds = 0.0;
+    ASSERT_TRUE (commands->startAudioRender (true, false));
+    ASSERT_TRUE (finish());
+    ASSERT_EQ (results.size(), 1u);
+    const auto info = readWav (results[0]);
+    EXPECT_EQ (info.frames, 88200); // 4 beats at 120 BPM
+    EXPECT_NEAR (info.peak, 0.25f, 1e-4f);
+    EXPECT_GE (instrument.blocks, 173);
+    EXPECT_EQ (processor.pluginHost.getSampleRate(), 48000.0);
+    EXPECT_EQ (processor.pluginHost.getBlockSize(), 256);
+}
+
+TEST_F (RenderCommandsFixture, HostedInstrumentGoneAtStartIsAFailure)
+{
+    ASSERT_TRUE (commands->startAudioRender (true, false));
+    ASSERT_TRUE (finish());
+    EXPECT_TRUE (results.empty());
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (ui.alerts[0].message, "Failed to render audio. Make sure a synth is loaded and try again.");
+    expectLive();
+}
+} // namespace

@@ -1,0 +1,216 @@
+#include "core/StateContainer.h"
+#include "core/StateTestSketch.h"
+#include "core/VeltrancioAudioProcessor.h"
+#include "files/FakeFileCommandUi.h"
+#include "files/SketchFile.h"
+#include "files/SketchFileCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using vt::test::FakeFileCommandUi;
+
+struct SketchFilesFixture : ::testing::Test
+{
+    juce::TemporaryFile folderHolder;
+    juce::File folder;
+    std::unique_ptr<VeltrancioAudioProcessor> processor = std::make_unique<VeltrancioAudioProcessor>();
+    FakeFileCommandUi ui;
+    SketchFileCommands commands { *processor, ui };
+
+    SketchFilesFixture()
+    {
+        folder = folderHolder.getFile();
+        folder.createDirectory();
+    }
+    ~SketchFilesFixture() override { folder.deleteRecursively(); }
+
+    juce::MemoryBlock saveTo (VeltrancioAudioProcessor& p, const juce::File& file)
+    {
+        FakeFileCommandUi otherUi;
+        SketchFileCommands other (p, otherUi);
+        other.saveSketchFile (file);
+        EXPECT_TRUE (otherUi.alerts.empty());
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (file.loadFileAsData (bytes));
+        return bytes;
+    }
+};
+
+TEST_F (SketchFilesFixture, SaveOpenSaveGivesTheSameBytes)
+{
+    vt::test::fillRichState (*processor, 5);
+    const auto first = saveTo (*processor, folder.getChildFile ("a.vt"));
+
+    VeltrancioAudioProcessor fresh;
+    FakeFileCommandUi freshUi;
+    SketchFileCommands freshCommands (fresh, freshUi);
+    freshCommands.openSketchFile (folder.getChildFile ("a.vt"));
+    ASSERT_TRUE (freshUi.alerts.empty());
+    EXPECT_EQ (fresh.sketchStore.getNotes().size(), processor->sketchStore.getNotes().size());
+
+    const auto second = saveTo (fresh, folder.getChildFile ("b.vt"));
+    EXPECT_EQ (first, second);
+}
+
+TEST_F (SketchFilesFixture, FileWrittenByTheStateDocumentOpensWithOneUndoStep)
+{
+    VeltrancioAudioProcessor source;
+    vt::test::fillRichState (source, 3);
+    const auto file = folder.getChildFile ("host-state.vt");
+    const auto state = vt::test::saveState (source);
+    ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
+
+    processor->sketchStore.addNote (72, 8.0, 1.0);
+    const auto before = processor->sketchStore.getNotes();
+    const auto undoDepth = processor->sketchStore.getUndoDepth();
+
+    ui.chosenFile = file;
+    commands.showOpenSketchChooser();
+    ASSERT_EQ (ui.chooserRequests.size(), 1u);
+    EXPECT_EQ (ui.chooserRequests[0].title, "Open Sketch");
+    EXPECT_EQ (ui.chooserRequests[0].patterns, "*.vt");
+    EXPECT_TRUE (ui.alerts.empty());
+    EXPECT_EQ (ui.lastBrowse, folder);
+    EXPECT_EQ (processor->sketchStore.getNumNotes(), source.sketchStore.getNumNotes());
+    EXPECT_EQ (processor->sketchStore.getUndoDepth(), undoDepth + 1);
+
+    processor->sketchStore.undo();
+    const auto after = processor->sketchStore.getNotes();
+    ASSERT_EQ (after.size(), before.size());
+    EXPECT_EQ (after[0].nn, 72);
+}
+
+TEST_F (SketchFilesFixture, DamagedFilesChangeNothingAndSaySo)
+{
+    VeltrancioAudioProcessor source;
+    vt::test::fillRichState (source, 3);
+    const auto good = vt::test::saveState (source);
+    const juce::String foreignText = "<?xml version=\"1.0\"?><Other/>";
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "truncated", juce::MemoryBlock (good.getData(), good.getSize() / 2) });
+    cases.push_back ({ "header only", juce::MemoryBlock (good.getData(), 8) });
+    cases.push_back ({ "text file", juce::MemoryBlock ("hello, world", 12) });
+    juce::MemoryBlock foreign;
+    vt::writeStateContainer (std::string_view (foreignText.toRawUTF8()), foreign);
+    cases.push_back ({ "foreign root", foreign });
+
+    processor->sketchStore.addNote (64, 0.0, 1.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (juce::String (c.name).replace (" ", "_") + ".vt");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()) || c.bytes.isEmpty());
+        file.create();
+        ui.alerts.clear();
+        const auto undo = processor->sketchStore.getUndoDepth();
+        const auto changes = processor->sketchStore.getChangeCounter();
+
+        commands.openSketchFile (file);
+
+        ASSERT_EQ (ui.alerts.size(), 1u);
+        EXPECT_EQ (ui.alerts[0].title, "Open Sketch");
+        EXPECT_EQ (ui.alerts[0].message, "Failed to read file:\n" + file.getFullPathName());
+        EXPECT_EQ (processor->sketchStore.getUndoDepth(), undo);
+        EXPECT_EQ (processor->sketchStore.getChangeCounter(), changes);
+        EXPECT_EQ (processor->sketchStore.getNumNotes(), 1u);
+        EXPECT_FALSE (processor->stateRestored.load());
+    }
+}
+
+TEST_F (SketchFilesFixture, CancelledOrMissingChoicesDoNothing)
+{
+    commands.openSketchFile ({});
+    commands.openSketchFile (folder);
+    commands.openSketchFile (folder.getChildFile ("missing.vt"));
+    commands.saveSketchFile ({});
+    EXPECT_TRUE (ui.alerts.empty());
+    EXPECT_EQ (processor->sketchStore.getUndoDepth(), 0u);
+    EXPECT_EQ (ui.lastBrowse, juce::File());
+}
+
+TEST_F (SketchFilesFixture, SavedNameGetsTheSketchExtension)
+{
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+    } cases[] = { { "plain", "plain.vt" }, { "UPPER.VT", "UPPER.VT" }, { "song.mid", "song.vt" }, { "a.b.c", "a.b.vt" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        EXPECT_EQ (vt::files::withSketchExtension (folder.getChildFile (c.chosen)), folder.getChildFile (c.written));
+        ui.chosenFile = folder.getChildFile (c.chosen);
+        commands.showSaveSketchChooser();
+        EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile());
+    }
+    EXPECT_TRUE (ui.chooserRequests.back().save);
+    EXPECT_TRUE (ui.chooserRequests.back().warnAboutOverwriting);
+    EXPECT_TRUE (ui.alerts.empty());
+    // Only the sketches themselves: no temporary file is left beside them.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 4);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 4);
+}
+
+TEST_F (SketchFilesFixture, AddingTheExtensionAsksBeforeReplacingAnotherFile)
+{
+    const auto existing = folder.getChildFile ("song.vt");
+    ASSERT_TRUE (existing.replaceWithText ("keep me"));
+    processor->sketchStore.addNote (60, 0.0, 1.0);
+
+    ui.confirmAnswer = false;
+    commands.saveSketchFile (folder.getChildFile ("song"));
+    ASSERT_EQ (ui.questions.size(), 1u);
+    EXPECT_TRUE (ui.questions[0].contains ("song.vt"));
+    EXPECT_EQ (existing.loadFileAsString(), "keep me");
+
+    ui.confirmAnswer = true;
+    commands.saveSketchFile (folder.getChildFile ("song"));
+    EXPECT_EQ (ui.questions.size(), 2u);
+    juce::MemoryBlock written;
+    ASSERT_TRUE (existing.loadFileAsData (written));
+    EXPECT_TRUE (vt::files::isSketchState (written.getData(), written.getSize()));
+
+    // The user confirmed this very name in the chooser: no second question.
+    commands.saveSketchFile (existing);
+    EXPECT_EQ (ui.questions.size(), 2u);
+}
+
+TEST_F (SketchFilesFixture, FailedSaveReportsAndKeepsTheOldFile)
+{
+    const auto blocked = folder.getChildFile ("blocked.vt");
+    ASSERT_TRUE (blocked.createDirectory()); // a folder where the file should go
+    commands.saveSketchFile (blocked);
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (ui.alerts[0].title, "Save Sketch");
+    EXPECT_EQ (ui.alerts[0].message, "Failed to save sketch to:\n" + blocked.getFullPathName());
+    EXPECT_TRUE (blocked.isDirectory());
+
+    const auto nowhere = folder.getChildFile ("no-such-folder").getChildFile ("x");
+    commands.saveSketchFile (nowhere);
+    ASSERT_EQ (ui.alerts.size(), 2u);
+    EXPECT_EQ (ui.alerts[1].message, "Failed to save sketch to:\n" + nowhere.getFullPathName() + ".vt");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST_F (SketchFilesFixture, OpeningWhileAudioRendersIsRefused)
+{
+    const auto file = folder.getChildFile ("a.vt");
+    saveTo (*processor, file);
+    processor->sketchStore.addNote (60, 0.0, 1.0);
+    processor->offlineRenderActive.store (true);
+    commands.openSketchFile (file);
+    processor->offlineRenderActive.store (false);
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (processor->sketchStore.getNumNotes(), 1u);
+    EXPECT_EQ (processor->sketchStore.getUndoDepth(), 0u);
+}
+} // namespace
