@@ -13,6 +13,20 @@ int read16 (const std::uint8_t* b, size_t p) noexcept
     return b[p] | (b[p + 1] << 8);
 }
 
+/** Sets every pixel of the area (inside the image) to one value, without a graphics context. */
+void fillPixels (juce::Image& image, juce::Rectangle<int> area, juce::PixelARGB value)
+{
+    area = area.getIntersection (image.getBounds());
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+        std::fill (line + area.getX(), line + area.getRight(), value);
+    }
+}
+
 struct Palette
 {
     std::array<juce::PixelARGB, 256> colours {};
@@ -198,7 +212,7 @@ public:
 
         canvas = juce::Image (juce::Image::ARGB, width, height, true);
         if (global.count > 0 && b[11] < global.count)
-            canvas.clear (canvas.getBounds(), juce::Colour (global.colours[b[11]].getInARGBMaskOrder()));
+            fillPixels (canvas, canvas.getBounds(), global.colours[b[11]]);
 
         const size_t framesBefore = frames.size();
         bool overBudget = false;
@@ -327,9 +341,7 @@ private:
         if (disposal == 2)
         {
             const juce::Rectangle<int> area (left, top, std::min (width - left, w), std::min (height - top, h));
-            const auto clipped = area.getIntersection (canvas.getBounds());
-            if (! clipped.isEmpty())
-                canvas.clear (clipped);
+            fillPixels (canvas, area, juce::PixelARGB (0, 0, 0, 0));
         }
         else if (disposal == 3 && previous.isValid())
         {
