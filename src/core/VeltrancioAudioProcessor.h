@@ -137,7 +137,7 @@ public:
     OscilloscopeCapture getOscilloscopeCapture() noexcept
     {
         return { captureRingLeft.data(), captureRingRight.data(), &captureWriteLeft, &captureWriteRight,
-                 &captureEnabled, &captureNoteFrequency, &captureMinFrequency, &captureMaxFrequency };
+                 &captureEnabled, &captureNoteFrequency, &captureMinFrequency, &captureMaxFrequency, &currentSampleRate };
     }
     /** Message thread: appends the audio thread's diagnostic lines to the breadcrumb file. */
     void flushBreadcrumbs() { breadcrumbLog.flush(); }
