@@ -145,7 +145,7 @@ void VeltrancioAudioProcessorEditor::syncHeaderWidgets()
 void VeltrancioAudioProcessorEditor::serveVoiceWarnings (bool playing)
 {
     auto& warnings = vt::editor::VoiceWarnings::shared();
-    const int voices = processor.outputEngine.activeVoices.load();
+    const int voices = processor.outputEngine.getActiveVoices();
     if (warnings.tickPolyphony (voices))
         vt::editor::showPolyphonyHint (*pianoRoll);
     if (warnings.tickStuckNotes (voices, playing, processor.heldTriggerKeyCount.load()))
