@@ -95,6 +95,6 @@ static void BM_ProcessBlock (benchmark::State& state)
     }
     const double budgetSeconds = blockSize / rate;
     state.counters["budget"] = spentSeconds / (double) state.iterations() / budgetSeconds;
-    state.counters["voices"] = processor->outputEngine.activeVoices.load();
+    state.counters["voices"] = processor->outputEngine.getActiveVoices();
 }
 BENCHMARK (BM_ProcessBlock)->Unit (benchmark::kMicrosecond);

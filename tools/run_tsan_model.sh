@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the model tests with ThreadSanitizer in a build folder of their own and
-# runs them: the store's lock-free hand-over to the audio thread (note
-# snapshots, lane sampling, last-sent values) is exercised by a two-thread
-# stress test that must come out without a single race report.
+# Builds the suites that hold concurrency tests with ThreadSanitizer in a build
+# folder of their own and runs them: the store's lock-free hand-over to the audio
+# thread (note snapshots, lane sampling, last-sent values), the processor's
+# audio/message hand-overs (slot automation during instrument unloads, preview
+# and recording rings, destruction during a block), the MPE engine's reset
+# request and the synthesiser's settings read by its render. Every suite must
+# come out without a single race report.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -12,16 +15,25 @@ cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVT_BUILD_BENCH=OFF \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build "$build" --target test_model -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+suites=(test_model test_core test_playback test_instruments)
+cmake --build "$build" --target "${suites[@]}" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
 
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}"
+export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
+export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
+export VELTRANCIO_TEMP_DIR="$build/home/temp"
+mkdir -p "$VELTRANCIO_APPDATA_DIR" "$VELTRANCIO_DESKTOP_DIR" "$VELTRANCIO_TEMP_DIR"
 # ASLR with high entropy breaks TSan's shadow mapping on some kernels; run
 # without it when setarch is available.
 runner=()
 if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
     runner=(setarch "$(uname -m)" -R)
 fi
-"${runner[@]}" "$build/tests/test_model" --gtest_brief=1 "$@"
-# Two instances linking and unlinking while both render on audio threads of their own.
-cmake --build "$build" --target test_core -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
-"${runner[@]}" "$build/tests/test_core" --gtest_brief=1 --gtest_filter='LinkConcurrency.*:Link.*:LinkNotes.*:LinkSynth.*:InstanceRegistry.*'
+# Single-threaded tests of sheer size (documents of tens of megabytes, long random
+# sketches through the output engine) teach the race
+# detector nothing and only take its time.
+skip="StateDocumentBounds.*:MpeEngineProperty.*"
+for suite in "${suites[@]}"; do
+    echo "== $suite"
+    "${runner[@]}" "$build/tests/$suite" --gtest_brief=1 --gtest_filter="-$skip" "$@"
+done

@@ -23,7 +23,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 "${run_x[@]}" ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
 
-for extra in run_tsan_model.sh fuzz_state.sh; do
+for extra in run_tsan_model.sh fuzz_state.sh fuzz_media.sh; do
     if [ -x "$repo_root/tools/$extra" ]; then
         echo "== $extra"
         "$repo_root/tools/$extra"

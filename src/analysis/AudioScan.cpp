@@ -1,42 +1,343 @@
 #include "analysis/AudioScan.h"
+#include "platform/AudioFileReaders.h"
 
 #include <cmath>
 
-AudioScan::~AudioScan() = default;
-
-void AudioScan::setReferenceAudio (const juce::AudioBuffer<float>& mono, double samplesPerBeat, float gain)
+namespace
 {
-    const std::lock_guard lock (sampleLock);
-    referenceSamples.makeCopyOf (mono);
-    referenceSamplesPerBeat = samplesPerBeat;
-    referenceGain = gain;
-    referenceLength.store (mono.getNumChannels() > 0 ? mono.getNumSamples() : 0);
+double finiteOr (double v, double fallback) noexcept
+{
+    return std::isfinite (v) ? v : fallback;
+}
+} // namespace
+
+AudioScan::~AudioScan()
+{
+    stopWorker();
 }
 
-void AudioScan::clearReferenceAudio()
+void AudioScan::stopWorker()
 {
-    const std::lock_guard lock (sampleLock);
-    referenceLength.store (0);
-    referenceSamples.setSize (0, 0);
+    cancelRequested.store (true);
+    currentJob.fetch_add (1); // no older worker may store anything from here on
+    if (worker.joinable())
+        worker.join();
 }
 
-void AudioScan::mixReferenceAudio (juce::AudioBuffer<float>& audio, double beat, double beatsPerSample) noexcept
+void AudioScan::waitForScan()
 {
-    const std::unique_lock lock (sampleLock, std::try_to_lock);
-    if (! lock.owns_lock())
-        return;
-    const int length = referenceSamples.getNumSamples();
-    if (length <= 0 || referenceSamples.getNumChannels() == 0 || referenceSamplesPerBeat <= 0.0)
-        return;
+    if (worker.joinable())
+        worker.join();
+}
 
-    const float* src = referenceSamples.getReadPointer (0);
+//==============================================================================
+void AudioScan::startScan (const juce::String& path, double bpm, double offsetBeats)
+{
+    stopWorker();
+
+    bpm = finiteOr (bpm, 0.0) > 0.0 ? std::clamp (bpm, minBpm, maxBpm) : 120.0;
+    offsetBeats = std::clamp (finiteOr (offsetBeats, 0.0), -maxOffsetBeats, maxOffsetBeats);
+    filePath = path;
+    scanBpm.store (bpm);
+    scanOffsetBeats.store (offsetBeats);
+    cancelRequested.store (false);
+    failed.store (false);
+    progress.store (0.01f);
+    busy.store (true);
+    const auto job = currentJob.fetch_add (1) + 1;
+    worker = std::thread ([this, job, path, bpm, offsetBeats] { runScanSafely (job, path, bpm, offsetBeats); });
+}
+
+void AudioScan::rescan()
+{
+    if (filePath.isEmpty())
+        return;
+    const juce::File file (filePath);
+    if (file.existsAsFile())
+        startScan (filePath, scanBpm.load(), scanOffsetBeats.load());
+}
+
+void AudioScan::requestCancel() noexcept
+{
+    if (busy.load())
+        cancelRequested.store (true);
+}
+
+void AudioScan::clear()
+{
+    std::shared_ptr<const MonoSamples> released;
+    {
+        const std::lock_guard lock (samplesMutex);
+        released.swap (referenceSamples);
+        placement.count = 0;
+        referenceSampleCount.store (0);
+    }
+    const std::lock_guard lock (imageMutex);
+    image = {};
+    magnitudes.clear();
+    columnCount = 0;
+    startBeat = endBeat = 0.0;
+    ++imageRevision;
+}
+
+void AudioScan::setProgress (std::uint64_t job, float value) noexcept
+{
+    if (currentJob.load() == job)
+        progress.store (value);
+}
+
+void AudioScan::runScanSafely (std::uint64_t job, juce::String path, double bpm, double offsetBeats)
+{
+    try
+    {
+        runScan (job, std::move (path), bpm, offsetBeats);
+    }
+    catch (...)
+    {
+        if (currentJob.load() == job)
+        {
+            failed.store (true);
+            progress.store (0.0f);
+        }
+    }
+    if (currentJob.load() == job)
+        busy.store (false);
+}
+
+bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, double offsetBeats)
+{
+    namespace sp = vt::spectrogram;
+    const int fftIndex = fftSizeIndex.load();
+    const int n = sp::fftSizeForIndex (fftIndex);
+    const int hop = sp::hopForIndex (hopIndex.load(), n);
+
+    auto reader = vt::platform::createAudioFileReader (juce::File (path));
+    if (reader == nullptr || reader->lengthInSamples < 1 || ! (reader->sampleRate > 0.0) || reader->numChannels == 0)
+    {
+        setProgress (job, 0.0f);
+        return false;
+    }
+    const std::int64_t length = std::min<std::int64_t> (reader->lengthInSamples, sp::maxSamples);
+    const int channels = static_cast<int> (std::min<unsigned int> (reader->numChannels, static_cast<unsigned int> (maxChannels)));
+    const double rate = reader->sampleRate;
+    if (isCancelled (job))
+        return false;
+
+    // Read and mix to mono in blocks: the memory is one mono copy plus one block.
+    auto mono = std::make_shared<MonoSamples>();
+    mono->data = std::make_unique_for_overwrite<float[]> (static_cast<size_t> (length));
+    mono->size = static_cast<size_t> (length);
+    constexpr int chunk = 1 << 15;
+    juce::AudioBuffer<float> block (channels, chunk);
+    for (std::int64_t done = 0; done < length; done += chunk)
+    {
+        if (isCancelled (job))
+            return false;
+        const int count = static_cast<int> (std::min<std::int64_t> (chunk, length - done));
+        reader->read (block.getArrayOfWritePointers(), channels, done, count); // fills every sample asked for
+        float* out = mono->data.get() + done;
+        juce::FloatVectorOperations::copy (out, block.getReadPointer (0), count);
+        for (int c = 1; c < channels; ++c)
+            juce::FloatVectorOperations::add (out, block.getReadPointer (c), count);
+        if (channels > 1)
+            juce::FloatVectorOperations::multiply (out, 1.0f / static_cast<float> (channels), count);
+        setProgress (job, 0.01f + 0.19f * static_cast<float> (done + count) / static_cast<float> (length));
+    }
+    reader.reset();
+    if (isCancelled (job))
+        return false;
+
+    const double fileBpm = audioBpm.load();
+    Placement place;
+    place.scanBpm = bpm;
+    place.scanOffsetBeats = offsetBeats;
+    place.sampleRate = rate;
+    place.count = length;
+    place.mp3OffsetBeats = sp::mp3OffsetBeats (path, rate, fileBpm, bpm);
+    std::shared_ptr<const MonoSamples> samples = mono;
+    {
+        std::shared_ptr<const MonoSamples> replaced;
+        {
+            const std::lock_guard lock (samplesMutex);
+            if (currentJob.load() != job)
+                return false;
+            replaced.swap (referenceSamples);
+            referenceSamples = samples;
+            placement = place;
+            referenceSampleCount.store (static_cast<int> (std::min<std::int64_t> (length, std::numeric_limits<int>::max())));
+        }
+    }
+
+    sp::Params params;
+    params.fftSize = n;
+    params.hop = hop;
+    params.sampleRate = rate;
+    params.referenceHz = referenceHz.load();
+    params.bpm = bpm;
+    params.audioBpm = fileBpm;
+    params.offsetBeats = offsetBeats;
+    params.audioOffsetBeats = audioOffsetBeats.load();
+    params.mp3OffsetBeats = place.mp3OffsetBeats;
+
+    sp::Result result;
+    const bool complete = sp::analyse (
+        samples->data.get(), static_cast<std::int64_t> (samples->size), params, result, [this, job] { return isCancelled (job); },
+        [this, job] (float p) { setProgress (job, p); });
+    samples.reset();
+    if (! complete || isCancelled (job))
+        return false;
+    setProgress (job, 0.9f);
+
+    {
+        const std::lock_guard lock (imageMutex);
+        if (currentJob.load() != job)
+            return false;
+        magnitudes.swap (result.magnitudes);
+        columnCount = result.columns;
+        startBeat = result.startBeat;
+        endBeat = result.endBeat;
+        renderImageLocked();
+        ++imageRevision;
+    }
+    setProgress (job, 0.95f);
+    if (isCancelled (job))
+        return false;
+    setProgress (job, 1.0f);
+    return true;
+}
+
+//==============================================================================
+void AudioScan::renderImageLocked()
+{
+    vt::spectrogram::DisplaySettings s;
+    s.thresholdDb = thresholdDb.load();
+    s.brightness = brightness.load();
+    s.octaveShift = octaveShift.load();
+    vt::spectrogram::renderImage (magnitudes, columnCount, s, image);
+}
+
+void AudioScan::rebuildImage()
+{
+    const std::lock_guard lock (imageMutex);
+    renderImageLocked();
+    ++imageRevision;
+}
+
+SpectrogramImageSnapshot AudioScan::getImageSnapshot() const
+{
+    const std::lock_guard lock (imageMutex);
+    return { image, startBeat, endBeat, columnCount, imageRevision, image.isValid() };
+}
+
+bool AudioScan::hasImage() const
+{
+    const std::lock_guard lock (imageMutex);
+    return image.isValid() && columnCount > 0;
+}
+
+double AudioScan::getStartBeat() const
+{
+    const std::lock_guard lock (imageMutex);
+    return startBeat;
+}
+
+double AudioScan::getEndBeat() const
+{
+    const std::lock_guard lock (imageMutex);
+    return endBeat;
+}
+
+int AudioScan::getColumnCount() const
+{
+    const std::lock_guard lock (imageMutex);
+    return columnCount;
+}
+
+int AudioScan::getImageRevision() const
+{
+    const std::lock_guard lock (imageMutex);
+    return imageRevision;
+}
+
+std::vector<float> AudioScan::copyMagnitudes() const
+{
+    const std::lock_guard lock (imageMutex);
+    return magnitudes;
+}
+
+bool AudioScan::copyMagnitudesIfChanged (int& revision, std::vector<float>& mags, int& columns, double& start, double& end) const
+{
+    const std::lock_guard lock (imageMutex);
+    if (revision == imageRevision)
+        return false;
+    revision = imageRevision;
+    mags = magnitudes;
+    columns = columnCount;
+    start = startBeat;
+    end = endBeat;
+    return true;
+}
+
+//==============================================================================
+void AudioScan::setOverlayOpacity (float v) noexcept { if (! std::isnan (v)) overlayOpacity.store (std::clamp (v, 0.0f, 1.0f)); }
+void AudioScan::setThresholdDb (float v) noexcept { if (! std::isnan (v)) thresholdDb.store (std::clamp (v, -90.0f, 0.0f)); }
+void AudioScan::setBrightness (float v) noexcept { if (! std::isnan (v)) brightness.store (std::clamp (v, 0.0f, 4.0f)); }
+void AudioScan::setOctaveShift (int v) noexcept { octaveShift.store (std::clamp (v, -4, 4)); }
+void AudioScan::setReferenceHz (float v) noexcept { if (! std::isnan (v)) referenceHz.store (std::clamp (v, 400.0f, 480.0f)); }
+void AudioScan::setFftSizeIndex (int v) noexcept { fftSizeIndex.store (v); }
+void AudioScan::setHopIndex (int v) noexcept { hopIndex.store (v); }
+void AudioScan::setReferenceGain (float v) noexcept { if (! std::isnan (v)) referenceGain.store (std::clamp (v, 0.0f, 1.0f)); }
+
+void AudioScan::setAudioBpm (double v) noexcept
+{
+    audioBpm.store (std::isfinite (v) && v > 0.0 ? std::clamp (v, minBpm, maxBpm) : -1.0);
+}
+
+void AudioScan::setAudioOffsetBeats (double v) noexcept
+{
+    if (std::isfinite (v))
+        audioOffsetBeats.store (std::clamp (v, -maxOffsetBeats, maxOffsetBeats));
+}
+
+//==============================================================================
+std::int64_t AudioScan::referenceIndexAt (double beat, const Placement& p, double fileBpm, double offset) noexcept
+{
+    double a = beat - offset + p.mp3OffsetBeats - p.scanOffsetBeats;
+    if (fileBpm > 0.0 && p.scanBpm > 0.0 && std::abs (fileBpm - p.scanBpm) > 0.01)
+        a *= fileBpm / p.scanBpm;
+    const double tempo = fileBpm > 0.0 ? fileBpm : p.scanBpm;
+    if (! (tempo > 0.0))
+        return -1;
+    const double index = a * (60.0 / tempo) * p.sampleRate;
+    // Compared in double, so no value outside the file is ever converted.
+    if (! (index > -1.0) || ! (index < static_cast<double> (p.count)))
+        return -1;
+    return static_cast<std::int64_t> (index); // truncation toward zero: (-1, 0) reads sample 0
+}
+
+void AudioScan::mixReferenceAudio (juce::AudioBuffer<float>& audio, double blockStartBeat, double beatsPerSample) noexcept
+{
+    if (! referencePlaybackOn.load() || referenceSampleCount.load() <= 0)
+        return;
+    if (! std::isfinite (blockStartBeat) || ! std::isfinite (beatsPerSample))
+        return;
+    const std::unique_lock lock (samplesMutex, std::try_to_lock);
+    if (! lock.owns_lock() || referenceSamples == nullptr || referenceSamples->size == 0)
+        return;
+    const float* const samples = referenceSamples->data.get();
+    const auto count = static_cast<std::int64_t> (referenceSamples->size);
+
+    const double fileBpm = audioBpm.load();
+    const double offset = audioOffsetBeats.load();
+    const float gain = referenceGain.load();
+    const int channels = audio.getNumChannels();
     for (int i = 0; i < audio.getNumSamples(); ++i)
     {
-        const auto pos = (long long) std::floor ((beat + i * beatsPerSample) * referenceSamplesPerBeat);
-        if (pos < 0 || pos >= length)
+        const auto index = referenceIndexAt (blockStartBeat + i * beatsPerSample, placement, fileBpm, offset);
+        if (index < 0 || index >= count)
             continue;
-        const float s = src[pos] * referenceGain;
-        for (int c = 0; c < audio.getNumChannels(); ++c)
+        const float s = gain * samples[index];
+        for (int c = 0; c < channels; ++c)
             audio.addSample (c, i, s);
     }
 }

@@ -169,6 +169,8 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
         return false;
 
     // Read and check the sketch before touching the instance.
+    if (estimateDecodedBytes (findChild (*root, "Notes"), findChild (*root, "CCLanes")) > maxDecodedSketchBytes)
+        return false;
     auto content = parseContent (*root);
 
     if (const auto* hosted = findChild (*root, "HostedPlugin"))
@@ -222,6 +224,7 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
         p.sketchStore.setLanes (*content.lanes);
 
     p.stateRestored.exchange (true);
+    p.bendRangeSettled = true;
     p.notifyHostOfStateChange();
     return true;
 }

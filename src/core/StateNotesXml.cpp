@@ -119,8 +119,7 @@ PitchPoint readPoint (const xml::Element& e, xml::Name valueKey, double valueDef
 
 void appendPoint (std::vector<PitchPoint>& list, const PitchPoint& pt)
 {
-    if (static_cast<int> (list.size()) < maxPointsPerCurve)
-        list.push_back (pt);
+    list.push_back (pt);
 }
 
 /** An anchor index that points outside its curve is dropped (-1). */
@@ -294,14 +293,14 @@ NoteChop readChop (const xml::Element& e)
         else if (isTag (*child, id::CSlice))
         {
             const auto t = getDouble (*child, id::t, 0.0);
-            if (std::isfinite (t) && static_cast<int> (c.CSlice.size()) < maxChopSlices)
+            if (std::isfinite (t))
                 c.CSlice.push_back (std::clamp (t, 0.0, 1.0));
         }
         else if (isTag (*child, id::CRG))
         {
             auto s = getDouble (*child, id::s, 0.0);
             auto en = getDouble (*child, id::e, 0.0);
-            if (std::isfinite (s) && std::isfinite (en) && static_cast<int> (c.CRG.size()) < maxChopGates)
+            if (std::isfinite (s) && std::isfinite (en))
             {
                 s = std::clamp (s, 0.0, 1.0);
                 en = std::clamp (en, 0.0, 1.0);
@@ -435,11 +434,8 @@ NoteData readNote (const xml::Element& e)
     for (const auto* child : e.getChildIterator())
     {
         if (isTag (*child, id::ExprGS))
-        {
-            if (static_cast<int> (n.ExprGS.size()) < maxGradientStops)
-                n.ExprGS.push_back ({ clampFinite (getFloat (*child, id::p, 0.0f), 0.0f, 1.0f, 0.0f),
-                                      getColour (*child, id::c, 0xffffffff) });
-        }
+            n.ExprGS.push_back ({ clampFinite (getFloat (*child, id::p, 0.0f), 0.0f, 1.0f, 0.0f),
+                                  getColour (*child, id::c, 0xffffffff) });
         else if (isTag (*child, id::PP))
         {
             auto pt = readPoint (*child, id::p, 0.0, true, TimeRange::fraction, ValueRange::any);
@@ -453,15 +449,9 @@ NoteData readNote (const xml::Element& e)
         else if (isTag (*child, id::PanP))
             appendPoint (n.PanP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
         else if (isTag (*child, id::LFO))
-        {
-            if (static_cast<int> (n.LFO.size()) < maxSegmentsPerNote)
-                n.LFO.push_back (readLfo (*child));
-        }
+            n.LFO.push_back (readLfo (*child));
         else if (isTag (*child, id::ExprLFO))
-        {
-            if (static_cast<int> (n.ExprLFO.size()) < maxSegmentsPerNote)
-                n.ExprLFO.push_back (readExprLfo (*child));
-        }
+            n.ExprLFO.push_back (readExprLfo (*child));
         else if (isTag (*child, id::Chop) && ! sawChop)
         {
             // Only one chop per note: a second element would silently override the first.
@@ -499,13 +489,9 @@ NoteData readNote (const xml::Element& e)
 std::vector<NoteData> readNotes (const xml::Element& notesElement)
 {
     std::vector<NoteData> notes;
-    notes.reserve (static_cast<size_t> (std::min (notesElement.getNumChildElements(), maxNotes)));
+    notes.reserve (static_cast<size_t> (notesElement.getNumChildElements()));
     for (const auto* child : notesElement.getChildIterator())
-    {
-        if (static_cast<int> (notes.size()) >= maxNotes)
-            break;
         notes.push_back (readNote (*child));
-    }
     return notes;
 }
 
@@ -564,10 +550,9 @@ CCLane readLane (const xml::Element& e)
     {
         if (isTag (*child, id::CCP))
         {
-            if (static_cast<int> (lane.CCP.size()) < maxLanePoints)
-                lane.CCP.push_back (readPoint (*child, id::v, 0.0, true, TimeRange::beats, ValueRange::unit));
+            lane.CCP.push_back (readPoint (*child, id::v, 0.0, true, TimeRange::beats, ValueRange::unit));
         }
-        else if (isTag (*child, id::CCLFO) && static_cast<int> (lane.CCLFO.size()) < maxLaneSegments)
+        else if (isTag (*child, id::CCLFO))
         {
             auto s = LfoSegment::forCcLane();
             s.ai0 = getInt (*child, id::ai0, 0);
@@ -612,11 +597,41 @@ std::vector<CCLane> readLanes (const xml::Element& lanesElement)
     {
         if (! isTag (*child, id::CCLane))
             continue;
-        if (static_cast<int> (lanes.size()) >= maxLanes)
-            break;
         lanes.push_back (readLane (*child));
     }
     return lanes;
+}
+
+namespace
+{
+    /** What decoding an element's children may take: a vector slot of a point (twice, for the
+        vector's growth) or an LFO segment, plus what their own children take. */
+    std::size_t childBytes (const xml::Element& e)
+    {
+        constexpr auto pointBytes = 2 * sizeof (PitchPoint);
+        constexpr auto segmentBytes = 2 * std::max ({ sizeof (LfoSegment), sizeof (ExprLfoSegment) });
+        std::size_t total = 0;
+        for (const auto* child : e.getChildIterator())
+        {
+            const bool segment = isTag (*child, id::LFO) || isTag (*child, id::ExprLFO) || isTag (*child, id::CCLFO);
+            total += (segment ? segmentBytes : pointBytes) + childBytes (*child);
+        }
+        return total;
+    }
+} // namespace
+
+std::size_t estimateDecodedBytes (const xml::Element* notesElement, const xml::Element* lanesElement)
+{
+    // A note also gets its default expression curves.
+    constexpr auto noteBytes = sizeof (NoteData) + 8 * sizeof (PitchPoint);
+    std::size_t total = 0;
+    if (notesElement != nullptr)
+        for (const auto* note : notesElement->getChildIterator())
+            total += noteBytes + childBytes (*note);
+    if (lanesElement != nullptr)
+        for (const auto* lane : lanesElement->getChildIterator())
+            total += sizeof (CCLane) + childBytes (*lane);
+    return total;
 }
 
 void renumberLanes (std::vector<CCLane>& lanes, std::vector<NoteData>& notes)

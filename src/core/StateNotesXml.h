@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,7 @@ void writeNotes (xml::Writer&, const std::vector<NoteData>&);
     The id is left at 0. */
 NoteData readNote (const xml::Element&);
 
-/** Every child of "Notes", whatever its tag, read as a note (at most maxNotes). */
+/** Every child of "Notes", whatever its tag, read as a note. */
 std::vector<NoteData> readNotes (const xml::Element& notesElement);
 
 /** The "CCLanes" element: one "CCLane" per lane, in list order. */
@@ -40,8 +41,14 @@ void writeLanes (xml::Writer&, const std::vector<CCLane>&);
     0..1, finite points. A lane without an "id" attribute reads with id 0 (to be renumbered). */
 CCLane readLane (const xml::Element&);
 
-/** The "CCLane" children of "CCLanes" (others skipped, at most maxLanes), not yet renumbered. */
+/** The "CCLane" children of "CCLanes" (others skipped), not yet renumbered. */
 std::vector<CCLane> readLanes (const xml::Element& lanesElement);
+
+/** An upper bound of the memory that reading these "Notes" and "CCLanes" elements would
+    take (either may be null). Lists inside a note or lane are not limited one by one, so a
+    sketch loads back whole however long its curves are; a document is instead refused as a
+    whole when this estimate exceeds maxDecodedSketchBytes. */
+std::size_t estimateDecodedBytes (const xml::Element* notesElement, const xml::Element* lanesElement);
 
 /** Gives every lane without a usable id (missing, not positive, too large, or already used by
     an earlier lane) a fresh id above every id in use, and moves the notes' lane references

@@ -514,8 +514,8 @@ private:
 
 std::unique_ptr<Document> parse (std::string_view utf8)
 {
-    auto doc = std::make_unique<Document>();
-    doc->buffer.assign (utf8.data(), utf8.size());
+    if (utf8.size() > maxDocumentBytes)
+        return {};
     // Every element and text run starts at or after a '<', every attribute has an '=':
     // counting them sizes both lists once, so they never grow while parsing.
     size_t opens = 1, equals = 0;
@@ -524,6 +524,11 @@ std::unique_ptr<Document> parse (std::string_view utf8)
         opens += c == '<' ? 1 : 0;
         equals += c == '=' ? 1 : 0;
     }
+    if (opens > maxElements || equals > maxAttributes)
+        return {};
+
+    auto doc = std::make_unique<Document>();
+    doc->buffer.assign (utf8.data(), utf8.size());
     doc->elements.reserve (opens);
     doc->attributes.reserve (equals);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -121,10 +122,17 @@ private:
 /** Parses UTF-8 text. Returns null when the text is not one complete, well-formed element
     (optionally after an XML declaration, comments and processing instructions): unclosed or
     mismatched tags, bad attribute syntax, unknown entities, a document type declaration,
-    content after the root, or nesting deeper than maxDepth. */
+    content after the root, nesting deeper than maxDepth, or text beyond the bounds below. */
 std::unique_ptr<Document> parse (std::string_view utf8);
 
 inline constexpr int maxDepth = 64;
+
+/** Bounds on one document, far above any sketch (ten thousand notes with curves are about
+    4 MB and 10^5 elements), so that hostile text cannot make the parser take unbounded memory:
+    longer text, or more elements or attributes, is refused before anything is allocated. */
+inline constexpr std::size_t maxDocumentBytes = std::size_t { 1 } << 30;
+inline constexpr std::size_t maxElements = std::size_t { 1 } << 24;
+inline constexpr std::size_t maxAttributes = std::size_t { 1 } << 26;
 
 /** Decodes the five predefined entities and numeric character references; false for any
     other entity or a malformed one. */

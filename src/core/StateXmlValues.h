@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -73,17 +74,17 @@ inline int indexOr (int v, int lo, int hi, int def) noexcept { return v >= lo &&
 inline int wrapIndex (int v, int size) noexcept { return ((v % size) + size) % size; }
 
 //==============================================================================
-// Limits on what one document may add. Elements beyond them are skipped.
-inline constexpr int maxNotes = 200000;
-inline constexpr int maxPointsPerCurve = 10000;
-inline constexpr int maxSegmentsPerNote = 256;
-inline constexpr int maxGradientStops = 256;
-inline constexpr int maxChopSlices = 4096;
-inline constexpr int maxChopGates = 4096;
+// Limits on what one document may add.
+
+/** The sketch's notes and lanes, and every list inside them, are read whole: whatever the
+    store holds and the writer writes comes back. What protects against a hostile document is
+    a bound on the whole: the text and its element and attribute counts are bounded by the
+    parser, and a document whose decoded sketch would take more than this is refused. */
+inline constexpr std::size_t maxDecodedSketchBytes = std::size_t { 2 } << 30;
+
 inline constexpr int maxChopSliceSetting = 1024;
-inline constexpr int maxLanes = 1024;
-inline constexpr int maxLaneSegments = 1024;
-inline constexpr int maxLanePoints = 100000;
+// Settings lists the editor fills from a handful of entries; elements beyond them are skipped.
+inline constexpr int maxGradientStops = 256;
 inline constexpr int maxSavedDesigns = 1024;
 inline constexpr int maxSavedGradients = 1024;
 inline constexpr int maxMappingSlots = 128;

@@ -99,11 +99,9 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     currentBlockSize = juce::jmax (1, samplesPerBlock);
     playHead.sampleRate = currentSampleRate;
 
+    // Frees the member channels and forgets the configuration (sent again by the next
+    // playing block) and the started notes.
     outputEngine.prepare();
-    outputEngine.resetMemberSlots();
-    outputEngine.configured = false;
-    outputEngine.lastBlockEnd = -1.0;
-    outputEngine.startedNotes.clear();
 
     // An offline render owns the sound source until it ends; it then prepares the source
     // at the rate stored above.
@@ -121,7 +119,6 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     pendingTriggerNotes.reserve (512);
     triggerPlaybackNotes.reserve (512);
     cueWindowNotes.reserve (512);
-    playbackNotesValid = false;
     outMidi.ensureSize (32768);
 
     {

@@ -5,6 +5,7 @@
 #include "core/InstanceRegistry.h"
 #include "core/MappableParameter.h"
 #include "core/ProcessorRecords.h"
+#include "core/ProcessorStateRecords.h"
 #include "core/RollDisplayOptions.h"
 #include "core/RollViewState.h"
 #include "core/model/CCLane.h"
@@ -41,17 +42,23 @@
     Threads. The host's main thread builds, prepares, releases and destroys it and saves
     and loads its state; the host's audio thread runs processBlock. Members that both
     threads touch are atomics; rings are fixed arrays inside the object, so the audio
-    thread allocates nothing for them. */
-class VeltrancioAudioProcessor : public juce::AudioProcessor
+    thread allocates nothing for them.
+
+    The state the audio block shares with the editor comes in named records (output
+    switches, scope capture, trigger playback, local playback, previews, recording); the
+    processor is made of them, so their fields keep their names on the processor too. */
+class VeltrancioAudioProcessor : public juce::AudioProcessor,
+                                 public OutputSwitches,
+                                 public ScopeCapture,
+                                 public TriggerPlaybackState,
+                                 public LocalPlayback,
+                                 public PreviewState,
+                                 public RecordingRings
 {
 public:
     using VeltrancioPlayHead = ::VeltrancioPlayHead;
 
     static constexpr int numMappableParameters = 128;
-    static constexpr int captureRingSize = OscilloscopeCapture::ringSize;
-    static constexpr int recordedNoteRingSize = 256;
-    static constexpr int lanePointRingSize = 4096;
-    static constexpr int numTriggerVoices = 8;
 
     VeltrancioAudioProcessor();
     ~VeltrancioAudioProcessor() override;
@@ -143,7 +150,7 @@ public:
     OscilloscopeCapture getOscilloscopeCapture() noexcept
     {
         return { captureRingLeft.data(), captureRingRight.data(), &captureWriteLeft, &captureWriteRight,
-                 &captureEnabled, &captureNoteFrequency, &captureMinFrequency, &captureMaxFrequency };
+                 &captureEnabled, &captureNoteFrequency, &captureMinFrequency, &captureMaxFrequency, &currentSampleRate };
     }
     /** Message thread: appends the audio thread's diagnostic lines to the breadcrumb file. */
     void flushBreadcrumbs() { breadcrumbLog.flush(); }
@@ -179,8 +186,6 @@ public:
     PluginHost pluginHost;
     BuiltInSynth builtInSynth;
     BuiltInSampler builtInSampler;
-    std::atomic<bool> useBuiltInSynth { true };
-    std::atomic<bool> useSamplerMode { false };
     AudioScan audioScan;
     std::unique_ptr<SynthDatabase> synthDatabase;
 
@@ -191,75 +196,15 @@ public:
     std::uint64_t notesLinkSyncedRevision = 0;
     std::atomic<bool> linkedBack { false };
 
-    // ======== Transport and output switches ========
+    // ======== Transport (output switches: OutputSwitches) ========
     std::int32_t blockCounter = 0;
     std::atomic<double> hostPpqPosition { 0.0 };
     std::atomic<double> hostBpm { 120.0 };
     std::atomic<bool> hostIsPlaying { false };
-    std::atomic<bool> outputEnabled { true };
-    std::atomic<bool> offlineRenderActive { false };
-    std::atomic<bool> processingSuspended { false };
-    std::atomic<bool> outputMuted { false };
-    std::atomic<bool> midiOutputEnabled { true };
-    std::atomic<bool> internalAudioEnabled { true };
-    std::atomic<std::int32_t> mpePitchBendRange { 48 };
-    std::atomic<std::int32_t> midiOutputMode { 0 };
-    std::atomic<std::int32_t> monoBendRange { 12 };
     double currentSampleRate = 44100.0;
     std::int32_t currentBlockSize = 512;
     juce::MidiBuffer outMidi;
     VeltrancioPlayHead playHead;
-
-    // ======== Oscilloscope capture ========
-    std::array<float, captureRingSize> captureRingLeft {};
-    std::array<float, captureRingSize> captureRingRight {};
-    std::atomic<std::int32_t> captureWriteLeft { 0 };
-    std::atomic<std::int32_t> captureWriteRight { 0 };
-    std::atomic<bool> captureEnabled { false };
-    std::atomic<float> captureNoteFrequency { 0.0f };
-    std::atomic<float> captureMinFrequency { 0.0f };
-    std::atomic<float> captureMaxFrequency { 0.0f };
-    std::array<MemberChannelPitch, 16> memberChannelPitch {}; ///< index: MIDI channel - 1
-
-    // ======== Trigger cues ========
-    std::atomic<std::int32_t> playbackMode { 0 };
-    std::atomic<std::int32_t> triggerNote { -1 };
-    std::atomic<bool> triggerActive { false };
-    std::atomic<std::int32_t> heldTriggerKeyCount { 0 };
-    std::vector<TriggerCue> triggerCues;
-    std::atomic<bool> triggerEnabled { false };
-    std::atomic<bool> triggerLoopWhileHeld { true };
-    std::atomic<std::int32_t> triggerLearnCue { -1 };
-    std::mutex triggerCueMutex;
-    std::vector<TriggerCue> triggerCuesHandoff;
-    std::map<std::int32_t, std::int32_t> heldTriggerKeys;
-    std::int32_t monoCueIndex = -1;
-    std::atomic<std::int32_t> triggerPolyMode { 0 };
-    std::array<TriggerVoice, numTriggerVoices> triggerVoices {};
-    std::array<std::uint8_t, 128> noteToVoice {};
-    std::vector<NoteData> pendingTriggerNotes;
-    std::array<TriggerVoiceView, numTriggerVoices> triggerVoiceViews {};
-    std::vector<TriggerModRoute> triggerModRoutes;
-    TriggerInputState triggerInput;
-    bool triggerModMatrixOpen = false;
-    std::vector<TriggerCue> audioTriggerCues;
-    std::atomic<bool> triggerCuesDirty { true };
-
-    // ======== Local playback ========
-    std::atomic<bool> localPlayActive { false };
-    std::atomic<double> internalPlayhead { 0.0 };
-    std::atomic<bool> stopRequested { false };
-    float lastPlayTriggerValue = 0.0f;
-
-    // ======== Preview queue and pass-through ========
-    PreviewQueue previewRing; ///< holds its own read and write positions
-    HeldPreviewNoteSet heldPreviewNotes;
-    HeldInputNoteSet heldInputNotes;
-    std::atomic<std::int32_t> lastOutputPressure { 127 };
-    std::atomic<std::int32_t> lastOutputSlide { 64 };
-    std::atomic<std::int32_t> lastOutputPan { 64 };
-    std::atomic<std::int32_t> lastOutputBend { 8192 };
-    std::atomic<bool> panicRequested { false };
 
     // ======== Editor, view and tool settings ========
     std::int32_t editorW = 1400, editorH = 850;
@@ -269,6 +214,8 @@ public:
     std::atomic<double> loopCount { 1.0 };
     std::atomic<double> loopLengthBeats { 16.0 };
     std::atomic<bool> stateRestored { false };
+    /** The MPE bend range came from a project (or was already seeded from the user's default). */
+    bool bendRangeSettled = false;
     std::atomic<bool> inRollLoopEnabled { false };
     std::atomic<double> inRollLoopStart { 0.0 };
     std::atomic<double> inRollLoopEnd { 0.0 };
@@ -302,20 +249,6 @@ public:
     juce::AudioParameterFloat* undoGuardParameter = nullptr;
     juce::AudioParameterFloat* playTriggerParameter = nullptr;
 
-    // ======== Recording ========
-    RecordingState recordingState;
-    std::int32_t mpeControllerPreset = 0;
-    LiveRecordingView liveRecordingView;
-    std::array<NoteData, recordedNoteRingSize> recordedNoteRing {};
-    std::atomic<std::int32_t> recordedNoteWriteIndex { 0 }, recordedNoteReadIndex { 0 };
-    std::atomic<std::int32_t> lastControllerKey { -1 }, lastControllerChannel { -1 };
-    std::atomic<std::int32_t> lastControllerEventCount { 0 };
-    std::array<LanePointRecord, lanePointRingSize> lanePointRing;
-    std::atomic<std::int32_t> lanePointWriteIndex { 0 }, lanePointReadIndex { 0 };
-    std::mutex armedLaneMutex;
-    std::vector<ArmedLaneTarget> armedLaneTargets;
-    std::vector<ArmedLaneTarget> audioArmedLaneTargets;
-
     // ======== Metronome and diagnostics ========
     std::atomic<bool> metronomeEnabled { false };
     std::atomic<bool> countInClickRequested { false }; ///< message thread asks for one normal click
@@ -333,7 +266,6 @@ public:
     /** The notes of audioSnapshot, and the same with chopped notes expanded. */
     const std::vector<NoteData>* audioNotes = nullptr;
     const std::vector<NoteData>* playbackNotes = nullptr;
-    bool playbackNotesValid = false;
     std::vector<NoteData> triggerPlaybackNotes;
     std::vector<NoteData> cueWindowNotes;
 
@@ -342,7 +274,7 @@ private:
     void loadClickSounds();
     void onInstanceRemoved (VeltrancioAudioProcessor* removed);
 
-    // The steps of processBlock, in order.
+    // The parts of processBlock, in the order it runs them.
     void renderPanic (juce::AudioBuffer<float>&, juce::MidiBuffer&);
     bool serveStopRequest (juce::AudioBuffer<float>&, juce::MidiBuffer&);
     void releaseForOutputOff (juce::AudioBuffer<float>&, juce::MidiBuffer&);

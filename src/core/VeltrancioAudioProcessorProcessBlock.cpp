@@ -4,6 +4,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 
 #include "core/model/ChopExpansion.h"
+#include "playback/MidiWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,30 +26,10 @@ namespace
 {
 constexpr int previewChannel = 16;
 
-void addNoteOff (juce::MidiBuffer& out, int channel, int note)
-{
-    const std::uint8_t bytes[3] = { (std::uint8_t) (0x80 | (channel - 1)), (std::uint8_t) (note & 0x7f), 0 };
-    out.addEvent (bytes, 3, 0);
-}
+namespace midi = vt::midi;
 
-void addController (juce::MidiBuffer& out, int channel, int controller, int value, int sample)
-{
-    const std::uint8_t bytes[3] = { (std::uint8_t) (0xb0 | (channel - 1)), (std::uint8_t) controller, (std::uint8_t) value };
-    out.addEvent (bytes, 3, sample);
-}
-
-void addTwoByte (juce::MidiBuffer& out, int status, int channel, int value, int sample)
-{
-    const std::uint8_t bytes[2] = { (std::uint8_t) (status | (channel - 1)), (std::uint8_t) value };
-    out.addEvent (bytes, 2, sample);
-}
-
-void addPitchWheel (juce::MidiBuffer& out, int channel, int value, int sample)
-{
-    const std::uint8_t bytes[3] = { (std::uint8_t) (0xe0 | (channel - 1)), (std::uint8_t) (value & 0x7f),
-                                    (std::uint8_t) ((value >> 7) & 0x7f) };
-    out.addEvent (bytes, 3, sample);
-}
+/** Channels here are numbered 1..16; the writers take the status nibble. */
+constexpr int nibble (int channel) noexcept { return channel - 1; }
 
 const char* yesNo (bool b, const char* yes, const char* no) { return b ? yes : no; }
 } // namespace
@@ -57,10 +38,10 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    // 1. Block counter.
+    // Block counter.
     ++blockCounter;
 
-    // 2. Suspension gate (the host's own bypass).
+    // Suspension gate (the host's own bypass).
     const bool suspended = isSuspended();
     processingSuspended.store (suspended);
     if (suspended)
@@ -78,7 +59,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
         return;
     }
 
-    // 3. Offline render gate.
+    // Offline render gate.
     if (offlineRenderActive.load())
     {
         audio.clear();
@@ -93,21 +74,20 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
         return;
     }
 
-    // 4.
     outMidi.clear();
 
-    // 5. Panic.
+    // Panic.
     if (panicRequested.exchange (false))
     {
         renderPanic (audio, midi);
         return;
     }
 
-    // 6. Stop request.
+    // Stop request.
     if (stopRequested.exchange (false) && serveStopRequest (audio, midi))
         return;
 
-    // 7. Output switch. Switching off first releases what sounds, once, as a stop does.
+    // Output switch. Switching off first releases what sounds, once, as a stop does.
     if (! outputEnabled.load())
     {
         previewRing.dropAll();
@@ -129,74 +109,74 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     ctx.numSamples = audio.getNumSamples();
     ctx.triggerMode = playbackMode.load() == 1;
 
-    // 8. "play_trigger" edges.
+    // "play_trigger" edges.
     servePlayTrigger();
 
-    // 9. and 10. Trigger learn and trigger input.
+    // Trigger learn and trigger input.
     serveTriggerLearn (midi);
     serveTriggerInput (midi);
 
-    // 11. Host transport.
+    // Host transport.
     readHostTransport (ctx);
 
-    // 12. Block start beat, playing flag and the note snapshot.
+    // Block start beat, playing flag and the note snapshot.
     computeBlockStart (ctx);
 
-    // 13. Block length and internal playback.
+    // Block length and internal playback.
     advanceInternalPlayhead (ctx);
 
-    // 14. Play head for a hosted instrument.
+    // Play head for a hosted instrument.
     playHead.ppqPosition = ctx.startBeat;
     playHead.isPlaying = ctx.triggerMode ? true : ctx.playing;
 
-    // 15. Poly trigger notes.
+    // Poly trigger notes.
     scheduleTriggerNotes (ctx);
 
-    // 16. The note list for the engine.
+    // The note list for the engine.
     const auto& notes = chooseNoteList (ctx);
 
-    // 17. and 18. Engine configuration and trigger modulation.
+    // Engine configuration and trigger modulation.
     configureEngine();
     applyTriggerModulation();
 
-    // 19. The engine.
+    // The engine.
     outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing);
 
-    // 20. Last output expression values.
+    // Last output expression values.
     rememberOutputExpression();
 
-    // 21. CC lanes.
+    // CC lanes.
     if (ctx.playing)
         renderLanes (ctx);
 
-    // 22. Preview queue.
+    // Preview queue.
     drainPreviews (ctx);
 
-    // 23. Recording.
+    // Recording.
     serveRecording (ctx, midi);
 
-    // 24. Route breadcrumb.
+    // Route breadcrumb.
     writeRouteBreadcrumb();
 
-    // 25. Routing to exactly one sound source and to the host.
+    // Routing to exactly one sound source and to the host.
     routeToSource (audio, midi, ctx);
 
-    // 26. Reference audio.
+    // Reference audio.
     if (ctx.playing && audioScan.hasReferenceAudio())
         audioScan.mixReferenceAudio (audio, ctx.startBeat, ctx.bpm / 60.0 / currentSampleRate);
 
-    // 27. Metronome.
+    // Metronome.
     mixMetronome (audio, ctx);
 
-    // 28. Live recording view.
+    // Live recording view.
     if ((blockCounter & 7) == 0)
         refreshLiveRecordingView();
 
-    // 29. Mute.
+    // Mute.
     if (outputMuted.load())
         audio.clear();
 
-    // 30. Oscilloscope capture.
+    // Oscilloscope capture.
     if (captureEnabled.load())
         captureOutput (audio, midi);
 }
@@ -207,11 +187,11 @@ void VeltrancioAudioProcessor::endHeldNotes()
 {
     const int previewNoteChannel = midiOutputMode.load() == 0 ? 2 : 1;
     heldPreviewNotes.forEach ([&] (int n) {
-        addNoteOff (outMidi, previewChannel, n);
-        addNoteOff (outMidi, previewNoteChannel, n);
+        midi::noteOff (outMidi, nibble (previewChannel), n, 0, 0);
+        midi::noteOff (outMidi, nibble (previewNoteChannel), n, 0, 0);
     });
     heldPreviewNotes.clear();
-    heldInputNotes.forEach ([&] (int k) { addNoteOff (outMidi, (k >> 8) & 0xff, k & 0x7f); });
+    heldInputNotes.forEach ([&] (int k) { midi::noteOff (outMidi, nibble ((k >> 8) & 0xff), k & 0x7f, 0, 0); });
     heldInputNotes.clear();
 }
 
@@ -245,8 +225,8 @@ void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juc
     endHeldNotes();
     for (int ch = 1; ch <= 16; ++ch)
     {
-        addController (outMidi, ch, 120, 0, 0);
-        addController (outMidi, ch, 123, 0, 0);
+        midi::controller (outMidi, nibble (ch), midi::cc::allSoundOff, 0, 0);
+        midi::controller (outMidi, nibble (ch), midi::cc::allNotesOff, 0, 0);
     }
     renderSource (audio, false, midi);
     // The host receives the panic whatever the MIDI output switch says.
@@ -334,7 +314,7 @@ void VeltrancioAudioProcessor::serveTriggerInput (juce::MidiBuffer&)
         heldTriggerKeyCount.store (0);
         triggerActive.store (false);
         monoCueIndex = -1;
-        addController (outMidi, 1, 123, 0, 0);
+        midi::controller (outMidi, nibble (1), midi::cc::allNotesOff, 0, 0);
     }
 }
 
@@ -441,10 +421,7 @@ void VeltrancioAudioProcessor::scheduleTriggerNotes (BlockContext&)
 const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockContext& ctx)
 {
     if (ctx.freshSnapshot)
-    {
-        playbackNotesValid = false;
         outputEngine.notesChanged();
-    }
 
     if (! pendingTriggerNotes.empty())
     {
@@ -455,7 +432,6 @@ const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockCont
 
     // The store hands over the notes with chopped notes already expanded, so nothing is
     // expanded here after a fresh snapshot.
-    playbackNotesValid = true;
     static const std::vector<NoteData> none;
     return playbackNotes != nullptr ? *playbackNotes : none;
 }
@@ -464,15 +440,15 @@ const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockCont
 
 void VeltrancioAudioProcessor::configureEngine()
 {
-    outputEngine.bendRange = (double) std::clamp (mpePitchBendRange.load(), 1, 96);
-    outputEngine.setOutputMode (midiOutputMode.load());
-    outputEngine.monoBendRange = (double) std::clamp (monoBendRange.load(), 1, 96);
+    outputEngine.setBendRange ((double) std::clamp (mpePitchBendRange.load(), 1, 96));
+    outputEngine.setOutputMode (outputModeFromCode (midiOutputMode.load()));
+    outputEngine.setMonoBendRange ((double) std::clamp (monoBendRange.load(), 1, 96));
 }
 
 void VeltrancioAudioProcessor::applyTriggerModulation()
 {
     // Trigger playback fills the engine's modulation from its routes while a cue plays.
-    outputEngine.triggerMod = TriggerModState {};
+    outputEngine.triggerModulation() = TriggerModState {};
 }
 
 void VeltrancioAudioProcessor::rememberOutputExpression()
@@ -520,11 +496,11 @@ void VeltrancioAudioProcessor::renderLanes (const BlockContext& ctx)
             if (v == lane.lastSentValue)
                 continue;
             if (lane.cc == -1)
-                addPitchWheel (outMidi, channel, v, sample);
+                midi::pitchBend (outMidi, nibble (channel), v, sample);
             else if (lane.cc == -2)
-                addTwoByte (outMidi, 0xd0, channel, v, sample);
+                midi::channelPressure (outMidi, nibble (channel), v, sample);
             else if (lane.cc >= 0 && lane.cc <= 127)
-                addController (outMidi, channel, lane.cc, v, sample);
+                midi::controller (outMidi, nibble (channel), lane.cc, v, sample);
             else
                 continue;
             sketchStore.setLaneLastSentValue (lane.laneId, v);
@@ -556,10 +532,10 @@ void VeltrancioAudioProcessor::drainPreviews (const BlockContext& ctx)
             moved.bytes[0] = (std::uint8_t) ((m.bytes[0] & 0xf0) | (mpeMode ? 1 : 0));
             if (mpeMode && m.isNoteOn() && ! ctx.playing)
             {
-                addTwoByte (outMidi, 0xd0, 2, std::clamp (lastOutputPressure.load(), 0, 127), 0);
-                addController (outMidi, 2, 74, std::clamp (lastOutputSlide.load(), 0, 127), 0);
-                addController (outMidi, 2, 10, std::clamp (lastOutputPan.load(), 0, 127), 0);
-                addPitchWheel (outMidi, 2, 8192, 0);
+                midi::channelPressure (outMidi, nibble (2), std::clamp (lastOutputPressure.load(), 0, 127), 0);
+                midi::controller (outMidi, nibble (2), midi::cc::slide, std::clamp (lastOutputSlide.load(), 0, 127), 0);
+                midi::controller (outMidi, nibble (2), midi::cc::pan, std::clamp (lastOutputPan.load(), 0, 127), 0);
+                midi::pitchBend (outMidi, nibble (2), 8192, 0);
             }
             outMidi.addEvent (moved.bytes.data(), moved.size, 0);
         }

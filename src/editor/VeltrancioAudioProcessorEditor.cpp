@@ -1,28 +1,59 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
+#include "editor/EditorHints.h"
+#include "editor/EditorLayout.h"
+#include "editor/GlobalSettings.h"
+#include "editor/HostKeyForwarding.h"
+#include "editor/QuickStartPanel.h"
 #include "pianoroll/PianoRollEditor.h"
 
-namespace
+/** Puts a widget's hint into the status bar while the pointer is over it. */
+struct VeltrancioAudioProcessorEditor::HoverHint : public juce::MouseListener
 {
-constexpr int minWidth = 640, minHeight = 400, maxWidth = 4096, maxHeight = 3072;
-} // namespace
+    HoverHint (VeltrancioAudioProcessorEditor& e, juce::String h) : editor (e), hint (std::move (h)) {}
+    void mouseEnter (const juce::MouseEvent&) override { editor.hoverHintText = hint; }
+    void mouseExit (const juce::MouseEvent&) override { editor.hoverHintText.clear(); }
+    VeltrancioAudioProcessorEditor& editor;
+    juce::String hint;
+};
 
 VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
-    // The piano roll fills the window; it starts from the view the processor kept.
+    const float s = GlobalSettings::getInstance().getUiScaleFactor();
+    const auto size = vt::editor::initialWindowSize (p.editorW, p.editorH, s);
+    // A fresh instance starts from the user's default bend range; a project keeps its own.
+    if (! p.bendRangeSettled)
+    {
+        p.mpePitchBendRange.exchange (GlobalSettings::getInstance().pitchBendRange.load());
+        p.bendRangeSettled = true;
+    }
+    outputModePill.pitchWheelMode = p.midiOutputMode.load() == 1;
+    outputModePill.bendRange = outputModePill.pitchWheelMode ? p.monoBendRange.load() : p.mpePitchBendRange.load();
+
+    // The piano roll starts from the view the processor kept, including the pitch division and
+    // the tuning snap, so reopening the window loses nothing of them.
     pianoRoll = std::make_unique<PianoRollEditor> (p.sketchStore);
     pianoRoll->attachProcessor (p);
     pianoRoll->restoreViewState (p.rollView, p.rollDisplay);
+    copyTransportIntoRoll();
     pianoRoll->syncFromStore();
-    addAndMakeVisible (*pianoRoll);
-
-    setResizable (true, true);
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
-    setSize (1000, 650);
+    pianoRoll->updateKeyboardWidth();
 
     addChildComponent (updateBanner);
+    wireHeader();
+    addAndMakeVisible (*pianoRoll);
+    addChildComponent (builtInSynthPanel);
+    addAndMakeVisible (statusBar);
+    synthTabButton.setLabel ("Synth");
+
+    setResizable (true, true);
+    const auto min = vt::editor::minimumWindowSize (s);
+    setResizeLimits (min.x, min.y, vt::editor::maxWindowWidth, vt::editor::maxWindowHeight);
+    setSize (size.x, size.y);
+    setWantsKeyboardFocus (true);
+
     vt::web::startUpdateCheck();
     startTimer (33);
 }
@@ -30,25 +61,296 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
     stopTimer();
+    // An offline render that outlives its window leaves the output switched back on.
+    if (renderInProgress)
+    {
+        processor.outputEnabled.exchange (true);
+        processor.offlineRenderActive.exchange (false);
+        renderInProgress = false;
+    }
+    mirrorIntoProcessor();
     // The next state save keeps the view as the user left it.
     pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
+    processor.loopEndBeat = pianoRoll->loopEndBeat;
+    processor.loopEndManual = pianoRoll->loopEndManual;
+    for (auto* c : getChildren())
+        for (auto& l : hoverHintListeners)
+            c->removeMouseListener (l.get());
+    removeAllChildren();
 }
 
-void VeltrancioAudioProcessorEditor::timerCallback()
+void VeltrancioAudioProcessorEditor::copyTransportIntoRoll()
 {
-    if (updateBanner.showIfUpdateAvailable())
+    auto& roll = *pianoRoll;
+    roll.loopStartBar = processor.loopStartBar.load();
+    roll.loopCount = processor.loopCount.load();
+    roll.loopEndBeat = processor.loopEndBeat;
+    roll.loopEndManual = processor.loopEndManual;
+    roll.playbackMode = processor.playbackMode.load();
+}
+
+void VeltrancioAudioProcessorEditor::wireHeader()
+{
+    undoButton.isRedo = false;
+    redoButton.isRedo = true;
+    undoButton.setTooltip ("Undo (Ctrl+Z)");
+    redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
+    recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
+    soundButton.soundOn = ! processor.outputMuted.load();
+    metronomeButton.on = processor.metronomeEnabled.load();
+
+    synthTabButton.onClick = [this] { toggleView(); };
+    synthTabButton.onRightClick = [this] { unloadSynthFromTab(); };
+    fileButton.onClick = [this] { showFileMenu(); };
+    const auto undoRedo = [this] (bool redo) {
+        auto& store = processor.sketchStore;
+        if (redo ? store.canRedo() : store.canUndo())
+        {
+            redo ? store.redo() : store.undo();
+            pianoRoll->syncFromStore();
+            pianoRoll->repaint();
+        }
+    };
+    undoButton.onClick = [undoRedo] { undoRedo (false); };
+    redoButton.onClick = [undoRedo] { undoRedo (true); };
+    settingsButton.onClick = [this] { showSettingsMenu(); };
+    followButton.onClick = [this] {
+        auto& roll = *pianoRoll;
+        if (roll.followMode != 0)
+        {
+            roll.followMode = 0;
+            roll.followNoteId = -1;
+        }
+        else
+            roll.followMode = 1;
+        followButton.followMode = static_cast<std::uint8_t> (roll.followMode);
+        followButton.repaint();
+        roll.repaint();
+    };
+    revealButton.onClick = [this] {
+        pianoRoll->revealOn = ! pianoRoll->revealOn;
+        revealButton.revealOn = pianoRoll->revealOn;
+        revealButton.repaint();
+        pianoRoll->repaint();
+    };
+    recordButton.onClick = [this] { toggleRecordArm(); };
+    recordButton.onRightClick = [this] { showRecordOptionsMenu(); };
+    playButton.onClick = [this] { toggleLocalPlayback(); };
+    soundButton.onClick = [this] {
+        const bool muted = ! processor.outputMuted.load();
+        processor.outputMuted.exchange (muted);
+        soundButton.soundOn = ! muted;
+        soundButton.repaint();
+    };
+    bpmDisplay.onTempoChange = [this] (double bpm) {
+        processor.hostBpm.exchange (bpm);
         resized();
+    };
+    outputModePill.onClick = [this] { showRoutingDialog(); };
+    metronomeButton.onClick = [this] {
+        const bool on = ! processor.metronomeEnabled.load();
+        processor.metronomeEnabled.exchange (on);
+        metronomeButton.on = on;
+        metronomeButton.repaint();
+    };
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &synthTabButton, &fileButton, &undoButton, &redoButton, &settingsButton, &followButton, &revealButton,
+             &recordButton, &playButton, &soundButton, &bpmDisplay, &outputModePill, &metronomeButton })
+        addAndMakeVisible (c);
+    attachHoverHints();
 }
 
-void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
+void VeltrancioAudioProcessorEditor::attachHoverHints()
 {
-    g.fillAll (juce::Colour (0xff15171c));
+    const std::pair<juce::Component*, const char*> hints[] = {
+        { &recordButton, "Record - enables midi in recording" },
+        { &followButton, "Follow mode - click to cycle: Off > Playhead > Camera" },
+        { &revealButton, "Reveal mode - highlights active notes during playback" },
+        { &fileButton, "File menu - load, save, import, undo/redo" },
+        { &undoButton, "Undo last action (Ctrl+Z)" },
+        { &redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
+        { &synthTabButton, "Switch between Piano Roll and Synth view - right-click to unload" },
+        { &playButton, "Play/Pause - toggle local playback from the playhead marker" },
+        { &soundButton, "Mute/unmute audio output" },
+        { &metronomeButton, "Metronome - toggle click track during playback" },
+    };
+    for (const auto& [widget, text] : hints)
+    {
+        hoverHintListeners.push_back (std::make_unique<HoverHint> (*this, text));
+        widget->addMouseListener (hoverHintListeners.back().get(), false);
+    }
+}
+
+void VeltrancioAudioProcessorEditor::toggleRecordArm()
+{
+    auto& rec = processor.recordingState;
+    const bool armed = ! rec.armed.load();
+    rec.armed.exchange (armed);
+    if (! armed)
+        rec.freeRunActive.exchange (false);
+    recordButton.armed = armed;
+    recordButton.repaint();
+}
+
+void VeltrancioAudioProcessorEditor::toggleLocalPlayback()
+{
+    if (! processor.outputEnabled.load())
+    {
+        vt::editor::showOutputDisabledHint (*pianoRoll);
+        return;
+    }
+    processor.toggleLocalPlayback (pianoRoll->markerBeat);
+    pianoRoll->wakeTimer();
 }
 
 void VeltrancioAudioProcessorEditor::resized()
 {
-    pianoRoll->setBounds (getLocalBounds());
-    // The update banner sits directly under the header, 26 pixels high.
+    const int W = getWidth(), H = getHeight();
+    const float s = GlobalSettings::getInstance().getUiScaleFactor();
+    // The saved size is the last size of the piano-roll view.
+    const auto min = vt::editor::minimumWindowSize (1.0f);
+    if (activeTab == Tab::PianoRoll && W >= min.x && H >= min.y)
+    {
+        processor.editorW = W;
+        processor.editorH = H;
+    }
+
+    vt::editor::HeaderInput in;
+    in.width = W;
+    in.height = H;
+    in.scale = s;
+    in.recordMpeMode = recordButton.mpeMode;
+    in.shownTempo = bpmDisplay.shownBpm();
+    in.pillTextWidth = outputModePill.textWidth();
+    const auto header = vt::editor::layoutHeader (in);
+    settingsButton.setBounds (header.settings);
+    synthTabButton.setBounds (header.synthTab);
+    fileButton.setBounds (header.file);
+    undoButton.setBounds (header.undo);
+    redoButton.setBounds (header.redo);
+    outputModePill.setBounds (header.pill);
+    for (TransportButton* b : std::initializer_list<TransportButton*> { &recordButton, &playButton, &soundButton, &metronomeButton })
+        b->inTransportGroup = true;
+    soundButton.setBounds (header.sound);
+    playButton.setBounds (header.play);
+    recordButton.setBounds (header.record);
+    metronomeButton.setBounds (header.metronome);
+    transportGroupBounds = header.transportGroup;
+    bpmDisplay.setBounds (header.tempo);
+    followButton.setBounds (header.follow);
+    revealButton.setBounds (header.reveal);
+    followButton.setVisible (header.followRevealShown);
+    revealButton.setVisible (header.followRevealShown);
+
+    const auto body = vt::editor::layoutBody (W, H, s, updateBanner.isVisible());
     if (updateBanner.isVisible())
-        updateBanner.setBounds (6, 60, getWidth() - 12, 26);
+        updateBanner.setBounds (body.banner);
+    pianoRoll->setBounds (body.roll);
+    statusBar.setBounds (body.statusBar);
+    statusBar.toFront (false);
+    builtInSynthPanel.setBounds (body.synthView);
+    if (quickStartOverlay != nullptr)
+        quickStartOverlay->setBounds (getLocalBounds());
+}
+
+void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
+{
+    activeTab = t;
+    const bool synthLoaded = processor.useBuiltInSynth.load() || processor.useSamplerMode.load();
+    auto& settings = GlobalSettings::getInstance();
+    if (t == Tab::Synth && ! synthLoaded && ! quickStartAutoShown && settings.showSynthQuickStart)
+    {
+        quickStartAutoShown = true;
+        openQuickStartPanel();
+    }
+    if (t == Tab::PianoRoll)
+    {
+        pianoRoll->setVisible (true);
+        builtInSynthPanel.setVisible (false);
+        synthTabButton.setLabel (processor.useSamplerMode.load() ? "Sampler"
+                                 : processor.useBuiltInSynth.load() ? "Built-in Synth"
+                                                                    : "Synth");
+    }
+    else
+    {
+        pianoRoll->setVisible (false);
+        synthTabButton.setLabel ("Piano Roll");
+        builtInSynthPanel.setVisible (true);
+    }
+    resized();
+    repaint();
+}
+
+void VeltrancioAudioProcessorEditor::openQuickStartPanel()
+{
+    quickStartVisible = true;
+    quickStartDontShowAgain = false;
+    quickStartFade = 0.3f;
+    if (quickStartOverlay == nullptr)
+    {
+        juce::Component::SafePointer<VeltrancioAudioProcessorEditor> safe (this);
+        quickStartOverlay = std::make_unique<ModalOverlay> ([safe] (float x, float y) {
+            if (safe != nullptr)
+                safe->handleQuickStartClick (x, y);
+        });
+    }
+    addAndMakeVisible (*quickStartOverlay);
+    quickStartOverlay->setBounds (getLocalBounds());
+    quickStartOverlay->toFront (false);
+    repaint();
+}
+
+void VeltrancioAudioProcessorEditor::handleQuickStartClick (float x, float y)
+{
+    using vt::editor::QuickStartHit;
+    switch (vt::editor::hitTestQuickStart (x, y, getWidth(), getHeight(), GlobalSettings::getInstance().getUiScaleFactor()))
+    {
+        case QuickStartHit::dontShowBox:
+            quickStartDontShowAgain = ! quickStartDontShowAgain;
+            repaint();
+            return;
+        case QuickStartHit::panel: return;
+        case QuickStartHit::gotIt:
+        case QuickStartHit::outside: closeQuickStartPanel(); return;
+    }
+}
+
+void VeltrancioAudioProcessorEditor::closeQuickStartPanel()
+{
+    quickStartVisible = false;
+    if (quickStartOverlay != nullptr)
+    {
+        removeChildComponent (quickStartOverlay.get());
+        // The overlay may be the component whose click brought us here: free it afterwards.
+        juce::MessageManager::callAsync ([o = std::shared_ptr<ModalOverlay> (std::move (quickStartOverlay))] {});
+    }
+    if (quickStartDontShowAgain)
+    {
+        auto& settings = GlobalSettings::getInstance();
+        settings.showSynthQuickStart = false;
+        settings.save();
+    }
+    repaint();
+}
+
+void VeltrancioAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (quickStartVisible)
+        handleQuickStartClick (static_cast<float> (e.x), static_cast<float> (e.y));
+}
+
+bool VeltrancioAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::spaceKey)
+        return false;
+    if (pianoRoll->spaceBarDAW && vt::editor::postSpaceToHostWindow (*this))
+        return true;
+    if (! processor.outputEnabled.load())
+        vt::editor::showOutputDisabledHint (*pianoRoll);
+    else if (processor.hostIsPlaying.load() && pianoRoll->playbackMode != 1)
+        vt::editor::showPauseDawHint (*pianoRoll);
+    else
+        toggleLocalPlayback();
+    return true;
 }

@@ -22,7 +22,7 @@ PianoRollEditor::PianoRollEditor (SketchStore& store)
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    createToolIcons();
 
     const auto options = globalOptions();
     helpOverlayOpen = options.showQuickStartOnOpen;

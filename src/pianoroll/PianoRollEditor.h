@@ -14,15 +14,21 @@
 #include "pianoroll/panels/NoteDesignState.h"
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
+#include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
+#include "pianoroll/tools/PencilGestureState.h"
 #include "pianoroll/tools/PerformGestureState.h"
 #include "pianoroll/tools/PointerEvent.h"
 #include "pianoroll/tools/RollGestureState.h"
+#include "pianoroll/tools/RollHoverState.h"
 #include "pianoroll/tools/RollSelectionState.h"
 #include "pianoroll/transforms/GeneratorMemory.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
+#include "pianoroll/view/NavigatorState.h"
+#include "pianoroll/view/NotePaintSettings.h"
 #include "pianoroll/view/PaintLayers.h"
+#include "pianoroll/view/RollChromeState.h"
 #include "pianoroll/view/RollGeometry.h"
 #include "pianoroll/view/RollHintState.h"
 #include "pianoroll/view/RollHitRects.h"
@@ -35,6 +41,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class SketchStore;
 class VeltrancioAudioProcessor;
@@ -63,6 +70,8 @@ class PianoRollEditor : public juce::Component,
                         public RollTransportState,
                         public RollSelectionState,
                         public RollGestureState,
+                        public PencilGestureState,
+                        public RollHoverState,
                         public PerformGestureState,
                         public GamepadCursorState,
                         public StampSettings,
@@ -76,7 +85,10 @@ class PianoRollEditor : public juce::Component,
                         public ImageOverlayState,
                         public RollPaintCaches,
                         public GeneratorMemory,
-                        public LinkPanelState
+                        public LinkPanelState,
+                        public RollChromeState,
+                        public NavigatorState,
+                        public BrushStrokeState
 {
 public:
     using Tool = RollTool;
@@ -209,6 +221,12 @@ public:
     void paintToolButtons (juce::Graphics&);
     void paintCameraPath (juce::Graphics&);
     void paintNotesLayer (juce::Graphics&);
+    /** One note as a bar, width-following bar or pitch ribbon with label, LFO overlay and
+        handles (view/NotePainter*.cpp). Work is bounded by the note's visible part. */
+    void paintNote (juce::Graphics&, const NoteData&, bool selected);
+    void paintBezierHandles (juce::Graphics&, const NoteData&, bool selected);
+    void paintPitchWheelOverlay (juce::Graphics&, const NoteData&, const std::vector<NoteData>& allNotes);
+    NotePaintSettings notePaint;
     void paintSideToolbar (juce::Graphics&);
     void paintMarquee (juce::Graphics&);
     void paintSelectedNotesBox (juce::Graphics&);
@@ -259,7 +277,7 @@ public:
     void paintSetPitchEditor (juce::Graphics&);
     void paintPlaybackSettingsPanel (juce::Graphics&);
 
-    // ======== Link panel, merge drag, rename and synth swap (panels/LinkPanel*.cpp) ========
+    // ======== Link panel, merge drag, rename and synth swap (panels/LinkPanel*.cpp) =
 
     /** Each returns true when it claimed the press, drag or release. */
     bool handleSynthSwapPress (juce::Point<float>);
@@ -274,6 +292,38 @@ public:
     /** A short warning under the Link panel that the roll's timer fades out. */
     void showLinkNotice (const juce::String&);
     vt::roll::LinkPanelLayout currentLinkPanelLayout (int otherInstances) const;
+=======
+    // ======== Chrome: toolbar, side bar, chips, markers, banners, tool art (view/*Painter.cpp, view/ToolIcons.cpp, view/HintBanners.cpp) ========
+
+    /** Builds the tool icons, hint icons and cursors from the embedded artwork (missing art stays empty). */
+    void createToolIcons();
+    /** The cursor of the current tool. */
+    juce::MouseCursor getToolCursor() const;
+    /** The status bar's hint for what the pointer is over or the current tool, and its icon (null: none). */
+    void getToolHintText (juce::String& text, const juce::Image*& icon) const;
+    /** The collapsible playback panel at the bottom centre. */
+    juce::Rectangle<int> getPlaybackPanelBounds() const;
+    /** Where the loop end flag stands, or would stand with the marker switched on. */
+    double getLoopMarkerBeat() const;
+    /** The part of the grid not covered by the keyboard or the expression panel. */
+    juce::Rectangle<float> visibleGridArea() const;
+    /** Refreshes the navigator's pitch range when the sketch changed since the last time. */
+    void updateNavigatorPitchRange();
+    /** The docked strip's 5-pixel marker for a beat; empty when not docked or out of range. */
+    juce::Rectangle<int> getNavigatorMarkerBounds (double beat) const;
+    /** The view box and playhead over a navigator map; stores navigatorViewBox. */
+    void paintNavigatorViewBox (juce::Graphics&, juce::Rectangle<float> map, double startBeat, double endBeat, int low, int high, bool floating);
+    /** The y of a continuous pitch: whole pitches at their row centres. */
+    float continuousPitchY (double pitch) const noexcept;
+    /** The Perform tool's status pill text for the current state. */
+    juce::String getPerformPillText() const;
+    void showStuckNotesHint();
+    void showPolyphonyHint();
+    void showOutputDisabledHint();
+    void showPauseDawHint();
+    void showPitchModeHint();
+    /** One step of the banner's rise and fade (the editor's timer, every tick). */
+    void fadeHintBanner();
 
     // ======== Pointer input (tools/PointerDispatch.cpp) ========
 
@@ -290,6 +340,59 @@ public:
     void onMove (const PointerEvent&);
     /** Sends the current expression (pan CC10, slide CC74, pressure) on a channel 1..16. */
     void sendExpressionPreview (int channel);
+
+    // ======== Hit testing (tools/HitTestQueries.cpp; the arithmetic is tools/HitTesting.cpp) ========
+
+    int noteIdAt (float x, float y, bool curveOnly, bool includeGhosts) const noexcept;
+    int noteStartEdgeAt (float x, float y) const noexcept;
+    int noteEndEdgeAt (float x, float y) const noexcept;
+    int endKnobAt (float x, float y) const noexcept;
+    std::pair<int, int> pitchPointAt (float x, float y) const noexcept;
+    int bezierHandleAt (int noteId, float x, float y, bool& isInHandle) const noexcept;
+    std::pair<int, int> pitchSegmentAt (float x, float y) const noexcept;
+    std::pair<int, int> lfoSegmentAt (float x, float y) const noexcept;
+    bool isNoteAt (int pitch, double beat) const noexcept;
+    bool playheadHitTest (float x, float y) const noexcept;
+    double snapBeatToGrid (double beat, bool bypass) const noexcept;
+    double snapBeatToGridNonNegative (double beat, bool bypass) const noexcept;
+    bool isNoteSelected (int noteId) const noexcept;
+    bool isPitchPointSelected (int noteId, int pointIndex) const noexcept;
+    const NoteData* findRollNote (int noteId) const noexcept;
+
+    // ======== Pencil (tools/PencilTool.cpp, tools/PencilMove.cpp, tools/PencilResize.cpp) ========
+
+    /** A left or middle press on the grid with the Pencil; always ends the press. */
+    void pencilPress (const PointerEvent&);
+    /** A drag while one of the Pencil's states is set; false when none is. */
+    bool pencilDrag (const PointerEvent&);
+    void pencilRelease (const PointerEvent&);
+
+    // ======== Audition and undo of pointer gestures (tools/PointerAudition.cpp) ========
+
+    /** Sounds a note as it is at a fraction of its length: bend centre, its pan, slide and
+        pressure there, note-on 80 on channel 16 (a grabbed expression or pitch point). */
+    void auditionNoteAt (int noteId, double t);
+    /** The note's pan (CC10), slide (CC74) and pressure at a fraction, on channel 16. */
+    void sendNoteExpressionPreview (int noteId, double t);
+    /** Ends the previous preview note and sounds a pitch on channel 16, bent by semitones. */
+    void auditionNoteOn (int pitch, double bendSemitones);
+    /** A pitch-wheel on channel 16; repeated values are not resent (a fast drag cannot
+        crowd the preview queue). */
+    void sendPreviewBend (double semitones);
+    /** Bend centre, note-off, all-sound-off and all-notes-off on channel 16. */
+    void releaseAudition();
+    /** Marks the press's state as the undo step of a gesture that has not edited yet. */
+    void armGestureUndo() noexcept { undoPending = true; }
+    /** Pushes the armed undo step, once, just before a gesture's first edit. */
+    void commitGestureUndo();
+
+    // ======== Hover, wheel and double click (tools/HoverFeedback.cpp, tools/WheelZoom.cpp) ========
+
+    void updateHover (float x, float y);
+    /** Scroll, or zoom with Ctrl (horizontal) and Alt (vertical), around the pointer. */
+    void applyWheel (const PointerEvent&, float deltaX, float deltaY);
+    void applyPinch (const PointerEvent&, float scaleFactor);
+    void onDoubleClick (const PointerEvent&);
 
     // ======== Keys (commands/KeyDispatch.cpp) ========
 
@@ -335,6 +438,26 @@ private:
     void sendAllNotesOffOnMemberChannels();
     double currentTempo() const;
 
+    // Pencil steps (tools/PencilTool.cpp, tools/PencilMove.cpp, tools/PencilResize.cpp).
+    void pencilPressEmptyGrid (const PointerEvent&);
+    void pencilPressNote (const PointerEvent&, int noteId);
+    void pencilDragNewNote (const PointerEvent&);
+    void pencilDragMove (const PointerEvent&);
+    void pencilMakeCopies();
+    void pressSegment (const PointerEvent&, int noteId, double fraction);
+    void dragSegment (const PointerEvent&);
+    void releaseSegment (const PointerEvent&);
+    int outputBendRange() const;
+    bool pressNoteEdgeOrKnob (const PointerEvent&);
+    bool pressTailOrEndZone (const PointerEvent&, int noteId);
+    void beginEndResize (int noteId);
+    void dragEndKnob (const PointerEvent&);
+    void dragResize (const PointerEvent&);
+    void releaseEndKnob (const PointerEvent&);
+    void releaseResize();
+    void resetPencilState();
+    void clearStaleDragStates();
+
     // Count-in and Perform (commands/CountIn.cpp, tools/PerformRecording.cpp).
     void serveCountIn();
     bool servePerformRecording();
@@ -345,6 +468,12 @@ private:
     void pressLinkMidi (InstanceId target);
     void startMergeDrag (const InstanceSummary& source, juce::Point<float>);
 
+    // Side bar flip buttons' slide-out (view/SideActionBarPainter.cpp).
+    void stepFlipAnimation (double nowMs);
+    void showHint (const juce::String& title, const juce::String& subtitle);
+    /** Empties the rectangles of chrome layers a paint may skip, so no click finds a hidden control. */
+    void clearSkippableChromeRects();
+
     // Paint steps (view/PaintPipeline.cpp).
     void keepTimelineInStep();
     void applyCameraForPaint();
@@ -353,6 +482,7 @@ private:
     std::unique_ptr<RollEnvironment> environment;
     std::unique_ptr<PreviewSink> processorSink;
     PreviewOutbox previewOutbox;
+    int lastPreviewBendValue = -1; ///< the last pitch-wheel sent on channel 16 (-1: none)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

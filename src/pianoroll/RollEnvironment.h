@@ -13,6 +13,7 @@ struct RollGlobalOptions
     float cameraShakeAmount = 0.0f;
     bool showQuickStartOnOpen = true;
     bool quickBarCollapsed = false;
+    int rightClickMode = 0; ///< 1 quick delete, 0 context menu
 
     /** clamp(uiScale, 100, 150) / 100. */
     float uiScaleFactor() const noexcept

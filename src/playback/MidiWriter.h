@@ -6,6 +6,28 @@
 
 namespace vt::midi
 {
+/** Controller numbers the engine and the audio block send. */
+namespace cc
+{
+    inline constexpr int dataEntryMsb = 0x06;
+    inline constexpr int pan = 10;
+    inline constexpr int dataEntryLsb = 0x26;
+    inline constexpr int slide = 74;
+    inline constexpr int rpnLsb = 0x64;
+    inline constexpr int rpnMsb = 0x65;
+    inline constexpr int allSoundOff = 0x78;
+    inline constexpr int resetAllControllers = 0x79;
+    inline constexpr int allNotesOff = 0x7B;
+} // namespace cc
+
+/** Registered parameter numbers (LSB; the MSB is 0) and the null parameter byte. */
+namespace rpn
+{
+    inline constexpr int pitchBendSensitivity = 0x00;
+    inline constexpr int mpeConfiguration = 0x06;
+    inline constexpr int null = 0x7F;
+} // namespace rpn
+
 /** Raw channel-voice messages added to a block's buffer. Every byte is masked
     into its valid range here, so no caller can produce an invalid message:
     `nibble` is the channel minus one, values are data bytes (0..127) or a

@@ -1,6 +1,7 @@
 #include "playback/MpeOutputEngine.h"
 
 #include "playback/MidiWriter.h"
+#include "playback/MpeEngineNotes.h"
 #include "playback/MpeValueConversions.h"
 
 #include <algorithm>
@@ -12,36 +13,6 @@ namespace midi = vt::midi;
 using namespace vt::mpe;
 
 const TriggerModSlot neutralSlot {};
-
-constexpr int managerNibble = 0;
-constexpr int slotNibble (int slot) noexcept { return slot + 1; }
-
-/** Where playback ends a note: the runtime note-off beat when set, else its end. */
-double playbackEnd (const NoteData& n) noexcept
-{
-    return n.noteOffBeat > 0.0 ? n.noteOffBeat : n.start + n.len;
-}
-
-/** A note has ended by `beat` unless beat lies before its end; a NaN end counts
-    as ended, so a broken note can never hold a channel for ever. */
-bool hasEndedBy (const NoteData& n, double beat) noexcept
-{
-    return ! (beat < playbackEnd (n));
-}
-
-bool soundsAt (const NoteData& n, double beat) noexcept
-{
-    return ! n.ghosted && n.start <= beat && beat < playbackEnd (n);
-}
-
-int clampByte (std::int64_t v, int lo) noexcept
-{
-    return static_cast<int> (std::clamp<std::int64_t> (v, lo, 127));
-}
-
-int noteNumber (const NoteData& n) noexcept { return clampByte (n.nn, 0); }
-int releaseVelocity (const NoteData& n) noexcept { return clampByte (n.relVel, 0); }
-int plainVelocity (const NoteData& n) noexcept { return clampByte (n.vel, 1); }
 
 /** Expression value with trigger modulation: offsets around a curve value, a
     gain on it, or an absolute override; rounded with ties to even. */
@@ -72,6 +43,8 @@ MpeOutputEngine::MpeOutputEngine()
     prepare (defaultNoteCapacity);
     slotNote.fill (-1);
     voiceNote.fill (-1);
+    voiceSetup.fill (-1);
+    voiceClaim.fill (-1);
 }
 
 MpeOutputEngine::~MpeOutputEngine() = default;
@@ -86,7 +59,7 @@ void MpeOutputEngine::prepare (std::size_t noteCapacity)
     lastBlockEnd = -1.0;
 }
 
-void MpeOutputEngine::setOutputMode (int mode) noexcept
+void MpeOutputEngine::setOutputMode (OutputMode mode) noexcept
 {
     if (mode != outputMode)
     {
@@ -124,7 +97,7 @@ void MpeOutputEngine::applyResetRequest (juce::MidiBuffer& out, bool isPlaying)
     if (! isPlaying)
     {
         const bool wheelSounding = std::any_of (wheelVoices.begin(), wheelVoices.end(), [] (const auto& v) { return v.active; });
-        if (outputMode == 1 && (playing || wheelSounding))
+        if (outputMode == OutputMode::pitchWheel && (playing || wheelSounding))
             allNotesOffPitchWheel (out);
         releaseAllVoices (out);
     }
@@ -161,7 +134,7 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
     {
         if (! playing)
             return;
-        if (outputMode == 1)
+        if (outputMode == OutputMode::pitchWheel)
             allNotesOffPitchWheel (out);
         else
             releaseAllVoices (out);
@@ -174,7 +147,7 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
     if (! index.isCurrentFor (notes))
         index.rebuild (notes);
 
-    if (outputMode == 1)
+    if (outputMode == OutputMode::pitchWheel)
     {
         renderBlockPitchWheel (out, notes, startBeat, endBeat, numSamples);
         return;
@@ -239,26 +212,7 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
             return;
 
         const int t = sampleOffsetTrunc (n.start, startBeat, span, numSamples);
-        int setup = t >= 1 ? t - 1 : 0;
-        int noteOn = t >= 1 ? t : std::min (1, numSamples - 1);
-        int stealAt = setup;
-        const int slot = allocateMemberChannelAt (out, setup, stealAt);
-        if (stealAt > setup)
-        {
-            // The stolen note began later in this block: everything of the new
-            // note follows its note-off so neither note is left hanging.
-            setup = stealAt;
-            noteOn = std::max (noteOn, stealAt);
-        }
-
-        auto& m = members[static_cast<std::size_t> (slot)];
-        m.active = true;
-        m.noteKey = key;
-        m.pitch = noteNumber (n);
-        m.startBeat = n.start;
-        m.noteOnOffset = noteOn;
-        startMemberNote (out, slot, n, n.start, setup, noteOn);
-        startedNotes.insert (key);
+        const int slot = startMemberVoice (out, n, n.start, t >= 1 ? t - 1 : 0, t >= 1 ? t : std::min (1, numSamples - 1));
         recountMembers();
         slotNote[static_cast<std::size_t> (slot)] = findNote (notes, key);
     });
@@ -270,21 +224,38 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
         m.noteOnOffset = -1;
 }
 
-void MpeOutputEngine::startMemberNote (juce::MidiBuffer& out, int slot, const NoteData& note, double valueBeat,
-                                       int setup, int noteOn)
+int MpeOutputEngine::startMemberVoice (juce::MidiBuffer& out, const NoteData& note, double valueBeat, int setup,
+                                       int noteOn)
 {
-    auto& m = members[static_cast<std::size_t> (slot)];
-    const int nibble = slotNibble (slot);
+    int stealAt = setup;
+    const int slot = allocateMemberChannelAt (out, setup, stealAt);
+    if (stealAt > setup)
+    {
+        // The stolen note began later in this block: everything of the new
+        // note follows its note-off so neither note is left hanging.
+        setup = stealAt;
+        noteOn = std::max (noteOn, stealAt);
+    }
 
+    auto& m = members[static_cast<std::size_t> (slot)];
+    m.active = true;
+    m.noteKey = vt::noteKeyOf (note);
+    m.pitch = noteNumber (note);
+    m.startBeat = note.start;
+    m.noteOnOffset = noteOn;
+
+    const int nibble = slotNibble (slot);
     m.lastBend = memberBend (note.pitchOffsetAt (valueBeat), memberRange());
     m.lastPressure = expressionAtNoteOn (note.pressureAt (valueBeat));
     m.lastSlide = expressionAtNoteOn (note.slideAt (valueBeat));
     m.lastPan = expressionAtNoteOn (note.panAt (valueBeat));
     midi::pitchBend (out, nibble, m.lastBend, setup);
     midi::channelPressure (out, nibble, m.lastPressure, setup);
-    midi::controller (out, nibble, 74, m.lastSlide, setup);
-    midi::controller (out, nibble, 10, m.lastPan, setup);
+    midi::controller (out, nibble, midi::cc::slide, m.lastSlide, setup);
+    midi::controller (out, nibble, midi::cc::pan, m.lastPan, setup);
     midi::noteOn (out, nibble, m.pitch, noteOnVelocity (note, m.noteKey), noteOn);
+    startedNotes.insert (m.noteKey);
+    return slot;
 }
 
 int MpeOutputEngine::noteOnVelocity (const NoteData& note, PlaybackNoteKey key) const noexcept
@@ -356,7 +327,7 @@ void MpeOutputEngine::renderExpression (juce::MidiBuffer& out, const std::vector
                                                        &TriggerModSlot::slideValue, g, v);
                 if (value != m.lastSlide)
                 {
-                    midi::controller (out, nibble, 74, value, sample);
+                    midi::controller (out, nibble, midi::cc::slide, value, sample);
                     m.lastSlide = value;
                 }
             }
@@ -366,7 +337,7 @@ void MpeOutputEngine::renderExpression (juce::MidiBuffer& out, const std::vector
                 const int value = expressionAtNoteOn (n.panAt (beat));
                 if (value != m.lastPan)
                 {
-                    midi::controller (out, nibble, 10, value, sample);
+                    midi::controller (out, nibble, midi::cc::pan, value, sample);
                     m.lastPan = value;
                 }
             }
@@ -387,21 +358,22 @@ void MpeOutputEngine::renderExpression (juce::MidiBuffer& out, const std::vector
 //==============================================================================
 void MpeOutputEngine::sendMpeConfiguration (juce::MidiBuffer& out)
 {
-    midi::controller (out, managerNibble, 0x65, 0x00, 0);
-    midi::controller (out, managerNibble, 0x64, 0x06, 0);
-    midi::controller (out, managerNibble, 0x06, 0x0E, 0);
-    midi::controller (out, managerNibble, 0x26, 0x00, 0);
+    // The MPE configuration: a lower zone of 14 member channels.
+    midi::controller (out, managerNibble, midi::cc::rpnMsb, 0x00, 0);
+    midi::controller (out, managerNibble, midi::cc::rpnLsb, midi::rpn::mpeConfiguration, 0);
+    midi::controller (out, managerNibble, midi::cc::dataEntryMsb, numMembers, 0);
+    midi::controller (out, managerNibble, midi::cc::dataEntryLsb, 0x00, 0);
 
     const int r = static_cast<int> (std::trunc (memberRange())) & 0x7F;
     for (int slot = 0; slot < numMembers; ++slot)
     {
         const int nibble = slotNibble (slot);
-        midi::controller (out, nibble, 0x65, 0x00, 0);
-        midi::controller (out, nibble, 0x64, 0x00, 0);
-        midi::controller (out, nibble, 0x06, r, 0);
-        midi::controller (out, nibble, 0x26, 0x00, 0);
-        midi::controller (out, nibble, 0x65, 0x7F, 0);
-        midi::controller (out, nibble, 0x64, 0x7F, 0);
+        midi::controller (out, nibble, midi::cc::rpnMsb, 0x00, 0);
+        midi::controller (out, nibble, midi::cc::rpnLsb, midi::rpn::pitchBendSensitivity, 0);
+        midi::controller (out, nibble, midi::cc::dataEntryMsb, r, 0);
+        midi::controller (out, nibble, midi::cc::dataEntryLsb, 0x00, 0);
+        midi::controller (out, nibble, midi::cc::rpnMsb, midi::rpn::null, 0);
+        midi::controller (out, nibble, midi::cc::rpnLsb, midi::rpn::null, 0);
     }
 }
 
@@ -417,25 +389,9 @@ void MpeOutputEngine::resyncAt (juce::MidiBuffer& out, const std::vector<NoteDat
     {
         if (! soundsAt (n, beat))
             continue;
-        const auto key = vt::noteKeyOf (n);
-        int stealAt = 0;
-        const int slot = allocateMemberChannelAt (out, 0, stealAt);
-        auto& m = members[static_cast<std::size_t> (slot)];
-        m.active = true;
-        m.noteKey = key;
-        m.pitch = noteNumber (n);
-        m.startBeat = n.start;
-        m.noteOnOffset = noteOn;
-        startMemberNote (out, slot, n, beat, stealAt, std::max (noteOn, stealAt));
-        startedNotes.insert (key);
+        startMemberVoice (out, n, beat, 0, noteOn);
     }
     recountMembers();
-}
-
-int MpeOutputEngine::allocateMemberChannel (juce::MidiBuffer& out, int sampleOffset)
-{
-    int unused = sampleOffset;
-    return allocateMemberChannelAt (out, sampleOffset, unused);
 }
 
 int MpeOutputEngine::allocateMemberChannelAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset)
@@ -495,8 +451,8 @@ void MpeOutputEngine::silenceAllVoices (juce::MidiBuffer& out)
         const int nibble = slotNibble (i);
         midi::pitchBend (out, nibble, bendCentre, 0);
         midi::channelPressure (out, nibble, 0, 0);
-        midi::controller (out, nibble, 74, 0, 0);
-        midi::controller (out, nibble, 10, 0, 0);
+        midi::controller (out, nibble, midi::cc::slide, 0, 0);
+        midi::controller (out, nibble, midi::cc::pan, 0, 0);
         midi::noteOff (out, nibble, m.pitch, 0, 0);
     }
     resetMemberSlots();
@@ -529,7 +485,7 @@ void MpeOutputEngine::releaseTriggerVoice (juce::MidiBuffer& out, int sampleOffs
 
 void MpeOutputEngine::allNotesOff (juce::MidiBuffer& out)
 {
-    if (outputMode == 1)
+    if (outputMode == OutputMode::pitchWheel)
         allNotesOffPitchWheel (out);
     else
         silenceAllVoices (out);
@@ -548,12 +504,12 @@ void MpeOutputEngine::allNotesOffPitchWheel (juce::MidiBuffer& out)
         midi::noteOff (out, managerNibble, v.pitch, 0, 0);
         v = PitchWheelVoice {};
     }
-    midi::controller (out, managerNibble, 0x7B, 0, 0);
-    midi::controller (out, managerNibble, 0x78, 0, 0);
+    midi::controller (out, managerNibble, midi::cc::allNotesOff, 0, 0);
+    midi::controller (out, managerNibble, midi::cc::allSoundOff, 0, 0);
     midi::pitchBend (out, managerNibble, bendCentre, 0);
     midi::channelPressure (out, managerNibble, 0, 0);
-    midi::controller (out, managerNibble, 74, 64, 0);
-    midi::controller (out, managerNibble, 10, 64, 0);
+    midi::controller (out, managerNibble, midi::cc::slide, 64, 0);
+    midi::controller (out, managerNibble, midi::cc::pan, 64, 0);
     wheelBend = bendCentre;
     wheelPressure = 0;
     wheelSlide = 64;
@@ -575,261 +531,3 @@ void MpeOutputEngine::resetPlaybackState() noexcept
     activeVoices.exchange (0);
 }
 
-//==============================================================================
-int MpeOutputEngine::allocatePitchWheelVoice (juce::MidiBuffer& out, int sampleOffset)
-{
-    int unused = sampleOffset;
-    return allocatePitchWheelVoiceAt (out, sampleOffset, unused);
-}
-
-int MpeOutputEngine::allocatePitchWheelVoiceAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset)
-{
-    effectiveOffset = sampleOffset;
-    for (int i = 0; i < numWheelVoices; ++i)
-        if (! wheelVoices[static_cast<std::size_t> (i)].active)
-            return i;
-
-    int victim = 0;
-    for (int i = 1; i < numWheelVoices; ++i)
-        if (wheelVoices[static_cast<std::size_t> (i)].startBeat < wheelVoices[static_cast<std::size_t> (victim)].startBeat)
-            victim = i;
-
-    auto& v = wheelVoices[static_cast<std::size_t> (victim)];
-    effectiveOffset = std::max (sampleOffset, static_cast<int> (v.noteOnOffset));
-    midi::noteOff (out, managerNibble, v.pitch, 0, effectiveOffset);
-    v = PitchWheelVoice {};
-    return victim;
-}
-
-int MpeOutputEngine::pickLeadVoice (const std::vector<NoteData>& notes) const noexcept
-{
-    int best = -1;
-    PlaybackNoteKey bestKey = -1;
-    double bestStart = -1e9;
-    bool bestCurve = false;
-    for (int i = 0; i < numWheelVoices; ++i)
-    {
-        const auto& v = wheelVoices[static_cast<std::size_t> (i)];
-        if (! v.active)
-            continue;
-        const int idx = voiceNote[static_cast<std::size_t> (i)];
-        const bool curve = idx >= 0 && ! notes[static_cast<std::size_t> (idx)].PP.empty();
-        bool wins;
-        if (curve != bestCurve)
-            wins = curve;
-        else
-            wins = v.startBeat > bestStart || (v.startBeat == bestStart && v.noteKey > bestKey);
-        if (wins)
-        {
-            best = i;
-            bestKey = v.noteKey;
-            bestStart = v.startBeat;
-            bestCurve = curve;
-        }
-    }
-    return best;
-}
-
-PlaybackNoteKey MpeOutputEngine::pickPitchWheelLead (const std::vector<NoteData>& notes)
-{
-    for (int i = 0; i < numWheelVoices; ++i)
-    {
-        const auto& v = wheelVoices[static_cast<std::size_t> (i)];
-        voiceNote[static_cast<std::size_t> (i)] = v.active ? findNote (notes, v.noteKey) : -1;
-    }
-    const int lead = pickLeadVoice (notes);
-    return lead >= 0 ? wheelVoices[static_cast<std::size_t> (lead)].noteKey : PlaybackNoteKey { -1 };
-}
-
-void MpeOutputEngine::renderBlockPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes,
-                                             double startBeat, double endBeat, int numSamples)
-{
-    if (numSamples <= 0)
-        return;
-    if (! index.isCurrentFor (notes))
-        index.rebuild (notes);
-
-    const double span = endBeat - startBeat;
-    const double range = wheelRange();
-
-    bool resync = ! playing;
-    if (playing && lastBlockEnd >= 0.0)
-        resync = std::abs (startBeat - lastBlockEnd) > 0.1;
-    lastBlockEnd = endBeat;
-    playing = true;
-
-    if (! configured)
-    {
-        const int m = static_cast<int> (std::trunc (range)) & 0x7F;
-        midi::controller (out, managerNibble, 0x65, 0x00, 0);
-        midi::controller (out, managerNibble, 0x64, 0x00, 0);
-        midi::controller (out, managerNibble, 0x06, m, 0);
-        midi::controller (out, managerNibble, 0x26, 0x00, 0);
-        midi::pitchBend (out, managerNibble, bendCentre, 0);
-        configured = true;
-    }
-
-    if (resync)
-    {
-        allNotesOffPitchWheel (out);
-        startedNotes.clear();
-        for (const auto& n : notes)
-        {
-            if (! soundsAt (n, startBeat))
-                continue;
-            const int vi = allocatePitchWheelVoice (out, 0);
-            auto& v = wheelVoices[static_cast<std::size_t> (vi)];
-            v.active = true;
-            v.noteKey = vt::noteKeyOf (n);
-            v.pitch = noteNumber (n);
-            v.startBeat = n.start;
-            startedNotes.insert (v.noteKey);
-        }
-        const auto leadKey = pickPitchWheelLead (notes);
-        if (leadKey != -1)
-        {
-            const int idx = findNote (notes, leadKey);
-            if (idx >= 0)
-            {
-                wheelBend = vt::mpe::wheelBend (notes[static_cast<std::size_t> (idx)].pitchOffsetAt (startBeat), range);
-                midi::pitchBend (out, managerNibble, wheelBend, 0);
-            }
-        }
-        const int noteOn = std::min (1, numSamples - 1);
-        for (int i = 0; i < numWheelVoices; ++i)
-        {
-            auto& v = wheelVoices[static_cast<std::size_t> (i)];
-            const int idx = voiceNote[static_cast<std::size_t> (i)];
-            if (! v.active || idx < 0)
-                continue;
-            midi::noteOn (out, managerNibble, v.pitch, plainVelocity (notes[static_cast<std::size_t> (idx)]), noteOn);
-            v.noteOnOffset = noteOn;
-        }
-        recountWheelVoices();
-    }
-
-    // Ending notes, at the sample of their end (the runtime note-off beat is not used here).
-    for (int i = 0; i < numWheelVoices; ++i)
-    {
-        auto& v = wheelVoices[static_cast<std::size_t> (i)];
-        voiceNote[static_cast<std::size_t> (i)] = -1;
-        if (! v.active)
-            continue;
-        const int idx = findNote (notes, v.noteKey);
-        const double end = idx >= 0 ? notes[static_cast<std::size_t> (idx)].getEnd() : startBeat;
-        if (endBeat <= end) // a NaN end counts as ended
-        {
-            voiceNote[static_cast<std::size_t> (i)] = idx;
-            continue;
-        }
-        // Never before a note-on placed earlier in this block (after a resync).
-        const int at = std::max (sampleOffsetRound (end, startBeat, span, numSamples), static_cast<int> (v.noteOnOffset));
-        midi::noteOff (out, managerNibble, v.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, at);
-        startedNotes.erase (v.noteKey);
-        v = PitchWheelVoice {};
-        recountWheelVoices();
-    }
-
-    index.forEachStartingIn (notes, startBeat, endBeat, [&] (int noteIndex)
-    {
-        const auto& n = notes[static_cast<std::size_t> (noteIndex)];
-        if (n.ghosted)
-            return;
-        const auto key = vt::noteKeyOf (n);
-        if (std::any_of (wheelVoices.begin(), wheelVoices.end(), [key] (const auto& w) { return w.active && w.noteKey == key; }))
-            return;
-        if (startedNotes.contains (key))
-            return;
-
-        const int u = sampleOffsetTrunc (n.start, startBeat, span, numSamples);
-        int stealAt = u;
-        const int vi = allocatePitchWheelVoiceAt (out, u, stealAt);
-        int noteOn = u >= 1 ? u : std::min (1, numSamples - 1);
-        const int setup = u >= 1 ? u - 1 : 0;
-        // A same-pitch note-off of a voice stolen later in this block must not cut the new note.
-        noteOn = std::max (noteOn, stealAt);
-
-        auto& v = wheelVoices[static_cast<std::size_t> (vi)];
-        v.active = true;
-        v.noteKey = key;
-        v.pitch = noteNumber (n);
-        v.startBeat = n.start;
-        v.noteOnOffset = noteOn;
-
-        const int target = vt::mpe::wheelBend (n.pitchOffsetAt (n.start), range);
-        if (std::abs (target - wheelBend) > 85 && setup >= 2)
-        {
-            const int steps = std::min (setup, 8);
-            for (int j = 1; j <= steps; ++j)
-            {
-                const int value = std::clamp (wheelBend + (target - wheelBend) * j / (steps + 1), 0, bendMax);
-                midi::pitchBend (out, managerNibble, value, setup - steps + j - 1);
-            }
-        }
-        midi::pitchBend (out, managerNibble, target, setup);
-        wheelBend = target;
-        midi::noteOn (out, managerNibble, v.pitch, plainVelocity (n), noteOn);
-        startedNotes.insert (key);
-        recountWheelVoices();
-        voiceNote[static_cast<std::size_t> (vi)] = findNote (notes, key);
-    });
-
-    if (span >= 0.0001)
-        renderWheelExpression (out, notes, startBeat, span, numSamples);
-
-    for (auto& v : wheelVoices)
-        v.noteOnOffset = -1;
-}
-
-void MpeOutputEngine::renderWheelExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes,
-                                             double startBeat, double span, int numSamples)
-{
-    // The voices do not change during the steps, so neither does the lead.
-    const int lead = pickLeadVoice (notes);
-    if (lead < 0 || voiceNote[static_cast<std::size_t> (lead)] < 0)
-        return;
-    const auto& n = notes[static_cast<std::size_t> (voiceNote[static_cast<std::size_t> (lead)])];
-    const double range = wheelRange();
-    const bool exprLfo = ! n.ExprLFO.empty();
-    const int step = std::max (1, numSamples / 16);
-
-    for (int k = 0; k < 16 && k * step < numSamples; ++k)
-    {
-        const int sample = k * step;
-        const double beat = startBeat + static_cast<double> (sample) / numSamples * span;
-
-        const int bend = vt::mpe::wheelBend (n.pitchOffsetAt (beat), range);
-        if (bend != wheelBend)
-        {
-            midi::pitchBend (out, managerNibble, bend, sample);
-            wheelBend = bend;
-        }
-        if (n.prEd || exprLfo)
-        {
-            const int value = expressionAtNoteOn (n.pressureAt (beat));
-            if (value != wheelPressure)
-            {
-                midi::channelPressure (out, managerNibble, value, sample);
-                wheelPressure = value;
-            }
-        }
-        if (n.slEd || exprLfo)
-        {
-            const int value = expressionAtNoteOn (n.slideAt (beat));
-            if (value != wheelSlide)
-            {
-                midi::controller (out, managerNibble, 74, value, sample);
-                wheelSlide = value;
-            }
-        }
-        if (n.paEd || exprLfo)
-        {
-            const int value = expressionAtNoteOn (n.panAt (beat));
-            if (value != wheelPan)
-            {
-                midi::controller (out, managerNibble, 10, value, sample);
-                wheelPan = value;
-            }
-        }
-    }
-}

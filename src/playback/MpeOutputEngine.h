@@ -40,6 +40,19 @@ struct PitchWheelVoice
     std::int32_t noteOnOffset = -1;
 };
 
+/** The two output modes. The integers are the codes the settings and the state document keep. */
+enum class OutputMode : std::int32_t
+{
+    mpe = 0,        ///< every note on a member channel of its own
+    pitchWheel = 1, ///< every note on channel 1, one shared wheel following a lead note
+};
+
+/** The mode of a stored code; codes other than 1 play as MPE, as they always have. */
+constexpr OutputMode outputModeFromCode (int code) noexcept
+{
+    return code == static_cast<int> (OutputMode::pitchWheel) ? OutputMode::pitchWheel : OutputMode::mpe;
+}
+
 /** Turns the notes that fall into a block's beat range into MIDI: MPE on member
     channels 2..15 (mode 0) or plain notes on channel 1 following one lead note
     (mode 1, pitch wheel).
@@ -47,7 +60,7 @@ struct PitchWheelVoice
     Runs on the thread that renders (audio or offline render). Nothing in the
     block path allocates once prepare() has sized the note index and the
     started-note set; the caller's MidiBuffer should have room reserved too.
-    The only members other threads may touch are `activeVoices` (read) and
+    The only members other threads may touch are getActiveVoices() and
     requestPlaybackReset(). */
 class MpeOutputEngine
 {
@@ -76,7 +89,19 @@ public:
 
     /** Stores a new output mode; a different mode ends the notes of both modes
         in the next block and sends the new mode's configuration. */
-    void setOutputMode (int mode) noexcept;
+    void setOutputMode (OutputMode mode) noexcept;
+    OutputMode getOutputMode() const noexcept { return outputMode; }
+    /** Member-channel and pitch-wheel bend ranges in semitones (kept within 1..96 when used). */
+    void setBendRange (double semitones) noexcept { bendRange = semitones; }
+    void setMonoBendRange (double semitones) noexcept { monoBendRange = semitones; }
+    /** The modulation trigger playback hands in before each block (rendering thread). */
+    TriggerModState& triggerModulation() noexcept { return triggerMod; }
+    /** Any thread: member slots (MPE) or pitch-wheel voices sounding, for the polyphony hint. */
+    int getActiveVoices() const noexcept { return activeVoices.load(); }
+    /** Rendering thread: the previous block was rendered with playing true. */
+    bool isPlaying() const noexcept { return playing; }
+    /** Rendering thread: a mode switch waits for the next block. */
+    bool isReconfigurePending() const noexcept { return reconfigurePending; }
 
     /** Any thread: asks the rendering thread to forget its play state (after
         a change of mode or bend ranges) at the start of its next block. */
@@ -86,7 +111,6 @@ public:
                       int numSamples, bool isPlaying);
     void sendMpeConfiguration (juce::MidiBuffer& out);
     void resyncAt (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double beat);
-    int allocateMemberChannel (juce::MidiBuffer& out, int sampleOffset);
     void renderBlockPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
                                 double endBeat, int numSamples);
     int allocatePitchWheelVoice (juce::MidiBuffer& out, int sampleOffset);
@@ -100,6 +124,7 @@ public:
     /** Rendering thread only; other threads use requestPlaybackReset(). */
     void resetPlaybackState() noexcept;
 
+private:
     TriggerModState triggerMod;
     std::array<MemberChannelSlot, numMembers> members {};
     std::int32_t nextMember = 0;
@@ -109,7 +134,7 @@ public:
     vt::NoteKeySet startedNotes;
     std::atomic<std::int32_t> activeVoices { 0 };
     double bendRange = 48.0;
-    std::int32_t outputMode = 0;
+    OutputMode outputMode = OutputMode::mpe;
     bool reconfigurePending = false;
     double monoBendRange = 12.0;
     std::array<PitchWheelVoice, numWheelVoices> wheelVoices {};
@@ -118,16 +143,30 @@ public:
     std::int32_t wheelSlide = 64;
     std::int32_t wheelPan = 64;
 
-private:
     int findNote (const std::vector<NoteData>& notes, PlaybackNoteKey key) const noexcept;
     int allocateMemberChannelAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset);
     int allocatePitchWheelVoiceAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset);
-    void startMemberNote (juce::MidiBuffer& out, int slot, const NoteData& note, double valueBeat, int setup, int noteOn);
+    /** Starts a note on a member channel (a free one, or the earliest-started one stolen): its
+        bend, pressure, slide and pan at valueBeat at the set-up sample, then the note-on; the
+        key is remembered as started. Returns the slot. */
+    int startMemberVoice (juce::MidiBuffer& out, const NoteData& note, double valueBeat, int setup, int noteOn);
     void renderExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double span,
                            int numSamples);
     void renderWheelExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
-                                double span, int numSamples);
-    int pickLeadVoice (const std::vector<NoteData>& notes) const noexcept;
+                                double span, int numSamples, int wheelAtStart);
+    /** The lead among the voices set up by `atSample` (voices from earlier blocks always). */
+    int pickLeadVoice (const std::vector<NoteData>& notes, int atSample) const noexcept;
+    void resyncPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, int numSamples);
+    void endWheelNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
+                        int numSamples);
+    void startWheelNote (juce::MidiBuffer& out, const std::vector<NoteData>& notes, int noteIndex, double startBeat,
+                         double span, int numSamples);
+    /** Fills a pitch-wheel voice with a note and remembers its key as started. */
+    PitchWheelVoice& claimWheelVoice (int voiceIndex, const NoteData& note, int noteOn);
+    void beginWheelBlock (int numSamples) noexcept;
+    int wheelStepBefore (int sample) const noexcept;
+    void sendSetupBend (juce::MidiBuffer& out, int value, int sample);
+    bool wheelGlidesAt (int sample) const noexcept;
     void applyResetRequest (juce::MidiBuffer& out, bool isPlaying);
     void recountMembers() noexcept;
     void recountWheelVoices() noexcept;
@@ -141,4 +180,19 @@ private:
     // Per block: the note index of each member slot's and wheel voice's note (-1 gone).
     std::array<int, numMembers> slotNote {};
     std::array<int, numWheelVoices> voiceNote {};
+
+    // Pitch-wheel mode, per block: where each voice started this block sets the
+    // wheel up (-1: before the block) and where its glide begins, and the last
+    // set-up bend that precedes each expression step (index wheelSteps: after the last).
+    static constexpr int expressionSteps = 16;
+    struct WheelMark
+    {
+        int sample = -1;
+        int value = 0;
+    };
+    std::array<int, numWheelVoices> voiceSetup {};
+    std::array<int, numWheelVoices> voiceClaim {};
+    std::array<WheelMark, expressionSteps + 1> wheelMarks {};
+    int wheelStep = 1;
+    int wheelSteps = 0;
 };

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -180,6 +181,10 @@ int XDisplayForTests::coloursOfFirstChild (unsigned long window)
     unsigned width = 0, height = 0, border = 0, depth = 0;
     if (x->getGeometry (display, child, &root, &px, &py, &width, &height, &border, &depth) == 0 || width == 0 || height == 0)
         return 0;
+    // Only the part on a 1280 x 1024 screen can be read back: a larger editor (its default
+    // size is 1400 x 850) would make the whole-window read fail.
+    width = std::min (width, 1024u);
+    height = std::min (height, 768u);
     constexpr int zPixmap = 2;
     auto* image = x->getImage (display, child, 0, 0, width, height, ~0ul, zPixmap);
     if (image == nullptr)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using vt::test::FakeInstrument;
@@ -36,12 +37,16 @@ TEST (ProcessorConcurrency, SlotAutomationSurvivesInstrumentUnloads)
         std::this_thread::yield();
         p.pluginHost.unloadPlugin();
     }
-    // Make sure the audio side really ran alongside.
-    while (sets.load() < 100)
+    // The slot still drives an instrument loaded after all those cycles, from the audio side.
+    auto& last = rig.hostInstrument();
+    auto* target = last.getParameters()[5];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while ((sets.load() < 100 || target->getValue() == 0.0f) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     done.store (true);
     audio.join();
-    EXPECT_FALSE (p.pluginHost.hasPlugin());
+    EXPECT_GE (sets.load(), 100);
+    EXPECT_GT (target->getValue(), 0.0f);
 }
 
 // Destruction suspends processing first; suspendProcessing takes the callback lock that a

@@ -13,7 +13,22 @@ TEST (ProcessorLifecycle, PrepareTwiceLeavesEverythingAtTheSecondRate)
     p.triggerVoices[3].active = true;
     p.triggerVoices[3].note = 61;
     p.noteToVoice[61] = 3;
-    p.outputEngine.configured = true;
+
+    // The MPE configuration goes out once while the sketch plays on...
+    const auto configurations = [&rig]
+    {
+        int n = 0;
+        for (const auto& m : rig.output())
+            n += m.isController() && m.getChannel() == 1 && m.getControllerNumber() == 0x64 && m.getControllerValue() == 6;
+        return n;
+    };
+    p.sketchStore.addNote (60, 0.0, 64.0);
+    rig.head.playing = true;
+    rig.run();
+    EXPECT_EQ (configurations(), 1);
+    rig.head.ppq = 512.0 / 48000.0 * 2.0;
+    rig.run();
+    EXPECT_EQ (configurations(), 0);
 
     p.prepareToPlay (96000.0, 256);
     EXPECT_EQ (p.currentSampleRate, 96000.0);
@@ -23,8 +38,6 @@ TEST (ProcessorLifecycle, PrepareTwiceLeavesEverythingAtTheSecondRate)
     EXPECT_EQ (p.pluginHost.getSampleRate(), 96000.0);
     EXPECT_EQ (p.pluginHost.getBlockSize(), 256);
     EXPECT_TRUE (p.pluginHost.isPrepared());
-    EXPECT_FALSE (p.outputEngine.configured);
-    EXPECT_EQ (p.outputEngine.lastBlockEnd, -1.0);
     for (const auto& v : p.triggerVoices)
     {
         EXPECT_FALSE (v.active);
@@ -32,6 +45,10 @@ TEST (ProcessorLifecycle, PrepareTwiceLeavesEverythingAtTheSecondRate)
     }
     for (auto n : p.noteToVoice)
         EXPECT_EQ (n, 255);
+    // ...and again in the first block after the second prepare.
+    rig.head.ppq = 2 * 512.0 / 48000.0 * 2.0;
+    rig.run (256);
+    EXPECT_EQ (configurations(), 1);
 
     p.releaseResources();
     EXPECT_FALSE (p.pluginHost.isPrepared());

@@ -1,4 +1,5 @@
 #include "ProcessorTestRig.h"
+#include "support/StateBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +8,10 @@ using vt::test::ProcessorRig;
 namespace
 {
 // What a host that links nothing of ours (the CLAP test host) can send through the state
-// extension to put notes in the sketch: "VC2!", the text length (32-bit little endian),
-// the XML text and a zero byte.
+// extension to put notes in the sketch.
 juce::MemoryBlock stateBlockFor (const juce::String& xml)
 {
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    const auto utf8 = xml.toUTF8();
-    const auto length = (juce::uint32) std::strlen (utf8.getAddress());
-    out.writeInt ((int) length);
-    out.write (utf8.getAddress(), length);
-    out.writeByte (0);
-    out.flush();
-    return block;
+    return vt::test::stateBlockAs<juce::MemoryBlock> (xml.toStdString());
 }
 } // namespace
 

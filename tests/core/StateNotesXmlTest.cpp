@@ -174,15 +174,17 @@ TEST (StateNotes, OutOfRangeValuesAreClamped)
         EXPECT_TRUE (c.holds (readNoteText (c.text))) << c.text;
 }
 
-TEST (StateNotes, CountsAreCapped)
+TEST (StateNotes, LongCurvesAreReadWhole)
 {
+    // Whatever the writer writes comes back: no curve is cut short on reading.
     juce::XmlElement note ("Note");
-    for (int i = 0; i < maxPointsPerCurve + 10; ++i)
+    constexpr int count = 12000;
+    for (int i = 0; i < count; ++i)
     {
         auto* p = note.createNewChildElement ("PressP");
-        p->setAttribute ("t", 0.5);
+        p->setAttribute ("t", i / double (count));
     }
-    EXPECT_EQ ((int) readNote (*vt::test::parseState (note)).PressP.size(), maxPointsPerCurve);
+    EXPECT_EQ ((int) readNote (*vt::test::parseState (note)).PressP.size(), count);
 }
 
 TEST (StateNotes, NotesElementReadsEveryChildAsANote)

@@ -49,14 +49,8 @@ TEST (StateSeedCorpus, DISABLED_ReplayInput)
     ASSERT_TRUE (juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (input));
 
     // As the fuzzer does: the bytes as a state block, and as document text inside one.
-    juce::MemoryBlock wrapped;
-    {
-        juce::MemoryOutputStream out (wrapped, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) input.getSize());
-        out.write (input.getData(), input.getSize());
-        out.writeByte (0);
-    }
+    const auto wrapped = vt::test::stateBlockAs<juce::MemoryBlock> (
+        std::string (static_cast<const char*> (input.getData()), input.getSize()));
     for (const auto& block : { input, wrapped })
     {
         VeltrancioAudioProcessor p;

@@ -2,6 +2,7 @@
 // Sketches with every saved field set away from its default, shared by the state tests,
 // the seed-corpus writer and the benchmark.
 #include "core/StateXmlReader.h"
+#include "support/StateBlock.h"
 #include "core/StateXmlWriter.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/CCLane.h"
@@ -329,15 +330,6 @@ inline juce::MemoryBlock saveState (VeltrancioAudioProcessor& p)
 /** Wraps document text in the binary container, as the host would hand it back. */
 inline juce::MemoryBlock containerFor (const juce::String& xmlText)
 {
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    const auto utf8 = xmlText.toUTF8();
-    const auto bytes = (int) utf8.sizeInBytes() - 1;
-    out.writeInt (bytes);
-    out.write (utf8.getAddress(), (size_t) bytes);
-    out.writeByte (0);
-    out.flush();
-    return block;
+    return stateBlockAs<juce::MemoryBlock> (xmlText.toStdString());
 }
 } // namespace vt::test

@@ -46,7 +46,7 @@ TEST (EditorPaint, UpdateBannerAppearsWhenANewerVersionIsKnown)
             banner = b;
     ASSERT_NE (banner, nullptr);
     ASSERT_TRUE (vt::test::pumpUntil ([banner] { return banner->isVisible(); }));
-    EXPECT_EQ (banner->getBounds(), juce::Rectangle<int> (6, 60, 788, 26));
+    EXPECT_EQ (banner->getBounds(), juce::Rectangle<int> (6, 48, 788, 26)) << "directly under the 48-pixel header";
     EXPECT_EQ (UpdateCheckResult::getInstance().getLatestVersion(), "9.0");
     processor.editorBeingDeleted (editor.get());
     editor.reset();

@@ -2,6 +2,7 @@
 // inside a well-formed block, and checks that whatever loads saves back to a document that
 // loads to the same bytes again.
 #include "core/VeltrancioAudioProcessor.h"
+#include "support/StateBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,14 +27,7 @@ VeltrancioAudioProcessor& processor()
 
 juce::MemoryBlock wrapAsText (const std::uint8_t* data, std::size_t size)
 {
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (size));
-    out.write (data, size);
-    out.writeByte (0);
-    out.flush();
-    return block;
+    return vt::test::stateBlockAs<juce::MemoryBlock> (std::string (reinterpret_cast<const char*> (data), size));
 }
 
 void loadAndCheck (const void* data, int size)

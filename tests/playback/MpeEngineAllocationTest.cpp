@@ -38,11 +38,11 @@ TEST (MpeEngineAllocation, ThousandBlocksOfADenseSketchAllocateNothing)
     for (const int mode : { 0, 1 })
     {
         MpeOutputEngine engine;
-        engine.setOutputMode (mode);
-        engine.triggerMod.perVoice = true;
-        engine.triggerMod.voiceSlots[3].pitchOffset = 0.5f;
-        engine.triggerMod.extraCcCount = 1;
-        engine.triggerMod.extraCc[0] = { true, 1, 64, true, 0 };
+        engine.setOutputMode (outputModeFromCode (mode));
+        engine.triggerModulation().perVoice = true;
+        engine.triggerModulation().voiceSlots[3].pitchOffset = 0.5f;
+        engine.triggerModulation().extraCcCount = 1;
+        engine.triggerModulation().extraCc[0] = { true, 1, 64, true, 0 };
 
         juce::MidiBuffer out;
         out.ensureSize (1 << 20);
@@ -63,6 +63,6 @@ TEST (MpeEngineAllocation, ThousandBlocksOfADenseSketchAllocateNothing)
             engine.renderBlock (out, notes, position, position + blockBeats, 512, true);
         }
         EXPECT_EQ (counter.count(), 0) << "mode " << mode;
-        EXPECT_GT (engine.activeVoices.load(), 0);
+        EXPECT_GT (engine.getActiveVoices(), 0);
     }
 }

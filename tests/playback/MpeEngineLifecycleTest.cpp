@@ -24,7 +24,7 @@ TEST (MpeEngineLifecycle, StopSendsOnlyNoteOffsAndStartDoesNotReconfigure)
 
     const auto stop = render (engine, notes, 2.0, 3.0, 512, false);
     EXPECT_EQ (stop, (std::vector<Ev> { ev (0, { 0x81, 60, 0 }), ev (0, { 0x82, 64, 0 }) }));
-    EXPECT_EQ (engine.activeVoices.load(), 0);
+    EXPECT_EQ (engine.getActiveVoices(), 0);
     EXPECT_TRUE (render (engine, notes, 2.0, 3.0, 512, false).empty()) << "further stopped blocks are silent";
 
     const auto restart = render (engine, notes, 2.0, 3.0);
@@ -37,8 +37,8 @@ TEST (MpeEngineLifecycle, ModeSwitchEndsBothModesAndSendsTheNewConfiguration)
     MpeOutputEngine engine;
     const std::vector<NoteData> notes { makeNote (1, 60, 0.0, 8.0) };
     render (engine, notes, 0.0, 1.0);
-    engine.setOutputMode (1);
-    EXPECT_TRUE (engine.reconfigurePending);
+    engine.setOutputMode (OutputMode::pitchWheel);
+    EXPECT_TRUE (engine.isReconfigurePending());
 
     const auto all = render (engine, notes, 1.0, 2.0);
     const std::vector<Ev> expectedHead {
@@ -57,7 +57,7 @@ TEST (MpeEngineLifecycle, ModeSwitchEndsBothModesAndSendsTheNewConfiguration)
     EXPECT_EQ (filter (all, isNoteOn), (std::vector<Ev> { ev (1, { 0x90, 60, 100 }) }));
 
     // And back: the pitch-wheel voice ends, the MPE configuration follows.
-    engine.setOutputMode (0);
+    engine.setOutputMode (OutputMode::mpe);
     const auto back = render (engine, notes, 2.0, 3.0);
     EXPECT_EQ (back.front(), ev (0, { 0x80, 60, 0 }));
     EXPECT_EQ (filter (back, isConfiguration).size(), 1u);
@@ -70,7 +70,7 @@ TEST (MpeEngineLifecycle, ResetRequestIsTakenAtTheStartOfTheNextBlock)
     const std::vector<NoteData> notes { makeNote (1, 60, 0.0, 8.0) };
     render (engine, notes, 0.0, 1.0);
 
-    engine.bendRange = 24.0;
+    engine.setBendRange (24.0);
     engine.requestPlaybackReset();
     const auto all = render (engine, notes, 1.0, 2.0);
     // configuration with the new range, then the resync ends and restarts the note
@@ -82,7 +82,7 @@ TEST (MpeEngineLifecycle, ResetRequestIsTakenAtTheStartOfTheNextBlock)
     // Requested while the transport stops: the sounding notes still end.
     engine.requestPlaybackReset();
     EXPECT_EQ (render (engine, notes, 2.0, 3.0, 512, false), (std::vector<Ev> { ev (0, { 0x82, 60, 0 }) }));
-    EXPECT_EQ (engine.activeVoices.load(), 0);
+    EXPECT_EQ (engine.getActiveVoices(), 0);
 }
 
 TEST (MpeEngineLifecycle, ResetRequestsFromAnotherThreadAreSafe)
@@ -111,8 +111,15 @@ TEST (MpeEngineLifecycle, ResetRequestsFromAnotherThreadAreSafe)
     }
     done = true;
     requester.join();
-    EXPECT_GE (engine.activeVoices.load(), 0);
-    EXPECT_LE (engine.activeVoices.load(), 14);
+    // Whatever request was last consumed, a jump back resynchronises: exactly the eight notes
+    // that sound at beat 5 (those starting after 3 and up to 5) hold a channel.
+    out.clear();
+    engine.renderBlock (out, notes, 5.0, 5.25, 128, true);
+    EXPECT_EQ (engine.getActiveVoices(), 8);
+    int noteOns = 0;
+    for (const auto& e : events (out))
+        noteOns += e.status() == 0x90 ? 1 : 0;
+    EXPECT_EQ (noteOns, 8);
 }
 
 TEST (MpeEngineLifecycle, ZeroSampleBlocksSendNothingAndLoseNothing)
@@ -120,7 +127,7 @@ TEST (MpeEngineLifecycle, ZeroSampleBlocksSendNothingAndLoseNothing)
     MpeOutputEngine engine;
     const std::vector<NoteData> notes { makeNote (1, 60, 0.0, 1.0), makeNote (2, 62, 0.5, 1.0) };
     EXPECT_TRUE (render (engine, notes, 0.0, 0.0, 0).empty());
-    EXPECT_FALSE (engine.playing) << "the start waits for a block with samples";
+    EXPECT_FALSE (engine.isPlaying()) << "the start waits for a block with samples";
 
     auto first = render (engine, notes, 0.0, 0.5);
     EXPECT_EQ (filter (first, isNoteOn).size(), 1u);
@@ -131,7 +138,7 @@ TEST (MpeEngineLifecycle, ZeroSampleBlocksSendNothingAndLoseNothing)
 
     // A stop in an empty block is carried out by the next block that has samples.
     EXPECT_TRUE (render (engine, notes, 1.0, 1.0, 0, false).empty());
-    EXPECT_EQ (engine.activeVoices.load(), 2);
+    EXPECT_EQ (engine.getActiveVoices(), 2);
     EXPECT_EQ (filter (render (engine, notes, 1.0, 1.5, 64, false), isNoteOff).size(), 2u);
 }
 
@@ -140,7 +147,7 @@ TEST (MpeEngineLifecycle, OneSampleBlocksKeepEveryEventInside)
     for (const int mode : { 0, 1 })
     {
         MpeOutputEngine engine;
-        engine.setOutputMode (mode);
+        engine.setOutputMode (outputModeFromCode (mode));
         std::vector<NoteData> notes { makeNote (1, 60, 0.0, 1.0), makeNote (2, 62, 0.001, 1.0) };
         notes[0].PP = { PitchPoint (0.0, 0.0), PitchPoint (1.0, 7.0) };
         for (int b = 0; b < 4; ++b)
@@ -162,7 +169,7 @@ TEST (MpeEngineLifecycle, PrepareForgetsTheConfigurationButNotThePlayState)
     const std::vector<NoteData> notes { makeNote (1, 60, 0.0, 8.0) };
     render (engine, notes, 0.0, 1.0);
     engine.prepare (64);
-    EXPECT_EQ (engine.activeVoices.load(), 0);
+    EXPECT_EQ (engine.getActiveVoices(), 0);
     const auto all = render (engine, notes, 1.0, 2.0);
     EXPECT_EQ (filter (all, isConfiguration).size(), 1u);
     // Still "playing" and contiguous, so no resync: the note is not restarted.

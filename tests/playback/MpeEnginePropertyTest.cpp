@@ -71,19 +71,19 @@ public:
                 if (edit || newNotes)
                     engine->notesChanged(); // as the processor does after refilling its list
                 if (switchMode)
-                    engine->setOutputMode (newMode);
+                    engine->setOutputMode (outputModeFromCode (newMode));
                 if (reset)
                     engine->requestPlaybackReset();
                 if (newMod)
-                    engine->triggerMod = mod;
-                engine->bendRange = range;
-                engine->monoBendRange = monoRange;
+                    engine->triggerModulation() = mod;
+                engine->setBendRange (range);
+                engine->setMonoBendRange (monoRange);
                 if (panic)
                     engine->allNotesOff (out);
                 if (releaseVoice)
                     engine->releaseTriggerVoice (out, releaseAt, voice);
                 engine->renderBlock (out, notes, position, position + span, numSamples, isPlaying);
-                onBlock (*engine, Block { events (out), numSamples, engine->outputMode != 1 });
+                onBlock (*engine, Block { events (out), numSamples, engine->getOutputMode() != OutputMode::pitchWheel });
             }
             position += span;
         }
@@ -93,7 +93,7 @@ public:
         {
             out.clear();
             engine->renderBlock (out, notes, position, position + 0.01, 64, false);
-            onBlock (*engine, Block { events (out), 64, engine->outputMode != 1 });
+            onBlock (*engine, Block { events (out), 64, engine->getOutputMode() != OutputMode::pitchWheel });
         }
     }
 
@@ -156,7 +156,7 @@ TEST (MpeEngineProperty, EveryMessageIsValidAndNothingIsLeftSounding)
         SCOPED_TRACE (seed);
         MpeOutputEngine engine;
         if (seed % 4 == 0)
-            engine.setOutputMode (1);
+            engine.setOutputMode (OutputMode::pitchWheel);
         SoundingNotes sounding;
         Session session (seed, true);
         session.run ({ &engine }, 300, [&] (MpeOutputEngine& e, const Block& block)
@@ -182,14 +182,14 @@ TEST (MpeEngineProperty, EveryMessageIsValidAndNothingIsLeftSounding)
                 }
             }
             sounding.apply (block.events);
-            const int active = e.activeVoices.load();
+            const int active = e.getActiveVoices();
             ASSERT_GE (active, 0);
             ASSERT_LE (active, 16);
         });
         EXPECT_EQ (sounding.total(), 0);
         if (sounding.total() != 0)
             sounding.dump();
-        EXPECT_EQ (engine.activeVoices.load(), 0);
+        EXPECT_EQ (engine.getActiveVoices(), 0);
     }
 }
 

@@ -46,7 +46,7 @@ TEST (MpeOutputEngine, FirstBlockSendsTheConfigurationOnce)
     EXPECT_EQ (render (engine, none, 0.0, 1.0), expectedConfiguration (0x30)) << "after all-notes-off it does";
 
     MpeOutputEngine other;
-    other.bendRange = 24.0;
+    other.setBendRange (24.0);
     EXPECT_EQ (render (other, none, 0.0, 1.0), expectedConfiguration (0x18));
 }
 
@@ -62,7 +62,7 @@ TEST (MpeOutputEngine, NoteSetUpPrecedesItsNoteOn)
                                 ev (99, { 0xB2, 10, 63 }), ev (100, { 0x92, 64, 90 }) };
     EXPECT_EQ (onChannel (all, 2), ch2);
     EXPECT_EQ (onChannel (all, 3), ch3);
-    EXPECT_EQ (engine.activeVoices.load(), 2);
+    EXPECT_EQ (engine.getActiveVoices(), 2);
 
     // Without curves nothing more is sent until the note ends.
     for (int b = 1; b < 4; ++b)
@@ -70,7 +70,7 @@ TEST (MpeOutputEngine, NoteSetUpPrecedesItsNoteOn)
     const auto end = render (engine, notes, 4.0, 5.0);
     EXPECT_EQ (onChannel (end, 2), (std::vector<Ev> { ev (0, { 0xD1, 0 }), ev (0, { 0x81, 60, 64 }) }));
     EXPECT_TRUE (onChannel (end, 3).empty()) << "the second note ends at 4.195, released in the next block";
-    EXPECT_EQ (engine.activeVoices.load(), 1);
+    EXPECT_EQ (engine.getActiveVoices(), 1);
 }
 
 TEST (MpeOutputEngine, BendRoundsTiesToEvenWhileNoteOnExpressionTruncates)
@@ -138,7 +138,7 @@ TEST (MpeOutputEngine, FifteenthNoteStealsTheEarliest)
                                      ev (357, { 0xE1, 0x00, 0x40 }), ev (357, { 0xD1, 127 }), ev (357, { 0xB1, 74, 63 }),
                                      ev (357, { 0xB1, 10, 63 }), ev (358, { 0x91, 64, 100 }) };
     EXPECT_EQ (ch2, expected);
-    EXPECT_EQ (engine.activeVoices.load(), 14);
+    EXPECT_EQ (engine.getActiveVoices(), 14);
 
     // The stolen note never comes back while playback runs on.
     for (int b = 1; b < 12; ++b)
@@ -224,14 +224,14 @@ TEST (MpeOutputEngine, PerVoiceModulationAndVelocity)
     MpeOutputEngine engine;
     const std::vector<NoteData> notes { makeNote (triggerKey (5, 0), 60, 0.0, 4.0, 100),
                                         makeNote (triggerKey (5, 3, 2), 60, 0.0, 4.0, 100) };
-    engine.triggerMod.perVoice = true;
-    engine.triggerMod.globalSlot.pitchOffset = 1.0f;
-    engine.triggerMod.voiceSlots[0].pitchOffset = 1.0f;
-    engine.triggerMod.voiceSlots[0].velocityOffset = 10.9f;
-    engine.triggerMod.voiceSlots[3].pitchOffset = -3.0f;
-    engine.triggerMod.voiceSlots[3].velocityOverride = true;
-    engine.triggerMod.voiceSlots[3].velocityValue = 300.0f;
-    engine.triggerMod.globalSlot.velocityOffset = -99.0f; // not used while perVoice is set
+    engine.triggerModulation().perVoice = true;
+    engine.triggerModulation().globalSlot.pitchOffset = 1.0f;
+    engine.triggerModulation().voiceSlots[0].pitchOffset = 1.0f;
+    engine.triggerModulation().voiceSlots[0].velocityOffset = 10.9f;
+    engine.triggerModulation().voiceSlots[3].pitchOffset = -3.0f;
+    engine.triggerModulation().voiceSlots[3].velocityOverride = true;
+    engine.triggerModulation().voiceSlots[3].velocityValue = 300.0f;
+    engine.triggerModulation().globalSlot.velocityOffset = -99.0f; // not used while perVoice is set
 
     const auto all = render (engine, notes, 0.0, 1.0);
     const auto ons = filter (all, isNoteOn);
@@ -249,9 +249,9 @@ TEST (MpeOutputEngine, PerVoiceModulationAndVelocity)
 
     // With perVoice clear only the global slot acts, for every voice alike.
     MpeOutputEngine plain;
-    plain.triggerMod = engine.triggerMod;
-    plain.triggerMod.perVoice = false;
-    plain.triggerMod.globalSlot.velocityOffset = -20.0f;
+    plain.triggerModulation() = engine.triggerModulation();
+    plain.triggerModulation().perVoice = false;
+    plain.triggerModulation().globalSlot.velocityOffset = -20.0f;
     const auto plainAll = render (plain, notes, 0.0, 1.0);
     const auto plainOns = filter (plainAll, isNoteOn);
     ASSERT_EQ (plainOns.size(), 2u);
@@ -265,7 +265,7 @@ TEST (MpeOutputEngine, TriggerPressureAndSlideModulation)
     std::vector<NoteData> notes { makeNote (1, 60, 0.0, 4.0) };
     render (engine, notes, 0.0, 1.0);
 
-    auto& g = engine.triggerMod.globalSlot;
+    auto& g = engine.triggerModulation().globalSlot;
     g.pressureGain = 0.5f;     // 127 * 0.5 = 63.5 -> 64
     g.slideOverride = true;
     g.slideValue = 20.0f;
@@ -280,10 +280,10 @@ TEST (MpeOutputEngine, ExtraControllersAreSentAtEveryStep)
     MpeOutputEngine engine;
     const std::vector<NoteData> notes { makeNote (1, 60, 0.0, 4.0) };
     render (engine, notes, 0.0, 1.0);
-    engine.triggerMod.extraCcCount = 3;
-    engine.triggerMod.extraCc[0] = { true, 20, 70, false, 60 };   // relative: 70 + 64 - 60 = 74
-    engine.triggerMod.extraCc[1] = { false, 21, 1, true, 0 };     // disabled
-    engine.triggerMod.extraCc[2] = { true, 150, 300, true, 0 };   // masked into range
+    engine.triggerModulation().extraCcCount = 3;
+    engine.triggerModulation().extraCc[0] = { true, 20, 70, false, 60 };   // relative: 70 + 64 - 60 = 74
+    engine.triggerModulation().extraCc[1] = { false, 21, 1, true, 0 };     // disabled
+    engine.triggerModulation().extraCc[2] = { true, 150, 300, true, 0 };   // masked into range
     const auto all = render (engine, notes, 1.0, 2.0);
     const auto cc20 = filter (all, [] (const Ev& e) { return e.bytes == std::vector<int> { 0xB1, 20, 74 }; });
     const auto cc22 = filter (all, [] (const Ev& e) { return e.bytes == std::vector<int> { 0xB1, 150 & 0x7F, 300 & 0x7F }; });
@@ -300,12 +300,12 @@ TEST (MpeOutputEngine, ReleasingATriggerVoiceEndsOnlyItsNotes)
     const std::vector<NoteData> notes { makeNote (triggerKey (5, 0), 60, 0.0, 4.0),
                                         makeNote (triggerKey (6, 3, 1), 62, 0.0, 4.0), piece };
     render (engine, notes, 0.0, 1.0);
-    EXPECT_EQ (engine.activeVoices.load(), 3);
+    EXPECT_EQ (engine.getActiveVoices(), 3);
 
     juce::MidiBuffer out;
     engine.releaseTriggerVoice (out, 40, 3);
     EXPECT_EQ (events (out), (std::vector<Ev> { ev (40, { 0x82, 62, 0 }), ev (40, { 0x83, 70, 0 }) }));
-    EXPECT_EQ (engine.activeVoices.load(), 1);
+    EXPECT_EQ (engine.getActiveVoices(), 1);
 }
 
 TEST (MpeOutputEngine, ANoteRemovedFromTheListEndsAtTheNextBlock)
@@ -316,7 +316,7 @@ TEST (MpeOutputEngine, ANoteRemovedFromTheListEndsAtTheNextBlock)
     notes.erase (notes.begin()); // a new snapshot without note 1
     engine.notesChanged();
     EXPECT_EQ (render (engine, notes, 1.0, 2.0), (std::vector<Ev> { ev (0, { 0xD1, 0 }), ev (0, { 0x81, 60, 0 }) }));
-    EXPECT_EQ (engine.activeVoices.load(), 1);
+    EXPECT_EQ (engine.getActiveVoices(), 1);
 }
 
 TEST (MpeOutputEngine, JumpTestBoundariesInBothModes)
@@ -352,7 +352,7 @@ TEST (MpeOutputEngine, JumpTestBoundariesInBothModes)
     {
         SCOPED_TRACE (c.name);
         MpeOutputEngine engine;
-        engine.outputMode = c.mode;
+        engine.setOutputMode (outputModeFromCode (c.mode));
         ASSERT_EQ (filter (render (engine, notes, c.firstStart, c.firstEnd), isNoteOn).size(), 1u);
         const auto next = render (engine, notes, c.nextStart, c.nextEnd);
         EXPECT_EQ (filter (next, isNoteOn).size(), c.restarts ? 1u : 0u);
@@ -423,5 +423,5 @@ TEST (MpeOutputEngine, AReleasedTriggerVoiceMayStartItsNotesAgain)
     // On the next channel of the round robin: channel 4.
     EXPECT_EQ (filter (again, isNoteOn), (std::vector<Ev> { ev (256, { 0x93, 60, 100 }) }));
     EXPECT_TRUE (filter (again, isNoteOff).empty());
-    EXPECT_EQ (engine.activeVoices.load(), 2);
+    EXPECT_EQ (engine.getActiveVoices(), 2);
 }

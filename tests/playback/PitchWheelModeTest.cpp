@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vt::test;
 
 namespace
@@ -15,7 +17,8 @@ int bendValue (const Ev& e) { return e.bytes[1] | (e.bytes[2] << 7); }
 
 MpeOutputEngine& wheelEngine (MpeOutputEngine& engine)
 {
-    engine.outputMode = 1;
+    engine.setOutputMode (OutputMode::pitchWheel);
+    render (engine, {}, 0.0, 0.0, 512, false); // the switch itself ends the notes of both modes
     return engine;
 }
 } // namespace
@@ -23,7 +26,7 @@ MpeOutputEngine& wheelEngine (MpeOutputEngine& engine)
 TEST (PitchWheelMode, ConfigurationAndResync)
 {
     MpeOutputEngine engine;
-    wheelEngine (engine).monoBendRange = 2.0;
+    wheelEngine (engine).setMonoBendRange (2.0);
     auto lead = makeNote (1, 60, 0.0, 8.0, 90);
     lead.PP = flat (1.0);
     const std::vector<NoteData> notes { lead, makeNote (2, 64, 0.0, 8.0, 0) };
@@ -37,7 +40,7 @@ TEST (PitchWheelMode, ConfigurationAndResync)
         ev (1, { 0x90, 60, 90 }), ev (1, { 0x90, 64, 1 }),
     };
     EXPECT_EQ (all, expected);
-    EXPECT_EQ (engine.activeVoices.load(), 2);
+    EXPECT_EQ (engine.getActiveVoices(), 2);
 }
 
 TEST (PitchWheelMode, GlideOfMoreThan85UnitsGetsAtMostEightSteps)
@@ -114,7 +117,7 @@ TEST (PitchWheelMode, NotesEndAtTheSampleOfTheirEnd)
     const std::vector<NoteData> notes { n };
     render (engine, notes, 0.0, 1.0);
     EXPECT_EQ (filter (render (engine, notes, 1.0, 2.0), isNoteOff), (std::vector<Ev> { ev (128, { 0x80, 60, 127 }) }));
-    EXPECT_EQ (engine.activeVoices.load(), 0);
+    EXPECT_EQ (engine.getActiveVoices(), 0);
 
     // A note that disappears from the list ends at sample 0 of the current block.
     render (engine, notes, 0.0, 1.0, 512, false);
@@ -134,7 +137,7 @@ TEST (PitchWheelMode, SeventeenthNoteStealsTheEarliest)
     const auto all = render (engine, notes, 0.0, 1.0);
     EXPECT_EQ (filter (all, isNoteOff), (std::vector<Ev> { ev (256, { 0x80, 40, 0 }) }));
     EXPECT_EQ (filter (all, isNoteOn).size(), 17u);
-    EXPECT_EQ (engine.activeVoices.load(), 16);
+    EXPECT_EQ (engine.getActiveVoices(), 16);
     EXPECT_TRUE (filter (render (engine, notes, 1.0, 2.0), isNoteOn).empty());
 }
 
@@ -219,5 +222,52 @@ TEST (PitchWheelMode, LeadExpressionTruncatesAndIsSentOnlyWhenEdited)
             EXPECT_EQ (slide, (std::vector<Ev> { ev (0, { 0xB0, 74, c.expected }) }));
             EXPECT_EQ (pan, (std::vector<Ev> { ev (0, { 0xB0, 10, c.expected }) }));
         }
+    }
+}
+
+TEST (PitchWheelMode, WheelReturnsToTheLeadAfterAPlainNoteStarts)
+{
+    // A held note bent +2 semitones (9557 at a range of 12) keeps the wheel: a
+    // plain note starting at sample 100 pulls it to 8192 for its own set-up,
+    // and the next expression step brings it back. Once the bent note has been
+    // released before the plain one starts, the wheel follows the plain note.
+    constexpr int bent = 8192 + 1365;
+    struct Case
+    {
+        const char* name;
+        double heldLength; // beats of the bent note from beat 0
+        int wheelAfter;
+    };
+    const Case cases[] = { { "bent note held", 8.0, bent }, { "bent note released first", 1.1, 8192 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MpeOutputEngine engine;
+        wheelEngine (engine);
+        auto held = makeNote (1, 60, 0.0, c.heldLength);
+        held.PP = flat (2.0);
+        const std::vector<NoteData> notes { held, makeNote (2, 64, 1.0 + 100.0 / 512.0, 4.0) };
+
+        render (engine, notes, 0.0, 1.0);
+        const auto block = render (engine, notes, 1.0, 2.0);
+        const auto bends = filter (block, isBend);
+        ASSERT_FALSE (bends.empty());
+        const auto noteOn = filter (block, isNoteOn);
+        ASSERT_EQ (noteOn.size(), 1u);
+        EXPECT_EQ (noteOn[0].sample, 100);
+        // The plain note's own start value comes at its set-up sample...
+        const auto setup = std::find_if (bends.begin(), bends.end(), [] (const Ev& e) { return e.sample == 99; });
+        ASSERT_NE (setup, bends.end());
+        EXPECT_EQ (bendValue (*setup), 8192);
+        // ...and the wheel the block leaves is the lead's, from the next step on.
+        EXPECT_EQ (bendValue (bends.back()), c.wheelAfter);
+        if (c.wheelAfter != 8192)
+        {
+            EXPECT_EQ (bends.back().sample, 128);
+        }
+
+        // Later blocks leave the wheel where the lead wants it: nothing to send.
+        for (int b = 2; b < 4; ++b)
+            EXPECT_TRUE (filter (render (engine, notes, b, b + 1.0), isBend).empty()) << "block " << b;
     }
 }

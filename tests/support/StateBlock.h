@@ -18,6 +18,14 @@ inline std::vector<char> stateBlock (const std::string& xml)
     return bytes;
 }
 
+/** The same block as framework bytes, as a host hands them to the processor. */
+template <typename Block>
+Block stateBlockAs (const std::string& xml)
+{
+    const auto bytes = stateBlock (xml);
+    return Block (bytes.data(), bytes.size());
+}
+
 /** A whole state document around the given inner elements. */
 inline std::string stateDocument (const std::string& inner, const std::string& rootAttributes = "")
 {

@@ -2,7 +2,7 @@
 
 #include "core/model/ChopExpansion.h"
 #include "core/model/CurveEvaluation.h"
-#include "core/model/PointInterpolation.h"
+#include "core/model/CurveEvaluation.h"
 
 #include <algorithm>
 #include <cmath>

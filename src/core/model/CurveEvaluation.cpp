@@ -107,41 +107,46 @@ double evaluateExpressionCurve (std::span<const PitchPoint> points, double t) no
     return clamp01 (v);
 }
 
-double evaluateCurve (std::span<const PitchPoint> points, double x) noexcept
+namespace
+{
+/** The one walk along a point list: the first value at or before the first point, the last
+    at or after the last, else `segment` of the first pair in list order that brackets x;
+    `outside` for an empty list or when no pair brackets x (unsorted points, a NaN x). */
+template <typename Segment>
+double valueAlong (std::span<const PitchPoint> points, double x, double outside, Segment&& segment) noexcept
 {
     if (points.empty())
-        return 0.0;
+        return outside;
     if (x <= points.front().t)
         return points.front().value;
     if (x >= points.back().t)
         return points.back().value;
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
         if (points[i].t <= x && x <= points[i + 1].t)
-            return evaluateSegment (points[i], points[i + 1], x);
-    return 0.0;
+            return segment (points[i], points[i + 1], x);
+    return outside;
+}
+
+double straightSegment (const PitchPoint& a, const PitchPoint& b, double x) noexcept
+{
+    const double dt = b.t - a.t;
+    return dt < coincident ? a.value : a.value + (b.value - a.value) * (x - a.t) / dt;
+}
+} // namespace
+
+double evaluateCurve (std::span<const PitchPoint> points, double x) noexcept
+{
+    return valueAlong (points, x, 0.0, evaluateSegment);
+}
+
+double interpolateLinearOr (std::span<const PitchPoint> points, double x, double fallback) noexcept
+{
+    return valueAlong (points, x, fallback, straightSegment);
 }
 
 double interpolatePoints (std::span<const PitchPoint> points, double x) noexcept
 {
-    if (points.empty())
-        return 0.0;
-    if (x <= points.front().t)
-        return points.front().value;
-    if (x >= points.back().t)
-        return points.back().value;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-    {
-        const PitchPoint& a = points[i];
-        const PitchPoint& b = points[i + 1];
-        if (a.t <= x && x <= b.t)
-        {
-            const double dt = b.t - a.t;
-            if (dt < coincident)
-                return a.value;
-            return a.value + (b.value - a.value) * (x - a.t) / dt;
-        }
-    }
-    return points.back().value;
+    return points.empty() ? 0.0 : interpolateLinearOr (points, x, points.back().value);
 }
 
 bool isCurveSegmentStraight (std::span<const PitchPoint> points,

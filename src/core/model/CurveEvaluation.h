@@ -29,6 +29,10 @@ double evaluateCurve (std::span<const PitchPoint> points, double x) noexcept;
     0 when empty, the last value when no pair brackets x. */
 double interpolatePoints (std::span<const PitchPoint> points, double x) noexcept;
 
+/** The same straight-line value, with `fallback` when the list is empty or no pair
+    brackets x (an unsorted list). */
+double interpolateLinearOr (std::span<const PitchPoint> points, double x, double fallback) noexcept;
+
 /** Whether the pitch curve between fractions a and b may be replaced by a
     straight line within `tolerance` semitones (false when an LFO segment with
     generated points overlaps the stretch). */

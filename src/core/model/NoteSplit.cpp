@@ -1,7 +1,7 @@
 #include "core/model/NoteSplit.h"
 
 #include "core/model/LfoAnchors.h"
-#include "core/model/PointInterpolation.h"
+#include "core/model/CurveEvaluation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "core/model/NoteData.h"
 #include "core/model/SnapshotPublisher.h"
 #include "core/model/StoreEditTypes.h"
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -49,6 +50,8 @@ struct PlaybackSnapshot
     last-sent values beside it (the only thing the audio side writes). */
 struct LaneSnapshot
 {
+    /** Counts the lane changes: a copy reused at the same address is still told apart. */
+    std::uint64_t version = 0;
     std::vector<CCLane> lanes;
     /** Per lane: (reset generation << 32) | uint32(value). A value from an
         older generation reads as -1 (see resetLaneLastSentValues). */
@@ -101,6 +104,9 @@ public:
     void setGhosted (int id, bool ghosted);
     /** Pitch clamped to 0..127; a start that is not above 0 (or not finite) gives 0. */
     void moveNote (int id, int pitch, double start);
+    /** Moves several notes under one lock as one change (a group drag step); unknown ids
+        are skipped, and nothing is marked when none was found. */
+    void moveNotes (const std::vector<NoteMoveTarget>& targets);
     /** Chop on with these settings (a copy); marks changed when found. */
     void setChop (int id, const NoteChop& chop);
 
@@ -237,6 +243,9 @@ public:
     /** Moves and resizes a note keeping every curve point at the beat where it
         sounds (points outside the new span stack at its ends). */
     void retimeNote (int id, double newStart, double newLen);
+    /** A re-span and a new pitch curve (sorted by time, stable) in one change: a segment
+        drag step, which the audio thread must never see half done. */
+    void retimeNoteWithPitchCurve (int id, double newStart, double newLen, const std::vector<PitchPoint>& curve);
     void setNoteLength (int id, double len);
     void setVelocity (int id, int vel);
     void setReleaseVelocity (int id, int relVel);
@@ -356,4 +365,20 @@ private:
     vt::SnapshotPublisher<PlaybackSnapshot> notesOut;
     vt::SnapshotPublisher<LaneSnapshot> lanesOut;
     std::atomic<std::uint32_t> laneResetGeneration { 0 };
+
+    // Audio side only. The last-sent values belong to the audio side, kept apart from the
+    // published lane data, for the lane copy it last took (`audioLanes`): when it takes a
+    // newer copy it carries them over itself, so a send recorded while the message thread
+    // was preparing that copy is never lost. Lanes beyond maxLaneSamples are never sampled.
+    struct AudioLaneSent
+    {
+        std::int32_t id = 0, cc = 0, ch = 0;
+        std::int32_t value = -1;
+    };
+    const LaneSnapshot& audioLaneSnapshot() noexcept;
+    std::uint64_t lanesPublished = 0; // message side, under the mutex
+    std::uint64_t audioLanesVersion = ~std::uint64_t { 0 };
+    std::array<AudioLaneSent, maxLaneSamples> audioSent {};
+    std::array<AudioLaneSent, maxLaneSamples> audioSentNext {};
+    std::size_t audioSentCount = 0;
 };

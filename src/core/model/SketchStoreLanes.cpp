@@ -79,6 +79,7 @@ void SketchStore::lanesChangedLocked()
     auto snap = lanesOut.spare();
     if (snap == nullptr)
         snap = std::make_unique<LaneSnapshot>();
+    snap->version = ++lanesPublished;
     snap->lanes = lanes;
     snap->lastSent = std::make_unique<std::atomic<std::uint64_t>[]> (lanes.size());
 
@@ -153,27 +154,65 @@ void SketchStore::removeLane (int laneId)
 
 // ---- audio side ----
 
-int SketchStore::sampleLanesAt (double beat, std::span<LaneSample> out) noexcept
+const LaneSnapshot& SketchStore::audioLaneSnapshot() noexcept
 {
     const LaneSnapshot& snap = lanesOut.acquire();
+    // Compared by version: a retired copy may come back refilled at the same address.
+    if (snap.version == audioLanesVersion)
+        return snap;
+
+    // A newer copy: each lane takes what was sent for the same lane (same id, controller
+    // and channel, counting repeats in order) in the copy held until now; a new lane -1.
+    // The old copy's values are final: only this thread writes them.
+    const auto generation = laneResetGeneration.load();
+    const auto same = [] (const AudioLaneSent& a, const CCLane& l) { return a.id == l.id && a.cc == l.cc && a.ch == l.ch; };
+    const std::size_t count = std::min (snap.lanes.size(), audioSent.size());
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const CCLane& lane = snap.lanes[i];
+        std::size_t occurrence = 0;
+        for (std::size_t j = 0; j < i; ++j)
+            occurrence += same (audioSentNext[j], lane) ? 1 : 0;
+        std::int32_t value = -1;
+        for (std::size_t k = 0, seen = 0; k < audioSentCount; ++k)
+            if (same (audioSent[k], lane) && seen++ == occurrence)
+            {
+                value = audioSent[k].value;
+                break;
+            }
+        audioSentNext[i] = { lane.id, lane.cc, lane.ch, value };
+        snap.lastSent[i].store (packLastSent (generation, value));
+    }
+    std::copy_n (audioSentNext.begin(), count, audioSent.begin());
+    audioSentCount = count;
+    audioLanesVersion = snap.version;
+    return snap;
+}
+
+int SketchStore::sampleLanesAt (double beat, std::span<LaneSample> out) noexcept
+{
+    const LaneSnapshot& snap = audioLaneSnapshot();
     const auto generation = laneResetGeneration.load();
     const std::size_t count = std::min (snap.lanes.size(), out.size());
     for (std::size_t i = 0; i < count; ++i)
     {
         const CCLane& lane = snap.lanes[i];
-        out[i] = LaneSample { lane.id, lane.cc, lane.ch, lane.valueAt (beat),
-                              unpackLastSent (snap.lastSent[i].load(), generation) };
+        const auto lastSent = i < audioSentCount ? audioSent[i].value : unpackLastSent (snap.lastSent[i].load(), generation);
+        out[i] = LaneSample { lane.id, lane.cc, lane.ch, lane.valueAt (beat), lastSent };
     }
     return static_cast<int> (count);
 }
 
 void SketchStore::setLaneLastSentValue (int laneId, int value) noexcept
 {
-    const LaneSnapshot& snap = lanesOut.acquire();
+    const LaneSnapshot& snap = audioLaneSnapshot();
     const auto generation = laneResetGeneration.load();
     for (std::size_t i = 0; i < snap.lanes.size(); ++i)
         if (snap.lanes[i].id == laneId)
         {
+            if (i < audioSentCount)
+                audioSent[i].value = value;
+            // For the message side's readers.
             snap.lastSent[i].store (packLastSent (generation, value));
             return;
         }
@@ -181,5 +220,7 @@ void SketchStore::setLaneLastSentValue (int laneId, int value) noexcept
 
 void SketchStore::resetLaneLastSentValues() noexcept
 {
+    for (auto& sent : audioSent)
+        sent.value = -1;
     laneResetGeneration.fetch_add (1);
 }

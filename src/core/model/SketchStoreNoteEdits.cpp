@@ -1,5 +1,7 @@
 #include "core/model/SketchStore.h"
 
+#include "core/model/LfoAnchors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,31 +78,29 @@ std::set<int> SketchStore::addNotes (const std::set<int>& idsToRemove, std::vect
     return added;
 }
 
-void SketchStore::retimeNote (int id, double newStart, double newLen)
+namespace
 {
-    const std::lock_guard lock (mutex);
-    auto* n = findNoteLocked (id);
-    if (n == nullptr)
-        return;
-
+/** Moves and resizes a note keeping every curve point at the beat where it sounds. */
+void retimeNoteData (NoteData& n, double newStart, double newLen)
+{
     const double s2 = std::isfinite (newStart) ? std::max (newStart, 0.0) : 0.0;
     const double L2 = clampedLength (newLen);
-    const double L = n->len;
+    const double L = n.len;
 
     if (L > 0.0001 && std::isfinite (L))
     {
-        const Retime map { n->start, L, s2, L2 };
-        retimePoints (n->PP, map, true);
-        retimePoints (n->PressP, map, false);
-        retimePoints (n->SlideP, map, false);
-        retimePoints (n->PanP, map, false);
-        for (auto& seg : n->LFO)
+        const Retime map { n.start, L, s2, L2 };
+        retimePoints (n.PP, map, true);
+        retimePoints (n.PressP, map, false);
+        retimePoints (n.SlideP, map, false);
+        retimePoints (n.PanP, map, false);
+        for (auto& seg : n.LFO)
         {
             seg.t0 = map (seg.t0);
             seg.t1 = map (seg.t1);
             retimePoints (seg.GP, map, true);
         }
-        for (auto& seg : n->ExprLFO)
+        for (auto& seg : n.ExprLFO)
         {
             seg.t0 = map (seg.t0);
             seg.t1 = map (seg.t1);
@@ -108,8 +108,34 @@ void SketchStore::retimeNote (int id, double newStart, double newLen)
         }
     }
 
-    n->start = s2;
-    n->len = L2;
+    n.start = s2;
+    n.len = L2;
+}
+} // namespace
+
+void SketchStore::retimeNote (int id, double newStart, double newLen)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr)
+        return;
+    retimeNoteData (*n, newStart, newLen);
+    markChangedLocked();
+}
+
+void SketchStore::retimeNoteWithPitchCurve (int id, double newStart, double newLen, const std::vector<PitchPoint>& curve)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr)
+        return;
+    retimeNoteData (*n, newStart, newLen);
+    n->PP.clear();
+    for (const auto& p : curve)
+        if (! std::isnan (p.t) && ! std::isnan (p.value))
+            n->PP.push_back (p);
+    std::stable_sort (n->PP.begin(), n->PP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+    vt::anchors::clearInvalid (n->LFO, n->PP.size());
     markChangedLocked();
 }
 
@@ -203,7 +229,8 @@ void SketchStore::setLineWidth (int id, float width)
     const std::lock_guard lock (mutex);
     if (auto* n = findNoteLocked (id))
     {
-        n->lineW = width;
+        // Every width below zero (or none at all) means the default width, stored as -1.
+        n->lineW = width >= 0.0f && std::isfinite (width) ? width : -1.0f;
         markChangedLocked();
     }
 }

@@ -23,3 +23,13 @@ struct PitchPointMove
     double t = 0.0;
     int index = -1;
 };
+
+/** One note of a batch move: its new pitch (clamped 0..127) and start (at least 0), and
+    semitones added to its pitch curve (a curve-less note gets a flat curve at that value). */
+struct NoteMoveTarget
+{
+    int id = -1;
+    int pitch = 60;
+    double start = 0.0;
+    double curveOffset = 0.0;
+};

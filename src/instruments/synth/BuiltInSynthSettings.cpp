@@ -74,16 +74,21 @@ void storeIfNotNan (std::atomic<double>& field, double value) noexcept
 }
 } // namespace
 
-void BuiltInSynth::setAttack (double s) noexcept { storeIfNotNan (attack, s); }
-void BuiltInSynth::setHold (double s) noexcept { storeIfNotNan (hold, s); }
-void BuiltInSynth::setDecay (double s) noexcept { storeIfNotNan (decay, s); }
-void BuiltInSynth::setRelease (double s) noexcept { storeIfNotNan (release, s); }
+// Envelope times below zero mean no time at all; the sustain level is a gain of 0..1.
+// (A NaN passes through the clamps unchanged and is then refused.)
+void BuiltInSynth::setAttack (double s) noexcept { storeIfNotNan (attack, s < 0.0 ? 0.0 : s); }
+void BuiltInSynth::setHold (double s) noexcept { storeIfNotNan (hold, s < 0.0 ? 0.0 : s); }
+void BuiltInSynth::setDecay (double s) noexcept { storeIfNotNan (decay, s < 0.0 ? 0.0 : s); }
+void BuiltInSynth::setRelease (double s) noexcept { storeIfNotNan (release, s < 0.0 ? 0.0 : s); }
 double BuiltInSynth::getAttack() const noexcept { return attack.load (relaxed); }
 double BuiltInSynth::getHold() const noexcept { return hold.load (relaxed); }
 double BuiltInSynth::getDecay() const noexcept { return decay.load (relaxed); }
 double BuiltInSynth::getRelease() const noexcept { return release.load (relaxed); }
 
-void BuiltInSynth::setSustain (double level) noexcept { storeIfNotNan (sustain, level); }
+void BuiltInSynth::setSustain (double level) noexcept
+{
+    storeIfNotNan (sustain, level < 0.0 ? 0.0 : (level > 1.0 ? 1.0 : level));
+}
 double BuiltInSynth::getSustain() const noexcept { return sustain.load (relaxed); }
 
 void BuiltInSynth::setFilterEnabled (bool enabled) noexcept { filterEnabled.store (enabled, relaxed); }

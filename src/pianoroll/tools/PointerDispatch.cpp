@@ -1,39 +1,220 @@
 #include "pianoroll/PianoRollEditor.h"
 
-// The framework's mouse events become PointerEvents; the tools answer those, so tests drive
-// the roll without a window.
+#include "pianoroll/tools/WheelZoom.h"
+
+#include <array>
+#include <cmath>
+
+// The framework's mouse events become PointerEvents, and each press, drag and release is
+// offered to an ordered list of sections. A section claims an event by returning true; the
+// event then ends there. Sections whose tools or panels have not been built yet stay in the
+// list, empty, so the order is fixed before they arrive.
 
 void PianoRollEditor::mouseMove (const juce::MouseEvent& e) { onMove (PointerEvent::from (e)); }
 void PianoRollEditor::mouseDown (const juce::MouseEvent& e) { onPress (PointerEvent::from (e)); }
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e) { onDrag (PointerEvent::from (e)); }
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e) { onRelease (PointerEvent::from (e)); }
-
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (handleLinkPanelDoubleClick (e.position))
         return;
-    onPress (PointerEvent::from (e));
+    onDoubleClick (PointerEvent::from (e));
 }
 
-void PianoRollEditor::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-void PianoRollEditor::mouseMagnify (const juce::MouseEvent&, float) {}
+void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    applyWheel (PointerEvent::from (e), w.deltaX, w.deltaY);
+}
+
+void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
+{
+    applyPinch (PointerEvent::from (e), scaleFactor);
+}
+
+namespace
+{
+using Roll = PianoRollEditor;
+using Section = bool (*) (Roll&, const PointerEvent&);
+
+bool unclaimed (Roll&, const PointerEvent&) { return false; }
+
+/** The User Preferences panel as laid out: 400 s wide, centred. */
+juce::Rectangle<float> preferencesPanelBounds (const Roll& roll)
+{
+    const float s = roll.globalOptions().uiScaleFactor();
+    const float a = 0.4f * s + 0.6f;
+    const float h = 120.0f * a + 420.0f + 42.0f + (s > 1.2f ? 50.0f : 0.0f);
+    const float w = 400.0f * s;
+    return { (static_cast<float> (roll.getWidth()) - w) * 0.5f, (static_cast<float> (roll.getHeight()) - h) * 0.5f, w, h };
+}
+
+bool userPreferences (Roll& roll, const PointerEvent& e)
+{
+    if (! roll.preferencesPanelOpen)
+        return false;
+    // Its controls come with the panel; a press outside it only closes it.
+    if (! preferencesPanelBounds (roll).contains (e.position))
+    {
+        roll.preferencesPanelOpen = false;
+        roll.repaint();
+    }
+    return true;
+}
+
+bool cameraSettings (Roll& roll, const PointerEvent&) { return roll.cameraPanelOpen; }
+bool setPitchEditor (Roll& roll, const PointerEvent&) { return roll.setPitchEditorOpen; }
+bool playbackSettings (Roll& roll, const PointerEvent&) { return roll.playbackSettingsOpen; }
+bool tuningSnapPanel (Roll& roll, const PointerEvent&) { return roll.tuningSnapPanelOpen; }
+bool mpeDefaultsPanel (Roll& roll, const PointerEvent&) { return roll.mpeDefaultsPanelOpen; }
+bool mpeRecordingPanel (Roll& roll, const PointerEvent&) { return roll.mpeRecordingPanelOpen; }
+bool savePatternPanel (Roll& roll, const PointerEvent&) { return roll.savePatternPanelOpen; }
+bool exportPanel (Roll& roll, const PointerEvent&) { return roll.exportPanelOpen; }
+bool designPanel (Roll& roll, const PointerEvent&) { return roll.designPanelOpen; }
+bool noteDesignPanel (Roll& roll, const PointerEvent&) { return roll.noteDesignPanelOpen; }
+bool shortcutOverlay (Roll& roll, const PointerEvent&) { return roll.shortcutOverlayOpen; }
+
+bool noteBookkeeping (Roll& roll, const PointerEvent& e)
+{
+    const int id = roll.noteIdAt (e.position.x, e.position.y, true, false);
+    roll.pressOnUnselectedNote = id >= 0 && ! roll.isNoteSelected (id);
+    // The Stamp tool's chord length follows the active note once the Stamp panel arrives.
+    return false;
+}
+
+/** The seven tool buttons, s × 36 by s × 24, 5 px apart, right-aligned in the toolbar. */
+int toolButtonAt (const Roll& roll, juce::Point<float> p)
+{
+    const float s = roll.globalOptions().uiScaleFactor();
+    const float bw = 36.0f * s, bh = 24.0f * s;
+    const float x0 = static_cast<float> (roll.getWidth()) - 6.0f - 7.0f * bw - 30.0f;
+    const float y0 = (static_cast<float> (roll.toolbarHeight) - bh) * 0.5f;
+    if (p.y < y0 || p.y > y0 + bh)
+        return -1;
+    for (int k = 0; k < 7; ++k)
+    {
+        const float left = x0 + static_cast<float> (k) * (bw + 5.0f);
+        if (p.x >= left && p.x <= left + bw)
+            return k;
+    }
+    return -1;
+}
+
+bool toolbarBand (Roll& roll, const PointerEvent& e)
+{
+    // The header buttons come with the toolbar; presses on the tool strip go on.
+    return e.position.y >= 0.0f && e.position.y < static_cast<float> (roll.toolbarHeight)
+           && toolButtonAt (roll, e.position) < 0;
+}
+
+bool toolButtons (Roll& roll, const PointerEvent& e)
+{
+    const int k = e.position.y < static_cast<float> (roll.toolbarHeight) ? toolButtonAt (roll, e.position) : -1;
+    if (k < 0)
+        return false;
+    roll.selectTool (static_cast<RollTool> (k));
+    roll.repaint();
+    return true;
+}
+
+bool rulerBand (Roll& roll, const PointerEvent& e)
+{
+    return e.position.y >= static_cast<float> (roll.toolbarHeight) && e.position.y < static_cast<float> (roll.gridTop)
+           && e.position.x >= static_cast<float> (roll.keyboardWidth);
+}
+
+bool outsideGrid (Roll& roll, const PointerEvent& e)
+{
+    // The keyboard strip's preview comes with the keyboard gestures.
+    return e.position.x < static_cast<float> (roll.keyboardWidth) || e.position.y < static_cast<float> (roll.gridTop);
+}
+
+bool noteGrid (Roll& roll, const PointerEvent& e)
+{
+    // The second press of a double click belongs to the double click.
+    if (e.clickCount > 1)
+        return true;
+    if (roll.currentTool == RollTool::stamp)
+    {
+        roll.stampMouseX = e.position.x;
+        roll.stampMouseY = e.position.y;
+    }
+    // Right presses, and the Select, Cut, Brush, Perform, Stamp and Point tools, come with
+    // their own gestures.
+    if (roll.currentTool == RollTool::pencil && (e.isLeft() || e.isMiddle()))
+        roll.pencilPress (e);
+    return true;
+}
+
+/** The press order. The first section that claims the press ends it. */
+constexpr std::array<Section, 37> pressSections {
+    unclaimed,          // side bar collapse toggle
+    unclaimed,          // side action buttons
+    unclaimed,          // flip buttons
+    savePatternPanel,   //
+    unclaimed,          // navigator
+    unclaimed,          // custom chord menu of the Stamp panel
+    unclaimed,          // help overlay
+    setPitchEditor,     //
+    playbackSettings,   //
+    tuningSnapPanel,    //
+    mpeDefaultsPanel,   //
+    mpeRecordingPanel,  //
+    userPreferences,    //
+    cameraSettings,     //
+    unclaimed,          // synth swap prompt
+    unclaimed,          // Link panel
+    noteBookkeeping,    // never claims
+    exportPanel,        //
+    designPanel,        //
+    unclaimed,          // shortcut overlay button
+    unclaimed,          // computer-keyboard MIDI button
+    unclaimed,          // scan cancel button
+    unclaimed,          // audio-scan overlay
+    unclaimed,          // image overlay panel
+    noteDesignPanel,    //
+    shortcutOverlay,    //
+    unclaimed,          // help button
+    unclaimed,          // Link button
+    toolbarBand,        //
+    unclaimed,          // playback panel
+    unclaimed,          // expression panel
+    unclaimed,          // middle-button gestures
+    unclaimed,          // right double press: ghost painting
+    toolButtons,        //
+    rulerBand,          // loop marker, cues, time range
+    outsideGrid,        // keyboard strip
+    noteGrid,           //
+};
+} // namespace
 
 void PianoRollEditor::onPress (const PointerEvent& e)
 {
+    if (! hasKeyboardFocus (false) && isShowing())
+        grabKeyboardFocus();
     // Every press may begin something timed (holds, long presses); the timer serves them.
     wakeTimer();
     if (handleSynthSwapPress (e.position) || handleLinkPanelPress (e.position))
         return;
-    if (getGridBounds().contains (e.position) && currentTool == Tool::stamp)
-    {
-        stampMouseX = e.position.x;
-        stampMouseY = e.position.y;
-    }
+    clearStaleDragStates();
+    for (const auto section : pressSections)
+        if (section (*this, e))
+            break;
+    repaint();
 }
 
 void PianoRollEditor::onDrag (const PointerEvent& e)
 {
     if (dragMerge (e.position))
+        return;
+    // Navigator and merge drags, export drag-out, the Tuning Snap and Set Pitch editors'
+    // stop, the preference and camera sliders, Design, audio-scan and image overlay drags,
+    // the Note Design, MPE defaults and Stamp panels, ruler and expression panel drags, the
+    // keyboard preview, view pan, ghost painting and erase sweep come before the Pencil
+    // with their own panels and tools; so do point drags, point boxes, the Select
+    // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
+    if (tuningSnapPanelOpen || setPitchEditorOpen)
+        return;
+    if (pencilDrag (e))
         return;
     autoScrollNearEdges (e.position.x, e.position.y);
 }
@@ -42,6 +223,11 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 {
     if (releaseMerge (e.position))
         return;
+    // The navigator, the panels and the expression panel release first when they arrive;
+    // the Pencil's release ends the audition before anything else it does.
+    pencilRelease (e);
+    // The ruler's time range, points, handles, boxes and the other tools release after it.
+    repaint();
 }
 
 void PianoRollEditor::onMove (const PointerEvent& e)
@@ -51,4 +237,57 @@ void PianoRollEditor::onMove (const PointerEvent& e)
         stampMouseX = e.position.x;
         stampMouseY = e.position.y;
     }
+    updateHover (e.position.x, e.position.y);
+}
+
+void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy)
+{
+    if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
+        return;
+    // Panel scrolling and the Stamp tool's chord wheel come with their panels.
+    const auto& m = e.modifiers;
+    if (m.isCtrlDown() || m.isAltDown())
+    {
+        const float a = vt::roll::wheelZoomAmount (dx, dy);
+        if (std::abs (a) < 0.001f)
+            return;
+        if (m.isCtrlDown())
+        {
+            timelineBeats = computeTimelineLength();
+            const auto z = vt::roll::zoomHorizontally (getGeometry(), e.position.x, 1.0f + 0.3f * a);
+            zoomX = z.zoomX;
+            scrollX = z.scrollX;
+        }
+        else
+        {
+            const auto z = vt::roll::zoomVertically (getGeometry(), e.position.y, 1.0f + 0.3f * a);
+            zoomY = z.zoomY;
+            scrollY = z.scrollY;
+        }
+    }
+    else
+    {
+        const auto g = getGeometry();
+        if (m.isShiftDown())
+            scrollX = g.clampScrollX (scrollX - g.visibleBeats() * 0.08f * dy);
+        else
+        {
+            if (std::abs (dx) > 0.001f)
+                scrollX = g.clampScrollX (scrollX - g.visibleBeats() * 0.06f * dx);
+            if (std::abs (dy) > 0.001f)
+                scrollY = g.clampScrollY (scrollY - g.visibleRows() * (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * dy);
+        }
+    }
+    repaint();
+}
+
+void PianoRollEditor::applyPinch (const PointerEvent& e, float scaleFactor)
+{
+    const auto h = vt::roll::zoomHorizontally (getGeometry(), e.position.x, scaleFactor);
+    zoomX = h.zoomX;
+    scrollX = h.scrollX;
+    const auto v = vt::roll::zoomVertically (getGeometry(), e.position.y, scaleFactor);
+    zoomY = v.zoomY;
+    scrollY = v.scrollY;
+    repaint();
 }

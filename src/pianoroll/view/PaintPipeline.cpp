@@ -9,6 +9,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     keepTimelineInStep();
     g.fillAll (currentBackgroundColour());
     applyCameraForPaint();
+    clearSkippableChromeRects();
 
     for (const auto layer : vt::roll::layersToPaint (getLayerFlags()))
     {

@@ -67,7 +67,11 @@ void PianoRollEditor::serveLinkMirroring()
     if (++instanceWatchTicks >= 8)
     {
         instanceWatchTicks = 0;
-        if (InstanceRegistry::getInstance().countOtherInstances (processor) > 0 || linkPanelOpen)
+        // Painting reads this count; it never takes the registry's lock itself.
+        const int others = InstanceRegistry::getInstance().countOtherInstances (processor);
+        const bool changed = others != otherInstanceCount;
+        otherInstanceCount = others;
+        if (changed || others > 0 || linkPanelOpen)
             repaint();
     }
 }

@@ -2,7 +2,9 @@
 #include "core/model/SketchStore.h"
 #include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <thread>
 
@@ -82,15 +84,22 @@ TEST (AudioHandOver, PickUpAndLaneSamplingAllocateNothing)
         for (int step = 0; step < 8; ++step)
         {
             const int n = store.sampleLanesAt (block * 0.1 + step * 0.01, samples);
+            ASSERT_EQ (n, 16);
             for (int i = 0; i < n; ++i)
-                store.setLaneLastSentValue (samples[static_cast<std::size_t> (i)].laneId, i);
+            {
+                // What was recorded one step earlier comes back (-1 right after the reset).
+                const auto& s = samples[static_cast<std::size_t> (i)];
+                const bool fresh = step == 0 && (block == 0 || block == 51);
+                EXPECT_EQ (s.lastSentValue, fresh ? -1 : (step == 0 ? i + 7 : i + step - 1)) << block << "/" << step;
+                store.setLaneLastSentValue (s.laneId, i + step);
+            }
         }
         if (block == 50)
             store.resetLaneLastSentValues();
         double sum = 0;
         for (const auto& note : snap->playback)
             sum += note.pitchOffsetAt (block * 0.1) + note.pressureAt (block * 0.1) + note.slideAt (0.0) + note.panAt (0.0);
-        EXPECT_GE (sum, 0.0);
+        EXPECT_TRUE (std::isfinite (sum));
     }
     EXPECT_EQ (counter.count(), 0);
     EXPECT_TRUE (picked);
@@ -213,3 +222,64 @@ TEST (AudioHandOver, PublishedPlaybackAlwaysEqualsAFreshExpansion)
     check();
 }
 } // namespace
+
+TEST (AudioHandOver, LaneSendsSurviveRepublishing)
+{
+    // The audio side records what it sent while the message thread keeps republishing the
+    // lanes (reordered, edited): every value must come back at the next sampling, for the
+    // same lane, whichever copy the audio side holds by then. Run under ThreadSanitizer too.
+    SketchStore store;
+    constexpr int numLanes = 8;
+    std::vector<CCLane> lanes (numLanes);
+    for (int i = 0; i < numLanes; ++i)
+    {
+        lanes[static_cast<std::size_t> (i)].id = i + 1;
+        lanes[static_cast<std::size_t> (i)].cc = 20 + i;
+        lanes[static_cast<std::size_t> (i)].CCP.emplace_back (0.0, 0.5);
+    }
+    store.setLanes (lanes);
+
+    std::atomic<bool> done { false };
+    std::thread editor ([&] {
+        for (int i = 0; ! done.load(); ++i)
+        {
+            if (i % 2 == 0)
+            {
+                auto order = lanes;
+                std::rotate (order.begin(), order.begin() + i % numLanes, order.end());
+                store.setLanes (order);
+            }
+            else
+            {
+                store.editLane (1 + i % numLanes, [i] (CCLane& l) { l.CCP[0].value = (i % 10) / 10.0; });
+            }
+        }
+    });
+
+    std::array<LaneSample, SketchStore::maxLaneSamples> samples {};
+    std::array<int, numLanes + 1> expected;
+    expected.fill (-1);
+    int lost = 0, wrongCount = 0;
+    for (int block = 0; block < 20000; ++block)
+    {
+        const int count = store.sampleLanesAt (0.0, samples);
+        wrongCount += count == numLanes ? 0 : 1;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& s = samples[static_cast<std::size_t> (i)];
+            const auto id = static_cast<std::size_t> (s.laneId);
+            lost += s.lastSentValue == expected[id] ? 0 : 1;
+            expected[id] = (block + s.laneId) % 128;
+            store.setLaneLastSentValue (s.laneId, expected[id]);
+        }
+    }
+    done.store (true);
+    editor.join();
+    EXPECT_EQ (wrongCount, 0);
+    EXPECT_EQ (lost, 0);
+
+    // The message side reads the audio side's values once it has taken the newest copy.
+    store.sampleLanesAt (0.0, samples);
+    for (const auto& lane : store.getLanes())
+        EXPECT_EQ (lane.lastSentValue, expected[static_cast<std::size_t> (lane.id)]) << lane.id;
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 namespace
 {
 NoteData noteAt (double start, double len)
@@ -119,9 +123,16 @@ TEST (StoreNoteEdits, AppearanceSetters)
     EXPECT_EQ (r.exprCol, 7);
     EXPECT_EQ (r.exprGrad, 42);
     EXPECT_EQ (r.exprCCLane, 99);
-    EXPECT_EQ (r.lineW, -3.0f);
+    EXPECT_EQ (r.lineW, -1.0f) << "any negative width is the default width";
     EXPECT_FALSE (r.customPointColour);
     EXPECT_EQ (r.ptCol, 0xff010203u);
+    const std::pair<float, float> widths[] = { { 2.5f, 2.5f }, { 0.0f, 0.0f }, { std::nanf (""), -1.0f },
+                                               { std::numeric_limits<float>::infinity(), -1.0f } };
+    for (const auto& [width, stored] : widths)
+    {
+        store.setLineWidth (id, width);
+        EXPECT_EQ (get (store, id).lineW, stored) << width;
+    }
 
     store.setGradientStops (id, {});
     r = get (store, id);

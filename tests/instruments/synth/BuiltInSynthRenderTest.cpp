@@ -251,10 +251,16 @@ TEST (BuiltInSynthRender, SettersClampAndReachTheVoicesAtTheNextBlock)
     EXPECT_EQ (synth.getWaveform(), 9);
     synth.setFilterType (7);
     EXPECT_EQ (synth.getFilterType(), 7);
+    // Envelope times below zero are no time; the sustain level stays a gain of 0..1.
     synth.setAttack (-2.0);
+    synth.setRelease (-0.5);
     synth.setSustain (1.5);
-    EXPECT_EQ (synth.getAttack(), -2.0) << "the engine keeps what was set";
-    EXPECT_EQ (synth.getSustain(), 1.5);
+    EXPECT_EQ (synth.getAttack(), 0.0);
+    EXPECT_EQ (synth.getRelease(), 0.0);
+    EXPECT_EQ (synth.getSustain(), 1.0);
+    synth.setSustain (-0.25);
+    EXPECT_EQ (synth.getSustain(), 0.0);
+    synth.setSustain (1.5);
 
     // NaN never gets in; the previous value stays.
     synth.setDetune (std::nan (""));
@@ -264,7 +270,7 @@ TEST (BuiltInSynthRender, SettersClampAndReachTheVoicesAtTheNextBlock)
     EXPECT_EQ (synth.getDetune(), 25.0);
     EXPECT_EQ (synth.getFilterCutoff(), 20000.0);
     EXPECT_EQ (synth.getLevelDb(), -8.0f);
-    EXPECT_EQ (synth.getSustain(), 1.5);
+    EXPECT_EQ (synth.getSustain(), 1.0);
 
     juce::AudioBuffer<float> buffer (2, 32);
     synth.renderNextBlock (buffer, juce::MidiBuffer());

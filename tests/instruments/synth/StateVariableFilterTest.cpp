@@ -194,10 +194,14 @@ TEST (StateVariableFilter, BlockProcessingMatchesSampleProcessing)
 
             block.processBlock (left.data(), right.data(), 100);
             block.processBlock (left.data() + 100, right.data() + 100, 200);
+            // The block path keeps both channels in one vector register and the compiler may
+            // contract its arithmetic differently from the per-sample path at each optimisation
+            // level: the two agree to rounding, far inside any error of a wrong state or coefficient.
+            constexpr float rounding = 1e-5f;
             for (size_t i = 0; i < left.size(); ++i)
             {
-                ASSERT_FLOAT_EQ (left[i], expectedLeft[i]) << i;
-                ASSERT_FLOAT_EQ (right[i], expectedRight[i]) << i;
+                ASSERT_NEAR (left[i], expectedLeft[i], rounding) << i;
+                ASSERT_NEAR (right[i], expectedRight[i], rounding) << i;
             }
         }
     }

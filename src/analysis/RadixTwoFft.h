@@ -1,0 +1,20 @@
+#pragma once
+#include <vector>
+
+/** A forward complex FFT of a power-of-two size, in place on split real and imaginary
+    arrays: X[k] = sum x[j] e^(-2 pi i j k / n). Tables are built once; perform() allocates
+    nothing. One object per thread. */
+class RadixTwoFft
+{
+public:
+    explicit RadixTwoFft (int size);
+    int getSize() const noexcept { return n; }
+    void perform (float* re, float* im) const noexcept;
+
+private:
+    int n;
+    std::vector<int> bitReversed;
+    /** Per stage of size s (2, 4, ... n), e^(-2 pi i k / s) for k < s / 2, stored one stage
+        after another so the butterflies of a block read them contiguously. */
+    std::vector<float> cosTable, sinTable;
+};

@@ -1,0 +1,469 @@
+#include "analysis/ScanTracing.h"
+#include "analysis/AudioScan.h"
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace
+{
+int roundHalfAway (double v) noexcept
+{
+    return static_cast<int> (std::round (v));
+}
+
+/** The per-call analysis of one request. */
+class ScanAnalyzer
+{
+public:
+    ScanAnalyzer (const ScanRequest& r, const NoteScanSettings& s) : request (r), settings (s)
+    {
+        const double span = r.endBeat - r.startBeat;
+        const double bpm = r.bpm > 0.0 ? r.bpm : 120.0;
+        secondsPerColumn = span / std::max (1, r.columnCount) * 60.0 / bpm;
+        if (! (secondsPerColumn > 0.0) || ! std::isfinite (secondsPerColumn))
+            secondsPerColumn = 0.01;
+        minNoteColumns = std::max (1, columnsFor (s.minNoteMs));
+        const int median = columnsFor (s.medianMs);
+        medianWindow = median < 2 ? 1 : (median | 1);
+        for (int h = 1; h <= s.harmonicCount; ++h)
+        {
+            harmonicOffsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * r.rowsPerSemitone);
+            harmonicWeights.push_back (1.0 / std::pow (static_cast<double> (h), s.harmonicPower));
+        }
+    }
+
+    int columnsFor (double ms) const noexcept { return roundHalfAway (ms * 0.001 / secondsPerColumn); }
+
+    double salienceAt (int column, double y) const noexcept
+    {
+        double sum = 0.0, total = 0.0;
+        for (size_t h = 0; h < harmonicOffsets.size(); ++h)
+        {
+            const double row = y + harmonicOffsets[h];
+            if (row >= request.rowCount)
+                break;
+            sum += harmonicWeights[h] * request.magnitudeAt (column, row);
+            total += harmonicWeights[h];
+        }
+        return total > 0.0 ? sum / total : 0.0;
+    }
+
+    std::vector<std::pair<int, int>> splitTrack (const std::vector<double>& pitches) const
+    {
+        const int n = static_cast<int> (pitches.size());
+        const auto f = vt::scantrace::medianFilter (pitches, medianWindow);
+        const double jump = settings.jumpCents / 100.0;
+        const double steady = 2.0 * 0.6 * jump;
+        const int maxRun = std::max (1, columnsFor (settings.maxTransitionMs));
+        const int stable = std::max (1, columnsFor (settings.stableMs));
+        const auto spans = [&] (int from, int to) { // [from, to)
+            if (to - from < 2)
+                return true;
+            const auto [lo, hi] = std::minmax_element (f.begin() + from, f.begin() + to);
+            return *hi - *lo < steady;
+        };
+
+        std::vector<int> splits;
+        for (int i = 0; i <= n - 2;)
+        {
+            int j = i;
+            while (j + 1 < n && std::abs (f[static_cast<size_t> (j + 1)] - f[static_cast<size_t> (i)]) < jump && j - i < maxRun)
+                ++j;
+            const int e = j + 1;
+            if (std::abs (f[static_cast<size_t> (std::min (e, n - 1))] - f[static_cast<size_t> (i)]) >= jump && j - i + 1 <= maxRun
+                && spans (std::max (0, i - stable), i) && spans (std::min (e, n), std::min (n, j + stable + 1)))
+            {
+                // At the first column past the jump: the middle of the run before it would put
+                // a clean jump up to half a transition window early.
+                splits.push_back (e);
+                i = j + 1;
+                continue;
+            }
+            ++i;
+        }
+        std::sort (splits.begin(), splits.end());
+        splits.erase (std::unique (splits.begin(), splits.end()), splits.end());
+
+        std::vector<std::pair<int, int>> segments;
+        int from = 0;
+        for (size_t k = 0; k <= splits.size(); ++k)
+        {
+            const int to = k < splits.size() ? splits[k] : n;
+            if (to - from >= minNoteColumns)
+                segments.emplace_back (from, to - from);
+            from = to;
+        }
+        if (segments.empty())
+            segments.emplace_back (0, n);
+        return segments;
+    }
+
+    ScanNoteEvent buildNoteEvent (const std::vector<double>& pitch, const std::vector<float>& strength, int trackStart, int s, int k) const
+    {
+        ScanNoteEvent e;
+        std::vector<double> sorted (pitch.begin() + s, pitch.begin() + s + k);
+        std::nth_element (sorted.begin(), sorted.begin() + k / 2, sorted.end());
+        e.noteNumber = std::clamp (roundHalfAway (sorted[static_cast<size_t> (k / 2)]), 0, 127);
+
+        const double span = request.endBeat - request.startBeat;
+        const double width = span / request.columnCount;
+        const int column = trackStart + s;
+        e.startBeat = request.startBeat + (column + 0.5) / request.columnCount * span;
+        e.lengthBeats = std::max (width, request.startBeat + (column + k - 1 + 0.5) / request.columnCount * span - e.startBeat);
+        double sum = 0.0;
+        for (int i = 0; i < k; ++i)
+            sum += strength[static_cast<size_t> (s + i)];
+        e.strength = sum / k;
+
+        std::vector<double> xs (static_cast<size_t> (k)), ys (static_cast<size_t> (k));
+        for (int i = 0; i < k; ++i)
+        {
+            xs[static_cast<size_t> (i)] = k > 1 ? static_cast<double> (i) / (k - 1) : 0.0;
+            ys[static_cast<size_t> (i)] = pitch[static_cast<size_t> (s + i)] - e.noteNumber;
+        }
+        for (const int idx : vt::scantrace::simplifyCurvePoints (xs, ys, settings.simplifyCents / 100.0))
+            e.points.emplace_back (xs[static_cast<size_t> (idx)], ys[static_cast<size_t> (idx)]);
+        e.pointHasHandles.assign (e.points.size(), false);
+        if (settings.smoothCurves && e.points.size() > 2)
+            fitCurveHandles (e, xs, ys, settings.curveFitCents / 100.0);
+        return e;
+    }
+
+    static void fitCurveHandles (ScanNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
+    {
+        auto& p = e.points;
+        const int m = static_cast<int> (p.size());
+        for (int j = 0; j < m; ++j)
+        {
+            const auto& a = p[static_cast<size_t> (std::max (0, j - 1))];
+            const auto& b = p[static_cast<size_t> (std::min (m - 1, j + 1))];
+            const double dx = b.t - a.t;
+            const double slope = dx > 1.0e-12 ? (b.value - a.value) / dx : 0.0;
+            auto& q = p[static_cast<size_t> (j)];
+            if (j > 0)
+            {
+                const double w = q.t - p[static_cast<size_t> (j - 1)].t;
+                q.hix = -w / 3.0;
+                q.hiy = -w / 3.0 * slope;
+            }
+            if (j < m - 1)
+            {
+                const double w = p[static_cast<size_t> (j + 1)].t - q.t;
+                q.hox = w / 3.0;
+                q.hoy = w / 3.0 * slope;
+            }
+            e.pointHasHandles[static_cast<size_t> (j)] = true;
+        }
+        for (int j = 0; j + 1 < m; ++j)
+        {
+            auto& p0 = p[static_cast<size_t> (j)];
+            auto& p1 = p[static_cast<size_t> (j + 1)];
+            const double span = p1.t - p0.t;
+            double worst = 0.0;
+            for (size_t i = 0; i < xs.size(); ++i)
+            {
+                if (xs[i] < p0.t || xs[i] > p1.t)
+                    continue;
+                const double f = span > 1.0e-12 ? (xs[i] - p0.t) / span : 0.0;
+                const double g = 1.0 - f;
+                const double y = g * g * g * p0.value + 3.0 * g * g * f * (p0.value + p0.hoy) + 3.0 * g * f * f * (p1.value + p1.hiy)
+                                 + f * f * f * p1.value;
+                worst = std::max (worst, std::abs (y - ys[i]));
+            }
+            if (worst > tolerance)
+            {
+                p0.hox = p0.hoy = 0.0;
+                p1.hix = p1.hiy = 0.0;
+            }
+        }
+    }
+
+    const ScanRequest& request;
+    const NoteScanSettings& settings;
+    double secondsPerColumn = 0.01;
+    int minNoteColumns = 1, medianWindow = 1;
+    std::vector<double> harmonicOffsets, harmonicWeights;
+};
+
+/** The path's pitch at column x: linear between the points around it, held beyond its ends. */
+double pathPitchAt (const std::vector<ScanPathPoint>& path, double x) noexcept
+{
+    if (x <= path.front().x)
+        return path.front().y;
+    if (x >= path.back().x)
+        return path.back().y;
+    for (size_t i = 1; i < path.size(); ++i)
+        if (x <= path[i].x)
+        {
+            const auto& a = path[i - 1];
+            const auto& b = path[i];
+            if (b.x - a.x < 1.0e-9)
+                return a.y;
+            return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        }
+    return path.back().y;
+}
+} // namespace
+
+//==============================================================================
+float ScanRequest::valueAt (int column, int row) const noexcept
+{
+    if (column < 0 || column >= columnCount || row < 0 || row >= rowCount)
+        return 0.0f;
+    const size_t index = static_cast<size_t> (column) * static_cast<size_t> (rowCount) + static_cast<size_t> (row);
+    return index < magnitudes.size() ? magnitudes[index] : 0.0f;
+}
+
+float ScanRequest::magnitudeAt (int column, double y) const noexcept
+{
+    if (! std::isfinite (y))
+        return 0.0f;
+    const int r = static_cast<int> (std::floor (y));
+    const float u = static_cast<float> (y - r);
+    return (1.0f - u) * valueAt (column, r) + u * valueAt (column, r + 1);
+}
+
+void ScanRequest::prepare (float peakFloor)
+{
+    peaks.assign (static_cast<size_t> (std::max (0, columnCount)), {});
+    flatness.assign (static_cast<size_t> (std::max (0, columnCount)), 1.0f);
+    if (magnitudes.size() < static_cast<size_t> (columnCount) * static_cast<size_t> (rowCount))
+    {
+        peaks.clear();
+        return;
+    }
+    for (int c = 0; c < columnCount; ++c)
+    {
+        double logSum = 0.0, sum = 0.0;
+        for (int r = 0; r < rowCount; ++r)
+        {
+            const double v = std::max (1.0e-9, static_cast<double> (valueAt (c, r)));
+            logSum += std::log (v);
+            sum += v;
+        }
+        flatness[static_cast<size_t> (c)] = sum > 0.0 ? static_cast<float> (std::exp (logSum / rowCount) / (sum / rowCount)) : 1.0f;
+
+        std::vector<Peak> found;
+        for (int i = 1; i < rowCount - 1; ++i)
+        {
+            const float v = valueAt (c, i);
+            if (v < peakFloor || v < valueAt (c, i - 1) || ! (v > valueAt (c, i + 1)))
+                continue;
+            const double a = std::log (std::max (1.0e-9, static_cast<double> (valueAt (c, i - 1))));
+            const double b = std::log (std::max (1.0e-9, static_cast<double> (v)));
+            const double d = std::log (std::max (1.0e-9, static_cast<double> (valueAt (c, i + 1))));
+            const double curvature = a - 2.0 * b + d;
+            const double offset = std::abs (curvature) > 1.0e-12 ? std::clamp ((a - d) * 0.5 / curvature, -0.5, 0.5) : 0.0;
+            found.push_back ({ i + offset, v });
+        }
+        std::stable_sort (found.begin(), found.end(), [] (const Peak& x, const Peak& y) { return x.magnitude > y.magnitude; });
+        auto& kept = peaks[static_cast<size_t> (c)];
+        for (const auto& p : found)
+        {
+            const bool near = std::any_of (kept.begin(), kept.end(), [&] (const Peak& k) { return std::abs (k.row - p.row) < rowsPerSemitone; });
+            if (! near)
+                kept.push_back (p);
+            if (kept.size() >= 24)
+                break;
+        }
+        std::sort (kept.begin(), kept.end(), [] (const Peak& x, const Peak& y) { return x.row < y.row; });
+    }
+}
+
+bool refreshScanRequest (const AudioScan& scan, ScanRequest& request, float peakFloor)
+{
+    if (scan.copyMagnitudesIfChanged (request.revision, request.magnitudes, request.columnCount, request.startBeat, request.endBeat))
+    {
+        request.rowCount = 348;
+        request.rowsPerSemitone = 4.0;
+        request.lowestPitch = 21.0;
+        request.bpm = scan.getScanBpm();
+        request.prepare (peakFloor);
+    }
+    return ! request.magnitudes.empty() && request.columnCount > 0;
+}
+
+//==============================================================================
+std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest& request, const NoteScanSettings& settings,
+                                                 std::vector<ScanPathPoint> path, double widthSemitones)
+{
+    if (request.magnitudes.empty() || request.columnCount <= 0 || path.size() < 2)
+        return {};
+    std::erase_if (path, [] (const ScanPathPoint& p) { return ! std::isfinite (p.x) || ! std::isfinite (p.y); });
+    if (path.size() < 2 || ! (widthSemitones > 0.0))
+        return {};
+    std::stable_sort (path.begin(), path.end(), [] (const ScanPathPoint& a, const ScanPathPoint& b) { return a.x < b.x; });
+
+    ScanRequest local;
+    const ScanRequest* prepared = &request;
+    if (! request.isPrepared())
+    {
+        local = request;
+        local.prepare (settings.peakFloor);
+        prepared = &local;
+    }
+    const ScanRequest& r = *prepared;
+    const ScanAnalyzer analyzer (r, settings);
+
+    const int lastColumn = r.columnCount - 1;
+    const int first = static_cast<int> (std::clamp (std::ceil (path.front().x), 0.0, static_cast<double> (lastColumn)));
+    const int last = static_cast<int> (std::clamp (std::floor (path.back().x), 0.0, static_cast<double> (lastColumn)));
+    if (first > last)
+        return {};
+
+    std::vector<double> pitches;
+    std::vector<float> strengths;
+    bool hasPrevious = false;
+    double previous = 0.0;
+    const double continuity = settings.continuityCents / 100.0;
+    for (int c = first; c <= last; ++c)
+    {
+        const double target = pathPitchAt (path, c);
+        double bestScore = 0.0, bestPitch = 0.0, bestSalience = 0.0;
+        bool found = false;
+        if (r.flatnessOf (c) <= settings.maxFlatness)
+        {
+            for (const auto& peak : r.peaksOf (c))
+            {
+                const double p = peak.row / r.rowsPerSemitone + r.lowestPitch;
+                if (std::abs (p - target) > widthSemitones)
+                    continue;
+                const double s = analyzer.salienceAt (c, peak.row);
+                if (s < 0.3 * settings.salienceThreshold)
+                    continue;
+                const double f = (p - target) / widthSemitones;
+                double score = std::exp (-2.0 * f * f) * s;
+                if (hasPrevious)
+                {
+                    const double h = (p - previous) / continuity;
+                    score *= std::exp (-0.5 * h * h);
+                }
+                if (score > bestScore)
+                {
+                    bestScore = score;
+                    bestPitch = p;
+                    bestSalience = s;
+                    found = true;
+                }
+            }
+        }
+        double pitch;
+        float strength = 0.0f;
+        if (found)
+        {
+            pitch = bestPitch;
+            strength = static_cast<float> (bestSalience);
+        }
+        else
+        {
+            pitch = hasPrevious ? previous + (target - pathPitchAt (path, std::max (c - 1, first))) : target;
+        }
+        pitches.push_back (pitch);
+        strengths.push_back (strength);
+        previous = pitch;
+        hasPrevious = true;
+    }
+
+    std::vector<ScanNoteEvent> events;
+    for (const auto& [s, k] : analyzer.splitTrack (pitches))
+    {
+        auto e = analyzer.buildNoteEvent (pitches, strengths, first, s, k);
+        e.velocity = roundHalfAway (settings.velocityMin + (settings.velocityMax - settings.velocityMin) * std::clamp (2.0 * e.strength, 0.0, 1.0));
+        events.push_back (std::move (e));
+    }
+    return events;
+}
+
+std::vector<NoteData> scanEventsToNotes (const std::vector<ScanNoteEvent>& events, bool ghosted)
+{
+    std::vector<NoteData> notes;
+    notes.reserve (events.size());
+    for (const auto& e : events)
+    {
+        NoteData n;
+        n.nn = e.noteNumber;
+        n.start = e.startBeat;
+        n.len = e.lengthBeats;
+        n.vel = e.velocity;
+        n.ghosted = ghosted;
+        for (size_t i = 0; i < e.points.size(); ++i)
+        {
+            PitchPoint p (e.points[i].t, e.points[i].value);
+            if (i < e.pointHasHandles.size() && e.pointHasHandles[i])
+            {
+                p.hix = e.points[i].hix;
+                p.hiy = e.points[i].hiy;
+                p.hox = e.points[i].hox;
+                p.hoy = e.points[i].hoy;
+            }
+            n.PP.push_back (p);
+        }
+        if (e.strength < 0.1)
+        {
+            n.customColours = true;
+            n.colA = 0x80F59E0B;
+            n.colB = 0x80D97706;
+        }
+        n.ensureDefaultPressureCurve();
+        n.ensureDefaultSlideCurve();
+        n.ensureDefaultPanCurve();
+        notes.push_back (std::move (n));
+    }
+    return notes;
+}
+
+namespace vt::scantrace
+{
+std::vector<double> medianFilter (const std::vector<double>& values, int window)
+{
+    const int n = static_cast<int> (values.size());
+    const int half = std::max (0, window / 2);
+    std::vector<double> out (values.size());
+    std::vector<double> scratch;
+    for (int i = 0; i < n; ++i)
+    {
+        const int from = std::max (0, i - half), to = std::min (n - 1, i + half);
+        scratch.assign (values.begin() + from, values.begin() + to + 1);
+        std::nth_element (scratch.begin(), scratch.begin() + static_cast<long> (scratch.size() / 2), scratch.end());
+        out[static_cast<size_t> (i)] = scratch[scratch.size() / 2];
+    }
+    return out;
+}
+
+std::vector<int> simplifyCurvePoints (const std::vector<double>& x, const std::vector<double>& y, double tolerance)
+{
+    const int n = static_cast<int> (std::min (x.size(), y.size()));
+    if (n <= 2)
+    {
+        std::vector<int> all;
+        for (int i = 0; i < n; ++i)
+            all.push_back (i);
+        return all;
+    }
+    std::vector<int> kept { 0 };
+    std::function<void (int, int)> simplify = [&] (int a, int b) {
+        int best = -1;
+        double worst = tolerance;
+        for (int i = a + 1; i < b; ++i)
+        {
+            const double dx = x[static_cast<size_t> (b)] - x[static_cast<size_t> (a)];
+            const double line = std::abs (dx) < 1.0e-12 ? y[static_cast<size_t> (a)]
+                                                         : y[static_cast<size_t> (a)] + (y[static_cast<size_t> (b)] - y[static_cast<size_t> (a)]) * (x[static_cast<size_t> (i)] - x[static_cast<size_t> (a)]) / dx;
+            const double d = std::abs (y[static_cast<size_t> (i)] - line);
+            if (d > worst)
+            {
+                worst = d;
+                best = i;
+            }
+        }
+        if (best < 0)
+            return;
+        simplify (a, best);
+        kept.push_back (best);
+        simplify (best, b);
+    };
+    simplify (0, n - 1);
+    kept.push_back (n - 1);
+    return kept;
+}
+} // namespace vt::scantrace

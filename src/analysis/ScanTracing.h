@@ -1,0 +1,100 @@
+#pragma once
+#include "core/model/NoteData.h"
+#include "core/model/PitchPoint.h"
+#include <cstdint>
+#include <vector>
+
+class AudioScan;
+
+/** The spectrogram as the tracer sees it: a copy of the magnitudes (column-major, 348 rows,
+    each column peaking at 1) with the beat range and tempo of the scan, and the per-column
+    peaks and spectral flatness, computed once per copy. */
+struct ScanRequest
+{
+    struct Peak
+    {
+        double row = 0.0;
+        float magnitude = 0.0f;
+    };
+
+    std::vector<float> magnitudes;
+    int columnCount = 0;
+    int rowCount = 348;
+    double rowsPerSemitone = 4.0;
+    double lowestPitch = 21.0;
+    double startBeat = 0.0, endBeat = 0.0, bpm = 120.0;
+    int revision = -1; ///< the scan's image revision the copy was taken at
+
+    /** (1 - u) m[c][r] + u m[c][r + 1] with r = floor(y); outside the grid 0. */
+    float magnitudeAt (int column, double y) const noexcept;
+    float valueAt (int column, int row) const noexcept;
+
+    /** Computes the peaks and flatness of every column (after the magnitudes changed). */
+    void prepare (float peakFloor);
+    const std::vector<Peak>& peaksOf (int column) const { return peaks[static_cast<size_t> (column)]; }
+    float flatnessOf (int column) const { return flatness[static_cast<size_t> (column)]; }
+    bool isPrepared() const noexcept { return peaks.size() == static_cast<size_t> (columnCount) && columnCount > 0; }
+
+private:
+    std::vector<std::vector<Peak>> peaks;
+    std::vector<float> flatness;
+};
+
+/** Copies the scan's spectrogram into the request only when its revision moved (a drag
+    traces many times on one copy). True when the request holds a usable spectrogram. */
+bool refreshScanRequest (const AudioScan&, ScanRequest&, float peakFloor = 0.04f);
+
+/** The tracer's constants. */
+struct NoteScanSettings
+{
+    float peakFloor = 0.04f;
+    float salienceThreshold = 0.06f;
+    float maxFlatness = 0.45f;
+    int harmonicCount = 8;
+    double harmonicPower = 0.8;
+    double continuityCents = 65.0;
+    double minNoteMs = 60.0;
+    double jumpCents = 80.0;
+    double maxTransitionMs = 90.0;
+    double stableMs = 70.0;
+    double medianMs = 35.0;
+    double simplifyCents = 5.0;
+    double curveFitCents = 8.0;
+    bool smoothCurves = true;
+    int velocityMin = 60;
+    int velocityMax = 115;
+};
+
+/** One traced note: pitch curve points relative to the note number, time 0..1 of the note. */
+struct ScanNoteEvent
+{
+    int noteNumber = 60;
+    double startBeat = 0.0;
+    double lengthBeats = 1.0;
+    int velocity = 100;
+    double strength = 1.0;
+    std::vector<PitchPoint> points;
+    std::vector<bool> pointHasHandles;
+};
+
+/** A point of the drawn path: x in fractional columns, y in semitones. */
+struct ScanPathPoint
+{
+    double x = 0.0, y = 0.0;
+};
+
+/** Follows the harmonic pitch nearest to the path column by column, splits it at pitch jumps
+    and builds one event per segment. Empty without magnitudes, columns, or two path points. */
+std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest&, const NoteScanSettings&, std::vector<ScanPathPoint> path,
+                                                 double widthSemitones);
+
+/** One note per event; events weaker than 0.1 are coloured translucent amber. */
+std::vector<NoteData> scanEventsToNotes (const std::vector<ScanNoteEvent>& events, bool ghosted);
+
+namespace vt::scantrace
+{
+/** Median filter: the element at size / 2 of each window (the upper median). */
+std::vector<double> medianFilter (const std::vector<double>& values, int window);
+/** Keeps the first and last sample and those farther than tolerance from the chords. */
+std::vector<int> simplifyCurvePoints (const std::vector<double>& x, const std::vector<double>& y, double tolerance);
+} // namespace vt::scantrace

@@ -1,0 +1,125 @@
+#pragma once
+#include "analysis/Oscilloscope.h"
+#include "core/ProcessorRecords.h"
+#include "core/model/NoteData.h"
+#include "playback/HeldNoteSet.h"
+#include "playback/PreviewQueue.h"
+#include "playback/RecordingState.h"
+#include "playback/TriggerCue.h"
+#include "playback/TriggerVoice.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+/* The records the processor is made of besides its engines and saved view: each groups the
+   fields that one concern of the audio block and the editor share, under the names the rest
+   of the plug-in uses. Members that both threads touch are atomics; rings are fixed arrays,
+   so the audio thread allocates nothing for them. */
+
+/** Where the block's sound and MIDI go, and how the MIDI is shaped. */
+struct OutputSwitches
+{
+    std::atomic<bool> useBuiltInSynth { true };
+    std::atomic<bool> useSamplerMode { false };
+    std::atomic<bool> outputEnabled { true };
+    std::atomic<bool> offlineRenderActive { false };
+    std::atomic<bool> processingSuspended { false };
+    std::atomic<bool> outputMuted { false };
+    std::atomic<bool> midiOutputEnabled { true };
+    std::atomic<bool> internalAudioEnabled { true };
+    std::atomic<std::int32_t> mpePitchBendRange { 48 };
+    /** The output mode's code (0 MPE, 1 pitch wheel), as the state document keeps it. */
+    std::atomic<std::int32_t> midiOutputMode { 0 };
+    std::atomic<std::int32_t> monoBendRange { 12 };
+};
+
+/** The output the oscilloscope reads: two sample rings and the sounding pitches. */
+struct ScopeCapture
+{
+    static constexpr int captureRingSize = OscilloscopeCapture::ringSize;
+
+    std::array<float, captureRingSize> captureRingLeft {};
+    std::array<float, captureRingSize> captureRingRight {};
+    std::atomic<std::int32_t> captureWriteLeft { 0 };
+    std::atomic<std::int32_t> captureWriteRight { 0 };
+    std::atomic<bool> captureEnabled { false };
+    std::atomic<float> captureNoteFrequency { 0.0f };
+    std::atomic<float> captureMinFrequency { 0.0f };
+    std::atomic<float> captureMaxFrequency { 0.0f };
+    std::array<MemberChannelPitch, 16> memberChannelPitch {}; ///< index: MIDI channel - 1
+};
+
+/** Trigger cues, their voices and modulation routes, and the hand-offs between the threads. */
+struct TriggerPlaybackState
+{
+    static constexpr int numTriggerVoices = 8;
+
+    /** 0 plays the sketch, 1 plays trigger cues, as the state document keeps it. */
+    std::atomic<std::int32_t> playbackMode { 0 };
+    std::atomic<std::int32_t> triggerNote { -1 };
+    std::atomic<bool> triggerActive { false };
+    std::atomic<std::int32_t> heldTriggerKeyCount { 0 };
+    std::vector<TriggerCue> triggerCues;
+    std::atomic<bool> triggerEnabled { false };
+    std::atomic<bool> triggerLoopWhileHeld { true };
+    std::atomic<std::int32_t> triggerLearnCue { -1 };
+    std::mutex triggerCueMutex;
+    std::vector<TriggerCue> triggerCuesHandoff;
+    std::map<std::int32_t, std::int32_t> heldTriggerKeys;
+    std::int32_t monoCueIndex = -1;
+    std::atomic<std::int32_t> triggerPolyMode { 0 };
+    std::array<TriggerVoice, numTriggerVoices> triggerVoices {};
+    std::array<std::uint8_t, 128> noteToVoice {};
+    std::vector<NoteData> pendingTriggerNotes;
+    std::array<TriggerVoiceView, numTriggerVoices> triggerVoiceViews {};
+    std::vector<TriggerModRoute> triggerModRoutes;
+    TriggerInputState triggerInput;
+    std::vector<TriggerCue> audioTriggerCues;
+    std::atomic<bool> triggerCuesDirty { true };
+};
+
+/** Playback on the processor's own playhead while the host is stopped. */
+struct LocalPlayback
+{
+    std::atomic<bool> localPlayActive { false };
+    std::atomic<double> internalPlayhead { 0.0 };
+    std::atomic<bool> stopRequested { false };
+    float lastPlayTriggerValue = 0.0f;
+};
+
+/** Previews from the user interface, MIDI passed through, and the last expression sent. */
+struct PreviewState
+{
+    PreviewQueue previewRing; ///< holds its own read and write positions
+    HeldPreviewNoteSet heldPreviewNotes;
+    HeldInputNoteSet heldInputNotes;
+    std::atomic<std::int32_t> lastOutputPressure { 127 };
+    std::atomic<std::int32_t> lastOutputSlide { 64 };
+    std::atomic<std::int32_t> lastOutputPan { 64 };
+    std::atomic<std::int32_t> lastOutputBend { 8192 };
+    std::atomic<bool> panicRequested { false };
+};
+
+/** Recording of incoming MIDI and MPE: the voices, the live view and the two rings. */
+struct RecordingRings
+{
+    static constexpr int recordedNoteRingSize = 256;
+    static constexpr int lanePointRingSize = 4096;
+
+    RecordingState recordingState;
+    std::int32_t mpeControllerPreset = 0;
+    LiveRecordingView liveRecordingView;
+    std::array<NoteData, recordedNoteRingSize> recordedNoteRing {};
+    std::atomic<std::int32_t> recordedNoteWriteIndex { 0 }, recordedNoteReadIndex { 0 };
+    std::atomic<std::int32_t> lastControllerKey { -1 }, lastControllerChannel { -1 };
+    std::atomic<std::int32_t> lastControllerEventCount { 0 };
+    std::array<LanePointRecord, lanePointRingSize> lanePointRing;
+    std::atomic<std::int32_t> lanePointWriteIndex { 0 }, lanePointReadIndex { 0 };
+    std::mutex armedLaneMutex;
+    std::vector<ArmedLaneTarget> armedLaneTargets;
+    std::vector<ArmedLaneTarget> audioArmedLaneTargets;
+};

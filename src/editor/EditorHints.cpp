@@ -1,0 +1,23 @@
+#include "editor/EditorHints.h"
+
+#include "pianoroll/PianoRollEditor.h"
+
+namespace vt::editor
+{
+void showRollHint (PianoRollEditor& roll, const juce::String& title, const juce::String& subtitle)
+{
+    roll.hintTitle = title;
+    roll.hintSubtitle = subtitle;
+    roll.hintVisible = true;
+    roll.hintAlpha = 1.0f;
+    roll.repaint();
+}
+
+void showOutputDisabledHint (PianoRollEditor& r) { showRollHint (r, "Output is disabled", "Right-click the loop bar to re-enable output"); }
+void showPauseDawHint (PianoRollEditor& r) { showRollHint (r, "Pause the DAW to use plugin playback", "Drag the playhead to set a start location"); }
+void showPolyphonyHint (PianoRollEditor& r)
+{
+    showRollHint (r, "Max polyphony reached (15 voices)", "Some notes may be cut off -- reduce overlapping notes at the playhead");
+}
+void showStuckNotesHint (PianoRollEditor& r) { showRollHint (r, "Stuck notes detected", "Press ESC to kill all notes"); }
+} // namespace vt::editor

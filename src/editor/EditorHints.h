@@ -1,0 +1,14 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+class PianoRollEditor;
+
+/** The roll's warning banners that the editor window raises. */
+namespace vt::editor
+{
+void showRollHint (PianoRollEditor&, const juce::String& title, const juce::String& subtitle);
+void showOutputDisabledHint (PianoRollEditor&);
+void showPauseDawHint (PianoRollEditor&);
+void showPolyphonyHint (PianoRollEditor&);
+void showStuckNotesHint (PianoRollEditor&);
+} // namespace vt::editor

@@ -1,0 +1,259 @@
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/EditorHints.h"
+#include "editor/EditorLayout.h"
+#include "editor/GlobalSettings.h"
+#include "editor/RecordingDrain.h"
+#include "editor/SkinManager.h"
+#include "editor/VeltrancioAudioProcessorEditor.h"
+#include "pianoroll/PianoRollEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Shared by every window of the process: a window opened later starts from what the last left.
+int lastAppliedSkin = -1;
+bool lastPlayingState = false;
+
+void applyMenuColours()
+{
+    auto& skins = SkinManager::getInstance();
+    if (skins.getCurrentSkinIndex() == lastAppliedSkin)
+        return;
+    lastAppliedSkin = skins.getCurrentSkinIndex();
+    auto& lf = juce::LookAndFeel::getDefaultLookAndFeel();
+    const bool light = juce::Colour (skins.getBackgroundColour()).getBrightness() > 0.5f;
+    lf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (light ? 0xfff0f0f0u : skins.getSurfaceColour()));
+    lf.setColour (juce::PopupMenu::textColourId, juce::Colour (light ? 0xff111111u : skins.getTextColour()));
+    lf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (light ? 0xff333333u : skins.getAccentColour()));
+    lf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+    lf.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (light ? 0xff444444u : skins.getSecondaryTextColour()));
+}
+
+template <typename T>
+void setAndRepaint (juce::Component& c, T& field, T value)
+{
+    if (field != value)
+    {
+        field = value;
+        c.repaint();
+    }
+}
+} // namespace
+
+void VeltrancioAudioProcessorEditor::timerCallback()
+{
+    applyMenuColours();
+    syncHeaderWidgets();
+    if (quickStartVisible && quickStartFade < 1.0f)
+    {
+        quickStartFade = std::min (1.0f, quickStartFade + 0.08f);
+        repaint();
+    }
+    const bool playing = processor.hostIsPlaying.load() || processor.localPlayActive.load();
+    if (playing != lastPlayingState)
+    {
+        lastPlayingState = playing;
+        repaint (0, 0, getWidth(), 40);
+    }
+    serveVoiceWarnings (playing);
+    feedStatusBar (playing);
+    placeStatusBar();
+
+    auto& roll = *pianoRoll;
+    const bool trigger = roll.playbackMode == 1;
+    bool anyTriggerVoice = false;
+    for (const auto& v : processor.triggerVoiceViews)
+        anyTriggerVoice = anyTriggerVoice || v.active.load();
+    const bool fast = trigger ? (processor.localPlayActive.load() || anyTriggerVoice) : playing;
+    const bool hostDrives = processor.hostIsPlaying.load() && ! trigger;
+    const double position = hostDrives ? processor.hostPpqPosition.load() : processor.internalPlayhead.load();
+
+    applyRestoredState();
+    mirrorIntoProcessor();
+    movePlayhead (playing, fast, position);
+
+    const int wanted = vt::editor::timerIntervalFor (fast);
+    if (vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
+        startTimer (wanted);
+    takeRecordings();
+}
+
+void VeltrancioAudioProcessorEditor::takeRecordings()
+{
+    auto& roll = *pianoRoll;
+    const auto notes = vt::editor::drainRecordedNotes (processor);
+    for (const int id : notes)
+        roll.applyCurrentDesignToNote (id);
+    const int points = vt::editor::drainRecordedLanePoints (processor);
+    if (! notes.empty() || points > 0)
+    {
+        roll.syncFromStore();
+        roll.repaint();
+    }
+}
+
+void VeltrancioAudioProcessorEditor::syncHeaderWidgets()
+{
+    auto& store = processor.sketchStore;
+    setAndRepaint (undoButton, undoButton.enabled, store.canUndo());
+    setAndRepaint (redoButton, redoButton.enabled, store.canRedo());
+
+    const bool mpe = processor.recordingState.mpeMode.load();
+    if (mpe != recordButton.mpeMode)
+    {
+        recordButton.mpeMode = mpe;
+        recordButton.setTooltip (juce::String::fromUTF8 (mpe ? "Arm MPE recording \xe2\x80\x94 pitch, pressure & slide captured"
+                                                             : "Arm MIDI recording \xe2\x80\x94 play your keyboard while transport runs"));
+        recordButton.repaint();
+        resized();
+    }
+    setAndRepaint (recordButton, recordButton.armed, processor.recordingState.armed.load());
+
+    const bool wheel = processor.midiOutputMode.load() == 1;
+    const int range = wheel ? processor.monoBendRange.load() : processor.mpePitchBendRange.load();
+    if (wheel != outputModePill.pitchWheelMode || range != outputModePill.bendRange)
+    {
+        outputModePill.pitchWheelMode = wheel;
+        outputModePill.bendRange = range;
+        outputModePill.repaint();
+        resized();
+    }
+    if (updateBanner.showIfUpdateAvailable())
+        resized();
+
+    const double tempo = processor.hostBpm.load();
+    if (tempo > 0.0 && bpmDisplay.linkedToHost && tempo != bpmDisplay.hostBpm)
+    {
+        const double old = bpmDisplay.hostBpm;
+        bpmDisplay.hostBpm = tempo;
+        bpmDisplay.repaint();
+        if (vt::editor::tempoChangeNeedsLayout (old, tempo))
+            resized();
+    }
+
+    auto& roll = *pianoRoll;
+    const auto follow = static_cast<std::uint8_t> (roll.followMode >= 1 && roll.followMode <= 3 ? roll.followMode : 0);
+    setAndRepaint (followButton, followButton.followMode, follow);
+    setAndRepaint (revealButton, revealButton.revealOn, roll.revealOn);
+    setAndRepaint (playButton, playButton.playing, processor.hostIsPlaying.load() || processor.localPlayActive.load());
+    setAndRepaint (soundButton, soundButton.soundOn, ! processor.outputMuted.load());
+    setAndRepaint (metronomeButton, metronomeButton.on, processor.metronomeEnabled.load());
+}
+
+void VeltrancioAudioProcessorEditor::serveVoiceWarnings (bool playing)
+{
+    auto& warnings = vt::editor::VoiceWarnings::shared();
+    const int voices = processor.outputEngine.getActiveVoices();
+    if (warnings.tickPolyphony (voices))
+        vt::editor::showPolyphonyHint (*pianoRoll);
+    if (warnings.tickStuckNotes (voices, playing, processor.heldTriggerKeyCount.load()))
+        vt::editor::showStuckNotesHint (*pianoRoll);
+}
+
+void VeltrancioAudioProcessorEditor::feedStatusBar (bool playing)
+{
+    if (hoverHintText.isNotEmpty())
+        statusBar.showMessage ({}, hoverHintText, {});
+    else if (activeTab == Tab::PianoRoll)
+    {
+        const auto chord = playing && pianoRoll->isPlaying.load() ? pianoRoll->getPlayheadChordText() : juce::String();
+        if (chord.isNotEmpty())
+            statusBar.showMessage (juce::String::charToString ((juce::juce_wchar) 0x266b), chord, {});
+        else
+            statusBar.showMessage ({}, pianoRoll->toolHoverHint, {});
+    }
+    else
+        statusBar.clearRequest();
+    statusBar.fadeStep();
+}
+
+void VeltrancioAudioProcessorEditor::placeStatusBar()
+{
+    auto& roll = *pianoRoll;
+    const int h = static_cast<int> (22.0f * GlobalSettings::getInstance().getUiScaleFactor());
+    const auto r = roll.getBounds();
+    int x = 0, y = 0, w = 0;
+    if (roll.exprPanelExpanded)
+    {
+        x = r.getX() + roll.keyboardWidth + 30;
+        y = r.getY() + r.getHeight() - (roll.exprPanelCollapsedHeight + roll.exprPanelHeight + 18) - h - 2;
+        w = std::min (700, r.getWidth() - roll.keyboardWidth - 40);
+    }
+    else
+    {
+        const int side = roll.keyboardWidth;
+        x = r.getX() + side;
+        y = (34 - h) / 2 + r.getY() + r.getHeight() - roll.exprPanelCollapsedHeight;
+        w = std::min (700, r.getWidth() - side - 10);
+    }
+    statusBar.setBounds (x, y, std::max (100, w), h);
+    statusBar.setVisible (activeTab == Tab::PianoRoll && ! quickStartVisible && ! roll.isBlockingPanelOpen());
+}
+
+void VeltrancioAudioProcessorEditor::applyRestoredState()
+{
+    if (! processor.stateRestored.exchange (false))
+        return;
+    auto& roll = *pianoRoll;
+    roll.restoreViewState (processor.rollView, processor.rollDisplay);
+    copyTransportIntoRoll();
+    roll.syncFromStore();
+    roll.updateKeyboardWidth();
+    roll.repaint();
+}
+
+void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()
+{
+    auto& roll = *pianoRoll;
+    processor.loopStartBar.exchange (roll.loopStartBar);
+    processor.loopCount.exchange (roll.loopCount);
+    processor.loopLengthBeats.exchange (roll.getPlaybackEndBeat());
+    processor.playbackMode.exchange (roll.playbackMode);
+    roll.storeViewState (processor.rollView, processor.rollDisplay);
+}
+
+void VeltrancioAudioProcessorEditor::movePlayhead (bool playing, bool, double position)
+{
+    auto& roll = *pianoRoll;
+    const bool hostDrives = roll.playbackMode != 1 && processor.hostIsPlaying.load();
+    position = vt::editor::mapPlayheadPosition (position, hostDrives, roll.loopStartBar, roll.loopCount, roll.getPlaybackEndBeat());
+    const bool wasPlaying = playheadSmoother.wasPlaying;
+    position = playheadSmoother.update (position, playing);
+    if (wasPlaying && ! playing && roll.followMode != 0)
+        roll.repaint();
+    roll.playheadBeat.exchange (position);
+    roll.isPlaying.exchange (playing);
+
+    if (activeTab != Tab::PianoRoll)
+        return;
+    if (! playing)
+    {
+        if (lastPlayheadX >= 0)
+        {
+            lastPlayheadX = -1;
+            roll.repaint();
+        }
+        return;
+    }
+    const std::array<double, 3> viewKey { roll.scrollX, roll.scrollY, roll.zoomX };
+    if (roll.followMode != 0 || roll.revealOn || processor.recordingState.armed.load() || viewKey != lastViewKey)
+    {
+        lastViewKey = viewKey;
+        roll.repaint();
+        lastPlayheadX = -1;
+        return;
+    }
+    const double visibleBeats = roll.timelineBeats / std::max (0.001f, roll.zoomX);
+    const int x = static_cast<int> (roll.keyboardWidth + (position - roll.scrollX) * ((roll.getWidth() - roll.keyboardWidth) / visibleBeats));
+    const int margin = 8 + static_cast<int> (4.0f * roll.playheadThickness);
+    if (lastPlayheadX < 0)
+        roll.repaint();
+    else if (x != lastPlayheadX)
+    {
+        const int lo = std::min (x, lastPlayheadX) - margin, hi = std::max (x, lastPlayheadX) + margin;
+        roll.repaint (lo, 0, hi - lo, roll.getHeight());
+    }
+    lastPlayheadX = x;
+}

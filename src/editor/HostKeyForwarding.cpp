@@ -1,0 +1,6 @@
+#include "editor/HostKeyForwarding.h"
+
+namespace vt::editor
+{
+bool postSpaceToHostWindow (juce::Component&) { return false; }
+} // namespace vt::editor

@@ -1,0 +1,59 @@
+#include "editor/RecordingDrain.h"
+
+#include "core/VeltrancioAudioProcessor.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace vt::editor
+{
+std::vector<int> drainRecordedNotes (VeltrancioAudioProcessor& p)
+{
+    std::vector<int> ids;
+    auto& store = p.sketchStore;
+    const int size = VeltrancioAudioProcessor::recordedNoteRingSize;
+    int read = p.recordedNoteReadIndex.load (std::memory_order_relaxed);
+    while (read != p.recordedNoteWriteIndex.load (std::memory_order_acquire))
+    {
+        NoteData note = p.recordedNoteRing[static_cast<size_t> (read)];
+        read = (read + 1) % size;
+        p.recordedNoteReadIndex.store (read, std::memory_order_release);
+        if (! std::isfinite (note.start) || ! std::isfinite (note.len) || note.len <= 0.0)
+            continue;
+        if (ids.empty())
+            store.pushUndoSnapshot();
+        ids.push_back (store.insertNote (std::move (note)));
+    }
+    return ids;
+}
+
+int drainRecordedLanePoints (VeltrancioAudioProcessor& p)
+{
+    const int size = VeltrancioAudioProcessor::lanePointRingSize;
+    int read = p.lanePointReadIndex.load (std::memory_order_relaxed);
+    if (read == p.lanePointWriteIndex.load (std::memory_order_acquire))
+        return 0; // the lane map is built only when there is something to place
+
+    auto& store = p.sketchStore;
+    std::map<std::pair<int, int>, int> laneFor;
+    for (const auto& lane : store.getLanes())
+        laneFor.emplace (std::make_pair (lane.cc, lane.ch), lane.id); // the first lane of a pair wins
+
+    int inserted = 0;
+    while (read != p.lanePointWriteIndex.load (std::memory_order_acquire))
+    {
+        const LanePointRecord record = p.lanePointRing[static_cast<size_t> (read)];
+        read = (read + 1) % size;
+        p.lanePointReadIndex.store (read, std::memory_order_release);
+        const auto lane = laneFor.find ({ record.controllerKey, record.channel });
+        if (lane == laneFor.end() || ! std::isfinite (record.beat) || ! std::isfinite (record.value))
+            continue;
+        if (inserted == 0)
+            store.pushUndoSnapshot();
+        store.addLanePoint (lane->second, record.beat, record.value);
+        ++inserted;
+    }
+    return inserted;
+}
+} // namespace vt::editor

@@ -1,0 +1,78 @@
+#include "editor/StatusBar.h"
+
+#include "editor/GlobalSettings.h"
+#include "editor/SkinManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+StatusBar::StatusBar() { setInterceptsMouseClicks (false, false); }
+
+void StatusBar::showMessage (const juce::String& newPrefix, const juce::String& newText, const juce::Image& newIcon)
+{
+    requestedPrefix = newPrefix;
+    requestedText = newText;
+    requestedIcon = newIcon;
+    if (newText == text && newPrefix == prefix && newIcon == icon)
+        return;
+    prefix = newPrefix;
+    text = newText;
+    icon = newIcon;
+    alpha = 1.0f;
+    repaint();
+}
+
+void StatusBar::clearRequest()
+{
+    requestedText.clear();
+    requestedPrefix.clear();
+    requestedIcon = {};
+}
+
+void StatusBar::fadeStep()
+{
+    if (requestedText.isNotEmpty() && alpha < 1.0f)
+    {
+        alpha = std::min (alpha + 0.1f, 1.0f);
+        repaint();
+    }
+    else if (requestedText.isEmpty() && alpha > 0.0f)
+    {
+        alpha -= 0.06f;
+        if (alpha <= 0.0f)
+        {
+            alpha = 0.0f;
+            prefix.clear();
+            text.clear();
+        }
+        repaint();
+    }
+}
+
+void StatusBar::paint (juce::Graphics& g)
+{
+    if (text.isEmpty() || alpha <= 0.0f)
+        return;
+    const float s = GlobalSettings::getInstance().getUiScaleFactor();
+    const auto a = static_cast<juce::uint8> (std::lround (std::clamp (alpha, 0.0f, 1.0f) * 255.0f));
+    const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
+    float startX = 8.0f;
+    auto& skins = SkinManager::getInstance();
+    if (icon.isValid())
+    {
+        g.setOpacity (alpha);
+        g.drawImage (icon, juce::Rectangle<float> (6.0f, (H - 16 * s) / 2, 16 * s, 16 * s), juce::RectanglePlacement::stretchToFit);
+        g.setOpacity (1.0f);
+        startX = std::min (W, 16 * s + 10);
+    }
+    else if (prefix.isNotEmpty())
+    {
+        g.setColour (juce::Colour (skins.getSecondaryTextColour()).withAlpha (a));
+        g.setFont (juce::Font (13.0f * s));
+        g.drawText (prefix, juce::Rectangle<float> (6.0f, 0.0f, std::min (W, 20 * s + 6), H), juce::Justification::centred, false);
+        startX = std::min (W, 20 * s + 6);
+    }
+    g.setFont (juce::Font (11.0f * s));
+    g.setColour (juce::Colour (skins.isCurrentSkinLight() ? 0xff111111u : 0xfff1f5f9u).withAlpha (a));
+    g.drawText (text, juce::Rectangle<float> (startX, 0.0f, std::max (W - startX, 0.0f), H), juce::Justification::centredLeft, true);
+}

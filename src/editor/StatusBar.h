@@ -1,0 +1,25 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A one-line message strip over the roll's bottom-left corner. A new message shows at full
+    strength at once; a repeated one changes nothing; an emptied request fades out. Clicks pass
+    through to the roll. */
+class StatusBar : public juce::Component
+{
+public:
+    StatusBar();
+
+    juce::String prefix, text;
+    juce::Image icon;
+    float alpha = 0.0f;
+    juce::String requestedText, requestedPrefix;
+    juce::Image requestedIcon;
+
+    void showMessage (const juce::String& newPrefix, const juce::String& newText, const juce::Image& newIcon);
+    /** Forgets the request so that the message on show fades out (the synth tab). */
+    void clearRequest();
+    /** One timer tick of fading in or out. */
+    void fadeStep();
+
+    void paint (juce::Graphics&) override;
+};

@@ -1,0 +1,95 @@
+#include "pianoroll/view/ChromeLayout.h"
+
+namespace vt::roll
+{
+ToolbarLayout toolbarLayout (float width, float h, float s)
+{
+    ToolbarLayout l;
+    l.grid = { 6.0f, (h - 18.0f * s) / 2.0f, 27.0f * s, 18.0f * s };
+    l.snap = { l.grid.getRight() + 6.0f, (h - 24.0f * s) / 2.0f, 28.0f * s, 24.0f * s };
+    l.scale = { l.snap.getRight() + 4.0f, (h - 24.0f * s) / 2.0f, 28.0f * s, 24.0f * s };
+
+    // The centre control (AUTO | TRIGGER and the gear) stays; the two groups after it are
+    // dropped, "Playback:" first, when they would run into the tool buttons. Each candidate
+    // is tested where it would actually be drawn (a narrower set is centred further right).
+    const float wA = 156.0f * s, wB = 134.0f * s + 27.0f, wC = 126.0f * s + 25.0f;
+    l.rightLimit = width - 6.0f - 7.0f * 36.0f * s - 30.0f;
+    const auto endOf = [&] (float t) { return (width - t) / 2.0f - 31.0f * s + t + 30.0f; };
+    bool showPlayback = true, showSpace = true;
+    float total = wA + wB + wC;
+    l.groupsEnd = endOf (total);
+    if (l.groupsEnd > l.rightLimit)
+    {
+        showPlayback = false;
+        total = wA + wC;
+        l.groupsEnd = endOf (total);
+        if (l.groupsEnd > l.rightLimit)
+        {
+            showSpace = false;
+            total = wA;
+            l.groupsEnd = endOf (total);
+        }
+    }
+    const float x = (width - total) / 2.0f - 31.0f * s;
+    const float y = (h - 24.0f * s) / 2.0f;
+    l.autoSegment = { x, y, 50.0f * s, 24.0f * s };
+    l.triggerSegment = { x + 50.0f * s, y, 64.0f * s, 24.0f * s };
+    l.gear = { x + 124.0f * s, (h - 22.0f * s) / 2.0f, 22.0f * s, 22.0f * s };
+
+    float e = l.gear.getRight() + 10.0f * s;
+    if (showPlayback)
+    {
+        l.playbackSeparatorX = e + 10.0f;
+        l.playbackLabel = { e + 21.0f, 0.0f, 90.0f * s, h };
+        l.midiToggle = { l.playbackLabel.getX() + 92.0f * s, y, 42.0f * s, 24.0f * s };
+        e = l.midiToggle.getRight() + 6.0f;
+    }
+    if (showSpace)
+    {
+        l.spaceSeparatorX = e + 10.0f;
+        l.spaceLabel = { e + 21.0f, 0.0f, 62.0f * s, h };
+        l.spaceToggle = { l.spaceLabel.getX() + 64.0f * s, y, 62.0f * s, 24.0f * s };
+    }
+    return l;
+}
+
+std::array<juce::Rectangle<float>, numToolButtons> toolButtonRects (float width, float h, float s)
+{
+    std::array<juce::Rectangle<float>, numToolButtons> r;
+    const float w = 36.0f * s, bh = 24.0f * s;
+    const float x0 = width - 6.0f - 7.0f * w - 30.0f;
+    for (int i = 0; i < numToolButtons; ++i)
+        r[static_cast<size_t> (i)] = { x0 + static_cast<float> (i) * (w + 5.0f), (h - bh) / 2.0f, w, bh };
+    return r;
+}
+
+juce::Rectangle<float> toolIconSquare (juce::Rectangle<float> b, int toolIndex, float s)
+{
+    const float c = (toolIndex == 0 || toolIndex == 5 ? 16.0f : 18.0f) * s;
+    return { b.getX() + (b.getWidth() - c) / 2.0f, b.getY() + (b.getHeight() - c) / 2.0f, c, c };
+}
+
+SideBarLayout sideBarLayout (float width, float gridTop, bool collapsed, float flipExpansion)
+{
+    SideBarLayout l;
+    const float x = width - 40.0f;
+    if (collapsed)
+    {
+        l.toggle = { width - 38.0f, gridTop + 8.0f, 32.0f, 18.0f };
+        return l;
+    }
+    for (int i = 0; i < 7; ++i)
+        l.quick[static_cast<size_t> (i)] = { x, gridTop + 8.0f + 38.0f * static_cast<float> (i), 36.0f, 33.0f };
+    l.flip1 = { x, gridTop + 274.0f, 36.0f, 33.0f };
+    if (flipExpansion > 0.01f)
+        l.flip2 = { x - 41.0f * flipExpansion, gridTop + 274.0f, 36.0f, 33.0f };
+    l.toggle = { width - 38.0f, gridTop + 311.0f, 32.0f, 18.0f };
+    return l;
+}
+
+juce::Rectangle<int> playbackPanelBounds (int width, int height, bool expanded)
+{
+    return expanded ? juce::Rectangle<int> ((width - 280) / 2, height - 108, 280, 100)
+                    : juce::Rectangle<int> ((width - 280) / 2, height - 30, 280, 22);
+}
+} // namespace vt::roll

@@ -1,0 +1,46 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+/** Where the roll's bars and buttons sit. One function per bar returns all of its
+    rectangles; the painter, the press handler and the hover handler all call it, so a
+    control is clickable exactly where it is drawn. s is the interface scale factor
+    (1.0 .. 1.5); hidden controls get empty rectangles. */
+namespace vt::roll
+{
+constexpr int numToolButtons = 7;
+
+/** The toolbar across the top of the roll, left to right. */
+struct ToolbarLayout
+{
+    juce::Rectangle<float> grid, snap, scale;
+    juce::Rectangle<float> autoSegment, triggerSegment, gear;
+    juce::Rectangle<float> playbackLabel, midiToggle; ///< empty when the "Playback:" group is dropped
+    juce::Rectangle<float> spaceLabel, spaceToggle;   ///< empty when the "Space:" group is dropped
+    float playbackSeparatorX = -1.0f, spaceSeparatorX = -1.0f;
+    float rightLimit = 0.0f; ///< where the tool buttons begin, less a margin
+    float groupsEnd = 0.0f;  ///< the measure the fit test compares with rightLimit
+};
+ToolbarLayout toolbarLayout (float width, float toolbarHeight, float s);
+
+/** The seven tool buttons at the right end of the toolbar, Pencil to Perform. */
+std::array<juce::Rectangle<float>, numToolButtons> toolButtonRects (float width, float toolbarHeight, float s);
+/** The square a tool's icon is drawn in, inside its button. */
+juce::Rectangle<float> toolIconSquare (juce::Rectangle<float> button, int toolIndex, float s);
+
+/** The side action bar along the right edge of the grid (not scaled). */
+struct SideBarLayout
+{
+    std::array<juce::Rectangle<float>, 7> quick; ///< Ramp, LFO, Strum, Join, Chop, Unison, Arpeggiate
+    juce::Rectangle<float> flip1, flip2;          ///< flip2 only while it slides out
+    juce::Rectangle<float> toggle;                ///< collapse toggle
+};
+SideBarLayout sideBarLayout (float width, float gridTop, bool collapsed, float flipExpansion);
+
+/** The toolbar's scale name: root and short scale name ("C Maj", "F# Dor"). */
+juce::String shortScaleName (int root, int index);
+
+/** The collapsible playback panel at the bottom centre. */
+juce::Rectangle<int> playbackPanelBounds (int width, int height, bool expanded);
+} // namespace vt::roll

@@ -1,0 +1,37 @@
+#include "platform/AudioFileReaders.h"
+
+namespace vt::platform
+{
+namespace
+{
+juce::AudioFormatManager& formats()
+{
+    // Built once; the manager only hands out new readers, which is safe from any thread.
+    static juce::AudioFormatManager manager;
+    [[maybe_unused]] static const bool registered = [] {
+        manager.registerBasicFormats();
+        return true;
+    }();
+    return manager;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return nullptr;
+    if (auto* reader = formats().createReaderFor (file))
+        return std::unique_ptr<juce::AudioFormatReader> (reader);
+    if (auto stream = file.createInputStream())
+        return std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream)));
+    return nullptr;
+}
+
+std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+    auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
+    return std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream)));
+}
+} // namespace vt::platform

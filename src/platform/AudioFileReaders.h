@@ -1,0 +1,16 @@
+#pragma once
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <memory>
+
+/** Opens audio files for the sampler and the spectrogram scan. */
+namespace vt::platform
+{
+/** A reader for the file with the framework's basic formats (WAV, AIFF, FLAC, Ogg Vorbis),
+    chosen by the file's extension first and, when that finds none, by its content, so a
+    file with a wrong or missing extension still opens. Null for a missing file, a folder
+    or content no format reads. */
+std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File& file);
+
+/** A reader for audio held in memory (tests, fuzzing): by content only. */
+std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, size_t size);
+} // namespace vt::platform

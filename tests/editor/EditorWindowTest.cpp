@@ -1,0 +1,281 @@
+#include "TempFolder.h"
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/GlobalSettings.h"
+#include "editor/VeltrancioAudioProcessorEditor.h"
+#include "generators/MouseEvents.h"
+#include "pianoroll/PianoRollEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A processor with its editor open; the editor is closed the way a host closes it. */
+struct Window
+{
+    explicit Window (VeltrancioAudioProcessor& p) : processor (p) { open(); }
+    ~Window() { close(); }
+
+    void open()
+    {
+        editor.reset (static_cast<VeltrancioAudioProcessorEditor*> (processor.createEditor()));
+    }
+    void close()
+    {
+        if (editor != nullptr)
+        {
+            processor.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+    VeltrancioAudioProcessorEditor& e() { return *editor; }
+    PianoRollEditor& roll() { return *editor->getPianoRoll(); }
+
+    VeltrancioAudioProcessor& processor;
+    std::unique_ptr<VeltrancioAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST (EditorWindow, OpensAtTheSavedSizeRaisedToTheMinimum)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor fresh;
+    {
+        Window w (fresh);
+        EXPECT_EQ (w.e().getWidth(), 1400);
+        EXPECT_EQ (w.e().getHeight(), 850);
+    }
+    VeltrancioAudioProcessor small;
+    small.editorW = 500;
+    small.editorH = 300;
+    Window w (small);
+    EXPECT_EQ (w.e().getWidth(), 600);
+    EXPECT_EQ (w.e().getHeight(), 400);
+}
+
+TEST (EditorWindow, OnlyPianoRollSizesAtOrAboveTheMinimumAreSaved)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    p.useBuiltInSynth = true; // no quick-start panel
+    Window w (p);
+    w.e().setSize (1000, 700);
+    EXPECT_EQ (p.editorW, 1000);
+    EXPECT_EQ (p.editorH, 700);
+    w.e().setActiveTab (VeltrancioAudioProcessorEditor::Tab::Synth);
+    w.e().setSize (1200, 800);
+    EXPECT_EQ (p.editorW, 1000) << "the synth tab's size is not the saved one";
+    EXPECT_EQ (p.editorH, 700);
+    w.e().setSize (1000, 700);
+    w.e().setActiveTab (VeltrancioAudioProcessorEditor::Tab::PianoRoll);
+    w.e().setSize (500, 300);
+    EXPECT_EQ (p.editorW, 1000) << "below the minimum";
+    EXPECT_EQ (p.editorH, 700);
+}
+
+TEST (EditorWindow, ReopeningRestoresTheWholeViewIncludingPitchDivisionAndTuning)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    auto& roll = w.roll();
+    roll.zoomX = 4.0f;
+    roll.scrollX = 12.0f;
+    roll.followMode = 2;
+    roll.revealOn = true;
+    roll.pitchDivision = 19;
+    roll.tuningSnapOn = true;
+    roll.tuningIndex = 5;
+    roll.tuningReferenceHz = 432.0;
+    roll.gridOpacity = 0.8f;
+    roll.loopStartBar = 3.0;
+    roll.loopCount = 2.0;
+    roll.exprPanelHeight = 100;
+    w.close();
+
+    w.open();
+    auto& again = w.roll();
+    EXPECT_FLOAT_EQ (again.zoomX, 4.0f);
+    EXPECT_FLOAT_EQ (again.scrollX, 12.0f);
+    EXPECT_EQ (again.followMode, 2);
+    EXPECT_TRUE (again.revealOn);
+    EXPECT_EQ (again.pitchDivision, 19);
+    EXPECT_TRUE (again.tuningSnapOn);
+    EXPECT_EQ (again.tuningIndex, 5);
+    EXPECT_DOUBLE_EQ (again.tuningReferenceHz, 432.0);
+    EXPECT_FLOAT_EQ (again.gridOpacity, 0.8f);
+    EXPECT_DOUBLE_EQ (again.loopStartBar, 3.0);
+    EXPECT_DOUBLE_EQ (again.loopCount, 2.0);
+    EXPECT_EQ (again.exprPanelHeight, 150) << "a saved 100 comes back as 150";
+    EXPECT_TRUE (w.e().followButton.isVisible());
+}
+
+TEST (EditorWindow, ARestoredStateReachesTheOpenRollOnTheNextTick)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    p.rollDisplay.pitchDivision = 500;
+    p.rollView.zoomY = 2.0f;
+    p.stateRestored = true;
+    w.e().tick();
+    EXPECT_EQ (w.roll().pitchDivision, 128) << "clamped to 1..128";
+    EXPECT_FLOAT_EQ (w.roll().zoomY, 2.0f);
+    EXPECT_FALSE (p.stateRestored.load());
+    w.roll().zoomX = 7.0f;
+    w.e().tick();
+    EXPECT_FLOAT_EQ (p.rollView.zoomX, 7.0f) << "every tick mirrors the view into the processor";
+}
+
+TEST (EditorWindow, TimerKeepsHeaderWidgetsInStep)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    auto& e = w.e();
+    const int recordW = e.recordButton.getWidth();
+    p.recordingState.mpeMode = true;
+    p.recordingState.armed = true;
+    p.midiOutputMode = 1;
+    p.monoBendRange = 12;
+    p.hostBpm = 125.8026;
+    e.tick();
+    EXPECT_EQ (e.recordButton.getWidth(), 2 * recordW);
+    EXPECT_TRUE (e.recordButton.armed);
+    EXPECT_TRUE (e.outputModePill.pitchWheelMode);
+    EXPECT_EQ (e.outputModePill.bendRange, 12);
+    EXPECT_EQ (e.bpmDisplay.getWidth(), 112);
+
+    p.sketchStore.pushUndoSnapshot();
+    p.sketchStore.addNote (60, 0.0, 1.0);
+    e.tick();
+    EXPECT_TRUE (e.undoButton.enabled);
+    EXPECT_FALSE (e.redoButton.enabled);
+    vt::test::clickChild (e.undoButton);
+    EXPECT_TRUE (p.sketchStore.canRedo());
+}
+
+TEST (EditorWindow, HostPlayheadIsMappedIntoTheSketch)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    w.roll().loopStartBar = 3.0;
+    p.hostIsPlaying = true;
+    p.hostPpqPosition = 8.0;
+    w.e().tick();
+    EXPECT_DOUBLE_EQ (w.roll().playheadBeat.load(), 0.0);
+    EXPECT_TRUE (w.roll().isPlaying.load());
+    EXPECT_TRUE (w.e().playButton.playing);
+    p.hostIsPlaying = false;
+    w.e().tick();
+    EXPECT_FALSE (w.roll().isPlaying.load());
+}
+
+TEST (EditorWindow, NarrowWindowHidesFollowAndReveal)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    w.e().setSize (700, 500);
+    EXPECT_FALSE (w.e().followButton.isVisible());
+    EXPECT_FALSE (w.e().revealButton.isVisible());
+    w.e().setSize (1400, 850);
+    EXPECT_TRUE (w.e().followButton.isVisible());
+}
+
+TEST (EditorWindow, SpaceShowsWhyItCannotPlayOrTogglesPlayback)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    const juce::KeyPress space (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' ');
+    EXPECT_FALSE (w.e().keyPressed (juce::KeyPress ('a')));
+
+    p.outputEnabled = false;
+    p.hostIsPlaying = true;
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_EQ (w.roll().hintTitle, "Output is disabled");
+    EXPECT_FALSE (p.localPlayActive.load());
+
+    p.outputEnabled = true;
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_EQ (w.roll().hintTitle, "Pause the DAW to use plugin playback");
+    EXPECT_FALSE (p.localPlayActive.load());
+
+    p.hostIsPlaying = false;
+    w.roll().spaceBarDAW = true; // no host window reachable here: the plug-in plays itself
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_TRUE (p.localPlayActive.load());
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_FALSE (p.localPlayActive.load());
+}
+
+TEST (EditorWindow, QuickStartOpensOncePerWindowAndGotItStoresTheTickedBox)
+{
+    const vt::test::TempFolder temp;
+    auto& settings = GlobalSettings::getInstance();
+    settings.showSynthQuickStart = true;
+    VeltrancioAudioProcessor p;
+    p.useBuiltInSynth = false;
+    Window w (p);
+    auto& e = w.e();
+    using Tab = VeltrancioAudioProcessorEditor::Tab;
+    e.setActiveTab (Tab::Synth);
+    ASSERT_TRUE (e.quickStartVisible);
+    EXPECT_TRUE (e.builtInSynthPanel.isVisible());
+    EXPECT_EQ (e.builtInSynthPanel.getName(), "BuiltInSynthPanel");
+
+    const float W = static_cast<float> (e.getWidth()), H = static_cast<float> (e.getHeight());
+    const float px = (W - 560) / 2, py = (H - 520) / 2;
+    e.handleQuickStartClick (px + 100, py + 100);
+    EXPECT_TRUE (e.quickStartVisible) << "the panel's body does nothing";
+    e.handleQuickStartClick (px + 32 + 5, py + 520 - 32 - 36 + 10);
+    EXPECT_TRUE (e.quickStartDontShowAgain);
+    e.handleQuickStartClick (px + 560 - 32 - 60, py + 520 - 32 - 18); // "Got it"
+    EXPECT_FALSE (e.quickStartVisible);
+    EXPECT_FALSE (settings.showSynthQuickStart);
+
+    settings.showSynthQuickStart = true;
+    e.setActiveTab (Tab::PianoRoll);
+    e.setActiveTab (Tab::Synth);
+    EXPECT_FALSE (e.quickStartVisible) << "once per window";
+    e.handleQuickStartClick (1, 1);
+}
+
+TEST (EditorWindow, ClosingDuringARenderSwitchesTheOutputBackOn)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    p.outputEnabled = false;
+    p.offlineRenderActive = true;
+    w.e().renderInProgress = true;
+    w.close();
+    EXPECT_TRUE (p.outputEnabled.load());
+    EXPECT_FALSE (p.offlineRenderActive.load());
+}
+
+TEST (EditorWindow, BendRangeIsSeededFromTheDefaultOnlyForAFreshInstance)
+{
+    const vt::test::TempFolder temp;
+    auto& settings = GlobalSettings::getInstance();
+    const int previous = settings.pitchBendRange.load();
+    settings.pitchBendRange = 24;
+    {
+        VeltrancioAudioProcessor fresh;
+        Window w (fresh);
+        EXPECT_EQ (fresh.mpePitchBendRange.load(), 24);
+    }
+    VeltrancioAudioProcessor project;
+    juce::MemoryBlock state;
+    project.mpePitchBendRange = 96;
+    project.getStateInformation (state);
+    VeltrancioAudioProcessor restored;
+    restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_EQ (restored.mpePitchBendRange.load(), 96);
+    {
+        Window w (restored);
+        EXPECT_EQ (restored.mpePitchBendRange.load(), 96) << "the project's range stays";
+    }
+    settings.pitchBendRange = previous;
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Fuzzes the GIF decoder and the sampler's file loading with libFuzzer (AddressSanitizer and
+# UndefinedBehaviorSanitizer), each for the given number of seconds (default 60). Seeds are
+# made here: small GIFs and WAV/AIFF/FLAC files written by sox when it is installed.
+#   tools/fuzz_media.sh           # one minute each, as the test suite runs it
+#   tools/fuzz_media.sh 3600      # a long run
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+seconds=${1:-60}
+cxx=$(command -v clang++ || command -v clang++-14 || true)
+cc=$(command -v clang || command -v clang-14 || true)
+if [ -z "$cxx" ] || [ -z "$cc" ]; then
+    echo "fuzz_media: clang is not installed; skipped"
+    exit 0
+fi
+
+# A build of its own: undefined-behaviour checks skip the framework's sources (see the list).
+build="$repo_root/build-fuzz-media"
+sanitize="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+sanitize="$sanitize -fsanitize-ignorelist=$repo_root/tests/fuzz/framework_ignorelist.txt"
+cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DVT_BUILD_TESTS=ON -DVT_BUILD_BENCH=OFF -DVT_LOG_ASSERTIONS=OFF >/dev/null
+cmake --build "$build" --target gif_fuzz sampler_load_fuzz -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+
+gif_corpus="$build/fuzz-corpus-gif"
+audio_corpus="$build/fuzz-corpus-audio"
+mkdir -p "$gif_corpus" "$audio_corpus"
+if [ -x /usr/bin/convert ] && [ -z "$(ls -A "$gif_corpus")" ]; then
+    /usr/bin/convert -size 8x6 xc:red -size 8x6 xc:blue -delay 5 -dispose Background -loop 0 "$gif_corpus/two.gif" || true
+    /usr/bin/convert -size 12x7 gradient:red-green -interlace GIF "$gif_corpus/interlaced.gif" || true
+fi
+if command -v sox >/dev/null && [ -z "$(ls -A "$audio_corpus")" ]; then
+    sox -n -r 8000 -c 1 -b 16 "$audio_corpus/mono.wav" synth 0.02 sine 440
+    sox -n -r 11025 -c 2 -b 24 "$audio_corpus/stereo.aiff" synth 0.02 sine 300
+    sox -n -r 8000 -c 1 "$audio_corpus/tone.flac" synth 0.02 sine 500
+    sox -n -r 8000 -c 3 -b 8 "$audio_corpus/three.wav" synth 0.01 noise
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+cd "$build"
+for target in gif_fuzz:"$gif_corpus" sampler_load_fuzz:"$audio_corpus"; do
+    name=${target%%:*}
+    corpus=${target#*:}
+    echo "== $name"
+    "$build/tests/fuzz/$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+        -max_len=65536 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+done
