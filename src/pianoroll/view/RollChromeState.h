@@ -9,16 +9,14 @@
 
 /** The state of the roll's chrome: rectangles of the toolbar, side bar and status chips as
     last painted, the hover flags the pointer handlers keep for them, the flip buttons'
-    slide-out animation, the snapping switches, and the tool artwork built at construction. */
+    slide-out animation, and the tool artwork built at construction. */
 struct RollChromeState
 {
     // Toolbar (the other toolbar rectangles live in RollHitRects).
     juce::Rectangle<float> gridButtonBounds, scaleButtonBounds, playbackSettingsButtonBounds;
     bool playbackPanelExpanded = false;
 
-    // Snapping switches shown by the toolbar and the status chips.
-    bool timeSnapOn = true;
-    bool pitchSnapOn = true;
+    // Where the snapping switches are drawn (the switches themselves are the Pencil's).
     juce::Rectangle<float> timeSnapButtonBounds, pitchSnapButtonBounds;
     float exprTabRowEnd = 0.0f; ///< x where the expression panel's header items end
 
