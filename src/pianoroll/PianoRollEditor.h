@@ -277,7 +277,7 @@ public:
     void paintSetPitchEditor (juce::Graphics&);
     void paintPlaybackSettingsPanel (juce::Graphics&);
 
-    // ======== Link panel, merge drag, rename and synth swap (panels/LinkPanel*.cpp) =
+    // ======== Link panel, merge drag, rename and synth swap (panels/LinkPanel*.cpp) ========
 
     /** Each returns true when it claimed the press, drag or release. */
     bool handleSynthSwapPress (juce::Point<float>);
@@ -292,7 +292,7 @@ public:
     /** A short warning under the Link panel that the roll's timer fades out. */
     void showLinkNotice (const juce::String&);
     vt::roll::LinkPanelLayout currentLinkPanelLayout (int otherInstances) const;
-=======
+
     // ======== Chrome: toolbar, side bar, chips, markers, banners, tool art (view/*Painter.cpp, view/ToolIcons.cpp, view/HintBanners.cpp) ========
 
     /** Builds the tool icons, hint icons and cursors from the embedded artwork (missing art stays empty). */
