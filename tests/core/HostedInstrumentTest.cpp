@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 juce::String testBundle()
@@ -90,14 +92,22 @@ TEST (HostedInstrument, StateBringsTheInstrumentBackWithItsOwnState)
 TEST (HostedInstrument, ProcessorDestroyedWhileALoadIsInFlight)
 {
     Folders folders;
+    // A load may finish before its processor goes (a fast machine, a cached scan); only a
+    // completion arriving after the destruction is a fault.
     for (int round = 0; round < 3; ++round)
     {
+        auto destroyed = std::make_shared<bool> (false);
         auto p = std::make_unique<VeltrancioAudioProcessor>();
         p->prepareToPlay (48000.0, 512);
-        p->pluginHost.loadPluginFromFile (testBundle(), [] (bool, juce::String) { ADD_FAILURE() << "completion after destruction"; });
+        p->pluginHost.loadPluginFromFile (testBundle(), [destroyed] (bool, juce::String)
+        {
+            if (*destroyed)
+                ADD_FAILURE() << "completion after destruction";
+        });
         if (round > 0)
             pumpUntil ([] { return false; }, round * 40);
         p.reset();
+        *destroyed = true;
     }
     pumpUntil ([] { return false; }, 3000);
 }
