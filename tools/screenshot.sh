@@ -9,7 +9,7 @@ app="$repo_root/build/release/app/Veltrancio"
 [ -x "$app" ] || app="$repo_root/build/test/app/Veltrancio"
 [ -x "$app" ] || { echo "build the standalone first (tools/run-standalone.sh)"; exit 1; }
 export VELTRANCIO_APPDATA_DIR=${VELTRANCIO_APPDATA_DIR:-$(mktemp -d)}
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c "
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "
     '$app' & pid=\$!
     sleep $wait_s
     import -window root '$out'
