@@ -15,6 +15,7 @@
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
 #include "pianoroll/tools/BrushStrokeState.h"
+#include "pianoroll/tools/ChromeGestureState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
 #include "pianoroll/tools/PencilGestureState.h"
 #include "pianoroll/tools/PerformGestureState.h"
@@ -88,7 +89,8 @@ class PianoRollEditor : public juce::Component,
                         public LinkPanelState,
                         public RollChromeState,
                         public NavigatorState,
-                        public BrushStrokeState
+                        public BrushStrokeState,
+                        public ChromeGestureState
 {
 public:
     using Tool = RollTool;
@@ -394,6 +396,41 @@ public:
     void applyPinch (const PointerEvent&, float scaleFactor);
     void onDoubleClick (const PointerEvent&);
 
+    // ======== Toolbar, ruler, keyboard strip and navigator (tools/ToolbarPresses.cpp,
+    //          tools/RulerPresses.cpp, tools/KeyboardStripPresses.cpp, tools/NavigatorInteraction.cpp) ========
+
+    /** Each press returns true when it claimed the press. */
+    bool pressToolbarBand (const PointerEvent&);
+    bool pressToolButton (const PointerEvent&);
+    bool pressPlaybackPanel (const PointerEvent&);
+    /** Automatic (0) or trigger (1) playback, written to the roll and both processor flags. */
+    void setPlaybackModeFromControl (int mode);
+    /** Asks the audio thread to end and forget the output engine's play state at its next block. */
+    void requestEngineReset();
+    void showSnapMenu (juce::Rectangle<float> button);
+    void showGridMenu (juce::Rectangle<float> button);
+    void handleSnapMenuResult (int id);
+    void handleGridMenuResult (int id);
+    void toggleSnapOption (int id);
+    /** Clears every ghost flag in one undo step. */
+    void unghostAllNotes();
+    bool pressRuler (const PointerEvent&);
+    bool dragRuler (const PointerEvent&);
+    bool releaseRulerMarkers();
+    void releaseTimeRange();
+    /** The play start marker (drawn, saved and played from). */
+    void setPlayStart (double beat);
+    bool pressKeyboardStrip (const PointerEvent&);
+    bool pressMiddleButton (const PointerEvent&);
+    bool pressGhostPaint (const PointerEvent&);
+    bool dragKeyboardPanOrGhost (const PointerEvent&);
+    bool releaseKeyboardPanOrGhost();
+    bool hoverCursor (const PointerEvent&);
+    bool handleNavigatorClick (const PointerEvent&);
+    bool handleNavigatorDrag (const PointerEvent&);
+    bool releaseNavigator();
+    juce::Rectangle<float> floatingNavigatorBounds() const noexcept;
+
     // ======== Keys (commands/KeyDispatch.cpp) ========
 
     bool keyPressed (const juce::KeyPress&) override;
@@ -473,6 +510,24 @@ private:
     void showHint (const juce::String& title, const juce::String& subtitle);
     /** Empties the rectangles of chrome layers a paint may skip, so no click finds a hidden control. */
     void clearSkippableChromeRects();
+
+    // Toolbar, ruler, keyboard strip and navigator steps (tools/*Presses.cpp, tools/NavigatorInteraction.cpp).
+    void showPopup (const juce::PopupMenu&, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done);
+    void askCustomPitchDivision();
+    double rulerBeatAt (float x, bool altHeld) const;
+    bool pressCueMarkers (float x, bool altHeld);
+    void publishDialogCues();
+    void soundKeyboardPitch (int pitch);
+    void paintGhostAt (juce::Point<float>);
+    void dragViewPan (const PointerEvent&);
+    bool inDockedStrip (float y) const noexcept;
+    juce::Rectangle<float> navigatorMap() const noexcept;
+    std::pair<int, int> navigatorMapRange();
+    bool clickFloatingNavigator (juce::Point<float>);
+    bool clickDockedNavigator (juce::Point<float>);
+    void beginViewBoxGesture (juce::Point<float>, int part);
+    void dragNavigatorView (juce::Point<float>);
+    void resizeNavigatorView (juce::Point<float>);
 
     // Paint steps (view/PaintPipeline.cpp).
     void keepTimelineInStep();
