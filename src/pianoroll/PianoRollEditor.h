@@ -429,6 +429,8 @@ public:
     bool handleNavigatorClick (const PointerEvent&);
     bool handleNavigatorDrag (const PointerEvent&);
     bool releaseNavigator();
+    /** Ends chrome drags whose release never arrived (called by every press). */
+    void clearStaleChromeDrags();
     juce::Rectangle<float> floatingNavigatorBounds() const noexcept;
 
     // ======== Keys (commands/KeyDispatch.cpp) ========

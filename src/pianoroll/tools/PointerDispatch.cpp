@@ -164,6 +164,7 @@ void PianoRollEditor::onPress (const PointerEvent& e)
     if (handleSynthSwapPress (e.position) || handleLinkPanelPress (e.position))
         return;
     clearStaleDragStates();
+    clearStaleChromeDrags();
     for (const auto section : pressSections)
         if (section (*this, e))
             break;

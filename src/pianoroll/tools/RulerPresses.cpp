@@ -187,3 +187,15 @@ void PianoRollEditor::releaseTimeRange()
     }
     repaint();
 }
+
+void PianoRollEditor::clearStaleChromeDrags()
+{
+    // Every press starts a new gesture: a chrome drag still set here lost its release (focus
+    // taken mid-drag), and must neither keep a preview sounding nor steer the next drag.
+    if (keyboardStripHeld)
+        releaseKeyboardPanOrGhost();
+    playStartDragging = timeRangeDragging = loopMarkerDragging = cueMarkerDragging = false;
+    viewPanning = ghostPainting = false;
+    ghostPainted.clear();
+    releaseNavigator();
+}

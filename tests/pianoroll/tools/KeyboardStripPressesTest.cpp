@@ -143,3 +143,16 @@ TEST (GhostPainting, TheFirstNoteDecidesAndTheSweepIsOneUndoStep)
             << c.what << ": one undo takes back the whole sweep";
     }
 }
+
+TEST (KeyboardStripPresses, ALostReleaseEndsThePreviewAtTheNextPress)
+{
+    PointerFixture f;
+    f.press (10.0f, f.yAt (60));
+    // The release never arrives (focus went elsewhere); the next press is on the ruler.
+    f.click (f.xAt (2.0), static_cast<float> (f.roll.gridTop) - 5.0f);
+    const auto wire = f.wire();
+    ASSERT_GE (wire.size(), 3u);
+    EXPECT_EQ (std::vector<juce::String> (wire.begin() + 2, wire.end()), (std::vector<juce::String> { "off 60", "cc 120", "cc 123" }));
+    EXPECT_EQ (f.roll.keyboardPreviewPitch, -1);
+    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 2.0) << "the new press did its own work";
+}
