@@ -29,8 +29,9 @@ void VeltrancioAudioProcessorEditor::showRoutingDialog()
     d.monoBendRange = values.monoBendRange;
     addAndMakeVisible (d);
     d.setBounds (getLocalBounds());
-    d.toFront (true);
-    d.grabKeyboardFocus();
+    d.toFront (false);
+    if (d.isShowing())
+        d.grabKeyboardFocus();
 }
 
 void VeltrancioAudioProcessorEditor::applyRoutingDialog()
@@ -53,7 +54,8 @@ void VeltrancioAudioProcessorEditor::closeRoutingDialog()
     removeChildComponent (routingDialog.get());
     // Called from inside the dialog's own handler, which returns at once: free it afterwards.
     juce::MessageManager::callAsync ([d = std::shared_ptr<RoutingDialog> (std::move (routingDialog))] {});
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void VeltrancioAudioProcessorEditor::showModeOnboarding()
@@ -67,7 +69,9 @@ void VeltrancioAudioProcessorEditor::showModeOnboarding()
     };
     addAndMakeVisible (*modeOnboarding);
     modeOnboarding->setBounds (getLocalBounds());
-    modeOnboarding->toFront (true);
+    modeOnboarding->toFront (false);
+    if (modeOnboarding->isShowing())
+        modeOnboarding->grabKeyboardFocus();
 }
 
 void VeltrancioAudioProcessorEditor::onOutputModeChosen (int mode)
