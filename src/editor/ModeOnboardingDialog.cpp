@@ -138,9 +138,16 @@ void ModeOnboardingDialog::paintCard (juce::Graphics& g, juce::Rectangle<float> 
     text (g, isMpe ? "Vital, Serum 2, Pigments, Surge XT, Phase Plant..." : "Kontakt, Massive, Sylenth1, Diva, any synth...",
           getRegularFont (12.0f), juce::Colour (0x59ffffff), ix, y, iw, 18.0f, juce::Justification::centredLeft);
     y += 22.0f;
-    text (g, juce::String::charToString ((juce::juce_wchar) 0x26a0)
-                 + (isMpe ? "  Requires MPE-compatible synths" : "  Match your synth's pitch bend range"),
-          getRegularFont (11.5f), juce::Colour (0xa6fbbf24), ix, y, iw, 18.0f, juce::Justification::centredLeft);
+    // The interface font has no warning sign, so it is drawn: a triangle with a stroke and a dot.
+    const juce::Colour warning (0xa6fbbf24);
+    juce::Path sign;
+    sign.addTriangle (ix + 5.5f, y + 3.5f, ix, y + 13.5f, ix + 11.0f, y + 13.5f);
+    g.setColour (warning);
+    g.strokePath (sign, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved));
+    g.fillRect (ix + 5.0f, y + 6.5f, 1.0f, 3.8f);
+    g.fillRect (ix + 5.0f, y + 11.2f, 1.0f, 1.0f);
+    text (g, isMpe ? "  Requires MPE-compatible synths" : "  Match your synth's pitch bend range", getRegularFont (11.5f), warning,
+          ix + 11.0f, y, iw - 11.0f, 18.0f, juce::Justification::centredLeft);
 
     const juce::Rectangle<float> button (ix, cy + ch - 36.0f - 16.0f, iw, 36.0f);
     g.setColour (hovered ? k.withAlpha ((juce::uint8) 0x33) : juce::Colour (0xff111827));

@@ -58,9 +58,12 @@ void RoutingDialog::paint (juce::Graphics& g)
     text (g, "MIDI Settings", getSemiBoldFont (18.0f), juce::Colours::white, left, top, cw - 28.0f, 24.0f);
     closeRect = { px + pw - 40.0f, py + 14.0f, 26.0f, 26.0f };
     const auto m = mouse();
-    text (g, juce::String::charToString ((juce::juce_wchar) 0x2715), getSemiBoldFont (14.0f),
-          closeRect.contains (m) ? juce::Colours::white : juce::Colour (0xff64748b), closeRect.getX(), closeRect.getY(),
-          closeRect.getWidth(), closeRect.getHeight(), juce::Justification::centred);
+    // The interface font has no multiplication cross: the close glyph is drawn as two strokes.
+    g.setColour (closeRect.contains (m) ? juce::Colours::white : juce::Colour (0xff64748b));
+    const auto c = closeRect.toNearestInt().toFloat().getCentre();
+    const float arm = 4.5f * s;
+    g.drawLine (c.x - arm, c.y - arm, c.x + arm, c.y + arm, 1.6f);
+    g.drawLine (c.x - arm, c.y + arm, c.x + arm, c.y - arm, 1.6f);
 
     top += 42.0f * s;
     paintSectionHeader (g, "OUTPUT ROUTING", left, top, cw);
