@@ -190,7 +190,13 @@ TEST (FileMenu, ImportedImageIsPlacedAtTheFirstVisibleBeatHalfTransparent)
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
-    w.e().importOverlayImage (file);
+    w.env->lastBrowse = {};
+    w.e().handleFileMenuResult (FileMenuId::importImage);
+    w.env->choose ({});
+    EXPECT_EQ (w.env->lastBrowse, juce::File()) << "a cancelled chooser remembers no folder";
+    w.e().handleFileMenuResult (FileMenuId::importImage);
+    w.env->choose (file);
+    EXPECT_EQ (w.env->lastBrowse, temp.get()) << "the next chooser opens where this file was";
     EXPECT_TRUE (roll.imageOverlayShown);
     EXPECT_EQ (roll.imageOverlay.getWidth(), 40);
     EXPECT_FLOAT_EQ (roll.imageOverlayBeat, 12.0f);
