@@ -190,7 +190,7 @@ TEST (FileMenu, ImportedImageIsPlacedAtTheFirstVisibleBeatHalfTransparent)
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
-    w.env->lastBrowse = {};
+    w.env->lastBrowse = juce::File();
     w.e().handleFileMenuResult (FileMenuId::importImage);
     w.env->choose ({});
     EXPECT_EQ (w.env->lastBrowse, juce::File()) << "a cancelled chooser remembers no folder";
