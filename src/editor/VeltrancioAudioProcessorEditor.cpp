@@ -161,6 +161,14 @@ void VeltrancioAudioProcessorEditor::wireHeader()
         processor.hostBpm.exchange (bpm);
         resized();
     };
+    // The tempo prompt is built and answered like every other prompt of the window.
+    bpmDisplay.promptPresenter = [this] (const juce::String& initial, std::function<void (std::optional<juce::String>)> done) {
+        environment->promptForText ({ "Set BPM", "Enter tempo (20 - 999):\nSupports fractional values (e.g. 125.8026)", "bpm",
+                                      "BPM:", initial, false },
+                                    &bpmDisplay, [done = std::move (done)] (int result, const juce::String& text) {
+                                        done (result == 1 ? std::optional<juce::String> (text) : std::nullopt);
+                                    });
+    };
     outputModePill.onClick = [this] { showRoutingDialog(); };
     metronomeButton.onClick = [this] {
         const bool on = ! processor.metronomeEnabled.load();

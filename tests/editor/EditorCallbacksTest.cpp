@@ -241,3 +241,27 @@ TEST (EditorWindow, CustomNoteSettingsSurviveReopeningAndRestores)
         EXPECT_EQ (w.roll().customNoteSettings.at (40).name, "Kick");
     }
 }
+
+TEST (EditorCallbacks, TheTempoPromptGoesThroughTheWindowsPresenter)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    auto& bpm = w.e().bpmDisplay;
+    bpm.linkedToHost = false;
+    bpm.manualBpm = 120.0;
+
+    const std::pair<const char*, double> typed[] = { { "abc", 120.0 }, { "19.99", 120.0 }, { "1000", 120.0 }, { "125.8026", 125.8026 } };
+    for (const auto& [text, expected] : typed)
+    {
+        bpm.showTempoPrompt();
+        ASSERT_FALSE (w.env->prompts.empty());
+        EXPECT_EQ (w.env->prompts.back().title, "Set BPM");
+        EXPECT_EQ (w.env->prompts.back().fieldName, "bpm");
+        w.env->answerPrompt (1, text);
+        EXPECT_DOUBLE_EQ (bpm.manualBpm, expected) << text;
+    }
+    bpm.showTempoPrompt();
+    w.env->answerPrompt (0, "90");
+    EXPECT_DOUBLE_EQ (bpm.manualBpm, 125.8026) << "Cancel";
+}
