@@ -67,6 +67,6 @@ struct ChromeGestureState
     std::function<void()> showComputerKeyboardDialog;
     std::function<void()> showMpeDefaultsPanel;
     std::function<void()> showTuneDialog;            ///< tune the selection's points
-    /** The key label of a shortcut action (the shortcut registry); null: "T". */
+    /** The key label of a shortcut action; null: the shared shortcut registry. */
     std::function<juce::String (int action)> keyLabelLookup;
 };

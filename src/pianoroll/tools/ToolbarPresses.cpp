@@ -2,6 +2,7 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/SketchStore.h"
+#include "editor/ShortcutRegistry.h"
 #include "pianoroll/tools/ToolbarMenus.h"
 #include "pianoroll/view/ChromeLayout.h"
 
@@ -183,7 +184,7 @@ void PianoRollEditor::showGridMenu (juce::Rectangle<float> button)
     in.tripletGrid = tripletGrid;
     in.pitchDivision = pitchDivision;
     // Action 13 is "Tune" in the shortcut table.
-    in.tuneKeyLabel = keyLabelLookup ? keyLabelLookup (13) : juce::String ("T");
+    in.tuneKeyLabel = keyLabelLookup ? keyLabelLookup (13) : ShortcutRegistry::getInstance().getKeyLabel (13);
     showPopup (menus::buildGridMenu (in), button, 150, [this] (int id) { handleGridMenuResult (id); });
 }
 
