@@ -49,6 +49,10 @@ struct ChromeGestureState
     /** The hover over the navigator or ruler set the cursor; it goes back when the pointer leaves. */
     bool chromeCursorShown = false;
 
+    /** The bottom playback panel was drawn by the last paint; its painter sets this. Until
+        then its rectangle takes no presses (an undrawn control never matches). */
+    bool playbackPanelDrawn = false;
+
     /** Points hidden on the roll (the grid popup's "Hide Points"). */
     bool hidePoints = false;
 

@@ -125,6 +125,8 @@ bool PianoRollEditor::pressToolButton (const PointerEvent& e)
 
 bool PianoRollEditor::pressPlaybackPanel (const PointerEvent& e)
 {
+    if (! playbackPanelDrawn)
+        return false;
     const auto panel = getPlaybackPanelBounds();
     const juce::Point<int> p (static_cast<int> (e.position.x), static_cast<int> (e.position.y));
     if (! panel.contains (p))
