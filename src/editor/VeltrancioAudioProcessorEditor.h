@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/BuiltInSynthPanel.h"
+#include "instruments/panels/BuiltInSynthPanel.h"
 #include "editor/HeaderButtons.h"
 #include "editor/OutputModePill.h"
 #include "editor/PlayheadTracking.h"
