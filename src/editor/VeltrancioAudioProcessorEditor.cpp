@@ -45,6 +45,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     wireHeader();
     addAndMakeVisible (*pianoRoll);
     addChildComponent (builtInSynthPanel);
+    wireInstrumentPanels();
     addAndMakeVisible (statusBar);
     synthTabButton.setLabel ("Synth");
 
@@ -250,6 +251,8 @@ void VeltrancioAudioProcessorEditor::resized()
     statusBar.setBounds (body.statusBar);
     statusBar.toFront (false);
     builtInSynthPanel.setBounds (body.synthView);
+    builtInSamplerPanel.setBounds (body.synthView);
+    mappingStrip.setBounds (body.mappingStrip);
     if (quickStartOverlay != nullptr)
         quickStartOverlay->setBounds (getLocalBounds());
 }
@@ -267,7 +270,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     if (t == Tab::PianoRoll)
     {
         pianoRoll->setVisible (true);
-        builtInSynthPanel.setVisible (false);
+        showInstrumentPanels (false);
         synthTabButton.setLabel (processor.useSamplerMode.load() ? "Sampler"
                                  : processor.useBuiltInSynth.load() ? "Built-in Synth"
                                                                     : "Synth");
@@ -276,7 +279,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     {
         pianoRoll->setVisible (false);
         synthTabButton.setLabel ("Piano Roll");
-        builtInSynthPanel.setVisible (true);
+        showInstrumentPanels (true);
     }
     resized();
     repaint();

@@ -1,5 +1,7 @@
 #pragma once
+#include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/BuiltInSynthPanel.h"
+#include "instruments/panels/ParamMappingStrip.h"
 #include "editor/HeaderButtons.h"
 #include "editor/OutputModePill.h"
 #include "editor/PlayheadTracking.h"
@@ -57,6 +59,9 @@ public:
     void showRecordOptionsMenu() {}
     void showRoutingDialog() {}
     void unloadSynthFromTab() {}
+    /** The synth panel's "Sampler" request and the sampler panel's "Synth" request. */
+    void useBuiltInSampler();
+    void switchToSynthFromSampler();
 
     // The header, as the timer and the layout keep it.
     SynthTabButton synthTabButton;
@@ -73,6 +78,8 @@ public:
     OutputModePill outputModePill;
     StatusBar statusBar;
     BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    ParamMappingStrip mappingStrip;
 
     bool quickStartVisible = false;
     bool quickStartDontShowAgain = false;
@@ -91,6 +98,8 @@ private:
     void toggleLocalPlayback();
     void paintWidgetShadow (juce::Graphics&, const juce::Component&) const;
     void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);
+    void wireInstrumentPanels();
+    void showInstrumentPanels (bool shown);
 
     // Timer steps (EditorTimer.cpp).
     void syncHeaderWidgets();
