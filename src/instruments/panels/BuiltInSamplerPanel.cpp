@@ -110,8 +110,10 @@ void BuiltInSamplerPanel::press (juce::Point<float> p)
         repaint();
         return;
     }
+    // The crossfade handle sits inside the loop end's grab area: the small handle is tried
+    // first, or it could never be grabbed.
     const std::pair<const juce::Rectangle<float>*, int> markerAreas[] {
-        { &markers.start, 1 }, { &markers.end, 2 }, { &markers.loopStart, 3 }, { &markers.loopEnd, 4 }, { &markers.crossfade, 5 }
+        { &markers.crossfade, 5 }, { &markers.start, 1 }, { &markers.end, 2 }, { &markers.loopStart, 3 }, { &markers.loopEnd, 4 }
     };
     for (const auto& [area, id] : markerAreas)
         if (! area->isEmpty() && area->contains (p))
