@@ -38,8 +38,9 @@ float advanceGlowPhase (float phase) noexcept
 
 std::pair<int, int> learnGlowAlphas (float phase) noexcept
 {
-    const float g = 0.25f * std::sin (phase) + 0.3f;
-    return { std::clamp (juce::roundToInt (255.0f * g), 0, 255), std::clamp (juce::roundToInt (255.0f * 0.4f * g), 0, 255) };
+    const double g = 0.25 * std::sin (static_cast<double> (phase)) + 0.3;
+    const auto alpha = [] (double v) { return std::clamp (static_cast<int> (std::lround (v)), 0, 255); };
+    return { alpha (255.0 * g), alpha (255.0 * 0.4 * g) };
 }
 
 juce::String generalMpeTips()
