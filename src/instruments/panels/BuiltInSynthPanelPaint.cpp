@@ -301,10 +301,13 @@ void BuiltInSynthPanel::drawFilterSection (juce::Graphics& g)
     g.setColour (juce::Colour (0xffe2e8f0));
     g.setFont (getSemiBoldFont (10.0f));
     g.drawText (type >= 0 && type < 5 ? names[type] : "?", s, juce::Justification::centred, false);
+    // The arrows are paths: the interface face has no glyphs for them.
+    juce::Path arrows;
+    const float cy = s.getCentreY();
+    arrows.addTriangle (s.getX() + 5.0f, cy, s.getX() + 10.0f, cy - 4.0f, s.getX() + 10.0f, cy + 4.0f);
+    arrows.addTriangle (s.getRight() - 5.0f, cy, s.getRight() - 10.0f, cy - 4.0f, s.getRight() - 10.0f, cy + 4.0f);
     g.setColour (juce::Colour (0xff64748b));
-    g.setFont (getRegularFont (9.0f));
-    g.drawText (juce::String::fromUTF8 ("\xe2\x97\x80"), s.withWidth (16.0f), juce::Justification::centred, false);
-    g.drawText (juce::String::fromUTF8 ("\xe2\x96\xb6"), s.withTrimmedLeft (s.getWidth() - 16.0f), juce::Justification::centred, false);
+    g.fillPath (arrows);
 
     drawKnob (g, cutoffKnob);
     drawKnob (g, resonanceKnob);
