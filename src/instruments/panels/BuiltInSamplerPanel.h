@@ -1,4 +1,5 @@
 #pragma once
+#include "instruments/panels/PanelPainting.h"
 #include "instruments/panels/SampleView.h"
 #include "instruments/panels/SamplerPanelLayout.h"
 #include "instruments/panels/WaveformColumns.h"
@@ -104,6 +105,7 @@ private:
 
     BuiltInSampler* sampler = nullptr;
     vt::panels::SamplerPanelLayout layout;
+    vt::panels::SizeKeyedBackdrop backdrop;
     MarkerAreas markers;
     std::vector<SelectorHitArea> selectorHits;
     std::vector<KnobHitArea> knobHits;

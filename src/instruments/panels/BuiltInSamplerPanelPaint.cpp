@@ -32,10 +32,19 @@ void graphBox (juce::Graphics& g, juce::Rectangle<float> r, juce::uint32 fill, j
 void BuiltInSamplerPanel::paint (juce::Graphics& g)
 {
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    paintPanelFrame (g, w, h);
     controlsPainted = false;
     if (sampler == nullptr)
+    {
+        paintPanelFrame (g, w, h);
         return;
+    }
+    backdrop.paint (g, getWidth(), getHeight(), [&] (juce::Graphics& bg) {
+        paintPanelFrame (bg, w, h);
+        // The section cards depend on the size alone; the layout comes with the header.
+        const auto l = layoutSamplerPanel (w, h, 0.0f, 0.0f);
+        paintSectionCard (bg, l.envelopeSection, juce::Colour (0xff2a2210));
+        paintSectionCard (bg, l.filterSection, juce::Colour (0xff162840));
+    });
     selectorHits.clear();
     knobHits.clear();
     paintHeader (g);
@@ -285,7 +294,7 @@ void BuiltInSamplerPanel::paintSampleRow (juce::Graphics& g)
 
 void BuiltInSamplerPanel::paintEnvelopeSection (juce::Graphics& g)
 {
-    paintSectionCard (g, layout.envelopeSection, juce::Colour (0xff2a2210), "ENVELOPE");
+    paintSectionTitle (g, layout.envelopeSection, "ENVELOPE");
     const auto r = layout.envelopeGraph;
     graphBox (g, r, 0xff1a1808, 0xff3a3018, "AHDSR", 0xff5a4a28, 42.0f);
     const auto in = r.reduced (3.0f);
@@ -320,7 +329,7 @@ void BuiltInSamplerPanel::paintEnvelopeSection (juce::Graphics& g)
 
 void BuiltInSamplerPanel::paintFilterSection (juce::Graphics& g)
 {
-    paintSectionCard (g, layout.filterSection, juce::Colour (0xff162840), "FILTER");
+    paintSectionTitle (g, layout.filterSection, "FILTER");
     const bool on = sampler->isFilterEnabled();
     paintPowerBox (g, layout.powerBox, on);
     const auto r = layout.responseGraph;

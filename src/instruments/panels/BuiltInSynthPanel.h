@@ -1,4 +1,5 @@
 #pragma once
+#include "instruments/panels/PanelPainting.h"
 #include "instruments/panels/SynthPanelLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,6 +66,7 @@ private:
 
     BuiltInSynth* synth = nullptr;
     vt::panels::SynthPanelLayout layout;
+    vt::panels::SizeKeyedBackdrop backdrop;
     std::array<juce::Point<float>, vt::panels::numSynthKnobs> knobCentres {};
     int knobCount = 0;
     int draggedKnob = -1;

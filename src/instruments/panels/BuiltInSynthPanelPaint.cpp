@@ -33,21 +33,25 @@ void smallLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<fl
 void BuiltInSynthPanel::paint (juce::Graphics& g)
 {
     const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
-    paintPanelFrame (g, W, H);
     knobCount = 0;
     if (synth == nullptr || W < 100.0f)
     {
+        paintPanelFrame (g, W, H);
         layout = {};
         return;
     }
     layout = layoutSynthPanel (W, H, tuningPopoverOpen, getSemiBoldFont (13.0f).getStringWidthFloat ("FILTER"));
-    paintHeader (g);
-
     static const std::pair<const char*, juce::uint32> cards[] {
         { "OSCILLATOR", 0xff1a3828 }, { "UNISON", 0xff1a2030 }, { "ENVELOPE", 0xff2a2210 }, { "FILTER", 0xff162840 }
     };
+    backdrop.paint (g, getWidth(), getHeight(), [&] (juce::Graphics& bg) {
+        paintPanelFrame (bg, W, H);
+        for (size_t i = 0; i < 4; ++i)
+            paintSectionCard (bg, layout.sections[i], juce::Colour (cards[i].second));
+    });
+    paintHeader (g);
     for (size_t i = 0; i < 4; ++i)
-        paintSectionCard (g, layout.sections[i], juce::Colour (cards[i].second), cards[i].first);
+        paintSectionTitle (g, layout.sections[i], cards[i].first);
     drawOscillatorSection (g);
     drawUnisonSection (g);
     drawEnvelopeSection (g);

@@ -42,7 +42,14 @@ float paintPanelHeader (juce::Graphics& g, float w, const juce::String& suffix)
     return x;
 }
 
-void paintSectionCard (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour tint, const juce::String& title)
+void paintSectionTitle (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title)
+{
+    g.setColour (juce::Colour (0xffd8e4f0));
+    g.setFont (getSemiBoldFont (13.0f));
+    g.drawText (title, juce::Rectangle<float> (r.getX() + 8.0f, r.getY() + 2.0f, r.getWidth() - 16.0f, 20.0f), juce::Justification::centred, true);
+}
+
+void paintSectionCard (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour tint)
 {
     g.setColour (juce::Colour (0xff060a14));
     g.fillRoundedRectangle (r.expanded (1.5f), 7.0f);
@@ -50,9 +57,6 @@ void paintSectionCard (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour
     g.fillRoundedRectangle (r, 6.0f);
     g.setColour (juce::Colour (0xd90a1018));
     g.fillRoundedRectangle (r.reduced (2.0f), 5.0f);
-    g.setColour (juce::Colour (0xffd8e4f0));
-    g.setFont (getSemiBoldFont (13.0f));
-    g.drawText (title, juce::Rectangle<float> (r.getX() + 8.0f, r.getY() + 2.0f, r.getWidth() - 16.0f, 20.0f), juce::Justification::centred, true);
     const auto lift = [] (juce::uint8 c) { return static_cast<juce::uint8> (255.0f - (255.0f - c) * 0.86956525f); };
     g.setColour (juce::Colour (lift (tint.getRed()), lift (tint.getGreen()), lift (tint.getBlue()), static_cast<juce::uint8> (0x4c)));
     g.drawRoundedRectangle (r, 6.0f, 1.0f);

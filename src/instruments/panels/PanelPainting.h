@@ -11,8 +11,33 @@ void paintPanelFrame (juce::Graphics&, float width, float height);
     from x 20; returns the x where the title ends. */
 float paintPanelHeader (juce::Graphics&, float width, const juce::String& suffix);
 
-/** A section card: shadow, tinted fill, dark inner panel, centred title and a lighter outline. */
-void paintSectionCard (juce::Graphics&, juce::Rectangle<float> area, juce::Colour tint, const juce::String& title);
+/** A section card: shadow, tinted fill, dark inner panel and a lighter outline. */
+void paintSectionCard (juce::Graphics&, juce::Rectangle<float> area, juce::Colour tint);
+/** The card's title, centred in a 20 px row at its top. */
+void paintSectionTitle (juce::Graphics&, juce::Rectangle<float> area, const juce::String& title);
+
+/** A picture of what depends only on the panel's size (frame, grid, cards), drawn again only
+    when the size changes, so that a repaint does not fill the large areas every time. */
+class SizeKeyedBackdrop
+{
+public:
+    template <typename Draw>
+    void paint (juce::Graphics& g, int width, int height, Draw&& drawStatic)
+    {
+        if (width <= 0 || height <= 0)
+            return;
+        if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
+        {
+            image = juce::Image (juce::Image::RGB, width, height, false);
+            juce::Graphics ig (image);
+            drawStatic (ig);
+        }
+        g.drawImageAt (image, 0, 0);
+    }
+
+private:
+    juce::Image image;
+};
 
 /** The engine switch: a box with text, active (green) or not. */
 void paintSwitchBox (juce::Graphics&, juce::Rectangle<float> box, const juce::String& text, bool active);
