@@ -43,6 +43,9 @@ SynthPanelLayout layoutSynthPanel (float W, float H, bool popoverOpen, float fil
     // Oscillator: wave view, the tuning popover under it while open, then six knobs.
     const auto& osc = l.sections[0];
     l.waveView = viewIn (osc);
+    // The open popover takes its height from the wave view, so the knobs stay in their card.
+    if (popoverOpen)
+        l.waveView.setHeight (std::max (30.0f, viewH - 46.0f));
     l.tuningIcon = { osc.getRight() - 24.0f, osc.getY(), 20.0f, 20.0f };
     float knobTop = l.waveView.getBottom() + 8.0f;
     if (popoverOpen)

@@ -208,3 +208,23 @@ TEST (BuiltInSynthPanel, SpaceReachesTheEditorOtherKeysDoNot)
     EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a')));
     EXPECT_EQ (editor.keys, 1);
 }
+
+TEST (BuiltInSynthPanel, KnobsStayInTheirCardsWithTheTuningPopoverOpen)
+{
+    for (const auto& [w, h] : { std::pair { 900.0f, 600.0f }, std::pair { 1400.0f, 850.0f }, std::pair { 1200.0f, 620.0f } })
+        for (bool open : { false, true })
+        {
+            const auto l = layoutSynthPanel (w, h, open, 40.0f);
+            const auto& osc = l.sections[0];
+            for (int k = waveKnob; k <= randKnob; ++k)
+            {
+                // A knob reaches from its top to its label, about 64 px.
+                EXPECT_LE (l.knobTops[static_cast<size_t> (k)].y + 64.0f, osc.getBottom() + 1.0f) << w << "x" << h << " open " << open;
+            }
+            if (open)
+            {
+                EXPECT_GE (l.popover.getY(), l.waveView.getBottom());
+                EXPECT_TRUE (l.popover.contains (l.presets[2]));
+            }
+        }
+}
