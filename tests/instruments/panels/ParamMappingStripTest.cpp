@@ -42,7 +42,6 @@ struct StripRig
                     automatable.push_back (i);
     }
     const juce::Array<juce::AudioProcessorParameter*>& params() { return processor.pluginHost.getInstrument()->getParameters(); }
-    void clickLearn() { strip.learnButton.triggerClick(); pumpUntil ([] { return true; }, 0); }
     /** Learn, move the given parameters by the given amounts, Learn again. */
     void learn (std::initializer_list<std::pair<int, float>> moves)
     {
@@ -61,6 +60,12 @@ struct StripRig
     juce::String hostName (int slot) { return processor.getMappableParameter (slot)->getName (128); }
 
     juce::TemporaryFile root;
+    /** Deletes the folder after every member that may write into it has gone. */
+    struct FolderGuard
+    {
+        juce::File folder;
+        ~FolderGuard() { folder.deleteRecursively(); }
+    } guard { root.getFile() };
     vt::platform::ScopedFolderOverride folders { root.getFile() };
     VeltrancioAudioProcessor processor;
     ParamMappingStrip strip;
