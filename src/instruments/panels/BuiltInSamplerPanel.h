@@ -122,7 +122,6 @@ private:
 
     // The min/max overview of the shown sample, rebuilt when the sample changes.
     vt::panels::WaveformOverview overview;
-    const SamplerSample* overviewOf = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSamplerPanel)
 };

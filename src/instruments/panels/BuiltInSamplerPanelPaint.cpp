@@ -136,11 +136,8 @@ void BuiltInSamplerPanel::paintWaveform (juce::Graphics& g, juce::Rectangle<floa
     if (span < 1 || width < 1)
         return;
     const float* data = sample.data.getReadPointer (0);
-    if (overviewOf != &sample || overview.getSource() != data || overview.getLength() != length)
-    {
+    if (! overview.isBuiltFrom (data, length))
         overview = WaveformOverview (data, length);
-        overviewOf = &sample;
-    }
     const auto columns = waveformColumns (data, length, view.start, span, width, &overview);
     const float centre = area.getCentreY(), scale = 0.45f * area.getHeight();
     juce::Path top, bottom;

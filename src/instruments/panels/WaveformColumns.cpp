@@ -28,6 +28,19 @@ WaveformOverview::WaveformOverview (const float* data, int len) : source (data),
     blocks.reserve (static_cast<size_t> (length / blockSize + 1));
     for (int b = 0; b + blockSize <= length; b += blockSize)
         blocks.push_back (scan (data, b, b + blockSize));
+    if (length > 0)
+        for (int i = 0; i < numProbes; ++i)
+            probes.push_back (data[static_cast<long long> (length - 1) * i / (numProbes - 1)]);
+}
+
+bool WaveformOverview::isBuiltFrom (const float* data, int len) const noexcept
+{
+    if (data == nullptr || data != source || len != length || length <= 0)
+        return false;
+    for (int i = 0; i < numProbes; ++i)
+        if (data[static_cast<long long> (length - 1) * i / (numProbes - 1)] != probes[static_cast<size_t> (i)])
+            return false;
+    return true;
 }
 
 MinMax WaveformOverview::range (const float* data, int from, int to) const noexcept
@@ -56,7 +69,7 @@ std::vector<MinMax> waveformColumns (const float* data, int length, int viewStar
     std::vector<MinMax> columns (static_cast<size_t> (std::max (0, width)));
     if (data == nullptr || length < 1 || span < 1 || width < 1)
         return columns;
-    const bool useOverview = overview != nullptr && overview->getSource() == data && overview->getLength() == length;
+    const bool useOverview = overview != nullptr && overview->isBuiltFrom (data, length);
     const int spp = std::max (1, span / width);
     for (int i = 0; i < width; ++i)
     {

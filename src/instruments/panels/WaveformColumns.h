@@ -26,8 +26,14 @@ public:
     int getLength() const noexcept { return length; }
     const float* getSource() const noexcept { return source; }
 
+    /** Whether the overview was built from this data: the same address and length, and the
+        same values at a few spread positions (a new sample may reuse a freed one's memory). */
+    bool isBuiltFrom (const float* data, int length) const noexcept;
+
 private:
+    static constexpr int numProbes = 32;
     std::vector<MinMax> blocks;
+    std::vector<float> probes;
     const float* source = nullptr;
     int length = 0;
 };

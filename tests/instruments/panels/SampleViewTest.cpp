@@ -110,3 +110,17 @@ TEST (WaveformColumns, MinAndMaxStartAtZero)
     EXPECT_EQ (tail.size(), 100u);
     EXPECT_EQ (tail.back().max, 0.5f);
 }
+
+TEST (WaveformColumns, OverviewNoticesNewDataInTheSameMemory)
+{
+    std::vector<float> data (10'000, 0.25f);
+    const WaveformOverview overview (data.data(), 10'000);
+    EXPECT_TRUE (overview.isBuiltFrom (data.data(), 10'000));
+    EXPECT_FALSE (overview.isBuiltFrom (data.data(), 9'999));
+    // Another sample written into the same buffer must not be drawn from the old overview.
+    std::fill (data.begin(), data.end(), -0.5f);
+    EXPECT_FALSE (overview.isBuiltFrom (data.data(), 10'000));
+    const auto cols = waveformColumns (data.data(), 10'000, 0, 10'000, 10, &overview);
+    EXPECT_EQ (cols[3].min, -0.5f);
+    EXPECT_EQ (cols[3].max, 0.0f);
+}
