@@ -12,6 +12,7 @@
 
 class BuiltInSampler;
 class SamplerSample;
+struct SamplerRegion;
 
 /** The built-in sampler's panel: load a sample (LOAD or a drop), look at its waveform (wheel
     zooms, dragging pans), drag the play, loop and crossfade markers (Shift snaps to a zero
@@ -99,6 +100,7 @@ private:
     void paintFilterSection (juce::Graphics&);
     void paintWaveform (juce::Graphics&, juce::Rectangle<float>, const SamplerSample&);
     void paintMarkers (juce::Graphics&, juce::Rectangle<float>, const SamplerSample&);
+    void paintLoopRegion (juce::Graphics&, juce::Rectangle<float>, const SamplerSample&, const SamplerRegion&);
     void paintKnob (juce::Graphics&, const vt::panels::SamplerKnobPlace&);
     void paintSelector (juce::Graphics&, const vt::panels::SamplerSelectorPlace&);
     void dragMarker (juce::Point<float>, bool shift);

@@ -195,56 +195,7 @@ void BuiltInSamplerPanel::paintMarkers (juce::Graphics& g, juce::Rectangle<float
     markers.start = grab (sx);
     markers.end = grab (ex);
 
-    markers.loopStart = markers.loopEnd = markers.crossfade = {};
-    const juce::Colour sky (0xff38bdf8);
-    if (region.loopMode != 0)
-    {
-        const float ls = xOf (region.loopStart), le = xOf (region.loopEnd);
-        const float l = std::max (ls, area.getX()), r = std::min (le, area.getRight());
-        if (r > l)
-        {
-            g.setColour (juce::Colour (0x1438bdf8));
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (l, top, r, bottom));
-        }
-        g.setFont (getSemiBoldFont (7.0f));
-        for (const auto& [x, right] : { std::pair { ls, true }, std::pair { le, false } })
-            if (inside (x))
-            {
-                g.setColour (sky);
-                g.fillRect (x - 0.75f, top, 1.5f, area.getHeight());
-                g.drawText ("L", juce::Rectangle<float> (right ? x + 1.0f : x - 9.0f, bottom - 10.0f, 8.0f, 10.0f), juce::Justification::centred, false);
-            }
-        markers.loopStart = grab (ls);
-        markers.loopEnd = grab (le);
-
-        if (region.crossfadeLength > 0)
-        {
-            const float zl = std::max (xOf (region.loopEnd - region.crossfadeLength), area.getX());
-            const float zr = std::min (le, area.getRight());
-            if (zr > zl)
-            {
-                const juce::Rectangle<float> zone (zl, top, zr - zl, area.getHeight());
-                g.setGradientFill (juce::ColourGradient (sky.withAlpha (0.0f), zl, top, sky.withAlpha (0.2f), zr, top, false));
-                g.fillRect (zone);
-                g.saveState();
-                g.reduceClipRegion (zone.toNearestInt());
-                g.setColour (sky.withAlpha (0.15f));
-                for (float hx = zl; hx < zr; hx += 6.0f)
-                    g.drawLine (hx, bottom, hx + 0.3f * area.getHeight(), top, 0.5f);
-                g.restoreState();
-                g.setColour (juce::Colour (0xcc38bdf8));
-                g.drawText (juce::String (region.crossfadeLength) + " xf", juce::Rectangle<float> (zl, top, zr - zl, 10.0f), juce::Justification::centred, true);
-            }
-        }
-        markers.crossfade = { le - 4.0f, bottom - 10.0f, 8.0f, 8.0f };
-        if (inside (le))
-        {
-            g.setColour (juce::Colour (0xfff59e0b));
-            g.fillRoundedRectangle (markers.crossfade, 2.0f);
-            g.setColour (juce::Colour (0xfffbbf24));
-            g.drawRoundedRectangle (markers.crossfade, 2.0f, 1.0f);
-        }
-    }
+    paintLoopRegion (g, area, sample, region);
 
     const juce::Rectangle<float> badge (area.getX() + 4.0f, bottom - 18.0f, 50.0f, 14.0f);
     g.setColour (juce::Colour (0xcc000000));
@@ -252,6 +203,65 @@ void BuiltInSamplerPanel::paintMarkers (juce::Graphics& g, juce::Rectangle<float
     g.setColour (accent());
     g.setFont (getSemiBoldFont (9.0f));
     g.drawText ("Root: " + noteNameWithOctave (region.rootNote), badge, juce::Justification::centred, true);
+}
+
+void BuiltInSamplerPanel::paintLoopRegion (juce::Graphics& g, juce::Rectangle<float> area, const SamplerSample& sample, const SamplerRegion& region)
+{
+    const int length = sample.length;
+    const auto xOf = [&] (double frame) { return area.getX() + xOfFrame (view, length, frame, area.getWidth()); };
+    const auto inside = [&] (float x) { return x >= area.getX() && x <= area.getRight(); };
+    const auto grab = [&] (float x) { return juce::Rectangle<float> (x - 5.0f, area.getY(), 10.0f, area.getHeight()); };
+    const float top = area.getY(), bottom = area.getBottom();
+    markers.loopStart = markers.loopEnd = markers.crossfade = {};
+    const juce::Colour sky (0xff38bdf8);
+    if (region.loopMode == 0)
+        return;
+    const float ls = xOf (region.loopStart), le = xOf (region.loopEnd);
+    const float l = std::max (ls, area.getX()), r = std::min (le, area.getRight());
+    if (r > l)
+    {
+        g.setColour (juce::Colour (0x1438bdf8));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (l, top, r, bottom));
+    }
+    g.setFont (getSemiBoldFont (7.0f));
+    for (const auto& [x, right] : { std::pair { ls, true }, std::pair { le, false } })
+        if (inside (x))
+        {
+            g.setColour (sky);
+            g.fillRect (x - 0.75f, top, 1.5f, area.getHeight());
+            g.drawText ("L", juce::Rectangle<float> (right ? x + 1.0f : x - 9.0f, bottom - 10.0f, 8.0f, 10.0f), juce::Justification::centred, false);
+        }
+    markers.loopStart = grab (ls);
+    markers.loopEnd = grab (le);
+
+    if (region.crossfadeLength > 0)
+    {
+        const float zl = std::max (xOf (region.loopEnd - region.crossfadeLength), area.getX());
+        const float zr = std::min (le, area.getRight());
+        if (zr > zl)
+        {
+            const juce::Rectangle<float> zone (zl, top, zr - zl, area.getHeight());
+            g.setGradientFill (juce::ColourGradient (sky.withAlpha (0.0f), zl, top, sky.withAlpha (0.2f), zr, top, false));
+            g.fillRect (zone);
+            g.saveState();
+            g.reduceClipRegion (zone.toNearestInt());
+            g.setColour (sky.withAlpha (0.15f));
+            for (float hx = zl; hx < zr; hx += 6.0f)
+                g.drawLine (hx, bottom, hx + 0.3f * area.getHeight(), top, 0.5f);
+            g.restoreState();
+            g.setColour (juce::Colour (0xcc38bdf8));
+            g.drawText (juce::String (region.crossfadeLength) + " xf", juce::Rectangle<float> (zl, top, zr - zl, 10.0f), juce::Justification::centred, true);
+        }
+    }
+    markers.crossfade = { le - 4.0f, bottom - 10.0f, 8.0f, 8.0f };
+    if (inside (le))
+    {
+        g.setColour (juce::Colour (0xfff59e0b));
+        g.fillRoundedRectangle (markers.crossfade, 2.0f);
+        g.setColour (juce::Colour (0xfffbbf24));
+        g.drawRoundedRectangle (markers.crossfade, 2.0f, 1.0f);
+    }
+
 }
 
 void BuiltInSamplerPanel::paintSampleRow (juce::Graphics& g)

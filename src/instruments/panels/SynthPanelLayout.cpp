@@ -14,6 +14,29 @@ void placeRow (SynthPanelLayout& l, int firstKnob, int count, float centreX, flo
     for (int i = 0; i < count; ++i)
         l.knobTops[static_cast<size_t> (firstKnob + i)] = { left + spacing * i, top };
 }
+
+/** Oscillator: wave view, the tuning popover under it while open, then six knobs. */
+void placeOscillator (SynthPanelLayout& l, R view, bool popoverOpen)
+{
+    const auto& osc = l.sections[0];
+    const float viewW = view.getWidth(), viewH = view.getHeight();
+    l.waveView = view;
+    // The open popover takes its height from the wave view, so the knobs stay in their card.
+    if (popoverOpen)
+        l.waveView.setHeight (std::max (30.0f, viewH - 46.0f));
+    l.tuningIcon = { osc.getRight() - 24.0f, osc.getY(), 20.0f, 20.0f };
+    float knobTop = l.waveView.getBottom() + 8.0f;
+    if (popoverOpen)
+    {
+        l.popover = { l.waveView.getX() - 10.0f, l.waveView.getBottom() + 4.0f, viewW + 20.0f, 42.0f };
+        l.tuningValueBox = { l.popover.getX() + 48.0f, l.popover.getY() + 4.0f, 64.0f, 16.0f };
+        const float presetsLeft = l.popover.getCentreX() - (36.0f * 2.0f + 32.0f) / 2.0f;
+        for (size_t i = 0; i < 3; ++i)
+            l.presets[i] = { presetsLeft + 36.0f * static_cast<float> (i), l.popover.getY() + 25.0f, 32.0f, 12.0f };
+        knobTop += 46.0f;
+    }
+    placeRow (l, waveKnob, 6, osc.getCentreX(), std::min ((l.colW - 14.0f) / 6.0f, 56.0f), knobTop);
+}
 } // namespace
 
 SynthPanelLayout layoutSynthPanel (float W, float H, bool popoverOpen, float filterTitleWidth)
@@ -40,24 +63,7 @@ SynthPanelLayout layoutSynthPanel (float W, float H, bool popoverOpen, float fil
     const float viewH = std::max (30.0f, l.rowH - 120.0f);
     const auto viewIn = [&] (const R& s) { return R { s.getCentreX() - viewW / 2.0f, s.getY() + 28.0f, viewW, viewH }; };
 
-    // Oscillator: wave view, the tuning popover under it while open, then six knobs.
-    const auto& osc = l.sections[0];
-    l.waveView = viewIn (osc);
-    // The open popover takes its height from the wave view, so the knobs stay in their card.
-    if (popoverOpen)
-        l.waveView.setHeight (std::max (30.0f, viewH - 46.0f));
-    l.tuningIcon = { osc.getRight() - 24.0f, osc.getY(), 20.0f, 20.0f };
-    float knobTop = l.waveView.getBottom() + 8.0f;
-    if (popoverOpen)
-    {
-        l.popover = { l.waveView.getX() - 10.0f, l.waveView.getBottom() + 4.0f, viewW + 20.0f, 42.0f };
-        l.tuningValueBox = { l.popover.getX() + 48.0f, l.popover.getY() + 4.0f, 64.0f, 16.0f };
-        const float presetsLeft = l.popover.getCentreX() - (36.0f * 2.0f + 32.0f) / 2.0f;
-        for (size_t i = 0; i < 3; ++i)
-            l.presets[i] = { presetsLeft + 36.0f * static_cast<float> (i), l.popover.getY() + 25.0f, 32.0f, 12.0f };
-        knobTop += 46.0f;
-    }
-    placeRow (l, waveKnob, 6, osc.getCentreX(), std::min ((l.colW - 14.0f) / 6.0f, 56.0f), knobTop);
+    placeOscillator (l, viewIn (l.sections[0]), popoverOpen);
 
     // Unison: the spread view, then two knobs.
     const auto& uni = l.sections[1];
