@@ -1,5 +1,6 @@
 #pragma once
 #include "instruments/panels/PanelPainting.h"
+#include "instruments/panels/PanelText.h"
 #include "instruments/panels/SynthPanelLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +42,9 @@ public:
     void dragTo (juce::Point<float>);
     void release();
     void doubleClick (juce::Point<float>);
+
+    /** The time text of the envelope knobs ("0 ms", "500 ms", "1.50 s"). */
+    static juce::String formatTime (double seconds) { return vt::panels::formatTime (seconds); }
 
     /** The first knob painted whose centre lies within 30 px, or -1. */
     int hitTestKnob (juce::Point<float>) const noexcept;

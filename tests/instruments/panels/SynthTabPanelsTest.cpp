@@ -46,6 +46,16 @@ TEST (SynthTabPanels, TabsShowThePanelOfTheSourceAndTheSwitchesChangeIt)
     EXPECT_TRUE (e.builtInSynthPanel.isVisible());
     EXPECT_EQ (e.mappingStrip.getSynthName(), "Veltrancio Synth");
 
+    // A state load that picks the sampler and binds slot 1 shows both at the next tick.
+    processor.useSamplerMode.exchange (true);
+    processor.setParameterMapping (0, 3, "Cutoff");
+    processor.stateRestored.exchange (true);
+    e.tick();
+    EXPECT_TRUE (e.builtInSamplerPanel.isVisible());
+    EXPECT_FALSE (e.builtInSynthPanel.isVisible());
+    EXPECT_EQ (e.mappingStrip.getSynthName(), "Veltrancio Sampler");
+    EXPECT_EQ (e.mappingStrip.slotBox.getText(), "Cutoff");
+
     e.setActiveTab (VeltrancioAudioProcessorEditor::Tab::PianoRoll);
     EXPECT_FALSE (e.builtInSynthPanel.isVisible());
     EXPECT_FALSE (e.builtInSamplerPanel.isVisible());
