@@ -124,6 +124,12 @@ TEST (ParamMappingStrip, NameShowsOrHidesEveryControlAndColoursTheGuide)
         strip.setSynthInfo ("Some Synth", "guide", style);
         EXPECT_EQ (look->getColours(), colours) << style;
     }
+    // The component places its controls where the layout says.
+    EXPECT_EQ (strip.helpButton.getX(), 232);
+    EXPECT_EQ (strip.slotBox.getBounds(), juce::Rectangle<int> (260, 4, 180, 32));
+    EXPECT_EQ (strip.learnButton.getX(), 444);
+    EXPECT_EQ (strip.clearButton.getX(), 528);
+    EXPECT_EQ (strip.newSynthButton.getX(), 722);
     strip.setSynthInfo ({}, {}, 0);
     for (auto* c : controls)
         EXPECT_FALSE (c->isVisible());
