@@ -50,6 +50,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     wireHeader();
     addAndMakeVisible (*pianoRoll);
     addChildComponent (builtInSynthPanel);
+    wireInstrumentPanels();
     addAndMakeVisible (statusBar);
     synthTabButton.setLabel ("Synth");
 
@@ -283,6 +284,8 @@ void VeltrancioAudioProcessorEditor::resized()
     statusBar.setBounds (body.statusBar);
     statusBar.toFront (false);
     builtInSynthPanel.setBounds (body.synthView);
+    builtInSamplerPanel.setBounds (body.synthView);
+    mappingStrip.setBounds (body.mappingStrip);
     if (quickStartOverlay != nullptr)
         quickStartOverlay->setBounds (getLocalBounds());
 }
@@ -300,7 +303,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     if (t == Tab::PianoRoll)
     {
         pianoRoll->setVisible (true);
-        builtInSynthPanel.setVisible (false);
+        showInstrumentPanels (false);
         synthTabButton.setLabel (processor.useSamplerMode.load() ? "Sampler"
                                  : processor.useBuiltInSynth.load() ? "Built-in Synth"
                                                                     : "Synth");
@@ -309,7 +312,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     {
         pianoRoll->setVisible (false);
         synthTabButton.setLabel ("Piano Roll");
-        builtInSynthPanel.setVisible (true);
+        showInstrumentPanels (true);
     }
     resized();
     repaint();

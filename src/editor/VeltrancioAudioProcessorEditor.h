@@ -1,7 +1,9 @@
 #pragma once
-#include "editor/BuiltInSynthPanel.h"
 #include "editor/EditorEnvironment.h"
 #include "editor/EditorMenus.h"
+#include "instruments/panels/BuiltInSamplerPanel.h"
+#include "instruments/panels/BuiltInSynthPanel.h"
+#include "instruments/panels/ParamMappingStrip.h"
 #include "editor/HeaderButtons.h"
 #include "editor/OutputModePill.h"
 #include "editor/PlayheadTracking.h"
@@ -61,6 +63,9 @@ public:
     void tick() { timerCallback(); }
 
     void unloadSynthFromTab() {}
+    /** The synth panel's "Sampler" request and the sampler panel's "Synth" request. */
+    void useBuiltInSampler();
+    void switchToSynthFromSampler();
 
     // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
     // only while the window exists.
@@ -120,6 +125,8 @@ public:
     OutputModePill outputModePill;
     StatusBar statusBar;
     BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    ParamMappingStrip mappingStrip;
 
     bool quickStartVisible = false;
     bool quickStartDontShowAgain = false;
@@ -138,6 +145,8 @@ private:
     void toggleLocalPlayback();
     void paintWidgetShadow (juce::Graphics&, const juce::Component&) const;
     void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);
+    void wireInstrumentPanels();
+    void showInstrumentPanels (bool shown);
 
     // Timer steps (EditorTimer.cpp).
     void syncHeaderWidgets();
