@@ -7,8 +7,9 @@
 #include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
 
-/* What the piano roll asks of its window: local playback, the export choosers and the audio
-   export, saving the sketch and closing the hosted instrument's window. */
+/* What the piano roll (and the synth view's Reset Size) asks of its window: local playback,
+   the export choosers and the audio export, saving the sketch and closing the hosted
+   instrument's window. */
 
 namespace
 {
@@ -29,6 +30,8 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
     roll.onExportAudio = [this] { showExportAudioMenu(); };
     roll.onSaveSketch = [this] { getSketchFileCommands().showSaveSketchChooser(); };
     roll.onCloseHostedEditor = [this] { hostedPluginEditor.clearHostedEditor(); };
+    // The synth view's "Reset Size" belongs to the window too.
+    hostedPluginEditor.onResetSize = [this] { resetEditorSize(); };
 }
 
 void VeltrancioAudioProcessorEditor::toggleLocalPlayback (double startBeat)

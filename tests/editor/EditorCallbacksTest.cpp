@@ -121,6 +121,10 @@ TEST (EditorCallbacks, ResetSizeIsUnscaled)
     w.e().resetEditorSize();
     EXPECT_EQ (w.e().getWidth(), 900);
     EXPECT_EQ (w.e().getHeight(), 700);
+    w.e().setSize (1300, 900);
+    w.e().hostedPluginEditor.onResetSize(); // the synth view's "Reset Size"
+    EXPECT_EQ (w.e().getBounds().getWidth(), 900);
+    EXPECT_EQ (w.e().getHeight(), 700);
 }
 
 TEST (EditorTimer, ArmedLanesReachTheAudioListOnlyWhenSomethingChanged)
