@@ -21,6 +21,17 @@ juce::Component& hostSomething (VeltrancioAudioProcessorEditor& e)
     e.hostedPluginEditor.setHostedEditor (new juce::Component());
     return *e.hostedPluginEditor.getHostedEditor();
 }
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+    return true;
+}
 } // namespace
 
 TEST (RollCallbacks, PlaybackToggleStartsAtTheGivenBeatAndStops)
@@ -154,6 +165,14 @@ TEST (FileMenu, VisualizerItemTicksAndToggles)
     EXPECT_FALSE (p.captureEnabled.load());
     w.e().showFileMenu();
     EXPECT_EQ (vt::test::findItem (env.shownItems(), FileMenuId::visualizer)->text, "Visualizer  (O)");
+
+    // The panel's own close control closes it once its handler has returned.
+    roll.toggleVisualizer();
+    ASSERT_NE (roll.visualizer, nullptr);
+    roll.visualizer->onClose();
+    EXPECT_NE (roll.visualizer, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return roll.visualizer == nullptr; }));
+    EXPECT_FALSE (p.captureEnabled.load());
 }
 
 TEST (FileMenu, TheVisualizerFollowsTheActiveNote)
