@@ -7,9 +7,9 @@
 #include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
 
-/* What the piano roll (and the synth view's Reset Size) asks of its window: local playback,
-   the export choosers and the audio export, saving the sketch and closing the hosted
-   instrument's window. */
+/* What the piano roll and the synth view's widgets ask of their window: local playback, the
+   export choosers and the audio export, saving the sketch, the hosted instrument's window,
+   the window size, the MIDI settings and the set-up guide. */
 
 namespace
 {
@@ -30,8 +30,21 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
     roll.onExportAudio = [this] { showExportAudioMenu(); };
     roll.onSaveSketch = [this] { getSketchFileCommands().showSaveSketchChooser(); };
     roll.onCloseHostedEditor = [this] { hostedPluginEditor.clearHostedEditor(); };
-    // The synth view's "Reset Size" belongs to the window too.
+}
+
+void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()
+{
     hostedPluginEditor.onResetSize = [this] { resetEditorSize(); };
+    builtInSynthPanel.midiOutputEnabled = processor.midiOutputEnabled.load();
+    builtInSynthPanel.onMidiSettings = [this] { showRoutingDialog(); };
+    mappingStrip.midiOutputEnabled = processor.midiOutputEnabled.load();
+    mappingStrip.onShowGuide = [this] (juce::String name, juce::String text) { showMpeGuide (name, text); };
+    mappingStrip.onOpenRouting = [this] { showRoutingDialog(); };
+    setSynthPanelMidiOutput = [this] (bool on) {
+        builtInSynthPanel.midiOutputEnabled = on;
+        mappingStrip.midiOutputEnabled = on;
+        builtInSynthPanel.repaint();
+    };
 }
 
 void VeltrancioAudioProcessorEditor::toggleLocalPlayback (double startBeat)

@@ -54,6 +54,8 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     addAndMakeVisible (*pianoRoll);
     addChildComponent (builtInSynthPanel);
     addChildComponent (hostedPluginEditor);
+    wireInstrumentPanels();
+    wireSynthViewCallbacks();
     addAndMakeVisible (statusBar);
     synthTabButton.setLabel ("Synth");
 
@@ -274,6 +276,8 @@ void VeltrancioAudioProcessorEditor::resized()
     statusBar.setBounds (body.statusBar);
     statusBar.toFront (false);
     builtInSynthPanel.setBounds (body.synthView);
+    builtInSamplerPanel.setBounds (body.synthView);
+    mappingStrip.setBounds (body.mappingStrip);
     if (quickStartOverlay != nullptr)
         quickStartOverlay->setBounds (getLocalBounds());
 }
@@ -291,7 +295,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     if (t == Tab::PianoRoll)
     {
         pianoRoll->setVisible (true);
-        builtInSynthPanel.setVisible (false);
+        showInstrumentPanels (false);
         synthTabButton.setLabel (processor.useSamplerMode.load() ? "Sampler"
                                  : processor.useBuiltInSynth.load() ? "Built-in Synth"
                                                                     : "Synth");
@@ -300,7 +304,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     {
         pianoRoll->setVisible (false);
         synthTabButton.setLabel ("Piano Roll");
-        builtInSynthPanel.setVisible (true);
+        showInstrumentPanels (true);
     }
     resized();
     repaint();

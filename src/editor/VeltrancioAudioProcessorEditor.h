@@ -1,7 +1,9 @@
 #pragma once
-#include "editor/BuiltInSynthPanel.h"
 #include "editor/EditorEnvironment.h"
 #include "editor/EditorMenus.h"
+#include "instruments/panels/BuiltInSamplerPanel.h"
+#include "instruments/panels/BuiltInSynthPanel.h"
+#include "instruments/panels/ParamMappingStrip.h"
 #include "editor/HeaderButtons.h"
 #include "editor/HostedPluginEditor.h"
 #include "editor/OutputModePill.h"
@@ -63,6 +65,9 @@ public:
     void tick() { timerCallback(); }
 
     void unloadSynthFromTab() {}
+    /** The synth panel's "Sampler" request and the sampler panel's "Synth" request. */
+    void useBuiltInSampler();
+    void switchToSynthFromSampler();
 
     // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
     // only while the window exists.
@@ -115,8 +120,8 @@ public:
     vt::editor::RoutingEffects routingEffects;
     /** Polled once a tick: the MIDI debug log's marker files and flush (when one exists). */
     std::function<void()> pollDebugLog;
-    /** Sets the built-in synth panel's MIDI-output flag and repaints the panel (the panel's
-        owner fills it); the MIDI settings call it on every change and when they close. */
+    /** Sets the built-in synth panel's MIDI-output flag and repaints the panel; the MIDI
+        settings call it on every change and when they close. */
     std::function<void (bool enabled)> setSynthPanelMidiOutput;
     /** Runs the deep plug-in scan after a scan folder was added (the synth browser sets it). */
     std::function<void()> onScanFoldersChanged;
@@ -136,6 +141,8 @@ public:
     OutputModePill outputModePill;
     StatusBar statusBar;
     BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    ParamMappingStrip mappingStrip;
     HostedPluginEditor hostedPluginEditor;
 
     bool quickStartVisible = false;
@@ -149,6 +156,7 @@ private:
     void timerCallback() override;
     void wireHeader();
     void wireRollCallbacks();
+    void wireSynthViewCallbacks();
     void copyExportTo (const juce::File& chosen, bool mpe);
     void attachHoverHints();
     void copyTransportIntoRoll();
@@ -157,6 +165,8 @@ private:
     void toggleLocalPlayback();
     void paintWidgetShadow (juce::Graphics&, const juce::Component&) const;
     void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);
+    void wireInstrumentPanels();
+    void showInstrumentPanels (bool shown);
 
     // Timer steps (EditorTimer.cpp).
     void syncHeaderWidgets();

@@ -204,7 +204,13 @@ TEST (RoutingDialog, HidesTheHostedWindowAndTellsTheSynthPanel)
     auto& e = w.e();
     auto& hosted = hostSomething (e);
     std::vector<bool> panelFlags;
-    e.setSynthPanelMidiOutput = [&] (bool on) { panelFlags.push_back (on); };
+    EXPECT_TRUE (e.builtInSynthPanel.midiOutputEnabled) << "the panel starts with the processor's value";
+    auto setPanelFlag = e.setSynthPanelMidiOutput;
+    ASSERT_TRUE (setPanelFlag);
+    e.setSynthPanelMidiOutput = [&, setPanelFlag] (bool on) {
+        panelFlags.push_back (on);
+        setPanelFlag (on);
+    };
 
     // On the piano-roll tab the hosted window stays hidden after the dialog.
     e.showRoutingDialog();
@@ -220,10 +226,21 @@ TEST (RoutingDialog, HidesTheHostedWindowAndTellsTheSynthPanel)
     d.pressAt (d.toggleRects[0].getCentre().toInt()); // MIDI output off
     EXPECT_EQ (panelFlags, (std::vector<bool> { true, false }));
     EXPECT_FALSE (p.midiOutputEnabled.load());
+    EXPECT_FALSE (e.builtInSynthPanel.midiOutputEnabled);
+    EXPECT_FALSE (e.mappingStrip.midiOutputEnabled);
     e.closeRoutingDialog();
     EXPECT_EQ (panelFlags.back(), false) << "closing gives the panel the processor's value";
     EXPECT_FALSE (e.hostedPluginEditor.isHiddenForDialog());
     EXPECT_TRUE (hosted.isVisible());
+
+    // The synth panel and the mapping strip open the same dialog.
+    for (const auto& open : { e.builtInSynthPanel.onMidiSettings, e.mappingStrip.onOpenRouting })
+    {
+        ASSERT_TRUE (open);
+        open();
+        EXPECT_NE (e.getRoutingDialog(), nullptr);
+        e.closeRoutingDialog();
+    }
 }
 
 TEST (MpeGuide, StepsFromTheGuideNote)
@@ -260,7 +277,8 @@ TEST (MpeGuide, ReplacesAnEarlierGuideAndClosesOnlyOnItsControls)
     auto& hosted = hostSomething (e);
 
     e.showMpeGuide ("First", "a, b");
-    e.showMpeGuide ("Vital", "Menu > MPE Enabled, Menu > MPE Pitch Bend: 48");
+    ASSERT_TRUE (e.mappingStrip.onShowGuide);
+    e.mappingStrip.onShowGuide ("Vital", "Menu > MPE Enabled, Menu > MPE Pitch Bend: 48"); // the strip's guide card
     EXPECT_FALSE (hosted.isVisible());
     auto* d = e.getMpeGuide();
     ASSERT_NE (d, nullptr);
