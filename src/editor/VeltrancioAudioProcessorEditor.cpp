@@ -6,8 +6,10 @@
 #include "editor/GlobalSettings.h"
 #include "editor/HostKeyForwarding.h"
 #include "editor/ModeOnboardingDialog.h"
+#include "editor/MpeGuideDialog.h"
 #include "editor/QuickStartPanel.h"
 #include "editor/RoutingDialog.h"
+#include "files/AudioRenderCommands.h"
 #include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -48,9 +50,12 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     addChildComponent (updateBanner);
     wireHeader();
+    wireRollCallbacks();
     addAndMakeVisible (*pianoRoll);
     addChildComponent (builtInSynthPanel);
+    addChildComponent (hostedPluginEditor);
     wireInstrumentPanels();
+    wireSynthViewCallbacks();
     addAndMakeVisible (statusBar);
     synthTabButton.setLabel ("Synth");
 
@@ -222,20 +227,7 @@ void VeltrancioAudioProcessorEditor::toggleRecordArm()
 
 void VeltrancioAudioProcessorEditor::toggleLocalPlayback()
 {
-    if (! processor.outputEnabled.load())
-    {
-        vt::editor::showOutputDisabledHint (*pianoRoll);
-        return;
-    }
-    auto& roll = *pianoRoll;
-    // Recording freezes the playback end where it was at the start; stopping releases it.
-    const bool wasPlaying = processor.localPlayActive.load();
-    if (! wasPlaying && processor.recordingState.armed.load())
-        roll.recordingEndBeat = roll.getPlaybackEndBeat();
-    processor.toggleLocalPlayback (roll.markerBeat);
-    if (wasPlaying)
-        roll.recordingEndBeat = 0.0;
-    roll.wakeTimer();
+    toggleLocalPlayback (pianoRoll->markerBeat);
 }
 
 void VeltrancioAudioProcessorEditor::resized()
