@@ -116,9 +116,10 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         v.reset();
     noteToVoice.fill (255);
 
-    pendingTriggerNotes.reserve (512);
+    // Trigger copies are assigned over prepared notes, so a block copies curves without allocating.
+    pendingTriggerNotes.reserve (512, 8);
     triggerPlaybackNotes.reserve (512);
-    cueWindowNotes.reserve (512);
+    cueWindowNotes.reserve (512, 8);
     outMidi.ensureSize (32768);
     triggerPassMidi.ensureSize (32768);
     // The audio side takes the published cues and routes now, before the first block.

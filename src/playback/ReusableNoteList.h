@@ -12,11 +12,18 @@
 class ReusableNoteList
 {
 public:
-    /** Message thread, before the audio starts: room for `count` copies without growing. */
-    void reserve (std::size_t count)
+    /** Message thread, before the audio starts: room for `count` copies without growing, each
+        made ready for notes of up to `curvePoints` points per curve. */
+    void reserve (std::size_t count, std::size_t curvePoints = 0)
     {
         live.reserve (count);
         spare.reserve (count);
+        while (live.size() + spare.size() < count)
+        {
+            auto& n = spare.emplace_back();
+            for (auto* curve : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
+                curve->reserve (curvePoints);
+        }
     }
 
     void clear() noexcept
