@@ -6,6 +6,7 @@
 #include "editor/SkinManager.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/MidiDebugLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,7 @@ void setAndRepaint (juce::Component& c, T& field, T value)
 
 void VeltrancioAudioProcessorEditor::timerCallback()
 {
+    MidiDebugLog::instance().serviceFromTimer();
     applyMenuColours();
     syncHeaderWidgets();
     if (quickStartVisible && quickStartFade < 1.0f)
@@ -82,6 +84,7 @@ void VeltrancioAudioProcessorEditor::timerCallback()
 
 void VeltrancioAudioProcessorEditor::takeRecordings()
 {
+    processor.applyLearnedTriggerKey();
     auto& roll = *pianoRoll;
     const auto notes = vt::editor::drainRecordedNotes (processor);
     for (const int id : notes)

@@ -7,6 +7,7 @@
 #include "editor/HostKeyForwarding.h"
 #include "editor/QuickStartPanel.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/GamepadManager.h"
 
 /** Puts a widget's hint into the status bar while the pointer is over it. */
 struct VeltrancioAudioProcessorEditor::HoverHint : public juce::MouseListener
@@ -56,11 +57,24 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     vt::web::startUpdateCheck();
     startTimer (33);
+
+    // A game controller drives the roll only in the standalone application.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && GamepadManager::getInstance().start())
+        GamepadManager::getInstance().setCallback ([roll = juce::Component::SafePointer<PianoRollEditor> (pianoRoll.get())] (
+                                                       const GamepadState& state, const ButtonEdges& edges) {
+            if (roll != nullptr)
+                roll->handleGamepad (state, edges);
+        });
 }
 
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
     stopTimer();
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        GamepadManager::getInstance().setCallback ({});
+        GamepadManager::getInstance().stop();
+    }
     // An offline render that outlives its window leaves the output switched back on.
     if (renderInProgress)
     {
