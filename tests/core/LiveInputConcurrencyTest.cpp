@@ -20,9 +20,10 @@ TEST (LiveInputConcurrency, MessageThreadEditsWhileTheAudioThreadPlaysAndRecords
     p.triggerPolyMode.store (1);
     p.recordingState.armed.store (true);
     p.recordingState.mpeMode.store (true);
-    TriggerCue any;
-    any.anyKey = true;
-    p.triggerCues = { any, any };
+    TriggerCue first, second;
+    first.note = 40;
+    second.note = 41;
+    p.triggerCues = { first, second };
     p.publishTriggerCues();
 
     std::atomic<bool> done { false };
@@ -34,13 +35,15 @@ TEST (LiveInputConcurrency, MessageThreadEditsWhileTheAudioThreadPlaysAndRecords
         for (int b = 0; b < 3000; ++b)
         {
             midi.clear();
+            // Trigger keys (40..55; learned keys stay among them) hand over to each other, so
+            // playback runs and the recorder takes the member-channel note on key 70.
             const int key = 40 + b % 16;
             midi.addEvent (juce::MidiMessage::noteOn (2, key, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (2, 40 + (b + 15) % 16), 1);
             midi.addEvent (juce::MidiMessage::channelPressureChange (2, b % 128), 10);
             midi.addEvent (juce::MidiMessage::noteOn (5, 70, (juce::uint8) 90), 20);
             midi.addEvent (juce::MidiMessage::pitchWheel (5, 8192 + b % 3000), 30);
             midi.addEvent (juce::MidiMessage::noteOff (5, 70), 200);
-            midi.addEvent (juce::MidiMessage::noteOff (2, key), 250);
             buffer.clear();
             p.processBlock (buffer, midi);
             blocks.store (b + 1);
