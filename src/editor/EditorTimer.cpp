@@ -4,6 +4,8 @@
 #include "editor/GlobalSettings.h"
 #include "editor/RecordingDrain.h"
 #include "editor/SkinManager.h"
+#include "editor/ModeOnboardingDialog.h"
+#include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "platform/MidiDebugLog.h"
@@ -45,7 +47,11 @@ void setAndRepaint (juce::Component& c, T& field, T value)
 
 void VeltrancioAudioProcessorEditor::timerCallback()
 {
+    // The debug log is the process's own; a window may add its own polling hook too.
     MidiDebugLog::instance().serviceFromTimer();
+    if (pollDebugLog)
+        pollDebugLog();
+    serveStateDumpMarker();
     applyMenuColours();
     syncHeaderWidgets();
     if (quickStartVisible && quickStartFade < 1.0f)
@@ -74,12 +80,14 @@ void VeltrancioAudioProcessorEditor::timerCallback()
 
     applyRestoredState();
     mirrorIntoProcessor();
+    handArmedLanesToAudio();
     movePlayhead (playing, fast, position);
 
     const int wanted = vt::editor::timerIntervalFor (fast);
     if (vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
     takeRecordings();
+    completeCcLearn();
 }
 
 void VeltrancioAudioProcessorEditor::takeRecordings()
@@ -201,10 +209,13 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
         return;
     auto& roll = *pianoRoll;
     roll.restoreViewState (processor.rollView, processor.rollDisplay);
+    roll.customNoteSettings = processor.customNoteSettings;
     copyTransportIntoRoll();
     roll.syncFromStore();
     roll.updateKeyboardWidth();
     roll.repaint();
+    // A loaded state may change the sound source and the slots' bindings.
+    showInstrumentPanels (activeTab == Tab::Synth);
 }
 
 void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()

@@ -8,12 +8,15 @@
 #include "pianoroll/commands/ChordPreview.h"
 #include "pianoroll/commands/RollAuditionState.h"
 #include "pianoroll/commands/StampSettings.h"
+#include "pianoroll/panels/ExportPanelState.h"
 #include "pianoroll/panels/ExpressionPanelState.h"
 #include "pianoroll/panels/LinkPanelLayout.h"
 #include "pianoroll/panels/LinkPanelState.h"
 #include "pianoroll/panels/NoteDesignState.h"
+#include "pianoroll/panels/RecordTargetState.h"
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
+#include "pianoroll/panels/ShortcutOverlayState.h"
 #include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
 #include "pianoroll/commands/KeyboardMidiState.h"
@@ -36,6 +39,7 @@
 #include "pianoroll/view/RollPaintCaches.h"
 #include "pianoroll/view/RollSketchCopy.h"
 #include "pianoroll/view/RollTransportState.h"
+#include "pianoroll/view/VisualizerState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,6 +97,10 @@ class PianoRollEditor : public juce::Component,
                         public RollChromeState,
                         public NavigatorState,
                         public BrushStrokeState,
+                        public ExportPanelState,
+                        public ShortcutOverlayState,
+                        public RecordTargetState,
+                        public VisualizerState,
                         public KeyboardMidiState
 {
 public:
@@ -139,6 +147,9 @@ public:
     void boxSelectNotes();
     /** Steps the tool through Pencil..Stamp (delta -1 or +1), wrapping. */
     void cycleTool (int delta);
+
+    /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
+    void toggleVisualizer();
     void resetTransientDragState();
     /** Starts the roll's timer when it is not running (input handlers, timed actions). */
     void wakeTimer();
