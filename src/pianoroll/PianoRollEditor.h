@@ -20,6 +20,7 @@
 #include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/ChromeGestureState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
+#include "pianoroll/commands/KeyboardMidiState.h"
 #include "pianoroll/tools/PencilGestureState.h"
 #include "pianoroll/tools/PerformGestureState.h"
 #include "pianoroll/tools/PointerEvent.h"
@@ -64,6 +65,9 @@ class VeltrancioAudioProcessor;
     syncFromStore refreshes when the store's change counter moved; every edit goes to the
     store first. Preview MIDI leaves through a PreviewSink (the processor's preview queue);
     clocks, key state and shared settings come from a RollEnvironment. */
+struct GamepadState;
+struct ButtonEdges;
+
 class PianoRollEditor : public juce::Component,
                         public juce::FileDragAndDropTarget,
                         public juce::SettableTooltipClient,
@@ -98,7 +102,8 @@ class PianoRollEditor : public juce::Component,
                         public ShortcutOverlayState,
                         public RecordTargetState,
                         public VisualizerState,
-                        public ChromeGestureState
+                        public ChromeGestureState,
+                        public KeyboardMidiState
 {
 public:
     using Tool = RollTool;
@@ -126,6 +131,25 @@ public:
     void selectTool (Tool);
     void setScaleHighlight (bool on, int root, int index);
     void showMpeRecordingPanel();
+    /** Opens the computer-keyboard dialog, or brings the open one to the front. */
+    void showKeyboardMidiDialog();
+    /** Note-offs for every held computer-keyboard key (ascending key codes), maps emptied. */
+    void releaseKeyboardMidiNotes();
+
+    // ======== Game controller (tools/GamepadHandling.cpp, tools/GamepadSelectionMenu.cpp) ========
+
+    /** One poll of the controller (message thread). */
+    void handleGamepad (const GamepadState&, const ButtonEdges&);
+    /** The menu of actions on the selected notes at the controller's cursor (none selected: nothing). */
+    void showSelectionMenu();
+    void onSelectionMenuResult (int id);
+    /** One undo step, then every selected note removed; with none selected, clears the active note and points. */
+    void deleteSelectedNotes();
+    /** Selects the non-ghost notes in the box from the marquee anchor to the cursor. */
+    void boxSelectNotes();
+    /** Steps the tool through Pencil..Stamp (delta -1 or +1), wrapping. */
+    void cycleTool (int delta);
+
     /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
     void toggleVisualizer();
     void resetTransientDragState();
@@ -459,6 +483,10 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
 private:
+    void moveGamepadCursor (const GamepadState&, const ButtonEdges&, double step, std::int64_t now);
+    void gamepadPressA (const GamepadState&, const ButtonEdges&, float x, float y);
+    void gamepadHoldA (const GamepadState&, const ButtonEdges&, double step);
+    void gamepadMarquee (const GamepadState&);
     // Timer steps (view/RollTimer.cpp).
     void serveLinkMirroring();
     void serveLinkStatusFade();
@@ -553,3 +581,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };
+
+/** The MIDI note a computer key plays on this roll (its octave, the global layout), or -1. */
+int keyToMidiNote (const PianoRollEditor& roll, int keyCode);
