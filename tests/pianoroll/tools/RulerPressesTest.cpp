@@ -195,8 +195,8 @@ TEST (RulerPresses, CueHandlesMoveWithinTheirLimitsAndArePublished)
         EXPECT_NEAR (cue.loopDur, cue.endBeat - cue.beat, 1e-9) << c.what;
         EXPECT_NEAR (cue.loopBack, c.loopBack, 1e-9) << c.what;
         EXPECT_EQ (processor.triggerCues, dialog.cues) << c.what << ": the processor has what the dialog shows";
-        std::lock_guard lock (processor.triggerCueMutex);
-        EXPECT_EQ (processor.triggerCuesHandoff, dialog.cues) << c.what << ": and it is handed to the audio thread";
+        // No block runs here, so the test may take the audio thread's side of the hand-over.
+        EXPECT_EQ (processor.triggerSetup.acquire().cues, dialog.cues) << c.what << ": and it is handed to the audio thread";
     }
     EXPECT_FALSE (f.roll.timeRangeOn);
 
