@@ -126,7 +126,8 @@ TEST (StoreCurveGestures, LevelCurveSetsEveryPointAndRejectsNonFinite)
     store.setPitchCurveLevel (id, std::numeric_limits<double>::infinity());
     EXPECT_DOUBLE_EQ (store.findNote (id)->PP[1].value, 3.0);
     store.setPitchCurveLevel (id, -13.6);
-    for (const auto& p : store.findNote (id)->PP)
+    const auto level = store.findNote (id).value();
+    for (const auto& p : level.PP)
         EXPECT_DOUBLE_EQ (p.value, -13.6);
     EXPECT_EQ (store.findNote (id)->nn, 62);
 }
