@@ -418,6 +418,10 @@ public:
     void showPitchPointMenu (int noteId, int pointIndex, float x, float y);
     /** Acts on a pitch-point menu choice for the points the menu was built for. */
     void onPitchPointMenuResult (int itemId, const std::set<std::pair<int, int>>& menuPoints);
+    /** The menu of an expression LFO segment (the expression panel's right press): it acts
+        on that note's expression LFO list, never on its pitch LFOs. */
+    void showExprLfoMenu (int noteId, int segmentIndex, juce::Point<float> at);
+    void onExprLfoMenuResult (int itemId, int noteId, int segmentIndex);
 
     // ======== Set Pitch editor (tools/SetPitchEditor.cpp, tools/SetPitchEditorPainter.cpp) ========
 

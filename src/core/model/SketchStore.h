@@ -299,6 +299,9 @@ public:
     /** Every pitch point at one value with its time clamped to 0..1 (stable re-sort): a
         level curve. One change; a non-finite value changes nothing. */
     void setPitchCurveLevel (int id, double value);
+    /** Writes an expression LFO's generated points into its curve (pressure, slide or pan by
+        its type, edited flag set) in place of the points it covers, and removes it. */
+    void bakeExprLfo (int id, int segmentIndex);
 
     // LFO and chop bake and clear.
     void bakePitchLfo (int id, int segmentIndex);

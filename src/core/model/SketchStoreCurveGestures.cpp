@@ -117,3 +117,32 @@ void SketchStore::setPitchCurveLevel (int id, double value)
     std::stable_sort (n->PP.begin(), n->PP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
     markChangedLocked();
 }
+
+void SketchStore::bakeExprLfo (int id, int segmentIndex)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr || segmentIndex < 0 || static_cast<std::size_t> (segmentIndex) >= n->ExprLFO.size())
+        return;
+    const auto seg = n->ExprLFO.begin() + segmentIndex;
+    auto& curve = seg->type == 0 ? n->PressP : (seg->type == 1 ? n->SlideP : n->PanP);
+    auto& edited = seg->type == 0 ? n->prEd : (seg->type == 1 ? n->slEd : n->paEd);
+    if (! seg->EAP.empty())
+    {
+        std::vector<PitchPoint> baked;
+        for (const auto& p : curve)
+            if (p.t < seg->t0 - 0.0001 || p.t > seg->t1 + 0.0001)
+                baked.push_back (p);
+        for (auto p : seg->EAP)
+            if (finitePoint (p))
+            {
+                p.value = std::clamp (p.value, 0.0, 1.0);
+                baked.push_back (p);
+            }
+        std::stable_sort (baked.begin(), baked.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+        curve = std::move (baked);
+        edited = true;
+    }
+    n->ExprLFO.erase (seg);
+    markChangedLocked();
+}

@@ -250,3 +250,28 @@ void PianoRollEditor::onPitchPointMenuResult (int itemId, const std::set<std::pa
     }
     repaint();
 }
+
+void PianoRollEditor::showExprLfoMenu (int noteId, int segmentIndex, juce::Point<float> at)
+{
+    juce::Component::SafePointer<Roll> safe (this);
+    environment->showMenu (*this, vt::roll::buildLfoSegmentMenu(), at, [safe, noteId, segmentIndex] (int id) {
+        if (safe != nullptr)
+            safe->onExprLfoMenuResult (id, noteId, segmentIndex);
+    });
+}
+
+void PianoRollEditor::onExprLfoMenuResult (int itemId, int noteId, int segmentIndex)
+{
+    const auto* n = findRollNote (noteId);
+    if (n == nullptr || segmentIndex < 0 || segmentIndex >= static_cast<int> (n->ExprLFO.size()))
+        return;
+    switch (itemId)
+    {
+        case 1: launch (*this, "showExpressionLfoDialog", noteId, segmentIndex, segmentIndex); return;
+        case 2: sketchStore->pushUndoSnapshot(); sketchStore->bakeExprLfo (noteId, segmentIndex); break;
+        case 3: sketchStore->pushUndoSnapshot(); sketchStore->removeExprLfo (noteId, segmentIndex); break;
+        default: return;
+    }
+    syncFromStore();
+    repaint();
+}

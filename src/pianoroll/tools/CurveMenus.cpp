@@ -65,4 +65,13 @@ juce::PopupMenu buildPitchPointMenu (int selectedCount, bool pitchCopied, bool s
         m.addItem (6, "Add LFO...");
     return m;
 }
+
+juce::PopupMenu buildLfoSegmentMenu()
+{
+    juce::PopupMenu m;
+    m.addItem (1, "Edit LFO");
+    m.addItem (2, "Bake LFO to Points");
+    m.addItem (3, "Delete LFO");
+    return m;
+}
 } // namespace vt::roll

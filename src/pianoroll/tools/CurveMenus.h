@@ -19,4 +19,6 @@ juce::PopupMenu buildMultiNoteMenu (const MultiNoteMenuFacts&);
 juce::PopupMenu buildGhostNoteMenu();
 /** `sameNote`: every selected point belongs to one note ("Add LFO..." needs two or more). */
 juce::PopupMenu buildPitchPointMenu (int selectedCount, bool pitchCopied, bool sameNote);
+/** The menu of a note's LFO segment: 1 "Edit LFO", 2 "Bake LFO to Points", 3 "Delete LFO". */
+juce::PopupMenu buildLfoSegmentMenu();
 } // namespace vt::roll

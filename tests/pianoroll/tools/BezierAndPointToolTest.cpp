@@ -137,3 +137,42 @@ TEST (PointTool, MarqueeReplacesOrAddsAndSkipsGhosts)
     f.release (f.xAt (-0.2), bottom, shift);
     EXPECT_EQ (f.roll.selectedPoints, (std::set<std::pair<int, int>> { { a, 0 }, { a, 1 }, { b, 0 }, { b, 1 } }));
 }
+
+TEST (PointTool, BoxMoveKeepsValuesInTheBendRangeAndPitchesInRange)
+{
+    CurveFixture f;
+    f.roll.currentTool = RollTool::point;
+    f.roll.zoomY = 0.5f;
+    f.roll.scrollY = 0.0f;
+    const int id = f.curvedNote (110, 0.0, 4.0, { { 0.0, 0.0 }, { 0.5, 5.0 }, { 1.0, 10.0 } });
+    f.roll.selectedPoints = { { id, 0 }, { id, 1 }, { id, 2 } };
+    const auto c = f.pointAt (id, 1);
+    ASSERT_EQ (f.roll.hitTestPointSelectionHandle (c.x, c.y), 8);
+    f.press (c.x, c.y, alt);
+    f.drag (c.x, c.y - 20.0f * f.roll.getRowHeight(), alt);
+    for (const auto& p : f.stored (id).PP)
+        EXPECT_LE (110 + p.value, 127.0 + 1e-9);
+    f.drag (c.x, c.y + 80.0f * f.roll.getRowHeight(), alt);
+    for (const auto& p : f.stored (id).PP)
+        EXPECT_GE (p.value, -48.0);
+    EXPECT_EQ (f.roll.hoverHintText, "Max pitch bend range reached (+/-48st)");
+    f.release (c.x, c.y, alt);
+}
+
+TEST (PointTool, AddPitchPointsModifierAddsOnlyOnASelectedNote)
+{
+    CurveFixture f;
+    f.roll.currentTool = RollTool::point;
+    f.roll.pitchSnapOn = false;
+    const int id = f.addNote (60, 0.0, 2.0);
+    f.roll.activeNoteId = -1;
+    f.click (f.xAt (1.0), f.yAt (60), alt);
+    EXPECT_TRUE (f.stored (id).PP.empty()) << "not on an unselected note";
+    f.roll.selectedNoteIds = { id };
+    f.click (f.xAt (1.0), f.yAt (60) - 0.4f * f.roll.getRowHeight(), alt);
+    const auto n = f.stored (id);
+    ASSERT_EQ (n.PP.size(), 3u);
+    EXPECT_DOUBLE_EQ (n.PP[1].t, 0.5);
+    EXPECT_NEAR (n.PP[1].value, 0.4, 1e-6);
+    EXPECT_TRUE (n.PP[2].org);
+}

@@ -90,3 +90,40 @@ TEST (CurveMenus, GhostNoteMenuUnghosts)
     EXPECT_FALSE (f.stored (id).ghosted);
     EXPECT_EQ (f.roll.activeNoteId, id);
 }
+
+TEST (CurveMenus, ExpressionLfoMenuActsOnTheExpressionList)
+{
+    CurveFixture f;
+    NoteData n;
+    n.PressP = { { 0.0, 0.2 }, { 0.5, 0.2 }, { 1.0, 0.2 } };
+    LfoSegment pitchLfo;
+    n.LFO = { pitchLfo };
+    ExprLfoSegment e;
+    e.type = 0;
+    e.t0 = 0.25;
+    e.t1 = 0.75;
+    e.EAP = { { 0.25, 0.9 }, { 0.5, 0.1 }, { 0.75, 0.9 } };
+    n.ExprLFO = { e };
+    const int id = f.store.insertNote (n);
+    f.roll.syncFromStore();
+    f.roll.showExprLfoMenu (id, 0, { 5.0f, 5.0f });
+    EXPECT_EQ (f.lastMenuItems(), (std::vector<juce::String> { "Edit LFO", "Bake LFO to Points", "Delete LFO" }));
+    f.menus->answer (2);
+    const auto baked = f.stored (id);
+    EXPECT_TRUE (baked.ExprLFO.empty());
+    EXPECT_EQ (baked.LFO.size(), 1u) << "the pitch LFO is not touched";
+    ASSERT_EQ (baked.PressP.size(), 5u);
+    EXPECT_DOUBLE_EQ (baked.PressP[2].value, 0.1);
+    EXPECT_TRUE (baked.prEd);
+    EXPECT_EQ (f.store.getUndoDepth(), 1u);
+}
+
+TEST (CurveMenus, PastedPitchStaysInTheBendRangeAndSaysSo)
+{
+    CurveFixture f;
+    const int low = f.curvedNote (10, 0.0, 1.0, { { 0.0, 0.0 }, { 1.0, 0.0 } });
+    f.roll.copiedPitch = 100.0;
+    f.roll.onPitchPointMenuResult (4, { { low, 1 } });
+    EXPECT_DOUBLE_EQ (f.stored (low).PP[1].value, 48.0);
+    EXPECT_EQ (f.roll.hoverHintText, "Max pitch bend range reached (+/-48st)");
+}
