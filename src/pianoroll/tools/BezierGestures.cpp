@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Shaping segments: handles dragged (mirrored unless "broken"), pulled out of a point or
 // removed, segments bent toward the pointer and straightened by a second press. Also the
@@ -421,5 +422,6 @@ void PianoRollEditor::clearCurveDragStates()
     draggedPointIndex = -1;
     pointBoxDragging = false;
     pointBoxHandle = -1;
-    pointMarqueeActive = false;
+    if (std::exchange (pointMarqueeActive, false))
+        marqueeActive = false; // a release that never arrived must not leave the band drawn
 }
