@@ -1,5 +1,16 @@
 #include "pianoroll/RollEnvironment.h"
 
+void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done)
+{
+    const auto screen = roll.localPointToGlobal (at).roundToInt();
+    juce::PopupMenu shown (menu);
+    shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+                        [done = std::move (done)] (int result) {
+                            if (done)
+                                done (result);
+                        });
+}
+
 namespace
 {
 class JuceRollEnvironment final : public RollEnvironment

@@ -19,6 +19,7 @@
 #include "pianoroll/panels/ShortcutOverlayState.h"
 #include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/ChromeGestureState.h"
+#include "pianoroll/tools/CurveGestureState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
 #include "pianoroll/commands/KeyboardMidiState.h"
 #include "pianoroll/tools/PencilGestureState.h"
@@ -27,6 +28,7 @@
 #include "pianoroll/tools/RollGestureState.h"
 #include "pianoroll/tools/RollHoverState.h"
 #include "pianoroll/tools/RollSelectionState.h"
+#include "pianoroll/tools/SetPitchEditorState.h"
 #include "pianoroll/transforms/GeneratorMemory.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
@@ -47,6 +49,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 
 class SketchStore;
@@ -98,6 +101,11 @@ class PianoRollEditor : public juce::Component,
                         public RollChromeState,
                         public NavigatorState,
                         public BrushStrokeState,
+                        public PointDragState,
+                        public BezierGestureState,
+                        public PointBoxState,
+                        public NoteMenuState,
+                        public SetPitchEditorState,
                         public ExportPanelState,
                         public ShortcutOverlayState,
                         public RecordTargetState,
@@ -233,7 +241,7 @@ public:
     // ======== Paint pipeline (view/PaintPipeline.cpp) ========
 
     void paint (juce::Graphics&) override;
-    void resized() override {}
+    void resized() override;
     /** Called for every layer a paint draws, in order, before its painter; returning true
         replaces the painter (tests record the order or draw probes). */
     std::function<bool (juce::Graphics&, RollLayer)> layerHook;
@@ -402,6 +410,63 @@ public:
     /** A drag while one of the Pencil's states is set; false when none is. */
     bool pencilDrag (const PointerEvent&);
     void pencilRelease (const PointerEvent&);
+
+    // ======== Pitch curves: point drags, Point tool, handles and bends (tools/PointDrag*.cpp,
+    //          tools/PointTool.cpp, tools/BezierGestures.cpp, tools/LfoRegeneration.cpp) ========
+
+    /** The curve steps of a left press in the note grid (handles, Alt shaping, segments, a
+        single point); true when one took the press. The Pencil's note steps follow otherwise. */
+    bool curvePress (const PointerEvent&);
+    /** A left press with the Point tool; always ends the press. */
+    void pointToolPress (const PointerEvent&);
+    /** A middle press on a point or segment (handles, straighten, bend); false elsewhere. */
+    bool curveMiddlePress (const PointerEvent&);
+    /** Drags served before the Pencil's: the pending segment press, handles and bends. */
+    bool curveDragBeforePencil (const PointerEvent&);
+    /** Drags served after the Pencil's: the point drag, the point box and point marquee. */
+    bool curveDragAfterPencil (const PointerEvent&);
+    void curveRelease (const PointerEvent&);
+    void clearCurveDragStates();
+    /** Adds a point at (t, value); an empty curve gets its start and automatic end too. */
+    void addPitchPointToNote (int noteId, double t, double value);
+    /** Re-anchors a note's pitch (or expression) LFO segments on its current curve and
+        generates their points again, in one store change. */
+    void regeneratePitchLfos (int noteId);
+    void regenerateExprLfos (int noteId);
+    /** The selected points' box handle under the pointer, 0..8, or -1. */
+    int hitTestPointSelectionHandle (float x, float y) const;
+    vt::roll::SelectionBounds getSelectedPointsBounds() const;
+    /** The output's pitch-bend range in semitones (48 without a processor). */
+    int outputBendRangeForCurves() const;
+
+    // ======== Right presses and the note and pitch-point menus (tools/NoteRightPress.cpp,
+    //          tools/CurveMenus.cpp, tools/CurveMenuActions.cpp) ========
+
+    bool rightPressInGrid (const PointerEvent&);
+    bool rightDragInGrid (const PointerEvent&);
+    bool rightReleaseInGrid (const PointerEvent&);
+    /** The 250 ms hold of the right button opens the note or point menu (the editor's timer). */
+    void checkLongPressMenus();
+    void showMultiNoteMenu (int noteId);
+    void onMultiNoteMenuResult (int itemId, int noteId);
+    void showGhostNoteMenu (int noteId);
+    void onGhostNoteMenuResult (int itemId, int noteId);
+    void showPitchPointMenu (int noteId, int pointIndex, float x, float y);
+    /** Acts on a pitch-point menu choice for the points the menu was built for. */
+    void onPitchPointMenuResult (int itemId, const std::set<std::pair<int, int>>& menuPoints);
+    /** The menu of an expression LFO segment (the expression panel's right press): it acts
+        on that note's expression LFO list, never on its pitch LFOs. */
+    void showExprLfoMenu (int noteId, int segmentIndex, juce::Point<float> at);
+    void onExprLfoMenuResult (int itemId, int noteId, int segmentIndex);
+
+    // ======== Set Pitch editor (tools/SetPitchEditor.cpp, tools/SetPitchEditorPainter.cpp) ========
+
+    void openSetPitchEditor (const std::set<std::pair<int, int>>& points, const std::set<int>& noteIds);
+    /** Applies the entry and closes; a refused entry keeps the editor open with its error. */
+    bool applySetPitch();
+    void closeSetPitchEditor();
+    /** Every press while the editor is open ends here. */
+    bool setPitchEditorPress (const PointerEvent&);
 
     // ======== Audition and undo of pointer gestures (tools/PointerAudition.cpp) ========
 

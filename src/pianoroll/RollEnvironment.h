@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 /** The process-wide settings the roll reads, as one value (the settings service fills it). */
@@ -45,6 +46,9 @@ public:
     virtual void forwardSpaceToHost (juce::Component&) = 0;
     /** A random index in 0..size-1 (random arpeggio pattern). */
     virtual int randomIndex (int size) = 0;
+    /** Shows a popup menu at a roll position and hands the chosen item id (0: dismissed)
+        to `done`, later, on the message thread. Tests record the menu and answer. */
+    virtual void showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done);
 };
 
 /** The framework's clocks, key state and mouse. */

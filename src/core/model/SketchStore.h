@@ -285,6 +285,24 @@ public:
     void addPitchLfo (int id, const LfoSegment& segment);
     void removePitchLfo (int id, int index);
 
+    // Curve gestures of the roll (SketchStoreCurveGestures.cpp).
+    /** Adds a clicked point (t clamped 0..1) in time order, after any point of equal t;
+        into an empty curve it also puts (0, 0) when t > 0.01 and an automatic end point
+        (1, value) when t < 0.99. LFO anchors at or after each insertion shift up. One change. */
+    void addPitchPointWithEnds (int id, double t, double value);
+    /** Writes re-anchored pitch LFO segments (span, p0 and p1, generated points) in one
+        change; a segment the note no longer has is skipped; nothing is marked when nothing
+        was written. Non-finite entries are skipped. */
+    void applyPitchLfoRegeneration (int id, const std::vector<LfoRegeneration>& segments);
+    /** The same for expression LFO segments (v0, v1 and the generated points EAP). */
+    void applyExprLfoRegeneration (int id, const std::vector<LfoRegeneration>& segments);
+    /** Every pitch point at one value with its time clamped to 0..1 (stable re-sort): a
+        level curve. One change; a non-finite value changes nothing. */
+    void setPitchCurveLevel (int id, double value);
+    /** Writes an expression LFO's generated points into its curve (pressure, slide or pan by
+        its type, edited flag set) in place of the points it covers, and removes it. */
+    void bakeExprLfo (int id, int segmentIndex);
+
     // LFO and chop bake and clear.
     void bakePitchLfo (int id, int segmentIndex);
     void clearChop (int id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/PitchPoint.h"
+
 #include <set>
 #include <utility>
 #include <vector>
@@ -32,4 +34,14 @@ struct NoteMoveTarget
     int pitch = 60;
     double start = 0.0;
     double curveOffset = 0.0;
+};
+
+/** A re-anchored LFO segment of a note: its new span, its values at the span's ends and
+    its freshly generated points. Written only when the note still has segment `index`. */
+struct LfoRegeneration
+{
+    int index = -1;
+    double t0 = 0.0, t1 = 1.0;
+    double start = 0.0, end = 0.0; ///< pitch: p0 and p1 (semitones); expression: v0 and v1 (0..1)
+    std::vector<PitchPoint> points;
 };

@@ -3,6 +3,11 @@
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     wakeTimer();
+    if (setPitchEditorOpen && key == juce::KeyPress::escapeKey)
+    {
+        closeSetPitchEditor();
+        return true;
+    }
     if (key == juce::KeyPress::spaceKey && currentTool == Tool::stamp && ! spaceHoldPending && ! chordPreviewActive)
     {
         beginSpaceHold();

@@ -62,7 +62,7 @@ bool userPreferences (Roll& roll, const PointerEvent& e)
 }
 
 bool cameraSettings (Roll& roll, const PointerEvent&) { return roll.cameraPanelOpen; }
-bool setPitchEditor (Roll& roll, const PointerEvent&) { return roll.setPitchEditorOpen; }
+bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
 bool playbackSettings (Roll& roll, const PointerEvent&) { return roll.playbackSettingsOpen; }
 bool tuningSnapPanel (Roll& roll, const PointerEvent&) { return roll.tuningSnapPanelOpen; }
 bool mpeDefaultsPanel (Roll& roll, const PointerEvent&) { return roll.mpeDefaultsPanelOpen; }
@@ -108,8 +108,16 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
     }
     // Right presses, and the Select, Cut, Brush, Perform, Stamp and Point tools, come with
     // their own gestures.
+    if (e.isRight() && roll.rightPressInGrid (e))
+        return true;
+    // Middle presses on points and segments shape the curve with every tool.
+    if (e.isMiddle() && roll.curveMiddlePress (e))
+        return true;
+    if (roll.currentTool == RollTool::point && e.isLeft())
+        roll.pointToolPress (e);
     if (roll.currentTool == RollTool::pencil && (e.isLeft() || e.isMiddle()))
-        roll.pencilPress (e);
+        if (! (e.isLeft() && roll.curvePress (e)))
+            roll.pencilPress (e);
     return true;
 }
 
@@ -165,6 +173,7 @@ void PianoRollEditor::onPress (const PointerEvent& e)
         return;
     clearStaleDragStates();
     clearStaleChromeDrags();
+    clearCurveDragStates();
     for (const auto section : pressSections)
         if (section (*this, e))
             break;
@@ -187,7 +196,9 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
         return;
     if (dragRuler (e) || dragKeyboardPanOrGhost (e))
         return;
-    if (pencilDrag (e))
+    if (e.isRight())
+        rightDragInGrid (e);
+    if (curveDragBeforePencil (e) || pencilDrag (e) || curveDragAfterPencil (e))
         return;
     autoScrollNearEdges (e.position.x, e.position.y);
 }
@@ -206,6 +217,8 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     // The navigator, the panels and the expression panel release first when they arrive;
     // the Pencil's release ends the audition before anything else it does.
     pencilRelease (e);
+    if (! rightReleaseInGrid (e))
+        curveRelease (e);
     // The ruler's time range, points, handles, boxes and the other tools release after it.
     releaseTimeRange();
     repaint();

@@ -23,5 +23,4 @@ void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics&) {}
 void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics&) {}
 void PianoRollEditor::paintMpeRecordingPanel (juce::Graphics&) {}
 void PianoRollEditor::paintTuningSnapPanel (juce::Graphics&) {}
-void PianoRollEditor::paintSetPitchEditor (juce::Graphics&) {}
 void PianoRollEditor::paintPlaybackSettingsPanel (juce::Graphics&) {}

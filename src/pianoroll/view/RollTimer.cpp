@@ -19,6 +19,7 @@ void PianoRollEditor::timerCallback()
     serveLinkStatusFade();
     serveHelpAnimation();
     serveLongPress();
+    checkLongPressMenus();
     serveSegmentHold();
     serveActiveNoteHold();
 
@@ -51,7 +52,7 @@ bool PianoRollEditor::hasPendingWork() const
     // until they fire or end; so do releases the preview queue could not take yet.
     return ghostPreviewArmed || chordPreviewActive || ghostPreviewSounding || countInActive || arpRunning
            || spaceHoldPending || (segmentHoldPending && holdNoteId >= 0) || (activeHoldArmed && activeHoldPressTime > 0)
-           || (longPressArmed && longPressNoteId >= 0) || linkStatusAlpha > 0.0f || previewOutbox.hasPending();
+           || (longPressArmed && longPressNoteId >= 0) || noteQuickPressArmed || pointQuickPressArmed || linkStatusAlpha > 0.0f || previewOutbox.hasPending();
 }
 
 void PianoRollEditor::serveLinkMirroring()

@@ -1,0 +1,277 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "core/model/SketchStore.h"
+#include "editor/ShortcutRegistry.h"
+#include "pianoroll/tools/CurveGestureSupport.h"
+#include "pianoroll/tools/CurveMenus.h"
+#include "pianoroll/tools/PointDragMaths.h"
+
+#include <algorithm>
+#include <cmath>
+
+// What the multi-note, ghost-note and pitch-point menus do. Each menu is shown through the
+// environment; its callback holds a safe pointer to the roll and does nothing once the
+// roll is gone. Dismissing a menu (id 0) changes nothing.
+
+namespace
+{
+using Roll = PianoRollEditor;
+
+void launch (Roll& roll, const juce::String& name, int noteId, int first = -1, int last = -1)
+{
+    if (roll.transformLauncher)
+        roll.transformLauncher (name, noteId, first, last);
+}
+
+juce::String keyLabel (int action)
+{
+    return ShortcutRegistry::getInstance().getKeyLabel (action).toUpperCase();
+}
+
+void copySelection (Roll& roll)
+{
+    roll.noteClipboard.clear();
+    double origin = std::numeric_limits<double>::max();
+    for (const auto& n : roll.notes)
+        if (roll.isNoteSelected (n.id))
+            origin = std::min (origin, n.start);
+    if (roll.timeRangeOn)
+        origin = std::min (roll.timeRangeStart, roll.timeRangeEnd);
+    for (const auto& n : roll.notes)
+        if (roll.isNoteSelected (n.id))
+        {
+            NoteData c = n;
+            c.start -= origin;
+            roll.noteClipboard.push_back (c);
+        }
+}
+
+void removeSelection (Roll& roll)
+{
+    std::set<int> ids = roll.selectedNoteIds;
+    if (roll.activeNoteId >= 0)
+        ids.insert (roll.activeNoteId);
+    std::vector<NoteData> none;
+    roll.sketchStore->addNotes (ids, none); // one change: the audio side never plays half of it
+    roll.selectedNoteIds.clear();
+    roll.selectedPoints.clear();
+    roll.activeNoteId = -1;
+}
+
+void pasteClipboard (Roll& roll)
+{
+    if (roll.noteClipboard.empty())
+        return;
+    roll.sketchStore->pushUndoSnapshot();
+    std::vector<NoteData> pasted = roll.noteClipboard;
+    for (auto& n : pasted)
+        n.start = std::max (0.0, n.start + roll.playStartBeat);
+    const auto ids = roll.sketchStore->addNotes ({}, pasted);
+    roll.selectedNoteIds = ids;
+    roll.activeNoteId = pasted.empty() ? -1 : pasted.front().id;
+}
+
+void deletePoints (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
+{
+    roll.sketchStore->pushUndoSnapshot();
+    std::vector<std::pair<int, int>> order (menuPoints.begin(), menuPoints.end());
+    // By note, highest index first: removing one never shifts a point still to be removed.
+    std::sort (order.begin(), order.end(), [] (auto a, auto b) { return a.first != b.first ? a.first < b.first : a.second > b.second; });
+    for (const auto& [id, i] : order)
+    {
+        const auto before = roll.sketchStore->findNote (id);
+        if (! before)
+            continue;
+        const bool wasLast = ! before->PP.empty() && i == static_cast<int> (before->PP.size()) - 1;
+        roll.sketchStore->removePitchPoint (id, i);
+        if (! wasLast)
+            continue;
+        if (const auto after = roll.sketchStore->findNote (id); after && ! after->PP.empty())
+            roll.sketchStore->resizeNote (id, std::max (0.125, after->len * after->PP.back().t));
+    }
+    roll.selectedPoints.clear();
+    roll.syncFromStore();
+}
+
+void pastePitch (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
+{
+    if (roll.copiedPitch < 0.0)
+        return;
+    roll.sketchStore->pushUndoSnapshot();
+    const int range = roll.outputBendRangeForCurves();
+    bool clipped = false;
+    for (const auto& [id, i] : menuPoints)
+        if (const auto n = roll.sketchStore->findNote (id); n && i >= 0 && i < static_cast<int> (n->PP.size()))
+        {
+            bool hit = false;
+            const double v = vt::roll::limitBendValue (roll.copiedPitch - n->nn, n->nn, range, hit);
+            clipped = clipped || hit;
+            roll.sketchStore->movePitchPoint (id, i, n->PP[static_cast<size_t> (i)].t, v);
+            roll.regeneratePitchLfos (id);
+        }
+    roll.hoverHintText = clipped ? vt::roll::curves::bendRangeHint (range) : juce::String();
+    roll.syncFromStore();
+}
+} // namespace
+
+void PianoRollEditor::showMultiNoteMenu (int noteId)
+{
+    vt::roll::MultiNoteMenuFacts f;
+    for (const auto& n : notes)
+        if (isNoteSelected (n.id))
+        {
+            ++f.count;
+            f.anyGhost = f.anyGhost || n.ghosted;
+            f.anyPitchPoints = f.anyPitchPoints || ! n.PP.empty();
+        }
+    f.clipboardEmpty = noteClipboard.empty();
+    f.exprLaneMode = exprLaneMode;
+    f.strumKey = keyLabel (10);
+    f.joinKey = keyLabel (7);
+    f.tuneKey = keyLabel (13);
+    f.unisonKey = keyLabel (12);
+    f.chopKey = keyLabel (11);
+    juce::Component::SafePointer<Roll> safe (this);
+    environment->showMenu (*this, vt::roll::buildMultiNoteMenu (f), { rightPressX, rightPressY }, [safe, noteId] (int id) {
+        if (safe != nullptr)
+            safe->onMultiNoteMenuResult (id, noteId);
+    });
+}
+
+void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
+{
+    auto& store = *sketchStore;
+    const auto selected = [this] {
+        std::vector<int> ids;
+        for (const auto& n : notes)
+            if (isNoteSelected (n.id))
+                ids.push_back (n.id);
+        return ids;
+    }();
+    switch (itemId)
+    {
+        case 1: store.pushUndoSnapshot(); removeSelection (*this); break;
+        case 2: launch (*this, "showArpDialog", noteId); break;
+        case 3: launch (*this, "joinSelectedNotes", noteId); break;
+        case 4: launch (*this, "showTuneDialog", noteId); break;
+        case 5:
+        {
+            const bool anyGhost = std::any_of (notes.begin(), notes.end(), [this] (const NoteData& n) { return isNoteSelected (n.id) && n.ghosted; });
+            store.pushUndoSnapshot();
+            for (const int id : selected)
+                store.setGhosted (id, ! anyGhost);
+            break;
+        }
+        case 6: launch (*this, "showSimplifyNotesDialog", noteId); break;
+        case 7: noteDesignPanelOpen = true; launch (*this, "openNoteDesign", noteId); break;
+        case 8:
+            store.pushUndoSnapshot();
+            for (const int id : selected)
+                store.clearNoteColours (id);
+            break;
+        case 9: openSetPitchEditor ({}, { selected.begin(), selected.end() }); break;
+        case 10: launch (*this, "showUnisonDialog", noteId); break;
+        case 11: launch (*this, "flipSelectedVertically", noteId); break;
+        case 12: launch (*this, "flipSelectedHorizontally", noteId); break;
+        case 13: launch (*this, "showStrumDialog", noteId); break;
+        case 14: copySelection (*this); break;
+        case 15: copySelection (*this); store.pushUndoSnapshot(); removeSelection (*this); break;
+        case 16: pasteClipboard (*this); break;
+        case 20: launch (*this, "showRhythmDialog", noteId); break;
+        case 21: launch (*this, "showSimplifyExpressionDialog", noteId); break;
+        case 25: launch (*this, "openPatternNameEditor", noteId); break;
+        case 26: launch (*this, "convertToStandardMidi", noteId); break;
+        default: return;
+    }
+    syncFromStore();
+    repaint();
+}
+
+void PianoRollEditor::showGhostNoteMenu (int noteId)
+{
+    juce::Component::SafePointer<Roll> safe (this);
+    environment->showMenu (*this, vt::roll::buildGhostNoteMenu(), { rightPressX, rightPressY }, [safe, noteId] (int id) {
+        if (safe != nullptr)
+            safe->onGhostNoteMenuResult (id, noteId);
+    });
+}
+
+void PianoRollEditor::onGhostNoteMenuResult (int itemId, int noteId)
+{
+    if (itemId != 1 && itemId != 2)
+        return;
+    sketchStore->pushUndoSnapshot();
+    if (itemId == 1)
+    {
+        sketchStore->setGhosted (noteId, false);
+        activeNoteId = noteId;
+        selectedNoteIds = { noteId };
+    }
+    else
+    {
+        sketchStore->removeNote (noteId);
+        if (activeNoteId == noteId)
+            activeNoteId = -1;
+        selectedNoteIds.erase (noteId);
+    }
+    syncFromStore();
+    repaint();
+}
+
+void PianoRollEditor::showPitchPointMenu (int noteId, int pointIndex, float x, float y)
+{
+    const auto points = selectedPoints.empty() ? std::set<std::pair<int, int>> { { noteId, pointIndex } } : selectedPoints;
+    const bool sameNote = std::all_of (points.begin(), points.end(), [&points] (const auto& p) { return p.first == points.begin()->first; });
+    juce::Component::SafePointer<Roll> safe (this);
+    environment->showMenu (*this, vt::roll::buildPitchPointMenu (static_cast<int> (points.size()), copiedPitch >= 0.0, sameNote), { x, y },
+                           [safe, points] (int id) {
+                               if (safe != nullptr)
+                                   safe->onPitchPointMenuResult (id, points);
+                           });
+}
+
+void PianoRollEditor::onPitchPointMenuResult (int itemId, const std::set<std::pair<int, int>>& menuPoints)
+{
+    if (menuPoints.empty())
+        return;
+    const auto [firstNote, firstIndex] = *menuPoints.begin();
+    switch (itemId)
+    {
+        case 1: deletePoints (*this, menuPoints); break;
+        case 2: openSetPitchEditor (menuPoints, {}); break;
+        case 3:
+            if (const auto* n = findRollNote (firstNote); n != nullptr && firstIndex >= 0 && firstIndex < static_cast<int> (n->PP.size()))
+                copiedPitch = n->nn + n->PP[static_cast<size_t> (firstIndex)].value;
+            return;
+        case 4: pastePitch (*this, menuPoints); break;
+        case 5: launch (*this, "showTunePointsDialog", firstNote); break;
+        case 6: launch (*this, "showPitchLfoDialog", firstNote, menuPoints.begin()->second, menuPoints.rbegin()->second); break;
+        default: return;
+    }
+    repaint();
+}
+
+void PianoRollEditor::showExprLfoMenu (int noteId, int segmentIndex, juce::Point<float> at)
+{
+    juce::Component::SafePointer<Roll> safe (this);
+    environment->showMenu (*this, vt::roll::buildLfoSegmentMenu(), at, [safe, noteId, segmentIndex] (int id) {
+        if (safe != nullptr)
+            safe->onExprLfoMenuResult (id, noteId, segmentIndex);
+    });
+}
+
+void PianoRollEditor::onExprLfoMenuResult (int itemId, int noteId, int segmentIndex)
+{
+    const auto* n = findRollNote (noteId);
+    if (n == nullptr || segmentIndex < 0 || segmentIndex >= static_cast<int> (n->ExprLFO.size()))
+        return;
+    switch (itemId)
+    {
+        case 1: launch (*this, "showExpressionLfoDialog", noteId, segmentIndex, segmentIndex); return;
+        case 2: sketchStore->pushUndoSnapshot(); sketchStore->bakeExprLfo (noteId, segmentIndex); break;
+        case 3: sketchStore->pushUndoSnapshot(); sketchStore->removeExprLfo (noteId, segmentIndex); break;
+        default: return;
+    }
+    syncFromStore();
+    repaint();
+}
