@@ -1,8 +1,14 @@
 #pragma once
-#include "editor/BuiltInSynthPanel.h"
+#include "editor/EditorEnvironment.h"
+#include "editor/EditorMenus.h"
+#include "instruments/panels/BuiltInSamplerPanel.h"
+#include "instruments/panels/BuiltInSynthPanel.h"
+#include "instruments/panels/ParamMappingStrip.h"
 #include "editor/HeaderButtons.h"
+#include "editor/HostedPluginEditor.h"
 #include "editor/OutputModePill.h"
 #include "editor/PlayheadTracking.h"
+#include "editor/RoutingSettings.h"
 #include "editor/StatusBar.h"
 #include "editor/TempoDisplay.h"
 #include "editor/UpdateBanner.h"
@@ -11,10 +17,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class AudioRenderCommands;
 class ModalOverlay;
+class MpeGuideDialog;
+class ModeOnboardingDialog;
+class RoutingDialog;
+class SketchFileCommands;
 class PianoRollEditor;
 class VeltrancioAudioProcessor;
 
@@ -51,12 +64,67 @@ public:
     /** One tick of the window's heartbeat (tests call it directly). */
     void tick() { timerCallback(); }
 
-    // Menus and dialogs of the header; their contents come with the menus and dialogs.
-    void showFileMenu() {}
-    void showSettingsMenu() {}
-    void showRecordOptionsMenu() {}
-    void showRoutingDialog() {}
     void unloadSynthFromTab() {}
+    /** The synth panel's "Sampler" request and the sampler panel's "Synth" request. */
+    void useBuiltInSampler();
+    void switchToSynthFromSampler();
+
+    // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
+    // only while the window exists.
+    void showFileMenu();
+    void handleFileMenuResult (int id);
+    void confirmAudioScan (const juce::File& chosen);
+    void onAudioScanConfirmed (int result, const juce::String& path, double bpm);
+    void importOverlayImage (const juce::File& chosen);
+    void onNewWorkspaceConfirmed (int result);
+    void showSettingsMenu();
+    void handleSettingsMenuResult (int id);
+    void showRecordOptionsMenu();
+    /** `lanes` is the lane list the menu showed; a lane removed since is skipped. */
+    void handleRecordOptionsResult (int id, const std::vector<CCLane>& lanes);
+
+    // Dialogs (EditorDialogs.cpp).
+    void showRoutingDialog();
+    void applyRoutingDialog();
+    void closeRoutingDialog();
+    RoutingDialog* getRoutingDialog() const noexcept { return routingDialog.get(); }
+    void showModeOnboarding();
+    void onOutputModeChosen (int mode);
+    void removeModeOnboarding();
+    ModeOnboardingDialog* getModeOnboarding() const noexcept { return modeOnboarding.get(); }
+    /** A synth's set-up guide over the whole window; the hosted plug-in's window hides meanwhile. */
+    void showMpeGuide (const juce::String& synthName, const juce::String& guideText);
+    void closeMpeGuide();
+    MpeGuideDialog* getMpeGuide() const noexcept { return mpeGuideDialog.get(); }
+
+    // Callbacks of the synth views and their choosers (EditorDialogs.cpp).
+    void addScanFolder (const juce::File& chosen);
+    void resetEditorSize();
+
+    // What the piano roll asks of the window (EditorRollCallbacks.cpp).
+    /** Starts local playback at the beat, or stops it when it runs. */
+    void toggleLocalPlayback (double startBeat);
+    void showExportMidiChooser();
+    void showExportMpeMidiChooser();
+    void exportMidiToChosenFile (const juce::File& chosen);
+    void exportMpeMidiToChosenFile (const juce::File& chosen);
+    void showExportAudioMenu();
+    AudioRenderCommands& getAudioRenderCommands();
+
+    /** Replaces the menus', choosers' and prompts' presenter (tests answer at once). */
+    void setEnvironment (std::unique_ptr<EditorEnvironment>);
+    EditorEnvironment& getEnvironment() noexcept { return *environment; }
+    SketchFileCommands& getSketchFileCommands();
+
+    /** The output routing's side effects (tests record them). */
+    vt::editor::RoutingEffects routingEffects;
+    /** Polled once a tick: the MIDI debug log's marker files and flush (when one exists). */
+    std::function<void()> pollDebugLog;
+    /** Sets the built-in synth panel's MIDI-output flag and repaints the panel; the MIDI
+        settings call it on every change and when they close. */
+    std::function<void (bool enabled)> setSynthPanelMidiOutput;
+    /** Runs the deep plug-in scan after a scan folder was added (the synth browser sets it). */
+    std::function<void()> onScanFoldersChanged;
 
     // The header, as the timer and the layout keep it.
     SynthTabButton synthTabButton;
@@ -73,6 +141,9 @@ public:
     OutputModePill outputModePill;
     StatusBar statusBar;
     BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    ParamMappingStrip mappingStrip;
+    HostedPluginEditor hostedPluginEditor;
 
     bool quickStartVisible = false;
     bool quickStartDontShowAgain = false;
@@ -84,6 +155,9 @@ public:
 private:
     void timerCallback() override;
     void wireHeader();
+    void wireRollCallbacks();
+    void wireSynthViewCallbacks();
+    void copyExportTo (const juce::File& chosen, bool mpe);
     void attachHoverHints();
     void copyTransportIntoRoll();
     void closeQuickStartPanel();
@@ -91,6 +165,8 @@ private:
     void toggleLocalPlayback();
     void paintWidgetShadow (juce::Graphics&, const juce::Component&) const;
     void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);
+    void wireInstrumentPanels();
+    void showInstrumentPanels (bool shown);
 
     // Timer steps (EditorTimer.cpp).
     void syncHeaderWidgets();
@@ -101,6 +177,9 @@ private:
     void mirrorIntoProcessor();
     void movePlayhead (bool playing, bool fast, double position);
     void takeRecordings();
+    void handArmedLanesToAudio();
+    void completeCcLearn();
+    void serveStateDumpMarker();
 
     Tab activeTab = Tab::PianoRoll;
     std::unique_ptr<ModalOverlay> quickStartOverlay;
@@ -120,5 +199,16 @@ private:
 
     std::unique_ptr<PianoRollEditor> pianoRoll;
     UpdateBanner updateBanner;
+
+    std::unique_ptr<EditorEnvironment> environment;
+    std::unique_ptr<SketchFileCommands> sketchFileCommands;
+    std::unique_ptr<AudioRenderCommands> audioRenderCommands;
+    std::unique_ptr<RoutingDialog> routingDialog;
+    std::unique_ptr<ModeOnboardingDialog> modeOnboarding;
+    std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
+    std::int64_t armedLanesStoreCounter = -1;
+    std::map<int, bool> armedLanesMapSeen;
+    bool armedLanesHandedOver = false;
+    double lastStateDumpPollMs = -1.0e9;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltrancioAudioProcessorEditor)
 };
