@@ -1,6 +1,7 @@
 // One frame of the piano roll painted into a 1920 x 1080 image: 5,000 curved notes, the
 // playhead moving, at the default zoom and at the widest zoom (notes thousands of pixels
-// wide). Target: at most 8 ms per frame on one core.
+// wide). Target: at most 8 ms per frame on one core. The scrolling cases move the view on
+// every frame, so nothing that depends on the view can be reused between frames.
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -47,7 +48,7 @@ struct Roll
     std::unique_ptr<PianoRollEditor> roll;
 };
 
-void paintFrames (benchmark::State& state, float zoomX)
+void paintFrames (benchmark::State& state, float zoomX, bool scrolling = false)
 {
     Roll r;
     juce::Image image (juce::Image::ARGB, 1920, 1080, true);
@@ -58,6 +59,8 @@ void paintFrames (benchmark::State& state, float zoomX)
     {
         r.roll->playheadBeat = beat;
         beat += 0.05;
+        if (scrolling)
+            r.roll->scrollX += 0.05f; // a view that moves on every frame (following the playhead)
         juce::Graphics g (image);
         r.roll->paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
@@ -66,7 +69,11 @@ void paintFrames (benchmark::State& state, float zoomX)
 
 void BM_RollPaintDefaultZoom (benchmark::State& state) { paintFrames (state, 2.0f); }
 void BM_RollPaintWidestZoom (benchmark::State& state) { paintFrames (state, 200.0f); }
+void BM_RollPaintScrolling (benchmark::State& state) { paintFrames (state, 2.0f, true); }
+void BM_RollPaintScrollingWidestZoom (benchmark::State& state) { paintFrames (state, 200.0f, true); }
 } // namespace
 
 BENCHMARK (BM_RollPaintDefaultZoom)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollPaintWidestZoom)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RollPaintScrolling)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RollPaintScrollingWidestZoom)->Unit (benchmark::kMillisecond);

@@ -33,6 +33,8 @@
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
 #include "pianoroll/view/NavigatorState.h"
+#include "pianoroll/view/NoteLayerState.h"
+#include "pianoroll/view/AudioTraceState.h"
 #include "pianoroll/view/NotePaintSettings.h"
 #include "pianoroll/view/PaintLayers.h"
 #include "pianoroll/view/RollChromeState.h"
@@ -106,6 +108,8 @@ class PianoRollEditor : public juce::Component,
                         public PointBoxState,
                         public NoteMenuState,
                         public SetPitchEditorState,
+                        public NoteLayerState,
+                        public AudioTraceState,
                         public ExportPanelState,
                         public ShortcutOverlayState,
                         public RecordTargetState,
@@ -254,6 +258,10 @@ public:
 
     // Layer painters, in paint order. Each reads the roll's state and draws; none edits.
     void paintGrid (juce::Graphics&);
+    /** The grid's rows, shading and lines; paintGrid reuses a picture of them while the view holds still. */
+    void paintGridLayers (juce::Graphics&);
+    /** Where the grid layer paints: right of the keyboard, below the grid's top. */
+    juce::Rectangle<int> gridLayerArea() const noexcept;
     void paintLinkedInstanceNotes (juce::Graphics&);
     void paintSpectrogram (juce::Graphics&);
     void paintImageOverlay (juce::Graphics&);
@@ -269,6 +277,10 @@ public:
         handles (view/NotePainter*.cpp). Work is bounded by the note's visible part. */
     void paintNote (juce::Graphics&, const NoteData&, bool selected);
     void paintBezierHandles (juce::Graphics&, const NoteData&, bool selected);
+    /** The cached part of the note layer: baselines, pitch-wheel overlays, notes, segment
+        highlight, points, end knobs, LFO preview (view/NoteLayerPainter.cpp). */
+    void paintNotesAndMarks (juce::Graphics&);
+    void paintChopCurves (juce::Graphics&);
     void paintPitchWheelOverlay (juce::Graphics&, const NoteData&, const std::vector<NoteData>& allNotes);
     NotePaintSettings notePaint;
     void paintSideToolbar (juce::Graphics&);
@@ -277,6 +289,8 @@ public:
     void paintSelectedPointsBox (juce::Graphics&);
     void paintCutLine (juce::Graphics&);
     void paintStrokePreview (juce::Graphics&);
+    void paintBrushStrokePreview (juce::Graphics&);
+    void paintAudioTraceCandidates (juce::Graphics&);
     void paintJoinPulse (juce::Graphics&);
     void paintChordStampGhost (juce::Graphics&);
     void paintPatternGhost (juce::Graphics&);

@@ -92,6 +92,24 @@ struct LiveRecordingView
 
     std::array<Slot, 16> slots {};
     std::atomic<int> changeCounter { 0 };
+
+    /** Audio thread: hands slots[i] to the painter (call it after filling the slot). Never
+        waits; a reader that meets a publish in progress tries again or skips the slot. */
+    void publish (size_t i) noexcept;
+    /** Any other thread: a consistent copy of the last published slot i. False when none
+        was published or every try met a publish in progress. */
+    bool read (size_t i, Slot& out) const noexcept;
+
+private:
+    // A sequence lock per slot over words written and read with relaxed atomics: odd while
+    // a publish is under way. The painter never sees half of one publish and half of another.
+    static constexpr size_t slotWords = (sizeof (Slot) + sizeof (std::uint64_t) - 1) / sizeof (std::uint64_t);
+    struct PublishedSlot
+    {
+        std::atomic<std::uint32_t> sequence { 0 };
+        std::array<std::atomic<std::uint64_t>, slotWords> words {};
+    };
+    std::array<PublishedSlot, 16> published {};
 };
 
 /** One recorded controller-lane point (24 bytes). */

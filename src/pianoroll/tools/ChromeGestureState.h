@@ -53,9 +53,6 @@ struct ChromeGestureState
         then its rectangle takes no presses (an undrawn control never matches). */
     bool playbackPanelDrawn = false;
 
-    /** Points hidden on the roll (the grid popup's "Hide Points"). */
-    bool hidePoints = false;
-
     /** Shows a popup menu anchored at a screen point; the callback gets the chosen id (0 when
         dismissed). Null: the framework's asynchronous popup. */
     std::function<void (const juce::PopupMenu&, juce::Point<int> screenAnchor, int minimumWidth, std::function<void (int)>)> menuPresenter;

@@ -42,6 +42,47 @@ std::vector<double> oddFractions (int denominator)
 
 void PianoRollEditor::paintGrid (juce::Graphics& g)
 {
+    const auto area = gridLayerArea();
+    const auto direct = [&] {
+        g.setColour (currentBackgroundColour());
+        g.fillRect (area);
+        paintGridLayers (g);
+    };
+    if (! layerCachesEnabled || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return direct();
+    const auto& skin = SkinManager::getInstance().getCurrentSkin();
+    const NoteData* active = scalePredictor ? findRollNote (activeNoteId) : nullptr;
+    std::vector<double> key {
+        (double) getWidth(), (double) getHeight(), (double) keyboardWidth, (double) gridTop, zoomX, zoomY, scrollX, scrollY,
+        (double) timelineBeats, (double) timelineLengthThisPaint, getExprPanelTotalHeight(), (double) skin.bg, (double) skin.grid,
+        (double) skin.accent, (double) flatBackground, (double) scaleHighlightOn, (double) scaleRoot, (double) scaleIndex,
+        (double) pitchDivision, (double) scaleLock, (double) tuningSnapOn, (double) tuningIndex, (double) scalePredictor,
+        active != nullptr ? (double) active->nn : -1.0, active != nullptr ? (double) active->customColours : 0.0,
+        active != nullptr ? (double) active->colA : 0.0, (double) gridVisible, (double) gridOpacity, (double) tripletGrid,
+        loopStartBar,
+    };
+    auto& cache = gridImageCache;
+    const auto use = cache.prepare (std::move (key), area);
+    if (use == vt::roll::ViewImageCache::Use::paintDirectly)
+        return direct();
+    if (use == vt::roll::ViewImageCache::Use::refill)
+    {
+        // The picture holds the background the grid is painted over, so it is opaque.
+        cache.image().clear (cache.image().getBounds(), currentBackgroundColour());
+        juce::Graphics picture (cache.image());
+        picture.setOrigin (-area.getPosition());
+        paintGridLayers (picture);
+    }
+    g.drawImageAt (cache.image(), area.getX(), area.getY());
+}
+
+juce::Rectangle<int> PianoRollEditor::gridLayerArea() const noexcept
+{
+    return { keyboardWidth, gridTop, std::max (0, getWidth() - keyboardWidth), std::max (0, getHeight() - gridTop) };
+}
+
+void PianoRollEditor::paintGridLayers (juce::Graphics& g)
+{
     const auto& skin = SkinManager::getInstance().getCurrentSkin();
     const juce::Colour bg (skin.bg), gridColour (skin.grid), accent (skin.accent);
     const auto bounds = getGridBounds();
@@ -56,7 +97,7 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
     s.rowHeight = getRowHeight();
     s.firstBeat = std::floor (scrollX);
     s.lastBeat = std::min (std::trunc (static_cast<double> (timelineBeats) / zoomX + scrollX) + 1.0,
-                           static_cast<double> (computeTimelineLength()));
+                           static_cast<double> (layerCachesEnabled ? timelineLengthThisPaint : computeTimelineLength()));
     s.firstRow = std::max (0, static_cast<int> (scrollY));
     s.rowEnd = static_cast<int> (128.0f / zoomY + scrollY);
     s.lastRow = std::min (s.rowEnd + 1, 127);

@@ -1,13 +1,41 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "core/VeltrancioAudioProcessor.h"
 #include "core/model/CurveEvaluation.h"
+#include "editor/GlobalSettings.h"
+#include "editor/SkinManager.h"
 #include "pianoroll/view/NoteGradients.h"
+#include "pianoroll/view/NoteMarks.h"
 
 #include <algorithm>
 
 namespace
 {
 bool hasPitchPoints (const NoteData& n) noexcept { return ! n.PP.empty(); }
+
+/** Everything besides the notes and selections that the cached steps of the layer read. */
+std::vector<double> noteLayerScalars (const PianoRollEditor& r)
+{
+    const auto& skin = SkinManager::getInstance();
+    const auto& np = r.notePaint;
+    std::vector<double> s {
+        (double) r.getWidth(), (double) r.getHeight(), (double) r.keyboardWidth, (double) r.gridTop, r.zoomX, r.zoomY,
+        r.scrollX, r.scrollY, (double) r.timelineBeats, r.getExprPanelTotalHeight(),
+        (double) r.activeNoteId, (double) static_cast<int> (r.currentTool), (double) r.cleanView, (double) r.hidePoints,
+        r.pitchPointSize, r.noteWidthFactor, (double) (r.draggingPitchPoint ? r.draggedPointIndex : -1), (double) r.endKnobHovered,
+        (double) r.isResizingNote, (double) r.resizingNoteStart, (double) r.resizeNoteId, (double) r.isPlaying.load(),
+        (double) r.gradientMappingGlobal, (double) r.lastSeenLaneChangeCount, (double) r.ccLanes.size(),
+        (double) np.hideGhostsDuringPlayback, (double) np.assignWidthSource, (double) np.pitchWheelOutput,
+        (double) np.pitchLfoDialogOpen, (double) np.pitchLfoNoteId, (double) np.pitchLfoSegment,
+        (double) np.gradientPresets.size(), (double) GlobalSettings::getInstance().getUiScalePercent(),
+        (double) skin.getAccentColour(), (double) skin.getAccent2Colour(), (double) skin.getNoteColour(),
+        (double) noteHighlightColour(), (double) noteOutlineColour(), (double) noteBodyColour(),
+    };
+    for (const auto& p : np.gradientPresets)
+        for (const auto& stop : p.stops)
+            s.insert (s.end(), { (double) stop.p, (double) stop.c });
+    return s;
+}
 } // namespace
 
 void PianoRollEditor::paintNotesLayer (juce::Graphics& g)
@@ -15,53 +43,105 @@ void PianoRollEditor::paintNotesLayer (juce::Graphics& g)
     const auto grid = getGridBounds();
     if (grid.isEmpty())
         return;
+    if (processor != nullptr)
+        notePaint.pitchWheelOutput = processor->midiOutputMode.load() == 1;
     // Computed once per paint, not once per note.
     notePaint.pitchRange = vt::roll::computePitchRange (notes);
     {
         const juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (grid.toNearestInt());
-        const double firstBeat = xToBeat (grid.getX());
-        const double lastBeat = xToBeat (grid.getRight());
-        const float rowH = getRowHeight();
-        const float ppb = getPixelsPerBeat();
-        const auto visible = [&] (const NoteData& n) { return n.start <= lastBeat && n.start + n.len >= firstBeat; };
-
-        if (! cleanView)
+        // Reveal: while playing, only what lies left of the playhead shows.
+        if (revealOn && isPlaying.load() && playheadBeat.load() >= 0.0)
         {
-            // Dashed baseline: the unbent pitch from the first pitch point to the note's end.
-            g.setColour (juce::Colour (0xff334155).withAlpha (0.65f));
-            for (const auto& n : notes)
-            {
-                if (n.ghosted || ! hasPitchPoints (n) || ! visible (n))
-                    continue;
-                const float x = beatToX (n.start);
-                const float xs = ppb * static_cast<float> (n.len) * static_cast<float> (n.PP.front().t);
-                const float rest = ppb * static_cast<float> (n.len) - xs;
-                const float y = static_cast<float> (static_cast<int> (pitchToY (n.nn) + rowH * 0.5f));
-                // Dashes start at the first one that can be seen.
-                const float skip = std::max (0.0f, std::floor ((grid.getX() - (x + xs)) / 8.0f) * 8.0f);
-                for (float d = skip; rest > d && x + xs + d <= grid.getRight(); d += 8.0f)
-                    g.fillRect (juce::Rectangle<float> (x + xs + d, y, std::min (rest, d + 4.0f) - d, 1.0f));
-            }
+            const int d = static_cast<int> (beatToX (playheadBeat.load()) - grid.getX());
+            if (d > 0)
+                g.reduceClipRegion (juce::Rectangle<float> (grid.getX(), grid.getY(), static_cast<float> (d), grid.getHeight()).toNearestInt());
         }
 
-        if (notePaint.pitchWheelOutput
-            && std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return ! n.ghosted && hasPitchPoints (n); }))
-            for (const auto& n : notes)
-                if (! n.ghosted)
-                    paintPitchWheelOverlay (g, n, notes);
-
-        // Unselected notes first, then the selected ones over them.
-        for (const bool selectedPass : { false, true })
-            for (const auto& n : notes)
+        const vt::roll::NoteLayerInputs inputs { notes, selectedNoteIds, selectedPoints, lfoPreviewPoints,
+                                                 layerCachesEnabled ? noteLayerScalars (*this) : std::vector<double>() };
+        const auto area = grid.getSmallestIntegerContainer();
+        const bool cacheable = layerCachesEnabled && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+        const auto use = cacheable ? noteLayerCache.prepare (inputs, area) : vt::roll::NoteLayerCache::Use::paintDirectly;
+        if (use == vt::roll::NoteLayerCache::Use::refill)
+        {
             {
-                const bool selected = selectedNoteIds.count (n.id) > 0 || n.id == activeNoteId;
-                if (selected == selectedPass && (n.chopOn || visible (n)))
-                    paintNote (g, n, selected);
+                juce::Graphics layer (noteLayerCache.image());
+                layer.setOrigin (-area.getPosition());
+                layer.reduceClipRegion (grid.toNearestInt());
+                paintNotesAndMarks (layer);
             }
+            noteLayerCache.findPaintedParts();
+        }
+        if (use == vt::roll::NoteLayerCache::Use::paintDirectly)
+            paintNotesAndMarks (g);
+        else
+            noteLayerCache.draw (g);
+
+        vt::roll::paintLiveRecording (g, *this, environment->nowMs());
+    }
+    paintChopCurves (g);
+}
+
+void PianoRollEditor::paintNotesAndMarks (juce::Graphics& g)
+{
+    const auto grid = getGridBounds();
+    const double firstBeat = xToBeat (grid.getX());
+    const double lastBeat = xToBeat (grid.getRight());
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    const auto visible = [&] (const NoteData& n) { return n.start <= lastBeat && n.start + n.len >= firstBeat; };
+
+    if (! cleanView)
+    {
+        // Dashed baseline: the unbent pitch from the first pitch point to the note's end.
+        g.setColour (juce::Colour (0xff334155).withAlpha (0.65f));
+        for (const auto& n : notes)
+        {
+            if (n.ghosted || ! hasPitchPoints (n) || ! visible (n))
+                continue;
+            const float x = beatToX (n.start);
+            const float xs = ppb * static_cast<float> (n.len) * static_cast<float> (n.PP.front().t);
+            const float rest = ppb * static_cast<float> (n.len) - xs;
+            const float y = static_cast<float> (static_cast<int> (pitchToY (n.nn) + rowH * 0.5f));
+            // Dashes start at the first one that can be seen.
+            const float skip = std::max (0.0f, std::floor ((grid.getX() - (x + xs)) / 8.0f) * 8.0f);
+            for (float d = skip; rest > d && x + xs + d <= grid.getRight(); d += 8.0f)
+                g.fillRect (juce::Rectangle<float> (x + xs + d, y, std::min (rest, d + 4.0f) - d, 1.0f));
+        }
     }
 
+    if (notePaint.pitchWheelOutput
+        && std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return ! n.ghosted && hasPitchPoints (n); }))
+    {
+        // The lead note of every beat comes from a timeline built once per change of the notes.
+        leadNoteTimeline.get (notes);
+        leadTimelineCurrent = true;
+        for (const auto& n : notes)
+            if (! n.ghosted)
+                paintPitchWheelOverlay (g, n, notes);
+        leadTimelineCurrent = false;
+    }
+
+    // Unselected notes first, then the selected ones over them.
+    for (const bool selectedPass : { false, true })
+        for (const auto& n : notes)
+        {
+            const bool selected = isNoteSelected (n.id);
+            if (selected == selectedPass && (n.chopOn || visible (n)))
+                paintNote (g, n, selected);
+        }
+
+    vt::roll::paintSegmentHighlights (g, *this);
+    vt::roll::paintPitchPoints (g, *this);
+    vt::roll::paintEndKnobs (g, *this);
+    vt::roll::paintLfoPreview (g, *this);
+}
+
+void PianoRollEditor::paintChopCurves (juce::Graphics& g)
+{
     // Chop curves show over the whole grid, dashed over the chopped range.
+    const auto grid = getGridBounds();
     const juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (juce::Rectangle<float> (static_cast<float> (keyboardWidth), static_cast<float> (gridTop),
                                                 static_cast<float> (getWidth() - keyboardWidth),

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -170,13 +171,19 @@ void PianoRollEditor::paintPitchWheelOverlay (juce::Graphics& g, const NoteData&
     const double u0 = std::clamp ((grid.getX() - x) / w, 0.0f, 1.0f);
     const double u1 = std::clamp ((grid.getRight() - x) / w, 0.0f, 1.0f);
     const int count = std::max (12, static_cast<int> (w * (u1 - u0) / 3.0));
+    // The roll's own notes use the timeline the layer built for this paint; any other list
+    // gets one of its own (one sort instead of a scan of every note per sample).
+    std::optional<vt::roll::LeadNoteTimeline> own;
+    if (! (leadTimelineCurrent && &all == &notes))
+        own.emplace (all);
+    const auto& timeline = own ? *own : leadNoteTimeline.timeline;
     std::vector<juce::Point<float>> centre;
     bool differs = false;
     for (int i = 0; i <= count; ++i)
     {
         const double u = u0 + (u1 - u0) * i / count;
         const double beat = n.start + n.len * u;
-        const double lead = vt::roll::getLeadPitchOffsetAt (all, beat);
+        const double lead = timeline.offsetAt (all, beat);
         differs = differs || std::abs (lead - n.pitchOffsetAt (beat)) > 0.05;
         centre.emplace_back (x + w * static_cast<float> (u), cy - rowH * static_cast<float> (lead));
     }

@@ -5,9 +5,19 @@
 
 void PianoRollEditor::paint (juce::Graphics& g)
 {
+    // Layers may reuse pictures of what they drew only inside a whole paint.
+    layerCachesEnabled = true;
+    const juce::ScopeGuard endOfPaint { [this] { layerCachesEnabled = false; } };
     syncFromStore();
     keepTimelineInStep();
-    g.fillAll (currentBackgroundColour());
+    {
+        // The grid fills its own area with the background (or copies a picture holding it),
+        // so the rest is filled here; a test hook that may replace the grid gets it all.
+        const juce::Graphics::ScopedSaveState save (g);
+        if (! layerHook)
+            g.excludeClipRegion (gridLayerArea());
+        g.fillAll (currentBackgroundColour());
+    }
     applyCameraForPaint();
     clearSkippableChromeRects();
 
@@ -21,9 +31,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
 
 void PianoRollEditor::keepTimelineInStep()
 {
+    timelineLengthThisPaint = computeTimelineLength();
     if (isMovingNote || isResizingNote)
         return;
-    const int n = computeTimelineLength();
+    const int n = timelineLengthThisPaint;
     const int old = timelineBeats;
     // With auto-expand off a longer timeline keeps the visible span (the view does not zoom out).
     if (! globalOptions().autoExpandTimeline && old > 0 && n > old)

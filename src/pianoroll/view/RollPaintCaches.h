@@ -1,4 +1,6 @@
 #pragma once
+#include "pianoroll/view/ViewImageCache.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -23,4 +25,9 @@ struct RollPaintCaches
     std::vector<juce::Image> tintedRunnerFrames; ///< the same tinted with runnerTintColour
     std::uint32_t runnerTintColour = 0;
     bool runnerEnabled = false; ///< the running figure on the active note's curve (a display toy)
+    /** Set only while paint() runs: layers may then reuse images of what they drew before.
+        A painter called on its own (tests, a partial repaint) always draws afresh. */
+    bool layerCachesEnabled = false;
+    vt::roll::ViewImageCache gridImageCache;
+    int timelineLengthThisPaint = 0; ///< computeTimelineLength() of the current paint (one scan of the notes)
 };

@@ -114,6 +114,12 @@ void PianoRollEditor::paintPerformOverlay (juce::Graphics& g)
 
 void PianoRollEditor::paintStrokePreview (juce::Graphics& g)
 {
+    paintBrushStrokePreview (g);
+    paintAudioTraceCandidates (g);
+}
+
+void PianoRollEditor::paintBrushStrokePreview (juce::Graphics& g)
+{
     if (! brushStrokeActive || brushStroke.size() < 2)
         return;
     const auto geo = getGeometry();

@@ -1,0 +1,21 @@
+#pragma once
+#include "core/model/PitchPoint.h"
+#include "pianoroll/view/LeadNoteTimeline.h"
+#include "pianoroll/view/NoteLayerCache.h"
+
+#include <vector>
+
+/** What the note layer reads besides the notes and the selection: the point display
+    switches, the marks of gestures under way, the pitch LFO dialog's preview, and what the
+    layer keeps between paints (the lead-note timeline and the painted layer image). */
+struct NoteLayerState
+{
+    bool hidePoints = false;        ///< "Hide Points": no points, point labels or segment highlight (not saved)
+    bool endKnobHovered = false;    ///< the pointer is over the active note's end knob
+    /** The points the open pitch LFO dialog previews on its note (notePaint names the note). */
+    std::vector<PitchPoint> lfoPreviewPoints;
+
+    vt::roll::LeadNoteTimelineCache leadNoteTimeline;
+    bool leadTimelineCurrent = false; ///< set while the layer's overlays may use leadNoteTimeline as it is
+    vt::roll::NoteLayerCache noteLayerCache;
+};
