@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -534,12 +535,9 @@ void VeltrancioAudioProcessor::refreshLiveRecordingView (double blockStart)
     auto& rs = recordingState;
     if (! rs.armed.load())
     {
-        if (std::any_of (view.slots.begin(), view.slots.end(), [] (const auto& s) { return s.active; }))
-        {
-            for (auto& s : view.slots)
-                s.active = false;
-            view.changeCounter.fetch_add (1);
-        }
+        for (std::size_t i = 0; i < view.slots.size(); ++i)
+            if (std::exchange (view.slots[i].active, false))
+                view.publish (i);
         return;
     }
     const double current = rs.freeRunActive.load() ? rs.freeRunBeat.load() : blockStart;
@@ -566,7 +564,8 @@ void VeltrancioAudioProcessor::refreshLiveRecordingView (double blockStart)
         const bool drawable = span > 0.001;
         s.pitchCount = drawable ? copyTail (v.pitch, s.pitchPoints, v.startBeat, span) : 0;
         s.pressureCount = drawable ? copyTail (v.pressure, s.pressurePoints, v.startBeat, span) : 0;
-        s.slideCount = drawable ? copyTail (v.slide, s.slidePoints, v.startBeat, span) : 0;
+        s.slideCount = drawable ? copyTail (v.slide, s.slidePoints, v.startBeat, span) : 0;        // The painter reads slots only through the view's sequence lock, never mid-write.
+        view.publish (used - 1);
     }
     for (const auto& e : rs.pending)
     {
@@ -579,10 +578,11 @@ void VeltrancioAudioProcessor::refreshLiveRecordingView (double blockStart)
         s.startBeat = e.startBeat;
         s.currentBeat = current;
         s.pitchCount = s.pressureCount = s.slideCount = 0;
+        view.publish (used - 1);
     }
     for (; used < view.slots.size(); ++used)
-        view.slots[used].active = false;
-    view.changeCounter.fetch_add (1);
+        if (std::exchange (view.slots[used].active, false))
+            view.publish (used);
 }
 
 // ---- Message thread ----

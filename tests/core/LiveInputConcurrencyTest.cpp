@@ -20,10 +20,14 @@ TEST (LiveInputConcurrency, MessageThreadEditsWhileTheAudioThreadPlaysAndRecords
     p.triggerPolyMode.store (1);
     p.recordingState.armed.store (true);
     p.recordingState.mpeMode.store (true);
-    TriggerCue first, second;
+    p.triggerLoopWhileHeld.store (true);
+    // Cue 2 is never edited: its key, held from the first block on, keeps playback (and so the
+    // recorder) running however the other cues' keys come and go.
+    TriggerCue first, second, held;
     first.note = 40;
     second.note = 41;
-    p.triggerCues = { first, second };
+    held.note = 39;
+    p.triggerCues = { first, second, held };
     p.publishTriggerCues();
 
     std::atomic<bool> done { false };
@@ -35,6 +39,8 @@ TEST (LiveInputConcurrency, MessageThreadEditsWhileTheAudioThreadPlaysAndRecords
         for (int b = 0; b < 3000; ++b)
         {
             midi.clear();
+            if (b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (2, 39, (juce::uint8) 100), 0);
             // Trigger keys (40..55; learned keys stay among them) hand over to each other, so
             // playback runs and the recorder takes the member-channel note on key 70.
             const int key = 40 + b % 16;

@@ -247,3 +247,42 @@ TEST (Recording, AFullVoicePoolEvictsTheOldestAndLogsIt)
     EXPECT_TRUE (text.contains ("ms  VOICE_ON: ch=3 note=41 vel=100 startBeat=0.0200\r\n"));
     EXPECT_TRUE (text.endsWith ("=== STOPPED ===\r\n"));
 }
+
+// The roll draws the notes being recorded from the published view (refreshed every eighth
+// block): a held note shows there with its bend, and it leaves the view once released or when
+// recording is disarmed.
+TEST (Recording, HeldNotesArePublishedToTheLiveViewAndLeaveIt)
+{
+    RecordingRig rig (true);
+    auto& view = rig.processor->liveRecordingView;
+    double beat = 0.0;
+    const auto activeNotes = [&] {
+        std::vector<int> notes;
+        LiveRecordingView::Slot slot;
+        for (std::size_t i = 0; i < view.slots.size(); ++i)
+            if (view.read (i, slot) && slot.active)
+                notes.push_back (slot.note);
+        return notes;
+    };
+    const auto blocks = [&] (std::vector<std::pair<int, juce::MidiMessage>> first) {
+        rig.block (beat, std::move (first));
+        for (int i = 0; i < 8; ++i)
+            rig.block (beat += 0.02);
+        beat += 0.02;
+    };
+    blocks ({ { 0, on (3, 60) }, { 10, bend (3, 12288) } });
+    EXPECT_EQ (activeNotes(), std::vector<int> { 60 });
+    LiveRecordingView::Slot slot;
+    ASSERT_TRUE (view.read (0, slot));
+    EXPECT_GT (slot.pitchCount, 0) << "the bend is in the published slot";
+    EXPECT_GT (slot.currentBeat, slot.startBeat);
+
+    blocks ({ { 0, off (3, 60) } });
+    EXPECT_TRUE (activeNotes().empty()) << "a released note leaves the view";
+
+    blocks ({ { 0, on (4, 62) } });
+    EXPECT_EQ (activeNotes(), std::vector<int> { 62 });
+    rig.processor->recordingState.armed.store (false);
+    blocks ({});
+    EXPECT_TRUE (activeNotes().empty()) << "disarming clears the view";
+}

@@ -35,13 +35,13 @@ juce::String gamepadModeLabel (int mode)
 
 void PianoRollEditor::paintGamepadCursor (juce::Graphics& g)
 {
-    if (! gamepadEnabled || ! gamepadCursor.active)
+    if (! gamepadActive || ! gamepadCursor.active)
         return;
     const auto geo = getGeometry();
     const float rh = geo.rowHeight();
     const auto accent = vt::roll::chrome::accent().withAlpha (1.0f);
     const float x = geo.beatToX (gamepadCursor.beat);
-    const float top = geo.pitchToY (juce::jlimit (0, 127, gamepadCursor.pitch));
+    const float top = geo.pitchToY (juce::jlimit (0, 127, gamepadCursor.pitchIndex));
 
     // The cursor: a caret on the row and a ring that pulses about once a second.
     const float pulse = 0.5f + 0.5f * std::sin (static_cast<float> (static_cast<double> (environment->nowMs()) * 0.006));
@@ -52,13 +52,13 @@ void PianoRollEditor::paintGamepadCursor (juce::Graphics& g)
     const float ring = std::max (6.0f, rh) + 4.0f * pulse;
     g.drawEllipse (juce::Rectangle<float> (ring, ring).withCentre ({ x, top + rh * 0.5f }), 1.5f);
 
-    const auto mode = vt::roll::gamepadModeLabel (gamepadMode);
+    const auto mode = vt::roll::gamepadModeLabel (gamepadGrabMode);
     if (mode.isNotEmpty())
         tag (g, mode, x, top + rh + 12.0f, accent);
 
-    if (! gamepadBoxSelecting)
+    if (! gamepadMarqueeActive)
         return;
-    const juce::Point<float> a (geo.beatToX (gamepadBoxStartBeat), geo.pitchToY (juce::jlimit (0, 127, gamepadBoxStartPitch)));
+    const juce::Point<float> a (geo.beatToX (gamepadMarqueeBeat), geo.pitchToY (juce::jlimit (0, 127, juce::roundToInt (gamepadMarqueePitch))));
     const juce::Point<float> b (x, top + rh);
     const auto box = juce::Rectangle<float> (a, b);
     g.setColour (accent.withAlpha (0.12f));

@@ -37,23 +37,24 @@ TEST (GamepadOverlays, CursorLabelAndBoxFollowTheControllerState)
     vt::test::RollFixture f;
     auto& roll = f.roll;
     roll.gamepadCursor.beat = 4.0;
-    roll.gamepadCursor.pitch = 60;
+    roll.gamepadCursor.pitch = 60.0;
+    roll.gamepadCursor.pitchIndex = 60;
     const float x = roll.beatToX (4.0), top = roll.pitchToY (60), rh = roll.getRowHeight();
     roll.gamepadCursor.active = true;
     EXPECT_FALSE (anyPixelIn (paintWith (roll, &PianoRollEditor::paintGamepadCursor), roll.getLocalBounds())) << "controller off";
-    roll.gamepadEnabled = true;
+    roll.gamepadActive = true;
     auto img = paintWith (roll, &PianoRollEditor::paintGamepadCursor);
     EXPECT_GT (alphaAt (img, x, top + rh * 0.5f), 0);
     const juce::Rectangle<int> labelBand ((int) x - 4, (int) (top + rh + 14), 8, 10);
     EXPECT_FALSE (anyPixelIn (img, labelBand)) << "mode 0 has no label";
-    roll.gamepadMode = 2;
+    roll.gamepadGrabMode = 2;
     EXPECT_TRUE (anyPixelIn (paintWith (roll, &PianoRollEditor::paintGamepadCursor), labelBand));
-    roll.gamepadMode = 0;
+    roll.gamepadGrabMode = 0;
 
     // A box from beat 1, pitch 64 to the cursor; the count label stands 18 px above it.
-    roll.gamepadBoxSelecting = true;
-    roll.gamepadBoxStartBeat = 1.0;
-    roll.gamepadBoxStartPitch = 64;
+    roll.gamepadMarqueeActive = true;
+    roll.gamepadMarqueeBeat = 1.0;
+    roll.gamepadMarqueePitch = 64;
     const float boxTop = roll.pitchToY (64), boxMidX = (roll.beatToX (1.0) + x) / 2;
     img = paintWith (roll, &PianoRollEditor::paintGamepadCursor);
     EXPECT_GT (alphaAt (img, boxMidX, (boxTop + top) / 2), 0) << "the box is filled";
