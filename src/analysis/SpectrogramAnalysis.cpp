@@ -68,13 +68,16 @@ public:
     void addFrame (const float* x, float* column)
     {
         // Both windowed frames are real, so one complex transform carries them: the
-        // Hann-windowed frame as the real part, the derivative-windowed one as the imaginary.
+        // Hann-windowed frame as the real part, the derivative-windowed one as the imaginary,
+        // written straight into the transform's bit-reversed input order.
+        const int* const order = fft.bitReversedIndex();
         for (int i = 0; i < n; ++i)
         {
-            re[static_cast<size_t> (i)] = x[i] * window[static_cast<size_t> (i)];
-            im[static_cast<size_t> (i)] = x[i] * derivative[static_cast<size_t> (i)];
+            const auto j = static_cast<size_t> (order[i]);
+            re[j] = x[i] * window[static_cast<size_t> (i)];
+            im[j] = x[i] * derivative[static_cast<size_t> (i)];
         }
-        fft.perform (re.data(), im.data());
+        fft.performOnBitReversed (re.data(), im.data());
 
         const double binsToCycles = n / juce::MathConstants<double>::twoPi;
         const double log10N = 20.0 * std::log10 (static_cast<double> (n));
