@@ -107,7 +107,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
     BlockContext ctx;
     ctx.numSamples = audio.getNumSamples();
-    ctx.triggerMode = playbackMode.load() == 1;
+    ctx.triggerMode = getPlaybackMode() == PlaybackMode::trigger;
 
     // "play_trigger" edges.
     servePlayTrigger();
@@ -140,7 +140,10 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     applyTriggerModulation();
 
     // The engine.
-    outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing);
+    // The snapshot's list comes with its lookup, built by the store off this thread.
+    const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback;
+    outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing,
+                              snapshotList ? &audioSnapshot->playbackLookup : nullptr);
 
     // Last output expression values.
     rememberOutputExpression();
@@ -185,7 +188,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
 void VeltrancioAudioProcessor::endHeldNotes()
 {
-    const int previewNoteChannel = midiOutputMode.load() == 0 ? 2 : 1;
+    const int previewNoteChannel = outputModeFromCode (midiOutputMode.load()) == OutputMode::mpe ? 2 : 1;
     heldPreviewNotes.forEach ([&] (int n) {
         midi::noteOff (outMidi, nibble (previewChannel), n, 0, 0);
         midi::noteOff (outMidi, nibble (previewNoteChannel), n, 0, 0);
@@ -237,7 +240,7 @@ void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juc
 
 bool VeltrancioAudioProcessor::serveStopRequest (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    const bool triggerMode = playbackMode.load() == 1;
+    const bool triggerMode = getPlaybackMode() == PlaybackMode::trigger;
     if (triggerMode)
     {
         outputEngine.releaseAllVoices (outMidi);
@@ -305,7 +308,7 @@ void VeltrancioAudioProcessor::serveTriggerLearn (const juce::MidiBuffer&)
 
 void VeltrancioAudioProcessor::serveTriggerInput (juce::MidiBuffer&)
 {
-    if (playbackMode.load() == 1)
+    if (getPlaybackMode() == PlaybackMode::trigger)
         return; // trigger playback consumes its keys here
 
     if (! heldTriggerKeys.empty() || heldTriggerKeyCount.load() != 0)
@@ -511,7 +514,7 @@ void VeltrancioAudioProcessor::renderLanes (const BlockContext& ctx)
 void VeltrancioAudioProcessor::drainPreviews (const BlockContext& ctx)
 {
     const bool hosted = pluginHost.hasPlugin();
-    const bool mpeMode = midiOutputMode.load() == 0;
+    const bool mpeMode = outputModeFromCode (midiOutputMode.load()) == OutputMode::mpe;
 
     previewRing.drain ([&] (const PreviewMessage& m) {
         const int channel = m.getChannel();
