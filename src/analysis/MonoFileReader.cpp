@@ -66,11 +66,19 @@ bool readSlice (juce::AudioFormatReader& reader, int channels, std::int64_t star
             // and every extra pass over it costs more than the arithmetic.
             const float* const left = block.getReadPointer (0);
             const float* const right = block.getReadPointer (1);
-            for (int i = 0; i < count; ++i)
-                dest[i] = left[i] + right[i];
-            for (int c = 2; c < channels; ++c)
-                juce::FloatVectorOperations::add (dest, block.getReadPointer (c), count);
-            juce::FloatVectorOperations::multiply (dest, scale, count);
+            if (channels == 2)
+            {
+                for (int i = 0; i < count; ++i)
+                    dest[i] = (left[i] + right[i]) * scale;
+            }
+            else
+            {
+                for (int i = 0; i < count; ++i)
+                    dest[i] = left[i] + right[i];
+                for (int c = 2; c < channels; ++c)
+                    juce::FloatVectorOperations::add (dest, block.getReadPointer (c), count);
+                juce::FloatVectorOperations::multiply (dest, scale, count);
+            }
         }
         if (advanced)
             advanced (done + count - start);
