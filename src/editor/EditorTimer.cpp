@@ -8,6 +8,7 @@
 #include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/MidiDebugLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,8 @@ void setAndRepaint (juce::Component& c, T& field, T value)
 
 void VeltrancioAudioProcessorEditor::timerCallback()
 {
+    // The debug log is the process's own; a window may add its own polling hook too.
+    MidiDebugLog::instance().serviceFromTimer();
     if (pollDebugLog)
         pollDebugLog();
     serveStateDumpMarker();
@@ -89,6 +92,7 @@ void VeltrancioAudioProcessorEditor::timerCallback()
 
 void VeltrancioAudioProcessorEditor::takeRecordings()
 {
+    processor.applyLearnedTriggerKey();
     auto& roll = *pianoRoll;
     const auto notes = vt::editor::drainRecordedNotes (processor);
     for (const int id : notes)
@@ -210,6 +214,8 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     roll.syncFromStore();
     roll.updateKeyboardWidth();
     roll.repaint();
+    // A loaded state may change the sound source and the slots' bindings.
+    showInstrumentPanels (activeTab == Tab::Synth);
 }
 
 void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()

@@ -6,10 +6,13 @@
 #include "editor/GlobalSettings.h"
 #include "editor/HostKeyForwarding.h"
 #include "editor/ModeOnboardingDialog.h"
+#include "editor/MpeGuideDialog.h"
 #include "editor/QuickStartPanel.h"
 #include "editor/RoutingDialog.h"
+#include "files/AudioRenderCommands.h"
 #include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/GamepadManager.h"
 
 /** Puts a widget's hint into the status bar while the pointer is over it. */
 struct VeltrancioAudioProcessorEditor::HoverHint : public juce::MouseListener
@@ -48,8 +51,12 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     addChildComponent (updateBanner);
     wireHeader();
+    wireRollCallbacks();
     addAndMakeVisible (*pianoRoll);
     addChildComponent (builtInSynthPanel);
+    addChildComponent (hostedPluginEditor);
+    wireInstrumentPanels();
+    wireSynthViewCallbacks();
     addAndMakeVisible (statusBar);
     synthTabButton.setLabel ("Synth");
 
@@ -61,6 +68,14 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     vt::web::startUpdateCheck();
     startTimer (33);
+
+    // A game controller drives the roll only in the standalone application.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && GamepadManager::getInstance().start())
+        GamepadManager::getInstance().setCallback ([roll = juce::Component::SafePointer<PianoRollEditor> (pianoRoll.get())] (
+                                                       const GamepadState& state, const ButtonEdges& edges) {
+            if (roll != nullptr)
+                roll->handleGamepad (state, edges);
+        });
     if (GlobalSettings::getInstance().showModeOnboarding)
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VeltrancioAudioProcessorEditor> (this)] {
             if (safe != nullptr)
@@ -71,6 +86,11 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
     stopTimer();
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        GamepadManager::getInstance().setCallback ({});
+        GamepadManager::getInstance().stop();
+    }
     // An offline render that outlives its window leaves the output switched back on.
     if (renderInProgress)
     {
@@ -221,20 +241,7 @@ void VeltrancioAudioProcessorEditor::toggleRecordArm()
 
 void VeltrancioAudioProcessorEditor::toggleLocalPlayback()
 {
-    if (! processor.outputEnabled.load())
-    {
-        vt::editor::showOutputDisabledHint (*pianoRoll);
-        return;
-    }
-    auto& roll = *pianoRoll;
-    // Recording freezes the playback end where it was at the start; stopping releases it.
-    const bool wasPlaying = processor.localPlayActive.load();
-    if (! wasPlaying && processor.recordingState.armed.load())
-        roll.recordingEndBeat = roll.getPlaybackEndBeat();
-    processor.toggleLocalPlayback (roll.markerBeat);
-    if (wasPlaying)
-        roll.recordingEndBeat = 0.0;
-    roll.wakeTimer();
+    toggleLocalPlayback (pianoRoll->markerBeat);
 }
 
 void VeltrancioAudioProcessorEditor::resized()
@@ -283,6 +290,8 @@ void VeltrancioAudioProcessorEditor::resized()
     statusBar.setBounds (body.statusBar);
     statusBar.toFront (false);
     builtInSynthPanel.setBounds (body.synthView);
+    builtInSamplerPanel.setBounds (body.synthView);
+    mappingStrip.setBounds (body.mappingStrip);
     if (quickStartOverlay != nullptr)
         quickStartOverlay->setBounds (getLocalBounds());
 }
@@ -300,7 +309,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     if (t == Tab::PianoRoll)
     {
         pianoRoll->setVisible (true);
-        builtInSynthPanel.setVisible (false);
+        showInstrumentPanels (false);
         synthTabButton.setLabel (processor.useSamplerMode.load() ? "Sampler"
                                  : processor.useBuiltInSynth.load() ? "Built-in Synth"
                                                                     : "Synth");
@@ -309,7 +318,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     {
         pianoRoll->setVisible (false);
         synthTabButton.setLabel ("Piano Roll");
-        builtInSynthPanel.setVisible (true);
+        showInstrumentPanels (true);
     }
     resized();
     repaint();
