@@ -6,7 +6,10 @@
 // notes per block stay the same: the cost should not grow with the sketch.
 // BM_MpeEngine_DenseLoop: every note lies inside the 16-beat loop, so the
 // notes per block grow with the count (channel stealing included).
-// BM_MpeEngine_ListChangedEveryBlock: the cost of re-indexing a changed list.
+// BM_MpeEngine_ListChangedEveryBlock: the cost of re-indexing a changed list
+// on the rendering thread (a list that comes without a lookup, as trigger
+// copies do). BM_MpeEngine_SnapshotChangedEveryBlock: the same change arriving
+// as the store hands it over, with the lookup built off the rendering thread.
 #include "playback/MpeOutputEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +51,8 @@ std::vector<NoteData> curvedNotes (int count, double sketchBeats)
     return notes;
 }
 
-void run (benchmark::State& state, const std::vector<NoteData>& notes, bool changedEveryBlock = false)
+void run (benchmark::State& state, const std::vector<NoteData>& notes, bool changedEveryBlock = false,
+          const vt::NoteLookup* lookup = nullptr)
 {
     MpeOutputEngine engine;
     engine.prepare (notes.size());
@@ -62,7 +66,7 @@ void run (benchmark::State& state, const std::vector<NoteData>& notes, bool chan
         out.clear();
         if (changedEveryBlock)
             engine.notesChanged();
-        engine.renderBlock (out, notes, position, position + blockBeats, blockSamples, true);
+        engine.renderBlock (out, notes, position, position + blockBeats, blockSamples, true, lookup);
         benchmark::DoNotOptimize (out.getNumEvents());
         position += blockBeats;
         if (position >= loopBeats)
@@ -91,8 +95,19 @@ void BM_MpeEngine_ListChangedEveryBlock (benchmark::State& state)
     std::reverse (notes.begin(), notes.end());
     run (state, notes, true);
 }
+
+void BM_MpeEngine_SnapshotChangedEveryBlock (benchmark::State& state)
+{
+    auto notes = curvedNotes (static_cast<int> (state.range (0)), state.range (0) / 4.0);
+    std::reverse (notes.begin(), notes.end());
+    vt::NoteLookup lookup;
+    lookup.reserve (notes.size());
+    lookup.build (notes);
+    run (state, notes, true, &lookup);
+}
 } // namespace
 
 BENCHMARK (BM_MpeEngine_Sketch)->Arg (100)->Arg (1000)->Arg (10000);
 BENCHMARK (BM_MpeEngine_DenseLoop)->Arg (100)->Arg (1000)->Arg (10000);
 BENCHMARK (BM_MpeEngine_ListChangedEveryBlock)->Arg (1000)->Arg (10000);
+BENCHMARK (BM_MpeEngine_SnapshotChangedEveryBlock)->Arg (1000)->Arg (10000);

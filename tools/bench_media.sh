@@ -24,9 +24,13 @@ seconds_of() { # runs a command three times, prints the best wall time in second
     done
     echo "$best"
 }
-bench_seconds() { # the benchmark's real time per iteration, in seconds
-    "$@" --benchmark_format=csv 2>/dev/null | awk -F, '/^"BM_/ { t = $3; u = $5; gsub(/"/, "", u);
-        if (u == "ms") t /= 1000; else if (u == "us") t /= 1e6; else if (u == "ns") t /= 1e9; print t; exit }'
+bench_seconds() { # the benchmark's best real time per iteration over three repetitions, in
+                 # seconds: the same best-of-three the reference tool gets
+    "$@" --benchmark_format=csv --benchmark_repetitions=3 2>/dev/null | awk -F, '/^"BM_/ && !/_(mean|median|stddev|cv)"/ {
+        t = $3; u = $5; gsub(/"/, "", u);
+        if (u == "ms") t /= 1000; else if (u == "us") t /= 1e6; else if (u == "ns") t /= 1e9;
+        if (best == "" || t < best) best = t }
+        END { print best }'
 }
 report() { # name ours reference
     echo "$1: ours $(printf '%.3f' "$2") s, reference $(printf '%.3f' "$3") s, ratio $(echo "$2 $3" | awk '{ printf "%.2f", $2 / $1 }')"

@@ -1,5 +1,7 @@
 #include "analysis/AudioScan.h"
-#include "platform/AudioFileReaders.h"
+#include "analysis/MonoFileReader.h"
+
+#include <thread>
 
 #include <cmath>
 
@@ -8,6 +10,11 @@ namespace
 double finiteOr (double v, double fallback) noexcept
 {
     return std::isfinite (v) ? v : fallback;
+}
+
+int workerThreads() noexcept
+{
+    return std::clamp (static_cast<int> (std::thread::hardware_concurrency()), 1, 4);
 }
 } // namespace
 
@@ -111,39 +118,21 @@ bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, doubl
     const int n = sp::fftSizeForIndex (fftIndex);
     const int hop = sp::hopForIndex (hopIndex.load(), n);
 
-    auto reader = vt::platform::createAudioFileReader (juce::File (path));
-    if (reader == nullptr || reader->lengthInSamples < 1 || ! (reader->sampleRate > 0.0) || reader->numChannels == 0)
+    // Reading is the first fifth of the progress bar.
+    auto read = vt::analysis::readMonoFile (
+        juce::File (path), sp::maxSamples, maxChannels, workerThreads(), [this, job] { return isCancelled (job); },
+        [this, job] (float p) { setProgress (job, 0.01f + 0.19f * p); });
+    if (! read.has_value())
     {
-        setProgress (job, 0.0f);
+        if (! isCancelled (job))
+            setProgress (job, 0.0f);
         return false;
     }
-    const std::int64_t length = std::min<std::int64_t> (reader->lengthInSamples, sp::maxSamples);
-    const int channels = static_cast<int> (std::min<unsigned int> (reader->numChannels, static_cast<unsigned int> (maxChannels)));
-    const double rate = reader->sampleRate;
-    if (isCancelled (job))
-        return false;
-
-    // Read and mix to mono in blocks: the memory is one mono copy plus one block.
+    const std::int64_t length = read->length;
+    const double rate = read->sampleRate;
     auto mono = std::make_shared<MonoSamples>();
-    mono->data = std::make_unique_for_overwrite<float[]> (static_cast<size_t> (length));
+    mono->data = std::move (read->samples);
     mono->size = static_cast<size_t> (length);
-    constexpr int chunk = 1 << 15;
-    juce::AudioBuffer<float> block (channels, chunk);
-    for (std::int64_t done = 0; done < length; done += chunk)
-    {
-        if (isCancelled (job))
-            return false;
-        const int count = static_cast<int> (std::min<std::int64_t> (chunk, length - done));
-        reader->read (block.getArrayOfWritePointers(), channels, done, count); // fills every sample asked for
-        float* out = mono->data.get() + done;
-        juce::FloatVectorOperations::copy (out, block.getReadPointer (0), count);
-        for (int c = 1; c < channels; ++c)
-            juce::FloatVectorOperations::add (out, block.getReadPointer (c), count);
-        if (channels > 1)
-            juce::FloatVectorOperations::multiply (out, 1.0f / static_cast<float> (channels), count);
-        setProgress (job, 0.01f + 0.19f * static_cast<float> (done + count) / static_cast<float> (length));
-    }
-    reader.reset();
     if (isCancelled (job))
         return false;
 

@@ -1,6 +1,87 @@
 #include "analysis/RadixTwoFft.h"
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+namespace
+{
+// Lanes through the compiler's vector extension: SSE or AVX on x86-64, NEON on ARM, scalar
+// code elsewhere, with no intrinsics of either. Eight lanes where a stage's half holds them
+// (the compiler splits them into two four-lane halves where the target has no wider ones).
+using Lanes4 = float __attribute__ ((vector_size (16)));
+using Lanes8 = float __attribute__ ((vector_size (32)));
+
+// Passed by reference: a wide vector by value changes the calling convention between the
+// baseline and the AVX build.
+template <typename Lanes>
+inline void load (Lanes& v, const float* p) noexcept
+{
+    std::memcpy (&v, p, sizeof v);
+}
+
+template <typename Lanes>
+inline void store (float* p, const Lanes& v) noexcept
+{
+    std::memcpy (p, &v, sizeof v);
+}
+
+/** One radix-2 stage: blocks of 2 x half, twiddles wr/wi for k < half. */
+template <typename Lanes>
+inline void stage (float* re, float* im, int n, int half, const float* wr, const float* wi) noexcept
+{
+    constexpr int width = static_cast<int> (sizeof (Lanes) / sizeof (float));
+    for (int start = 0; start < n; start += 2 * half)
+    {
+        float* const ar = re + start;
+        float* const ai = im + start;
+        float* const br = ar + half;
+        float* const bi = ai + half;
+        for (int k = 0; k < half; k += width)
+        {
+            Lanes c, s, xr, xi, yr, yi;
+            load (c, wr + k);
+            load (s, wi + k);
+            load (xr, br + k);
+            load (xi, bi + k);
+            load (yr, ar + k);
+            load (yi, ai + k);
+            const Lanes tr = xr * c - xi * s;
+            const Lanes ti = xr * s + xi * c;
+            store (br + k, yr - tr);
+            store (bi + k, yi - ti);
+            store (ar + k, yr + tr);
+            store (ai + k, yi + ti);
+        }
+    }
+}
+
+// The stages are built twice, for AVX2 and for the baseline, and picked when the program is
+// loaded. Not in sanitizer builds: the picking function runs before the sanitizer's runtime
+// is set up and crashes the program at start.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define VT_FFT_SINGLE_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define VT_FFT_SINGLE_BUILD 1
+#endif
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VT_FFT_SINGLE_BUILD)
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
+void stages (float* re, float* im, int n, const float* cosTable, const float* sinTable) noexcept
+{
+    size_t offset = 3; // the tables of sizes 2 and 4 hold 1 + 2 entries
+    for (int size = 8; size <= n; size <<= 1)
+    {
+        const int half = size >> 1;
+        if (half >= 8)
+            stage<Lanes8> (re, im, n, half, cosTable + offset, sinTable + offset);
+        else
+            stage<Lanes4> (re, im, n, half, cosTable + offset, sinTable + offset);
+        offset += static_cast<size_t> (half);
+    }
+}
+} // namespace
 
 RadixTwoFft::RadixTwoFft (int size) : n (size), bitReversed (static_cast<size_t> (size))
 {
@@ -34,28 +115,41 @@ void RadixTwoFft::perform (float* re, float* im) const noexcept
             std::swap (im[i], im[j]);
         }
     }
-    size_t stage = 0;
-    for (int size = 2; size <= n; size <<= 1)
+    performOnBitReversed (re, im);
+}
+
+void RadixTwoFft::performOnBitReversed (float* re, float* im) const noexcept
+{
+    if (n < 4)
     {
-        const int half = size >> 1;
-        const float* const wr = cosTable.data() + stage;
-        const float* const wi = sinTable.data() + stage;
-        for (int start = 0; start < n; start += size)
+        if (n == 2)
         {
-            float* const ar = re + start;
-            float* const ai = im + start;
-            float* const br = ar + half;
-            float* const bi = ai + half;
-            for (int k = 0; k < half; ++k)
-            {
-                const float tr = br[k] * wr[k] - bi[k] * wi[k];
-                const float ti = br[k] * wi[k] + bi[k] * wr[k];
-                br[k] = ar[k] - tr;
-                bi[k] = ai[k] - ti;
-                ar[k] += tr;
-                ai[k] += ti;
-            }
+            const float r1 = re[1], i1 = im[1];
+            re[1] = re[0] - r1;
+            im[1] = im[0] - i1;
+            re[0] += r1;
+            im[0] += i1;
         }
-        stage += static_cast<size_t> (half);
+        return;
     }
+
+    // The stages of sizes 2 and 4 at once: their twiddles are 1 and -i, so no multiplies.
+    for (int s = 0; s < n; s += 4)
+    {
+        float* const r = re + s;
+        float* const q = im + s;
+        const float ar = r[0] + r[1], ai = q[0] + q[1], br = r[0] - r[1], bi = q[0] - q[1];
+        const float cr = r[2] + r[3], ci = q[2] + q[3], dr = r[2] - r[3], di = q[2] - q[3];
+        r[0] = ar + cr;
+        q[0] = ai + ci;
+        r[2] = ar - cr;
+        q[2] = ai - ci;
+        // (dr + i di) * -i = di - i dr
+        r[1] = br + di;
+        q[1] = bi - dr;
+        r[3] = br - di;
+        q[3] = bi + dr;
+    }
+
+    stages (re, im, n, cosTable.data(), sinTable.data());
 }

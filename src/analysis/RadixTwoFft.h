@@ -10,6 +10,11 @@ public:
     explicit RadixTwoFft (int size);
     int getSize() const noexcept { return n; }
     void perform (float* re, float* im) const noexcept;
+    /** The same transform of input already stored in bit-reversed order: element i of the
+        signal at index bitReversedIndex()[i]. Saves the in-place permutation when the
+        caller writes its input anyway (windowing). */
+    void performOnBitReversed (float* re, float* im) const noexcept;
+    const int* bitReversedIndex() const noexcept { return bitReversed.data(); }
 
 private:
     int n;

@@ -68,18 +68,28 @@ public:
     void addFrame (const float* x, float* column)
     {
         // Both windowed frames are real, so one complex transform carries them: the
-        // Hann-windowed frame as the real part, the derivative-windowed one as the imaginary.
+        // Hann-windowed frame as the real part, the derivative-windowed one as the imaginary,
+        // written straight into the transform's bit-reversed input order.
+        const int* const order = fft.bitReversedIndex();
         for (int i = 0; i < n; ++i)
         {
-            re[static_cast<size_t> (i)] = x[i] * window[static_cast<size_t> (i)];
-            im[static_cast<size_t> (i)] = x[i] * derivative[static_cast<size_t> (i)];
+            const auto j = static_cast<size_t> (order[i]);
+            re[j] = x[i] * window[static_cast<size_t> (i)];
+            im[j] = x[i] * derivative[static_cast<size_t> (i)];
         }
-        fft.perform (re.data(), im.data());
+        fft.performOnBitReversed (re.data(), im.data());
 
         const double binsToCycles = n / juce::MathConstants<double>::twoPi;
         const double log10N = 20.0 * std::log10 (static_cast<double> (n));
+        // Most bins lie below the level floor: a float test with a margin skips them before
+        // the exact test in double.
+        const float quickFloor = static_cast<float> (std::max (levelFloor, 1.0e-14)) * 0.99f;
         for (int i = 1; i < n / 2; ++i)
         {
+            const float qr = re[static_cast<size_t> (i)] + re[static_cast<size_t> (n - i)];
+            const float qi = im[static_cast<size_t> (i)] - im[static_cast<size_t> (n - i)];
+            if (0.25f * (qr * qr + qi * qi) < quickFloor)
+                continue;
             const std::complex<float> z (re[static_cast<size_t> (i)], im[static_cast<size_t> (i)]);
             const std::complex<float> m (re[static_cast<size_t> (n - i)], -im[static_cast<size_t> (n - i)]);
             const double wr = 0.5 * (static_cast<double> (z.real()) + m.real()), wi = 0.5 * (static_cast<double> (z.imag()) + m.imag());

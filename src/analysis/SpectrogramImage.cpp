@@ -33,7 +33,9 @@ void renderImage (const std::vector<float>& magnitudes, int columns, const Displ
     const float gamma = 1.0f / std::max (s.brightness, 0.1f);
     const int shift = 48 * s.octaveShift;
 
+    // Pixels are written straight into the ARGB bitmap (the image is made ARGB above).
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    const auto transparent = juce::Colours::transparentBlack.getPixelARGB();
     for (int x = 0; x < columns; ++x)
     {
         const float* column = magnitudes.data() + static_cast<size_t> (x) * rowCount;
@@ -41,13 +43,14 @@ void renderImage (const std::vector<float>& magnitudes, int columns, const Displ
         {
             const int row = j + shift;
             const float v = row >= 0 && row < rowCount ? column[row] : 0.0f;
+            auto* const pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, rowCount - 1 - j));
             if (v < threshold)
             {
-                pixels.setPixelColour (x, rowCount - 1 - j, juce::Colours::transparentBlack);
+                pixel->set (transparent);
                 continue;
             }
             const float g = std::pow (std::clamp ((v - threshold) / span, 0.0f, 1.0f), gamma);
-            pixels.setPixelColour (x, rowCount - 1 - j, bandColour (g));
+            pixel->set (bandColour (g).getPixelARGB());
         }
     }
 }

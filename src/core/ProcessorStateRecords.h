@@ -57,13 +57,28 @@ struct ScopeCapture
     std::array<MemberChannelPitch, 16> memberChannelPitch {}; ///< index: MIDI channel - 1
 };
 
+/** What drives playback. The integers are the codes `playbackMode` holds and the state
+    document and the roll keep. */
+enum class PlaybackMode : std::int32_t
+{
+    sketch = 0,  ///< the sketch plays with the host's (or the internal) transport
+    trigger = 1, ///< trigger keys play cues
+};
+
+/** The mode of a stored code; codes other than 1 play the sketch. */
+constexpr PlaybackMode playbackModeFromCode (int code) noexcept
+{
+    return code == static_cast<int> (PlaybackMode::trigger) ? PlaybackMode::trigger : PlaybackMode::sketch;
+}
+
 /** Trigger cues, their voices and modulation routes, and the hand-offs between the threads. */
 struct TriggerPlaybackState
 {
     static constexpr int numTriggerVoices = 8;
 
-    /** 0 plays the sketch, 1 plays trigger cues, as the state document keeps it. */
+    /** The PlaybackMode code (0 sketch, 1 trigger cues), as the state document keeps it. */
     std::atomic<std::int32_t> playbackMode { 0 };
+    PlaybackMode getPlaybackMode() const noexcept { return playbackModeFromCode (playbackMode.load()); }
     std::atomic<std::int32_t> triggerNote { -1 };
     std::atomic<bool> triggerActive { false };
     std::atomic<std::int32_t> heldTriggerKeyCount { 0 };

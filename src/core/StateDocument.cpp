@@ -204,7 +204,7 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
     p.triggerCues = std::move (content.cues);
     p.publishTriggerCues();
     if (p.triggerEnabled.load() && ! p.triggerCues.empty())
-        p.playbackMode.exchange (1);
+        p.playbackMode.exchange (static_cast<std::int32_t> (PlaybackMode::trigger));
 
     restoreTheme (p, findChild (*root, "Theme"));
 

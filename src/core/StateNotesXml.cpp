@@ -181,7 +181,7 @@ LfoSegment readLfo (const xml::Element& e)
 void writeExprLfo (xml::Writer& w, const ExprLfoSegment& s)
 {
     w.startElement (id::ExprLFO);
-    setInt (w, id::type, s.type);
+    setInt (w, id::type, static_cast<int> (s.type));
     setDouble (w, id::t0, s.t0);
     setDouble (w, id::t1, s.t1);
     setDouble (w, id::v0, s.v0);
@@ -202,7 +202,7 @@ void writeExprLfo (xml::Writer& w, const ExprLfoSegment& s)
 ExprLfoSegment readExprLfo (const xml::Element& e)
 {
     ExprLfoSegment s;
-    s.type = indexOr (getInt (e, id::type, 0), 0, 2, 0);
+    s.type = exprLfoTargetFromCode (indexOr (getInt (e, id::type, 0), 0, 2, 0));
     s.t0 = clampFinite (getDouble (e, id::t0, 0.0), 0.0, 1.0, 0.0);
     s.t1 = clampFinite (getDouble (e, id::t1, 1.0), 0.0, 1.0, 1.0);
     s.v0 = clampFinite (getDouble (e, id::v0, 0.5), 0.0, 1.0, 0.5);
@@ -314,9 +314,15 @@ NoteChop readChop (const xml::Element& e)
     return c;
 }
 
-const std::vector<PitchPoint>& expressionCurveOf (const NoteData& n, int type)
+const std::vector<PitchPoint>& expressionCurveOf (const NoteData& n, ExprLfoTarget type)
 {
-    return type == 1 ? n.SlideP : (type == 2 ? n.PanP : n.PressP);
+    switch (type)
+    {
+        case ExprLfoTarget::slide: return n.SlideP;
+        case ExprLfoTarget::pan: return n.PanP;
+        case ExprLfoTarget::pressure: break;
+    }
+    return n.PressP;
 }
 } // namespace
 

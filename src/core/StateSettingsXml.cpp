@@ -62,7 +62,7 @@ void readOutputSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
     storeAtomic (p.mpePitchBendRange, std::clamp (getInt (root, "mpePitchBendRange", 48), minBendRange, maxBendRange));
     storeAtomic (p.midiOutputMode, indexOr (getInt (root, "midiOutputMode", 0), 0, 1, 0));
     storeAtomic (p.monoBendRange, std::clamp (getInt (root, "monoBendRange", 12), minBendRange, maxBendRange));
-    storeAtomic (p.playbackMode, indexOr (getInt (root, "playbackMode", 0), 0, 1, 0));
+    storeAtomic (p.playbackMode, static_cast<std::int32_t> (playbackModeFromCode (getInt (root, "playbackMode", 0))));
     storeAtomic (p.triggerNote, indexOr (getInt (root, "triggerNote", -1), -1, 127, -1));
     storeAtomic (p.triggerEnabled, getBool (root, "triggerEnabled", false));
     storeAtomic (p.triggerLoopWhileHeld, getBool (root, "triggerLoopWhileHeld", true));

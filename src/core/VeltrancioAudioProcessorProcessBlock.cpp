@@ -113,7 +113,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
     BlockContext ctx;
     ctx.numSamples = audio.getNumSamples();
-    ctx.triggerMode = playbackMode.load() == 1;
+    ctx.triggerMode = getPlaybackMode() == PlaybackMode::trigger;
 
     // "play_trigger" edges.
     servePlayTrigger();
@@ -146,7 +146,10 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     applyTriggerModulation();
 
     // The engine.
-    outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing);
+    // The snapshot's list comes with its lookup, built by the store off this thread.
+    const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback;
+    outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing,
+                              snapshotList ? &audioSnapshot->playbackLookup : nullptr);
 
     // Last output expression values.
     rememberOutputExpression();
@@ -191,7 +194,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
 void VeltrancioAudioProcessor::endHeldNotes()
 {
-    const int previewNoteChannel = midiOutputMode.load() == 0 ? 2 : 1;
+    const int previewNoteChannel = outputModeFromCode (midiOutputMode.load()) == OutputMode::mpe ? 2 : 1;
     heldPreviewNotes.forEach ([&] (int n) {
         midi::noteOff (outMidi, nibble (previewChannel), n, 0, 0);
         midi::noteOff (outMidi, nibble (previewNoteChannel), n, 0, 0);
@@ -243,7 +246,7 @@ void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juc
 
 bool VeltrancioAudioProcessor::serveStopRequest (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    const bool triggerMode = playbackMode.load() == 1;
+    const bool triggerMode = getPlaybackMode() == PlaybackMode::trigger;
     if (triggerMode)
     {
         outputEngine.releaseAllVoices (outMidi);
@@ -551,7 +554,7 @@ void VeltrancioAudioProcessor::renderLanes (const BlockContext& ctx)
 void VeltrancioAudioProcessor::drainPreviews (const BlockContext& ctx)
 {
     const bool hosted = pluginHost.hasPlugin();
-    const bool mpeMode = midiOutputMode.load() == 0;
+    const bool mpeMode = outputModeFromCode (midiOutputMode.load()) == OutputMode::mpe;
 
     previewRing.drain ([&] (const PreviewMessage& m) {
         const int channel = m.getChannel();

@@ -105,8 +105,11 @@ void MpeOutputEngine::applyResetRequest (juce::MidiBuffer& out, bool isPlaying)
 }
 
 void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
-                                   double endBeat, int numSamples, bool isPlaying)
+                                   double endBeat, int numSamples, bool isPlaying, const vt::NoteLookup* lookup)
 {
+    // Chosen first, on every call: a lookup handed in with an earlier list may be gone.
+    index.adopt (notes, lookup);
+
     if (numSamples <= 0)
     {
         // No event fits in an empty block, and every state change may owe an

@@ -83,8 +83,8 @@ public:
     /** Rendering thread, before renderBlock: the contents of the note list
         may have changed (a new snapshot taken, trigger copies rebuilt). A list
         at another address or of another size is noticed without this call, but
-        a list refilled in place is not, so call it on every change. The next
-        block re-indexes the list once. */
+        a list refilled in place is not, so call it on every change. A list that
+        comes without a lookup built for it is re-indexed once by the next block. */
     void notesChanged() noexcept { index.invalidate(); }
 
     /** Stores a new output mode; a different mode ends the notes of both modes
@@ -107,8 +107,12 @@ public:
         a change of mode or bend ranges) at the start of its next block. */
     void requestPlaybackReset() noexcept { resetRequested.store (true, std::memory_order_release); }
 
+    /** Renders one block of `notes`. `lookup`, when it was built for this very list (the
+        store builds one with each note snapshot), serves the block's lookups, so a changed
+        list costs the rendering thread nothing; without one the engine indexes the list
+        itself when it changes. */
     void renderBlock (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
-                      int numSamples, bool isPlaying);
+                      int numSamples, bool isPlaying, const vt::NoteLookup* lookup = nullptr);
     void sendMpeConfiguration (juce::MidiBuffer& out);
     void resyncAt (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double beat);
     void renderBlockPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,

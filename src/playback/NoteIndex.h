@@ -1,28 +1,36 @@
 #pragma once
 
+#include "core/model/NoteLookup.h"
 #include "playback/PlaybackNoteKey.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace vt
 {
-/** Constant-time lookups into the block's note list, rebuilt only when that
-    list changes: the first note with a given key (open-addressing table), and
-    the notes whose start falls in a beat range (start-sorted order). Storage is
-    sized by reserve(); rebuild() and the queries never allocate. A list longer
-    than the reserved capacity is still served, by linear scans. */
+/** The output engine's view of the block's note list: the first note with a
+    given key, and the notes whose start falls in a beat range, in list order.
+
+    A list that arrives with a lookup built for it (the store builds one with
+    every note snapshot) is served by that lookup; any other list by a lookup
+    of the engine's own, rebuilt on the rendering thread when the list changes.
+    Storage is sized by reserve(); rebuild() and the queries never allocate. A
+    list longer than the reserved capacity is still served, by linear scans. */
 class NoteIndex
 {
 public:
     void reserve (std::size_t maxNotes);
-    std::size_t capacity() const noexcept { return cap; }
+    std::size_t capacity() const noexcept { return own.capacity(); }
 
-    /** True when the index was built from this very list and not invalidated since. */
+    /** Uses `prebuilt` for `notes` when it was built for that very list, else
+        the own lookup. Call before the queries of every block: a prebuilt
+        lookup is only known to live as long as the block's list. */
+    bool adopt (const std::vector<NoteData>& notes, const NoteLookup* prebuilt) noexcept;
+    /** True when the lookup in use was built from this very list and not invalidated since. */
     bool isCurrentFor (const std::vector<NoteData>& notes) const noexcept;
-    void invalidate() noexcept { stale = true; }
+    void invalidate() noexcept;
+    /** Builds the own lookup for the list and uses it. */
     void rebuild (const std::vector<NoteData>& notes) noexcept;
 
     /** Index of the first note whose key is `key`, or -1. */
@@ -34,43 +42,22 @@ public:
     template <typename Visit>
     void forEachStartingIn (const std::vector<NoteData>& notes, double lo, double hi, Visit&& visit)
     {
-        if (linear || ! isCurrentFor (notes))
+        if (! isCurrentFor (notes) || active->scansOnly() || scratch.capacity() < notes.size())
         {
             for (std::size_t i = 0; i < notes.size(); ++i)
                 if (lo <= notes[i].start && notes[i].start < hi)
                     visit (static_cast<int> (i));
             return;
         }
-        for (const int i : collectStartingIn (notes, lo, hi))
+        active->collectStartingIn (lo, hi, scratch);
+        for (const int i : scratch)
             visit (i);
     }
 
 private:
-    struct Entry
-    {
-        PlaybackNoteKey key = 0;
-        std::int32_t index = -1;
-    };
-
-    std::span<const int> collectStartingIn (const std::vector<NoteData>& notes, double lo, double hi) noexcept;
-    int linearFind (const std::vector<NoteData>& notes, PlaybackNoteKey key) const noexcept;
-    std::size_t slotFor (PlaybackNoteKey key) const noexcept;
-
-    std::size_t cap = 0;
-    std::vector<Entry> table;        // power-of-two size >= 2 * cap
-    std::vector<std::uint32_t> usedSlots; // table entries filled by the last rebuild
-    struct Start
-    {
-        double start = 0.0;
-        std::int32_t index = 0;
-    };
-
-    std::vector<Start> byStart;       // sorted by (start, index); NaN starts left out
-    std::vector<int> scratch;         // result of startingIn
-    std::size_t numByStart = 0;
-    const NoteData* builtFrom = nullptr;
-    std::size_t builtSize = 0;
-    bool linear = true;
-    bool stale = true;
+    NoteLookup own;
+    const NoteLookup* active = &own;
+    std::vector<int> scratch; // result of a range query
+    bool ownStale = true;
 };
 } // namespace vt

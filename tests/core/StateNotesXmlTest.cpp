@@ -159,7 +159,7 @@ TEST (StateNotes, OutOfRangeValuesAreClamped)
         { R"(<Note><LFO t0="-1" t1="3" ai0="5" ai1="-4" cy="inf"/></Note>)",
           [] (const NoteData& n) { return n.LFO[0].t0 == 0.0 && n.LFO[0].t1 == 1.0 && n.LFO[0].ai0 == -1 && n.LFO[0].ai1 == -1 && n.LFO[0].cy == 2.0; } },
         { R"(<Note><ExprLFO type="7" ai0="1"/></Note>)",
-          [] (const NoteData& n) { return n.ExprLFO[0].type == 0 && n.ExprLFO[0].ai0 == 1; } },
+          [] (const NoteData& n) { return n.ExprLFO[0].type == ExprLfoTarget::pressure && n.ExprLFO[0].ai0 == 1; } },
         { R"(<Note><Chop rs="0.8" re="0.2" gap="5" slices="-3" mode="9"/></Note>)",
           [] (const NoteData& n) { return n.Chop.rs == 0.0 && n.Chop.re == 1.0 && n.Chop.gap == 1.0 && n.Chop.slices == 1 && n.Chop.mode == 1; } },
         { R"(<Note><Chop><CSlice t="0.9"/><CSlice t="0.1"/><CSlice t="nan"/><CSlice t="4"/></Chop></Note>)",

@@ -73,7 +73,7 @@ inline NoteData richNote (int variant = 0)
     n.LFO = { lfo };
 
     ExprLfoSegment expr;
-    expr.type = 1;
+    expr.type = ExprLfoTarget::slide;
     expr.t0 = 0.2;
     expr.t1 = 0.8;
     expr.v0 = 0.3;

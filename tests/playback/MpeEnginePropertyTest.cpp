@@ -26,10 +26,18 @@ class Session
 public:
     Session (std::uint64_t seed, bool wild) : rnd (seed, wild), wildValues (wild) {}
 
+    /** `withLookup`, when given, receives a lookup built for every new or changed list, as
+        the store builds one with each snapshot. */
     template <typename OnBlock>
-    void run (std::vector<MpeOutputEngine*> engines, int numBlocks, OnBlock&& onBlock)
+    void run (std::vector<MpeOutputEngine*> engines, int numBlocks, OnBlock&& onBlock, const MpeOutputEngine* withLookup = nullptr)
     {
         std::vector<NoteData> notes = rnd.notes (rnd.integer (0, 60), 16.0);
+        vt::NoteLookup lookup;
+        const auto buildLookup = [&] {
+            lookup.reserve (notes.size());
+            lookup.build (notes);
+        };
+        buildLookup();
         double position = 0.0;
         bool isPlaying = true;
         juce::MidiBuffer out;
@@ -64,6 +72,8 @@ public:
                 notes = replacement;
             if (edit)
                 notes[editIndex].start = editStart; // same storage, same size
+            if (edit || newNotes)
+                buildLookup();
 
             for (auto* engine : engines)
             {
@@ -82,7 +92,8 @@ public:
                     engine->allNotesOff (out);
                 if (releaseVoice)
                     engine->releaseTriggerVoice (out, releaseAt, voice);
-                engine->renderBlock (out, notes, position, position + span, numSamples, isPlaying);
+                engine->renderBlock (out, notes, position, position + span, numSamples, isPlaying,
+                                     engine == withLookup ? &lookup : nullptr);
                 onBlock (*engine, Block { events (out), numSamples, engine->getOutputMode() != OutputMode::pitchWheel });
             }
             position += span;
@@ -207,6 +218,26 @@ TEST (MpeEngineProperty, IndexedLookupsMatchLinearScans)
         {
             (&e == &indexed ? a : b).push_back (block);
         });
+        ASSERT_EQ (a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ (a[i].events, b[i].events) << "block " << i;
+    }
+}
+
+// The lookup the store builds with each snapshot must answer exactly as the engine's own index.
+TEST (MpeEngineProperty, PrebuiltLookupsMatchTheEnginesOwnIndex)
+{
+    for (std::uint64_t seed = 200; seed < 240; ++seed)
+    {
+        SCOPED_TRACE (seed);
+        MpeOutputEngine own;
+        MpeOutputEngine prebuilt;
+        std::vector<Block> a, b;
+        Session session (seed, seed % 2 == 0);
+        session.run ({ &own, &prebuilt }, 250, [&] (MpeOutputEngine& e, const Block& block)
+        {
+            (&e == &own ? a : b).push_back (block);
+        }, &prebuilt);
         ASSERT_EQ (a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i)
             ASSERT_EQ (a[i].events, b[i].events) << "block " << i;

@@ -63,3 +63,33 @@ TEST (NoteIndex, NoticesANewListAndNeverTrustsAStaleEntry)
     index.rebuild (notes);
     EXPECT_EQ (index.find (notes, 2), 0);
 }
+
+TEST (NoteIndex, AdoptsOnlyALookupBuiltForThatVeryList)
+{
+    std::vector<NoteData> notes { makeNote (5, 60, 1.0, 1.0), makeNote (6, 61, 0.0, 1.0), makeNote (7, 62, 0.5, 1.0) };
+    vt::NoteLookup prebuilt;
+    prebuilt.reserve (notes.size());
+    prebuilt.build (notes);
+
+    vt::NoteIndex index;
+    index.reserve (16);
+    ASSERT_TRUE (index.adopt (notes, &prebuilt));
+    EXPECT_TRUE (index.isCurrentFor (notes));
+    EXPECT_EQ (index.find (notes, 7), 2);
+    EXPECT_EQ (startingIn (index, notes, 0.0, 1.0), (std::vector<int> { 1, 2 }));
+
+    // A copy lives elsewhere: the prebuilt lookup is not for it, the own one serves it.
+    const auto copy = notes;
+    EXPECT_FALSE (index.adopt (copy, &prebuilt));
+    EXPECT_FALSE (index.isCurrentFor (copy));
+    index.rebuild (copy);
+    EXPECT_TRUE (index.isCurrentFor (copy));
+    EXPECT_EQ (index.find (copy, 5), 0);
+
+    // No room for a range result of the whole list: scans instead of the prebuilt lookup.
+    vt::NoteIndex small;
+    small.reserve (2);
+    EXPECT_FALSE (small.adopt (notes, &prebuilt));
+    EXPECT_EQ (startingIn (small, notes, 0.0, 2.0), (std::vector<int> { 0, 1, 2 }));
+    EXPECT_FALSE (small.adopt (notes, nullptr));
+}

@@ -76,7 +76,7 @@ public:
         if (chance (0.1))
         {
             ExprLfoSegment seg;
-            seg.type = integer (0, 2);
+            seg.type = exprLfoTargetFromCode (integer (0, 2));
             seg.t0 = value (0.0, 0.5);
             seg.t1 = value (0.5, 1.0);
             seg.EAP = curve (0.0, 1.0);

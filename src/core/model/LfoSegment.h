@@ -34,10 +34,25 @@ struct LfoSegment
     bool operator== (const LfoSegment&) const = default;
 };
 
+/** The expression curve an ExprLfoSegment lies over. The integers are the codes the
+    state document stores. */
+enum class ExprLfoTarget : std::int32_t
+{
+    pressure = 0,
+    slide = 1,
+    pan = 2,
+};
+
+/** The target of a stored code; codes outside 0..2 read as pressure. */
+constexpr ExprLfoTarget exprLfoTargetFromCode (int code) noexcept
+{
+    return code == 1 ? ExprLfoTarget::slide : (code == 2 ? ExprLfoTarget::pan : ExprLfoTarget::pressure);
+}
+
 /** A non-destructive LFO over a span of one of a note's expression curves. */
 struct ExprLfoSegment
 {
-    std::int32_t type = 0; ///< 0 pressure, 1 slide, 2 pan
+    ExprLfoTarget type = ExprLfoTarget::pressure;
     double t0 = 0.0;
     double t1 = 1.0;
     double v0 = 0.5;

@@ -13,7 +13,7 @@ std::vector<PitchPoint> flatCurve (double v)
 
 /** The expression value at fraction t: the first covering LFO segment of the
     type with generated points, else the curve, else `emptyValue`. */
-double expressionAt (const NoteData& n, int type, const std::vector<PitchPoint>& curve,
+double expressionAt (const NoteData& n, ExprLfoTarget type, const std::vector<PitchPoint>& curve,
                      double t, double emptyValue) noexcept
 {
     for (const auto& seg : n.ExprLFO)
@@ -62,21 +62,21 @@ double NoteData::pressureAt (double beat) const noexcept
 {
     if (PressP.empty() && ExprLFO.empty())
         return 1.0;
-    return expressionAt (*this, 0, PressP, fractionAt (beat), 1.0);
+    return expressionAt (*this, ExprLfoTarget::pressure, PressP, fractionAt (beat), 1.0);
 }
 
 double NoteData::slideAt (double beat) const noexcept
 {
     if (SlideP.empty() && ExprLFO.empty())
         return 0.5;
-    return expressionAt (*this, 1, SlideP, fractionAt (beat), 0.5);
+    return expressionAt (*this, ExprLfoTarget::slide, SlideP, fractionAt (beat), 0.5);
 }
 
 double NoteData::panAt (double beat) const noexcept
 {
     if (PanP.empty() && ExprLFO.empty())
         return 0.5;
-    return expressionAt (*this, 2, PanP, fractionAt (beat), 0.5);
+    return expressionAt (*this, ExprLfoTarget::pan, PanP, fractionAt (beat), 0.5);
 }
 
 void NoteData::ensureDefaultPressureCurve()

@@ -41,6 +41,8 @@ void SketchStore::markChangedLocked()
     snap->notes = notes;
     getNotesForPlaybackIncremental (snap->notes, previous.notes, previous.playback, previous.playbackOffsets,
                                     snap->playback, snap->playbackOffsets);
+    snap->playbackLookup.reserve (snap->playback.size());
+    snap->playbackLookup.build (snap->playback);
     snap->changeCount = changeCounter.load() + 1;
     notesOut.publish (std::move (snap));
 

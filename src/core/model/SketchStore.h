@@ -1,6 +1,7 @@
 #pragma once
 #include "core/model/CCLane.h"
 #include "core/model/NoteData.h"
+#include "core/model/NoteLookup.h"
 #include "core/model/SnapshotPublisher.h"
 #include "core/model/StoreEditTypes.h"
 #include <array>
@@ -44,6 +45,8 @@ struct PlaybackSnapshot
     std::vector<NoteData> playback;
     /** Where each note's playback notes start in `playback` (plus the end). */
     std::vector<std::uint32_t> playbackOffsets;
+    /** Key and start-order lookups into `playback`, built with it off the audio thread. */
+    vt::NoteLookup playbackLookup;
 };
 
 /** Immutable copy of the lanes for the audio side, with the live

@@ -12,12 +12,12 @@ struct ExprCurve
 {
     std::vector<PitchPoint> NoteData::*points;
     bool NoteData::*edited;
-    int lfoType;
+    ExprLfoTarget lfoType;
 };
 
-constexpr ExprCurve pressure { &NoteData::PressP, &NoteData::prEd, 0 };
-constexpr ExprCurve slide { &NoteData::SlideP, &NoteData::slEd, 1 };
-constexpr ExprCurve pan { &NoteData::PanP, &NoteData::paEd, 2 };
+constexpr ExprCurve pressure { &NoteData::PressP, &NoteData::prEd, ExprLfoTarget::pressure };
+constexpr ExprCurve slide { &NoteData::SlideP, &NoteData::slEd, ExprLfoTarget::slide };
+constexpr ExprCurve pan { &NoteData::PanP, &NoteData::paEd, ExprLfoTarget::pan };
 
 void sortByTime (std::vector<PitchPoint>& points)
 {

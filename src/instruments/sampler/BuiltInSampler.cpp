@@ -1,4 +1,5 @@
 #include "instruments/sampler/BuiltInSampler.h"
+#include "instruments/sampler/AutomaticLoopPoints.h"
 #include "platform/AudioFileReaders.h"
 #include <cmath>
 
@@ -84,7 +85,29 @@ void BuiltInSampler::editRegion (Edit&& edit)
 
 void BuiltInSampler::setLoopMode (int mode)
 {
-    editRegion ([mode] (SamplerRegion& r, int) { r.loopMode = std::clamp (mode, 0, 2); });
+    auto* s = currentSample.load (std::memory_order_acquire);
+    if (s == nullptr)
+        return;
+    auto region = s->getRegion();
+    region.loopMode = std::clamp (mode, 0, 2);
+    // Looping switched on over a loop too short to sound (one frame, left by clamping):
+    // the sampler picks loop points of its own instead of buzzing.
+    if (region.loopMode != 0 && region.loopEnd - region.loopStart < 2)
+    {
+        const auto loop = chooseAutomaticLoop (*s);
+        region.loopStart = loop.start;
+        region.loopEnd = loop.end;
+    }
+    s->setRegion (region);
+}
+
+void BuiltInSampler::chooseLoopPoints()
+{
+    editRegion ([this] (SamplerRegion& r, int) {
+        const auto loop = chooseAutomaticLoop (*currentSample.load (std::memory_order_acquire));
+        r.loopStart = loop.start;
+        r.loopEnd = loop.end;
+    });
 }
 
 void BuiltInSampler::setLoopPoints (int start, int end)

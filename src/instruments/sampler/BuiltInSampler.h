@@ -59,7 +59,11 @@ public:
     //==============================================================================
     // Region and loop editing (message thread; nothing happens without a sample).
 
+    /** Sets the loop mode (0 one-shot, 1 loop, 2 ping-pong). Switching looping on over a
+        loop of less than two frames chooses loop points as chooseLoopPoints() does. */
     void setLoopMode (int mode);
+    /** Sets the loop to points the sampler picks between zero crossings of the sample. */
+    void chooseLoopPoints();
     void setLoopPoints (int start, int end);
     void setPlayRegion (int start, int end);
     /** Clamped to 0..(loopEnd - loopStart) / 2, and 0 while the loop is not valid. */

@@ -68,32 +68,40 @@ juce::String SamplerSample::nameFromPath (const juce::String& path)
     return path.substring (slash + 1);
 }
 
-SamplerRegion SamplerSample::getRegion() const noexcept
+SamplerRegion SamplerSample::readFields (std::memory_order order) const noexcept
 {
     SamplerRegion r;
-    r.loopMode = fields[loopModeField].load (std::memory_order_relaxed);
-    r.loopStart = fields[loopStartField].load (std::memory_order_relaxed);
-    r.loopEnd = fields[loopEndField].load (std::memory_order_relaxed);
-    r.crossfadeLength = fields[crossfadeField].load (std::memory_order_relaxed);
-    r.startMarker = fields[startField].load (std::memory_order_relaxed);
-    r.endMarker = fields[endField].load (std::memory_order_relaxed);
-    r.rootNote = fields[rootField].load (std::memory_order_relaxed);
+    r.loopMode = fields[loopModeField].load (order);
+    r.loopStart = fields[loopStartField].load (order);
+    r.loopEnd = fields[loopEndField].load (order);
+    r.crossfadeLength = fields[crossfadeField].load (order);
+    r.startMarker = fields[startField].load (order);
+    r.endMarker = fields[endField].load (order);
+    r.rootNote = fields[rootField].load (order);
     return r;
 }
 
+SamplerRegion SamplerSample::getRegion() const noexcept
+{
+    return readFields (std::memory_order_relaxed); // the writer reading its own stores
+}
+
+// A sequence lock built from acquire and release operations on the fields themselves (no
+// free-standing fences, which the race detector cannot follow). The odd count goes out
+// first; each field store releases it, so a reader whose acquiring field load sees a new
+// value also sees the odd count (or a later one) when it reads the counter again.
 void SamplerSample::setRegion (const SamplerRegion& region) noexcept
 {
     const auto r = sanitiseRegion (region, length);
     const auto s = sequence.load (std::memory_order_relaxed);
     sequence.store (s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    fields[loopModeField].store (r.loopMode, std::memory_order_relaxed);
-    fields[loopStartField].store (r.loopStart, std::memory_order_relaxed);
-    fields[loopEndField].store (r.loopEnd, std::memory_order_relaxed);
-    fields[crossfadeField].store (r.crossfadeLength, std::memory_order_relaxed);
-    fields[startField].store (r.startMarker, std::memory_order_relaxed);
-    fields[endField].store (r.endMarker, std::memory_order_relaxed);
-    fields[rootField].store (r.rootNote, std::memory_order_relaxed);
+    fields[loopModeField].store (r.loopMode, std::memory_order_release);
+    fields[loopStartField].store (r.loopStart, std::memory_order_release);
+    fields[loopEndField].store (r.loopEnd, std::memory_order_release);
+    fields[crossfadeField].store (r.crossfadeLength, std::memory_order_release);
+    fields[startField].store (r.startMarker, std::memory_order_release);
+    fields[endField].store (r.endMarker, std::memory_order_release);
+    fields[rootField].store (r.rootNote, std::memory_order_release);
     sequence.store (s + 2, std::memory_order_release);
 }
 
@@ -104,8 +112,9 @@ bool SamplerSample::tryReadRegion (SamplerRegion& out) const noexcept
         const auto before = sequence.load (std::memory_order_acquire);
         if ((before & 1u) != 0)
             continue;
-        const auto r = getRegion();
-        std::atomic_thread_fence (std::memory_order_acquire);
+        const auto r = readFields (std::memory_order_acquire);
+        // Ordered after the acquiring field loads: a field from a newer write shows here
+        // as a changed count.
         if (sequence.load (std::memory_order_relaxed) == before)
         {
             out = r;

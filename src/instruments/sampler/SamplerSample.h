@@ -83,6 +83,8 @@ public:
     int findNearestZeroCrossing (int frame) const noexcept;
 
 private:
+    SamplerRegion readFields (std::memory_order) const noexcept;
+
     enum Field { loopModeField, loopStartField, loopEndField, crossfadeField, startField, endField, rootField, numFields };
     std::atomic<std::uint32_t> sequence { 0 };
     std::array<std::atomic<std::int32_t>, numFields> fields {};

@@ -24,7 +24,7 @@ bool hasExpressionWidth (const NoteData& n, int source) noexcept
     if (edited && curve.size() >= 2)
         return true;
     return std::any_of (n.ExprLFO.begin(), n.ExprLFO.end(),
-                        [source] (const ExprLfoSegment& s) { return s.type == source - 1 && ! s.EAP.empty(); });
+                        [source] (const ExprLfoSegment& s) { return static_cast<int> (s.type) == source - 1 && ! s.EAP.empty(); });
 }
 
 double expressionWidthValue (const NoteData& n, int source, double beat) noexcept

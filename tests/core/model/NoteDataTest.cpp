@@ -100,7 +100,7 @@ TEST (NoteData, ExpressionLfoSegmentsWinByType)
     NoteData n;
     n.PressP = { PitchPoint (0.0, 0.2), PitchPoint (1.0, 0.2) };
     ExprLfoSegment slide;
-    slide.type = 1;
+    slide.type = ExprLfoTarget::slide;
     slide.t0 = 0.0, slide.t1 = 0.5;
     slide.EAP = { PitchPoint (0.0, 0.9), PitchPoint (0.5, 0.9) };
     n.ExprLFO = { slide };

@@ -39,6 +39,32 @@ TEST (AudioHandOver, EachEditIsSeenExactlyOnce)
     EXPECT_FALSE (store.takeAudioSnapshot (snap));
 }
 
+// The lookup comes built with the snapshot, so the audio side never indexes the list.
+TEST (AudioHandOver, SnapshotCarriesALookupOfItsPlaybackList)
+{
+    SketchStore store;
+    const int a = store.addNote (60, 2.0, 1.0);
+    const int b = store.addNote (64, 0.5, 1.0);
+    for (int edit = 0; edit < 2; ++edit)
+    {
+        if (edit == 1)
+            store.moveNote (a, 62, 0.25);
+        const PlaybackSnapshot* snap = nullptr;
+        ASSERT_TRUE (store.takeAudioSnapshot (snap));
+        ASSERT_TRUE (snap->playbackLookup.isBuiltFor (snap->playback));
+        for (std::size_t i = 0; i < snap->playback.size(); ++i)
+            EXPECT_EQ (snap->playbackLookup.find (snap->playback, playbackKey (snap->playback[i])), static_cast<int> (i));
+        std::vector<int> starting;
+        starting.reserve (snap->playback.size());
+        snap->playbackLookup.collectStartingIn (0.0, 1.0, starting);
+        const auto startsEarly = [&] (int id) {
+            return std::any_of (starting.begin(), starting.end(), [&] (int i) { return snap->playback[static_cast<std::size_t> (i)].id == id; });
+        };
+        EXPECT_TRUE (startsEarly (b));
+        EXPECT_EQ (startsEarly (a), edit == 1) << "edit " << edit;
+    }
+}
+
 TEST (AudioHandOver, HeldSnapshotSurvivesLaterEdits)
 {
     SketchStore store;

@@ -1,0 +1,67 @@
+#include "AnalysisTestSupport.h"
+#include "analysis/MonoFileReader.h"
+
+using namespace vt::test::analysis;
+
+namespace
+{
+/** A channel whose every frame differs, so a slice read at the wrong place shows. */
+std::vector<float> ramp (int frames, float scale, float offset)
+{
+    std::vector<float> v (static_cast<size_t> (frames));
+    for (int i = 0; i < frames; ++i)
+        v[static_cast<size_t> (i)] = offset + scale * static_cast<float> ((i % 10007) - 5003) / 5003.0f;
+    return v;
+}
+} // namespace
+
+// Long enough for several slices read at once: every frame, the slice edges included, must
+// be the mean of its channels, and a cap must cut the end.
+TEST (MonoFileReader, SlicedReadsAverageEveryFrameOfTheFile)
+{
+    TempFolder t;
+    constexpr int frames = 1'300'003;
+    const auto a = ramp (frames, 0.5f, 0.0f), b = ramp (frames, -0.25f, 0.1f), c = ramp (frames, 0.1f, -0.2f);
+    const auto file = t.file ("three.wav");
+    writeWav (file, { a, b, c }, 48000.0);
+
+    struct Case { std::int64_t maxFrames; int maxChannels, threads; };
+    for (const auto& k : { Case { frames, 8, 4 }, Case { frames, 8, 1 }, Case { 700'000, 2, 3 } })
+    {
+        auto mono = vt::analysis::readMonoFile (file, k.maxFrames, k.maxChannels, k.threads, {}, {});
+        ASSERT_TRUE (mono.has_value());
+        EXPECT_EQ (mono->length, k.maxFrames);
+        EXPECT_EQ (mono->sampleRate, 48000.0);
+        int wrong = 0;
+        for (std::int64_t i = 0; i < mono->length; ++i)
+        {
+            const auto s = static_cast<size_t> (i);
+            const float expected = k.maxChannels >= 3 ? (a[s] + b[s] + c[s]) / 3.0f : (a[s] + b[s]) / 2.0f;
+            if (std::abs (mono->samples[s] - expected) > 1.0e-5f)
+                ++wrong;
+        }
+        EXPECT_EQ (wrong, 0) << "threads " << k.threads;
+    }
+}
+
+TEST (MonoFileReader, MissingCancelledAndMonoFiles)
+{
+    TempFolder t;
+    EXPECT_FALSE (vt::analysis::readMonoFile (t.file ("none.wav"), 100, 2, 4, {}, {}).has_value());
+    const auto junk = t.file ("junk.wav");
+    junk.replaceWithText ("not audio at all");
+    EXPECT_FALSE (vt::analysis::readMonoFile (junk, 100, 2, 4, {}, {}).has_value());
+
+    const auto file = t.file ("mono.wav");
+    const auto x = ramp (600'000, 0.5f, 0.0f);
+    writeWav (file, { x }, 44100.0);
+    EXPECT_FALSE (vt::analysis::readMonoFile (file, 1'000'000, 2, 4, [] { return true; }, {}).has_value());
+
+    float lastProgress = 0.0f;
+    auto mono = vt::analysis::readMonoFile (file, 1'000'000, 2, 4, {}, [&] (float p) { lastProgress = p; });
+    ASSERT_TRUE (mono.has_value());
+    ASSERT_EQ (mono->length, 600'000);
+    EXPECT_FLOAT_EQ (lastProgress, 1.0f);
+    for (const size_t i : { size_t { 0 }, size_t { 299'999 }, size_t { 300'000 }, size_t { 599'999 } })
+        EXPECT_NEAR (mono->samples[i], x[i], 1.0e-5f) << i;
+}
