@@ -1,5 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "pianoroll/tools/PressSections.h"
 #include "pianoroll/tools/WheelZoom.h"
 
 #include <array>
@@ -138,9 +139,18 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
         roll.stampMouseX = e.position.x;
         roll.stampMouseY = e.position.y;
     }
-    // Right presses, and the Select, Cut, Brush, Perform, Stamp and Point tools, come with
-    // their own gestures.
-    if (roll.currentTool == RollTool::pencil && (e.isLeft() || e.isMiddle()))
+    if (e.isRight())
+        roll.rightPress (e);
+    else if (roll.currentTool == RollTool::select && e.isLeft())
+        roll.selectPress (e);
+    else if (roll.currentTool == RollTool::cut && e.isLeft())
+        roll.cutPress (e);
+    else if (roll.currentTool == RollTool::perform && e.isLeft())
+        roll.performPress (e);
+    else if (roll.currentTool == RollTool::stamp && e.isLeft())
+        roll.stampPress (e);
+    // The Brush and Point tools come with their own gestures.
+    else if (roll.currentTool == RollTool::pencil && (e.isLeft() || e.isMiddle()))
         roll.pencilPress (e);
     return true;
 }
@@ -166,15 +176,15 @@ constexpr std::array<Section, 37> pressSections {
     noteBookkeeping,    // never claims
     exportPanel,        //
     designPanel,        //
-    unclaimed,          // shortcut overlay button
+    vt::roll::pressShortcutOverlayButton,
     unclaimed,          // computer-keyboard MIDI button
     unclaimed,          // scan cancel button
     unclaimed,          // audio-scan overlay
     unclaimed,          // image overlay panel
     noteDesignPanel,    //
     shortcutOverlay,    //
-    unclaimed,          // help button
-    unclaimed,          // Link button
+    vt::roll::pressHelpButton,
+    vt::roll::pressLinkButton,
     toolbarBand,        //
     unclaimed,          // playback panel
     unclaimed,          // expression panel
@@ -214,7 +224,9 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
     if (tuningSnapPanelOpen || setPitchEditorOpen)
         return;
-    if (pencilDrag (e))
+    if (rightDrag (e))
+        return;
+    if (pencilDrag (e) || selectDrag (e) || cutDrag (e))
         return;
     autoScrollNearEdges (e.position.x, e.position.y);
 }
@@ -226,6 +238,11 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     // The navigator, the panels and the expression panel release first when they arrive;
     // the Pencil's release ends the audition before anything else it does.
     pencilRelease (e);
+    rightRelease (e);
+    selectRelease (e);
+    cutRelease();
+    performRelease();
+    stampRelease (e);
     // The ruler's time range, points, handles, boxes and the other tools release after it.
     repaint();
 }
@@ -244,7 +261,9 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy)
 {
     if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
         return;
-    // Panel scrolling and the Stamp tool's chord wheel come with their panels.
+    if (applyPanelWheel (e, dy))
+        return;
+    // The Stamp tool's chord wheel comes with its chord library.
     const auto& m = e.modifiers;
     if (m.isCtrlDown() || m.isAltDown())
     {
