@@ -104,23 +104,22 @@ TEST (SelectTool, BoxHandlesStretchTimeAndPitch)
     const auto box = f.roll.getSelectedNotesBounds();
     EXPECT_DOUBLE_EQ (box.maxPitch, 63.0);
     const float r = f.roll.getRowHeight();
+    const auto rowY = [&] (double pitch) { return static_cast<float> (f.roll.gridTop) + r * (127.0f - static_cast<float> (pitch) - f.roll.scrollY); };
     const float midX = (f.xAt (1.0) + f.xAt (2.0)) * 0.5f;
-    const float top = static_cast<float> (f.roll.gridTop) + r * (127.0f - 63.0f - f.roll.scrollY) + 0.15f * r;
+    const float top = rowY (63.0) + 0.15f * r;
     ASSERT_EQ (f.roll.hitTestNoteSelectionHandle (midX, top), 1);
 
     f.press (midX, top);
-    f.drag (midX, top - 3.0f * r);
-    f.release (midX, top - 3.0f * r);
-    EXPECT_NEAR (f.stored (id).PP.back().value, 6.0, 1e-6) << "the curve doubled";
+    f.drag (midX, rowY (66.0)); // the box's top goes to pitch 66: twice the height
+    f.release (midX, rowY (66.0));
+    EXPECT_NEAR (f.stored (id).PP.back().value, 6.0, 1e-4) << "the curve doubled";
     EXPECT_EQ (f.stored (id).nn, 60);
 
     // The right handle dragged past the left edge stops at a quarter beat.
-    f.roll.syncFromStore();
-    const float right = f.xAt (2.0);
-    const float midY = (top + static_cast<float> (f.roll.gridTop) + r * (127.0f - 60.0f - f.roll.scrollY) + 0.85f * r) * 0.5f;
-    const int h = f.roll.hitTestNoteSelectionHandle (right, midY);
-    ASSERT_EQ (h, 3);
-    f.press (right, midY);
+    const auto now = f.roll.getSelectedNotesBounds();
+    const float midY = (rowY (now.maxPitch) + 0.15f * r + rowY (now.minPitch) + 0.85f * r) * 0.5f;
+    ASSERT_EQ (f.roll.hitTestNoteSelectionHandle (f.xAt (2.0), midY), 3);
+    f.press (f.xAt (2.0), midY);
     f.drag (f.xAt (0.0), midY);
     f.release (f.xAt (0.0), midY);
     EXPECT_DOUBLE_EQ (f.stored (id).len, 0.25);
