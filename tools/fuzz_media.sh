@@ -8,22 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 seconds=${1:-60}
-cxx=$(command -v clang++ || command -v clang++-14 || true)
-cc=$(command -v clang || command -v clang-14 || true)
-if [ -z "$cxx" ] || [ -z "$cc" ]; then
-    echo "fuzz_media: clang is not installed; skipped"
-    exit 0
-fi
-
-# A build of its own: undefined-behaviour checks skip the framework's sources (see the list).
-build="$repo_root/build-fuzz-media"
-sanitize="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-sanitize="$sanitize -fsanitize-ignorelist=$repo_root/tests/fuzz/framework_ignorelist.txt"
-cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-    -DVT_BUILD_TESTS=ON -DVT_BUILD_BENCH=OFF -DVT_LOG_ASSERTIONS=OFF >/dev/null
-cmake --build "$build" --target gif_fuzz sampler_load_fuzz -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+source "$repo_root/tools/fuzz_build.sh" gif_fuzz sampler_load_fuzz
 
 gif_corpus="$build/fuzz-corpus-gif"
 audio_corpus="$build/fuzz-corpus-audio"
@@ -39,7 +24,6 @@ if command -v sox >/dev/null && [ -z "$(ls -A "$audio_corpus")" ]; then
     sox -n -r 8000 -c 3 -b 8 "$audio_corpus/three.wav" synth 0.01 noise
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 cd "$build"
 for target in gif_fuzz:"$gif_corpus" sampler_load_fuzz:"$audio_corpus"; do
     name=${target%%:*}

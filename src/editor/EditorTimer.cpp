@@ -4,6 +4,8 @@
 #include "editor/GlobalSettings.h"
 #include "editor/RecordingDrain.h"
 #include "editor/SkinManager.h"
+#include "editor/ModeOnboardingDialog.h"
+#include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -44,6 +46,9 @@ void setAndRepaint (juce::Component& c, T& field, T value)
 
 void VeltrancioAudioProcessorEditor::timerCallback()
 {
+    if (pollDebugLog)
+        pollDebugLog();
+    serveStateDumpMarker();
     applyMenuColours();
     syncHeaderWidgets();
     if (quickStartVisible && quickStartFade < 1.0f)
@@ -76,12 +81,14 @@ void VeltrancioAudioProcessorEditor::timerCallback()
 
     applyRestoredState();
     mirrorIntoProcessor();
+    handArmedLanesToAudio();
     movePlayhead (playing, fast, position);
 
     const int wanted = vt::editor::timerIntervalFor (fast);
     if (vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
     takeRecordings();
+    completeCcLearn();
 }
 
 void VeltrancioAudioProcessorEditor::takeRecordings()
@@ -202,6 +209,7 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
         return;
     auto& roll = *pianoRoll;
     roll.restoreViewState (processor.rollView, processor.rollDisplay);
+    roll.customNoteSettings = processor.customNoteSettings;
     copyTransportIntoRoll();
     roll.syncFromStore();
     roll.updateKeyboardWidth();

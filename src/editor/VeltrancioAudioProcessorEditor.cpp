@@ -5,7 +5,10 @@
 #include "editor/EditorLayout.h"
 #include "editor/GlobalSettings.h"
 #include "editor/HostKeyForwarding.h"
+#include "editor/ModeOnboardingDialog.h"
 #include "editor/QuickStartPanel.h"
+#include "editor/RoutingDialog.h"
+#include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
 
 /** Puts a widget's hint into the status bar while the pointer is over it. */
@@ -19,7 +22,8 @@ struct VeltrancioAudioProcessorEditor::HoverHint : public juce::MouseListener
 };
 
 VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), routingEffects (vt::editor::processorRoutingEffects (p)), processor (p),
+      environment (makeJuceEditorEnvironment())
 {
     const float s = GlobalSettings::getInstance().getUiScaleFactor();
     const auto size = vt::editor::initialWindowSize (p.editorW, p.editorH, s);
@@ -37,6 +41,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     pianoRoll = std::make_unique<PianoRollEditor> (p.sketchStore);
     pianoRoll->attachProcessor (p);
     pianoRoll->restoreViewState (p.rollView, p.rollDisplay);
+    pianoRoll->customNoteSettings = p.customNoteSettings;
     copyTransportIntoRoll();
     pianoRoll->syncFromStore();
     pianoRoll->updateKeyboardWidth();
@@ -56,6 +61,11 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     vt::web::startUpdateCheck();
     startTimer (33);
+    if (GlobalSettings::getInstance().showModeOnboarding)
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VeltrancioAudioProcessorEditor> (this)] {
+            if (safe != nullptr)
+                safe->showModeOnboarding();
+        });
 }
 
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
@@ -73,6 +83,7 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
     pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
     processor.loopEndBeat = pianoRoll->loopEndBeat;
     processor.loopEndManual = pianoRoll->loopEndManual;
+    processor.customNoteSettings = pianoRoll->customNoteSettings;
     for (auto* c : getChildren())
         for (auto& l : hoverHintListeners)
             c->removeMouseListener (l.get());
@@ -133,7 +144,11 @@ void VeltrancioAudioProcessorEditor::wireHeader()
         revealButton.repaint();
         pianoRoll->repaint();
     };
-    recordButton.onClick = [this] { toggleRecordArm(); };
+    recordButton.onClick = [this] {
+        toggleRecordArm();
+        if (pianoRoll->isShowing())
+            pianoRoll->grabKeyboardFocus();
+    };
     recordButton.onRightClick = [this] { showRecordOptionsMenu(); };
     playButton.onClick = [this] { toggleLocalPlayback(); };
     soundButton.onClick = [this] {
@@ -145,6 +160,14 @@ void VeltrancioAudioProcessorEditor::wireHeader()
     bpmDisplay.onTempoChange = [this] (double bpm) {
         processor.hostBpm.exchange (bpm);
         resized();
+    };
+    // The tempo prompt is built and answered like every other prompt of the window.
+    bpmDisplay.promptPresenter = [this] (const juce::String& initial, std::function<void (std::optional<juce::String>)> done) {
+        environment->promptForText ({ "Set BPM", "Enter tempo (20 - 999):\nSupports fractional values (e.g. 125.8026)", "bpm",
+                                      "BPM:", initial, false },
+                                    &bpmDisplay, [done = std::move (done)] (int result, const juce::String& text) {
+                                        done (result == 1 ? std::optional<juce::String> (text) : std::nullopt);
+                                    });
     };
     outputModePill.onClick = [this] { showRoutingDialog(); };
     metronomeButton.onClick = [this] {
@@ -188,7 +211,10 @@ void VeltrancioAudioProcessorEditor::toggleRecordArm()
     const bool armed = ! rec.armed.load();
     rec.armed.exchange (armed);
     if (! armed)
+    {
         rec.freeRunActive.exchange (false);
+        rec.freeRunBeat.exchange (0.0);
+    }
     recordButton.armed = armed;
     recordButton.repaint();
 }
@@ -200,8 +226,15 @@ void VeltrancioAudioProcessorEditor::toggleLocalPlayback()
         vt::editor::showOutputDisabledHint (*pianoRoll);
         return;
     }
-    processor.toggleLocalPlayback (pianoRoll->markerBeat);
-    pianoRoll->wakeTimer();
+    auto& roll = *pianoRoll;
+    // Recording freezes the playback end where it was at the start; stopping releases it.
+    const bool wasPlaying = processor.localPlayActive.load();
+    if (! wasPlaying && processor.recordingState.armed.load())
+        roll.recordingEndBeat = roll.getPlaybackEndBeat();
+    processor.toggleLocalPlayback (roll.markerBeat);
+    if (wasPlaying)
+        roll.recordingEndBeat = 0.0;
+    roll.wakeTimer();
 }
 
 void VeltrancioAudioProcessorEditor::resized()

@@ -1,8 +1,11 @@
 #pragma once
 #include "editor/BuiltInSynthPanel.h"
+#include "editor/EditorEnvironment.h"
+#include "editor/EditorMenus.h"
 #include "editor/HeaderButtons.h"
 #include "editor/OutputModePill.h"
 #include "editor/PlayheadTracking.h"
+#include "editor/RoutingSettings.h"
 #include "editor/StatusBar.h"
 #include "editor/TempoDisplay.h"
 #include "editor/UpdateBanner.h"
@@ -11,10 +14,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class AudioRenderCommands;
 class ModalOverlay;
+class ModeOnboardingDialog;
+class RoutingDialog;
+class SketchFileCommands;
 class PianoRollEditor;
 class VeltrancioAudioProcessor;
 
@@ -51,12 +60,50 @@ public:
     /** One tick of the window's heartbeat (tests call it directly). */
     void tick() { timerCallback(); }
 
-    // Menus and dialogs of the header; their contents come with the menus and dialogs.
-    void showFileMenu() {}
-    void showSettingsMenu() {}
-    void showRecordOptionsMenu() {}
-    void showRoutingDialog() {}
     void unloadSynthFromTab() {}
+
+    // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
+    // only while the window exists.
+    void showFileMenu();
+    void handleFileMenuResult (int id);
+    void confirmAudioScan (const juce::File& chosen);
+    void onAudioScanConfirmed (int result, const juce::String& path, double bpm);
+    void importOverlayImage (const juce::File& chosen);
+    void onNewWorkspaceConfirmed (int result);
+    void showSettingsMenu();
+    void handleSettingsMenuResult (int id);
+    void showRecordOptionsMenu();
+    /** `lanes` is the lane list the menu showed; a lane removed since is skipped. */
+    void handleRecordOptionsResult (int id, const std::vector<CCLane>& lanes);
+
+    // Dialogs (EditorDialogs.cpp).
+    void showRoutingDialog();
+    void applyRoutingDialog();
+    void closeRoutingDialog();
+    RoutingDialog* getRoutingDialog() const noexcept { return routingDialog.get(); }
+    void showModeOnboarding();
+    void onOutputModeChosen (int mode);
+    void removeModeOnboarding();
+    ModeOnboardingDialog* getModeOnboarding() const noexcept { return modeOnboarding.get(); }
+
+    // Callbacks of the synth views and their choosers (EditorDialogs.cpp).
+    void addScanFolder (const juce::File& chosen);
+    void resetEditorSize();
+
+    /** Replaces the menus', choosers' and prompts' presenter (tests answer at once). */
+    void setEnvironment (std::unique_ptr<EditorEnvironment>);
+    EditorEnvironment& getEnvironment() noexcept { return *environment; }
+    SketchFileCommands& getSketchFileCommands();
+
+    /** What the record-options menu marks for recording; the timer hands the armed CC
+        lanes to the audio thread. */
+    vt::editor::RecordTargets recordTargets;
+    /** The output routing's side effects (tests record them). */
+    vt::editor::RoutingEffects routingEffects;
+    /** Polled once a tick: the MIDI debug log's marker files and flush (when one exists). */
+    std::function<void()> pollDebugLog;
+    /** Runs the deep plug-in scan after a scan folder was added (the synth browser sets it). */
+    std::function<void()> onScanFoldersChanged;
 
     // The header, as the timer and the layout keep it.
     SynthTabButton synthTabButton;
@@ -101,6 +148,9 @@ private:
     void mirrorIntoProcessor();
     void movePlayhead (bool playing, bool fast, double position);
     void takeRecordings();
+    void handArmedLanesToAudio();
+    void completeCcLearn();
+    void serveStateDumpMarker();
 
     Tab activeTab = Tab::PianoRoll;
     std::unique_ptr<ModalOverlay> quickStartOverlay;
@@ -120,5 +170,14 @@ private:
 
     std::unique_ptr<PianoRollEditor> pianoRoll;
     UpdateBanner updateBanner;
+
+    std::unique_ptr<EditorEnvironment> environment;
+    std::unique_ptr<SketchFileCommands> sketchFileCommands;
+    std::unique_ptr<RoutingDialog> routingDialog;
+    std::unique_ptr<ModeOnboardingDialog> modeOnboarding;
+    std::int64_t armedLanesStoreCounter = -1;
+    std::map<int, bool> armedLanesMapSeen;
+    bool armedLanesHandedOver = false;
+    double lastStateDumpPollMs = -1.0e9;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltrancioAudioProcessorEditor)
 };

@@ -1,0 +1,121 @@
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/GlobalSettings.h"
+#include "editor/ModeOnboardingDialog.h"
+#include "editor/RoutingDialog.h"
+#include "editor/VeltrancioAudioProcessorEditor.h"
+#include "pianoroll/PianoRollEditor.h"
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<VeltrancioAudioProcessorEditor>;
+}
+
+void VeltrancioAudioProcessorEditor::showRoutingDialog()
+{
+    if (routingDialog == nullptr)
+    {
+        routingDialog = std::make_unique<RoutingDialog>();
+        routingDialog->setWantsKeyboardFocus (true);
+        routingDialog->onApply = [this] { applyRoutingDialog(); };
+        routingDialog->onClose = [this] { closeRoutingDialog(); };
+    }
+    auto& d = *routingDialog;
+    d.environment = environment.get();
+    const auto values = vt::editor::readRouting (processor);
+    d.midiOutputEnabled = values.midiOutputEnabled;
+    d.internalAudioEnabled = values.internalAudioEnabled;
+    d.mpePitchBendRange = values.mpePitchBendRange;
+    d.midiOutputMode = values.midiOutputMode;
+    d.monoBendRange = values.monoBendRange;
+    addAndMakeVisible (d);
+    d.setBounds (getLocalBounds());
+    d.toFront (false);
+    if (d.isShowing())
+        d.grabKeyboardFocus();
+}
+
+void VeltrancioAudioProcessorEditor::applyRoutingDialog()
+{
+    if (routingDialog == nullptr)
+        return;
+    const auto& d = *routingDialog;
+    vt::editor::applyRouting (processor,
+                              { d.midiOutputEnabled, d.internalAudioEnabled, d.mpePitchBendRange, d.midiOutputMode, d.monoBendRange },
+                              routingEffects);
+    auto& settings = GlobalSettings::getInstance();
+    settings.pitchBendRange = vt::editor::settingsBendRangeFor (d.mpePitchBendRange);
+    settings.save();
+}
+
+void VeltrancioAudioProcessorEditor::closeRoutingDialog()
+{
+    if (routingDialog == nullptr)
+        return;
+    removeChildComponent (routingDialog.get());
+    // Called from inside the dialog's own handler, which returns at once: free it afterwards.
+    juce::MessageManager::callAsync ([d = std::shared_ptr<RoutingDialog> (std::move (routingDialog))] {});
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void VeltrancioAudioProcessorEditor::showModeOnboarding()
+{
+    if (modeOnboarding != nullptr)
+        removeChildComponent (modeOnboarding.get());
+    modeOnboarding = std::make_unique<ModeOnboardingDialog>();
+    modeOnboarding->onChoose = [safe = SafeEditor (this)] (int mode) {
+        if (safe != nullptr)
+            safe->onOutputModeChosen (mode);
+    };
+    addAndMakeVisible (*modeOnboarding);
+    modeOnboarding->setBounds (getLocalBounds());
+    modeOnboarding->toFront (false);
+    if (modeOnboarding->isShowing())
+        modeOnboarding->grabKeyboardFocus();
+}
+
+void VeltrancioAudioProcessorEditor::onOutputModeChosen (int mode)
+{
+    // The same path as the MIDI settings: a changed mode reconfigures the hosted
+    // instrument and resets the engine, so no voice of the old mode hangs.
+    auto values = vt::editor::readRouting (processor);
+    values.midiOutputMode = mode == 1 ? 1 : 0;
+    vt::editor::applyRouting (processor, values, routingEffects);
+    outputModePill.pitchWheelMode = values.midiOutputMode == 1;
+    outputModePill.bendRange = outputModePill.pitchWheelMode ? values.monoBendRange : values.mpePitchBendRange;
+    outputModePill.repaint();
+    resized();
+    auto& settings = GlobalSettings::getInstance();
+    settings.showModeOnboarding = false;
+    settings.save();
+    juce::MessageManager::callAsync ([safe = SafeEditor (this)] {
+        if (safe != nullptr)
+            safe->removeModeOnboarding();
+    });
+}
+
+void VeltrancioAudioProcessorEditor::removeModeOnboarding()
+{
+    if (modeOnboarding != nullptr)
+    {
+        removeChildComponent (modeOnboarding.get());
+        modeOnboarding.reset();
+    }
+    repaint();
+}
+
+void VeltrancioAudioProcessorEditor::addScanFolder (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty() || ! chosen.isDirectory())
+        return;
+    GlobalSettings::getInstance().addCustomScanPath (chosen);
+    if (onScanFoldersChanged)
+        onScanFoldersChanged();
+}
+
+void VeltrancioAudioProcessorEditor::resetEditorSize()
+{
+    // The window keeps the framework's own constrainer, so these limits apply as they stand.
+    setResizeLimits (600, 400, 2000, 1200);
+    setSize (900, 700);
+}

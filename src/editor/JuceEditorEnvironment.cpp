@@ -1,0 +1,117 @@
+#include "editor/EditorEnvironment.h"
+#include "editor/FileChoosers.h"
+#include "editor/GlobalSettings.h"
+#include "platform/SpecialFolders.h"
+
+namespace
+{
+juce::MessageBoxIconType iconFor (FileCommandUi::AlertIcon icon)
+{
+    return icon == FileCommandUi::AlertIcon::warning ? juce::MessageBoxIconType::WarningIcon
+                                                     : juce::MessageBoxIconType::InfoIcon;
+}
+
+class JuceEditorEnvironment final : public EditorEnvironment
+{
+public:
+    void chooseFile (const ChooserRequest& r, std::function<void (const juce::File&)> done) override
+    {
+        // A new chooser replaces (and so destroys) the one of its kind held before.
+        auto& slot = r.save ? saveChooser : fileChooser;
+        slot = makeFileChooser (r.title, r.startFolder, r.patterns);
+        slot->launchAsync (vt::editor::chooserFlags (r), [done = std::move (done)] (const juce::FileChooser& c) {
+            done (c.getResult());
+        });
+    }
+
+    void chooseFileUnslotted (const ChooserRequest& r, std::function<void (const juce::File&)> done) override
+    {
+        std::shared_ptr<juce::FileChooser> chooser = makeFileChooser (r.title, r.startFolder, r.patterns);
+        chooser->launchAsync (vt::editor::chooserFlags (r), [chooser, done = std::move (done)] (const juce::FileChooser& c) {
+            done (c.getResult());
+        });
+    }
+
+    void showAlert (AlertIcon icon, const juce::String& title, const juce::String& message) override
+    {
+        juce::AlertWindow::showMessageBoxAsync (iconFor (icon), title, message);
+    }
+
+    void confirm (const juce::String& title, const juce::String& message, const juce::String& yesText,
+                  const juce::String& noText, std::function<void (bool)> done) override
+    {
+        showTwoButtonAlert ({ AlertIcon::info, title, message, yesText, noText }, nullptr,
+                            [done = std::move (done)] (int result) { done (result == 1); });
+    }
+
+    void showMenu (const std::vector<MenuItem>& items, std::function<void (int)> done) override
+    {
+        juce::PopupMenu menu;
+        for (const auto& item : items)
+        {
+            if (item.isSectionHeader)
+                menu.addSectionHeader (item.text);
+            else if (item.id == 0 && item.text.isEmpty())
+                menu.addSeparator();
+            else
+                menu.addItem (item.id, item.text, true, item.ticked);
+        }
+        showPopupMenu (menu, nullptr, std::move (done));
+    }
+
+    void postToMessageThread (std::function<void()> fn) override { juce::MessageManager::callAsync (std::move (fn)); }
+    juce::File getLastBrowseDirectory() override { return GlobalSettings::getInstance().getLastBrowseDirectory(); }
+    void setLastBrowseDirectory (const juce::File& f) override { GlobalSettings::getInstance().setLastBrowseDirectory (f); }
+
+    void showPopupMenu (const juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> done) override
+    {
+        auto options = juce::PopupMenu::Options();
+        options = target != nullptr ? options.withTargetComponent (target) : options.withMousePosition();
+        auto shown = menu;
+        shown.showMenuAsync (options, [done = std::move (done)] (int id) { done (id); });
+    }
+
+    void showTwoButtonAlert (const TwoButtonAlert& a, juce::Component* associated, std::function<void (int)> done) override
+    {
+        auto options = juce::MessageBoxOptions()
+                           .withIconType (iconFor (a.icon))
+                           .withTitle (a.title)
+                           .withMessage (a.message)
+                           .withButton (a.button1)
+                           .withButton (a.button2)
+                           .withAssociatedComponent (associated);
+        juce::AlertWindow::showAsync (options, [done = std::move (done)] (int result) { done (result); });
+    }
+
+    void promptForText (const TextPrompt& p, juce::Component* associated,
+                        std::function<void (int, const juce::String&)> done) override
+    {
+        auto* window = new juce::AlertWindow (p.title, p.message, juce::MessageBoxIconType::NoIcon, associated);
+        window->addTextEditor (p.fieldName, p.initialText, p.fieldLabel);
+        window->addButton ("OK", 1, p.returnAndEscapeKeys ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress());
+        window->addButton ("Cancel", 0, p.returnAndEscapeKeys ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
+        juce::Component::SafePointer<juce::AlertWindow> safe (window);
+        const auto field = p.fieldName;
+        // The framework deletes the window after this callback has run.
+        window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, field, done = std::move (done)] (int result) {
+                                     juce::String text;
+                                     if (safe != nullptr)
+                                         if (auto* editor = safe->getTextEditor (field))
+                                             text = editor->getText();
+                                     done (result, text);
+                                 }),
+                                 true);
+    }
+
+    juce::File musicFolder() override { return juce::File::getSpecialLocation (juce::File::userMusicDirectory); }
+    juce::File desktopFolder() override { return vt::platform::desktopFolder(); }
+
+private:
+    std::unique_ptr<juce::FileChooser> fileChooser, saveChooser;
+};
+} // namespace
+
+std::unique_ptr<EditorEnvironment> makeJuceEditorEnvironment()
+{
+    return std::make_unique<JuceEditorEnvironment>();
+}

@@ -1,0 +1,267 @@
+#include "FakeEditorEnvironment.h"
+#include "OpenEditor.h"
+#include "TempFolder.h"
+#include "editor/FileChoosers.h"
+#include "editor/GlobalSettings.h"
+#include "platform/SpecialFolders.h"
+
+#include <gtest/gtest.h>
+
+using vt::test::OpenEditor;
+
+TEST (FileChoosers, EachPurposeHasItsTitlePatternsAndMode)
+{
+    using vt::editor::ChooserKind;
+    const juce::File start ("/tmp/start");
+    struct Case { ChooserKind kind; const char* title; const char* patterns; int flags; };
+    const Case cases[] = {
+        { ChooserKind::openSketch, "Open Sketch", "*.vt", 5 },
+        { ChooserKind::saveSketch, "Save Sketch", "*.vt", 134 },
+        { ChooserKind::importMidi, "Import MIDI / MPE File", "*.mid;*.midi;*.mpe", 5 },
+        { ChooserKind::mergeMidi, "Merge MIDI / MPE File", "*.mid;*.midi;*.mpe", 5 },
+        { ChooserKind::exportMpe, "Export MPE File", "*.mpe", 6 },
+        { ChooserKind::exportMidi, "Export MIDI File", "*.mid", 6 },
+        { ChooserKind::exportMpeMidi, "Export MPE MIDI File", "*.mid", 6 },
+        { ChooserKind::saveAudio, "Save Audio As", "*.wav", 6 },
+        { ChooserKind::scanAudio, "SCAN AUDIO (Spectrogram)", "*.wav;*.mp3;*.ogg;*.flac;*.aiff;*.aif", 5 },
+        { ChooserKind::importImage, "Import Image for Overlay", "*.png;*.jpg;*.jpeg;*.bmp;*.gif", 5 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = vt::editor::chooserRequest (c.kind, start);
+        EXPECT_EQ (r.title, c.title);
+        EXPECT_EQ (r.patterns, c.patterns);
+        EXPECT_EQ (r.startFolder, start);
+        EXPECT_EQ (vt::editor::chooserFlags (r), c.flags) << c.title;
+    }
+    EXPECT_EQ (vt::editor::normalisedPatterns ("  "), "*");
+    EXPECT_EQ (vt::editor::normalisedPatterns (""), "*");
+    EXPECT_EQ (vt::editor::normalisedPatterns ("*.vt"), "*.vt");
+    EXPECT_NE (makeFileChooser ("Open Sketch", {}, " "), nullptr);
+}
+
+TEST (EditorCallbacks, FollowClicksCycleOffAndPlayheadOnly)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    w.roll().followMode = 2;
+    w.roll().followNoteId = 5;
+    w.e().followButton.onClick();
+    EXPECT_EQ (w.roll().followMode, 0);
+    EXPECT_EQ (w.roll().followNoteId, -1);
+    EXPECT_EQ (w.e().followButton.followMode, 0);
+    w.e().followButton.onClick();
+    EXPECT_EQ (w.roll().followMode, 1);
+    EXPECT_EQ (w.e().followButton.followMode, 1);
+}
+
+TEST (EditorCallbacks, RecordingFreezesThePlaybackEndUntilPlaybackStops)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    auto& roll = w.roll();
+    roll.markerBeat = 2.0;
+
+    w.e().recordButton.onClick();
+    EXPECT_TRUE (p.recordingState.armed.load());
+    w.e().playButton.onClick();
+    EXPECT_TRUE (p.localPlayActive.load());
+    EXPECT_EQ (p.internalPlayhead.load(), 2.0);
+    EXPECT_GT (roll.recordingEndBeat, 0.0);
+
+    w.e().playButton.onClick();
+    EXPECT_FALSE (p.localPlayActive.load());
+    EXPECT_TRUE (p.stopRequested.load());
+    EXPECT_EQ (roll.recordingEndBeat, 0.0);
+
+    p.recordingState.freeRunActive = true;
+    p.recordingState.freeRunBeat = 8.0;
+    w.e().recordButton.onClick();
+    EXPECT_FALSE (p.recordingState.armed.load());
+    EXPECT_FALSE (p.recordingState.freeRunActive.load());
+    EXPECT_EQ (p.recordingState.freeRunBeat.load(), 0.0);
+    EXPECT_FALSE (w.e().recordButton.armed);
+
+    w.e().playButton.onClick();
+    EXPECT_EQ (roll.recordingEndBeat, 0.0) << "not armed: nothing frozen";
+    w.e().playButton.onClick();
+}
+
+TEST (EditorCallbacks, ScanFoldersAreAddedOnceAndTheScanRunsEachTime)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    auto& settings = GlobalSettings::getInstance();
+    const auto before = settings.getCustomScanPaths();
+    int scans = 0;
+    w.e().onScanFoldersChanged = [&] { ++scans; };
+
+    const auto folder = temp.get().getChildFile ("plugins");
+    folder.createDirectory();
+    w.e().addScanFolder (folder);
+    w.e().addScanFolder (folder);
+    w.e().addScanFolder (temp.get().getChildFile ("missing"));
+    w.e().addScanFolder ({});
+    const auto after = settings.getCustomScanPaths();
+    EXPECT_EQ (after.size(), before.size() + 1);
+    EXPECT_TRUE (after.contains (folder.getFullPathName()));
+    EXPECT_EQ (scans, 2);
+    settings.setCustomScanPaths (before);
+}
+
+TEST (EditorCallbacks, ResetSizeIsUnscaled)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    w.e().setSize (1200, 800);
+    w.e().resetEditorSize();
+    EXPECT_EQ (w.e().getWidth(), 900);
+    EXPECT_EQ (w.e().getHeight(), 700);
+}
+
+TEST (EditorTimer, ArmedLanesReachTheAudioListOnlyWhenSomethingChanged)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    CCLane a, b;
+    a.id = 1;
+    a.cc = 74;
+    a.ch = 2;
+    b.id = 2;
+    b.cc = -2;
+    p.sketchStore.setLanes ({ a, b });
+    OpenEditor w (p);
+    w.e().tick();
+    EXPECT_TRUE (p.armedLaneTargets.empty());
+
+    w.e().recordTargets.laneRecordMap[2] = true;
+    w.e().recordTargets.laneRecordMap[1] = true;
+    w.e().tick();
+    ASSERT_EQ (p.armedLaneTargets.size(), 2u);
+    EXPECT_EQ (p.armedLaneTargets[0].controllerKey, 74);
+    EXPECT_EQ (p.armedLaneTargets[0].channel, 2);
+    EXPECT_EQ (p.armedLaneTargets[1].laneId, 2) << "in lane order";
+
+    p.armedLaneTargets.clear(); // a marker: an idle tick rebuilds nothing
+    w.e().tick();
+    EXPECT_TRUE (p.armedLaneTargets.empty());
+
+    p.sketchStore.setLanes ({ b });
+    w.e().tick();
+    ASSERT_EQ (p.armedLaneTargets.size(), 1u);
+    EXPECT_EQ (p.armedLaneTargets[0].controllerKey, -2);
+
+    w.e().recordTargets.laneRecordMap[2] = false;
+    w.e().tick();
+    EXPECT_TRUE (p.armedLaneTargets.empty()) << "disarming the last lane clears the list";
+}
+
+TEST (EditorTimer, CcLearnCompletesIntoItsLaneOrEndsWhenTheLaneIsGone)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    CCLane lane;
+    lane.id = 5;
+    lane.cc = 11;
+    p.sketchStore.setLanes ({ lane });
+    OpenEditor w (p);
+    auto& roll = w.roll();
+
+    roll.ccLearnLaneId = 5;
+    roll.ccLearnMarker = p.lastControllerEventCount.load();
+    w.e().tick();
+    EXPECT_EQ (roll.ccLearnLaneId, 5) << "still waiting";
+
+    p.lastControllerKey = 1;
+    p.lastControllerChannel = 3;
+    p.lastControllerEventCount += 1;
+    const auto counter = p.sketchStore.getLaneChangeCounter();
+    w.e().tick();
+    EXPECT_EQ (roll.ccLearnLaneId, -1);
+    const auto learned = p.sketchStore.findLane (5);
+    ASSERT_TRUE (learned.has_value());
+    EXPECT_EQ (learned->cc, 1);
+    EXPECT_EQ (learned->ch, 3);
+    EXPECT_EQ (learned->name, getCcName (1));
+    EXPECT_NE (p.sketchStore.getLaneChangeCounter(), counter);
+
+    roll.ccLearnLaneId = 99; // a lane deleted meanwhile
+    p.lastControllerEventCount += 1;
+    w.e().tick();
+    EXPECT_EQ (roll.ccLearnLaneId, -1);
+    EXPECT_EQ (p.sketchStore.getLanes().size(), 1u);
+}
+
+TEST (EditorTimer, StateDumpMarkerIsConsumedAndTheDebugLogPolled)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    int polls = 0;
+    w.e().pollDebugLog = [&] { ++polls; };
+    const auto desktop = vt::platform::desktopFolder();
+    desktop.createDirectory();
+    const auto marker = desktop.getChildFile ("DUMP_STATE");
+    marker.replaceWithText ("");
+    w.e().tick();
+    EXPECT_EQ (polls, 1);
+    EXPECT_FALSE (marker.exists());
+    EXPECT_FALSE (desktop.getChildFile ("veltrancio_plugin_state.bin").exists()) << "no hosted instrument: nothing written";
+
+    // A folder of that name is not a marker.
+    marker.createDirectory();
+    OpenEditor other (p);
+    other.e().tick();
+    EXPECT_TRUE (marker.isDirectory());
+}
+
+TEST (EditorWindow, CustomNoteSettingsSurviveReopeningAndRestores)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    {
+        OpenEditor w (p);
+        w.roll().customNoteSettings[61] = { "Snare", true, 0xffff0000 };
+    }
+    EXPECT_EQ (p.customNoteSettings.at (61).name, "Snare");
+    {
+        OpenEditor w (p);
+        ASSERT_EQ (w.roll().customNoteSettings.count (61), 1u);
+        EXPECT_TRUE (w.roll().customNoteSettings.at (61).autoCol);
+        EXPECT_EQ (w.roll().customNoteSettings.at (61).col, 0xffff0000u);
+
+        p.customNoteSettings = { { 40, { "Kick", false, 0xff00ff00 } } };
+        p.stateRestored = true;
+        w.e().tick();
+        EXPECT_EQ (w.roll().customNoteSettings.count (61), 0u) << "a restore replaces the map";
+        EXPECT_EQ (w.roll().customNoteSettings.at (40).name, "Kick");
+    }
+}
+
+TEST (EditorCallbacks, TheTempoPromptGoesThroughTheWindowsPresenter)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    auto& bpm = w.e().bpmDisplay;
+    bpm.linkedToHost = false;
+    bpm.manualBpm = 120.0;
+
+    const std::pair<const char*, double> typed[] = { { "abc", 120.0 }, { "19.99", 120.0 }, { "1000", 120.0 }, { "125.8026", 125.8026 } };
+    for (const auto& [text, expected] : typed)
+    {
+        bpm.showTempoPrompt();
+        ASSERT_FALSE (w.env->prompts.empty());
+        EXPECT_EQ (w.env->prompts.back().title, "Set BPM");
+        EXPECT_EQ (w.env->prompts.back().fieldName, "bpm");
+        w.env->answerPrompt (1, text);
+        EXPECT_DOUBLE_EQ (bpm.manualBpm, expected) << text;
+    }
+    bpm.showTempoPrompt();
+    w.env->answerPrompt (0, "90");
+    EXPECT_DOUBLE_EQ (bpm.manualBpm, 125.8026) << "Cancel";
+}

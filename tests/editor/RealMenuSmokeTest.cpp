@@ -1,0 +1,61 @@
+#include "NetworkTestSupport.h"
+#include "TempFolder.h"
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/GlobalSettings.h"
+#include "editor/VeltrancioAudioProcessorEditor.h"
+#include "support/XServerForGuiTests.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The first visible desktop window of the given kind other than `except`. */
+template <typename Kind = juce::Component>
+Kind* findDesktopWindow (const juce::Component* except)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != except && c->isVisible())
+            if (auto* k = dynamic_cast<Kind*> (c))
+                return k;
+    return nullptr;
+}
+} // namespace
+
+// The framework's own popup menu and alert window, driven by keys as a user would.
+TEST (RealMenus, FileMenuOpensPicksAnItemAndCloses)
+{
+    if (! vt::test::prepareXServerForGuiTests())
+        GTEST_SKIP() << "no display";
+    const vt::test::TempFolder temp;
+    GlobalSettings::getInstance().showModeOnboarding = false;
+    VeltrancioAudioProcessor p;
+    p.sketchStore.addNote (60, 0.0, 1.0);
+    std::unique_ptr<VeltrancioAudioProcessorEditor> editor (static_cast<VeltrancioAudioProcessorEditor*> (p.createEditor()));
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    // Escape dismisses: nothing changes.
+    editor->showFileMenu();
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (vt::test::pumpUntil ([&] { return (menu = findDesktopWindow (editor.get())) != nullptr; }));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (vt::test::pumpUntil ([&] { return findDesktopWindow (editor.get()) == nullptr; }));
+    EXPECT_EQ (p.sketchStore.getNumNotes(), 1u);
+
+    // The first item is New Workspace: its confirmation opens, and Cancel keeps the notes.
+    editor->showFileMenu();
+    ASSERT_TRUE (vt::test::pumpUntil ([&] { return (menu = findDesktopWindow (editor.get())) != nullptr; }));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    juce::AlertWindow* alert = nullptr;
+    ASSERT_TRUE (vt::test::pumpUntil ([&] { return (alert = findDesktopWindow<juce::AlertWindow> (editor.get())) != nullptr; }));
+    EXPECT_EQ (alert->getName(), "New Workspace");
+    alert->exitModalState (0);
+    ASSERT_TRUE (vt::test::pumpUntil ([&] { return findDesktopWindow<juce::AlertWindow> (editor.get()) == nullptr; }));
+    EXPECT_EQ (p.sketchStore.getNumNotes(), 1u);
+
+    p.editorBeingDeleted (editor.get());
+    editor.reset();
+    EXPECT_TRUE (vt::test::flushMessages());
+}
