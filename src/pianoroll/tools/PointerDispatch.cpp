@@ -1,5 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "pianoroll/tools/BrushTool.h"
 #include "pianoroll/tools/PressSections.h"
 #include "pianoroll/tools/WheelZoom.h"
 
@@ -149,7 +150,9 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
         roll.performPress (e);
     else if (roll.currentTool == RollTool::stamp && e.isLeft())
         roll.stampPress (e);
-    // The Brush and Point tools come with their own gestures.
+    else if (roll.currentTool == RollTool::brush && e.isLeft())
+        vt::roll::brushPress (roll, e);
+    // The Point tool and the pitch-curve gestures come with their own files.
     else if (roll.currentTool == RollTool::pencil && (e.isLeft() || e.isMiddle()))
         roll.pencilPress (e);
     return true;
@@ -226,7 +229,7 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
         return;
     if (rightDrag (e))
         return;
-    if (pencilDrag (e) || selectDrag (e) || cutDrag (e))
+    if (pencilDrag (e) || selectDrag (e) || cutDrag (e) || vt::roll::brushDrag (*this, e))
         return;
     autoScrollNearEdges (e.position.x, e.position.y);
 }
@@ -243,6 +246,7 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     cutRelease();
     performRelease();
     stampRelease (e);
+    vt::roll::brushRelease (*this);
     // The ruler's time range, points, handles, boxes and the other tools release after it.
     repaint();
 }
