@@ -1,13 +1,16 @@
-# vt_add_library(name dir [FLAT] DEPS ...): a static library of every .cpp in dir
-# (recursively unless FLAT). An empty folder still gives a target, so the
+# vt_add_library(name dir [FLAT] DEPS ... [EXCLUDE subdir ...]): a static library of every
+# .cpp in dir (recursively unless FLAT), leaving out the subfolders that are libraries of their own. An empty folder still gives a target, so the
 # dependency graph holds while subsystems are being filled in.
 function(vt_add_library name dir)
-    cmake_parse_arguments(A "FLAT" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(A "FLAT" "" "DEPS;EXCLUDE" ${ARGN})
     if(A_FLAT)
         file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     else()
         file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     endif()
+    foreach(ex ${A_EXCLUDE})
+        list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}/")
+    endforeach()
     if(srcs)
         add_library(${name} STATIC ${srcs})
         target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE vt_warnings)
@@ -26,12 +29,15 @@ endfunction()
 # vt_add_test(name dir [FLAT] DEPS ...): one GoogleTest executable of the
 # .cpp files in dir, registered with CTest test by test.
 function(vt_add_test name dir)
-    cmake_parse_arguments(A "FLAT" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(A "FLAT" "" "DEPS;EXCLUDE" ${ARGN})
     if(A_FLAT)
         file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     else()
         file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     endif()
+    foreach(ex ${A_EXCLUDE})
+        list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}/")
+    endforeach()
     if(NOT srcs)
         return()
     endif()

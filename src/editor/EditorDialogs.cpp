@@ -1,6 +1,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/GlobalSettings.h"
 #include "editor/ModeOnboardingDialog.h"
+#include "editor/MpeGuideDialog.h"
 #include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -12,6 +13,8 @@ using SafeEditor = juce::Component::SafePointer<VeltrancioAudioProcessorEditor>;
 
 void VeltrancioAudioProcessorEditor::showRoutingDialog()
 {
+    // A native plug-in window would cover the dialog.
+    hostedPluginEditor.hideHostedEditor();
     if (routingDialog == nullptr)
     {
         routingDialog = std::make_unique<RoutingDialog>();
@@ -45,17 +48,24 @@ void VeltrancioAudioProcessorEditor::applyRoutingDialog()
     auto& settings = GlobalSettings::getInstance();
     settings.pitchBendRange = vt::editor::settingsBendRangeFor (d.mpePitchBendRange);
     settings.save();
+    if (setSynthPanelMidiOutput)
+        setSynthPanelMidiOutput (d.midiOutputEnabled);
 }
 
 void VeltrancioAudioProcessorEditor::closeRoutingDialog()
 {
-    if (routingDialog == nullptr)
-        return;
-    removeChildComponent (routingDialog.get());
-    // Called from inside the dialog's own handler, which returns at once: free it afterwards.
-    juce::MessageManager::callAsync ([d = std::shared_ptr<RoutingDialog> (std::move (routingDialog))] {});
-    if (isShowing())
-        grabKeyboardFocus();
+    if (routingDialog != nullptr)
+    {
+        if (setSynthPanelMidiOutput)
+            setSynthPanelMidiOutput (processor.midiOutputEnabled.load());
+        removeChildComponent (routingDialog.get());
+        // Called from inside the dialog's own handler, which returns at once: free it afterwards.
+        juce::MessageManager::callAsync ([d = std::shared_ptr<RoutingDialog> (std::move (routingDialog))] {});
+        if (isShowing())
+            grabKeyboardFocus();
+    }
+    if (activeTab == Tab::Synth)
+        hostedPluginEditor.showHostedEditor();
 }
 
 void VeltrancioAudioProcessorEditor::showModeOnboarding()
@@ -102,6 +112,34 @@ void VeltrancioAudioProcessorEditor::removeModeOnboarding()
         modeOnboarding.reset();
     }
     repaint();
+}
+
+void VeltrancioAudioProcessorEditor::showMpeGuide (const juce::String& synthName, const juce::String& guideText)
+{
+    hostedPluginEditor.hideHostedEditor();
+    if (mpeGuideDialog != nullptr)
+        removeChildComponent (mpeGuideDialog.get());
+    mpeGuideDialog = std::make_unique<MpeGuideDialog> (synthName, guideText);
+    mpeGuideDialog->onDismiss = [safe = SafeEditor (this)] {
+        if (safe != nullptr)
+            safe->closeMpeGuide();
+    };
+    addAndMakeVisible (*mpeGuideDialog);
+    mpeGuideDialog->setBounds (getLocalBounds());
+    mpeGuideDialog->toFront (false);
+    if (mpeGuideDialog->isShowing())
+        mpeGuideDialog->grabKeyboardFocus();
+}
+
+void VeltrancioAudioProcessorEditor::closeMpeGuide()
+{
+    if (mpeGuideDialog != nullptr)
+    {
+        removeChildComponent (mpeGuideDialog.get());
+        // Called from inside the dialog's own handler: free it once that has returned.
+        juce::MessageManager::callAsync ([d = std::shared_ptr<MpeGuideDialog> (std::move (mpeGuideDialog))] {});
+    }
+    hostedPluginEditor.showHostedEditor();
 }
 
 void VeltrancioAudioProcessorEditor::addScanFolder (const juce::File& chosen)

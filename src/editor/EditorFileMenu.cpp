@@ -4,6 +4,7 @@
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
+#include "files/AudioRenderCommands.h"
 #include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -26,6 +27,7 @@ void VeltrancioAudioProcessorEditor::setEnvironment (std::unique_ptr<EditorEnvir
 {
     jassert (env != nullptr);
     sketchFileCommands.reset(); // it holds the old presenter
+    audioRenderCommands.reset();
     environment = std::move (env);
     if (routingDialog != nullptr)
         routingDialog->environment = environment.get();
@@ -55,7 +57,7 @@ void VeltrancioAudioProcessorEditor::showFileMenu()
     state.canRedo = store.canRedo();
     state.scanHasData = processor.audioScan.hasImage() || processor.audioScan.isScanning();
     state.imageShown = pianoRoll->imageOverlayShown;
-    state.visualizerVisible = false; // the roll has no visualizer window yet
+    state.visualizerVisible = pianoRoll->isVisualizerShown();
     environment->showPopupMenu (vt::editor::buildFileMenu (state), &fileButton,
                                 whileOpen<int> (*this, [] (Editor& e, int id) { e.handleFileMenuResult (id); }));
 }
@@ -72,6 +74,7 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
         case openSketch: getSketchFileCommands().showOpenSketchChooser(); break;
         case saveSketch: getSketchFileCommands().showSaveSketchChooser(); break;
         case exportSketch:
+            roll.exportMidiFormat = -1; // follow the output mode
             roll.exportPanelOpen = true;
             roll.repaint();
             break;
@@ -113,7 +116,10 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
                   "New Workspace", "Cancel" },
                 this, whileOpen<int> (*this, [] (Editor& e, int r) { e.onNewWorkspaceConfirmed (r); }));
             break;
-        case visualizer: roll.repaint(); break;
+        case visualizer:
+            roll.toggleVisualizer();
+            roll.repaint();
+            break;
         case midiSettings: showRoutingDialog(); break;
         case help:
             roll.helpOverlayOpen = true;

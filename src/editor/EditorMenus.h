@@ -1,5 +1,6 @@
 #pragma once
 #include "core/model/CCLane.h"
+#include "pianoroll/panels/RecordTargetState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,18 +48,8 @@ enum : int { shortcuts = 1, design = 2, preferences = 3, mpeRecording = 4, camer
 }
 juce::PopupMenu buildSettingsMenu (bool mpeRecordingMode);
 
-/** What the record-options menu marks for recording: three MPE dimensions and the CC lanes
-    (lane id to flag; a lane missing from the map is not armed). */
-struct RecordTargets
-{
-    bool recordPressure = false, recordSlide = false, recordPan = false;
-    std::map<int, bool> laneRecordMap;
-    bool isLaneArmed (int laneId) const
-    {
-        const auto it = laneRecordMap.find (laneId);
-        return it != laneRecordMap.end() && it->second;
-    }
-};
+/** What the record-options menu marks for recording (the roll keeps it). */
+using RecordTargets = RecordTargetState;
 
 namespace RecordMenuId
 {

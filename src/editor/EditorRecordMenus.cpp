@@ -21,8 +21,13 @@ void VeltrancioAudioProcessorEditor::handleSettingsMenuResult (int id)
     switch (id)
     {
         case shortcuts:
-            // The rebinding view's own fields come with the shortcut overlay.
+            // Straight into the rebinding view; the search, tabs and the action under capture
+            // keep what the user left there.
             roll.shortcutOverlayOpen = true;
+            roll.shortcutRebindMode = true;
+            roll.shortcutListening = false;
+            roll.shortcutStatusText.clear();
+            roll.shortcutScroll = 0.0f;
             roll.repaint();
             break;
         case design: roll.designPanelOpen = true; roll.repaint(); break;
@@ -38,7 +43,7 @@ void VeltrancioAudioProcessorEditor::showRecordOptionsMenu()
 {
     const auto& rec = processor.recordingState;
     auto lanes = processor.sketchStore.getLanes();
-    const auto menu = vt::editor::buildRecordOptionsMenu (rec.armed.load(), rec.mpeMode.load(), recordTargets, lanes);
+    const auto menu = vt::editor::buildRecordOptionsMenu (rec.armed.load(), rec.mpeMode.load(), *pianoRoll, lanes);
     environment->showPopupMenu (menu, &recordButton,
                                 [safe = juce::Component::SafePointer<VeltrancioAudioProcessorEditor> (this),
                                  lanes = std::move (lanes)] (int id) {
@@ -55,9 +60,9 @@ void VeltrancioAudioProcessorEditor::handleRecordOptionsResult (int id, const st
     {
         case notes: toggleRecordArm(); break;
         case mpeSettings: roll.mpeRecordingPanelOpen = true; break;
-        case pressure: recordTargets.recordPressure = ! recordTargets.recordPressure; break;
-        case slide: recordTargets.recordSlide = ! recordTargets.recordSlide; break;
-        case pan: recordTargets.recordPan = ! recordTargets.recordPan; break;
+        case pressure: roll.recordPressure = ! roll.recordPressure; break;
+        case slide: roll.recordSlide = ! roll.recordSlide; break;
+        case pan: roll.recordPan = ! roll.recordPan; break;
         default:
             if (id >= firstLane && static_cast<size_t> (id - firstLane) < lanes.size())
             {
@@ -65,7 +70,7 @@ void VeltrancioAudioProcessorEditor::handleRecordOptionsResult (int id, const st
                 const int laneId = lanes[static_cast<size_t> (id - firstLane)].id;
                 if (processor.sketchStore.findLane (laneId).has_value())
                 {
-                    auto& armed = recordTargets.laneRecordMap[laneId];
+                    auto& armed = roll.laneRecordMap[laneId];
                     armed = ! armed;
                 }
             }

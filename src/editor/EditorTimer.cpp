@@ -214,6 +214,8 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     roll.syncFromStore();
     roll.updateKeyboardWidth();
     roll.repaint();
+    // A loaded state may change the sound source and the slots' bindings.
+    showInstrumentPanels (activeTab == Tab::Synth);
 }
 
 void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()

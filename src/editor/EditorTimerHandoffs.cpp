@@ -12,14 +12,14 @@ void VeltrancioAudioProcessorEditor::handArmedLanesToAudio()
 {
     auto& store = processor.sketchStore;
     const auto counter = store.getLaneChangeCounter();
-    if (counter == armedLanesStoreCounter && recordTargets.laneRecordMap == armedLanesMapSeen)
+    if (counter == armedLanesStoreCounter && pianoRoll->laneRecordMap == armedLanesMapSeen)
         return;
     armedLanesStoreCounter = counter;
-    armedLanesMapSeen = recordTargets.laneRecordMap;
+    armedLanesMapSeen = pianoRoll->laneRecordMap;
 
     std::vector<ArmedLaneTarget> targets;
     for (const auto& lane : store.getLanes())
-        if (recordTargets.isLaneArmed (lane.id))
+        if (pianoRoll->isLaneArmed (lane.id))
             targets.push_back ({ lane.cc, lane.ch, lane.id });
     if (targets.empty() && ! armedLanesHandedOver)
         return;

@@ -6,8 +6,10 @@
 #include "editor/GlobalSettings.h"
 #include "editor/HostKeyForwarding.h"
 #include "editor/ModeOnboardingDialog.h"
+#include "editor/MpeGuideDialog.h"
 #include "editor/QuickStartPanel.h"
 #include "editor/RoutingDialog.h"
+#include "files/AudioRenderCommands.h"
 #include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -48,8 +50,12 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     addChildComponent (updateBanner);
     wireHeader();
+    wireRollCallbacks();
     addAndMakeVisible (*pianoRoll);
     addChildComponent (builtInSynthPanel);
+    addChildComponent (hostedPluginEditor);
+    wireInstrumentPanels();
+    wireSynthViewCallbacks();
     addAndMakeVisible (statusBar);
     synthTabButton.setLabel ("Synth");
 
@@ -221,20 +227,7 @@ void VeltrancioAudioProcessorEditor::toggleRecordArm()
 
 void VeltrancioAudioProcessorEditor::toggleLocalPlayback()
 {
-    if (! processor.outputEnabled.load())
-    {
-        vt::editor::showOutputDisabledHint (*pianoRoll);
-        return;
-    }
-    auto& roll = *pianoRoll;
-    // Recording freezes the playback end where it was at the start; stopping releases it.
-    const bool wasPlaying = processor.localPlayActive.load();
-    if (! wasPlaying && processor.recordingState.armed.load())
-        roll.recordingEndBeat = roll.getPlaybackEndBeat();
-    processor.toggleLocalPlayback (roll.markerBeat);
-    if (wasPlaying)
-        roll.recordingEndBeat = 0.0;
-    roll.wakeTimer();
+    toggleLocalPlayback (pianoRoll->markerBeat);
 }
 
 void VeltrancioAudioProcessorEditor::resized()
@@ -283,6 +276,8 @@ void VeltrancioAudioProcessorEditor::resized()
     statusBar.setBounds (body.statusBar);
     statusBar.toFront (false);
     builtInSynthPanel.setBounds (body.synthView);
+    builtInSamplerPanel.setBounds (body.synthView);
+    mappingStrip.setBounds (body.mappingStrip);
     if (quickStartOverlay != nullptr)
         quickStartOverlay->setBounds (getLocalBounds());
 }
@@ -300,7 +295,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     if (t == Tab::PianoRoll)
     {
         pianoRoll->setVisible (true);
-        builtInSynthPanel.setVisible (false);
+        showInstrumentPanels (false);
         synthTabButton.setLabel (processor.useSamplerMode.load() ? "Sampler"
                                  : processor.useBuiltInSynth.load() ? "Built-in Synth"
                                                                     : "Synth");
@@ -309,7 +304,7 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     {
         pianoRoll->setVisible (false);
         synthTabButton.setLabel ("Piano Roll");
-        builtInSynthPanel.setVisible (true);
+        showInstrumentPanels (true);
     }
     resized();
     repaint();

@@ -1,8 +1,11 @@
 #pragma once
-#include "editor/BuiltInSynthPanel.h"
 #include "editor/EditorEnvironment.h"
 #include "editor/EditorMenus.h"
+#include "instruments/panels/BuiltInSamplerPanel.h"
+#include "instruments/panels/BuiltInSynthPanel.h"
+#include "instruments/panels/ParamMappingStrip.h"
 #include "editor/HeaderButtons.h"
+#include "editor/HostedPluginEditor.h"
 #include "editor/OutputModePill.h"
 #include "editor/PlayheadTracking.h"
 #include "editor/RoutingSettings.h"
@@ -21,6 +24,7 @@
 
 class AudioRenderCommands;
 class ModalOverlay;
+class MpeGuideDialog;
 class ModeOnboardingDialog;
 class RoutingDialog;
 class SketchFileCommands;
@@ -61,6 +65,9 @@ public:
     void tick() { timerCallback(); }
 
     void unloadSynthFromTab() {}
+    /** The synth panel's "Sampler" request and the sampler panel's "Synth" request. */
+    void useBuiltInSampler();
+    void switchToSynthFromSampler();
 
     // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
     // only while the window exists.
@@ -85,23 +92,37 @@ public:
     void onOutputModeChosen (int mode);
     void removeModeOnboarding();
     ModeOnboardingDialog* getModeOnboarding() const noexcept { return modeOnboarding.get(); }
+    /** A synth's set-up guide over the whole window; the hosted plug-in's window hides meanwhile. */
+    void showMpeGuide (const juce::String& synthName, const juce::String& guideText);
+    void closeMpeGuide();
+    MpeGuideDialog* getMpeGuide() const noexcept { return mpeGuideDialog.get(); }
 
     // Callbacks of the synth views and their choosers (EditorDialogs.cpp).
     void addScanFolder (const juce::File& chosen);
     void resetEditorSize();
+
+    // What the piano roll asks of the window (EditorRollCallbacks.cpp).
+    /** Starts local playback at the beat, or stops it when it runs. */
+    void toggleLocalPlayback (double startBeat);
+    void showExportMidiChooser();
+    void showExportMpeMidiChooser();
+    void exportMidiToChosenFile (const juce::File& chosen);
+    void exportMpeMidiToChosenFile (const juce::File& chosen);
+    void showExportAudioMenu();
+    AudioRenderCommands& getAudioRenderCommands();
 
     /** Replaces the menus', choosers' and prompts' presenter (tests answer at once). */
     void setEnvironment (std::unique_ptr<EditorEnvironment>);
     EditorEnvironment& getEnvironment() noexcept { return *environment; }
     SketchFileCommands& getSketchFileCommands();
 
-    /** What the record-options menu marks for recording; the timer hands the armed CC
-        lanes to the audio thread. */
-    vt::editor::RecordTargets recordTargets;
     /** The output routing's side effects (tests record them). */
     vt::editor::RoutingEffects routingEffects;
     /** Polled once a tick: the MIDI debug log's marker files and flush (when one exists). */
     std::function<void()> pollDebugLog;
+    /** Sets the built-in synth panel's MIDI-output flag and repaints the panel; the MIDI
+        settings call it on every change and when they close. */
+    std::function<void (bool enabled)> setSynthPanelMidiOutput;
     /** Runs the deep plug-in scan after a scan folder was added (the synth browser sets it). */
     std::function<void()> onScanFoldersChanged;
 
@@ -120,6 +141,9 @@ public:
     OutputModePill outputModePill;
     StatusBar statusBar;
     BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    ParamMappingStrip mappingStrip;
+    HostedPluginEditor hostedPluginEditor;
 
     bool quickStartVisible = false;
     bool quickStartDontShowAgain = false;
@@ -131,6 +155,9 @@ public:
 private:
     void timerCallback() override;
     void wireHeader();
+    void wireRollCallbacks();
+    void wireSynthViewCallbacks();
+    void copyExportTo (const juce::File& chosen, bool mpe);
     void attachHoverHints();
     void copyTransportIntoRoll();
     void closeQuickStartPanel();
@@ -138,6 +165,8 @@ private:
     void toggleLocalPlayback();
     void paintWidgetShadow (juce::Graphics&, const juce::Component&) const;
     void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);
+    void wireInstrumentPanels();
+    void showInstrumentPanels (bool shown);
 
     // Timer steps (EditorTimer.cpp).
     void syncHeaderWidgets();
@@ -173,8 +202,10 @@ private:
 
     std::unique_ptr<EditorEnvironment> environment;
     std::unique_ptr<SketchFileCommands> sketchFileCommands;
+    std::unique_ptr<AudioRenderCommands> audioRenderCommands;
     std::unique_ptr<RoutingDialog> routingDialog;
     std::unique_ptr<ModeOnboardingDialog> modeOnboarding;
+    std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
     std::int64_t armedLanesStoreCounter = -1;
     std::map<int, bool> armedLanesMapSeen;
     bool armedLanesHandedOver = false;

@@ -8,12 +8,15 @@
 #include "pianoroll/commands/ChordPreview.h"
 #include "pianoroll/commands/RollAuditionState.h"
 #include "pianoroll/commands/StampSettings.h"
+#include "pianoroll/panels/ExportPanelState.h"
 #include "pianoroll/panels/ExpressionPanelState.h"
 #include "pianoroll/panels/LinkPanelLayout.h"
 #include "pianoroll/panels/LinkPanelState.h"
 #include "pianoroll/panels/NoteDesignState.h"
+#include "pianoroll/panels/RecordTargetState.h"
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
+#include "pianoroll/panels/ShortcutOverlayState.h"
 #include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
 #include "pianoroll/tools/PencilGestureState.h"
@@ -40,6 +43,7 @@
 #include "pianoroll/view/RollPaintCaches.h"
 #include "pianoroll/view/RollSketchCopy.h"
 #include "pianoroll/view/RollTransportState.h"
+#include "pianoroll/view/VisualizerState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -98,7 +102,11 @@ class PianoRollEditor : public juce::Component,
                         public PointPlacementState,
                         public PanelScrollState,
                         public SelectGestureState,
-                        public StampGestureState
+                        public StampGestureState,
+                        public ExportPanelState,
+                        public ShortcutOverlayState,
+                        public RecordTargetState,
+                        public VisualizerState
 {
 public:
     using Tool = RollTool;
@@ -126,6 +134,8 @@ public:
     void selectTool (Tool);
     void setScaleHighlight (bool on, int root, int index);
     void showMpeRecordingPanel();
+    /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
+    void toggleVisualizer();
     void resetTransientDragState();
     /** Starts the roll's timer when it is not running (input handlers, timed actions). */
     void wakeTimer();

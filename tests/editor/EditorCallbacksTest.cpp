@@ -121,6 +121,10 @@ TEST (EditorCallbacks, ResetSizeIsUnscaled)
     w.e().resetEditorSize();
     EXPECT_EQ (w.e().getWidth(), 900);
     EXPECT_EQ (w.e().getHeight(), 700);
+    w.e().setSize (1300, 900);
+    w.e().hostedPluginEditor.onResetSize(); // the synth view's "Reset Size"
+    EXPECT_EQ (w.e().getBounds().getWidth(), 900);
+    EXPECT_EQ (w.e().getHeight(), 700);
 }
 
 TEST (EditorTimer, ArmedLanesReachTheAudioListOnlyWhenSomethingChanged)
@@ -138,8 +142,8 @@ TEST (EditorTimer, ArmedLanesReachTheAudioListOnlyWhenSomethingChanged)
     w.e().tick();
     EXPECT_TRUE (p.armedLaneTargets.empty());
 
-    w.e().recordTargets.laneRecordMap[2] = true;
-    w.e().recordTargets.laneRecordMap[1] = true;
+    w.roll().laneRecordMap[2] = true;
+    w.roll().laneRecordMap[1] = true;
     w.e().tick();
     ASSERT_EQ (p.armedLaneTargets.size(), 2u);
     EXPECT_EQ (p.armedLaneTargets[0].controllerKey, 74);
@@ -155,7 +159,7 @@ TEST (EditorTimer, ArmedLanesReachTheAudioListOnlyWhenSomethingChanged)
     ASSERT_EQ (p.armedLaneTargets.size(), 1u);
     EXPECT_EQ (p.armedLaneTargets[0].controllerKey, -2);
 
-    w.e().recordTargets.laneRecordMap[2] = false;
+    w.roll().laneRecordMap[2] = false;
     w.e().tick();
     EXPECT_TRUE (p.armedLaneTargets.empty()) << "disarming the last lane clears the list";
 }

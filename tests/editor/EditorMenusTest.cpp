@@ -120,8 +120,10 @@ TEST (FileMenu, ItemsReachTheirCommandsAndPanels)
     OpenEditor w (p);
     auto& roll = w.roll();
 
+    roll.exportMidiFormat = 1;
     w.e().handleFileMenuResult (FileMenuId::exportSketch);
     EXPECT_TRUE (roll.exportPanelOpen);
+    EXPECT_EQ (roll.exportMidiFormat, -1) << "the export follows the output mode";
     roll.helpOverlayOpen = false;
     w.e().handleFileMenuResult (FileMenuId::help);
     EXPECT_TRUE (roll.helpOverlayOpen);
@@ -262,6 +264,33 @@ TEST (SettingsMenu, ItemsAndPanels)
     EXPECT_TRUE (roll.designPanelOpen) << "opening a panel closes no other";
 }
 
+TEST (SettingsMenu, CustomizeShortcutsOpensTheRebindingViewKeepingSearchAndTabs)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    auto& roll = w.roll();
+    roll.shortcutSearchText = "zoom";
+    roll.shortcutTab = 3;
+    roll.shortcutRebindTab = 1;
+    roll.shortcutRebindAction = 5;
+    roll.shortcutListening = true;
+    roll.shortcutStatusText = "Key already used";
+    roll.shortcutScroll = 120.0f;
+
+    w.e().showSettingsMenu();
+    w.env->pickMenu (SettingsMenuId::shortcuts);
+    EXPECT_TRUE (roll.shortcutOverlayOpen);
+    EXPECT_TRUE (roll.shortcutRebindMode);
+    EXPECT_FALSE (roll.shortcutListening);
+    EXPECT_TRUE (roll.shortcutStatusText.isEmpty());
+    EXPECT_EQ (roll.shortcutScroll, 0.0f);
+    EXPECT_EQ (roll.shortcutSearchText, "zoom");
+    EXPECT_EQ (roll.shortcutTab, 3);
+    EXPECT_EQ (roll.shortcutRebindTab, 1);
+    EXPECT_EQ (roll.shortcutRebindAction, 5);
+}
+
 TEST (RecordMenu, ShowsMpeItemsOnlyInMpeModeAndListsLanesByName)
 {
     RecordTargets t;
@@ -298,7 +327,7 @@ TEST (RecordMenu, ResultsToggleTargetsAndSkipALaneRemovedMeanwhile)
     w.e().showRecordOptionsMenu();
     EXPECT_EQ (env.menuTargets.back(), &w.e().recordButton);
     env.pickMenu (RecordMenuId::firstLane);
-    EXPECT_TRUE (w.e().recordTargets.isLaneArmed (3));
+    EXPECT_TRUE (w.roll().isLaneArmed (3));
     w.e().showRecordOptionsMenu();
     EXPECT_EQ (findItem (env.shownItems(), RecordMenuId::firstLane)->text, tick + "Aftertouch");
 
@@ -306,12 +335,12 @@ TEST (RecordMenu, ResultsToggleTargetsAndSkipALaneRemovedMeanwhile)
     w.e().showRecordOptionsMenu();
     p.sketchStore.setLanes ({ a });
     env.pickMenu (RecordMenuId::firstLane + 1);
-    EXPECT_TRUE (w.e().recordTargets.laneRecordMap.count (4) == 0);
+    EXPECT_TRUE (w.roll().laneRecordMap.count (4) == 0);
     w.e().handleRecordOptionsResult (RecordMenuId::firstLane + 5, { a });
-    EXPECT_EQ (w.e().recordTargets.laneRecordMap.size(), 1u);
+    EXPECT_EQ (w.roll().laneRecordMap.size(), 1u);
 
     w.e().handleRecordOptionsResult (RecordMenuId::pan, {});
-    EXPECT_TRUE (w.e().recordTargets.recordPan);
+    EXPECT_TRUE (w.roll().recordPan);
     EXPECT_FALSE (p.recordingState.recordPan) << "the menu marks the roll's targets only";
 
     p.recordingState.freeRunActive = true;

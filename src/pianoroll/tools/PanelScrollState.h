@@ -6,7 +6,6 @@
     empty rectangle never matches). */
 struct PanelScrollState
 {
-    float shortcutOverlayScroll = 0.0f;
     float noteDesignScroll = 0.0f;
     float designPanelScroll = 0.0f;
     float patternBrowserScroll = 0.0f;

@@ -26,7 +26,7 @@ bool PianoRollEditor::applyPanelWheel (const PointerEvent& e, float dy)
     if (! vertical)
         return false;
     if (shortcutOverlayOpen)
-        scrollBy (shortcutOverlayScroll, 80.0f, dy);
+        scrollBy (shortcutScroll, 80.0f, dy);
     else if (noteDesignPanelOpen && over (noteDesignPanelBounds, p))
         scrollBy (noteDesignScroll, 60.0f, dy);
     else if (designPanelOpen)

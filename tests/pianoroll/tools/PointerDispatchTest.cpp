@@ -144,9 +144,9 @@ TEST (PointerDispatch, TheWheelScrollsAnOpenOverlayBeforeTheRoll)
     f.roll.shortcutOverlayOpen = true;
     const float scrollY = f.roll.scrollY;
     wheel (0.5f);
-    EXPECT_EQ (f.roll.shortcutOverlayScroll, 0.0f) << "never below 0";
+    EXPECT_EQ (f.roll.shortcutScroll, 0.0f) << "never below 0";
     wheel (-1.0f);
-    EXPECT_FLOAT_EQ (f.roll.shortcutOverlayScroll, 80.0f);
+    EXPECT_FLOAT_EQ (f.roll.shortcutScroll, 80.0f);
     EXPECT_EQ (f.roll.scrollY, scrollY) << "the roll stays put";
     f.roll.shortcutOverlayOpen = false;
 

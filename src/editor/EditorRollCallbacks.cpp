@@ -1,0 +1,138 @@
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/EditorHints.h"
+#include "editor/FileChoosers.h"
+#include "editor/VeltrancioAudioProcessorEditor.h"
+#include "files/AudioRenderCommands.h"
+#include "files/MidiExportFiles.h"
+#include "files/SketchFileCommands.h"
+#include "pianoroll/PianoRollEditor.h"
+
+/* What the piano roll and the synth view's widgets ask of their window: local playback, the
+   export choosers and the audio export, saving the sketch, the hosted instrument's window,
+   the window size, the MIDI settings and the set-up guide. */
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<VeltrancioAudioProcessorEditor>;
+
+/** The chosen export target with the ".mid" extension (any other is replaced). */
+juce::File withMidExtension (const juce::File& f)
+{
+    return f.getFileExtension().equalsIgnoreCase (".mid") ? f : f.withFileExtension ("mid");
+}
+} // namespace
+
+void VeltrancioAudioProcessorEditor::wireRollCallbacks()
+{
+    auto& roll = *pianoRoll;
+    roll.onPlaybackToggle = [this] (double startBeat) { toggleLocalPlayback (startBeat); };
+    roll.onExportMidi = [this] (int kind) { kind == 1 ? showExportMpeMidiChooser() : showExportMidiChooser(); };
+    roll.onExportAudio = [this] { showExportAudioMenu(); };
+    roll.onSaveSketch = [this] { getSketchFileCommands().showSaveSketchChooser(); };
+    roll.onCloseHostedEditor = [this] { hostedPluginEditor.clearHostedEditor(); };
+}
+
+void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()
+{
+    hostedPluginEditor.onResetSize = [this] { resetEditorSize(); };
+    builtInSynthPanel.midiOutputEnabled = processor.midiOutputEnabled.load();
+    builtInSynthPanel.onMidiSettings = [this] { showRoutingDialog(); };
+    mappingStrip.midiOutputEnabled = processor.midiOutputEnabled.load();
+    mappingStrip.onShowGuide = [this] (juce::String name, juce::String text) { showMpeGuide (name, text); };
+    mappingStrip.onOpenRouting = [this] { showRoutingDialog(); };
+    setSynthPanelMidiOutput = [this] (bool on) {
+        builtInSynthPanel.midiOutputEnabled = on;
+        mappingStrip.midiOutputEnabled = on;
+        builtInSynthPanel.repaint();
+    };
+}
+
+void VeltrancioAudioProcessorEditor::toggleLocalPlayback (double startBeat)
+{
+    if (! processor.outputEnabled.load())
+    {
+        vt::editor::showOutputDisabledHint (*pianoRoll);
+        return;
+    }
+    auto& roll = *pianoRoll;
+    // Recording freezes the playback end where it was at the start; stopping releases it.
+    const bool wasPlaying = processor.localPlayActive.load();
+    if (! wasPlaying && processor.recordingState.armed.load())
+        roll.recordingEndBeat = roll.getPlaybackEndBeat();
+    processor.toggleLocalPlayback (startBeat);
+    if (wasPlaying)
+        roll.recordingEndBeat = 0.0;
+    roll.wakeTimer();
+}
+
+void VeltrancioAudioProcessorEditor::showExportMidiChooser()
+{
+    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMidi, environment->getLastBrowseDirectory()),
+                             [safe = SafeEditor (this)] (const juce::File& f) {
+                                 if (safe != nullptr)
+                                     safe->exportMidiToChosenFile (f);
+                             });
+}
+
+void VeltrancioAudioProcessorEditor::showExportMpeMidiChooser()
+{
+    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMpeMidi, environment->getLastBrowseDirectory()),
+                             [safe = SafeEditor (this)] (const juce::File& f) {
+                                 if (safe != nullptr)
+                                     safe->exportMpeMidiToChosenFile (f);
+                             });
+}
+
+void VeltrancioAudioProcessorEditor::exportMidiToChosenFile (const juce::File& chosen)
+{
+    copyExportTo (chosen, false);
+}
+
+void VeltrancioAudioProcessorEditor::exportMpeMidiToChosenFile (const juce::File& chosen)
+{
+    copyExportTo (chosen, true);
+}
+
+void VeltrancioAudioProcessorEditor::copyExportTo (const juce::File& chosen, bool mpe)
+{
+    if (chosen == juce::File() || chosen.getFullPathName().isEmpty())
+        return;
+    environment->setLastBrowseDirectory (chosen);
+    const auto target = withMidExtension (chosen);
+    juce::String error;
+    const auto written = mpe ? writeMpeMidiExportFile (processor, &error) : writeMidiExportFile (processor, &error);
+    const juce::String title = mpe ? "Export MPE MIDI" : "Export MIDI";
+    // A failed export is said, never passed over as if the file had been written.
+    if (written == juce::File() || ! written.existsAsFile())
+    {
+        if (error.isNotEmpty())
+            environment->showAlert (FileCommandUi::AlertIcon::warning, title, error);
+        return;
+    }
+    if (written.getFullPathName().equalsIgnoreCase (target.getFullPathName()))
+        return;
+    if (! written.copyFileTo (target))
+        environment->showAlert (FileCommandUi::AlertIcon::warning, title,
+                                "Could not write " + target.getFullPathName() + ".");
+}
+
+AudioRenderCommands& VeltrancioAudioProcessorEditor::getAudioRenderCommands()
+{
+    if (audioRenderCommands == nullptr)
+    {
+        audioRenderCommands = std::make_unique<AudioRenderCommands> (processor, *environment);
+        audioRenderCommands->onRenderStateChanged = [safe = SafeEditor (this)] {
+            if (safe != nullptr)
+            {
+                safe->renderInProgress = safe->audioRenderCommands->renderInProgress;
+                safe->repaint();
+            }
+        };
+    }
+    return *audioRenderCommands;
+}
+
+void VeltrancioAudioProcessorEditor::showExportAudioMenu()
+{
+    getAudioRenderCommands().showExportAudioMenu();
+}
