@@ -3,9 +3,13 @@
 #include "core/ProcessorRecords.h"
 #include "core/model/NoteData.h"
 #include "playback/HeldNoteSet.h"
+#include "playback/HeldTriggerKeys.h"
 #include "playback/PreviewQueue.h"
+#include "playback/RecordedTakeRing.h"
+#include "playback/ReusableNoteList.h"
 #include "playback/RecordingState.h"
 #include "playback/TriggerCue.h"
+#include "playback/TriggerSetup.h"
 #include "playback/TriggerVoice.h"
 
 #include <array>
@@ -67,19 +71,23 @@ struct TriggerPlaybackState
     std::atomic<bool> triggerEnabled { false };
     std::atomic<bool> triggerLoopWhileHeld { true };
     std::atomic<std::int32_t> triggerLearnCue { -1 };
-    std::mutex triggerCueMutex;
-    std::vector<TriggerCue> triggerCuesHandoff;
-    std::map<std::int32_t, std::int32_t> heldTriggerKeys;
+    /** A key learned by the audio thread, (cue << 8) | note, for the message thread to write
+        into triggerCues; -1 when none waits. */
+    std::atomic<std::int32_t> learnedTriggerKey { -1 };
+    HeldTriggerKeys heldTriggerKeys; ///< audio thread: held trigger key -> cue index
     std::int32_t monoCueIndex = -1;
     std::atomic<std::int32_t> triggerPolyMode { 0 };
     std::array<TriggerVoice, numTriggerVoices> triggerVoices {};
     std::array<std::uint8_t, 128> noteToVoice {};
-    std::vector<NoteData> pendingTriggerNotes;
+    ReusableNoteList pendingTriggerNotes;
     std::array<TriggerVoiceView, numTriggerVoices> triggerVoiceViews {};
+    /** The message thread's route list; the audio thread reads only the published copy. */
     std::vector<TriggerModRoute> triggerModRoutes;
+    std::int32_t nextTriggerRouteId = 1; ///< message thread
     TriggerInputState triggerInput;
-    std::vector<TriggerCue> audioTriggerCues;
-    std::atomic<bool> triggerCuesDirty { true };
+    /** The cues and routes published for the audio thread (lock-free, immutable copies). */
+    TriggerSetupHandoff triggerSetup;
+    juce::MidiBuffer triggerPassMidi; ///< audio thread: the input trigger playback leaves over
 };
 
 /** Playback on the processor's own playhead while the host is stopped. */
@@ -111,10 +119,12 @@ struct RecordingRings
     static constexpr int lanePointRingSize = 4096;
 
     RecordingState recordingState;
-    std::int32_t mpeControllerPreset = 0;
+    std::atomic<std::int32_t> mpeControllerPreset { 0 };
     LiveRecordingView liveRecordingView;
-    std::array<NoteData, recordedNoteRingSize> recordedNoteRing {};
-    std::atomic<std::int32_t> recordedNoteWriteIndex { 0 }, recordedNoteReadIndex { 0 };
+    /** Finished recordings from the audio thread: raw points, built into notes by the reader. */
+    RecordedTakeRing recordedTakes;
+    /** Message thread: notes recorded from the computer keyboard, taken along by the reader. */
+    std::vector<NoteData> keyboardRecordedNotes;
     std::atomic<std::int32_t> lastControllerKey { -1 }, lastControllerChannel { -1 };
     std::atomic<std::int32_t> lastControllerEventCount { 0 };
     std::array<LanePointRecord, lanePointRingSize> lanePointRing;

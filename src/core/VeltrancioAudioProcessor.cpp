@@ -116,17 +116,16 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         v.reset();
     noteToVoice.fill (255);
 
-    pendingTriggerNotes.reserve (512);
+    // Trigger copies are assigned over prepared notes, so a block copies curves without allocating.
+    pendingTriggerNotes.reserve (512, 8);
     triggerPlaybackNotes.reserve (512);
-    cueWindowNotes.reserve (512);
+    cueWindowNotes.reserve (512, 8);
     outMidi.ensureSize (32768);
-
-    {
-        const std::lock_guard lock (triggerCueMutex);
-        audioTriggerCues = triggerCuesHandoff;
-        audioTriggerCues.reserve (TriggerCue::maxCues);
-        triggerCuesDirty.store (false);
-    }
+    triggerPassMidi.ensureSize (32768);
+    // The audio side takes the published cues and routes now, before the first block.
+    triggerSetup.acquire();
+    triggerSetup.collect();
+    prepareRecorder();
     {
         const std::lock_guard lock (armedLaneMutex);
         audioArmedLaneTargets.reserve (juce::jmax ((size_t) 64, armedLaneTargets.size()));
@@ -297,27 +296,7 @@ void VeltrancioAudioProcessor::notifyHostOfStateChange()
     updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 
-// ---- Trigger cues ----
-
-void VeltrancioAudioProcessor::publishTriggerCues()
-{
-    const std::lock_guard lock (triggerCueMutex);
-    triggerCuesHandoff = triggerCues;
-    triggerCuesDirty.store (true);
-}
-
 // ---- Recording rings ----
-
-bool VeltrancioAudioProcessor::pushRecordedNote (const NoteData& note)
-{
-    const int w = recordedNoteWriteIndex.load (std::memory_order_relaxed);
-    const int next = (w + 1) % recordedNoteRingSize;
-    if (next == recordedNoteReadIndex.load (std::memory_order_acquire))
-        return false;
-    recordedNoteRing[(size_t) w] = note;
-    recordedNoteWriteIndex.store (next, std::memory_order_release);
-    return true;
-}
 
 bool VeltrancioAudioProcessor::pushRecordedLanePoint (const LanePointRecord& point) noexcept
 {

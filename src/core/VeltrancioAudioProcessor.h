@@ -121,13 +121,27 @@ public:
 
     // ---- Trigger cues ----
 
-    /** Copies triggerCues into the hand-off copy for the audio thread. */
+    /** Publishes triggerCues and triggerModRoutes (at most 8 and 16) to the audio thread as one
+        immutable copy, lock-free; routes without an id get one. Message thread. */
     void publishTriggerCues();
+    /** The same as publishTriggerCues: call it after changing triggerModRoutes. */
+    void publishTriggerModRoutes();
+    /** Message thread (the editor's timer): writes a key the audio thread learned into its cue
+        and republishes. True when a key was taken in. */
+    bool applyLearnedTriggerKey();
+    /** Route edits by stable id, each republished. add returns the new id (0: the list is full). */
+    int addTriggerModRoute (TriggerModRoute route);
+    bool removeTriggerModRoute (int id);
+    bool editTriggerModRoute (int id, const std::function<void (TriggerModRoute&)>& edit);
 
     // ---- Recording rings ----
 
-    /** Audio thread (and the message thread's computer-keyboard recording). False when full. */
+    /** Message thread: a note recorded from the computer keyboard; the reader of the recorded
+        notes takes it along with the audio thread's. (The audio thread has its own ring.) */
     bool pushRecordedNote (const NoteData& note);
+    /** Message thread (the editor's timer): the next recorded note, built from the audio
+        thread's raw take or taken from the keyboard queue; false when none waits. */
+    bool popRecordedNote (NoteData& out);
     bool pushRecordedLanePoint (const LanePointRecord& point) noexcept;
 
     // ---- Link (message thread; LinkOperations.cpp) ----
@@ -267,7 +281,7 @@ public:
     const std::vector<NoteData>* audioNotes = nullptr;
     const std::vector<NoteData>* playbackNotes = nullptr;
     std::vector<NoteData> triggerPlaybackNotes;
-    std::vector<NoteData> cueWindowNotes;
+    ReusableNoteList cueWindowNotes;
 
 private:
     struct BlockContext; // the transport values that the steps of one block share
@@ -286,18 +300,22 @@ private:
     void readHostTransport (BlockContext&);
     void computeBlockStart (BlockContext&);
     void advanceInternalPlayhead (BlockContext&);
+    void computeMonoCueWindow (BlockContext&);
+    double wrapMonoTrigger (const BlockContext&, double end);
     void scheduleTriggerNotes (BlockContext&);
+    void scheduleTriggerPolyNotes (double blockStart, double blockLength);
     const std::vector<NoteData>& chooseNoteList (BlockContext&);
     void configureEngine();
     void applyTriggerModulation();
     void rememberOutputExpression();
     void renderLanes (const BlockContext&);
     void drainPreviews (const BlockContext&);
-    void serveRecording (const BlockContext&, const juce::MidiBuffer&);
+    void serveRecording (double blockStart, double blockLength, int numSamples, bool playing, const juce::MidiBuffer&);
     void writeRouteBreadcrumb();
     void routeToSource (juce::AudioBuffer<float>&, juce::MidiBuffer&, const BlockContext&);
     void mixMetronome (juce::AudioBuffer<float>&, const BlockContext&);
-    void refreshLiveRecordingView();
+    void refreshLiveRecordingView (double blockStart);
+    void prepareRecorder();
     void captureOutput (const juce::AudioBuffer<float>&, const juce::MidiBuffer&);
     void addHeldInput (const juce::MidiBuffer& input);
 

@@ -5,6 +5,7 @@
 
 #include "core/model/ChopExpansion.h"
 #include "playback/MidiWriter.h"
+#include "playback/TriggerScheduling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,11 @@ struct VeltrancioAudioProcessor::BlockContext
     double lengthBeats = 0.0;  ///< L
     bool playing = false;      ///< P
     bool freshSnapshot = false;
+    // The mono trigger's cue window, when valid.
+    bool cueWindowValid = false;
+    double cueBeat = 0.0;
+    double cueLoopBack = -1.0;
+    double windowEnd = -1.0;
 };
 
 namespace
@@ -153,7 +159,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     drainPreviews (ctx);
 
     // Recording.
-    serveRecording (ctx, midi);
+    serveRecording (ctx.startBeat, ctx.lengthBeats, ctx.numSamples, ctx.playing, midi);
 
     // Route breadcrumb.
     writeRouteBreadcrumb();
@@ -170,7 +176,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
     // Live recording view.
     if ((blockCounter & 7) == 0)
-        refreshLiveRecordingView();
+        refreshLiveRecordingView (ctx.startBeat);
 
     // Mute.
     if (outputMuted.load())
@@ -298,26 +304,6 @@ void VeltrancioAudioProcessor::servePlayTrigger()
     lastPlayTriggerValue = v;
 }
 
-void VeltrancioAudioProcessor::serveTriggerLearn (const juce::MidiBuffer&)
-{
-    // Learning a cue's key is part of trigger playback.
-}
-
-void VeltrancioAudioProcessor::serveTriggerInput (juce::MidiBuffer&)
-{
-    if (playbackMode.load() == 1)
-        return; // trigger playback consumes its keys here
-
-    if (! heldTriggerKeys.empty() || heldTriggerKeyCount.load() != 0)
-    {
-        heldTriggerKeys.clear();
-        heldTriggerKeyCount.store (0);
-        triggerActive.store (false);
-        monoCueIndex = -1;
-        midi::controller (outMidi, nibble (1), midi::cc::allNotesOff, 0, 0);
-    }
-}
-
 void VeltrancioAudioProcessor::readHostTransport (BlockContext& ctx)
 {
     ctx.ppq = 0.0;
@@ -382,7 +368,29 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
         audioNotes = &audioSnapshot->notes;
         playbackNotes = &audioSnapshot->playback;
     }
-    // The mono cue window of trigger playback is computed here.
+    if (ctx.triggerMode && triggerPolyMode.load() != 1 && monoCueIndex >= 0)
+        computeMonoCueWindow (ctx);
+}
+
+void VeltrancioAudioProcessor::computeMonoCueWindow (BlockContext& ctx)
+{
+    const auto& setup = triggerSetup.acquire();
+    if (monoCueIndex >= (int) setup.cues.size() && ! (setup.cues.empty() && monoCueIndex == 0))
+        return;
+    // With an empty cue list the single trigger key plays a cue with the defaults.
+    static const TriggerCue fallback {};
+    const auto& c = setup.cues.empty() ? fallback : setup.cues[(size_t) monoCueIndex];
+    ctx.cueBeat = c.beat;
+    ctx.cueLoopBack = c.loopBack;
+    ctx.windowEnd = c.loopDur > 0.0 ? c.beat + c.loopDur : c.endBeat;
+    if (! (ctx.windowEnd > c.beat))
+        ctx.windowEnd = -1.0;
+    if (ctx.windowEnd <= ctx.cueBeat)
+    {
+        static const std::vector<NoteData> none;
+        ctx.windowEnd = vt::trigger::windowEndFromNotes (audioNotes != nullptr ? *audioNotes : none, ctx.cueBeat);
+    }
+    ctx.cueWindowValid = std::isfinite (ctx.cueBeat) && std::isfinite (ctx.windowEnd);
 }
 
 void VeltrancioAudioProcessor::advanceInternalPlayhead (BlockContext& ctx)
@@ -408,14 +416,40 @@ void VeltrancioAudioProcessor::advanceInternalPlayhead (BlockContext& ctx)
             end = std::fmod (end, loopLength);
         }
     }
-    // Trigger playback wraps (mono, looping) or stops (mono, one shot) here.
+    else if (triggerPolyMode.load() != 1)
+        end = wrapMonoTrigger (ctx, end);
     internalPlayhead.store (end);
 }
 
-void VeltrancioAudioProcessor::scheduleTriggerNotes (BlockContext&)
+double VeltrancioAudioProcessor::wrapMonoTrigger (const BlockContext& ctx, double end)
 {
-    // Poly trigger voices schedule their note copies for the block here.
-    pendingTriggerNotes.clear();
+    if (triggerLoopWhileHeld.load())
+    {
+        if (! ctx.cueWindowValid || ! (ctx.windowEnd > ctx.cueBeat) || end < ctx.windowEnd)
+            return end;
+        const double lb = ctx.cueLoopBack;
+        const double w = lb >= 0.0 && lb > ctx.cueBeat && lb < ctx.windowEnd ? lb : ctx.cueBeat;
+        return ctx.windowEnd - w > 0.0 ? w + std::fmod (end - w, ctx.windowEnd - w) : ctx.cueBeat;
+    }
+    if (audioNotes != nullptr && ! audioNotes->empty())
+    {
+        double last = 0.0;
+        for (const auto& n : *audioNotes)
+            if (std::isfinite (n.getEnd()))
+                last = std::max (last, n.getEnd());
+        if (end > last + 0.5)
+        {
+            localPlayActive.store (false);
+            stopRequested.store (true);
+            triggerActive.store (false);
+        }
+    }
+    return end;
+}
+
+void VeltrancioAudioProcessor::scheduleTriggerNotes (BlockContext& ctx)
+{
+    scheduleTriggerPolyNotes (ctx.startBeat, ctx.lengthBeats);
 }
 
 const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockContext& ctx)
@@ -425,15 +459,27 @@ const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockCont
 
     if (! pendingTriggerNotes.empty())
     {
-        getNotesForPlayback (pendingTriggerNotes, triggerPlaybackNotes);
         outputEngine.notesChanged();
+        const auto& pending = pendingTriggerNotes.notes();
+        // Chop expansion only when a copy is chopped: the plain copies play as they are.
+        if (std::none_of (pending.begin(), pending.end(), [] (const NoteData& n) { return n.chopOn; }))
+            return pending;
+        getNotesForPlayback (pending, triggerPlaybackNotes);
         return triggerPlaybackNotes;
     }
 
     // The store hands over the notes with chopped notes already expanded, so nothing is
     // expanded here after a fresh snapshot.
     static const std::vector<NoteData> none;
-    return playbackNotes != nullptr ? *playbackNotes : none;
+    const auto& list = playbackNotes != nullptr ? *playbackNotes : none;
+    if (! ctx.cueWindowValid)
+        return list;
+    cueWindowNotes.clear();
+    for (const auto& n : list)
+        if (n.getEnd() > ctx.cueBeat && n.start < ctx.windowEnd)
+            cueWindowNotes.append (n);
+    outputEngine.notesChanged();
+    return cueWindowNotes.notes();
 }
 
 // ---- MIDI generation ----
@@ -443,12 +489,6 @@ void VeltrancioAudioProcessor::configureEngine()
     outputEngine.setBendRange ((double) std::clamp (mpePitchBendRange.load(), 1, 96));
     outputEngine.setOutputMode (outputModeFromCode (midiOutputMode.load()));
     outputEngine.setMonoBendRange ((double) std::clamp (monoBendRange.load(), 1, 96));
-}
-
-void VeltrancioAudioProcessor::applyTriggerModulation()
-{
-    // Trigger playback fills the engine's modulation from its routes while a cue plays.
-    outputEngine.triggerModulation() = TriggerModState {};
 }
 
 void VeltrancioAudioProcessor::rememberOutputExpression()
@@ -554,11 +594,6 @@ void VeltrancioAudioProcessor::drainPreviews (const BlockContext& ctx)
                 heldPreviewNotes.clear();
         }
     });
-}
-
-void VeltrancioAudioProcessor::serveRecording (const BlockContext&, const juce::MidiBuffer&)
-{
-    // Recording of the host's input (notes, armed lanes, last controller) runs here.
 }
 
 // ---- Routing ----
@@ -673,11 +708,6 @@ void VeltrancioAudioProcessor::mixMetronome (juce::AudioBuffer<float>& audio, co
     };
     mix (accentClick, accentClickPosition);
     mix (normalClick, normalClickPosition);
-}
-
-void VeltrancioAudioProcessor::refreshLiveRecordingView()
-{
-    // The recorder copies its voices into liveRecordingView here.
 }
 
 void VeltrancioAudioProcessor::captureOutput (const juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi)

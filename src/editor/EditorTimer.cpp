@@ -8,6 +8,7 @@
 #include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/MidiDebugLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,8 @@ void setAndRepaint (juce::Component& c, T& field, T value)
 
 void VeltrancioAudioProcessorEditor::timerCallback()
 {
+    // The debug log is the process's own; a window may add its own polling hook too.
+    MidiDebugLog::instance().serviceFromTimer();
     if (pollDebugLog)
         pollDebugLog();
     serveStateDumpMarker();
@@ -93,6 +96,7 @@ void VeltrancioAudioProcessorEditor::timerCallback()
 
 void VeltrancioAudioProcessorEditor::takeRecordings()
 {
+    processor.applyLearnedTriggerKey();
     auto& roll = *pianoRoll;
     const auto notes = vt::editor::drainRecordedNotes (processor);
     for (const int id : notes)

@@ -12,13 +12,9 @@ std::vector<int> drainRecordedNotes (VeltrancioAudioProcessor& p)
 {
     std::vector<int> ids;
     auto& store = p.sketchStore;
-    const int size = VeltrancioAudioProcessor::recordedNoteRingSize;
-    int read = p.recordedNoteReadIndex.load (std::memory_order_relaxed);
-    while (read != p.recordedNoteWriteIndex.load (std::memory_order_acquire))
+    NoteData note;
+    while (p.popRecordedNote (note))
     {
-        NoteData note = p.recordedNoteRing[static_cast<size_t> (read)];
-        read = (read + 1) % size;
-        p.recordedNoteReadIndex.store (read, std::memory_order_release);
         if (! std::isfinite (note.start) || ! std::isfinite (note.len) || note.len <= 0.0)
             continue;
         if (ids.empty())

@@ -12,6 +12,7 @@
 #include "files/AudioRenderCommands.h"
 #include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/GamepadManager.h"
 
 /** Puts a widget's hint into the status bar while the pointer is over it. */
 struct VeltrancioAudioProcessorEditor::HoverHint : public juce::MouseListener
@@ -67,6 +68,14 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     vt::web::startUpdateCheck();
     startTimer (33);
+
+    // A game controller drives the roll only in the standalone application.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && GamepadManager::getInstance().start())
+        GamepadManager::getInstance().setCallback ([roll = juce::Component::SafePointer<PianoRollEditor> (pianoRoll.get())] (
+                                                       const GamepadState& state, const ButtonEdges& edges) {
+            if (roll != nullptr)
+                roll->handleGamepad (state, edges);
+        });
     if (GlobalSettings::getInstance().showModeOnboarding)
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VeltrancioAudioProcessorEditor> (this)] {
             if (safe != nullptr)
@@ -77,6 +86,11 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
     stopTimer();
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        GamepadManager::getInstance().setCallback ({});
+        GamepadManager::getInstance().stop();
+    }
     // An offline render that outlives its window leaves the output switched back on.
     if (renderInProgress)
     {

@@ -18,7 +18,9 @@
 #include "pianoroll/panels/ScaleTable.h"
 #include "pianoroll/panels/ShortcutOverlayState.h"
 #include "pianoroll/tools/BrushStrokeState.h"
+#include "pianoroll/tools/ChromeGestureState.h"
 #include "pianoroll/tools/GamepadCursorState.h"
+#include "pianoroll/commands/KeyboardMidiState.h"
 #include "pianoroll/tools/PencilGestureState.h"
 #include "pianoroll/tools/PerformGestureState.h"
 #include "pianoroll/tools/PanelScrollState.h"
@@ -68,6 +70,9 @@ class VeltrancioAudioProcessor;
     syncFromStore refreshes when the store's change counter moved; every edit goes to the
     store first. Preview MIDI leaves through a PreviewSink (the processor's preview queue);
     clocks, key state and shared settings come from a RollEnvironment. */
+struct GamepadState;
+struct ButtonEdges;
+
 class PianoRollEditor : public juce::Component,
                         public juce::FileDragAndDropTarget,
                         public juce::SettableTooltipClient,
@@ -106,7 +111,9 @@ class PianoRollEditor : public juce::Component,
                         public ExportPanelState,
                         public ShortcutOverlayState,
                         public RecordTargetState,
-                        public VisualizerState
+                        public VisualizerState,
+                        public ChromeGestureState,
+                        public KeyboardMidiState
 {
 public:
     using Tool = RollTool;
@@ -134,6 +141,25 @@ public:
     void selectTool (Tool);
     void setScaleHighlight (bool on, int root, int index);
     void showMpeRecordingPanel();
+    /** Opens the computer-keyboard dialog, or brings the open one to the front. */
+    void showKeyboardMidiDialog();
+    /** Note-offs for every held computer-keyboard key (ascending key codes), maps emptied. */
+    void releaseKeyboardMidiNotes();
+
+    // ======== Game controller (tools/GamepadHandling.cpp, tools/GamepadSelectionMenu.cpp) ========
+
+    /** One poll of the controller (message thread). */
+    void handleGamepad (const GamepadState&, const ButtonEdges&);
+    /** The menu of actions on the selected notes at the controller's cursor (none selected: nothing). */
+    void showSelectionMenu();
+    void onSelectionMenuResult (int id);
+    /** One undo step, then every selected note removed; with none selected, clears the active note and points. */
+    void deleteSelectedNotes();
+    /** Selects the non-ghost notes in the box from the marquee anchor to the cursor. */
+    void boxSelectNotes();
+    /** Steps the tool through Pencil..Stamp (delta -1 or +1), wrapping. */
+    void cycleTool (int delta);
+
     /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
     void toggleVisualizer();
     void resetTransientDragState();
@@ -487,6 +513,43 @@ public:
     bool applyPanelWheel (const PointerEvent&, float deltaY);
     void onDoubleClick (const PointerEvent&);
 
+    // ======== Toolbar, ruler, keyboard strip and navigator (tools/ToolbarPresses.cpp,
+    //          tools/RulerPresses.cpp, tools/KeyboardStripPresses.cpp, tools/NavigatorInteraction.cpp) ========
+
+    /** Each press returns true when it claimed the press. */
+    bool pressToolbarBand (const PointerEvent&);
+    bool pressToolButton (const PointerEvent&);
+    bool pressPlaybackPanel (const PointerEvent&);
+    /** Automatic (0) or trigger (1) playback, written to the roll and both processor flags. */
+    void setPlaybackModeFromControl (int mode);
+    /** Asks the audio thread to end and forget the output engine's play state at its next block. */
+    void requestEngineReset();
+    void showSnapMenu (juce::Rectangle<float> button);
+    void showGridMenu (juce::Rectangle<float> button);
+    void handleSnapMenuResult (int id);
+    void handleGridMenuResult (int id);
+    void toggleSnapOption (int id);
+    /** Clears every ghost flag in one undo step. */
+    void unghostAllNotes();
+    bool pressRuler (const PointerEvent&);
+    bool dragRuler (const PointerEvent&);
+    bool releaseRulerMarkers();
+    void releaseTimeRange();
+    /** The play start marker (drawn, saved and played from). */
+    void setPlayStart (double beat);
+    bool pressKeyboardStrip (const PointerEvent&);
+    bool pressMiddleButton (const PointerEvent&);
+    bool pressGhostPaint (const PointerEvent&);
+    bool dragKeyboardPanOrGhost (const PointerEvent&);
+    bool releaseKeyboardPanOrGhost();
+    bool hoverCursor (const PointerEvent&);
+    bool handleNavigatorClick (const PointerEvent&);
+    bool handleNavigatorDrag (const PointerEvent&);
+    bool releaseNavigator();
+    /** Ends chrome drags whose release never arrived (called by every press). */
+    void clearStaleChromeDrags();
+    juce::Rectangle<float> floatingNavigatorBounds() const noexcept;
+
     // ======== Keys (commands/KeyDispatch.cpp) ========
 
     bool keyPressed (const juce::KeyPress&) override;
@@ -503,6 +566,10 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
 private:
+    void moveGamepadCursor (const GamepadState&, const ButtonEdges&, double step, std::int64_t now);
+    void gamepadPressA (const GamepadState&, const ButtonEdges&, float x, float y);
+    void gamepadHoldA (const GamepadState&, const ButtonEdges&, double step);
+    void gamepadMarquee (const GamepadState&);
     // Timer steps (view/RollTimer.cpp).
     void serveLinkMirroring();
     void serveLinkStatusFade();
@@ -598,6 +665,24 @@ private:
     /** Empties the rectangles of chrome layers a paint may skip, so no click finds a hidden control. */
     void clearSkippableChromeRects();
 
+    // Toolbar, ruler, keyboard strip and navigator steps (tools/*Presses.cpp, tools/NavigatorInteraction.cpp).
+    void showPopup (const juce::PopupMenu&, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done);
+    void askCustomPitchDivision();
+    double rulerBeatAt (float x, bool altHeld) const;
+    bool pressCueMarkers (float x, bool altHeld);
+    void publishDialogCues();
+    void soundKeyboardPitch (int pitch);
+    void paintGhostAt (juce::Point<float>);
+    void dragViewPan (const PointerEvent&);
+    bool inDockedStrip (float y) const noexcept;
+    juce::Rectangle<float> navigatorMap() const noexcept;
+    std::pair<int, int> navigatorMapRange();
+    bool clickFloatingNavigator (juce::Point<float>);
+    bool clickDockedNavigator (juce::Point<float>);
+    void beginViewBoxGesture (juce::Point<float>, int part);
+    void dragNavigatorView (juce::Point<float>);
+    void resizeNavigatorView (juce::Point<float>);
+
     // Paint steps (view/PaintPipeline.cpp).
     void keepTimelineInStep();
     void applyCameraForPaint();
@@ -610,3 +695,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };
+
+/** The MIDI note a computer key plays on this roll (its octave, the global layout), or -1. */
+int keyToMidiNote (const PianoRollEditor& roll, int keyCode);

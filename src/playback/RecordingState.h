@@ -51,9 +51,10 @@ struct RecordingState
     std::atomic<bool> armed { false };
     std::atomic<bool> mpeMode { false };
     std::atomic<int> bendRange { 48 };
-    bool recordPressure = false;
-    bool recordSlide = false;
-    bool recordPan = false;
+    // Which expressions become curves besides pitch; written by the editor, read by the audio thread.
+    std::atomic<bool> recordPressure { false };
+    std::atomic<bool> recordSlide { false };
+    std::atomic<bool> recordPan { false };
     std::atomic<bool> freeRunActive { false };
     std::atomic<double> freeRunBeat { 0.0 };
     int freeRunIdleBlocks = 0;

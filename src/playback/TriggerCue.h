@@ -51,6 +51,10 @@ struct TriggerModRoute
     std::vector<PitchPoint> Curve;  // response curve 0..1 -> 0..1, used with two or more points
     double OutMin = -12.0;
     double OutMax = 12.0;
+    /** Stable identity of the route while the plug-in runs (not saved): an editor addresses a
+        route by it, so a deletion never redirects its edits to the route that moved up.
+        0 until the processor publishes the list. */
+    int id = 0;
 
     /** An empty curve becomes the straight line (0, 0), (1, 1). */
     void ensureDefaultCurve()
@@ -66,5 +70,11 @@ struct TriggerModRoute
     /** Pitch-bend sources are 14-bit, every other source is 7-bit. */
     bool isFourteenBitSource() const noexcept { return Src == 1 || Src == 4; }
 
-    bool operator== (const TriggerModRoute&) const = default;
+    /** Equal content; the runtime id is not compared. */
+    bool operator== (const TriggerModRoute& o) const
+    {
+        return En == o.En && Src == o.Src && CC == o.CC && Tgt == o.Tgt && TgtCC == o.TgtCC && Ovr == o.Ovr
+               && Anchor == o.Anchor && Bind == o.Bind && BndCue == o.BndCue && Curve == o.Curve
+               && OutMin == o.OutMin && OutMax == o.OutMax;
+    }
 };

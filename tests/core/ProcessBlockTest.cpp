@@ -473,7 +473,7 @@ TEST (ProcessBlock, StopInTriggerModeResetsTheVoicesAndTheBlockContinues)
     p.playbackMode.store (1);
     p.triggerVoices[2].active = true;
     p.triggerVoiceViews[2].active.store (true);
-    p.heldTriggerKeys[60] = 0;
+    p.heldTriggerKeys.set (60, 0);
     p.heldTriggerKeyCount.store (1);
     p.triggerActive.store (true);
     p.monoCueIndex = 0;
@@ -498,7 +498,7 @@ TEST (ProcessBlock, LeftoverTriggerKeysAreClearedOutsideTriggerMode)
 {
     ProcessorRig rig;
     auto& p = *rig.processor;
-    p.heldTriggerKeys[62] = 1;
+    p.heldTriggerKeys.set (62, 1);
     p.heldTriggerKeyCount.store (1);
     p.triggerActive.store (true);
     rig.run();

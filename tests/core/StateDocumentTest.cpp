@@ -242,17 +242,17 @@ TEST (StateDocument, TriggerCuesSwitchToTriggerModeAndReachTheAudioHandOff)
     auto p = makeProcessor();
     ASSERT_TRUE (load (*p, juce::String (R"(<Veltrancio triggerEnabled="1" playbackMode="0"><TriggerCues><Cue note="50"/></TriggerCues></Veltrancio>)")));
     EXPECT_EQ (p->playbackMode.load(), 1);
+    ASSERT_TRUE (p->triggerSetup.hasPending());
     {
-        const std::lock_guard lock (p->triggerCueMutex);
-        ASSERT_EQ (p->triggerCuesHandoff.size(), 1u);
-        EXPECT_EQ (p->triggerCuesHandoff[0].note, 50);
-        EXPECT_TRUE (p->triggerCuesDirty.load());
+        // No block runs: this thread may stand in for the audio side.
+        const auto& setup = p->triggerSetup.acquire();
+        ASSERT_EQ (setup.cues.size(), 1u);
+        EXPECT_EQ (setup.cues[0].note, 50);
     }
 
     ASSERT_TRUE (load (*p, juce::String (R"(<Veltrancio triggerEnabled="1" playbackMode="0"/>)")));
     EXPECT_EQ (p->playbackMode.load(), 0);
-    const std::lock_guard lock (p->triggerCueMutex);
-    EXPECT_TRUE (p->triggerCuesHandoff.empty());
+    EXPECT_TRUE (p->triggerSetup.acquire().cues.empty());
 }
 
 TEST (StateDocument, EachRestoreNudgesTheUndoGuard)

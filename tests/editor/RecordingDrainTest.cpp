@@ -20,7 +20,7 @@ TEST (RecordingDrain, RecordedNotesArriveWithFreshIdsInOneUndoStepPerDrain)
     broken.len = std::numeric_limits<double>::infinity();
 
     std::set<int> ids { existing };
-    for (int round = 0; round < 3; ++round) // 300 entries: the indices wrap round the 256-entry ring
+    for (int round = 0; round < 3; ++round) // 300 entries, in three drains
     {
         for (int i = 0; i < 100; ++i)
             ASSERT_TRUE (p.pushRecordedNote (i == 7 ? broken : recorded));
@@ -28,7 +28,8 @@ TEST (RecordingDrain, RecordedNotesArriveWithFreshIdsInOneUndoStepPerDrain)
         EXPECT_EQ (added.size(), 99u) << "the non-finite record is dropped";
         for (const int id : added)
             EXPECT_TRUE (ids.insert (id).second) << "fresh id " << id;
-        EXPECT_EQ (p.recordedNoteReadIndex.load(), p.recordedNoteWriteIndex.load());
+        NoteData left;
+        EXPECT_FALSE (p.popRecordedNote (left));
     }
     EXPECT_EQ (store.getNotes().size(), 1u + 3 * 99u);
     store.undo();

@@ -83,51 +83,19 @@ bool noteBookkeeping (Roll& roll, const PointerEvent& e)
     return false;
 }
 
-/** The seven tool buttons, s × 36 by s × 24, 5 px apart, right-aligned in the toolbar. */
-int toolButtonAt (const Roll& roll, juce::Point<float> p)
-{
-    const float s = roll.globalOptions().uiScaleFactor();
-    const float bw = 36.0f * s, bh = 24.0f * s;
-    const float x0 = static_cast<float> (roll.getWidth()) - 6.0f - 7.0f * bw - 30.0f;
-    const float y0 = (static_cast<float> (roll.toolbarHeight) - bh) * 0.5f;
-    if (p.y < y0 || p.y > y0 + bh)
-        return -1;
-    for (int k = 0; k < 7; ++k)
-    {
-        const float left = x0 + static_cast<float> (k) * (bw + 5.0f);
-        if (p.x >= left && p.x <= left + bw)
-            return k;
-    }
-    return -1;
-}
-
-bool toolbarBand (Roll& roll, const PointerEvent& e)
-{
-    // The header buttons come with the toolbar; presses on the tool strip go on.
-    return e.position.y >= 0.0f && e.position.y < static_cast<float> (roll.toolbarHeight)
-           && toolButtonAt (roll, e.position) < 0;
-}
-
-bool toolButtons (Roll& roll, const PointerEvent& e)
-{
-    const int k = e.position.y < static_cast<float> (roll.toolbarHeight) ? toolButtonAt (roll, e.position) : -1;
-    if (k < 0)
-        return false;
-    roll.selectTool (static_cast<RollTool> (k));
-    roll.repaint();
-    return true;
-}
-
-bool rulerBand (Roll& roll, const PointerEvent& e)
-{
-    return e.position.y >= static_cast<float> (roll.toolbarHeight) && e.position.y < static_cast<float> (roll.gridTop)
-           && e.position.x >= static_cast<float> (roll.keyboardWidth);
-}
+bool navigator (Roll& roll, const PointerEvent& e) { return roll.handleNavigatorClick (e); }
+bool toolbarBand (Roll& roll, const PointerEvent& e) { return roll.pressToolbarBand (e); }
+bool playbackPanel (Roll& roll, const PointerEvent& e) { return roll.pressPlaybackPanel (e); }
+bool middleButton (Roll& roll, const PointerEvent& e) { return roll.pressMiddleButton (e); }
+bool ghostPainting (Roll& roll, const PointerEvent& e) { return roll.pressGhostPaint (e); }
+bool toolButtons (Roll& roll, const PointerEvent& e) { return roll.pressToolButton (e); }
+bool rulerBand (Roll& roll, const PointerEvent& e) { return roll.pressRuler (e); }
 
 bool outsideGrid (Roll& roll, const PointerEvent& e)
 {
-    // The keyboard strip's preview comes with the keyboard gestures.
-    return e.position.x < static_cast<float> (roll.keyboardWidth) || e.position.y < static_cast<float> (roll.gridTop);
+    // A press in the tool strip's gaps, or on the keyboard strip, ends here.
+    return roll.pressKeyboardStrip (e) || e.position.x < static_cast<float> (roll.keyboardWidth)
+           || e.position.y < static_cast<float> (roll.gridTop);
 }
 
 bool noteGrid (Roll& roll, const PointerEvent& e)
@@ -164,7 +132,7 @@ constexpr std::array<Section, 37> pressSections {
     unclaimed,          // side action buttons
     unclaimed,          // flip buttons
     savePatternPanel,   //
-    unclaimed,          // navigator
+    navigator,          //
     unclaimed,          // custom chord menu of the Stamp panel
     unclaimed,          // help overlay
     setPitchEditor,     //
@@ -189,10 +157,10 @@ constexpr std::array<Section, 37> pressSections {
     vt::roll::pressHelpButton,
     vt::roll::pressLinkButton,
     toolbarBand,        //
-    unclaimed,          // playback panel
+    playbackPanel,      //
     unclaimed,          // expression panel
-    unclaimed,          // middle-button gestures
-    unclaimed,          // right double press: ghost painting
+    middleButton,       // view pan (points and segments come first with their gestures)
+    ghostPainting,      // right double press
     toolButtons,        //
     rulerBand,          // loop marker, cues, time range
     outsideGrid,        // keyboard strip
@@ -209,6 +177,7 @@ void PianoRollEditor::onPress (const PointerEvent& e)
     if (handleSynthSwapPress (e.position) || handleLinkPanelPress (e.position))
         return;
     clearStaleDragStates();
+    clearStaleChromeDrags();
     for (const auto section : pressSections)
         if (section (*this, e))
             break;
@@ -217,6 +186,8 @@ void PianoRollEditor::onPress (const PointerEvent& e)
 
 void PianoRollEditor::onDrag (const PointerEvent& e)
 {
+    if (handleNavigatorDrag (e))
+        return;
     if (dragMerge (e.position))
         return;
     // Navigator and merge drags, export drag-out, the Tuning Snap and Set Pitch editors'
@@ -227,7 +198,7 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
     if (tuningSnapPanelOpen || setPitchEditorOpen)
         return;
-    if (rightDrag (e))
+    if (dragRuler (e) || dragKeyboardPanOrGhost (e) || rightDrag (e))
         return;
     if (pencilDrag (e) || selectDrag (e) || cutDrag (e) || vt::roll::brushDrag (*this, e))
         return;
@@ -236,8 +207,15 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
 
 void PianoRollEditor::onRelease (const PointerEvent& e)
 {
+    if (releaseNavigator())
+        return;
     if (releaseMerge (e.position))
         return;
+    if (releaseKeyboardPanOrGhost() || releaseRulerMarkers())
+    {
+        repaint();
+        return;
+    }
     // The navigator, the panels and the expression panel release first when they arrive;
     // the Pencil's release ends the audition before anything else it does.
     pencilRelease (e);
@@ -248,11 +226,14 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     stampRelease (e);
     vt::roll::brushRelease (*this);
     // The ruler's time range, points, handles, boxes and the other tools release after it.
+    releaseTimeRange();
     repaint();
 }
 
 void PianoRollEditor::onMove (const PointerEvent& e)
 {
+    if (hoverCursor (e))
+        return;
     if (currentTool == Tool::stamp && getGridBounds().contains (e.position))
     {
         stampMouseX = e.position.x;

@@ -92,4 +92,11 @@ juce::Rectangle<int> playbackPanelBounds (int width, int height, bool expanded)
     return expanded ? juce::Rectangle<int> ((width - 280) / 2, height - 108, 280, 100)
                     : juce::Rectangle<int> ((width - 280) / 2, height - 30, 280, 22);
 }
+
+std::array<juce::Rectangle<float>, 2> playbackPanelModeButtons (juce::Rectangle<int> p)
+{
+    const float x = static_cast<float> (p.getX()) + 10.0f + 44.0f + static_cast<float> (p.getWidth() - 20 - 178) * 0.5f;
+    const float y = static_cast<float> (p.getY()) + 42.0f;
+    return { juce::Rectangle<float> (x, y, 65.0f, 20.0f), juce::Rectangle<float> (x + 69.0f, y, 65.0f, 20.0f) };
+}
 } // namespace vt::roll

@@ -43,4 +43,6 @@ juce::String shortScaleName (int root, int index);
 
 /** The collapsible playback panel at the bottom centre. */
 juce::Rectangle<int> playbackPanelBounds (int width, int height, bool expanded);
+/** The expanded playback panel's two mode buttons (automatic, trigger), 65 × 20 each. */
+std::array<juce::Rectangle<float>, 2> playbackPanelModeButtons (juce::Rectangle<int> panel);
 } // namespace vt::roll

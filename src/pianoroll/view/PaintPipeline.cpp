@@ -64,7 +64,7 @@ RollLayerFlags PianoRollEditor::getLayerFlags() const
     f.navigatorShown = navigatorShown;
     f.navigatorFloating = navigatorFloating;
     f.savePatternPanelOpen = savePatternPanelOpen;
-    f.gamepadCursorActive = gamepadEnabled && gamepadCursor.active;
+    f.gamepadCursorActive = gamepadActive && gamepadCursor.active;
     f.crosshairShown = crosshairShown;
     f.helpOverlayOpen = helpOverlayOpen;
     f.noteDesignPanelOpen = noteDesignPanelOpen;

@@ -1,0 +1,90 @@
+// The selection operations a game controller reaches: delete, box selection, the tool cycle
+// and the popup menu of actions on the selected notes.
+#include "editor/ShortcutRegistry.h"
+#include "core/model/SketchStore.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/tools/GamepadSelection.h"
+
+void PianoRollEditor::deleteSelectedNotes()
+{
+    if (selectedNoteIds.empty())
+    {
+        activeNoteId = -1;
+        selectedPoints.clear();
+        return;
+    }
+    // One undo step for any number of notes; each removal is one locked store edit.
+    sketchStore->pushUndoSnapshot();
+    for (const int id : selectedNoteIds)
+        sketchStore->removeNote (id);
+    selectedNoteIds.clear();
+    activeNoteId = -1;
+    syncFromStore();
+}
+
+void PianoRollEditor::boxSelectNotes()
+{
+    selectedNoteIds.clear();
+    activeNoteId = -1;
+    const auto ids = vt::gamepad::notesInBox (notes, gamepadMarqueeBeat, gamepadCursor.snappedBeat,
+                                              (int) std::trunc (gamepadMarqueePitch), gamepadCursor.pitchIndex);
+    selectedNoteIds.insert (ids.begin(), ids.end());
+    if (! ids.empty())
+        activeNoteId = ids.front();
+}
+
+void PianoRollEditor::cycleTool (int delta)
+{
+    currentTool = vt::gamepad::cycleTool (currentTool, delta);
+    repaint();
+}
+
+void PianoRollEditor::showSelectionMenu()
+{
+    if (selectedNoteIds.empty())
+        return;
+    juce::PopupMenu menu;
+    for (const auto& item : vt::gamepad::selectionMenuItems ((int) selectedNoteIds.size()))
+    {
+        if (item.id == 0)
+            menu.addSeparator();
+        else
+            menu.addItem (item.id, item.text);
+    }
+    const auto x = (int) beatToX (gamepadCursor.snappedBeat);
+    const auto y = (int) ((float) gridTop + getRowHeight() * (127.0f - (float) gamepadCursor.pitchIndex - scrollY));
+    const auto target = localAreaToGlobal (juce::Rectangle<int> (x, y, 1, 1));
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (target), [safe] (int id) {
+        if (safe != nullptr)
+            safe->onSelectionMenuResult (id);
+    });
+}
+
+void PianoRollEditor::onSelectionMenuResult (int id)
+{
+    switch (id)
+    {
+        case 1:
+            deleteSelectedNotes();
+            repaint();
+            break;
+        case 2:
+            keyPressed (juce::KeyPress ('c', juce::ModifierKeys::ctrlModifier, 0));
+            break;
+        case 3:
+            for (const int noteId : selectedNoteIds)
+                sketchStore->setGhosted (noteId, true);
+            syncFromStore();
+            repaint();
+            break;
+        case 5:
+        {
+            const auto key = ShortcutRegistry::getInstance().getBinding (ShortcutAction::quickJoin).key;
+            if (key != 0)
+                keyPressed (juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase (key)));
+            break;
+        }
+        default: break; // 4 (simplify) opens the transform dialog once the roll has one
+    }
+}

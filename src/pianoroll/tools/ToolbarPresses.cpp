@@ -1,0 +1,284 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "core/VeltrancioAudioProcessor.h"
+#include "core/model/SketchStore.h"
+#include "editor/ShortcutRegistry.h"
+#include "pianoroll/tools/ToolbarMenus.h"
+#include "pianoroll/view/ChromeLayout.h"
+
+#include <algorithm>
+
+// Presses on the toolbar band, its tool buttons and the bottom playback panel. Every
+// rectangle tested here is the one the painter drew or the layout function it draws with.
+
+namespace menus = vt::roll::menus;
+
+namespace
+{
+/** The tool strip, edges included: a press on a button's right or bottom edge still hits it. */
+int toolButtonAt (const PianoRollEditor& roll, juce::Point<float> p)
+{
+    const auto rects = vt::roll::toolButtonRects (static_cast<float> (roll.getWidth()), static_cast<float> (roll.toolbarHeight),
+                                                  roll.globalOptions().uiScaleFactor());
+    for (size_t k = 0; k < rects.size(); ++k)
+    {
+        const auto& r = rects[k];
+        if (p.x >= r.getX() && p.x <= r.getRight() && p.y >= r.getY() && p.y <= r.getBottom())
+            return static_cast<int> (k);
+    }
+    return -1;
+}
+
+/** The whole strip, gaps included: the band leaves it to the tool buttons. */
+bool inToolStrip (const PianoRollEditor& roll, juce::Point<float> p)
+{
+    const auto rects = vt::roll::toolButtonRects (static_cast<float> (roll.getWidth()), static_cast<float> (roll.toolbarHeight),
+                                                  roll.globalOptions().uiScaleFactor());
+    const auto& first = rects.front();
+    return p.x >= first.getX() && p.x <= static_cast<float> (roll.getWidth()) - 6.0f && p.y >= first.getY() && p.y <= first.getBottom();
+}
+} // namespace
+
+void PianoRollEditor::requestEngineReset()
+{
+    // The audio thread acts on the request at the start of its next block; nothing here
+    // touches the engine's play state.
+    if (processor != nullptr)
+        processor->outputEngine.requestPlaybackReset();
+}
+
+void PianoRollEditor::setPlaybackModeFromControl (int mode)
+{
+    mode = mode == 1 ? 1 : 0;
+    playbackMode = mode;
+    if (processor != nullptr)
+    {
+        processor->triggerEnabled.exchange (mode == 1);
+        // Both mode controls write both flags, so the editor and the audio thread agree.
+        if (processor->playbackMode.exchange (mode) != mode)
+            requestEngineReset();
+    }
+    repaint();
+}
+
+bool PianoRollEditor::pressToolbarBand (const PointerEvent& e)
+{
+    const auto p = e.position;
+    if (p.y < 0.0f || p.y >= static_cast<float> (toolbarHeight) || inToolStrip (*this, p))
+        return false;
+    if (outputEnabledFlag != nullptr && midiOutputToggleBounds.contains (p))
+    {
+        const bool on = outputEnabledFlag->load();
+        outputEnabledFlag->exchange (! on);
+        requestEngineReset();
+        repaint();
+    }
+    else if (spaceModeToggleBounds.contains (p))
+    {
+        spaceBarDAW = ! spaceBarDAW;
+        repaint();
+    }
+    else if (autoModeBounds.contains (p))
+        setPlaybackModeFromControl (0);
+    else if (triggerModeBounds.contains (p))
+        setPlaybackModeFromControl (1);
+    else if (playbackSettingsButtonBounds.contains (p))
+    {
+        if (playbackMode == 0)
+        {
+            if (createNumericField)
+                createNumericField();
+            else
+                playbackSettingsOpen = true;
+        }
+        else
+        {
+            if (toggleMidiTriggerDialog)
+                toggleMidiTriggerDialog();
+            repaint();
+        }
+    }
+    else if (snapButtonBounds.contains (p))
+        showSnapMenu (snapButtonBounds);
+    else if (scaleButtonBounds.contains (p))
+    {
+        if (showScaleHighlightDialog)
+            showScaleHighlightDialog();
+    }
+    else if (gridButtonBounds.contains (p))
+        showGridMenu (gridButtonBounds);
+    return true;
+}
+
+bool PianoRollEditor::pressToolButton (const PointerEvent& e)
+{
+    if (e.position.y >= static_cast<float> (toolbarHeight))
+        return false;
+    const int k = toolButtonAt (*this, e.position);
+    if (k < 0)
+        return false;
+    currentTool = static_cast<Tool> (k);
+    setMouseCursor (toolCursors[static_cast<size_t> (k)]);
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::pressPlaybackPanel (const PointerEvent& e)
+{
+    if (! playbackPanelDrawn)
+        return false;
+    const auto panel = getPlaybackPanelBounds();
+    const juce::Point<int> p (static_cast<int> (e.position.x), static_cast<int> (e.position.y));
+    if (! panel.contains (p))
+        return false;
+    if (p.y < panel.getY() + 24)
+    {
+        playbackPanelExpanded = ! playbackPanelExpanded;
+        repaint();
+        return true;
+    }
+    if (! playbackPanelExpanded)
+        return false;
+    const auto buttons = vt::roll::playbackPanelModeButtons (panel);
+    for (int mode = 0; mode < 2; ++mode)
+        if (buttons[static_cast<size_t> (mode)].contains (e.position))
+        {
+            setPlaybackModeFromControl (mode);
+            return true;
+        }
+    return false;
+}
+
+void PianoRollEditor::showPopup (const juce::PopupMenu& menu, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done)
+{
+    const auto anchor = localPointToGlobal (juce::Point<int> (static_cast<int> (button.getX()), static_cast<int> (button.getBottom())));
+    if (menuPresenter)
+    {
+        menuPresenter (menu, anchor, minimumWidth, std::move (done));
+        return;
+    }
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    juce::PopupMenu shown (menu);
+    shown.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetComponent (this)
+                            .withTargetScreenArea ({ anchor.x, anchor.y, 1, 1 })
+                            .withMinimumWidth (minimumWidth),
+                        [safe, done = std::move (done)] (int id) {
+                            if (safe != nullptr)
+                                done (id);
+                        });
+}
+
+void PianoRollEditor::showSnapMenu (juce::Rectangle<float> button)
+{
+    const auto menu = menus::buildSnapMenu ({ timeSnapOn, pitchSnapOn, tuningSnapOn });
+    showPopup (menu, button, 180, [this] (int id) { handleSnapMenuResult (id); });
+}
+
+void PianoRollEditor::showGridMenu (juce::Rectangle<float> button)
+{
+    menus::GridMenuInputs in;
+    in.anySelected = ! selectedNoteIds.empty();
+    in.anyGhosted = std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.ghosted; });
+    in.mpeDefaultsManual = exprDefaultsManual != 0;
+    in.computerKeyboardOn = keyboardMidiOn;
+    in.hidePoints = hidePoints;
+    in.tripletGrid = tripletGrid;
+    in.pitchDivision = pitchDivision;
+    // Action 13 is "Tune" in the shortcut table.
+    in.tuneKeyLabel = keyLabelLookup ? keyLabelLookup (13) : ShortcutRegistry::getInstance().getKeyLabel (13);
+    showPopup (menus::buildGridMenu (in), button, 150, [this] (int id) { handleGridMenuResult (id); });
+}
+
+void PianoRollEditor::handleSnapMenuResult (int id)
+{
+    toggleSnapOption (id);
+}
+
+void PianoRollEditor::toggleSnapOption (int id)
+{
+    switch (id)
+    {
+        case menus::snapTime: timeSnapOn = ! timeSnapOn; break;
+        case menus::snapPitch: pitchSnapOn = ! pitchSnapOn; break;
+        case menus::snapTuning: tuningSnapPanelOpen = ! tuningSnapPanelOpen; break;
+        default: return;
+    }
+    repaint();
+}
+
+void PianoRollEditor::handleGridMenuResult (int id)
+{
+    const auto call = [] (const std::function<void()>& f) {
+        if (f)
+            f();
+    };
+    switch (id)
+    {
+        case menus::gridQuad: tripletGrid = false; break;
+        case menus::gridTriplet: tripletGrid = true; break;
+        case menus::gridComputerKeyboard: call (showComputerKeyboardDialog); break;
+        case menus::gridUnghostAll: unghostAllNotes(); break;
+        case menus::gridMpeDefaults:
+            if (showMpeDefaultsPanel)
+                showMpeDefaultsPanel();
+            else
+                mpeDefaultsPanelOpen = true;
+            break;
+        case menus::gridHidePoints: hidePoints = ! hidePoints; break;
+        case menus::gridTunePoints: call (showTuneDialog); break;
+        case menus::gridDivisionCustom: askCustomPitchDivision(); return;
+        default:
+            if (const int d = menus::divisionForItem (id); d > 0)
+                pitchDivision = d;
+            else
+                return;
+    }
+    repaint();
+}
+
+void PianoRollEditor::unghostAllNotes()
+{
+    std::vector<int> ghosted;
+    for (const auto& n : notes)
+        if (n.ghosted)
+            ghosted.push_back (n.id);
+    if (ghosted.empty())
+        return;
+    sketchStore->pushUndoSnapshot();
+    for (const int id : ghosted)
+        sketchStore->setGhosted (id, false);
+    syncFromStore();
+}
+
+void PianoRollEditor::askCustomPitchDivision()
+{
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    auto done = [safe] (const juce::String& text) {
+        if (safe == nullptr)
+            return;
+        // Anything but a whole number 2..128 leaves the division as it was.
+        if (const int d = menus::parseCustomDivision (text); d > 0)
+        {
+            safe->pitchDivision = d;
+            safe->repaint();
+        }
+    };
+    const juce::String title ("Custom Pitch Division"), message ("Divisions of the octave (2 to 128):");
+    const auto initial = juce::String (pitchDivision);
+    if (textPrompter)
+    {
+        textPrompter (title, message, initial, std::move (done));
+        return;
+    }
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, this);
+    window->addTextEditor ("value", initial);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // The window deletes itself when it closes (the last argument of enterModalState).
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([window, done = std::move (done)] (int result) {
+                                 if (result == 1)
+                                     done (window->getTextEditorContents ("value"));
+                             }),
+                             true);
+}

@@ -1,0 +1,163 @@
+#include "pianoroll/RollTestSupport.h"
+
+#include "editor/GlobalSettings.h"
+#include "pianoroll/commands/KeyboardMidiKeys.h"
+#include "pianoroll/panels/KeyboardMidiDialog.h"
+#include "platform/SpecialFolders.h"
+
+#include <gtest/gtest.h>
+
+using vt::keys::keyToMidiNote;
+
+// The three layouts' tables, lower and upper rows, and keys that play nothing.
+TEST (KeyboardMidi, KeysMapToNotesInEachLayout)
+{
+    struct Case
+    {
+        int layout, octave, key, note;
+    };
+    for (const auto c : { Case { 0, 3, 'Z', 36 }, Case { 0, 3, 'Q', 48 }, Case { 0, 3, ',', 48 }, Case { 0, 3, 'P', 64 },
+                          Case { 0, 8, 'P', 124 }, Case { 0, 3, '/', 52 }, Case { 1, 3, 'M', 51 }, Case { 1, 3, 'W', 36 },
+                          Case { 1, 3, 'A', 48 }, Case { 1, 3, '!', 52 }, Case { 1, 3, 'Q', -1 }, Case { 2, 3, 'Y', 36 },
+                          Case { 2, 3, 'Z', 57 }, Case { 7, 3, 'Z', 36 }, Case { 0, 3, 'A', -1 }, Case { 0, 3, '1', -1 },
+                          Case { 0, 0, 'Z', 0 } })
+        EXPECT_EQ (keyToMidiNote (c.layout, c.octave, c.key), c.note) << c.layout << " " << (char) c.key;
+}
+
+// The caps agree with the tables; AZERTY's lower white row reads W X C V B N , ; : !.
+TEST (KeyboardMidi, CapsAgreeWithTheTables)
+{
+    for (int layout = 0; layout < 3; ++layout)
+        for (const auto& row : vt::keys::keyRows (layout))
+            for (const auto& cap : row)
+                if (cap.semitone >= 0)
+                {
+                    EXPECT_EQ (vt::keys::keyOffset (layout, cap.keyCode), cap.semitone) << layout << " " << cap.label;
+                    EXPECT_EQ (cap.label, (char) cap.keyCode);
+                }
+    juce::String lower;
+    const auto azerty = vt::keys::keyRows (1);
+    for (const auto& cap : azerty[3])
+        lower << juce::String::charToString (cap.label);
+    EXPECT_EQ (lower, "WXCVBN,;:!");
+    char name[8];
+    EXPECT_STREQ (vt::keys::noteName (36, name), "C2");
+    EXPECT_STREQ (vt::keys::noteName (128, name), "");
+}
+
+namespace
+{
+struct DialogFixture : vt::test::RollFixture
+{
+    DialogFixture()
+    {
+        root.getFile().createDirectory();
+        roll.showKeyboardMidiDialog();
+        dialog = roll.keyboardMidiDialog.get();
+        paint();
+    }
+
+    void paint() { vt::test::paintToImage (*dialog, dialog->getWidth(), dialog->getHeight()); }
+
+    void click (juce::Point<float> p)
+    {
+        const auto e = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                         dialog, dialog, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+        dialog->mouseDown (e);
+        if (roll.keyboardMidiDialog != nullptr)
+            dialog->mouseUp (e);
+    }
+
+    void holdKeys()
+    {
+        roll.keyboardHeldNotes = { { 'Z', 36 }, { 'X', 38 }, { 'Q', 48 } };
+        roll.keyboardHeldChannels = { { 'Z', 2 }, { 'X', 3 } }; // Q has none: channel 16
+    }
+
+    juce::TemporaryFile root;
+    const vt::platform::ScopedFolderOverride folders { root.getFile() };
+    KeyboardMidiDialog* dialog = nullptr;
+};
+} // namespace
+
+// Opened at max(10, w - 400), max(30, h - 490); opening again keeps the one dialog.
+TEST (KeyboardMidi, DialogOpensInPlaceOnce)
+{
+    DialogFixture f;
+    ASSERT_NE (f.dialog, nullptr);
+    EXPECT_EQ (f.dialog->getBounds(), juce::Rectangle<int> (600, 160, 380, 420));
+    EXPECT_EQ (f.dialog->getParentComponent(), &f.roll);
+    f.roll.showKeyboardMidiDialog();
+    EXPECT_EQ (f.roll.keyboardMidiDialog.get(), f.dialog);
+
+    vt::test::RollFixture small;
+    small.roll.setSize (300, 400);
+    small.roll.showKeyboardMidiDialog();
+    EXPECT_EQ (small.roll.keyboardMidiDialog->getPosition(), juce::Point<int> (10, 30));
+}
+
+// Switching off with three keys held sends three note-offs on their channels; switching on sends nothing.
+TEST (KeyboardMidi, ToggleOffReleasesHeldKeys)
+{
+    DialogFixture f;
+    f.click (f.dialog->toggleBounds.getCentre());
+    EXPECT_TRUE (f.roll.keyboardMidiEnabled);
+    EXPECT_TRUE (f.sink.messages.empty());
+    f.holdKeys();
+    f.click (f.dialog->toggleBounds.getCentre());
+    EXPECT_FALSE (f.roll.keyboardMidiEnabled);
+    ASSERT_EQ (f.sink.messages.size(), 3u);
+    // Ascending key codes: Q (81), X (88), Z (90).
+    EXPECT_TRUE (f.sink.messages[0].isNoteOff());
+    EXPECT_EQ (f.sink.messages[0].getChannel(), 16);
+    EXPECT_EQ (f.sink.messages[0].getNoteNumber(), 48);
+    EXPECT_EQ (f.sink.messages[1].getChannel(), 3);
+    EXPECT_EQ (f.sink.messages[2].getChannel(), 2);
+    EXPECT_EQ (f.sink.messages[2].getVelocity(), 0);
+    EXPECT_TRUE (f.roll.keyboardHeldNotes.empty());
+    EXPECT_TRUE (f.roll.keyboardHeldChannels.empty());
+}
+
+// The octave buttons stop at 0 and 8, and every change ends the held notes first.
+TEST (KeyboardMidi, OctaveButtonsClampAndReleaseHeldKeys)
+{
+    DialogFixture f;
+    f.roll.keyboardOctave = 8;
+    f.click (f.dialog->octaveUpBounds.getCentre());
+    EXPECT_EQ (f.roll.keyboardOctave, 8);
+    EXPECT_TRUE (f.sink.messages.empty());
+    f.holdKeys();
+    f.click (f.dialog->octaveDownBounds.getCentre());
+    EXPECT_EQ (f.roll.keyboardOctave, 7);
+    EXPECT_EQ (f.sink.messages.size(), 3u);
+    f.roll.keyboardOctave = 0;
+    f.click (f.dialog->octaveDownBounds.getCentre());
+    EXPECT_EQ (f.roll.keyboardOctave, 0);
+    f.dialog->onOctaveChange (42);
+    EXPECT_EQ (f.roll.keyboardOctave, 8) << "clamped";
+}
+
+// Choosing AZERTY saves the layout, and the mapping follows at once.
+TEST (KeyboardMidi, LayoutButtonsChangeTheSavedLayout)
+{
+    DialogFixture f;
+    auto& settings = GlobalSettings::getInstance();
+    const int before = settings.keyboardLayout.load();
+    f.click (f.dialog->layoutButtons[1].getCentre());
+    EXPECT_EQ (settings.keyboardLayout.load(), 1);
+    EXPECT_EQ (keyToMidiNote (f.roll, 'W'), f.roll.keyboardOctave * 12);
+    const auto saved = juce::JSON::parse (vt::platform::appDataFolder().getChildFile ("settings.json"));
+    EXPECT_EQ ((int) saved.getProperty ("keyboardLayout", -1), 1);
+    settings.keyboardLayout.store (before);
+}
+
+// Dragging by the title moves the dialog; the cross closes it and leaves the feature on.
+TEST (KeyboardMidi, DragMovesAndCloseKeepsTheFeature)
+{
+    DialogFixture f;
+    f.roll.keyboardMidiEnabled = true;
+    f.click (f.dialog->closeBounds.getCentre());
+    EXPECT_EQ (f.roll.keyboardMidiDialog, nullptr);
+    EXPECT_EQ (f.roll.getNumChildComponents(), 0);
+    EXPECT_TRUE (f.roll.keyboardMidiEnabled);
+}

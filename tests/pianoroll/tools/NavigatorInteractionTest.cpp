@@ -1,0 +1,187 @@
+#include "pianoroll/tools/ChromePressTestSupport.h"
+#include "pianoroll/tools/NavigatorGestures.h"
+
+using namespace vt::test;
+
+namespace
+{
+struct FloatingFixture : ChromeFixture
+{
+    FloatingFixture()
+    {
+        roll.navigatorFloating = true;
+        roll.updateLayoutMetrics();
+        roll.navigatorFloatX = 600.0f;
+        roll.navigatorFloatY = 300.0f;
+        paint();
+    }
+    juce::Rectangle<float> window() const { return roll.floatingNavigatorBounds(); }
+};
+} // namespace
+
+TEST (NavigatorInteraction, FloatingWindowIsClampedBackInsideAfterTheEditorShrinks)
+{
+    FloatingFixture f;
+    f.roll.navigatorFloatX = 1000.0f;
+    f.roll.navigatorFloatY = 500.0f;
+    f.roll.setSize (900, 600);
+    f.paint();
+    const auto w = f.window();
+    EXPECT_LE (w.getRight(), 900.0f);
+    EXPECT_LE (w.getBottom(), 600.0f);
+    EXPECT_GE (w.getX(), 0.0f);
+    EXPECT_GE (w.getY(), 0.0f);
+}
+
+TEST (NavigatorInteraction, WindowMovesByItsTitleAndResizesWithinLimits)
+{
+    FloatingFixture f;
+    const auto w = f.window();
+    f.press (w.getX() + 40.0f, w.getY() + 10.0f);
+    f.drag (w.getX() + 10.0f, w.getY() + 5.0f);
+    f.release (w.getX() + 10.0f, w.getY() + 5.0f);
+    EXPECT_FLOAT_EQ (f.roll.navigatorFloatX, w.getX() - 30.0f);
+    EXPECT_FLOAT_EQ (f.roll.navigatorFloatY, w.getY() - 5.0f);
+
+    const auto moved = f.window();
+    const juce::Point<float> corner (moved.getRight() - 3.0f, moved.getBottom() - 3.0f);
+    struct Case
+    {
+        float dx, dy, width, height;
+    };
+    const Case cases[] = { { 5000.0f, 5000.0f, 800.0f, 500.0f }, { -5000.0f, -5000.0f, 200.0f, 120.0f }, { 20.0f, -10.0f, 380.0f, 230.0f } };
+    for (const auto& c : cases)
+    {
+        f.paint(); // the window's rectangles as last drawn
+        f.press (corner.x, corner.y);
+        f.drag (corner.x + c.dx, corner.y + c.dy);
+        f.release (corner.x + c.dx, corner.y + c.dy);
+        EXPECT_FLOAT_EQ (f.roll.navigatorFloatW, c.width);
+        EXPECT_FLOAT_EQ (f.roll.navigatorFloatH, c.height);
+        f.roll.navigatorFloatW = 360.0f;
+        f.roll.navigatorFloatH = 240.0f;
+    }
+}
+
+TEST (NavigatorInteraction, EmptyWindowAreaIsConsumedAndOutsideIsLeftToTheRoll)
+{
+    FloatingFixture f;
+    const auto w = f.window();
+    const auto view = std::tuple (f.roll.scrollX, f.roll.scrollY, f.roll.currentTool, f.roll.markerBeat);
+    // The strip between the title and the map's left edge belongs to the window only.
+    EXPECT_TRUE (f.roll.handleNavigatorClick (f.event (w.getX() + 2.0f, w.getY() + 60.0f)));
+    EXPECT_EQ (view, std::tuple (f.roll.scrollX, f.roll.scrollY, f.roll.currentTool, f.roll.markerBeat));
+    EXPECT_FALSE (f.roll.handleNavigatorClick (f.event (w.getX() - 5.0f, w.getY() + 60.0f)));
+
+    f.pressAt (f.roll.navigatorDockBounds);
+    EXPECT_FALSE (f.roll.navigatorFloating);
+}
+
+TEST (NavigatorInteraction, MapClicksClampWithTheLowerBoundFirstAtEveryZoom)
+{
+    FloatingFixture f;
+    const auto map = f.roll.navigatorMapBounds;
+    f.roll.navigatorViewBox = {}; // click the map, not the box
+    // Zoomed out past the content (as a view-box resize allows): the upper bounds are negative.
+    f.roll.zoomY = 0.5f;
+    f.roll.zoomX = 0.5f;
+    for (const auto& p : { map.getTopLeft() + juce::Point<float> (2.0f, 2.0f), map.getBottomRight() - juce::Point<float> (2.0f, 2.0f) })
+    {
+        f.roll.scrollX = 3.0f;
+        f.roll.scrollY = 3.0f;
+        f.roll.timelineBeats = f.roll.computeTimelineLength();
+        f.click (p.x, p.y);
+        EXPECT_FLOAT_EQ (f.roll.scrollX, 0.0f);
+        EXPECT_FLOAT_EQ (f.roll.scrollY, 0.0f);
+    }
+
+    f.roll.zoomY = 4.0f;
+    f.roll.zoomX = 4.0f;
+    f.roll.navigatorFloating = false;
+    f.roll.updateLayoutMetrics();
+    f.paint();
+    const auto strip = f.roll.navigatorStripMapBounds;
+    f.roll.navigatorViewBox = {};
+    f.click (strip.getRight() - 20.0f, strip.getCentreY());
+    const float V = static_cast<float> (f.roll.timelineBeats) / f.roll.zoomX;
+    EXPECT_NEAR (f.roll.scrollX, f.roll.getContentEndBeat() - V, 1e-3f) << "a click at the end shows the end";
+    f.click (strip.getX() + 19.0f, strip.getCentreY());
+    EXPECT_FLOAT_EQ (f.roll.scrollX, 0.0f);
+}
+
+TEST (NavigatorInteraction, ViewBoxResizeGoesBeyondTheWheelLimitsAndIgnoresTinySpans)
+{
+    ChromeFixture f;
+    f.addNote (60, 900.0, 1.0); // a long timeline: 2 beats of it is a zoom past 200
+    f.roll.zoomX = 64.0f;
+    f.roll.timelineBeats = f.roll.computeTimelineLength();
+    f.roll.zoomX = static_cast<float> (f.roll.timelineBeats) / 16.0f;
+    f.paint();
+    auto box = f.roll.navigatorViewBox;
+    ASSERT_FALSE (box.isEmpty());
+    const float y = box.getCentreY();
+
+    // The right edge pulled onto the left edge: a span of 2 beats or less is ignored.
+    const float zoom = f.roll.zoomX;
+    f.press (box.getRight() - 1.0f, y);
+    EXPECT_TRUE (f.roll.navigatorViewResizing);
+    f.drag (box.getX(), y);
+    EXPECT_FLOAT_EQ (f.roll.zoomX, zoom);
+    // Just over 2 beats wide: far past the wheel's 128, held at 200.
+    const auto map = vt::roll::navigator::dockedMap (f.roll.navigatorStripMapBounds);
+    const float T = static_cast<float> (f.roll.computeTimelineLength());
+    f.drag (map.getX() + (f.roll.scrollX + 2.2f) / T * map.getWidth(), y);
+    EXPECT_FLOAT_EQ (f.roll.zoomX, 200.0f);
+    f.release (0.0f, y);
+    EXPECT_FALSE (f.roll.navigatorViewResizing);
+
+    // The left edge pulled out past the whole timeline: below the wheel's 1, held at 0.5.
+    f.roll.scrollX = 0.0f;
+    f.paint();
+    box = f.roll.navigatorViewBox;
+    f.press (box.getX() + 1.0f, y);
+    ASSERT_EQ (f.roll.navigatorResizeHandle, 1);
+    f.roll.zoomX = 0.5f;
+    f.roll.scrollX = static_cast<float> (f.roll.timelineBeats);
+    f.drag (map.getX(), y);
+    EXPECT_FLOAT_EQ (f.roll.zoomX, 0.5f);
+    EXPECT_FLOAT_EQ (f.roll.scrollX, 0.0f);
+    f.release (0.0f, y);
+}
+
+TEST (NavigatorInteraction, ALockedCameraSwallowsMapClicksAndViewDrags)
+{
+    ChromeFixture f;
+    f.roll.zoomX = 4.0f;
+    f.paint();
+    f.roll.followMode = 1;
+    f.roll.isPlaying = true;
+    const auto strip = f.roll.navigatorStripMapBounds;
+    const auto box = f.roll.navigatorViewBox;
+    const float before = f.roll.scrollX;
+    f.click (strip.getRight() - 30.0f, strip.getCentreY());
+    EXPECT_FLOAT_EQ (f.roll.scrollX, before);
+    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 0.0) << "the click did not reach the ruler";
+
+    f.press (box.getCentreX(), box.getCentreY());
+    f.drag (box.getCentreX() + 200.0f, box.getCentreY());
+    EXPECT_FLOAT_EQ (f.roll.scrollX, before);
+    EXPECT_FALSE (f.roll.navigatorViewDragging);
+    f.release (box.getCentreX() + 200.0f, box.getCentreY());
+
+    f.roll.isPlaying = false;
+    f.press (box.getCentreX(), box.getCentreY());
+    f.drag (box.getCentreX() + 100.0f, box.getCentreY());
+    EXPECT_GT (f.roll.scrollX, before) << "unlocked, the same drag moves the view";
+    f.release (box.getCentreX() + 100.0f, box.getCentreY());
+}
+
+TEST (NavigatorInteraction, PopOutPlacesTheWindowAtTheGridsTopRight)
+{
+    ChromeFixture f;
+    f.pressAt (f.roll.navigatorPopOutBounds);
+    ASSERT_TRUE (f.roll.navigatorFloating);
+    const auto g = f.roll.getGridBounds();
+    EXPECT_FLOAT_EQ (f.roll.navigatorFloatX, g.getRight() - f.roll.navigatorFloatW - 8.0f);
+    EXPECT_FLOAT_EQ (f.roll.navigatorFloatY, g.getY() + 8.0f);
+}
