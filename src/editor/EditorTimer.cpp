@@ -70,6 +70,10 @@ void VeltrancioAudioProcessorEditor::timerCallback()
     placeStatusBar();
 
     auto& roll = *pianoRoll;
+    // The roll's press-and-hold menus, its segment hold and its hint banner tick here.
+    roll.checkLongPressMenus();
+    roll.checkSegmentHold();
+    roll.fadeHintBanner();
     const bool trigger = roll.playbackMode == 1;
     bool anyTriggerVoice = false;
     for (const auto& v : processor.triggerVoiceViews)

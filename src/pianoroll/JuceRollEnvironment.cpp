@@ -1,5 +1,7 @@
 #include "pianoroll/RollEnvironment.h"
 
+#include "editor/GlobalSettings.h"
+
 void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done)
 {
     const auto screen = roll.localPointToGlobal (at).roundToInt();
@@ -29,8 +31,19 @@ public:
 
     juce::ModifierKeys modifiers() override { return juce::ModifierKeys::getCurrentModifiersRealtime(); }
 
-    // The settings file does not carry the roll's options yet; their defaults apply.
-    RollGlobalOptions globalOptions() override { return {}; }
+    RollGlobalOptions globalOptions() override
+    {
+        // The user's preferences: without them a chosen "Quick Delete" never reached the roll.
+        const auto& settings = GlobalSettings::getInstance();
+        RollGlobalOptions o;
+        o.uiScalePercent = settings.getUiScalePercent();
+        o.autoExpandTimeline = settings.getAutoExpandTimeline();
+        o.cameraFollowSmoothing = settings.getCameraFollowSmoothing();
+        o.cameraShakeAmount = settings.getCameraShakeAmount();
+        o.showQuickStartOnOpen = settings.getShowQuickStartOnOpen();
+        o.rightClickMode = settings.getRightClickMode();
+        return o;
+    }
 
     void forwardSpaceToHost (juce::Component&) override
     {

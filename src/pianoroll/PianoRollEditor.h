@@ -24,7 +24,12 @@
 #include "pianoroll/commands/KeyboardMidiState.h"
 #include "pianoroll/tools/PencilGestureState.h"
 #include "pianoroll/tools/PerformGestureState.h"
+#include "pianoroll/tools/PanelScrollState.h"
+#include "pianoroll/tools/PointPlacementState.h"
 #include "pianoroll/tools/PointerEvent.h"
+#include "pianoroll/tools/RightPressState.h"
+#include "pianoroll/tools/SelectGestureState.h"
+#include "pianoroll/tools/StampGestureState.h"
 #include "pianoroll/tools/RollGestureState.h"
 #include "pianoroll/tools/RollHoverState.h"
 #include "pianoroll/tools/RollSelectionState.h"
@@ -110,6 +115,11 @@ class PianoRollEditor : public juce::Component,
                         public SetPitchEditorState,
                         public NoteLayerState,
                         public AudioTraceState,
+                        public RightPressState,
+                        public PointPlacementState,
+                        public PanelScrollState,
+                        public SelectGestureState,
+                        public StampGestureState,
                         public ExportPanelState,
                         public ShortcutOverlayState,
                         public RecordTargetState,
@@ -453,14 +463,8 @@ public:
     /** The output's pitch-bend range in semitones (48 without a processor). */
     int outputBendRangeForCurves() const;
 
-    // ======== Right presses and the note and pitch-point menus (tools/NoteRightPress.cpp,
-    //          tools/CurveMenus.cpp, tools/CurveMenuActions.cpp) ========
+    // ======== The note and pitch-point menus (tools/CurveMenus.cpp, tools/CurveMenuActions.cpp) ========
 
-    bool rightPressInGrid (const PointerEvent&);
-    bool rightDragInGrid (const PointerEvent&);
-    bool rightReleaseInGrid (const PointerEvent&);
-    /** The 250 ms hold of the right button opens the note or point menu (the editor's timer). */
-    void checkLongPressMenus();
     void showMultiNoteMenu (int noteId);
     void onMultiNoteMenuResult (int itemId, int noteId);
     void showGhostNoteMenu (int noteId);
@@ -481,6 +485,71 @@ public:
     void closeSetPitchEditor();
     /** Every press while the editor is open ends here. */
     bool setPitchEditorPress (const PointerEvent&);
+
+    // ======== Right presses, erase sweep and holds (tools/RightPress.cpp, tools/EraseSweep.cpp, tools/SegmentHoldCheck.cpp) ========
+
+    /** A right press on the grid that no panel claimed. */
+    void rightPress (const PointerEvent&);
+    /** Past 4 px a right drag cancels a pending menu; while erasing it deletes what it
+        crosses. True when the erase sweep took the event. */
+    bool rightDrag (const PointerEvent&);
+    /** Quick Delete clicks, pending menus, the end of the erase sweep; true when one acted. */
+    bool rightRelease (const PointerEvent&);
+    /** The editor window's timer, every tick: a Quick Delete press held 250 ms opens its menu. */
+    void checkLongPressMenus();
+    /** The editor window's timer, every tick: a segment press held 600 ms becomes a note move. */
+    void checkSegmentHold();
+
+    // ======== Select tool, rubber band, group move and selection box (tools/SelectTool.cpp, tools/SelectionQueries.cpp, tools/NoteBoxDrag.cpp) ========
+
+    /** The handle (0 top-left, clockwise to 7 left-middle) of the selected notes' box within
+        6 px of the pointer, or -1. */
+    int hitTestNoteSelectionHandle (float x, float y) const;
+    vt::roll::SelectionBounds getSelectedNotesBounds() const;
+    /** Selects the notes (ghosts excepted) the band between two corners touches. */
+    void marqueeSelect (float x1, float y1, float x2, float y2, bool additive);
+    /** A left press with the Select tool: a box handle, a selected note, else a rubber band. */
+    void selectPress (const PointerEvent&);
+    void startMarquee (const PointerEvent&);
+    void startGroupMove (const PointerEvent&, bool duplicate);
+    void startNoteBoxDrag (int handle);
+    /** Band, group move and box drags; false when none is running. */
+    bool selectDrag (const PointerEvent&);
+    bool selectRelease (const PointerEvent&);
+    /** The Pencil on the selection box (after Select All or a band); true when it took the press. */
+    bool pencilPressSelectionBox (const PointerEvent&);
+
+    // ======== Cut tool (tools/CutTool.cpp; the crossing search is tools/SliceGeometry.cpp) ========
+
+    void cutPress (const PointerEvent&);
+    bool cutDrag (const PointerEvent&);
+    bool cutRelease();
+    /** Splits every note the line crosses; the caller pushes the undo step. */
+    void sliceNotes (float x1, float y1, float x2, float y2);
+    /** A line end: snapped to the grid unless Alt, to the row centre with Shift. */
+    juce::Point<float> snapSliceEnd (const PointerEvent&) const;
+
+    // ======== Perform tool press and release (tools/PerformTool.cpp) ========
+
+    /** A left press while the sketch plays starts a take at the playhead. */
+    void performPress (const PointerEvent&);
+    /** Ends a take: one note with the performed curve, selected; true when one was running. */
+    bool performRelease();
+
+    // ======== Stamp tool in the grid (tools/StampTool.cpp) ========
+
+    /** A left press with the Stamp tool: select, move, or arm a chord at the pointer. */
+    void stampPress (const PointerEvent&);
+    /** Places the armed chord; the release x sets its length. True when one was placed. */
+    bool stampRelease (const PointerEvent&);
+
+    // ======== Pitch-point placement with the Pencil (tools/PointPlacement.cpp) ========
+
+    bool addPitchPointsHeld (const juce::ModifierKeys&) const;
+    /** An "Add Pitch Points" press on a note; true when the press ends there. */
+    bool placePointOnNote (const PointerEvent&, int noteId);
+    /** An "Add Pitch Points" press on empty grid beside the active note; true when it ends there. */
+    bool placePointOnEmptyGrid (const PointerEvent&);
 
     // ======== Audition and undo of pointer gestures (tools/PointerAudition.cpp) ========
 
@@ -507,6 +576,9 @@ public:
     /** Scroll, or zoom with Ctrl (horizontal) and Alt (vertical), around the pointer. */
     void applyWheel (const PointerEvent&, float deltaX, float deltaY);
     void applyPinch (const PointerEvent&, float scaleFactor);
+    /** The wheel over an open overlay's list, or the Perform take's expression value; true
+        when it took the wheel (tools/PanelWheel.cpp). */
+    bool applyPanelWheel (const PointerEvent&, float deltaY);
     void onDoubleClick (const PointerEvent&);
 
     // ======== Toolbar, ruler, keyboard strip and navigator (tools/ToolbarPresses.cpp,
@@ -614,10 +686,41 @@ private:
     void resetPencilState();
     void clearStaleDragStates();
 
+    // Right presses and the erase sweep (tools/RightPress.cpp, tools/EraseSweep.cpp).
+    void requestMenu (RollMenuKind);
+    int multiNoteMenuTargetAt (float x, float y, int noteUnderPointer) const;
+    void rightPressOnNoteOrPoint (const PointerEvent&, int noteUnderPointer);
+    void openSingleNoteMenu();
+    void erasePitchPoint (int noteId, int index);
+    void eraseNote (int noteId);
+    void startEraseSweep (bool undoAlreadyPushed);
+    void eraseSweepTo (juce::Point<float>);
+    bool endEraseSweep();
+
+    // Select tool steps (tools/SelectTool.cpp, tools/NoteBoxDrag.cpp).
+    void makeGroupCopies();
+    void dragGroupMove (const PointerEvent&);
+    void dragNoteBox (const PointerEvent&);
+
+    // Stamp steps (tools/StampTool.cpp).
+    void toggleNoteInSelection (int noteId);
+    int addStampNote (int pitch, double start, double length, int velocity);
+    void placeStampChord (double length);
+
+    // Point placement steps (tools/PointPlacement.cpp).
+    double pointValueAt (const NoteData&, float y, bool ctrl) const;
+    void insertPlacedPoint (int noteId, double t, double value);
+    bool dragPlacedPoint (const PointerEvent&);
+    void resetPointPlacement() noexcept;
+
     // Count-in and Perform (commands/CountIn.cpp, tools/PerformRecording.cpp).
     void serveCountIn();
     bool servePerformRecording();
     void commitPerformPass();
+    /** Turns the take into a note ending at `endBeat`; returns its id, or -1 (tools/PerformTool.cpp). */
+    int commitPerformTake (double endBeat, bool withExpression, bool selectNote);
+    void writePerformedExpression (int noteId, double first, double span);
+    double performPitchAt (float y) const;
 
     // Link panel steps (panels/LinkPanelPresses.cpp).
     void openSynthSwap (InstanceId target);

@@ -21,6 +21,7 @@ public:
         juce::ModifierKeys modifiers;
         RollGlobalOptions options;
         int spaceForwards = 0;
+        int menusShown = 0;
     };
 
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
@@ -32,6 +33,11 @@ public:
     RollGlobalOptions globalOptions() override { return shared->options; }
     void forwardSpaceToHost (juce::Component&) override { ++shared->spaceForwards; }
     int randomIndex (int) override { return 0; }
+    /** Headless tests never open a real popup: the menu is counted and left unanswered. */
+    void showMenu (juce::Component&, const juce::PopupMenu&, juce::Point<float>, std::function<void (int)>) override
+    {
+        ++shared->menusShown;
+    }
 
 private:
     std::shared_ptr<Shared> shared;

@@ -208,7 +208,13 @@ void SketchStore::resizeNote (int id, double newLen)
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
+    resizeNoteDataLocked (*n, newLen);
+    markChangedLocked();
+}
 
+void SketchStore::resizeNoteDataLocked (NoteData& note, double newLen)
+{
+    auto* n = &note;
     // A NaN or infinite request also lands on the minimum instead of poisoning
     // the note (an endless note would never release and cannot be saved).
     newLen = std::isfinite (newLen) ? std::max (newLen, 0.015625) : 0.015625;
@@ -253,7 +259,6 @@ void SketchStore::resizeNote (int id, double newLen)
         }
     }
     n->len = newLen;
-    markChangedLocked();
 }
 
 void SketchStore::setGhosted (int id, bool ghosted)

@@ -110,6 +110,15 @@ public:
     /** Moves several notes under one lock as one change (a group drag step); unknown ids
         are skipped, and nothing is marked when none was found. */
     void moveNotes (const std::vector<NoteMoveTarget>& targets);
+    /** Resizes several notes under one lock as one change (a group resize step), each as
+        resizeNote does; unknown ids are skipped, nothing is marked when none was found. */
+    void resizeNotes (const std::vector<NoteSpanTarget>& targets);
+    /** Re-spans several notes under one lock as one change (a group trim step), each as
+        retimeNote does; unknown ids are skipped, nothing is marked when none was found. */
+    void retimeNotes (const std::vector<NoteSpanTarget>& targets);
+    /** Reshapes several notes under one lock as one change (a selection-box drag step);
+        unknown ids are skipped, nothing is marked when none was found. */
+    void reshapeNotes (const std::vector<NoteShapeTarget>& targets);
     /** Chop on with these settings (a copy); marks changed when found. */
     void setChop (int id, const NoteChop& chop);
 
@@ -354,6 +363,8 @@ public:
 private:
     // Helpers for every operation; call them with `mutex` held.
     NoteData* findNoteLocked (int id) noexcept;
+    /** The length change of resizeNote on one note (no lock taken, nothing marked). */
+    static void resizeNoteDataLocked (NoteData& note, double newLen);
     CCLane* findLaneLocked (int laneId) noexcept;
     /** Marks a note change: publishes the playback copy, sets `changed`,
         increments `changeCounter`. */

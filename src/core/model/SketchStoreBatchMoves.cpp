@@ -1,5 +1,7 @@
 #include "core/model/SketchStore.h"
 
+#include "core/model/LfoAnchors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,45 @@ void SketchStore::moveNotes (const std::vector<NoteMoveTarget>& targets)
                     n->PP = { PitchPoint (0.0, 0.0), PitchPoint (1.0, 0.0) };
                 for (auto& p : n->PP)
                     p.value += m.curveOffset;
+            }
+            any = true;
+        }
+    if (any)
+        markChangedLocked();
+}
+
+void SketchStore::resizeNotes (const std::vector<NoteSpanTarget>& targets)
+{
+    const std::lock_guard lock (mutex);
+    bool any = false;
+    for (const auto& t : targets)
+        if (auto* n = findNoteLocked (t.id))
+        {
+            resizeNoteDataLocked (*n, t.length);
+            any = true;
+        }
+    if (any)
+        markChangedLocked();
+}
+
+void SketchStore::reshapeNotes (const std::vector<NoteShapeTarget>& targets)
+{
+    const std::lock_guard lock (mutex);
+    bool any = false;
+    for (const auto& t : targets)
+        if (auto* n = findNoteLocked (t.id))
+        {
+            n->nn = std::clamp (t.pitch, 0, 127);
+            n->start = t.start > 0.0 && std::isfinite (t.start) ? t.start : 0.0;
+            n->len = std::isfinite (t.length) ? std::max (t.length, 1.0 / 64.0) : 1.0 / 64.0;
+            if (t.setCurve)
+            {
+                n->PP.clear();
+                for (const auto& p : t.curve)
+                    if (std::isfinite (p.t) && std::isfinite (p.value))
+                        n->PP.push_back (p);
+                std::stable_sort (n->PP.begin(), n->PP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+                vt::anchors::clearInvalid (n->LFO, n->PP.size());
             }
             any = true;
         }

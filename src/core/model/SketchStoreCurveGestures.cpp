@@ -125,8 +125,8 @@ void SketchStore::bakeExprLfo (int id, int segmentIndex)
     if (n == nullptr || segmentIndex < 0 || static_cast<std::size_t> (segmentIndex) >= n->ExprLFO.size())
         return;
     const auto seg = n->ExprLFO.begin() + segmentIndex;
-    auto& curve = seg->type == 0 ? n->PressP : (seg->type == 1 ? n->SlideP : n->PanP);
-    auto& edited = seg->type == 0 ? n->prEd : (seg->type == 1 ? n->slEd : n->paEd);
+    auto& curve = seg->type == ExprLfoTarget::pressure ? n->PressP : (seg->type == ExprLfoTarget::slide ? n->SlideP : n->PanP);
+    auto& edited = seg->type == ExprLfoTarget::pressure ? n->prEd : (seg->type == ExprLfoTarget::slide ? n->slEd : n->paEd);
     if (! seg->EAP.empty())
     {
         std::vector<PitchPoint> baked;

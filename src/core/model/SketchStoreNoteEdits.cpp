@@ -123,6 +123,20 @@ void SketchStore::retimeNote (int id, double newStart, double newLen)
     markChangedLocked();
 }
 
+void SketchStore::retimeNotes (const std::vector<NoteSpanTarget>& targets)
+{
+    const std::lock_guard lock (mutex);
+    bool any = false;
+    for (const auto& t : targets)
+        if (auto* n = findNoteLocked (t.id))
+        {
+            retimeNoteData (*n, t.start, t.length);
+            any = true;
+        }
+    if (any)
+        markChangedLocked();
+}
+
 void SketchStore::retimeNoteWithPitchCurve (int id, double newStart, double newLen, const std::vector<PitchPoint>& curve)
 {
     const std::lock_guard lock (mutex);

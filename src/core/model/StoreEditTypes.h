@@ -45,3 +45,25 @@ struct LfoRegeneration
     double start = 0.0, end = 0.0; ///< pitch: p0 and p1 (semitones); expression: v0 and v1 (0..1)
     std::vector<PitchPoint> points;
 };
+
+/** One note of a batch re-span: its new start (at least 0) and length (at least 1/64 beat).
+    A batch resize uses only the length and keeps the start. */
+struct NoteSpanTarget
+{
+    int id = -1;
+    double start = 0.0;
+    double length = 0.25;
+};
+
+/** One note of a batch reshape (a selection box being stretched): new pitch (clamped 0..127),
+    start (at least 0) and length (at least 1/64 beat), set as they are (curve point times are
+    fractions of the note and stretch with it), and, when `setCurve`, its new pitch curve. */
+struct NoteShapeTarget
+{
+    int id = -1;
+    int pitch = 60;
+    double start = 0.0;
+    double length = 0.25;
+    bool setCurve = false;
+    std::vector<PitchPoint> curve;
+};

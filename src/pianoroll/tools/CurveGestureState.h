@@ -68,25 +68,9 @@ struct PointBoxState
     int pointMarqueeAnchorRow = 0;
 };
 
-/** The right button's pending menus and quick presses on notes and points. */
+/** What the note menus' items reach beyond the roll. */
 struct NoteMenuState
 {
-    bool noteMenuPending = false;
-    int noteMenuNoteId = -1;
-    float noteMenuX = 0.0f;
-    bool noteQuickPressArmed = false;
-    int noteQuickPressId = -1;
-    float noteQuickPressX = 0.0f, noteQuickPressY = 0.0f;
-    std::int64_t noteQuickPressTime = 0;
-    bool pointMenuPending = false;
-    int pointMenuNoteId = -1, pointMenuIndex = -1;
-    float pointMenuX = 0.0f, pointMenuY = 0.0f;
-    bool pointQuickPressArmed = false;
-    int pointQuickPressNoteId = -1, pointQuickPressIndex = -1;
-    float pointQuickPressX = 0.0f, pointQuickPressY = 0.0f;
-    std::int64_t pointQuickPressTime = 0;
-    float rightPressX = 0.0f, rightPressY = 0.0f;
-
     /** Opens a generator or transform dialog by its launcher's name ("showArpDialog",
         "showPitchLfoDialog", ...) for a note and, where it applies, a range of point
         indices. The transform actions fill it; unset, the items do nothing. */

@@ -21,9 +21,9 @@ double nearestPointTime (const std::vector<PitchPoint>& curve, double target)
     return std::abs (best - target) > 0.05 ? target : best;
 }
 
-const std::vector<PitchPoint>& expressionCurve (const NoteData& n, int type) noexcept
+const std::vector<PitchPoint>& expressionCurve (const NoteData& n, ExprLfoTarget type) noexcept
 {
-    return type == 0 ? n.PressP : (type == 1 ? n.SlideP : n.PanP);
+    return type == ExprLfoTarget::pressure ? n.PressP : (type == ExprLfoTarget::slide ? n.SlideP : n.PanP);
 }
 } // namespace
 

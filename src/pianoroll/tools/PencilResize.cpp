@@ -157,22 +157,26 @@ void PianoRollEditor::dragResize (const PointerEvent& e)
                 spans.push_back ({ id, { m->start, std::max (minLength, l + d) } });
     }
 
-    bool edited = false;
+    // One store call per drag step, however many notes: one lock, one change step, and the
+    // audio thread never plays a half-resized group.
+    std::vector<NoteSpanTarget> changed;
     for (const auto& [id, span] : spans)
     {
         const auto* n = findRollNote (id);
         if (n == nullptr
             || (std::abs (n->start - span.first) < 1.0e-12 && std::abs (n->len - span.second) < 1.0e-12))
             continue;
+        changed.push_back ({ id, span.first, span.second });
+    }
+    if (! changed.empty())
+    {
         commitGestureUndo();
         if (resizingNoteStart)
-            sketchStore->retimeNote (id, span.first, span.second);
+            sketchStore->retimeNotes (changed);
         else
-            sketchStore->resizeNote (id, span.second);
-        edited = true;
-    }
-    if (edited)
+            sketchStore->resizeNotes (changed);
         syncFromStore();
+    }
     autoScrollNearEdges (e.position.x, e.position.y);
     repaint();
 }

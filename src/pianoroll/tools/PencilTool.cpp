@@ -40,9 +40,8 @@ double firstValueOr (const std::vector<PitchPoint>& c, double fallback) noexcept
 
 void PianoRollEditor::pencilPress (const PointerEvent& e)
 {
-    // Selection-box presses after Select All, and pitch-point placement with the
-    // "Add Pitch Points" modifier, come with the selection and point tools.
-
+    if (pencilPressSelectionBox (e) || placePointOnEmptyGrid (e))
+        return;
     if (pressNoteEdgeOrKnob (e))
         return;
     const int id = noteIdAt (e.position.x, e.position.y, false, false);
@@ -56,9 +55,7 @@ void PianoRollEditor::pencilPressEmptyGrid (const PointerEvent& e)
 {
     if (highlightSelectHeld (e.modifiers) && e.isLeft())
     {
-        // The rubber band comes with the Select tool; the press clears the selection.
-        if (! e.modifiers.isShiftDown())
-            selectedNoteIds.clear();
+        startMarquee (e);
         return;
     }
     activeNoteId = -1;
@@ -92,8 +89,8 @@ void PianoRollEditor::pencilPressNote (const PointerEvent& e, int id)
     if (n == nullptr)
         return;
     const NoteData pressed = *n;
-
-    // Adding a pitch point to the pressed note comes with the point tool.
+    if (placePointOnNote (e, id))
+        return;
 
     if (e.modifiers.isShiftDown())
     {
@@ -157,7 +154,8 @@ void PianoRollEditor::pencilPressNote (const PointerEvent& e, int id)
 
 bool PianoRollEditor::pencilDrag (const PointerEvent& e)
 {
-    // Adding a point and pulling its handles comes with the point tool.
+    if (dragPlacedPoint (e))
+        return true;
     if (drawingNewNote && newNoteId >= 0)
     {
         pencilDragNewNote (e);
@@ -256,15 +254,20 @@ void PianoRollEditor::resetPencilState()
     duplicateOrigins.clear();
     moveOrigins.clear();
     undoPending = false;
+    resetPointPlacement();
 }
 
 void PianoRollEditor::clearStaleDragStates()
 {
     // A release that never arrived (focus lost mid-drag) must not leave a gesture running.
-    if (! (isMovingNote || isResizingNote || marqueeActive || moveNoteId >= 0 || resizeNoteId >= 0))
+    if (! (isMovingNote || isResizingNote || marqueeActive || moveNoteId >= 0 || resizeNoteId >= 0 || groupMoveActive
+           || noteBoxDragActive))
         return;
     resetPencilState();
     marqueeActive = false;
+    groupMoveActive = noteBoxDragActive = false;
+    groupMoveStarts.clear();
+    noteBoxStarts.clear();
     noteBoxMode = false;
     drawingNewNote = false;
     newNoteId = -1;

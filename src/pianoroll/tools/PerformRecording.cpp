@@ -61,11 +61,17 @@ void PianoRollEditor::commitPerformPass()
     const double endBeat = getPlaybackEndBeat();
     if (endBeat > performPoints.back().beat && endBeat < 999999.0)
         performPoints.push_back ({ endBeat, performPoints.back().pitch, performPoints.back().value });
+    commitPerformTake (performPoints.back().beat, false, false);
+}
 
+int PianoRollEditor::commitPerformTake (double endBeat, bool withExpression, bool selectNote)
+{
+    if (performPoints.size() < 2)
+        return -1;
     const double first = performPoints.front().beat;
-    const double span = performPoints.back().beat - first;
-    if (performPoints.size() < 2 || ! (span > 0.05))
-        return;
+    const double span = endBeat - first;
+    if (! (span > 0.05))
+        return -1;
 
     const double mean = std::accumulate (performPoints.begin(), performPoints.end(), 0.0,
                                          [] (double sum, const auto& p) { return sum + p.pitch; })
@@ -87,5 +93,13 @@ void PianoRollEditor::commitPerformPass()
     curve.emplace_back (1.0, performPoints.back().pitch - p);
     std::stable_sort (curve.begin(), curve.end(), [] (const auto& a, const auto& c) { return a.t < c.t; });
     sketchStore->setPitchCurve (id, curve);
+    if (withExpression && performTarget != 0)
+        writePerformedExpression (id, first, span);
+    if (selectNote)
+    {
+        selectedNoteIds = { id };
+        activeNoteId = id;
+    }
     syncFromStore();
+    return id;
 }

@@ -204,7 +204,10 @@ void PianoRollEditor::pointToolPress (const PointerEvent& e)
         }
         if (curvePress (e) || groupPressThroughBody (*this, e))
             return;
-        pencilPress (e);
+        // Alt adds points only on a selected note here; the Pencil's own Alt placement
+        // must not add one on an unselected note behind the Point tool's back.
+        if (! m.isAltDown())
+            pencilPress (e);
         return;
     }
 

@@ -1,5 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "pianoroll/tools/BrushTool.h"
+#include "pianoroll/tools/PressSections.h"
 #include "pianoroll/tools/WheelZoom.h"
 
 #include <array>
@@ -61,17 +63,28 @@ bool userPreferences (Roll& roll, const PointerEvent& e)
     return true;
 }
 
-bool cameraSettings (Roll& roll, const PointerEvent&) { return roll.cameraPanelOpen; }
+/** A panel whose face is not drawn yet takes the press that would otherwise reach what lies
+    under it, and closes: nothing invisible may keep the roll from answering. */
+bool closeUndrawnPanel (Roll& roll, bool& open)
+{
+    if (! open)
+        return false;
+    open = false;
+    roll.repaint();
+    return true;
+}
+
+bool cameraSettings (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.cameraPanelOpen); }
 bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
-bool playbackSettings (Roll& roll, const PointerEvent&) { return roll.playbackSettingsOpen; }
-bool tuningSnapPanel (Roll& roll, const PointerEvent&) { return roll.tuningSnapPanelOpen; }
-bool mpeDefaultsPanel (Roll& roll, const PointerEvent&) { return roll.mpeDefaultsPanelOpen; }
-bool mpeRecordingPanel (Roll& roll, const PointerEvent&) { return roll.mpeRecordingPanelOpen; }
-bool savePatternPanel (Roll& roll, const PointerEvent&) { return roll.savePatternPanelOpen; }
-bool exportPanel (Roll& roll, const PointerEvent&) { return roll.exportPanelOpen; }
-bool designPanel (Roll& roll, const PointerEvent&) { return roll.designPanelOpen; }
-bool noteDesignPanel (Roll& roll, const PointerEvent&) { return roll.noteDesignPanelOpen; }
-bool shortcutOverlay (Roll& roll, const PointerEvent&) { return roll.shortcutOverlayOpen; }
+bool playbackSettings (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.playbackSettingsOpen); }
+bool tuningSnapPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.tuningSnapPanelOpen); }
+bool mpeDefaultsPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.mpeDefaultsPanelOpen); }
+bool mpeRecordingPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.mpeRecordingPanelOpen); }
+bool savePatternPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.savePatternPanelOpen); }
+bool exportPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.exportPanelOpen); }
+bool designPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.designPanelOpen); }
+bool noteDesignPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.noteDesignPanelOpen); }
+bool shortcutOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.shortcutOverlayOpen); }
 
 bool noteBookkeeping (Roll& roll, const PointerEvent& e)
 {
@@ -106,16 +119,24 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
         roll.stampMouseX = e.position.x;
         roll.stampMouseY = e.position.y;
     }
-    // Right presses, and the Select, Cut, Brush, Perform, Stamp and Point tools, come with
-    // their own gestures.
-    if (e.isRight() && roll.rightPressInGrid (e))
-        return true;
+    if (e.isRight())
+        roll.rightPress (e);
     // Middle presses on points and segments shape the curve with every tool.
-    if (e.isMiddle() && roll.curveMiddlePress (e))
+    else if (e.isMiddle() && roll.curveMiddlePress (e))
         return true;
-    if (roll.currentTool == RollTool::point && e.isLeft())
+    else if (roll.currentTool == RollTool::select && e.isLeft())
+        roll.selectPress (e);
+    else if (roll.currentTool == RollTool::cut && e.isLeft())
+        roll.cutPress (e);
+    else if (roll.currentTool == RollTool::perform && e.isLeft())
+        roll.performPress (e);
+    else if (roll.currentTool == RollTool::stamp && e.isLeft())
+        roll.stampPress (e);
+    else if (roll.currentTool == RollTool::brush && e.isLeft())
+        vt::roll::brushPress (roll, e);
+    else if (roll.currentTool == RollTool::point && e.isLeft())
         roll.pointToolPress (e);
-    if (roll.currentTool == RollTool::pencil && (e.isLeft() || e.isMiddle()))
+    else if (roll.currentTool == RollTool::pencil && (e.isLeft() || e.isMiddle()))
         if (! (e.isLeft() && roll.curvePress (e)))
             roll.pencilPress (e);
     return true;
@@ -142,15 +163,15 @@ constexpr std::array<Section, 37> pressSections {
     noteBookkeeping,    // never claims
     exportPanel,        //
     designPanel,        //
-    unclaimed,          // shortcut overlay button
+    vt::roll::pressShortcutOverlayButton,
     unclaimed,          // computer-keyboard MIDI button
     unclaimed,          // scan cancel button
     unclaimed,          // audio-scan overlay
     unclaimed,          // image overlay panel
     noteDesignPanel,    //
     shortcutOverlay,    //
-    unclaimed,          // help button
-    unclaimed,          // Link button
+    vt::roll::pressHelpButton,
+    vt::roll::pressLinkButton,
     toolbarBand,        //
     playbackPanel,      //
     unclaimed,          // expression panel
@@ -194,11 +215,10 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
     if (tuningSnapPanelOpen || setPitchEditorOpen)
         return;
-    if (dragRuler (e) || dragKeyboardPanOrGhost (e))
+    if (dragRuler (e) || dragKeyboardPanOrGhost (e) || rightDrag (e))
         return;
-    if (e.isRight())
-        rightDragInGrid (e);
-    if (curveDragBeforePencil (e) || pencilDrag (e) || curveDragAfterPencil (e))
+    if (curveDragBeforePencil (e) || pencilDrag (e) || curveDragAfterPencil (e) || selectDrag (e) || cutDrag (e)
+        || vt::roll::brushDrag (*this, e))
         return;
     autoScrollNearEdges (e.position.x, e.position.y);
 }
@@ -217,8 +237,13 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     // The navigator, the panels and the expression panel release first when they arrive;
     // the Pencil's release ends the audition before anything else it does.
     pencilRelease (e);
-    if (! rightReleaseInGrid (e))
+    if (! rightRelease (e))
         curveRelease (e);
+    selectRelease (e);
+    cutRelease();
+    performRelease();
+    stampRelease (e);
+    vt::roll::brushRelease (*this);
     // The ruler's time range, points, handles, boxes and the other tools release after it.
     releaseTimeRange();
     repaint();
@@ -240,7 +265,9 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy)
 {
     if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
         return;
-    // Panel scrolling and the Stamp tool's chord wheel come with their panels.
+    if (applyPanelWheel (e, dy))
+        return;
+    // The Stamp tool's chord wheel comes with its chord library.
     const auto& m = e.modifiers;
     if (m.isCtrlDown() || m.isAltDown())
     {

@@ -205,3 +205,29 @@ TEST (StoreNoteEdits, AddNotesRemovesThenAppendsWithFreshIds)
     EXPECT_TRUE (store.addNotes ({}, none).empty());
     EXPECT_EQ (store.getChangeCounter(), counter + 2); // marked also when empty
 }
+
+TEST (StoreNoteEdits, BatchResizeAndRetimeAreOneChangeAndSkipUnknownIds)
+{
+    SketchStore store;
+    const int a = store.addNote (60, 1.0, 1.0);
+    const int b = store.addNote (62, 2.0, 2.0);
+    store.insertPitchPoint (b, 0.5, 1.0); // sounds at beat 3
+    auto counter = store.getChangeCounter();
+    store.resizeNotes ({ { a, 0.0, 3.0 }, { b, 0.0, 4.0 }, { 999, 0.0, 1.0 } });
+    EXPECT_EQ (store.getChangeCounter(), counter + 1);
+    EXPECT_DOUBLE_EQ (store.findNote (a)->start, 1.0);
+    EXPECT_DOUBLE_EQ (store.findNote (a)->len, 3.0);
+    EXPECT_DOUBLE_EQ (store.findNote (b)->len, 4.0);
+    EXPECT_NEAR (store.findNote (b)->PP.front().t, 0.25, 1e-12); // still at beat 3
+
+    counter = store.getChangeCounter();
+    store.retimeNotes ({ { a, 2.0, 2.0 }, { b, 2.5, 0.0 } });
+    EXPECT_EQ (store.getChangeCounter(), counter + 1);
+    EXPECT_DOUBLE_EQ (store.findNote (a)->start, 2.0);
+    EXPECT_DOUBLE_EQ (store.findNote (b)->len, 1.0 / 64.0); // the minimum length
+
+    counter = store.getChangeCounter();
+    store.resizeNotes ({ { 999, 0.0, 1.0 } });
+    store.retimeNotes ({});
+    EXPECT_EQ (store.getChangeCounter(), counter);
+}

@@ -369,3 +369,20 @@ TEST (LinkPanel, RollTimerPushesBorrowedEditsOncePerChangeWhileNoPanelIsOpen)
     f.roll.timerCallback();
     EXPECT_EQ (other.sketchStore.getUndoDepth(), lenderUndo + 1) << "no change, no push";
 }
+
+TEST (LinkPanel, TheCornerButtonOpensAndClosesThePanel)
+{
+    LinkFixture f;
+    f.roll.linkPanelOpen = false;
+    f.paint();
+    ASSERT_FALSE (f.roll.linkButtonBounds.isEmpty());
+    const auto button = f.roll.linkButtonBounds.getCentre();
+    f.press (button);
+    f.release (button);
+    EXPECT_TRUE (f.roll.linkPanelOpen);
+    EXPECT_EQ (f.self.sketchStore.getNumNotes(), 0u) << "the press drew no note";
+    f.paint();
+    f.press (f.roll.linkButtonBounds.getCentre());
+    f.release (f.roll.linkButtonBounds.getCentre());
+    EXPECT_FALSE (f.roll.linkPanelOpen);
+}

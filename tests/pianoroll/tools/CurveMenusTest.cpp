@@ -99,7 +99,7 @@ TEST (CurveMenus, ExpressionLfoMenuActsOnTheExpressionList)
     LfoSegment pitchLfo;
     n.LFO = { pitchLfo };
     ExprLfoSegment e;
-    e.type = 0;
+    e.type = ExprLfoTarget::pressure;
     e.t0 = 0.25;
     e.t1 = 0.75;
     e.EAP = { { 0.25, 0.9 }, { 0.5, 0.1 }, { 0.75, 0.9 } };

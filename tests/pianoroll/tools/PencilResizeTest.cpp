@@ -91,3 +91,36 @@ TEST (PencilResize, TailOfAnEarlyEndingCurveResizesAndTheCurveReachesTheNewEnd)
     EXPECT_DOUBLE_EQ (n.PP.back().t, 1.0);
     EXPECT_NEAR (n.PP.back().value, 2.0, 1e-9);
 }
+
+TEST (PencilResize, AGroupResizeOrTrimIsOneStoreChangePerStepAndOneUndo)
+{
+    struct Case { const char* name; bool trim; };
+    for (const auto& c : { Case { "end resize", false }, Case { "start trim", true } })
+    {
+        SCOPED_TRACE (c.name);
+        PointerFixture f;
+        const int a = f.addNote (60, 1.0, 1.0);
+        const int b = f.addNote (64, 1.0, 1.0);
+        const int third = f.addNote (67, 1.0, 1.0);
+        f.roll.selectedNoteIds = { a, b, third };
+        f.roll.activeNoteId = a;
+        const auto depth = f.store.getUndoDepth();
+        const float edge = c.trim ? f.xAt (1.0) + 1.0f : f.xAt (2.0) - 1.0f;
+        f.press (edge, f.yAt (60));
+        const auto before = f.store.getChangeCounter();
+        f.drag (f.xAt (c.trim ? 1.5 : 2.5), f.yAt (60));
+        EXPECT_EQ (f.store.getChangeCounter(), before + 1) << "one store change for three notes";
+        f.drag (f.xAt (c.trim ? 1.75 : 2.75), f.yAt (60));
+        EXPECT_EQ (f.store.getChangeCounter(), before + 2);
+        f.release (f.xAt (c.trim ? 1.75 : 2.75), f.yAt (60));
+        for (const int id : { a, b, third })
+        {
+            EXPECT_NEAR (f.stored (id).start, c.trim ? 1.75 : 1.0, 1e-9);
+            EXPECT_NEAR (f.stored (id).len, c.trim ? 0.25 : 1.75, 1e-9);
+        }
+        EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+        f.store.undo();
+        for (const int id : { a, b, third })
+            EXPECT_NEAR (f.stored (id).len, 1.0, 1e-9);
+    }
+}

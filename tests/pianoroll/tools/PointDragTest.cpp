@@ -35,7 +35,7 @@ TEST (LfoReanchoring, ExpressionValuesMapThroughTheSixSemitoneBand)
     EXPECT_DOUBLE_EQ (vt::roll::expressionPointFromLfo ({ 0.5, 7.0 }).value, 1.0);
     NoteData n;
     ExprLfoSegment e;
-    e.type = 0;
+    e.type = ExprLfoTarget::pressure;
     n.ExprLFO = { e };
     EXPECT_TRUE (vt::roll::regenerateExprLfoSegments (n).empty()) << "a cleared pressure curve leaves its LFO alone";
 }

@@ -12,7 +12,7 @@ TEST (PointerDispatch, APressWithAStaleMoveClearsEveryDragState)
     f.roll.moveNoteId = 42;
     f.roll.marqueeActive = true;
     f.roll.resizeNoteId = 7;
-    f.press (f.xAt (1.0), f.yAt (60), ctrl); // Ctrl on empty grid adds nothing
+    f.press (5.0f, f.yAt (60)); // on the keyboard strip: no gesture of its own
     EXPECT_FALSE (f.roll.isMovingNote);
     EXPECT_EQ (f.roll.moveNoteId, -1);
     EXPECT_FALSE (f.roll.marqueeActive);
@@ -29,6 +29,34 @@ TEST (PointerDispatch, UserPreferencesOpenAPressOutsideOnlyClosesIt)
     f.roll.preferencesPanelOpen = true;
     f.press (500.0f, 325.0f); // inside
     EXPECT_TRUE (f.roll.preferencesPanelOpen);
+}
+
+// Panels whose faces are not drawn yet must not leave the roll deaf: the first press closes
+// the panel (and changes nothing under it), the next one reaches the grid again.
+TEST (PointerDispatch, AnUndrawnPanelClosesOnThePressItTakes)
+{
+    const std::vector<std::pair<const char*, bool PianoRollEditor::*>> panels {
+        { "camera", &PianoRollEditor::cameraPanelOpen },
+        { "tuning snap", &PianoRollEditor::tuningSnapPanelOpen },
+        { "MPE defaults", &PianoRollEditor::mpeDefaultsPanelOpen },
+        { "MPE recording", &PianoRollEditor::mpeRecordingPanelOpen },
+        { "save pattern", &PianoRollEditor::savePatternPanelOpen },
+        { "export", &PianoRollEditor::exportPanelOpen },
+        { "design", &PianoRollEditor::designPanelOpen },
+        { "note design", &PianoRollEditor::noteDesignPanelOpen },
+        { "shortcuts", &PianoRollEditor::shortcutOverlayOpen },
+        { "playback settings", &PianoRollEditor::playbackSettingsOpen },
+    };
+    for (const auto& [name, flag] : panels)
+    {
+        PointerFixture f;
+        f.roll.*flag = true;
+        f.click (f.xAt (1.0), f.yAt (60));
+        EXPECT_FALSE (f.roll.*flag) << name;
+        EXPECT_EQ (f.store.getNumNotes(), 0u) << name << ": the closing press draws nothing";
+        f.click (f.xAt (1.0), f.yAt (60));
+        EXPECT_EQ (f.store.getNumNotes(), 1u) << name << ": the next press reaches the grid";
+    }
 }
 
 TEST (PointerDispatch, TheSecondPressOfADoubleClickChangesNothing)
@@ -133,4 +161,40 @@ TEST (DoubleClick, BesideTheActiveNoteAddsAPointAndOnAPointRemovesIt)
     ASSERT_EQ (n.PP.size(), 3u);
     EXPECT_DOUBLE_EQ (n.PP[1].t, 0.75);
     EXPECT_EQ (f.roll.selectedPoints, (std::set<std::pair<int, int>> { { id, 1 }, { id, 2 } }));
+}
+
+TEST (PointerDispatch, TheWheelScrollsAnOpenOverlayBeforeTheRoll)
+{
+    PointerFixture f;
+    const juce::Point<float> p { 500.0f, 300.0f };
+    const auto wheel = [&] (float dy) { f.roll.applyWheel (PointerFixture::hover (p.x, p.y), 0.0f, dy); };
+
+    f.roll.shortcutOverlayOpen = true;
+    const float scrollY = f.roll.scrollY;
+    wheel (0.5f);
+    EXPECT_EQ (f.roll.shortcutScroll, 0.0f) << "never below 0";
+    wheel (-1.0f);
+    EXPECT_FLOAT_EQ (f.roll.shortcutScroll, 80.0f);
+    EXPECT_EQ (f.roll.scrollY, scrollY) << "the roll stays put";
+    f.roll.shortcutOverlayOpen = false;
+
+    f.roll.noteDesignPanelOpen = true;
+    f.roll.noteDesignPanelBounds = { 400.0f, 200.0f, 200.0f, 200.0f };
+    wheel (-0.5f);
+    EXPECT_FLOAT_EQ (f.roll.noteDesignScroll, 30.0f);
+    f.roll.noteDesignPanelBounds = {};
+    wheel (-0.5f);
+    EXPECT_FLOAT_EQ (f.roll.noteDesignScroll, 30.0f) << "outside the panel the roll scrolls";
+    EXPECT_NE (f.roll.scrollY, scrollY);
+    f.roll.noteDesignPanelOpen = false;
+
+    f.roll.selectTool (RollTool::perform);
+    f.roll.performRecording = true;
+    f.roll.performTarget = 2;
+    f.roll.performValue = 0.9;
+    wheel (1.0f);
+    EXPECT_DOUBLE_EQ (f.roll.performValue, 1.0);
+    wheel (-2.0f);
+    EXPECT_NEAR (f.roll.performValue, 0.7, 1e-6);
+    f.roll.performRecording = false;
 }

@@ -105,3 +105,46 @@ TEST (SegmentDrag, AHoldTurnsTheSegmentPressIntoAMoveOfTheWholeNote)
     EXPECT_EQ (f.stored (id).nn, 61);
     EXPECT_DOUBLE_EQ (f.stored (id).PP[0].value, 0.0);
 }
+
+TEST (SegmentDrag, ASixHundredMillisecondHoldTakesBackTheBendAndMovesTheNote)
+{
+    PointerFixture f;
+    const int id = f.addNote (60, 1.0, 2.0);
+    f.store.setPitchCurve (id, { { 0.0, 0.0 }, { 1.0, 0.0 } });
+    f.roll.syncFromStore();
+    const auto depth = f.store.getUndoDepth();
+    f.press (f.xAt (2.0), f.yAt (60));
+    f.drag (f.xAt (2.0), f.yAt (60) - 2.0f, ctrl); // within 3 px: bends, the hold stays pending
+    ASSERT_NE (f.stored (id).PP[0].value, 0.0);
+    f.world->nowMs += 599;
+    f.roll.checkSegmentHold();
+    EXPECT_TRUE (f.roll.segmentHoldPending);
+    f.world->nowMs += 1;
+    f.roll.checkSegmentHold();
+    EXPECT_FALSE (f.roll.segmentHoldPending);
+    EXPECT_FALSE (f.roll.segmentDrag);
+    EXPECT_TRUE (f.roll.selectAllActive);
+    EXPECT_DOUBLE_EQ (f.stored (id).PP[0].value, 0.0) << "the bend edits vanish";
+    f.drag (f.xAt (2.0), f.yAt (60) - f.roll.getRowHeight());
+    f.release (f.xAt (2.0), f.yAt (60) - f.roll.getRowHeight());
+    EXPECT_EQ (f.stored (id).nn, 61) << "the drag moves the whole note";
+    EXPECT_DOUBLE_EQ (f.stored (id).PP[0].value, 0.0);
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+    f.store.undo();
+    EXPECT_EQ (f.stored (id).nn, 60);
+}
+
+TEST (SegmentDrag, AHoldWithoutAnyEditUndoesNothingThatCameBefore)
+{
+    PointerFixture f;
+    const int id = f.addNote (60, 1.0, 2.0);
+    f.store.pushUndoSnapshot();
+    f.store.setPitchCurve (id, { { 0.0, 0.0 }, { 1.0, 0.5 } }); // an earlier, unrelated edit
+    f.roll.syncFromStore();
+    f.press (f.xAt (2.0), f.yAt (60));
+    f.world->nowMs += 600;
+    f.roll.checkSegmentHold();
+    EXPECT_FALSE (f.roll.segmentHoldPending);
+    EXPECT_DOUBLE_EQ (f.stored (id).PP[1].value, 0.5);
+    f.release (f.xAt (2.0), f.yAt (60));
+}

@@ -1,0 +1,44 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Before the wheel zooms or scrolls the roll, an open overlay under it scrolls its own list,
+// and the Perform tool's expression value follows the wheel while a take is recorded.
+
+namespace
+{
+bool over (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
+{
+    return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.contains (p);
+}
+
+void scrollBy (float& offset, float pixelsPerStep, float dy) noexcept
+{
+    offset = std::max (0.0f, offset - pixelsPerStep * dy);
+}
+} // namespace
+
+bool PianoRollEditor::applyPanelWheel (const PointerEvent& e, float dy)
+{
+    const bool vertical = std::abs (dy) > 0.001f;
+    const auto p = e.position;
+    if (! vertical)
+        return false;
+    if (shortcutOverlayOpen)
+        scrollBy (shortcutScroll, 80.0f, dy);
+    else if (noteDesignPanelOpen && over (noteDesignPanelBounds, p))
+        scrollBy (noteDesignScroll, 60.0f, dy);
+    else if (designPanelOpen)
+        scrollBy (designPanelScroll, 60.0f, dy);
+    else if (currentTool == Tool::stamp && stampMode == 1 && over (stampPanelBounds, p))
+        scrollBy (patternBrowserScroll, 60.0f, dy);
+    else if (tuningSnapPanelOpen && over (tuningListBounds, p))
+        scrollBy (tuningListScroll, 60.0f, dy);
+    else if (currentTool == Tool::perform && performRecording && performTarget != 0)
+        performValue = std::clamp (performValue + 0.15 * static_cast<double> (dy), 0.0, 1.0);
+    else
+        return false;
+    repaint();
+    return true;
+}

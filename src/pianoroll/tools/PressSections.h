@@ -1,0 +1,15 @@
+#pragma once
+#include "pianoroll/tools/PointerEvent.h"
+
+class PianoRollEditor;
+
+/** Sections of the press order that live outside the dispatch table's own file. Each returns
+    true when it claimed the press. */
+namespace vt::roll
+{
+/** The small "?" button at the grid's bottom-left corner toggles the shortcut overlay. */
+bool pressShortcutOverlayButton (PianoRollEditor&, const PointerEvent&);
+/** The help and Link buttons at the grid's bottom-right corner, as last painted. */
+bool pressHelpButton (PianoRollEditor&, const PointerEvent&);
+bool pressLinkButton (PianoRollEditor&, const PointerEvent&);
+} // namespace vt::roll

@@ -1,0 +1,26 @@
+#pragma once
+#include "core/model/PitchPoint.h"
+
+#include <vector>
+
+/** Turning a hand-drawn stroke into a few Bézier pitch points. Points are (t, v): the fraction
+    of the note and the semitones above its pitch. */
+namespace vt::roll
+{
+struct StrokePoint
+{
+    double t = 0.0, v = 0.0;
+};
+
+/** Ramer–Douglas–Peucker between i and k: marks in `keep` the points that stay within
+    `tolerance` of the polyline through the kept ones. */
+void reduceStrokePoints (const std::vector<StrokePoint>&, int i, int k, double tolerance, std::vector<bool>& keep);
+
+/** The largest vertical distance of points e..f from the Bézier segment a → b (a's out-handle,
+    b's in-handle); 0 for a segment without width. */
+double bezierFitError (const std::vector<StrokePoint>&, int e, int f, const PitchPoint& a, const PitchPoint& b);
+
+/** The curve of a stroke sorted by t: its reduced points with smooth handles, refined where a
+    segment misses the stroke by more than 0.12 semitone (at most three passes). */
+std::vector<PitchPoint> fitStrokeCurve (const std::vector<StrokePoint>&);
+} // namespace vt::roll

@@ -1,0 +1,201 @@
+#include "PointerTestSupport.h"
+
+using namespace vt::test;
+
+namespace
+{
+struct SelectFixture : PointerFixture
+{
+    SelectFixture() { roll.selectTool (RollTool::select); }
+};
+} // namespace
+
+TEST (SelectTool, TheRubberBandSelectsWhatItTouchesButNeverAGhost)
+{
+    SelectFixture f;
+    const int a = f.addNote (60, 1.0, 1.0);
+    const int b = f.addNote (62, 2.0, 1.0);
+    const int ghost = f.addNote (61, 1.5, 1.0);
+    f.store.setGhosted (ghost, true);
+    f.roll.syncFromStore();
+    f.addNote (70, 1.0, 1.0); // outside the band
+
+    f.press (f.xAt (0.5), f.yAt (63));
+    EXPECT_TRUE (f.roll.marqueeActive);
+    f.drag (f.xAt (2.5), f.yAt (59));
+    f.release (f.xAt (2.5), f.yAt (59));
+    EXPECT_FALSE (f.roll.marqueeActive);
+    EXPECT_EQ (f.roll.selectedNoteIds, (std::set<int> { a, b }));
+    EXPECT_EQ (f.roll.activeNoteId, std::min (a, b));
+
+    f.press (f.xAt (5.0), f.yAt (52));
+    f.drag (f.xAt (6.0), f.yAt (50));
+    f.release (f.xAt (6.0), f.yAt (50));
+    EXPECT_TRUE (f.roll.selectedNoteIds.empty());
+    EXPECT_EQ (f.roll.activeNoteId, -1) << "a band that selected nothing leaves no active note";
+}
+
+TEST (SelectTool, ACurveThroughTheBandIsSelectedAndAnEdgeGrazeIsNot)
+{
+    SelectFixture f;
+    const int curved = f.addNote (60, 1.0, 2.0);
+    f.store.setPitchCurve (curved, { { 0.0, 0.0 }, { 0.5, 6.0 }, { 1.0, 0.0 } });
+    const int plain = f.addNote (50, 1.0, 1.0);
+    f.roll.syncFromStore();
+    // The band covers the curve's peak rows but not the note's own row.
+    f.roll.marqueeSelect (f.xAt (1.8), f.yAt (67), f.xAt (2.2), f.yAt (65), false);
+    EXPECT_EQ (f.roll.selectedNoteIds, (std::set<int> { curved }));
+    // Only the outer 2 px of the plain note's right edge.
+    f.roll.marqueeSelect (f.xAt (2.0) - 1.0f, f.yAt (50), f.xAt (2.5), f.yAt (50), false);
+    EXPECT_TRUE (f.roll.selectedNoteIds.empty());
+    f.roll.marqueeSelect (f.xAt (2.0) - 4.0f, f.yAt (50), f.xAt (2.5), f.yAt (50), false);
+    EXPECT_EQ (f.roll.selectedNoteIds, (std::set<int> { plain }));
+}
+
+TEST (SelectTool, AGroupMoveIsOneStoreChangePerStepAndOneUndo)
+{
+    SelectFixture f;
+    const int a = f.addNote (60, 1.0, 1.0);
+    const int b = f.addNote (64, 2.0, 1.0);
+    f.roll.selectedNoteIds = { a, b };
+    const auto depth = f.store.getUndoDepth();
+    f.press (f.xAt (1.5), f.yAt (60));
+    EXPECT_TRUE (f.roll.groupMoveActive);
+    const auto before = f.store.getChangeCounter();
+    f.drag (f.xAt (2.5), f.yAt (62));
+    EXPECT_EQ (f.store.getChangeCounter(), before + 1);
+    f.release (f.xAt (2.5), f.yAt (62));
+    EXPECT_EQ (f.stored (a).nn, 62);
+    EXPECT_DOUBLE_EQ (f.stored (a).start, 2.0);
+    EXPECT_EQ (f.stored (b).nn, 66);
+    EXPECT_DOUBLE_EQ (f.stored (b).start, 3.0);
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+    f.store.undo();
+    EXPECT_DOUBLE_EQ (f.stored (a).start, 1.0);
+    EXPECT_EQ (f.stored (b).nn, 64);
+}
+
+TEST (SelectTool, AShiftDragCopiesFromFivePixelsAndTheSourcesStay)
+{
+    SelectFixture f;
+    const int a = f.addNote (60, 1.0, 1.0);
+    const int b = f.addNote (64, 2.0, 1.0);
+    f.roll.selectedNoteIds = { a, b };
+    f.press (f.xAt (1.5), f.yAt (60), shift);
+    f.drag (f.xAt (1.5) + 3.0f, f.yAt (60), shift);
+    EXPECT_EQ (f.store.getNumNotes(), 2u);
+    f.drag (f.xAt (2.5), f.yAt (60), shift);
+    f.release (f.xAt (2.5), f.yAt (60));
+    ASSERT_EQ (f.store.getNumNotes(), 4u);
+    EXPECT_DOUBLE_EQ (f.stored (a).start, 1.0);
+    EXPECT_DOUBLE_EQ (f.stored (b).start, 2.0);
+    EXPECT_EQ (f.roll.selectedNoteIds.count (a), 0u);
+    for (const int id : f.roll.selectedNoteIds)
+        EXPECT_GE (f.stored (id).start, 2.0) << "the copies moved";
+}
+
+TEST (SelectTool, BoxHandlesStretchTimeAndPitch)
+{
+    SelectFixture f;
+    const int id = f.addNote (60, 1.0, 1.0);
+    f.store.setPitchCurve (id, { { 0.0, 0.0 }, { 1.0, 3.0 } });
+    f.roll.syncFromStore();
+    f.roll.selectedNoteIds = { id };
+    const auto box = f.roll.getSelectedNotesBounds();
+    EXPECT_DOUBLE_EQ (box.maxPitch, 63.0);
+    const float r = f.roll.getRowHeight();
+    const auto rowY = [&] (double pitch) { return static_cast<float> (f.roll.gridTop) + r * (127.0f - static_cast<float> (pitch) - f.roll.scrollY); };
+    const float midX = (f.xAt (1.0) + f.xAt (2.0)) * 0.5f;
+    const float top = rowY (63.0) + 0.15f * r;
+    ASSERT_EQ (f.roll.hitTestNoteSelectionHandle (midX, top), 1);
+
+    f.press (midX, top);
+    f.drag (midX, rowY (66.0)); // the box's top goes to pitch 66: twice the height
+    f.release (midX, rowY (66.0));
+    EXPECT_NEAR (f.stored (id).PP.back().value, 6.0, 1e-4) << "the curve doubled";
+    EXPECT_EQ (f.stored (id).nn, 60);
+
+    // The right handle dragged past the left edge stops at a quarter beat.
+    const auto now = f.roll.getSelectedNotesBounds();
+    const float midY = (rowY (now.maxPitch) + 0.15f * r + rowY (now.minPitch) + 0.85f * r) * 0.5f;
+    ASSERT_EQ (f.roll.hitTestNoteSelectionHandle (f.xAt (2.0), midY), 3);
+    f.press (f.xAt (2.0), midY);
+    f.drag (f.xAt (0.0), midY);
+    f.release (f.xAt (0.0), midY);
+    EXPECT_DOUBLE_EQ (f.stored (id).len, 0.25);
+    EXPECT_DOUBLE_EQ (f.stored (id).start, 1.0);
+}
+
+TEST (SelectTool, ThePencilsCtrlBandArmsTheBoxAndAPressOnTheSelectionMovesIt)
+{
+    PointerFixture f;
+    const int a = f.addNote (60, 1.0, 1.0);
+    const int b = f.addNote (62, 2.0, 1.0);
+    f.press (f.xAt (0.5), f.yAt (63), ctrl);
+    f.drag (f.xAt (3.5), f.yAt (59), ctrl);
+    f.release (f.xAt (3.5), f.yAt (59), ctrl);
+    EXPECT_EQ (f.store.getNumNotes(), 2u) << "the band adds no note";
+    EXPECT_EQ (f.roll.selectedNoteIds, (std::set<int> { a, b }));
+    EXPECT_TRUE (f.roll.selectAllActive);
+    f.press (f.xAt (1.5), f.yAt (60));
+    f.drag (f.xAt (2.5), f.yAt (60));
+    f.release (f.xAt (2.5), f.yAt (60));
+    EXPECT_DOUBLE_EQ (f.stored (a).start, 2.0);
+    EXPECT_DOUBLE_EQ (f.stored (b).start, 3.0);
+}
+
+TEST (CutTool, ALineSplitsEachNoteWhereItCrossesIt)
+{
+    PointerFixture f;
+    f.roll.selectTool (RollTool::cut);
+    f.addNote (60, 1.0, 2.0);
+    f.addNote (61, 1.0, 2.0);
+    f.addNote (62, 1.0, 2.0);
+    const auto depth = f.store.getUndoDepth();
+    // A diagonal, unsnapped: each note is cut at the middle of its own crossing.
+    f.press (f.xAt (1.5), f.yAt (63), alt);
+    f.drag (f.xAt (2.5), f.yAt (59), alt);
+    f.release (f.xAt (2.5), f.yAt (59), alt);
+    EXPECT_EQ (f.store.getNumNotes(), 6u);
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+    std::set<double> cutBeats;
+    for (const auto& n : f.store.getNotes())
+        if (n.start > 1.0)
+            cutBeats.insert (n.start);
+    EXPECT_EQ (cutBeats.size(), 3u) << "three different cut beats";
+    f.store.undo();
+    EXPECT_EQ (f.store.getNumNotes(), 3u);
+}
+
+TEST (CutTool, ShortLinesAndCutsNearTheEndsChangeNothing)
+{
+    PointerFixture f;
+    f.roll.selectTool (RollTool::cut);
+    f.addNote (60, 1.0, 2.0);
+    const auto depth = f.store.getUndoDepth();
+    f.press (f.xAt (2.0), f.yAt (60) - 2.0f, alt);
+    f.drag (f.xAt (2.0), f.yAt (60) + 2.0f, alt);
+    f.release (f.xAt (2.0), f.yAt (60) + 2.0f, alt);
+    EXPECT_EQ (f.store.getNumNotes(), 1u) << "4 px is too short";
+    EXPECT_EQ (f.store.getUndoDepth(), depth);
+    f.roll.sliceNotes (f.xAt (1.04), f.yAt (61), f.xAt (1.04), f.yAt (59));
+    EXPECT_EQ (f.store.getNumNotes(), 1u) << "0.04 beat after the start";
+    f.roll.sliceNotes (f.xAt (2.0), f.yAt (62), f.xAt (2.0), f.yAt (62) + 5.0f);
+    EXPECT_EQ (f.store.getNumNotes(), 1u) << "a line that misses the row";
+}
+
+TEST (CutTool, ACurvedNoteIsCutWhereTheLineCrossesItsCurveAndItsRowFollows)
+{
+    PointerFixture f;
+    const int id = f.addNote (60, 1.0, 2.0);
+    f.store.setPitchCurve (id, { { 0.0, 0.0 }, { 0.5, 2.0 }, { 1.0, 2.0 } });
+    f.roll.syncFromStore();
+    // A vertical line at 75 % through the curve two rows up, not through the note's row.
+    f.roll.sliceNotes (f.xAt (2.5), f.yAt (63), f.xAt (2.5), f.yAt (61));
+    ASSERT_EQ (f.store.getNumNotes(), 2u);
+    const auto pieces = f.store.getNotes();
+    const auto& second = pieces[0].start > pieces[1].start ? pieces[0] : pieces[1];
+    EXPECT_NEAR (second.start, 2.5, 0.02);
+    EXPECT_EQ (second.nn, 62) << "the second piece's row follows the curve";
+    EXPECT_NEAR (second.PP.front().value, 0.0, 1e-9);
+}
