@@ -90,6 +90,10 @@ TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAnd
 {
     if (! xServerReady)
         GTEST_SKIP() << "needs an X display";
+    // Real pointer drags need a display no other test's windows share; CTest runs this test
+    // again on a private display of its own (see tests/CMakeLists.txt).
+    if (juce::SystemStats::getEnvironmentVariable ("VELTRANCIO_PRIVATE_DISPLAY", {}) != "1")
+        GTEST_SKIP() << "runs on a display of its own";
     FakePointer pointer;
     if (! pointer.ready())
         GTEST_SKIP() << "needs the X test extension";
