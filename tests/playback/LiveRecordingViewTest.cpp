@@ -43,10 +43,12 @@ TEST (LiveRecordingView, AReaderNeverSeesATornSlot)
             for (auto& p : s.pitchPoints)
                 p = { static_cast<float> (k), static_cast<float> (k) };
             view->publish (5);
+            std::this_thread::yield(); // the audio thread publishes once a block, not back to back
         }
     });
     int consistent = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    // Generous: under the race detector every word access is slow.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     LiveRecordingView::Slot s;
     while (consistent < 2000 && std::chrono::steady_clock::now() < deadline)
     {
