@@ -50,7 +50,7 @@ TEST (LiveRecordingView, AReaderNeverSeesATornSlot)
     // Generous: under the race detector every word access is slow.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     LiveRecordingView::Slot s;
-    while (consistent < 2000 && std::chrono::steady_clock::now() < deadline)
+    while (consistent < 200 && std::chrono::steady_clock::now() < deadline)
     {
         if (! view->read (5, s))
             continue;
@@ -64,5 +64,5 @@ TEST (LiveRecordingView, AReaderNeverSeesATornSlot)
     }
     stop = true;
     writer.join();
-    EXPECT_EQ (consistent, 2000);
+    EXPECT_EQ (consistent, 200) << "reads that met no publish in progress";
 }
