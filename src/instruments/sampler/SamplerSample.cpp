@@ -20,8 +20,11 @@ SamplerRegion sanitiseRegion (SamplerRegion r, std::int32_t length) noexcept
 std::unique_ptr<SamplerSample> SamplerSample::fromReader (juce::AudioFormatReader& reader, const juce::String& name,
                                                            std::int64_t maxFrames)
 {
+    // A header may claim any channel count (billions, read as a negative int): such a file is
+    // refused rather than sized from it.
+    constexpr unsigned int maxFileChannels = 256;
     if (! (reader.sampleRate > 0.0) || ! std::isfinite (reader.sampleRate) || reader.lengthInSamples < 0
-        || reader.numChannels == 0)
+        || reader.numChannels == 0 || reader.numChannels > maxFileChannels)
         return nullptr;
 
     auto sample = std::make_unique<SamplerSample>();

@@ -1,5 +1,6 @@
 #include "SamplerTestSupport.h"
 #include "instruments/sampler/RootNoteDetection.h"
+#include "platform/AudioFileReaders.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
@@ -206,4 +207,18 @@ TEST (SamplerLoading, NearestZeroCrossing)
     EXPECT_EQ (flat->findNearestZeroCrossing (500), 500);
     const auto tiny = makeSample ({ std::vector<float> (1, 0.3f) }, 44100, 60);
     EXPECT_EQ (tiny->findNearestZeroCrossing (0), 0);
+}
+
+// A WAV header claiming 4,294,966,012 channels (a negative number as an int) once sized the
+// sample buffer from it; the file is refused instead.
+TEST (SamplerLoading, AHeaderWithAnAbsurdChannelCountIsRefused)
+{
+    // The case the fuzzer found, byte for byte.
+    const char* found = "UklGRjgBAABXQVZFZm10INj///8BAPz6QB8AAMBdAAADAAgAFgAIAAAAAAABAAAAADQQAIAAAKoAOJtxZmFjdAQAAABQAAAAZGGDWlpae3x7ioqKbGxseXl5jo6OoqOQj4581VlB9oAkfQx8fJSTlJCRkImIiZ+fn4yNjYGBgIiIiKioqJiYmJKTknR0daempg==";
+    juce::MemoryOutputStream decoded;
+    ASSERT_TRUE (juce::Base64::convertFromBase64 (decoded, found));
+    auto reader = vt::platform::createAudioReader (decoded.getData(), decoded.getDataSize());
+    ASSERT_NE (reader, nullptr);
+    EXPECT_GT (reader->numChannels, 256u) << "the reader reports the header's count";
+    EXPECT_EQ (SamplerSample::fromReader (*reader, "found", 1 << 18), nullptr);
 }
