@@ -498,6 +498,8 @@ public:
     void cancelPitchLfo();
     /** After a point of the dialog's note moved: its anchors follow and the dialog previews again. */
     void followLfoDialogAnchors (int noteId, int pointIndex);
+    /** A point of the dialog's note outside its range moved: the dialog's copies take it. */
+    void keepOutsideEdit (int shownIndex, int shownCount);
     /** After handles of the dialog's note changed: the dialog's copies take the new shapes. */
     void followLfoDialogShape (int noteId);
     /** Hands the dialog a base curve over lfoBasePoints and the anchors' times and values. */

@@ -208,7 +208,10 @@ void PianoRollEditor::followLfoDialogAnchors (int noteId, int pointIndex)
         last = pointIndex == L + count - size;
         const bool nearStart = F <= pointIndex && pointIndex < F + 3;
         if (! nearStart && ! last)
+        {
+            keepOutsideEdit (pointIndex, count);
             return;
+        }
         updateFirst = nearStart;
     }
     const auto update = [&] (int k) {
@@ -224,6 +227,28 @@ void PianoRollEditor::followLfoDialogAnchors (int noteId, int pointIndex)
     if (last)
         update (L);
     refreshLfoDialogBase();
+}
+
+void PianoRollEditor::keepOutsideEdit (int shownIndex, int shownCount)
+{
+    // A point outside the dialog's range moved: the originals take it, so neither the next
+    // preview nor Apply or Cancel puts the old point back.
+    const auto* n = findRollNote (lfoNoteId);
+    const int size = static_cast<int> (lfoOriginalPoints.size());
+    if (n == nullptr || shownIndex < 0 || shownIndex >= static_cast<int> (n->PP.size()))
+        return;
+    const int k = shownIndex < lfoFirstPointIndex ? shownIndex : shownIndex - (shownCount - size);
+    if (k <= lfoLastPointIndex && k >= lfoFirstPointIndex)
+        return;
+    if (k < 0 || k >= size)
+        return;
+    const auto& q = n->PP[static_cast<size_t> (shownIndex)];
+    for (auto* list : { &lfoBasePoints, &lfoOriginalPoints })
+        if (k < static_cast<int> (list->size()))
+        {
+            (*list)[static_cast<size_t> (k)].t = q.t;
+            (*list)[static_cast<size_t> (k)].value = q.value;
+        }
 }
 
 void PianoRollEditor::followLfoDialogShape (int noteId)
@@ -251,12 +276,12 @@ void PianoRollEditor::followLfoDialogShape (int noteId)
             const auto& q = n->PP[static_cast<size_t> (shown)];
             auto& p = (*list)[static_cast<size_t> (k)];
             // The anchors' handles facing the range are the preview's, not the user's.
-            if (k != lfoLastPointIndex || k == lfoFirstPointIndex)
+            if (k != lfoLastPointIndex)
             {
                 p.hix = q.hix;
                 p.hiy = q.hiy;
             }
-            if (k != lfoFirstPointIndex || k == lfoLastPointIndex)
+            if (k != lfoFirstPointIndex)
             {
                 p.hox = q.hox;
                 p.hoy = q.hoy;
@@ -278,5 +303,10 @@ void PianoRollEditor::refreshLfoDialogBase()
         return k >= 0 && k < static_cast<int> (lfoBasePoints.size()) ? lfoBasePoints[static_cast<size_t> (k)] : PitchPoint {};
     };
     const auto a = at (lfoFirstPointIndex), b = at (lfoLastPointIndex);
+    // Apply stores the segment where its anchors are now, not where they were at launch.
+    lfoT0 = a.t;
+    lfoP0 = a.value;
+    lfoT1 = b.t;
+    lfoP1 = b.value;
     lfoDialog->setEndpoints (a.t, a.value, b.t, b.value);
 }

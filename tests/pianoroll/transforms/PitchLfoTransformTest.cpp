@@ -129,3 +129,20 @@ TEST (PitchLfoTransform, DraggingTheLastAnchorMovesTheDialogsRange)
     f.roll.lfoDialog->onCancel();
     EXPECT_NEAR (f.stored (id).PP.at (2).value, 2.0, 1e-9) << "the drag itself stays after Cancel";
 }
+
+TEST (PitchLfoTransform, APointMovedOutsideTheRangeSurvivesCancel)
+{
+    CurveFixture f;
+    const int id = f.curvedNote (60, 0.0, 4.0, { { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.5, 0.0 }, { 0.75, 0.0 }, { 1.0, 0.0 } });
+    f.roll.showPitchLfoDialog (id, 1, 2);
+    ASSERT_NE (f.roll.lfoDialog, nullptr);
+    const int shownCount = static_cast<int> (f.stored (id).PP.size());
+    const int shownIndex = 3 + shownCount - 5; // the point at t 0.75, after the previewed range
+    const auto at = f.pointAt (id, shownIndex);
+    f.press (at.x, at.y);
+    f.drag (at.x, at.y - 3.0f * f.roll.getRowHeight());
+    f.release (at.x, at.y - 3.0f * f.roll.getRowHeight());
+    EXPECT_NEAR (f.roll.lfoOriginalPoints.at (3).value, 3.0, 1e-9);
+    f.roll.lfoDialog->onCancel();
+    EXPECT_NEAR (f.stored (id).PP.at (3).value, 3.0, 1e-9) << "Cancel restores the range, not the whole curve as it was";
+}
