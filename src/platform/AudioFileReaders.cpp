@@ -1,4 +1,5 @@
 #include "platform/AudioFileReaders.h"
+#include "platform/AudioFileChunks.h"
 
 namespace vt::platform
 {
@@ -20,6 +21,8 @@ std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File
 {
     if (! file.existsAsFile())
         return nullptr;
+    if (juce::FileInputStream check (file); ! check.openedOk() || ! audioChunksArePlausible (check))
+        return nullptr;
     if (auto* reader = formats().createReaderFor (file))
         return std::unique_ptr<juce::AudioFormatReader> (reader);
     if (auto stream = file.createInputStream())
@@ -32,6 +35,8 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, si
     if (data == nullptr || size == 0)
         return nullptr;
     auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
+    if (! audioChunksArePlausible (*stream))
+        return nullptr;
     return std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream)));
 }
 } // namespace vt::platform

@@ -7,10 +7,11 @@ namespace vt::platform
 {
 /** A reader for the file with the framework's basic formats (WAV, AIFF, FLAC, Ogg Vorbis),
     chosen by the file's extension first and, when that finds none, by its content, so a
-    file with a wrong or missing extension still opens. Null for a missing file, a folder
-    or content no format reads. */
+    file with a wrong or missing extension still opens. Null for a missing file, a folder,
+    a WAV or AIFF whose chunk list is damaged, or content no format reads. */
 std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File& file);
 
-/** A reader for audio held in memory (tests, fuzzing): by content only. */
+/** A reader for audio held in memory (tests, fuzzing): by content only, with the same check
+    of the chunk list. */
 std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, size_t size);
 } // namespace vt::platform

@@ -213,12 +213,26 @@ TEST (SamplerLoading, NearestZeroCrossing)
 // sample buffer from it; the file is refused instead.
 TEST (SamplerLoading, AHeaderWithAnAbsurdChannelCountIsRefused)
 {
-    // The case the fuzzer found, byte for byte.
+    struct AbsurdReader final : juce::AudioFormatReader
+    {
+        AbsurdReader() : juce::AudioFormatReader (nullptr, "absurd")
+        {
+            sampleRate = 8000.0;
+            numChannels = 4294966012u;
+            lengthInSamples = 64;
+        }
+        bool readSamples (int* const*, int, int, juce::int64, int) override { return true; }
+    };
+    AbsurdReader reader;
+    EXPECT_EQ (SamplerSample::fromReader (reader, "absurd", 1 << 18), nullptr);
+
+    // The file the fuzzer found, byte for byte: refused at one layer or the other.
     const char* found = "UklGRjgBAABXQVZFZm10INj///8BAPz6QB8AAMBdAAADAAgAFgAIAAAAAAABAAAAADQQAIAAAKoAOJtxZmFjdAQAAABQAAAAZGGDWlpae3x7ioqKbGxseXl5jo6OoqOQj4581VlB9oAkfQx8fJSTlJCRkImIiZ+fn4yNjYGBgIiIiKioqJiYmJKTknR0daempg==";
     juce::MemoryOutputStream decoded;
     ASSERT_TRUE (juce::Base64::convertFromBase64 (decoded, found));
-    auto reader = vt::platform::createAudioReader (decoded.getData(), decoded.getDataSize());
-    ASSERT_NE (reader, nullptr);
-    EXPECT_GT (reader->numChannels, 256u) << "the reader reports the header's count";
-    EXPECT_EQ (SamplerSample::fromReader (*reader, "found", 1 << 18), nullptr);
+    auto fileReader = vt::platform::createAudioReader (decoded.getData(), decoded.getDataSize());
+    if (fileReader != nullptr)
+    {
+        EXPECT_EQ (SamplerSample::fromReader (*fileReader, "found", 1 << 18), nullptr);
+    }
 }
