@@ -2,6 +2,7 @@
 #include "instruments/sampler/RootNoteDetection.h"
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 SamplerRegion sanitiseRegion (SamplerRegion r, std::int32_t length) noexcept
 {
@@ -49,6 +50,14 @@ std::unique_ptr<SamplerSample> SamplerSample::fromReader (juce::AudioFormatReade
         if (! reader.read (destinations, channels, done, n))
             break;
     }
+
+    // A damaged or hostile float file can hold NaN, infinities or values far past full scale;
+    // played, they would poison the host's mix. Silence the first and bound the rest well
+    // above anything a real recording holds.
+    constexpr float loudest = 8.0f;
+    for (int c = 0; c < channels; ++c)
+        for (auto& v : std::span<float> (sample->data.getWritePointer (c), static_cast<size_t> (frames)))
+            v = std::isfinite (v) ? std::clamp (v, -loudest, loudest) : 0.0f;
 
     SamplerRegion region;
     region.loopEnd = sample->length;

@@ -236,3 +236,35 @@ TEST (SamplerLoading, AHeaderWithAnAbsurdChannelCountIsRefused)
         EXPECT_EQ (SamplerSample::fromReader (*fileReader, "found", 1 << 18), nullptr);
     }
 }
+
+// A float file with NaN, infinities or absurd values once played them into the host's mix.
+TEST (SamplerLoading, NonFiniteAndAbsurdFloatSamplesAreSilencedOrBounded)
+{
+    const std::vector<float> stored { 0.25f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity(), 1.0e30f, -1.0e30f, 1.5f, -0.75f };
+    juce::MemoryOutputStream out;
+    const auto frames = (juce::uint32) stored.size();
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + frames * 4));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (3); // IEEE float
+    out.writeShort (1);
+    out.writeInt (44100);
+    out.writeInt (44100 * 4);
+    out.writeShort (4);
+    out.writeShort (32);
+    out.write ("data", 4);
+    out.writeInt ((int) (frames * 4));
+    for (const float v : stored)
+        out.writeFloat (v);
+
+    auto reader = vt::platform::createAudioReader (out.getData(), out.getDataSize());
+    ASSERT_NE (reader, nullptr);
+    const auto sample = SamplerSample::fromReader (*reader, "damaged", 1 << 18);
+    ASSERT_NE (sample, nullptr);
+    ASSERT_EQ (sample->length, (int) stored.size());
+    const std::vector<float> expected { 0.25f, 0.0f, 0.0f, 0.0f, 8.0f, -8.0f, 1.5f, -0.75f };
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ (sample->data.getSample (0, (int) i), expected[i]) << "frame " << i;
+}
