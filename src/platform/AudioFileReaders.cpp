@@ -1,5 +1,7 @@
 #include "platform/AudioFileReaders.h"
 #include "platform/AudioFileChunks.h"
+#include <algorithm>
+#include <cmath>
 
 namespace vt::platform
 {
@@ -38,5 +40,11 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, si
     if (! audioChunksArePlausible (*stream))
         return nullptr;
     return std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream)));
+}
+
+void boundDecodedSamples (float* samples, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = std::isfinite (samples[i]) ? std::clamp (samples[i], -loudestDecodedSample, loudestDecodedSample) : 0.0f;
 }
 } // namespace vt::platform

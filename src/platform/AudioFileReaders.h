@@ -14,4 +14,12 @@ std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File
 /** A reader for audio held in memory (tests, fuzzing): by content only, with the same check
     of the chunk list. */
 std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, size_t size);
+
+/** The loudest decoded sample kept: past full scale, as hot float files are, but far below
+    anything that could blow up a filter or a host's mix. */
+inline constexpr float loudestDecodedSample = 8.0f;
+
+/** Makes decoded float audio safe to play: NaN and infinities (a damaged or hostile float
+    file) become silence, and values past `loudestDecodedSample` are held there. */
+void boundDecodedSamples (float* samples, size_t count) noexcept;
 } // namespace vt::platform

@@ -1,8 +1,8 @@
 #include "instruments/sampler/SamplerSample.h"
 #include "instruments/sampler/RootNoteDetection.h"
+#include "platform/AudioFileReaders.h"
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 SamplerRegion sanitiseRegion (SamplerRegion r, std::int32_t length) noexcept
 {
@@ -51,13 +51,9 @@ std::unique_ptr<SamplerSample> SamplerSample::fromReader (juce::AudioFormatReade
             break;
     }
 
-    // A damaged or hostile float file can hold NaN, infinities or values far past full scale;
-    // played, they would poison the host's mix. Silence the first and bound the rest well
-    // above anything a real recording holds.
-    constexpr float loudest = 8.0f;
+    // A damaged float file can hold NaN or absurd values; played, they would poison the mix.
     for (int c = 0; c < channels; ++c)
-        for (auto& v : std::span<float> (sample->data.getWritePointer (c), static_cast<size_t> (frames)))
-            v = std::isfinite (v) ? std::clamp (v, -loudest, loudest) : 0.0f;
+        vt::platform::boundDecodedSamples (sample->data.getWritePointer (c), static_cast<size_t> (frames));
 
     SamplerRegion region;
     region.loopEnd = sample->length;

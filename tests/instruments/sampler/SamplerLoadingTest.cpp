@@ -1,6 +1,7 @@
 #include "SamplerTestSupport.h"
 #include "instruments/sampler/RootNoteDetection.h"
 #include "platform/AudioFileReaders.h"
+#include "support/FloatWavBytes.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
@@ -240,31 +241,13 @@ TEST (SamplerLoading, AHeaderWithAnAbsurdChannelCountIsRefused)
 // A float file with NaN, infinities or absurd values once played them into the host's mix.
 TEST (SamplerLoading, NonFiniteAndAbsurdFloatSamplesAreSilencedOrBounded)
 {
-    const std::vector<float> stored { 0.25f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                      -std::numeric_limits<float>::infinity(), 1.0e30f, -1.0e30f, 1.5f, -0.75f };
-    juce::MemoryOutputStream out;
-    const auto frames = (juce::uint32) stored.size();
-    out.write ("RIFF", 4);
-    out.writeInt ((int) (36 + frames * 4));
-    out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (3); // IEEE float
-    out.writeShort (1);
-    out.writeInt (44100);
-    out.writeInt (44100 * 4);
-    out.writeShort (4);
-    out.writeShort (32);
-    out.write ("data", 4);
-    out.writeInt ((int) (frames * 4));
-    for (const float v : stored)
-        out.writeFloat (v);
-
-    auto reader = vt::platform::createAudioReader (out.getData(), out.getDataSize());
+    const vt::test::DamagedFloatSamples damaged;
+    const auto bytes = vt::test::floatWavBytes (damaged.stored);
+    auto reader = vt::platform::createAudioReader (bytes.getData(), bytes.getSize());
     ASSERT_NE (reader, nullptr);
     const auto sample = SamplerSample::fromReader (*reader, "damaged", 1 << 18);
     ASSERT_NE (sample, nullptr);
-    ASSERT_EQ (sample->length, (int) stored.size());
-    const std::vector<float> expected { 0.25f, 0.0f, 0.0f, 0.0f, 8.0f, -8.0f, 1.5f, -0.75f };
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_FLOAT_EQ (sample->data.getSample (0, (int) i), expected[i]) << "frame " << i;
+    ASSERT_EQ (sample->length, (int) damaged.stored.size());
+    for (size_t i = 0; i < damaged.played.size(); ++i)
+        EXPECT_FLOAT_EQ (sample->data.getSample (0, (int) i), damaged.played[i]) << "frame " << i;
 }
