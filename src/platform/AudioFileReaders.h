@@ -8,7 +8,8 @@ namespace vt::platform
 /** A reader for the file with the framework's basic formats (WAV, AIFF, FLAC, Ogg Vorbis),
     chosen by the file's extension first and, when that finds none, by its content, so a
     file with a wrong or missing extension still opens. Null for a missing file, a folder,
-    a WAV or AIFF whose chunk list is damaged, or content no format reads. */
+    a WAV or AIFF whose chunk list is damaged, a header no reader can walk (no sample rate,
+    more than 256 channels, a bit depth past 64) or content no format reads. */
 std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File& file);
 
 /** A reader for audio held in memory (tests, fuzzing): by content only, with the same check

@@ -112,3 +112,36 @@ TEST (AudioFileChunks, TheCheckLeavesTheStreamWhereItWasAndFilesOnDiskAreChecked
     EXPECT_EQ (reader->lengthInSamples, 400);
     file.deleteFile();
 }
+
+/** A bare AIFF as a minimal writer lays it out: a common chunk and 16 frames of silence. */
+juce::MemoryBlock bareAiff (std::uint16_t channels, std::uint16_t bits)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 26 + 16 + 32);
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian (16);
+    out.writeShortBigEndian ((short) bits);
+    const std::uint8_t rate44100[10] { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    out.write (rate44100, 10);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (8 + 32);
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    for (int i = 0; i < 32; ++i)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// The framework's readers walk frames through a fixed buffer: a header whose frame is wider
+// than that buffer (a bit depth of 35,217, say) made the first read loop for ever.
+TEST (AudioFileChunks, HeadersNoReaderCanWalkAreRefused)
+{
+    EXPECT_TRUE (opens (bareAiff (1, 16)));
+    EXPECT_TRUE (opens (bareAiff (2, 24)));
+    EXPECT_FALSE (opens (bareAiff (197, 35217)));
+    EXPECT_FALSE (opens (bareAiff (1, 0)));
+    EXPECT_FALSE (opens (bareAiff (300, 16)));
+}
