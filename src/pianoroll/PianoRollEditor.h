@@ -318,6 +318,8 @@ public:
     /** The reference pitch class of the tuning labels: the active note's, else the lowest selected. */
     int tuningReferencePitchClass() const;
     void paintExpressionPanel (juce::Graphics&);
+    /** The bottom-centre playback panel (view/PlaybackPanelPainter.cpp); sets playbackPanelDrawn. */
+    void paintPlaybackPanel (juce::Graphics&);
     void paintSnapStatus (juce::Graphics&);
     void paintImageOverlayPanel (juce::Graphics&);
     void paintCornerButtons (juce::Graphics&);

@@ -131,7 +131,7 @@ bool PianoRollEditor::pressPlaybackPanel (const PointerEvent& e)
     const juce::Point<int> p (static_cast<int> (e.position.x), static_cast<int> (e.position.y));
     if (! panel.contains (p))
         return false;
-    if (p.y < panel.getY() + 24)
+    if (vt::roll::playbackPanelHeader (panel).contains (p))
     {
         playbackPanelExpanded = ! playbackPanelExpanded;
         repaint();
