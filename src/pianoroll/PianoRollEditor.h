@@ -398,6 +398,8 @@ public:
     // ======== Pointer input (tools/PointerDispatch.cpp) ========
 
     void mouseMove (const juce::MouseEvent&) override;
+    /** A status text names a control under the pointer; it goes when the pointer leaves. */
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -613,6 +615,11 @@ public:
     bool dragKeyboardPanOrGhost (const PointerEvent&);
     bool releaseKeyboardPanOrGhost();
     bool hoverCursor (const PointerEvent&);
+    /** Status text and cursor over the tool buttons and header controls; true when the
+        pointer is in the toolbar band (tools/ToolbarHover.cpp). */
+    bool hoverToolbar (const PointerEvent&);
+    /** The key label of tool button k's shortcut; empty without a key. */
+    juce::String toolButtonKeyLabel (int toolIndex) const;
     bool handleNavigatorClick (const PointerEvent&);
     bool handleNavigatorDrag (const PointerEvent&);
     bool releaseNavigator();
