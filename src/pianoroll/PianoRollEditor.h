@@ -745,6 +745,16 @@ private:
     // Toolbar, ruler, keyboard strip and navigator steps (tools/*Presses.cpp, tools/NavigatorInteraction.cpp).
     void showPopup (const juce::PopupMenu&, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done);
     void askCustomPitchDivision();
+    /** One line of text through the prompt seam (a framework alert window when unset); done runs only on OK. */
+    void promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,
+                        std::function<void (const juce::String&)> done);
+    /** The scale highlight, lock, predictor, root and scale as a popup at the scale button
+        (tools/ScaleAndRowMenus.cpp); used while no scale dialog hook is set. */
+    void openScaleHighlightSettings();
+    /** A keyboard row's name and automatic colour as a popup at the press; used while no
+        row dialog hook is set. */
+    void openRowSettings (int pitch, float x, float y);
+    void askRowName (int pitch, const juce::String& noteName);
     double rulerBeatAt (float x, bool altHeld) const;
     bool pressCueMarkers (float x, bool altHeld);
     void publishDialogCues();
