@@ -327,6 +327,8 @@ public:
     /** The reference pitch class of the tuning labels: the active note's, else the lowest selected. */
     int tuningReferencePitchClass() const;
     void paintExpressionPanel (juce::Graphics&);
+    /** The bottom-centre playback panel (view/PlaybackPanelPainter.cpp); sets playbackPanelDrawn. */
+    void paintPlaybackPanel (juce::Graphics&);
     void paintSnapStatus (juce::Graphics&);
     void paintImageOverlayPanel (juce::Graphics&);
     void paintCornerButtons (juce::Graphics&);
@@ -405,6 +407,8 @@ public:
     // ======== Pointer input (tools/PointerDispatch.cpp) ========
 
     void mouseMove (const juce::MouseEvent&) override;
+    /** A status text names a control under the pointer; it goes when the pointer leaves. */
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -647,6 +651,11 @@ public:
     bool dragKeyboardPanOrGhost (const PointerEvent&);
     bool releaseKeyboardPanOrGhost();
     bool hoverCursor (const PointerEvent&);
+    /** Status text and cursor over the tool buttons and header controls; true when the
+        pointer is in the toolbar band (tools/ToolbarHover.cpp). */
+    bool hoverToolbar (const PointerEvent&);
+    /** The key label of tool button k's shortcut; empty without a key. */
+    juce::String toolButtonKeyLabel (int toolIndex) const;
     bool handleNavigatorClick (const PointerEvent&);
     bool handleNavigatorDrag (const PointerEvent&);
     bool releaseNavigator();
@@ -772,6 +781,16 @@ private:
     // Toolbar, ruler, keyboard strip and navigator steps (tools/*Presses.cpp, tools/NavigatorInteraction.cpp).
     void showPopup (const juce::PopupMenu&, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done);
     void askCustomPitchDivision();
+    /** One line of text through the prompt seam (a framework alert window when unset); done runs only on OK. */
+    void promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,
+                        std::function<void (const juce::String&)> done);
+    /** The scale highlight, lock, predictor, root and scale as a popup at the scale button
+        (tools/ScaleAndRowMenus.cpp); used while no scale dialog hook is set. */
+    void openScaleHighlightSettings();
+    /** A keyboard row's name and automatic colour as a popup at the press; used while no
+        row dialog hook is set. */
+    void openRowSettings (int pitch, float x, float y);
+    void askRowName (int pitch, const juce::String& noteName);
     double rulerBeatAt (float x, bool altHeld) const;
     bool pressCueMarkers (float x, bool altHeld);
     void publishDialogCues();

@@ -253,6 +253,8 @@ void PianoRollEditor::onMove (const PointerEvent& e)
 {
     if (hoverCursor (e))
         return;
+    if (hoverToolbar (e))
+        return;
     if (currentTool == Tool::stamp && getGridBounds().contains (e.position))
     {
         stampMouseX = e.position.x;
