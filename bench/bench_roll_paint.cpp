@@ -93,6 +93,8 @@ void paintFrames (benchmark::State& state, float zoomX, bool scrolling = false)
         r.roll->paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
+    const auto tiles = r.roll->gridTiles.tilesPainted() + r.roll->noteLayerCache.tiles().tilesPainted();
+    state.counters["tilesPerFrame"] = benchmark::Counter (static_cast<double> (tiles), benchmark::Counter::kAvgIterations);
 }
 
 void BM_RollPaintDefaultZoom (benchmark::State& state) { paintFrames (state, 2.0f); }
