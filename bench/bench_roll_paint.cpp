@@ -1,12 +1,14 @@
-// One frame of the piano roll painted into a 1920 x 1080 image: 5,000 curved notes, the
-// playhead moving, at the default zoom and at the widest zoom (notes thousands of pixels
-// wide). Target: at most 8 ms per frame on one core. The scrolling cases move the view on
-// every frame, so nothing that depends on the view can be reused between frames.
+// One frame of the piano roll painted into a 1920 x 1080 image: 5,000 curved notes (some
+// chopped, some with pitch LFOs), 4 CC lanes, the playhead moving, at the default zoom and
+// at the widest zoom (notes thousands of pixels wide). Target: at most 8 ms per frame on one
+// core. The scrolling cases move the view on every frame, as following the playhead does.
+#include "core/RollViewState.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -23,6 +25,28 @@ NoteData curvedNote (int i)
     n.PP = { PitchPoint (0.0, 0.0), PitchPoint (0.4, bend), PitchPoint (1.0, bend * 0.5) };
     n.PressP = { PitchPoint (0.0, 0.3), PitchPoint (0.2, 0.9), PitchPoint (1.0, 0.6) };
     n.SlideP = { PitchPoint (0.0, 0.5), PitchPoint (1.0, 0.4) };
+    if (i % 10 == 3)
+    {
+        // Chopped: before piece, four slices with gaps, after piece.
+        n.chopOn = true;
+        n.Chop.rs = 0.2;
+        n.Chop.re = 0.8;
+        n.Chop.CSlice = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+        n.Chop.gap = 0.2;
+    }
+    if (i % 10 == 6)
+    {
+        // A pitch LFO over the middle of the note: a sine of four cycles.
+        LfoSegment lfo;
+        lfo.t0 = 0.3;
+        lfo.t1 = 0.9;
+        for (int k = 0; k <= 32; ++k)
+        {
+            const double t = lfo.t0 + (lfo.t1 - lfo.t0) * k / 32.0;
+            lfo.GP.emplace_back (t, bend * 0.5 + 0.4 * std::sin (k * 3.14159265 / 4.0));
+        }
+        n.LFO.push_back (std::move (lfo));
+    }
     return n;
 }
 
@@ -35,7 +59,11 @@ struct Roll
             notes.push_back (curvedNote (i));
         processor.sketchStore.replaceNotes (notes);
         for (int lane = 0; lane < 4; ++lane)
-            processor.sketchStore.addLane (70 + lane, "Lane");
+        {
+            const int id = processor.sketchStore.addLane (70 + lane, "Lane " + juce::String (lane + 1));
+            for (int k = 0; k < 200; ++k)
+                processor.sketchStore.addLanePoint (id, k * 3.0, 0.5 + 0.4 * std::sin (k * 0.3 + lane));
+        }
         roll = std::make_unique<PianoRollEditor> (processor.sketchStore);
         roll->attachProcessor (processor);
         roll->helpOverlayOpen = false;
@@ -65,12 +93,14 @@ void paintFrames (benchmark::State& state, float zoomX, bool scrolling = false)
         r.roll->paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
+    const auto tiles = r.roll->gridTiles.tilesPainted() + r.roll->noteLayerCache.tiles().tilesPainted();
+    state.counters["tilesPerFrame"] = benchmark::Counter (static_cast<double> (tiles), benchmark::Counter::kAvgIterations);
 }
 
 void BM_RollPaintDefaultZoom (benchmark::State& state) { paintFrames (state, 2.0f); }
-void BM_RollPaintWidestZoom (benchmark::State& state) { paintFrames (state, 200.0f); }
+void BM_RollPaintWidestZoom (benchmark::State& state) { paintFrames (state, vt::rollview::maxZoomX); }
 void BM_RollPaintScrolling (benchmark::State& state) { paintFrames (state, 2.0f, true); }
-void BM_RollPaintScrollingWidestZoom (benchmark::State& state) { paintFrames (state, 200.0f, true); }
+void BM_RollPaintScrollingWidestZoom (benchmark::State& state) { paintFrames (state, vt::rollview::maxZoomX, true); }
 } // namespace
 
 BENCHMARK (BM_RollPaintDefaultZoom)->Unit (benchmark::kMillisecond);

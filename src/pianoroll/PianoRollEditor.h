@@ -281,6 +281,10 @@ public:
     void paintGridLayers (juce::Graphics&);
     /** Where the grid layer paints: right of the keyboard, below the grid's top. */
     juce::Rectangle<int> gridLayerArea() const noexcept;
+    /** The 3 px scale and predictor marks at the grid's left edge (over the grid tiles). */
+    void paintScaleStripes (juce::Graphics&);
+    /** scrollY rounded to the whole pixel the tiles are drawn at. */
+    float tiledScrollY() const noexcept;
     void paintLinkedInstanceNotes (juce::Graphics&);
     void paintSpectrogram (juce::Graphics&);
     void paintImageOverlay (juce::Graphics&);
@@ -296,6 +300,22 @@ public:
         handles (view/NotePainter*.cpp). Work is bounded by the note's visible part. */
     void paintNote (juce::Graphics&, const NoteData&, bool selected);
     void paintBezierHandles (juce::Graphics&, const NoteData&, bool selected);
+    /** A note's row name at its left end (kept inside the view for long notes). */
+    void paintNoteLabel (juce::Graphics&, const NoteData&);
+    /** How far above and below its curve a note's marks may reach, in pixels. */
+    float noteMarkMargin (float rowH, float widthFactor) const noexcept;
+    /** Every visible note's label, over the notes: labels follow the view's edge, so they
+        are not part of the note tiles. */
+    void paintNoteLabels (juce::Graphics&);
+    /** Draws `area` (the grid's part of the screen) from a tile cache, painting missing tiles
+        with `painter` at a view placed on each tile (view/TiledPainting.cpp). */
+    void paintTiled (juce::Graphics&, vt::roll::TiledLayerCache&, juce::Rectangle<int> area,
+                     const std::function<void (juce::Graphics&)>& painter);
+    /** True when this paint may bake the notes into the grid's tiles (nothing between the
+        two layers shows over the grid): one copy per frame instead of a copy and a blend. */
+    bool notesCanJoinGridTiles();
+    /** Per paint: the note layer's inputs compared with the last paint's, ranges computed once. */
+    void prepareNoteLayer();
     /** The cached part of the note layer: baselines, pitch-wheel overlays, notes, segment
         highlight, points, end knobs, LFO preview (view/NoteLayerPainter.cpp). */
     void paintNotesAndMarks (juce::Graphics&);

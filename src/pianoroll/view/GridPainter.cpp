@@ -52,28 +52,49 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         return direct();
     const auto& skin = SkinManager::getInstance().getCurrentSkin();
     const NoteData* active = scalePredictor ? findRollNote (activeNoteId) : nullptr;
-    std::vector<double> key {
-        (double) getWidth(), (double) getHeight(), (double) keyboardWidth, (double) gridTop, zoomX, zoomY, scrollX, scrollY,
+    notesInGridTiles = notesCanJoinGridTiles();
+    // Everything the tiles show besides the scroll.
+    gridTiles.setKey ({
+        (double) getWidth(), (double) getHeight(), (double) keyboardWidth, (double) gridTop, zoomX, zoomY,
         (double) timelineBeats, (double) timelineLengthThisPaint, getExprPanelTotalHeight(), (double) skin.bg, (double) skin.grid,
         (double) skin.accent, (double) flatBackground, (double) scaleHighlightOn, (double) scaleRoot, (double) scaleIndex,
         (double) pitchDivision, (double) scaleLock, (double) tuningSnapOn, (double) tuningIndex, (double) scalePredictor,
         active != nullptr ? (double) active->nn : -1.0, active != nullptr ? (double) active->customColours : 0.0,
-        active != nullptr ? (double) active->colA : 0.0, (double) gridVisible, (double) gridOpacity, (double) tripletGrid,
-        loopStartBar,
-    };
-    auto& cache = gridImageCache;
-    const auto use = cache.prepare (std::move (key), area);
-    if (use == vt::roll::ViewImageCache::Use::paintDirectly)
-        return direct();
-    if (use == vt::roll::ViewImageCache::Use::refill)
+        active != nullptr ? (double) active->colA : 0.0, (double) activeNoteId, (double) gridVisible, (double) gridOpacity,
+        (double) tripletGrid, loopStartBar, (double) notesInGridTiles,
+        notesInGridTiles ? (double) noteLayerCache.generation() : 0.0,
+    });
+    // The tiles cover the grid; below it (behind the expression panel) the rows are painted as they are.
+    const auto tiled = getGridBounds().getSmallestIntegerContainer().getIntersection (area);
     {
-        // The picture holds the background the grid is painted over, so it is opaque.
-        cache.image().clear (cache.image().getBounds(), currentBackgroundColour());
-        juce::Graphics picture (cache.image());
-        picture.setOrigin (-area.getPosition());
-        paintGridLayers (picture);
+        const juce::Graphics::ScopedSaveState save (g);
+        g.excludeClipRegion (tiled);
+        if (! g.getClipBounds().isEmpty())
+            direct();
     }
-    g.drawImageAt (cache.image(), area.getX(), area.getY());
+    paintTiled (g, gridTiles, tiled, [this] (juce::Graphics& tile) {
+        tile.setColour (currentBackgroundColour());
+        tile.fillRect (getGridBounds());
+        paintGridLayers (tile);
+        if (notesInGridTiles)
+        {
+            const juce::ScopedValueSetter<bool> apart (labelsApart, true);
+            paintNotesAndMarks (tile);
+        }
+    });
+    // The scale stripes mark the grid's left edge, wherever the view is.
+    const juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (tiled);
+    const juce::ScopedValueSetter<float> sy (scrollY, tiledScrollY());
+    paintScaleStripes (g);
+}
+
+float PianoRollEditor::tiledScrollY() const noexcept
+{
+    const double rowH = getRowHeight();
+    if (! (rowH > 0.0) || ! std::isfinite (rowH))
+        return scrollY;
+    return static_cast<float> (static_cast<double> (vt::roll::contentPixelOffset (scrollY, rowH)) / rowH);
 }
 
 juce::Rectangle<int> PianoRollEditor::gridLayerArea() const noexcept
@@ -87,22 +108,26 @@ void PianoRollEditor::paintGridLayers (juce::Graphics& g)
     const juce::Colour bg (skin.bg), gridColour (skin.grid), accent (skin.accent);
     const auto bounds = getGridBounds();
 
+    // The span painted: the grid (rows run on below it, behind the expression panel), or
+    // while a tile is painted, the tile.
     GridSpan s {};
-    s.left = static_cast<float> (keyboardWidth);
-    s.width = static_cast<float> (getWidth() - keyboardWidth);
-    s.top = static_cast<float> (gridTop);
+    s.left = bounds.getX();
+    s.width = bounds.getWidth();
+    s.top = bounds.getY();
     s.height = bounds.getHeight();
-    s.componentHeight = static_cast<float> (getHeight());
-    s.componentWidth = static_cast<float> (getWidth());
+    s.componentHeight = gridBoundsOverride ? bounds.getBottom() : static_cast<float> (getHeight());
+    s.componentWidth = bounds.getRight();
     s.rowHeight = getRowHeight();
-    s.firstBeat = std::floor (scrollX);
-    s.lastBeat = std::min (std::trunc (static_cast<double> (timelineBeats) / zoomX + scrollX) + 1.0,
+    s.firstBeat = std::floor (xToBeat (s.left));
+    s.lastBeat = std::min (std::trunc (xToBeat (s.componentWidth)) + 1.0,
                            static_cast<double> (layerCachesEnabled ? timelineLengthThisPaint : computeTimelineLength()));
     s.firstRow = std::max (0, static_cast<int> (scrollY));
-    s.rowEnd = static_cast<int> (128.0f / zoomY + scrollY);
+    s.rowEnd = static_cast<int> ((s.componentHeight - s.top) / s.rowHeight + scrollY);
     s.lastRow = std::min (s.rowEnd + 1, 127);
     if (! (s.rowHeight > 0.0f) || s.width <= 0.0f)
         return;
+    // Tiles leave the stripes at the grid's left edge to paintScaleStripes.
+    const bool stripes = ! gridBoundsOverride;
 
     const auto rowTop = [&] (int r) { return s.top + s.rowHeight * (static_cast<float> (r) - scrollY); };
     const auto rowVisible = [&] (int r) { return ! (rowTop (r) + s.rowHeight < s.top || rowTop (r) > s.componentHeight); };
@@ -142,8 +167,11 @@ void PianoRollEditor::paintGridLayers (juce::Graphics& g)
                 fillRow (r, juce::Colour (0xff0c1018));
                 continue;
             }
-            g.setColour (accent.withAlpha (static_cast<juce::uint8> (46)));
-            g.fillRect (s.left, rowTop (r), 3.0f, s.rowHeight);
+            if (stripes)
+            {
+                g.setColour (accent.withAlpha (static_cast<juce::uint8> (46)));
+                g.fillRect (s.left, rowTop (r), 3.0f, s.rowHeight);
+            }
             if (p % 12 == scaleRoot)
                 fillRow (r, accent.withAlpha (static_cast<juce::uint8> (20)));
         }
@@ -169,6 +197,8 @@ void PianoRollEditor::paintGridLayers (juce::Graphics& g)
                     continue;
                 const float f = intervalAffinity[static_cast<size_t> ((p % 12 - q + 12) % 12)];
                 fillRow (r, c.withAlpha (f * 0.15f));
+                if (! stripes)
+                    continue;
                 g.setColour (c.withAlpha (f * 0.5f));
                 g.fillRect (s.left, rowTop (r), 3.0f, s.rowHeight);
             }
@@ -258,6 +288,42 @@ void PianoRollEditor::paintGridLayers (juce::Graphics& g)
         {
             g.setColour (juce::Colour (0x50000000));
             g.fillRect (x0, s.top, x1 - x0, s.height);
+        }
+    }
+}
+
+void PianoRollEditor::paintScaleStripes (juce::Graphics& g)
+{
+    const bool predictor = scalePredictor && activeNoteId >= 0;
+    if (! scaleHighlightOn && ! predictor)
+        return;
+    const float rowH = getRowHeight();
+    if (! (rowH > 0.0f))
+        return;
+    const auto& skin = SkinManager::getInstance().getCurrentSkin();
+    const juce::Colour accent (skin.accent);
+    const auto left = static_cast<float> (keyboardWidth);
+    const auto top = static_cast<float> (gridTop), bottom = static_cast<float> (getHeight());
+    const NoteData* active = predictor ? findRollNote (activeNoteId) : nullptr;
+    const int lastRow = std::min (static_cast<int> ((bottom - top) / rowH + scrollY) + 1, 127);
+    for (int r = std::max (0, static_cast<int> (scrollY)); r <= lastRow; ++r)
+    {
+        const float y = top + rowH * (static_cast<float> (r) - scrollY);
+        if (y + rowH < top || y > bottom)
+            continue;
+        const int p = 127 - r;
+        const bool inScale = ! scaleHighlightOn || isPitchInScale (p);
+        if (scaleHighlightOn && inScale)
+        {
+            g.setColour (accent.withAlpha (static_cast<juce::uint8> (46)));
+            g.fillRect (left, y, 3.0f, rowH);
+        }
+        if (active != nullptr && active->nn >= 0 && inScale)
+        {
+            const juce::Colour c = active->customColours ? juce::Colour (active->colA) : accent;
+            const float f = intervalAffinity[static_cast<size_t> ((p % 12 - active->nn % 12 + 12) % 12)];
+            g.setColour (c.withAlpha (f * 0.5f));
+            g.fillRect (left, y, 3.0f, rowH);
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "core/model/NoteData.h"
+#include "pianoroll/view/TiledLayerCache.h"
 
-#include <juce_graphics/juce_graphics.h>
-
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,7 +10,8 @@
 namespace vt::roll
 {
 /** Everything the cached part of the note layer reads. The notes and sets are held by
-    reference; scalars collects the view, switches, gesture marks and skin colours. */
+    reference; scalars collects the zoom, size, switches, gesture marks and skin colours
+    (not the scroll: tiles do not depend on it). */
 struct NoteLayerInputs
 {
     const std::vector<NoteData>& notes;
@@ -20,43 +21,38 @@ struct NoteLayerInputs
     std::vector<double> scalars;
 };
 
-/** The notes, their curves and marks as last painted, with what they were painted from.
-    While playback runs and nothing else changes (the usual state of a 60 Hz repaint) the
-    layer is one image copy instead of thousands of path fills. A view that changes on
-    every frame (scrolling, zooming, a drag) is painted directly: the image is only made
-    once the inputs held still for one frame. */
+/** The notes, their curves and marks as tiles of the roll's content, with what they were
+    painted from. While playback runs, the view scrolls or nothing changes (the usual states
+    of a 60 Hz repaint) a frame copies tiles and paints only those scrolling into sight;
+    any change of the inputs drops every tile. */
 class NoteLayerCache
 {
 public:
-    enum class Use
+    /** Compares the inputs with those of the last call (remembering them) and drops the
+        tiles when they differ. Returns true when they did. */
+    bool update (const NoteLayerInputs&);
+    TiledLayerCache& tiles() noexcept { return tileCache; }
+    /** Counts the changes update() saw (tiles that hold notes elsewhere key on it). */
+    std::uint64_t generation() const noexcept { return changes; }
+    void invalidate() noexcept
     {
-        paintDirectly, ///< inputs changed since the last frame
-        refill,        ///< inputs held still: paint into image(), then draw it
-        reuse          ///< image() already shows these inputs
-    };
-
-    /** Compares the inputs with those of the last call and says how to paint this frame. */
-    Use prepare (const NoteLayerInputs&, juce::Rectangle<int> area);
-    juce::Image& image() noexcept { return layer; }
-    juce::Rectangle<int> area() const noexcept { return layerArea; }
-    /** After a refill: notes which parts of the image hold anything. */
-    void findPaintedParts();
-    /** Draws the painted parts of the image at the layer's place (empty parts cost nothing). */
-    void draw (juce::Graphics&) const;
-    void invalidate() noexcept { filled = false; notes.clear(); scalars.clear(); }
+        tileCache.invalidate();
+        notes.clear();
+        scalars.clear();
+        known = false;
+        ++changes;
+    }
 
 private:
     bool same (const NoteLayerInputs&) const;
-    void remember (const NoteLayerInputs&);
 
     std::vector<NoteData> notes;
     std::set<int> selectedNoteIds;
     std::set<std::pair<int, int>> selectedPoints;
     std::vector<PitchPoint> lfoPreviewPoints;
     std::vector<double> scalars;
-    juce::Image layer;
-    juce::Rectangle<int> layerArea;
-    std::vector<std::pair<juce::Point<int>, juce::Image>> paintedParts; ///< runs of non-empty tiles
-    bool filled = false;
+    TiledLayerCache tileCache { false };
+    bool known = false;
+    std::uint64_t changes = 0;
 };
 } // namespace vt::roll

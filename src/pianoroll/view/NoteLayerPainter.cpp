@@ -8,6 +8,7 @@
 #include "pianoroll/view/NoteMarks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -20,7 +21,7 @@ std::vector<double> noteLayerScalars (const PianoRollEditor& r)
     const auto& np = r.notePaint;
     std::vector<double> s {
         (double) r.getWidth(), (double) r.getHeight(), (double) r.keyboardWidth, (double) r.gridTop, r.zoomX, r.zoomY,
-        r.scrollX, r.scrollY, (double) r.timelineBeats, r.getExprPanelTotalHeight(),
+        (double) r.timelineBeats, r.getExprPanelTotalHeight(),
         (double) r.activeNoteId, (double) static_cast<int> (r.currentTool), (double) r.cleanView, (double) r.hidePoints,
         r.pitchPointSize, r.noteWidthFactor, (double) (r.draggingPitchPoint ? r.draggedPointIndex : -1), (double) r.endKnobHovered,
         (double) r.isResizingNote, (double) r.resizingNoteStart, (double) r.resizeNoteId, (double) r.isPlaying.load(),
@@ -38,15 +39,23 @@ std::vector<double> noteLayerScalars (const PianoRollEditor& r)
 }
 } // namespace
 
+void PianoRollEditor::prepareNoteLayer()
+{
+    if (processor != nullptr)
+        notePaint.pitchWheelOutput = processor->midiOutputMode.load() == 1;
+    // Computed once per paint, not once per note.
+    notePaint.pitchRange = vt::roll::computePitchRange (notes);
+    if (layerCachesEnabled)
+        noteLayerCache.update ({ notes, selectedNoteIds, selectedPoints, lfoPreviewPoints, noteLayerScalars (*this) });
+}
+
 void PianoRollEditor::paintNotesLayer (juce::Graphics& g)
 {
     const auto grid = getGridBounds();
     if (grid.isEmpty())
         return;
-    if (processor != nullptr)
-        notePaint.pitchWheelOutput = processor->midiOutputMode.load() == 1;
-    // Computed once per paint, not once per note.
-    notePaint.pitchRange = vt::roll::computePitchRange (notes);
+    if (! layerCachesEnabled)
+        prepareNoteLayer(); // paint() prepared it otherwise
     {
         const juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (grid.toNearestInt());
@@ -58,25 +67,28 @@ void PianoRollEditor::paintNotesLayer (juce::Graphics& g)
                 g.reduceClipRegion (juce::Rectangle<float> (grid.getX(), grid.getY(), static_cast<float> (d), grid.getHeight()).toNearestInt());
         }
 
-        const vt::roll::NoteLayerInputs inputs { notes, selectedNoteIds, selectedPoints, lfoPreviewPoints,
-                                                 layerCachesEnabled ? noteLayerScalars (*this) : std::vector<double>() };
-        const auto area = grid.getSmallestIntegerContainer();
         const bool cacheable = layerCachesEnabled && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
-        const auto use = cacheable ? noteLayerCache.prepare (inputs, area) : vt::roll::NoteLayerCache::Use::paintDirectly;
-        if (use == vt::roll::NoteLayerCache::Use::refill)
+        if (cacheable)
         {
+            if (! notesInGridTiles)
             {
-                juce::Graphics layer (noteLayerCache.image());
-                layer.setOrigin (-area.getPosition());
-                layer.reduceClipRegion (grid.toNearestInt());
-                paintNotesAndMarks (layer);
+                const juce::ScopedValueSetter<bool> apart (labelsApart, true);
+                paintTiled (g, noteLayerCache.tiles(), grid.getSmallestIntegerContainer(),
+                            [this] (juce::Graphics& tile) { paintNotesAndMarks (tile); });
             }
-            noteLayerCache.findPaintedParts();
+            // Labels stay at the view's left edge, so they are painted over the tiles at the
+            // same whole-pixel offset the tiles were drawn at.
+            const auto snapped = [] (float scroll, double perUnit) {
+                return perUnit > 0.0 && std::isfinite (perUnit)
+                           ? static_cast<float> (static_cast<double> (vt::roll::contentPixelOffset (scroll, perUnit)) / perUnit)
+                           : scroll;
+            };
+            const juce::ScopedValueSetter<float> sx (scrollX, snapped (scrollX, getPixelsPerBeat()));
+            const juce::ScopedValueSetter<float> sy (scrollY, snapped (scrollY, getRowHeight()));
+            paintNoteLabels (g);
         }
-        if (use == vt::roll::NoteLayerCache::Use::paintDirectly)
-            paintNotesAndMarks (g);
         else
-            noteLayerCache.draw (g);
+            paintNotesAndMarks (g);
 
         vt::roll::paintLiveRecording (g, *this, environment->nowMs());
     }
@@ -128,7 +140,8 @@ void PianoRollEditor::paintNotesAndMarks (juce::Graphics& g)
         for (const auto& n : notes)
         {
             const bool selected = isNoteSelected (n.id);
-            if (selected == selectedPass && (n.chopOn || visible (n)))
+            // A chopped note's pieces lie within it; only its handles (selected) reach beyond.
+            if (selected == selectedPass && (visible (n) || (n.chopOn && selected)))
                 paintNote (g, n, selected);
         }
 

@@ -18,4 +18,6 @@ struct NoteLayerState
     vt::roll::LeadNoteTimelineCache leadNoteTimeline;
     bool leadTimelineCurrent = false; ///< set while the layer's overlays may use leadNoteTimeline as it is
     vt::roll::NoteLayerCache noteLayerCache;
+    bool notesInGridTiles = false; ///< set by the grid layer when this paint's grid tiles hold the notes
+    bool labelsApart = false; ///< set while note tiles are painted: the labels go over them afterwards
 };

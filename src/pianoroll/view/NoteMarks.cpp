@@ -231,6 +231,9 @@ void paintPitchPoints (juce::Graphics& g, const PianoRollEditor& roll)
                 continue; // neither its disc nor its label can be seen
             const double v = p.org ? evaluatePitchCurve (n.PP, p.t) : p.value;
             const juce::Point<float> c (x, s.yOf (v));
+            // A label pill sits above its disc.
+            if (c.y + size < grid.getY() || c.y - size - 40.0f > grid.getBottom())
+                continue;
             const bool highlighted = ((roll.draggingPitchPoint ? roll.draggedPointIndex : -1) == (int) i && n.id == roll.activeNoteId)
                                      || roll.isPitchPointSelected (n.id, (int) i);
             float f = noteSelected || pointTool ? 1.0f : 0.6f;

@@ -51,8 +51,10 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const NoteData& n, bool sele
     f.rowH = getRowHeight();
     f.rowTop = pitchToY (n.nn);
     f.cy = f.rowTop + f.rowH / 2;
-    f.alpha = std::clamp (n.opac * (n.ghosted ? 0.3f : 1.0f), 0.0f, 1.0f);
     f.k = n.lineW >= 0.0f ? n.lineW : noteWidthFactor;
+    if (! vt::roll::mayReachRows (n, f.cy, f.rowH, noteMarkMargin (f.rowH, f.k), grid.getY(), grid.getBottom()))
+        return;
+    f.alpha = std::clamp (n.opac * (n.ghosted ? 0.3f : 1.0f), 0.0f, 1.0f);
     f.visLeft = grid.getX() - visibleMargin;
     f.visRight = grid.getRight() + visibleMargin;
     f.selected = selected;
@@ -71,23 +73,8 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const NoteData& n, bool sele
     else
         vt::roll::paintPlainBar (g, n, f);
 
-    if (! cleanView)
-    {
-        const float hf = std::min (f.rowH - 2.0f, 13.0f);
-        const float curveStart = n.PP.empty() ? f.xEnd : f.x + f.w * static_cast<float> (n.PP.front().t);
-        const float left = std::max (static_cast<float> (keyboardWidth) + 2.0f, f.x + 8.0f);
-        const float avail = std::min (f.xEnd - 2.0f, curveStart - 4.0f) - left;
-        if (hf >= 7.0f && avail > 18.0f)
-        {
-            g.setFont (getBoldFont (hf));
-            g.setColour (labelColour (SkinManager::getInstance().getAccentColour(), n.ghosted));
-            // Long notes keep their label inside the visible width.
-            const float shown = std::min (avail, f.visRight - left);
-            g.drawText (getRowName (n.nn),
-                        juce::Rectangle<float> (left, f.rowTop + 1, shown, f.rowH - 2).toNearestInt(),
-                        juce::Justification::centredLeft, false);
-        }
-    }
+    if (! labelsApart)
+        paintNoteLabel (g, n);
 
     if (! n.LFO.empty() && ! isPlaying.load())
     {
@@ -129,6 +116,63 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const NoteData& n, bool sele
     paintBezierHandles (g, n, selected);
 }
 
+float PianoRollEditor::noteMarkMargin (float rowH, float k) const noexcept
+{
+    // Body and shadows, points with their labels above them, knobs and handle discs.
+    return rowH * (0.75f * std::max (1.0f, k) + 1.0f) + std::max (0.0f, pitchPointSize) + 40.0f;
+}
+
+void PianoRollEditor::paintNoteLabel (juce::Graphics& g, const NoteData& n)
+{
+    if (cleanView)
+        return;
+    const auto grid = getGridBounds();
+    const float x = beatToX (n.start);
+    const float w = getPixelsPerBeat() * static_cast<float> (n.len);
+    const float xEnd = x + w;
+    const float rowH = getRowHeight();
+    const float rowTop = pitchToY (n.nn);
+    const float hf = std::min (rowH - 2.0f, 13.0f);
+    const float curveStart = n.PP.empty() ? xEnd : x + w * static_cast<float> (n.PP.front().t);
+    const float left = std::max (static_cast<float> (keyboardWidth) + 2.0f, x + 8.0f);
+    const float avail = std::min (xEnd - 2.0f, curveStart - 4.0f) - left;
+    if (! (hf >= 7.0f && avail > 18.0f))
+        return;
+    g.setFont (getBoldFont (hf));
+    g.setColour (labelColour (SkinManager::getInstance().getAccentColour(), n.ghosted));
+    // Long notes keep their label inside the visible width.
+    const float shown = std::min (avail, grid.getRight() + visibleMargin - left);
+    g.drawText (getRowName (n.nn), juce::Rectangle<float> (left, rowTop + 1, shown, rowH - 2).toNearestInt(),
+                juce::Justification::centredLeft, false);
+}
+
+void PianoRollEditor::paintNoteLabels (juce::Graphics& g)
+{
+    if (cleanView)
+        return;
+    const auto grid = getGridBounds();
+    const float ppb = getPixelsPerBeat(), rowH = getRowHeight();
+    const bool hideGhosts = notePaint.hideGhostsDuringPlayback && isPlaying.load();
+    const auto shows = [&] (const NoteData& n) {
+        const float x = beatToX (n.start), w = ppb * static_cast<float> (n.len);
+        const float top = pitchToY (n.nn);
+        return std::isfinite (x) && std::isfinite (w) && x + w >= grid.getX() && x <= grid.getRight()
+               && top + rowH >= grid.getY() && top <= grid.getBottom() && ! (n.ghosted && hideGhosts);
+    };
+    for (const bool selectedPass : { false, true })
+        for (const auto& n : notes)
+        {
+            if (isNoteSelected (n.id) != selectedPass || ! shows (n))
+                continue;
+            const auto pieces = n.chopOn ? vt::roll::makeChopPieces (n) : std::vector<NoteData>();
+            if (pieces.empty())
+                paintNoteLabel (g, n);
+            for (const auto& piece : pieces)
+                if (shows (piece))
+                    paintNoteLabel (g, piece);
+        }
+}
+
 void PianoRollEditor::paintBezierHandles (juce::Graphics& g, const NoteData& n, bool selected)
 {
     if (! selected || n.PP.empty() || (currentTool != Tool::pencil && currentTool != Tool::point))
@@ -163,7 +207,7 @@ void PianoRollEditor::paintPitchWheelOverlay (juce::Graphics& g, const NoteData&
     const auto grid = getGridBounds();
     const float x = beatToX (n.start);
     const float w = getPixelsPerBeat() * static_cast<float> (n.len);
-    if (static_cast<float> (keyboardWidth) > x + w || x > static_cast<float> (getWidth()) || ! (w > 0.0f))
+    if (grid.getX() > x + w || x > grid.getRight() || ! (w > 0.0f))
         return;
     const float rowH = getRowHeight();
     const float cy = pitchToY (n.nn) + rowH / 2;

@@ -180,6 +180,34 @@ std::vector<NoteData> makeChopPieces (const NoteData& n)
     return pieces;
 }
 
+std::pair<double, double> pitchOffsetBounds (const NoteData& n) noexcept
+{
+    double lo = 0.0, hi = 0.0;
+    const auto take = [&lo, &hi] (const std::vector<PitchPoint>& points) {
+        for (const auto& p : points)
+            for (const double v : { p.value, p.value + p.hiy, p.value + p.hoy })
+                if (std::isfinite (v))
+                {
+                    lo = std::min (lo, v);
+                    hi = std::max (hi, v);
+                }
+    };
+    take (n.PP);
+    for (const auto& seg : n.LFO)
+        take (seg.GP);
+    return { lo, hi };
+}
+
+bool mayReachRows (const NoteData& n, float cy, float rowH, float margin, float top, float bottom) noexcept
+{
+    const auto [lo, hi] = pitchOffsetBounds (n);
+    const double highest = cy - rowH * hi - margin, lowest = cy - rowH * lo + margin;
+    // Anything not finite is left to the painter (which refuses it on its own terms).
+    if (! std::isfinite (highest) || ! std::isfinite (lowest))
+        return true;
+    return lowest >= top && highest <= bottom;
+}
+
 double getLeadPitchOffsetAt (const std::vector<NoteData>& notes, double beat) noexcept
 {
     const NoteData* lead = nullptr;

@@ -38,6 +38,14 @@ std::vector<std::pair<double, double>> chopSliceFractions (const NoteData&);
     gap, the part after the range. Empty when the note has no slices. */
 std::vector<NoteData> makeChopPieces (const NoteData&);
 
+/** The lowest and highest pitch offset (semitones) a note's curves can reach: its pitch
+    points and their handles (a Bézier stays inside its control points) and its LFO points. */
+std::pair<double, double> pitchOffsetBounds (const NoteData&) noexcept;
+
+/** False when nothing of the note drawn around its row centre cy (with `margin` pixels
+    for its marks) can fall between the rows top and bottom: culling by pitch. */
+bool mayReachRows (const NoteData&, float cy, float rowH, float margin, float top, float bottom) noexcept;
+
 /** Pitch offset of the note leading the single pitch wheel at a beat: a note with pitch
     points wins over one without, then the later start, then the higher id; 0 when none. */
 double getLeadPitchOffsetAt (const std::vector<NoteData>& notes, double beat) noexcept;

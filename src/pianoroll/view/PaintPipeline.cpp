@@ -7,7 +7,11 @@ void PianoRollEditor::paint (juce::Graphics& g)
 {
     // Layers may reuse pictures of what they drew only inside a whole paint.
     layerCachesEnabled = true;
-    const juce::ScopeGuard endOfPaint { [this] { layerCachesEnabled = false; } };
+    notesInGridTiles = false;
+    const juce::ScopeGuard endOfPaint { [this] {
+        layerCachesEnabled = false;
+        notesInGridTiles = false;
+    } };
     syncFromStore();
     keepTimelineInStep();
     {
@@ -20,6 +24,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     }
     applyCameraForPaint();
     clearSkippableChromeRects();
+    prepareNoteLayer();
 
     for (const auto layer : vt::roll::layersToPaint (getLayerFlags()))
     {

@@ -36,7 +36,10 @@ float PianoRollEditor::getVisibleBeatCount() const noexcept { return getGeometry
 float PianoRollEditor::getRowHeight() const noexcept { return getGeometry().rowHeight(); }
 float PianoRollEditor::getPixelsPerBeat() const noexcept { return getGeometry().pixelsPerBeat(); }
 float PianoRollEditor::getExprPanelTotalHeight() const noexcept { return getGeometry().exprPanelTotalHeight(); }
-juce::Rectangle<float> PianoRollEditor::getGridBounds() const noexcept { return getGeometry().gridBounds(); }
+juce::Rectangle<float> PianoRollEditor::getGridBounds() const noexcept
+{
+    return gridBoundsOverride ? *gridBoundsOverride : getGeometry().gridBounds();
+}
 juce::Rectangle<float> PianoRollEditor::getExprPanelHeaderBounds() const noexcept { return getGeometry().exprPanelHeaderBounds(); }
 juce::Rectangle<float> PianoRollEditor::getVelocityLaneBounds() const noexcept { return getGeometry().velocityLaneBounds(); }
 

@@ -1,9 +1,10 @@
 #pragma once
-#include "pianoroll/view/ViewImageCache.h"
+#include "pianoroll/view/TiledLayerCache.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /** The visible part of an audio scan's spectrogram at screen resolution, with the view it
@@ -28,6 +29,9 @@ struct RollPaintCaches
     /** Set only while paint() runs: layers may then reuse images of what they drew before.
         A painter called on its own (tests, a partial repaint) always draws afresh. */
     bool layerCachesEnabled = false;
-    vt::roll::ViewImageCache gridImageCache;
+    vt::roll::TiledLayerCache gridTiles { true }; ///< the grid while the view scrolls or holds still
+    /** Set while a tile is painted: the part of the grid the painters may show (the tile,
+        placed at the grid's corner). Painters that cull by the grid's bounds then cull by it. */
+    std::optional<juce::Rectangle<float>> gridBoundsOverride;
     int timelineLengthThisPaint = 0; ///< computeTimelineLength() of the current paint (one scan of the notes)
 };

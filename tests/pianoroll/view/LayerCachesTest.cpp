@@ -34,11 +34,43 @@ NoteData curvedNote (int id, int pitch, double start)
 juce::Image freshPaint (PianoRollEditor& roll)
 {
     roll.noteLayerCache.invalidate();
-    roll.gridImageCache.invalidate();
+    roll.gridTiles.invalidate();
     return vt::test::paintToImage (roll, 1000, 650);
 }
 
 juce::Image paintOnce (PianoRollEditor& roll) { return vt::test::paintToImage (roll, 1000, 650); }
+
+/** A sketch with what the tiles must get right: long labelled notes, bends, a chopped note,
+    an LFO, notes across tile edges. */
+std::vector<NoteData> busySketch()
+{
+    std::vector<NoteData> notes;
+    for (int i = 0; i < 60; ++i)
+    {
+        auto n = curvedNote (i + 1, 52 + i % 17, i * 0.75);
+        n.len = 1.0 + (i % 5);
+        n.PP = { PitchPoint (0.3, 0.0), PitchPoint (0.6, (i % 3) - 1.0), PitchPoint (1.0, 0.5) };
+        if (i % 6 == 2)
+        {
+            n.chopOn = true;
+            n.Chop.rs = 0.2;
+            n.Chop.re = 0.8;
+            n.Chop.CSlice = { 0.0, 0.5, 1.0 };
+            n.Chop.gap = 0.3;
+        }
+        if (i % 6 == 4)
+        {
+            LfoSegment lfo;
+            lfo.t0 = 0.4;
+            lfo.t1 = 0.9;
+            for (int k = 0; k <= 8; ++k)
+                lfo.GP.emplace_back (0.4 + 0.5 * k / 8.0, (k % 2) ? 0.5 : -0.5);
+            n.LFO.push_back (lfo);
+        }
+        notes.push_back (n);
+    }
+    return notes;
+}
 
 // Pictures are blended once instead of shape by shape: channels may differ by rounding.
 constexpr int rounding = 8;
@@ -98,4 +130,96 @@ TEST (LayerCaches, EditsSelectionAndViewChangesShowAtOnce)
     f.roll.scrollX += 1.5f;
     f.roll.scrollY += 2.0f;
     EXPECT_LE (showsAtOnce(), rounding) << "a scroll";
+}
+
+// A view that moves on every frame reuses tiles made at other views: each frame must show
+// exactly what a paint that reuses nothing shows there, at any zoom, whether the notes are
+// baked into the grid's tiles (nothing shows between the two layers) or kept apart (the loop
+// end marker's shade lies over the grid).
+TEST (LayerCaches, AScrolledFrameIsTheFreshPaintOfItsView)
+{
+    struct Case
+    {
+        const char* name;
+        float zoomX;
+        bool markerInView;
+    };
+    for (const auto& c : { Case { "default zoom", 2.0f, false }, Case { "widest zoom", 200.0f, false },
+                           Case { "notes apart from the grid", 2.0f, true }, Case { "apart, widest zoom", 200.0f, true } })
+    {
+        vt::test::RollFixture f;
+        f.roll.helpOverlayOpen = false;
+        f.store.replaceNotes (busySketch());
+        f.roll.zoomX = c.zoomX;
+        f.roll.scrollX = 3.0f;
+        f.roll.scrollY = 50.3f;
+        f.roll.selectedNoteIds = { 5 };
+        f.roll.loopMarkerDisabled = ! c.markerInView;
+        if (c.markerInView)
+        {
+            f.roll.loopEndManual = true;
+            f.roll.loopEndBeat = 0.5; // the shade after it covers the whole grid
+        }
+        paintOnce (f.roll);
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            f.roll.scrollX += c.zoomX > 100.0f ? 0.013f : 0.37f;
+            f.roll.scrollY += frame % 3 == 0 ? 0.45f : 0.0f;
+            f.roll.playheadBeat = 3.0 + frame;
+            const auto scrolled = paintOnce (f.roll);
+            EXPECT_EQ (largestDifference (scrolled, freshPaint (f.roll)), 0) << c.name << ", frame " << frame;
+        }
+    }
+}
+
+TEST (LayerCaches, ScrollingPaintsOnlyTheTilesThatComeIntoSight)
+{
+    vt::test::RollFixture f;
+    f.roll.helpOverlayOpen = false;
+    f.store.replaceNotes (busySketch());
+    f.roll.loopMarkerDisabled = false; // notes in tiles of their own
+    f.roll.loopEndManual = true;
+    f.roll.loopEndBeat = 1.0;
+    paintOnce (f.roll);
+    const auto gridBefore = f.roll.gridTiles.tilesPainted();
+    const auto notesBefore = f.roll.noteLayerCache.tiles().tilesPainted();
+    // Less than a tile to the right: at most one new column of tiles per layer.
+    f.roll.scrollX += 40.0f / f.roll.getPixelsPerBeat();
+    paintOnce (f.roll);
+    const auto rows = f.roll.getGridBounds().getHeight() / vt::roll::TiledLayerCache::tileSize + 2;
+    EXPECT_LE (f.roll.gridTiles.tilesPainted() - gridBefore, rows);
+    EXPECT_LE (f.roll.noteLayerCache.tiles().tilesPainted() - notesBefore, rows);
+    // Scrolling back needs nothing new.
+    f.roll.scrollX -= 40.0f / f.roll.getPixelsPerBeat();
+    const auto gridHeld = f.roll.gridTiles.tilesPainted();
+    paintOnce (f.roll);
+    EXPECT_EQ (f.roll.gridTiles.tilesPainted(), gridHeld);
+}
+
+TEST (LayerCaches, AnEditAfterScrollingShowsAtOnce)
+{
+    for (const bool notesApart : { false, true })
+    {
+        vt::test::RollFixture f;
+        f.roll.helpOverlayOpen = false;
+        f.store.replaceNotes (busySketch());
+        f.roll.loopMarkerDisabled = ! notesApart;
+        f.roll.loopEndManual = notesApart;
+        f.roll.loopEndBeat = 1.0;
+        paintOnce (f.roll);
+        for (int i = 0; i < 3; ++i)
+        {
+            f.roll.scrollX += 0.3f;
+            paintOnce (f.roll);
+        }
+        const auto before = paintOnce (f.roll);
+        auto edited = f.store.getNotes();
+        for (auto& n : edited)
+            if (n.id == 8)
+                n.nn += 2;
+        f.store.replaceNotes (edited);
+        const auto after = paintOnce (f.roll);
+        EXPECT_GT (largestDifference (before, after), 100) << "the edit shows";
+        EXPECT_EQ (largestDifference (after, freshPaint (f.roll)), 0) << (notesApart ? "notes apart" : "notes in grid tiles");
+    }
 }

@@ -1,0 +1,117 @@
+#include "pianoroll/view/TiledLayerCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::roll
+{
+namespace
+{
+std::int64_t floorDiv (std::int64_t a, std::int64_t b) noexcept
+{
+    const auto q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+bool anyPixelPainted (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (row[x].getAlpha() != 0)
+                return true;
+    }
+    return false;
+}
+} // namespace
+
+std::int64_t contentPixelOffset (double scroll, double pixelsPerUnit) noexcept
+{
+    const double v = scroll * pixelsPerUnit;
+    if (! std::isfinite (v))
+        return 0;
+    return static_cast<std::int64_t> (std::llround (std::clamp (v, -1.0e15, 1.0e15)));
+}
+
+bool TiledLayerCache::setKey (std::vector<double> key)
+{
+    if (hasKey && key == lastKey)
+        return false;
+    lastKey = std::move (key);
+    hasKey = true;
+    tiles.clear();
+    return true;
+}
+
+void TiledLayerCache::invalidate() noexcept
+{
+    hasKey = false;
+    lastKey.clear();
+    tiles.clear();
+}
+
+TiledLayerCache::Tile TiledLayerCache::makeTile (TileIndex index, const PaintTile& paint)
+{
+    Tile t;
+    t.image = opaque ? juce::Image (juce::Image::RGB, tileSize, tileSize, false)
+                     : juce::Image (juce::Image::ARGB, tileSize, tileSize, true);
+    if (opaque)
+        t.image.clear (t.image.getBounds(), fill);
+    {
+        juce::Graphics g (t.image);
+        g.reduceClipRegion (0, 0, tileSize, tileSize);
+        const auto x = index.first * tileSize, y = index.second * tileSize;
+        paint (g, juce::Rectangle<int> (static_cast<int> (x), static_cast<int> (y), tileSize, tileSize));
+    }
+    ++painted;
+    if (! opaque && ! anyPixelPainted (t.image))
+        t.image = {};
+    return t;
+}
+
+void TiledLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::Point<std::int64_t> contentAtOrigin,
+                            const PaintTile& paint)
+{
+    if (area.isEmpty())
+        return;
+    ++frame;
+    const std::int64_t T = tileSize;
+    const auto c0 = contentAtOrigin;
+    const auto i0 = floorDiv (c0.x, T), i1 = floorDiv (c0.x + area.getWidth() - 1, T);
+    const auto j0 = floorDiv (c0.y, T), j1 = floorDiv (c0.y + area.getHeight() - 1, T);
+    for (auto j = j0; j <= j1; ++j)
+        for (auto i = i0; i <= i1; ++i)
+        {
+            const TileIndex index { i, j };
+            auto it = tiles.find (index);
+            if (it == tiles.end())
+                it = tiles.emplace (index, makeTile (index, paint)).first;
+            it->second.lastUse = frame;
+            if (it->second.image.isNull())
+                continue;
+            const auto x = static_cast<int> (area.getX() + i * T - c0.x);
+            const auto y = static_cast<int> (area.getY() + j * T - c0.y);
+            g.drawImageAt (it->second.image, x, y);
+        }
+    // Enough tiles for the view to scroll a few screens back and forth without repainting.
+    const auto inView = static_cast<size_t> ((i1 - i0 + 1) * (j1 - j0 + 1));
+    dropUnused (inView * 4 + 16);
+}
+
+void TiledLayerCache::dropUnused (size_t keep)
+{
+    if (tiles.size() <= keep)
+        return;
+    std::vector<std::uint64_t> uses;
+    uses.reserve (tiles.size());
+    for (const auto& [index, tile] : tiles)
+        uses.push_back (tile.lastUse);
+    // Keep the `keep` most recently used tiles.
+    std::nth_element (uses.begin(), uses.begin() + static_cast<std::ptrdiff_t> (uses.size() - keep), uses.end());
+    const auto oldestKept = uses[uses.size() - keep];
+    for (auto it = tiles.begin(); it != tiles.end() && tiles.size() > keep;)
+        it = it->second.lastUse < oldestKept ? tiles.erase (it) : std::next (it);
+}
+} // namespace vt::roll
