@@ -38,6 +38,8 @@ public:
     virtual double nowSeconds() = 0;
     /** Whether the key that types a space is held right now. */
     virtual bool isSpaceKeyDown() = 0;
+    /** Whether the key with this key code is held right now (computer-keyboard notes). */
+    virtual bool isKeyDown (int keyCode) { return juce::KeyPress::isKeyCurrentlyDown (keyCode); }
     /** The mouse position relative to the component. */
     virtual juce::Point<float> mousePosition (const juce::Component&) = 0;
     virtual juce::ModifierKeys modifiers() = 0;
