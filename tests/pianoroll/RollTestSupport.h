@@ -23,6 +23,7 @@ public:
         juce::ModifierKeys modifiers;
         RollGlobalOptions options;
         int spaceForwards = 0;
+        bool hostReachable = true; ///< a host window takes forwarded Space presses
         int menusShown = 0;
     };
 
@@ -35,6 +36,7 @@ public:
     juce::ModifierKeys modifiers() override { return shared->modifiers; }
     RollGlobalOptions globalOptions() override { return shared->options; }
     void forwardSpaceToHost (juce::Component&) override { ++shared->spaceForwards; }
+    bool canForwardSpaceToHost (juce::Component&) override { return shared->hostReachable; }
     int randomIndex (int) override { return 0; }
     /** Headless tests never open a real popup: the menu is counted and left unanswered. */
     void showMenu (juce::Component&, const juce::PopupMenu&, juce::Point<float>, std::function<void (int)>) override

@@ -80,15 +80,17 @@ bool PianoRollEditor::handleSpaceKey()
     const bool hostPlays = hostPlayingFlag != nullptr && hostPlayingFlag->load();
     // Trigger playback runs beside the host's transport; automatic playback would fight it.
     const bool hostBlocks = hostPlays && playbackMode != 1;
+    // Where no host window can be reached, Space plays the sketch itself.
+    const bool toHost = spaceBarDAW && environment->canForwardSpaceToHost (*this);
     if (wantsCountIn())
     {
-        if (! spaceBarDAW && hostBlocks)
+        if (! toHost && hostBlocks)
             showPauseDawHint();
         else
-            startCountIn (countInClicks, previewStartBeat(), spaceBarDAW);
+            startCountIn (countInClicks, previewStartBeat(), toHost);
         return true;
     }
-    if (spaceBarDAW)
+    if (toHost)
         environment->forwardSpaceToHost (*this);
     else if (! hostBlocks)
         togglePreviewPlayback();

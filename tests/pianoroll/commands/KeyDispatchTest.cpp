@@ -292,5 +292,13 @@ TEST (KeyDispatch, SpaceWhileTheHostPlays)
     EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_EQ (f.world->spaceForwards, 1);
     EXPECT_EQ (requests, 1);
+
+    // No host window to reach: Space plays the sketch itself rather than nothing at all.
+    f.world->hostReachable = false;
+    f.roll.playbackMode = 0;
+    hostPlays = false;
+    EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_EQ (f.world->spaceForwards, 1);
+    EXPECT_EQ (requests, 2);
     f.roll.hostPlayingFlag = nullptr;
 }
