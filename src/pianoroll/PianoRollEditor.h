@@ -650,6 +650,13 @@ public:
     bool wantsCountIn() const noexcept;
     void cancelCountIn();
 
+    // ======== Escape (commands/EscapeKey.cpp) ========
+
+    /** Closes the innermost open panel; with none open and a processor, the panic. True when taken. */
+    bool handleEscapeKey();
+    /** Forgets every audition, chord preview and held key without sending anything. */
+    void forgetSoundingPreviews();
+
     // ======== Computer-keyboard MIDI (commands/KeyboardMidiInput.cpp) ========
 
     /** True while keyboard MIDI is on, there is an audio side and Ctrl is not held. */

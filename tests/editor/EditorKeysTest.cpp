@@ -179,3 +179,29 @@ TEST (EditorCallbacks, SynthBrowserEntries)
     view.onChooseSampler();
     EXPECT_FALSE (p.useBuiltInSynth.load());
 }
+
+// Escape closes the open panel first; with none open it is the panic, and the roll forgets
+// what it had sounding (the audio side ends it).
+TEST (EditorKeys, EscapeClosesThePanelThenPanics)
+{
+    const vt::test::TempFolder temp;
+    GlobalSettings::getInstance().keyboardLayout.store (0);
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    auto& roll = w.roll();
+    roll.keyboardMidiEnabled = true;
+    EXPECT_TRUE (roll.keyPressed (typed ('z')));
+    ASSERT_EQ (roll.keyboardHeldNotes.size(), 1u);
+
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    roll.exportPanelOpen = true;
+    EXPECT_TRUE (roll.keyPressed (escape));
+    EXPECT_FALSE (roll.exportPanelOpen);
+    EXPECT_FALSE (p.panicRequested.load());
+    EXPECT_EQ (roll.keyboardHeldNotes.size(), 1u);
+
+    EXPECT_TRUE (roll.keyPressed (escape));
+    EXPECT_TRUE (p.panicRequested.load());
+    EXPECT_TRUE (roll.keyboardHeldNotes.empty());
+    EXPECT_TRUE (roll.keyboardMidiHeldNotes.empty());
+}

@@ -3,11 +3,8 @@
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     wakeTimer();
-    if (setPitchEditorOpen && key == juce::KeyPress::escapeKey)
-    {
-        closeSetPitchEditor();
+    if (key == juce::KeyPress::escapeKey && handleEscapeKey())
         return true;
-    }
     // With the computer keyboard playing notes, its keys are notes before they are commands.
     if (playKeyboardMidiKey (key))
         return true;

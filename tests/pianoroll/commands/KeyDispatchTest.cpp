@@ -302,3 +302,18 @@ TEST (KeyDispatch, SpaceWhileTheHostPlays)
     EXPECT_EQ (requests, 2);
     f.roll.hostPlayingFlag = nullptr;
 }
+
+// Without a processor Escape closes panels but has nothing to silence: it goes on to the host.
+TEST (KeyDispatch, EscapeWithoutAProcessorOnlyClosesPanels)
+{
+    vt::test::RollFixture f;
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    f.roll.designPanelOpen = true;
+    f.roll.cameraPanelOpen = true;
+    EXPECT_TRUE (f.roll.keyPressed (escape));
+    EXPECT_FALSE (f.roll.designPanelOpen);
+    EXPECT_TRUE (f.roll.cameraPanelOpen) << "one panel per press";
+    EXPECT_TRUE (f.roll.keyPressed (escape));
+    EXPECT_FALSE (f.roll.cameraPanelOpen);
+    EXPECT_FALSE (f.roll.keyPressed (escape));
+}
