@@ -35,6 +35,13 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
 void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()
 {
     hostedPluginEditor.onResetSize = [this] { resetEditorSize(); };
+    hostedPluginEditor.onQuickStart = [this] { openQuickStartPanel(); };
+    hostedPluginEditor.onUseBuiltInSynth = [this] { useBuiltInSynth(); };
+    // The sampler entry lands on the built-in instrument; its panel switches to the sampler.
+    hostedPluginEditor.onChooseSampler = [this] {
+        if (hostedPluginEditor.onUseBuiltInSynth)
+            hostedPluginEditor.onUseBuiltInSynth();
+    };
     builtInSynthPanel.midiOutputEnabled = processor.midiOutputEnabled.load();
     builtInSynthPanel.onMidiSettings = [this] { showRoutingDialog(); };
     mappingStrip.midiOutputEnabled = processor.midiOutputEnabled.load();

@@ -39,6 +39,12 @@ public:
     std::function<void()> onResetSize;
     /** Fills the browser when it is shown empty (the browser's own scan). */
     std::function<void()> onBrowserNeedsFill;
+    /** The browser's "?" button (its help). */
+    std::function<void()> onQuickStart;
+    /** The browser's built-in synth entry was chosen. */
+    std::function<void()> onUseBuiltInSynth;
+    /** The browser's sampler entry was chosen. */
+    std::function<void()> onChooseSampler;
 
     juce::String pluginName;
 

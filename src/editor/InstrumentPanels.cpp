@@ -37,6 +37,22 @@ void VeltrancioAudioProcessorEditor::showInstrumentPanels (bool shown)
     mappingStrip.refreshSlotNames();
 }
 
+void VeltrancioAudioProcessorEditor::useBuiltInSynth()
+{
+    hostedPluginEditor.clearHostedEditor();
+    processor.pluginHost.unloadPlugin();
+    processor.useBuiltInSynth.exchange (true);
+    processor.useSamplerMode.exchange (false);
+    processor.resetMappingsForBuiltInSynth();
+    hostedPluginEditor.setVisible (false);
+    builtInSynthPanel.setBounds (hostedPluginEditor.getBounds().isEmpty() ? builtInSynthPanel.getBounds()
+                                                                            : hostedPluginEditor.getBounds());
+    showInstrumentPanels (activeTab == Tab::Synth);
+    synthTabButton.setLabel (activeTab == Tab::Synth ? "Piano Roll" : "Built-in Synth");
+    synthTabButton.repaint();
+    repaint();
+}
+
 void VeltrancioAudioProcessorEditor::useBuiltInSampler()
 {
     processor.useSamplerMode.exchange (true);

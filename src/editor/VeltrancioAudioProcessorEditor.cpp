@@ -170,7 +170,7 @@ void VeltrancioAudioProcessorEditor::wireHeader()
             pianoRoll->grabKeyboardFocus();
     };
     recordButton.onRightClick = [this] { showRecordOptionsMenu(); };
-    playButton.onClick = [this] { toggleLocalPlayback(); };
+    playButton.onClick = [this] { pianoRoll->togglePreviewPlayback(); };
     soundButton.onClick = [this] {
         const bool muted = ! processor.outputMuted.load();
         processor.outputMuted.exchange (muted);
@@ -237,11 +237,6 @@ void VeltrancioAudioProcessorEditor::toggleRecordArm()
     }
     recordButton.armed = armed;
     recordButton.repaint();
-}
-
-void VeltrancioAudioProcessorEditor::toggleLocalPlayback()
-{
-    toggleLocalPlayback (pianoRoll->markerBeat);
 }
 
 void VeltrancioAudioProcessorEditor::resized()
@@ -393,6 +388,6 @@ bool VeltrancioAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     else if (processor.hostIsPlaying.load() && pianoRoll->playbackMode != 1)
         vt::editor::showPauseDawHint (*pianoRoll);
     else
-        toggleLocalPlayback();
+        pianoRoll->togglePreviewPlayback();
     return true;
 }

@@ -67,6 +67,9 @@ public:
     void unloadSynthFromTab() {}
     /** The synth panel's "Sampler" request and the sampler panel's "Synth" request. */
     void useBuiltInSampler();
+    /** The browser's built-in synth: unloads a hosted plug-in, switches the built-in synth on
+        (sampler mode off), maps its settings to the host slots and shows its panel. */
+    void useBuiltInSynth();
     void switchToSynthFromSampler();
 
     // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
@@ -162,7 +165,6 @@ private:
     void copyTransportIntoRoll();
     void closeQuickStartPanel();
     void toggleRecordArm();
-    void toggleLocalPlayback();
     void paintWidgetShadow (juce::Graphics&, const juce::Component&) const;
     void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);
     void wireInstrumentPanels();

@@ -7,7 +7,9 @@
 /** What the file commands need of the window system: file choosers, alerts, a yes/no
     question, a popup menu, the remembered browse folder and a way back to the message
     thread. Every call is asynchronous: the answer arrives through the callback, never by
-    blocking. The real implementation is JuceFileCommandUi; tests answer at once. */
+    blocking. The editor window's environment is the real implementation (it shares its
+    chooser slots and the remembered folder with the window's own choosers); tests answer at
+    once. */
 class FileCommandUi
 {
 public:
@@ -48,33 +50,4 @@ public:
     /** The folder every chooser starts in, and the folder of the last completed choice. */
     virtual juce::File getLastBrowseDirectory() = 0;
     virtual void setLastBrowseDirectory (const juce::File& folderOrFile) = 0;
-};
-
-/** The window system's own choosers, alert windows and popup menus. It owns two chooser
-    slots (opening and saving), each keeping its chooser alive until its callback has run.
-    The remembered folder starts at the user's Documents folder and is replaced by
-    `lastBrowseFolderProvider` / `lastBrowseFolderStore` when those are set (the editor
-    wires them to the process-wide settings). */
-class JuceFileCommandUi final : public FileCommandUi
-{
-public:
-    JuceFileCommandUi();
-    ~JuceFileCommandUi() override;
-
-    void chooseFile (const ChooserRequest&, std::function<void (const juce::File&)> done) override;
-    void showAlert (AlertIcon, const juce::String& title, const juce::String& message) override;
-    void confirm (const juce::String& title, const juce::String& message, const juce::String& yesText,
-                  const juce::String& noText, std::function<void (bool)> done) override;
-    void showMenu (const std::vector<MenuItem>&, std::function<void (int)> done) override;
-    void postToMessageThread (std::function<void()> fn) override;
-    juce::File getLastBrowseDirectory() override;
-    void setLastBrowseDirectory (const juce::File& folderOrFile) override;
-
-    std::function<juce::File()> lastBrowseFolderProvider;
-    std::function<void (const juce::File&)> lastBrowseFolderStore;
-
-private:
-    struct Slots;
-    std::unique_ptr<Slots> slots;
-    juce::File lastFolder;
 };

@@ -690,6 +690,48 @@ public:
     void modifierKeysChanged (const juce::ModifierKeys&) override;
     void focusLost (FocusChangeType) override;
 
+    // ======== Shortcut actions (commands/ShortcutDispatch.cpp) ========
+
+    /** Runs the shortcut registry's action bound to the key; true when one ran. */
+    bool runShortcutKey (const juce::KeyPress&);
+    /** Runs one shortcut action as its key does; false for one the roll has no key action for. */
+    bool runShortcutAction (int actionId);
+    /** Frames the selected notes (all notes when none is selected); nothing without notes. */
+    void zoomToFit();
+    /** A shown visualizer takes the lowest selected note as its focus. */
+    void focusVisualizerOnSelection();
+
+    // ======== Space and the Play button (commands/PreviewTransport.cpp) ========
+
+    /** Starts local playback at the time range or play marker (after a count-in in the Perform
+        tool or while recording is armed), stops it when it runs, or cancels a count-in. */
+    void togglePreviewPlayback();
+    /** Space in the roll: the host's transport with spaceBarDAW, else togglePreviewPlayback,
+        or the pause hint while the host plays. Always consumed. */
+    bool handleSpaceKey();
+    double previewStartBeat() const;
+    bool isOutputSwitchedOff() const noexcept;
+    bool isLocalPlaybackRunning() const noexcept;
+    bool wantsCountIn() const noexcept;
+    void cancelCountIn();
+
+    // ======== Escape (commands/EscapeKey.cpp) ========
+
+    /** Closes the innermost open panel; with none open and a processor, the panic. True when taken. */
+    bool handleEscapeKey();
+    /** Forgets every audition, chord preview and held key without sending anything. */
+    void forgetSoundingPreviews();
+
+    // ======== Computer-keyboard MIDI (commands/KeyboardMidiInput.cpp) ========
+
+    /** True while keyboard MIDI is on, there is an audio side and Ctrl is not held. */
+    bool keyboardMidiTakesKeys (const juce::ModifierKeys&) const noexcept;
+    /** Octave keys, note keys and unmapped letters and digits; true when the key was taken. */
+    bool playKeyboardMidiKey (const juce::KeyPress&);
+    /** Note-offs (and recorded notes while armed) for held keys that are up now; true when any. */
+    bool releaseLiftedKeyboardKeys();
+    void repaintKeyboardMidi();
+
     // ======== Files dropped on the roll (tools/FileDrop.cpp) ========
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;

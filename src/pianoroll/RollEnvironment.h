@@ -38,12 +38,17 @@ public:
     virtual double nowSeconds() = 0;
     /** Whether the key that types a space is held right now. */
     virtual bool isSpaceKeyDown() = 0;
+    /** Whether the key with this key code is held right now (computer-keyboard notes). */
+    virtual bool isKeyDown (int keyCode) { return juce::KeyPress::isKeyCurrentlyDown (keyCode); }
     /** The mouse position relative to the component. */
     virtual juce::Point<float> mousePosition (const juce::Component&) = 0;
     virtual juce::ModifierKeys modifiers() = 0;
     virtual RollGlobalOptions globalOptions() = 0;
     /** Hands one Space key press to the host's window (its transport), when the roll is in one. */
     virtual void forwardSpaceToHost (juce::Component&) = 0;
+    /** Whether forwardSpaceToHost can reach the host's transport from this window; when it
+        cannot, Space with "spaceBarDAW" plays the sketch itself, as the main window does. */
+    virtual bool canForwardSpaceToHost (juce::Component&) { return false; }
     /** A random index in 0..size-1 (random arpeggio pattern). */
     virtual int randomIndex (int size) = 0;
     /** Shows a popup menu at a roll position and hands the chosen item id (0: dismissed)

@@ -66,7 +66,8 @@ TEST (EditorCallbacks, RecordingFreezesThePlaybackEndUntilPlaybackStops)
 
     w.e().recordButton.onClick();
     EXPECT_TRUE (p.recordingState.armed.load());
-    w.e().playButton.onClick();
+    // Armed, the Play button counts in first; the start it then asks for is this one.
+    roll.onPlaybackToggle (roll.markerBeat);
     EXPECT_TRUE (p.localPlayActive.load());
     EXPECT_EQ (p.internalPlayhead.load(), 2.0);
     EXPECT_GT (roll.recordingEndBeat, 0.0);

@@ -4,6 +4,7 @@
 #include "support/PaintToImage.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace vt::test
@@ -17,10 +18,12 @@ public:
     {
         std::int64_t nowMs = 1000;
         bool spaceDown = false;
+        std::set<int> keysDown; ///< key codes held, for the computer keyboard's releases
         juce::Point<float> mouse { 200.0f, 300.0f };
         juce::ModifierKeys modifiers;
         RollGlobalOptions options;
         int spaceForwards = 0;
+        bool hostReachable = true; ///< a host window takes forwarded Space presses
         int menusShown = 0;
     };
 
@@ -28,10 +31,12 @@ public:
     std::int64_t nowMs() override { return shared->nowMs; }
     double nowSeconds() override { return static_cast<double> (shared->nowMs) * 0.001; }
     bool isSpaceKeyDown() override { return shared->spaceDown; }
+    bool isKeyDown (int keyCode) override { return shared->keysDown.count (keyCode) != 0; }
     juce::Point<float> mousePosition (const juce::Component&) override { return shared->mouse; }
     juce::ModifierKeys modifiers() override { return shared->modifiers; }
     RollGlobalOptions globalOptions() override { return shared->options; }
     void forwardSpaceToHost (juce::Component&) override { ++shared->spaceForwards; }
+    bool canForwardSpaceToHost (juce::Component&) override { return shared->hostReachable; }
     int randomIndex (int) override { return 0; }
     /** Headless tests never open a real popup: the menu is counted and left unanswered. */
     void showMenu (juce::Component&, const juce::PopupMenu&, juce::Point<float>, std::function<void (int)>) override

@@ -1,14 +1,19 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include <algorithm>
+
 void PianoRollEditor::startCountIn (int beats, double startBeat, bool forwardSpace)
 {
+    // The first click sounds at once; the rest follow a beat apart, then playback starts.
+    previewOutbox.requestClick();
     countInActive = true;
-    countInBeatsLeft = beats;
+    countInBeatsLeft = std::max (0, beats - 1);
     countInStartBeat = startBeat;
     countInForwardSpace = forwardSpace;
     countInIntervalMs = 60000.0 / currentTempo();
-    countInNextMs = environment->nowMs();
+    countInNextMs = environment->nowMs() + static_cast<std::int64_t> (countInIntervalMs);
     wakeTimer();
+    repaint();
 }
 
 void PianoRollEditor::serveCountIn()

@@ -1,0 +1,138 @@
+// The rebindable single-key actions of the shortcut registry, as the roll runs them.
+#include "editor/ShortcutRegistry.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/commands/ZoomToFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+struct ToolAction
+{
+    int action;
+    RollTool tool;
+};
+
+// The order the keys are tried in, so a key bound twice by hand picks the same tool every time.
+constexpr ToolAction toolActions[] = {
+    { ShortcutAction::toolPoint, RollTool::point },   { ShortcutAction::toolPencil, RollTool::pencil },
+    { ShortcutAction::toolSelect, RollTool::select }, { ShortcutAction::toolCut, RollTool::cut },
+    { ShortcutAction::toolBrush, RollTool::brush },   { ShortcutAction::toolStamp, RollTool::stamp },
+    { ShortcutAction::toolPerform, RollTool::perform },
+};
+
+// The view and mode actions, in the order they are tried after the tools.
+constexpr int viewActions[] = { ShortcutAction::toggleHelp, ShortcutAction::cycleFollow, ShortcutAction::zoomToFit,
+                                ShortcutAction::toggleOscilloscope, ShortcutAction::toggleReveal };
+
+/** Ctrl combinations that belong to the editing commands, never to a tool key (Ctrl+V is
+    paste, not the Pencil, even though the Pencil's key still works with Ctrl). */
+bool isEditingChord (const juce::KeyPress& key) noexcept
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCtrlDown() && ! mods.isCommandDown())
+        return false;
+    const int code = key.getKeyCode();
+    const int upper = code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
+    return juce::String ("ZYACXVDBQ").containsChar (static_cast<juce::juce_wchar> (upper));
+}
+} // namespace
+
+bool PianoRollEditor::runShortcutKey (const juce::KeyPress& key)
+{
+    if (isEditingChord (key))
+        return false;
+    const auto& registry = ShortcutRegistry::getInstance();
+    for (const auto& t : toolActions)
+        if (registry.matches (t.action, key))
+            return runShortcutAction (t.action);
+
+    // In the Perform tool W steps through what the wheel performs, ahead of Reveal's W.
+    const auto c = key.getTextCharacter();
+    if ((c == 'w' || c == 'W') && ! key.getModifiers().isCtrlDown() && currentTool == Tool::perform)
+    {
+        performTarget = (performTarget + 1) % 4;
+        performValue = 0.0;
+        repaint();
+        return true;
+    }
+    for (const int action : viewActions)
+        if (registry.matches (action, key))
+            return runShortcutAction (action);
+    return false;
+}
+
+bool PianoRollEditor::runShortcutAction (int actionId)
+{
+    for (const auto& t : toolActions)
+        if (t.action == actionId)
+        {
+            if (t.tool == Tool::pencil)
+                previousTool = currentTool;
+            currentTool = t.tool;
+            setMouseCursor (getToolCursor());
+            repaint();
+            return true;
+        }
+
+    switch (actionId)
+    {
+        case ShortcutAction::toggleHelp:
+            shortcutOverlayOpen = ! shortcutOverlayOpen;
+            shortcutSearchText.clear();
+            shortcutScroll = 0.0f;
+            break;
+        case ShortcutAction::cycleFollow:
+            if (followMode != 0)
+            {
+                followMode = 0;
+                followNoteId = -1;
+            }
+            else
+                followMode = 1;
+            break;
+        case ShortcutAction::zoomToFit:
+            zoomToFit();
+            break;
+        case ShortcutAction::toggleOscilloscope:
+            toggleVisualizer();
+            focusVisualizerOnSelection();
+            return true;
+        case ShortcutAction::toggleReveal:
+            revealOn = ! revealOn;
+            break;
+        default:
+            return false; // an action this roll does not run from a key
+    }
+    repaint();
+    return true;
+}
+
+void PianoRollEditor::focusVisualizerOnSelection()
+{
+    if (! isVisualizerShown() || selectedNoteIds.empty())
+        return;
+    const int id = *selectedNoteIds.begin();
+    if (const auto* n = findRollNote (id))
+    {
+        visualizer->setFocusNoteId (id);
+        visualizer->setNoteFrequency (440.0 * std::pow (2.0, (n->nn - 69) / 12.0));
+    }
+}
+
+void PianoRollEditor::zoomToFit()
+{
+    std::vector<const NoteData*> chosen;
+    for (const auto& n : notes)
+        if (selectedNoteIds.empty() || selectedNoteIds.count (n.id) != 0)
+            chosen.push_back (&n);
+    const auto fitted = vt::roll::fitViewToNotes (chosen, timelineBeats);
+    if (! fitted)
+        return;
+    zoomX = fitted->zoomX;
+    zoomY = fitted->zoomY;
+    scrollX = fitted->scrollX;
+    // The rows shown depend on the new zoom: keep the grid filled at it.
+    scrollY = std::clamp (fitted->scrollY, 0.0f, std::max (0.0f, 128.0f - getVisibleRowCount()));
+}
