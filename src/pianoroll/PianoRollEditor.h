@@ -50,6 +50,7 @@
 #include "pianoroll/view/RollSketchCopy.h"
 #include "pianoroll/view/RollTransportState.h"
 #include "pianoroll/view/VisualizerState.h"
+#include "pianoroll/transforms/SimplifyState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -125,7 +126,8 @@ class PianoRollEditor : public juce::Component,
                         public RecordTargetState,
                         public VisualizerState,
                         public ChromeGestureState,
-                        public KeyboardMidiState
+                        public KeyboardMidiState,
+                        public SimplifyState
 {
 public:
     using Tool = RollTool;
@@ -171,6 +173,12 @@ public:
     void boxSelectNotes();
     /** Steps the tool through Pencil..Stamp (delta -1 or +1), wrapping. */
     void cycleTool (int delta);
+
+    // ======== Simplify (transforms/SimplifyNotesAction.cpp) ========
+
+    /** Opens the Simplify dialog over the pitch curves of the selected notes (one undo step);
+        nothing when no selected note has more than two pitch points. */
+    void showSimplifyNotesDialog();
 
     /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
     void toggleVisualizer();

@@ -22,6 +22,8 @@ public:
         RollGlobalOptions options;
         int spaceForwards = 0;
         int menusShown = 0;
+        juce::PopupMenu lastMenu;                ///< the menu shown last
+        std::function<void (int)> answerLastMenu; ///< its result handler, for a test to answer
     };
 
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
@@ -34,9 +36,11 @@ public:
     void forwardSpaceToHost (juce::Component&) override { ++shared->spaceForwards; }
     int randomIndex (int) override { return 0; }
     /** Headless tests never open a real popup: the menu is counted and left unanswered. */
-    void showMenu (juce::Component&, const juce::PopupMenu&, juce::Point<float>, std::function<void (int)>) override
+    void showMenu (juce::Component&, const juce::PopupMenu& menu, juce::Point<float>, std::function<void (int)> done) override
     {
         ++shared->menusShown;
+        shared->lastMenu = menu;
+        shared->answerLastMenu = std::move (done);
     }
 
 private:
