@@ -6,6 +6,7 @@
 #include "pianoroll/RollEnvironment.h"
 #include "pianoroll/RollLinks.h"
 #include "pianoroll/commands/ChordPreview.h"
+#include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollAuditionState.h"
 #include "pianoroll/commands/StampSettings.h"
 #include "pianoroll/panels/ExportPanelState.h"
@@ -35,6 +36,7 @@
 #include "pianoroll/tools/RollSelectionState.h"
 #include "pianoroll/tools/SetPitchEditorState.h"
 #include "pianoroll/transforms/GeneratorMemory.h"
+#include "pianoroll/transforms/PitchLfoState.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
 #include "pianoroll/view/NavigatorState.h"
@@ -127,6 +129,7 @@ class PianoRollEditor : public juce::Component,
                         public VisualizerState,
                         public ChromeGestureState,
                         public KeyboardMidiState,
+                        public PitchLfoState,
                         public SimplifyState
 {
 public:
@@ -248,8 +251,14 @@ public:
     void beginSpaceHold();
     std::vector<int> getCurrentChordIntervals() const;
     void startCountIn (int beats, double startBeat, bool forwardSpace);
-    /** The note menu for contextMenuNoteId (opened by a long press of the right button). */
+    /** The single-note menu for contextMenuNoteId at noteMenuX (a right click or hold on a note). */
     void showNoteContextMenu();
+    /** Where a click at x falls on a note: its curve segment, LFO and the segment's times. */
+    vt::roll::NoteMenuContext noteMenuContextAt (int noteId, float clickX) const;
+    /** Acts on a single-note menu choice; 0 (dismissed) does nothing. */
+    void onNoteContextMenuResult (int itemId, const vt::roll::NoteMenuContext&);
+    /** Replaces the bent notes among these by plain notes of their rounded pitches (one undo step). */
+    void convertNotesToStandardMidi (const std::set<int>& noteIds);
 
     // ======== Camera operations (view/CameraOps.cpp) ========
 
@@ -426,6 +435,8 @@ public:
     std::pair<int, int> pitchPointAt (float x, float y) const noexcept;
     int bezierHandleAt (int noteId, float x, float y, bool& isInHandle) const noexcept;
     std::pair<int, int> pitchSegmentAt (float x, float y) const noexcept;
+    /** A pitch segment under an LFO span, hit on its plain (unmodulated) curve: (note, first point). */
+    std::pair<int, int> lfoEdgeAt (float x, float y) const noexcept;
     std::pair<int, int> lfoSegmentAt (float x, float y) const noexcept;
     bool isNoteAt (int pitch, double beat) const noexcept;
     bool playheadHitTest (float x, float y) const noexcept;
@@ -484,6 +495,31 @@ public:
         on that note's expression LFO list, never on its pitch LFOs. */
     void showExprLfoMenu (int noteId, int segmentIndex, juce::Point<float> at);
     void onExprLfoMenuResult (int itemId, int noteId, int segmentIndex);
+
+    // ======== Pitch LFO dialog (transforms/PitchLfoTransform.cpp) ========
+
+    /** Opens the LFO dialog over pitch points first..last of a note (an LFO spanning exactly
+        them is edited); its previews show in the note until Apply, Bake or Cancel. */
+    void showPitchLfoDialog (int noteId, int firstIndex, int lastIndex);
+    void previewPitchLfo (const std::vector<PitchPoint>& generated);
+    void applyPitchLfo (bool bake);
+    void cancelPitchLfo();
+    /** After a point of the dialog's note moved: its anchors follow and the dialog previews again. */
+    void followLfoDialogAnchors (int noteId, int pointIndex);
+    /** A point of the dialog's note outside its range moved: the dialog's copies take it. */
+    void keepOutsideEdit (int shownIndex, int shownCount);
+    /** After handles of the dialog's note changed: the dialog's copies take the new shapes. */
+    void followLfoDialogShape (int noteId);
+    /** Hands the dialog a base curve over lfoBasePoints and the anchors' times and values. */
+    void refreshLfoDialogBase();
+
+    // ======== Tuning Snap of edited notes (commands/TuningSnapApply.cpp) ========
+
+    /** Loads the tuning at tuningIndex (built-in tunings, then the user's); false when none is there. */
+    bool loadSelectedTuning();
+    /** With Tuning Snap on, retunes the notes' curves to the selected tuning (no undo step). */
+    void applyTuningSnapToNote (int noteId);
+    void applyTuningSnapToNotes (const std::set<int>& noteIds);
 
     // ======== Set Pitch editor (tools/SetPitchEditor.cpp, tools/SetPitchEditorPainter.cpp) ========
 

@@ -29,15 +29,17 @@ bool readHeader (juce::InputStream& in, std::int64_t at, bool bigEndian, ChunkHe
 }
 
 /** The count at the start of an AIFF marker or comment chunk, against the fewest bytes each
-    entry takes (marker: id, position, length byte, pad; comment: time stamp, marker, length). */
+    entry takes (marker: id, position, length byte, pad; comment: time stamp, marker, length).
+    The reader takes the count whatever length the chunk declares, even none, so it is read
+    here the same way: from the next two bytes, zero past the end. */
 bool aiffCountFits (juce::InputStream& in, std::int64_t bodyStart, std::uint32_t length)
 {
     std::array<std::uint8_t, 2> bytes {};
-    if (length < 2 || ! in.setPosition (bodyStart) || in.read (bytes.data(), 2) != 2)
-        return length == 0;
+    if (! in.setPosition (bodyStart) || in.read (bytes.data(), 2) != 2)
+        return true;
     const auto count = static_cast<std::uint32_t> (juce::ByteOrder::bigEndianShort (bytes.data()));
     constexpr std::uint32_t smallestEntry = 8;
-    return 2 + std::uint64_t { count } * smallestEntry <= length;
+    return count == 0 || 2 + std::uint64_t { count } * smallestEntry <= length;
 }
 
 bool walkChunks (juce::InputStream& in, std::int64_t total, bool bigEndian)

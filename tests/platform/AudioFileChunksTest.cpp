@@ -87,6 +87,7 @@ TEST (AudioFileChunks, SoundFilesWithMetadataStillOpenAndDamagedChunkListsAreRef
         { "WAV sampler chunk claiming 4 GB", withChunk (wavFile, "smpl", 0xffffffffu, {}, false), false },
         { "AIFF comments: 65,535 in ten bytes", withChunk (aiffFile, "COMT", 10, { 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0 }, true), false },
         { "AIFF markers: 65,535 in ten bytes", withChunk (aiffFile, "MARK", 10, { 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0 }, true), false },
+        { "AIFF comments declaring no bytes, counted from what follows", withChunk (aiffFile, "COMT", 0, { 0xff, 0, 0, 0, 0, 0, 0, 0 }, true), false },
         { "AIFF one comment that fits", withChunk (aiffFile, "COMT", 10, { 0, 1, 0, 0, 0, 0, 0, 0, 0, 0 }, true), true },
     };
     for (const auto& c : cases)
