@@ -118,7 +118,6 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
 
     // Trigger copies are assigned over prepared notes, so a block copies curves without allocating.
     pendingTriggerNotes.reserve (512, 8);
-    triggerPlaybackNotes.reserve (512);
     cueWindowNotes.reserve (512, 8);
     outMidi.ensureSize (32768);
     triggerPassMidi.ensureSize (32768);

@@ -280,7 +280,6 @@ public:
     /** The notes of audioSnapshot, and the same with chopped notes expanded. */
     const std::vector<NoteData>* audioNotes = nullptr;
     const std::vector<NoteData>* playbackNotes = nullptr;
-    std::vector<NoteData> triggerPlaybackNotes;
     ReusableNoteList cueWindowNotes;
 
 private:

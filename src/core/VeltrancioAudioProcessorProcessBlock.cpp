@@ -3,7 +3,6 @@
 // allocates, waits on a lock the message thread may hold long, or touches a file.
 #include "core/VeltrancioAudioProcessor.h"
 
-#include "core/model/ChopExpansion.h"
 #include "playback/MidiWriter.h"
 #include "playback/TriggerScheduling.h"
 
@@ -462,13 +461,9 @@ const std::vector<NoteData>& VeltrancioAudioProcessor::chooseNoteList (BlockCont
 
     if (! pendingTriggerNotes.empty())
     {
+        // Copies of chopped notes arrive as their pieces (see scheduleTriggerPolyNotes).
         outputEngine.notesChanged();
-        const auto& pending = pendingTriggerNotes.notes();
-        // Chop expansion only when a copy is chopped: the plain copies play as they are.
-        if (std::none_of (pending.begin(), pending.end(), [] (const NoteData& n) { return n.chopOn; }))
-            return pending;
-        getNotesForPlayback (pending, triggerPlaybackNotes);
-        return triggerPlaybackNotes;
+        return pendingTriggerNotes.notes();
     }
 
     // The store hands over the notes with chopped notes already expanded, so nothing is

@@ -351,8 +351,14 @@ void VeltrancioAudioProcessor::scheduleTriggerPolyNotes (double blockStart, doub
         return;
     const auto notes = notesOf (audioNotes);
     const bool loop = triggerLoopWhileHeld.load();
+    // The pieces of chopped notes were cut with the snapshot, on the message thread: the
+    // copies only take them over, so nothing is cut (or allocated) here.
+    vt::trigger::ChopPieceTable chopped;
+    if (audioSnapshot != nullptr && audioNotes == &audioSnapshot->notes)
+        chopped = { audioSnapshot->chopPieces, audioSnapshot->chopPieceOffsets };
     for (std::size_t v = 0; v < triggerVoices.size(); ++v)
-        vt::trigger::scheduleVoiceNotes (pendingTriggerNotes, notes, triggerVoices[v], (int) v, blockStart, blockLength, loop);
+        vt::trigger::scheduleVoiceNotes (pendingTriggerNotes, notes, triggerVoices[v], (int) v, blockStart, blockLength,
+                                         loop, chopped);
 }
 
 void VeltrancioAudioProcessor::applyTriggerModulation()

@@ -232,6 +232,11 @@ void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()
     processor.loopLengthBeats.exchange (roll.getPlaybackEndBeat());
     processor.playbackMode.exchange (roll.playbackMode);
     roll.storeViewState (processor.rollView, processor.rollDisplay);
+    // The roll's record options say which expressions the recorder turns into curves.
+    auto& rec = processor.recordingState;
+    rec.recordPressure.store (roll.recordPressure);
+    rec.recordSlide.store (roll.recordSlide);
+    rec.recordPan.store (roll.recordPan);
 }
 
 void VeltrancioAudioProcessorEditor::movePlayhead (bool playing, bool, double position)

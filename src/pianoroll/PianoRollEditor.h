@@ -52,6 +52,7 @@
 #include "pianoroll/view/RollSketchCopy.h"
 #include "pianoroll/view/RollTransportState.h"
 #include "pianoroll/view/VisualizerState.h"
+#include "pianoroll/transforms/SimplifyState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -128,7 +129,8 @@ class PianoRollEditor : public juce::Component,
                         public VisualizerState,
                         public ChromeGestureState,
                         public KeyboardMidiState,
-                        public PitchLfoState
+                        public PitchLfoState,
+                        public SimplifyState
 {
 public:
     using Tool = RollTool;
@@ -174,6 +176,12 @@ public:
     void boxSelectNotes();
     /** Steps the tool through Pencil..Stamp (delta -1 or +1), wrapping. */
     void cycleTool (int delta);
+
+    // ======== Simplify (transforms/SimplifyNotesAction.cpp) ========
+
+    /** Opens the Simplify dialog over the pitch curves of the selected notes (one undo step);
+        nothing when no selected note has more than two pitch points. */
+    void showSimplifyNotesDialog();
 
     /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
     void toggleVisualizer();

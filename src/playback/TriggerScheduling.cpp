@@ -1,5 +1,7 @@
 #include "playback/TriggerScheduling.h"
 
+#include "core/model/ChopExpansion.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,10 +28,31 @@ struct Block
     double end = 0.0;
 };
 
-void scheduleTriggerNote (ReusableNoteList& out, const NoteData& note, const NoteGeometry& g, const TriggerVoice& voice,
+/** One note of the sketch with the pieces its chop cuts it into (empty when it plays whole). */
+struct SourceNote
+{
+    const NoteData& note;
+    std::span<const NoteData> pieces;
+};
+
+/** The pieces of a copy starting at `start` whose key is `key`, as cutting the copy would give. */
+void appendPieces (ReusableNoteList& out, std::span<const NoteData> pieces, double start, std::int32_t key)
+{
+    for (const auto& piece : pieces)
+    {
+        const int slot = vt::chop::pieceSlot (piece.playKey);
+        auto& p = out.append (piece);
+        p.start = start + piece.start;
+        p.id = vt::chop::legacyPieceId (key, slot);
+        p.playKey = vt::chop::pieceKey (key, slot);
+    }
+}
+
+void scheduleTriggerNote (ReusableNoteList& out, const SourceNote& source, const NoteGeometry& g, const TriggerVoice& voice,
                           int voiceIndex, std::int64_t pass, double shift, double windowStart, double windowEnd,
                           const Block& block)
 {
+    const NoteData& note = source.note;
     if (shift >= g.endOffset || g.startOffset >= voice.loopLength)
         return;
     const double newStart = windowStart + std::max (0.0, g.startOffset - shift);
@@ -37,6 +60,11 @@ void scheduleTriggerNote (ReusableNoteList& out, const NoteData& note, const Not
     const double end = origin + note.len;
     if (! (std::min (windowEnd, end) > block.start && newStart < block.end))
         return;
+    if (! source.pieces.empty())
+    {
+        appendPieces (out, source.pieces, newStart, makeTriggerNoteKey (note.id, voiceIndex, pass));
+        return;
+    }
     auto& copy = out.append (note);
     copy.start = newStart;
     copy.noteOffBeat = windowEnd;
@@ -70,7 +98,8 @@ double loopBackOffset (const TriggerCue& cue) noexcept
 }
 
 void scheduleVoiceNotes (ReusableNoteList& out, std::span<const NoteData> notes, const TriggerVoice& voice,
-                         int voiceIndex, double blockStart, double blockLength, bool loopWhileHeld)
+                         int voiceIndex, double blockStart, double blockLength, bool loopWhileHeld,
+                         const ChopPieceTable& chopped)
 {
     if (! voice.active || ! (voice.loopLength > 0.0) || ! std::isfinite (voice.loopLength)
         || ! std::isfinite (voice.start) || ! std::isfinite (blockStart) || blockStart - voice.start < 0.0)
@@ -84,23 +113,28 @@ void scheduleVoiceNotes (ReusableNoteList& out, std::span<const NoteData> notes,
     const double shift = loopsBack ? voice.loopBackOffset : 0.0;
     const double firstEnd = voice.start + loopLength;
 
-    for (const auto& note : notes)
+    const bool haveTable = chopped.offsets.size() == notes.size() + 1 && chopped.offsets.back() <= chopped.pieces.size();
+    for (std::size_t i = 0; i < notes.size(); ++i)
     {
+        const auto& note = notes[i];
         if (! isPlayable (note) || ! (note.getEnd() > cueBeat + 0.001) || ! (note.start < cueBeat + loopLength))
             continue;
         NoteGeometry g;
         g.cut = std::max (0.0, cueBeat - note.start);
         g.startOffset = std::max (note.start, cueBeat) - cueBeat;
         g.endOffset = note.len - g.cut + g.startOffset;
+        const bool cut = haveTable && note.chopOn && chopped.offsets[i] < chopped.offsets[i + 1];
+        const SourceNote source { note, cut ? chopped.pieces.subspan (chopped.offsets[i], chopped.offsets[i + 1] - chopped.offsets[i])
+                                            : std::span<const NoteData> {} };
 
-        scheduleTriggerNote (out, note, g, voice, voiceIndex, 0, 0.0, voice.start, firstEnd, block);
+        scheduleTriggerNote (out, source, g, voice, voiceIndex, 0, 0.0, voice.start, firstEnd, block);
 
         if (! loopWhileHeld || ! (section > 0.000001) || ! (block.end > firstEnd))
             continue;
         const auto kFirst = std::max<std::int64_t> (1, passNumber (std::floor ((block.start - firstEnd) / section)) + 1);
         const auto kLast = std::min<std::int64_t> (passNumber (std::ceil ((block.end - firstEnd) / section)) + 1, kFirst + 4);
         for (auto k = kFirst; k <= kLast; ++k)
-            scheduleTriggerNote (out, note, g, voice, voiceIndex, k, shift, firstEnd + (double) (k - 1) * section,
+            scheduleTriggerNote (out, source, g, voice, voiceIndex, k, shift, firstEnd + (double) (k - 1) * section,
                                  firstEnd + (double) k * section, block);
     }
 }

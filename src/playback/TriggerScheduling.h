@@ -35,9 +35,19 @@ double polyLoopLength (const TriggerCue& cue, std::span<const NoteData> notes) n
 /** The offset of the cue's loop-back point from its start (0 when it has none). */
 double loopBackOffset (const TriggerCue& cue) noexcept;
 
+/** The chopped notes' pieces cut at beat 0 (see getChopPieceTemplates), made on the message
+    thread with the note list they belong to. Empty: every copy plays whole. */
+struct ChopPieceTable
+{
+    std::span<const NoteData> pieces;
+    std::span<const std::uint32_t> offsets; ///< per note where its pieces start, plus the end
+};
+
 /** Appends to `out` the copies of `notes` that `voice` (index `voiceIndex`) plays inside the
     block [blockStart, blockStart + blockLength): the first pass of the cue's window and, when
-    looping while held, the repeats that touch the block (at most five per note). */
+    looping while held, the repeats that touch the block (at most five per note). A copy of a
+    chopped note that has pieces in `chopped` is appended as its pieces, placed at the copy. */
 void scheduleVoiceNotes (ReusableNoteList& out, std::span<const NoteData> notes, const TriggerVoice& voice,
-                         int voiceIndex, double blockStart, double blockLength, bool loopWhileHeld);
+                         int voiceIndex, double blockStart, double blockLength, bool loopWhileHeld,
+                         const ChopPieceTable& chopped = {});
 } // namespace vt::trigger

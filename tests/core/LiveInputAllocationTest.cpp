@@ -1,5 +1,7 @@
 #include "ProcessorTestRig.h"
 
+#include "core/model/ChopExpansion.h"
+
 #include "platform/MidiDebugLog.h"
 #include "platform/SpecialFolders.h"
 #include "support/AllocationCounter.h"
@@ -20,6 +22,26 @@ void addLiveSketch (VeltrancioAudioProcessor& p)
         n.len = 0.5 + (i % 4) * 0.5;
         n.PP = { PitchPoint (0.0, 0.0), PitchPoint (0.5, 1.0), PitchPoint (1.0, 0.0) };
         n.PressP = { PitchPoint (0.0, 0.3), PitchPoint (1.0, 0.8) };
+        p.sketchStore.insertNote (n);
+    }
+    // Chopped notes under the cues: poly copies of them play as slices, head and tail pieces.
+    for (int i = 0; i < 8; ++i)
+    {
+        NoteData n;
+        n.nn = 50 + i;
+        n.start = i + 0.25;
+        n.len = 1.5;
+        n.PP = { PitchPoint (0.0, 0.0), PitchPoint (1.0, 0.5) };
+        n.PressP = { PitchPoint (0.0, 0.3), PitchPoint (1.0, 0.8) };
+        n.chopOn = true;
+        n.Chop.CSlice = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+        n.Chop.rs = (i % 2) * 0.2;
+        n.Chop.re = 1.0 - (i % 3) * 0.1;
+        if (i == 5)
+        {
+            n.Chop.mode = 1;
+            n.Chop.CRG = { { 0.0, 0.3 }, { 0.5, 0.9 } };
+        }
         p.sketchStore.insertNote (n);
     }
     // One looping cue per trigger key (40..47); the other keys are recorded.
@@ -80,7 +102,7 @@ void liveInput (juce::MidiBuffer& midi, int block)
 }
 } // namespace
 
-// Poly trigger voices over the sketch, four modulation routes, MPE recording of every member
+// Poly trigger voices over the sketch (chopped notes among it), four modulation routes, MPE recording of every member
 // channel and the debug log switched on: after the first block nothing allocates.
 TEST (LiveInputAllocation, TriggersRoutesAndRecordingAllocateNothingAfterTheFirstBlock)
 {
@@ -100,10 +122,13 @@ TEST (LiveInputAllocation, TriggersRoutesAndRecordingAllocateNothingAfterTheFirs
 
     vt::test::AllocationCounter counter;
     int maxVoices = 0;
+    bool playedPieces = false;
     for (int block = 1; block < 4000; ++block)
     {
         liveInput (rig.midi, block);
         rig.render (512);
+        for (const auto& n : p.pendingTriggerNotes.notes())
+            playedPieces = playedPieces || vt::chop::isPieceKey (n.playKey);
         int active = 0;
         for (const auto& v : p.triggerVoices)
             active += v.active ? 1 : 0;
@@ -113,5 +138,6 @@ TEST (LiveInputAllocation, TriggersRoutesAndRecordingAllocateNothingAfterTheFirs
     MidiDebugLog::instance().stop();
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (maxVoices, 8) << "all eight poly voices played";
+    EXPECT_TRUE (playedPieces) << "copies of chopped notes played as their pieces";
     EXPECT_GT (p.recordedTakes.waiting(), 0) << "notes were recorded";
 }

@@ -1,5 +1,7 @@
 #include "ProcessorTestRig.h"
 
+#include "core/model/ChopExpansion.h"
+
 #include <gtest/gtest.h>
 
 using vt::test::ProcessorRig;
@@ -256,4 +258,60 @@ TEST (TriggerPlayback, MonoStopsAfterTheNotesOrLoopsInTheWindow)
         ASSERT_GE (loop.playhead(), 2.0);
         ASSERT_LT (loop.playhead(), 3.0);
     }
+}
+
+namespace
+{
+/** Note ons and offs (sample from the key press, key, on or off) of a poly trigger voice held
+    over the sketch `fill` builds, until `beats` have passed. */
+std::vector<std::tuple<int, int, bool>> polyTriggerNotes (void (*fill) (SketchStore&), double beats)
+{
+    TriggerRig rig (true);
+    auto& p = *rig.processor;
+    fill (p.sketchStore);
+    rig.cues ({ [] { auto c = cue (0, 0.0); c.anyKey = true; c.loopDur = 4.0; return c; }() });
+    rig.run(); // the snapshot
+    std::vector<std::tuple<int, int, bool>> events;
+    const int blocks = (int) (beats * 24000.0 / 512.0) + 1; // 120 bpm at 48 kHz
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b == 0)
+            rig.runWith ({ on (2, 50) });
+        else
+            rig.run();
+        for (const auto meta : rig.midi)
+            if (const auto m = meta.getMessage(); m.isNoteOnOrOff())
+                events.emplace_back (b * 512 + meta.samplePosition, m.getNoteNumber(), m.isNoteOn());
+    }
+    return events;
+}
+} // namespace
+
+// A held poly key over a chopped note plays its slices, at the same samples and keys as the
+// same slices written as plain notes: the pieces handed over with the snapshot place exactly.
+TEST (TriggerPlayback, PolyCopiesOfAChoppedNotePlayItsSlices)
+{
+    static const auto chopped = [] {
+        NoteData n;
+        n.nn = 64;
+        n.start = 0.25;
+        n.len = 2.5;
+        n.chopOn = true;
+        n.Chop.CSlice = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+        n.Chop.gap = 0.2;
+        n.Chop.rs = 0.1;
+        return n;
+    }();
+    const auto asChop = polyTriggerNotes ([] (SketchStore& s) { s.insertNote (chopped); }, 4.0);
+    const auto asNotes = polyTriggerNotes ([] (SketchStore& s) {
+        for (auto piece : expandChoppedNotes (std::vector<NoteData> { chopped }))
+        {
+            piece.playKey = 0;
+            s.insertNote (piece);
+        }
+    }, 4.0);
+    ASSERT_EQ (std::count_if (asChop.begin(), asChop.end(), [] (const auto& e) { return std::get<2> (e); }), 5)
+        << "the head and four slices";
+    EXPECT_EQ (asChop, asNotes);
+    EXPECT_NEAR (std::get<0> (asChop.front()), 6000, 1) << "the head starts a quarter beat after the key";
 }

@@ -1,6 +1,7 @@
 #include "FakeEditorEnvironment.h"
 #include "OpenEditor.h"
 #include "TempFolder.h"
+#include "editor/EditorMenus.h"
 #include "editor/FileChoosers.h"
 #include "editor/GlobalSettings.h"
 #include "platform/SpecialFolders.h"
@@ -269,4 +270,32 @@ TEST (EditorCallbacks, TheTempoPromptGoesThroughTheWindowsPresenter)
     bpm.showTempoPrompt();
     w.env->answerPrompt (0, "90");
     EXPECT_DOUBLE_EQ (bpm.manualBpm, 125.8026) << "Cancel";
+}
+
+// The record-options menu changes only the roll's flags; the next tick hands them to the
+// recorder, which reads them when a recorded note ends.
+TEST (EditorTimer, RecordOptionsReachTheRecorderOnTheNextTick)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    w.e().tick();
+    auto& rec = p.recordingState;
+    EXPECT_FALSE (rec.recordPressure.load() || rec.recordSlide.load() || rec.recordPan.load());
+
+    using namespace vt::editor::RecordMenuId;
+    w.e().handleRecordOptionsResult (pressure, {});
+    w.e().handleRecordOptionsResult (pan, {});
+    EXPECT_FALSE (rec.recordPressure.load()) << "the menu itself leaves the recorder alone";
+    w.e().tick();
+    EXPECT_TRUE (rec.recordPressure.load());
+    EXPECT_FALSE (rec.recordSlide.load());
+    EXPECT_TRUE (rec.recordPan.load());
+
+    w.e().handleRecordOptionsResult (pressure, {});
+    w.e().handleRecordOptionsResult (slide, {});
+    w.e().tick();
+    EXPECT_FALSE (rec.recordPressure.load()) << "switched off again";
+    EXPECT_TRUE (rec.recordSlide.load());
+    EXPECT_TRUE (rec.recordPan.load());
 }

@@ -25,6 +25,8 @@ public:
         int spaceForwards = 0;
         bool hostReachable = true; ///< a host window takes forwarded Space presses
         int menusShown = 0;
+        juce::PopupMenu lastMenu;                ///< the menu shown last
+        std::function<void (int)> answerLastMenu; ///< its result handler, for a test to answer
     };
 
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
@@ -39,9 +41,11 @@ public:
     bool canForwardSpaceToHost (juce::Component&) override { return shared->hostReachable; }
     int randomIndex (int) override { return 0; }
     /** Headless tests never open a real popup: the menu is counted and left unanswered. */
-    void showMenu (juce::Component&, const juce::PopupMenu&, juce::Point<float>, std::function<void (int)>) override
+    void showMenu (juce::Component&, const juce::PopupMenu& menu, juce::Point<float>, std::function<void (int)> done) override
     {
         ++shared->menusShown;
+        shared->lastMenu = menu;
+        shared->answerLastMenu = std::move (done);
     }
 
 private:

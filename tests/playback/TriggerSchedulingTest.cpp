@@ -1,5 +1,7 @@
 #include "playback/TriggerScheduling.h"
 
+#include "core/model/ChopExpansion.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -140,4 +142,98 @@ TEST (TriggerScheduling, ReusableListKeepsItsCopies)
     list.append (curved);
     EXPECT_EQ (list.notes()[0].PP.data(), storage);
     EXPECT_EQ (list.notes()[0].PP, curved.PP);
+}
+
+namespace
+{
+/** A note with a bent pitch curve and a pressure curve, chopped by `setUp`. */
+NoteData choppedNote (int id, double start, double len, void (*setUp) (NoteChop&))
+{
+    auto n = note (id, start, len);
+    n.nn = 60 + id;
+    n.vel = 90;
+    n.PP = { PitchPoint (0.0, 0.0), PitchPoint (0.37, 1.3), PitchPoint (1.0, -0.4) };
+    n.PressP = { PitchPoint (0.0, 0.2), PitchPoint (0.61, 0.9), PitchPoint (1.0, 0.1) };
+    n.chopOn = true;
+    setUp (n.Chop);
+    return n;
+}
+} // namespace
+
+// Copies of chopped notes take the pieces cut on the message thread; they must be exactly the
+// pieces that cutting each copy would give (starts to the last bit, keys, curves, velocities),
+// over first passes, loop-back repeats and a note that starts before the cue.
+TEST (TriggerScheduling, ChoppedCopiesTakeTheSamePiecesAsCuttingEachCopy)
+{
+    const std::vector<NoteData> notes {
+        choppedNote (1, 0.3, 1.7, [] (NoteChop& c) { c.CSlice = { 0.0, 0.25, 0.5, 0.75, 1.0 }; }),
+        choppedNote (2, 1.1, 0.9, [] (NoteChop& c) { c.CSlice = { 0.0, 0.3, 1.0 }; c.rs = 0.2; c.re = 0.7; c.CVP = { PitchPoint (0.0, 0.2), PitchPoint (1.0, 1.0) }; }),
+        choppedNote (3, 2.05, 1.3, [] (NoteChop& c) { c.mode = 1; c.CRG = { { 0.0, 0.2 }, { 0.5, 0.6 }, { 0.8, 1.0 } }; }),
+        choppedNote (4, 2.5, 1.0, [] (NoteChop& c) { c.CSlice = { 0.5 }; }), // one boundary: plays whole
+        note (5, 0.7, 0.6),
+    };
+    std::vector<NoteData> pieces;
+    std::vector<std::uint32_t> offsets;
+    getChopPieceTemplates (notes, {}, {}, {}, pieces, offsets);
+    ASSERT_EQ (offsets.size(), notes.size() + 1);
+    EXPECT_EQ (offsets[4], offsets[3]) << "a chop that cuts nothing leaves its note whole";
+    EXPECT_EQ (offsets[5], offsets[4]) << "an unchopped note has no pieces";
+
+    struct Case
+    {
+        const char* what;
+        TriggerVoice voice;
+        double blockStart, blockLength;
+    };
+    const Case cases[] {
+        { "first pass", voiceAt (10.123, 0.0, 4.0, 0.0), 10.123, 4.0 },
+        { "cue inside the first note", voiceAt (7.77, 0.9, 3.0, 0.0), 7.77, 3.0 },
+        { "loop-back repeats", voiceAt (3.31, 0.5, 3.1, 1.3), 9.9, 2.7 },
+        { "five passes of a short loop", voiceAt (0.0, 2.0, 0.8, 0.0), 1.0, 12.0 },
+    };
+    for (const auto& c : cases)
+    {
+        ReusableNoteList plain, withPieces;
+        scheduleVoiceNotes (plain, notes, c.voice, 2, c.blockStart, c.blockLength, true);
+        scheduleVoiceNotes (withPieces, notes, c.voice, 2, c.blockStart, c.blockLength, true, { pieces, offsets });
+        std::vector<NoteData> expected;
+        getNotesForPlayback (plain.notes(), expected);
+        ASSERT_GT (expected.size(), plain.size()) << c.what << ": some copy was cut";
+        ASSERT_EQ (withPieces.size(), expected.size()) << c.what;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE (withPieces.notes()[i] == expected[i]) << c.what << ", played note " << i << " starts at "
+                                                               << withPieces.notes()[i].start << " instead of " << expected[i].start;
+    }
+
+    // A table made for another note list is not used: the copies then play whole.
+    ReusableNoteList mismatched;
+    scheduleVoiceNotes (mismatched, notes, cases[0].voice, 2, 10.123, 4.0, true, { pieces, std::span (offsets).first (3) });
+    EXPECT_TRUE (std::all_of (mismatched.notes().begin(), mismatched.notes().end(), [] (const NoteData& n) { return n.playKey == 0; }));
+}
+
+// The templates are rebuilt from the previous ones for notes that did not change, and no
+// table is kept when nothing is chopped.
+TEST (TriggerScheduling, ChopPieceTemplatesReuseUnchangedNotes)
+{
+    std::vector<NoteData> notes { choppedNote (1, 0.0, 2.0, [] (NoteChop& c) { c.CSlice = { 0.0, 0.5, 1.0 }; }),
+                                  choppedNote (2, 3.0, 1.0, [] (NoteChop& c) { c.CSlice = { 0.0, 0.25, 1.0 }; }) };
+    std::vector<NoteData> first, again;
+    std::vector<std::uint32_t> firstOffsets, againOffsets;
+    getChopPieceTemplates (notes, {}, {}, {}, first, firstOffsets);
+    const auto previous = notes;
+    notes[1].Chop.CSlice = { 0.0, 0.2, 0.4, 1.0 };
+    notes[0].start = 50.0; // moved: its pieces stay the same, they are cut at beat 0
+    getChopPieceTemplates (notes, previous, first, firstOffsets, again, againOffsets);
+    std::vector<NoteData> fresh;
+    std::vector<std::uint32_t> freshOffsets;
+    getChopPieceTemplates (notes, {}, {}, {}, fresh, freshOffsets);
+    EXPECT_EQ (againOffsets, freshOffsets);
+    EXPECT_TRUE (again == fresh);
+    EXPECT_EQ (freshOffsets, (std::vector<std::uint32_t> { 0, 2, 5 }));
+
+    for (auto& n : notes)
+        n.chopOn = false;
+    getChopPieceTemplates (notes, {}, {}, {}, fresh, freshOffsets);
+    EXPECT_TRUE (fresh.empty());
+    EXPECT_TRUE (freshOffsets.empty());
 }

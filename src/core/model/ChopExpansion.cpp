@@ -217,12 +217,13 @@ std::span<const double> cleanBoundaries (const std::vector<double>& given, std::
     return scratch;
 }
 
-void expandInto (const NoteData& note, NoteSink& sink, std::vector<double>& scratch)
+/** Returns false when the note was copied whole. */
+bool expandInto (const NoteData& note, NoteSink& sink, std::vector<double>& scratch)
 {
     if (! note.chopOn)
     {
         sink.copyOf (note);
-        return;
+        return false;
     }
     const NoteChop& chop = note.Chop;
     const bool rhythm = chop.mode >= 1 && ! chop.CRG.empty();
@@ -232,7 +233,7 @@ void expandInto (const NoteData& note, NoteSink& sink, std::vector<double>& scra
     if ((! rhythm && bounds.size() < 2) || ! std::isfinite (note.start) || ! std::isfinite (note.len) || ! (note.len > 0.0))
     {
         sink.copyOf (note);
-        return;
+        return false;
     }
 
     double r0 = std::clamp (finiteOr (chop.rs, 0.0), 0.0, 1.0);
@@ -268,6 +269,7 @@ void expandInto (const NoteData& note, NoteSink& sink, std::vector<double>& scra
 
     if (r1 < 0.999)
         rangePiece (sink, note, vt::chop::tailSlot, r1, 1.0);
+    return true;
 }
 } // namespace
 
@@ -312,6 +314,49 @@ void getNotesForPlaybackIncremental (std::span<const NoteData> notes,
             continue;
         }
         expandInto (n, sink, scratch);
+    }
+    offsets.push_back (static_cast<std::uint32_t> (sink.used));
+    sink.finish();
+}
+
+void getChopPieceTemplates (std::span<const NoteData> notes,
+                            std::span<const NoteData> previous,
+                            std::span<const NoteData> previousPieces,
+                            std::span<const std::uint32_t> previousOffsets,
+                            std::vector<NoteData>& out,
+                            std::vector<std::uint32_t>& offsets)
+{
+    offsets.clear();
+    if (std::none_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.chopOn; }))
+    {
+        out.clear();
+        return;
+    }
+    const bool reusable = previousOffsets.size() == previous.size() + 1
+                          && previousOffsets.back() == previousPieces.size();
+    NoteSink sink { out, 0 };
+    std::vector<double> scratch;
+    offsets.reserve (notes.size() + 1);
+    NoteData atZero;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+    {
+        offsets.push_back (static_cast<std::uint32_t> (sink.used));
+        const NoteData& n = notes[i];
+        if (! n.chopOn)
+            continue;
+        if (reusable && i < previous.size() && previous[i] == n)
+        {
+            for (auto k = previousOffsets[i]; k < previousOffsets[i + 1]; ++k)
+                sink.copyOf (previousPieces[k]);
+            continue;
+        }
+        // Only the start moves: 0 + x * len is x * len exactly, so S + piece.start is the
+        // same sum as cutting a copy that starts at S.
+        atZero = n;
+        atZero.start = 0.0;
+        const auto before = sink.used;
+        if (! expandInto (atZero, sink, scratch))
+            sink.used = before; // played whole: no pieces
     }
     offsets.push_back (static_cast<std::uint32_t> (sink.used));
     sink.finish();

@@ -79,6 +79,20 @@ void getNotesForPlaybackIncremental (std::span<const NoteData> notes,
                                      std::vector<NoteData>& out,
                                      std::vector<std::uint32_t>& offsets);
 
+/** The pieces of every chopped note, cut as if the note started at beat 0, for playing
+    copies of it elsewhere (trigger playback): a copy starting at S takes piece p with start
+    S + p.start, which is exactly what cutting the copy itself would give. `offsets` receives,
+    per note, where its pieces start in `out` (plus the end); a note that is not chopped, or
+    that its chop leaves whole, has none. A note equal to `previous[i]` takes its pieces from
+    the previous result instead of being cut again. Both lists are emptied when no note is
+    chopped. */
+void getChopPieceTemplates (std::span<const NoteData> notes,
+                            std::span<const NoteData> previous,
+                            std::span<const NoteData> previousPieces,
+                            std::span<const std::uint32_t> previousOffsets,
+                            std::vector<NoteData>& out,
+                            std::vector<std::uint32_t>& offsets);
+
 /** Appends the playback form of one note to `out`: a copy when it is not
     chopped or has nothing to cut, otherwise its pieces. (The chop bake uses
     this to build the same geometry.) */

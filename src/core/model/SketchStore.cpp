@@ -43,6 +43,8 @@ void SketchStore::markChangedLocked()
                                     snap->playback, snap->playbackOffsets);
     snap->playbackLookup.reserve (snap->playback.size());
     snap->playbackLookup.build (snap->playback);
+    getChopPieceTemplates (snap->notes, previous.notes, previous.chopPieces, previous.chopPieceOffsets,
+                           snap->chopPieces, snap->chopPieceOffsets);
     snap->changeCount = changeCounter.load() + 1;
     notesOut.publish (std::move (snap));
 

@@ -47,6 +47,11 @@ struct PlaybackSnapshot
     std::vector<std::uint32_t> playbackOffsets;
     /** Key and start-order lookups into `playback`, built with it off the audio thread. */
     vt::NoteLookup playbackLookup;
+    /** `getChopPieceTemplates(notes)`: the pieces of each chopped note as if it started at
+        beat 0, so trigger playback places a chopped copy without cutting on the audio thread. */
+    std::vector<NoteData> chopPieces;
+    /** Where each note's entries in `chopPieces` start (plus the end); empty without chops. */
+    std::vector<std::uint32_t> chopPieceOffsets;
 };
 
 /** Immutable copy of the lanes for the audio side, with the live

@@ -51,11 +51,10 @@ void PianoRollEditor::showSelectionMenu()
         else
             menu.addItem (item.id, item.text);
     }
-    const auto x = (int) beatToX (gamepadCursor.snappedBeat);
-    const auto y = (int) ((float) gridTop + getRowHeight() * (127.0f - (float) gamepadCursor.pitchIndex - scrollY));
-    const auto target = localAreaToGlobal (juce::Rectangle<int> (x, y, 1, 1));
+    const auto x = (float) (int) beatToX (gamepadCursor.snappedBeat);
+    const auto y = (float) (int) ((float) gridTop + getRowHeight() * (127.0f - (float) gamepadCursor.pitchIndex - scrollY));
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (target), [safe] (int id) {
+    environment->showMenu (*this, menu, { x, y }, [safe] (int id) {
         if (safe != nullptr)
             safe->onSelectionMenuResult (id);
     });
@@ -85,6 +84,7 @@ void PianoRollEditor::onSelectionMenuResult (int id)
                 keyPressed (juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase (key)));
             break;
         }
-        default: break; // 4 (simplify) opens the transform dialog once the roll has one
+        case 4: showSimplifyNotesDialog(); break;
+        default: break;
     }
 }

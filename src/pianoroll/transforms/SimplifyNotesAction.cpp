@@ -1,0 +1,88 @@
+// Simplify on the pitch curves of the selected notes: the dialog previews straight into the
+// store from the saved curves at every change, Apply keeps the preview, Cancel restores.
+#include "core/model/SketchStore.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/PointReduction.h"
+
+#include <algorithm>
+
+namespace
+{
+void previewSimplifiedNotes (PianoRollEditor& roll, int count)
+{
+    const auto& dialog = *roll.simplifyDialog;
+    for (const auto& [id, curve] : roll.simplifyPitchOriginals)
+    {
+        const auto it = std::find_if (roll.notes.begin(), roll.notes.end(), [id = id] (const NoteData& n) { return n.id == id; });
+        if (it == roll.notes.end())
+            continue;
+        auto copy = *it;
+        copy.PP = curve;
+        auto result = reduceNotePitchPoints (copy, std::min (count, (int) curve.size()));
+        applySimplifyOptions (result, dialog.removeBeziers, dialog.roundToSemitone);
+        roll.sketchStore->setPitchCurve (id, result);
+    }
+    roll.syncFromStore();
+    roll.repaint();
+}
+
+/** Closes the dialog; it may be the caller, so nothing of it is used afterwards. */
+void closeSimplifyDialog (PianoRollEditor& roll)
+{
+    roll.simplifyPitchOriginals.clear();
+    if (auto dialog = std::move (roll.simplifyDialog))
+    {
+        dialog->setVisible (false);
+        roll.removeChildComponent (dialog.get());
+    }
+}
+} // namespace
+
+void PianoRollEditor::showSimplifyNotesDialog()
+{
+    size_t largest = 0, total = 0;
+    int withPoints = 0;
+    for (const auto& n : notes)
+        if (selectedNoteIds.count (n.id) > 0 && ! n.PP.empty())
+        {
+            largest = std::max (largest, n.PP.size());
+            total += n.PP.size();
+            ++withPoints;
+        }
+    if (largest <= 2)
+        return;
+
+    sketchStore->pushUndoSnapshot();
+    simplifyPitchOriginals.clear();
+    for (const auto& n : notes)
+        if (selectedNoteIds.count (n.id) > 0 && ! n.PP.empty())
+            simplifyPitchOriginals[n.id] = n.PP;
+
+    if (simplifyDialog != nullptr)
+        removeChildComponent (simplifyDialog.get()); // replaced without its cancel
+    simplifyDialog = createSimplifyDialog();
+    auto& dialog = *simplifyDialog;
+    const int count = (int) largest;
+    dialog.maxPoints = std::max (2, std::min (count, 64));
+    dialog.noteCount = withPoints;
+    dialog.totalPoints = (int) total;
+    dialog.onPreview = [this] (int points) { previewSimplifiedNotes (*this, points); };
+    dialog.onApply = [this] {
+        auto& roll = *this;
+        closeSimplifyDialog (roll);
+        roll.repaint();
+    };
+    dialog.onCancel = [this] {
+        auto& roll = *this;
+        const auto originals = std::move (roll.simplifyPitchOriginals);
+        for (const auto& [id, curve] : originals)
+            roll.sketchStore->setPitchCurve (id, curve);
+        closeSimplifyDialog (roll);
+        roll.syncFromStore();
+        roll.repaint();
+    };
+    dialog.setBounds ((getWidth() - 340) / 2, (getHeight() - 196) / 2, 340, 196);
+    addAndMakeVisible (dialog);
+    dialog.points = std::min (dialog.maxPoints, std::max (2, count / 2));
+    previewSimplifiedNotes (*this, dialog.points);
+}
