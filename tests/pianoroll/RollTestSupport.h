@@ -22,6 +22,7 @@ public:
         RollGlobalOptions options;
         int spaceForwards = 0;
         int menusShown = 0;
+        int settingsSaves = 0;
     };
 
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
@@ -37,6 +38,11 @@ public:
     void showMenu (juce::Component&, const juce::PopupMenu&, juce::Point<float>, std::function<void (int)>) override
     {
         ++shared->menusShown;
+    }
+    void storeQuickBarCollapsed (bool collapsed) override
+    {
+        shared->options.quickBarCollapsed = collapsed;
+        ++shared->settingsSaves;
     }
 
 private:
