@@ -706,6 +706,8 @@ private:
 
     // Select tool steps (tools/SelectTool.cpp, tools/NoteBoxDrag.cpp).
     void makeGroupCopies();
+    // Hover over the side action bar (tools/SideBarHover.cpp); true when it took the move.
+    bool hoverSideBar (const PointerEvent&);
     // CC-lane points following a note move (tools/LaneFollow.cpp).
     void resetLaneFollow() noexcept;
     /** Moves the captured lane points by `offset` beats; `starts` are the moved notes' ids

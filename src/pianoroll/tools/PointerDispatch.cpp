@@ -254,6 +254,8 @@ void PianoRollEditor::onMove (const PointerEvent& e)
 {
     if (hoverCursor (e))
         return;
+    if (hoverSideBar (e))
+        return;
     if (currentTool == Tool::stamp && getGridBounds().contains (e.position))
     {
         stampMouseX = e.position.x;

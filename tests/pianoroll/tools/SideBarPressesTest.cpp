@@ -240,3 +240,35 @@ TEST (SideBarPresses, ScanCancelCrossCancelsTheRunningScan)
     EXPECT_FALSE (scan.hasImage());
     dir.deleteRecursively();
 }
+
+TEST (SideBarHover, ButtonsSayWhatTheyDoAndTheFlipButtonsStayOutForAMoment)
+{
+    SideBarFixture f;
+    f.paint();
+    f.roll.onMove (PointerFixture::hover (f.layout().quick[2].getCentreX(), f.layout().quick[2].getCentreY()));
+    EXPECT_EQ (f.roll.hoverHintText, "Strum  |  Stagger note start times for a strummed feel  |  (Select notes first)");
+    EXPECT_EQ (f.roll.hoveredQuickBarButton, 2);
+
+    const int id = f.addNote (60, 0.0, 1.0);
+    f.roll.activeNoteId = id;
+    const auto flip = f.roll.flipButtonBounds[0];
+    f.roll.onMove (PointerFixture::hover (flip.getCentreX(), flip.getCentreY()));
+    EXPECT_EQ (f.roll.hoverHintText, "Flip Horizontal  |  Reverse note order");
+    EXPECT_TRUE (f.roll.flipHoverOpen);
+    EXPECT_EQ (f.roll.hoveredQuickBarButton, -1);
+
+    // Leaving: still open within the grace time, closed after it.
+    const auto away = f.roll.getGridBounds().getCentre();
+    f.roll.onMove (PointerFixture::hover (away.x, away.y));
+    f.world->nowMs += 100;
+    f.roll.onMove (PointerFixture::hover (away.x, away.y));
+    EXPECT_TRUE (f.roll.flipHoverOpen);
+    f.world->nowMs += 100;
+    f.roll.onMove (PointerFixture::hover (away.x, away.y));
+    EXPECT_FALSE (f.roll.flipHoverOpen);
+
+    const auto toggle = f.roll.quickBarButtonBounds[7];
+    f.roll.onMove (PointerFixture::hover (toggle.getCentreX(), toggle.getCentreY()));
+    EXPECT_TRUE (f.roll.quickBarToggleHovered);
+    EXPECT_EQ (f.roll.hoverHintText, "Collapse toolbar  |  Hide action buttons");
+}
