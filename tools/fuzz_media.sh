@@ -8,6 +8,9 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 seconds=${1:-60}
+# A fixed seed by default, so the suite's short run explores the same inputs on every machine;
+# a long hunt passes its own: VT_FUZZ_SEED=0 picks one at random.
+seed=${VT_FUZZ_SEED:-1}
 source "$repo_root/tools/fuzz_build.sh" gif_fuzz sampler_load_fuzz
 
 gif_corpus="$build/fuzz-corpus-gif"
@@ -29,6 +32,6 @@ for target in gif_fuzz:"$gif_corpus" sampler_load_fuzz:"$audio_corpus"; do
     name=${target%%:*}
     corpus=${target#*:}
     echo "== $name"
-    "$build/tests/fuzz/$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+    "$build/tests/fuzz/$name" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
         -max_len=65536 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
 done

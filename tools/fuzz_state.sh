@@ -8,6 +8,9 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 seconds=${1:-60}
+# A fixed seed by default, so the suite's short run explores the same inputs on every machine;
+# a long hunt passes its own: VT_FUZZ_SEED=0 picks one at random.
+seed=${VT_FUZZ_SEED:-1}
 source "$repo_root/tools/fuzz_build.sh" state_fuzz
 
 # The fuzzer adds what it finds to its working corpus; the seeds in the repository stay as they are.
@@ -18,5 +21,5 @@ export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
 export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
 export VELTRANCIO_TEMP_DIR="$build/home/temp"
 cd "$build"
-"$build/tests/fuzz/state_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+"$build/tests/fuzz/state_fuzz" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
     -max_len=262144 -print_final_stats=1 "$work"

@@ -80,6 +80,9 @@ bool readSlice (juce::AudioFormatReader& reader, int channels, std::int64_t star
                 juce::FloatVectorOperations::multiply (dest, scale, count);
             }
         }
+        // Only float files can hold NaN or absurd values; integer formats stay within full scale.
+        if (reader.usesFloatingPointData)
+            vt::platform::boundDecodedSamples (dest, static_cast<size_t> (count));
         if (advanced)
             advanced (done + count - start);
     }

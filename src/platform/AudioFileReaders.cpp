@@ -1,4 +1,7 @@
 #include "platform/AudioFileReaders.h"
+#include "platform/AudioFileChunks.h"
+#include <algorithm>
+#include <cmath>
 
 namespace vt::platform
 {
@@ -14,16 +17,31 @@ juce::AudioFormatManager& formats()
     }();
     return manager;
 }
+
+/** A reader is handed out only when its header describes audio a reader can walk: the
+    framework's readers loop over frames in fixed buffers, and a frame wider than the buffer
+    (an absurd bit depth or channel count) would never advance. */
+std::unique_ptr<juce::AudioFormatReader> usable (std::unique_ptr<juce::AudioFormatReader> reader)
+{
+    constexpr unsigned int mostChannels = 256, mostBits = 64;
+    if (reader == nullptr || ! (reader->sampleRate > 0.0) || ! std::isfinite (reader->sampleRate)
+        || reader->lengthInSamples < 0 || reader->numChannels == 0 || reader->numChannels > mostChannels
+        || reader->bitsPerSample == 0 || reader->bitsPerSample > mostBits)
+        return nullptr;
+    return reader;
+}
 } // namespace
 
 std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File& file)
 {
     if (! file.existsAsFile())
         return nullptr;
+    if (juce::FileInputStream check (file); ! check.openedOk() || ! audioChunksArePlausible (check))
+        return nullptr;
     if (auto* reader = formats().createReaderFor (file))
-        return std::unique_ptr<juce::AudioFormatReader> (reader);
+        return usable (std::unique_ptr<juce::AudioFormatReader> (reader));
     if (auto stream = file.createInputStream())
-        return std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream)));
+        return usable (std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream))));
     return nullptr;
 }
 
@@ -32,6 +50,14 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, si
     if (data == nullptr || size == 0)
         return nullptr;
     auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
-    return std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream)));
+    if (! audioChunksArePlausible (*stream))
+        return nullptr;
+    return usable (std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream))));
+}
+
+void boundDecodedSamples (float* samples, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = std::isfinite (samples[i]) ? std::clamp (samples[i], -loudestDecodedSample, loudestDecodedSample) : 0.0f;
 }
 } // namespace vt::platform

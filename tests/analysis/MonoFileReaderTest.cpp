@@ -1,5 +1,6 @@
 #include "AnalysisTestSupport.h"
 #include "analysis/MonoFileReader.h"
+#include "support/FloatWavBytes.h"
 
 using namespace vt::test::analysis;
 
@@ -64,4 +65,20 @@ TEST (MonoFileReader, MissingCancelledAndMonoFiles)
     EXPECT_FLOAT_EQ (lastProgress, 1.0f);
     for (const size_t i : { size_t { 0 }, size_t { 299'999 }, size_t { 300'000 }, size_t { 599'999 } })
         EXPECT_NEAR (mono->samples[i], x[i], 1.0e-5f) << i;
+}
+
+// The scan plays its file back as reference audio: a damaged float file must not carry NaN
+// or absurd values into the mix (or the spectrogram).
+TEST (MonoFileReader, NonFiniteAndAbsurdFloatSamplesAreSilencedOrBounded)
+{
+    TempFolder t;
+    const vt::test::DamagedFloatSamples damaged;
+    const auto bytes = vt::test::floatWavBytes (damaged.stored);
+    const auto file = t.file ("damaged.wav");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto mono = vt::analysis::readMonoFile (file, 1000, 2, 1, {}, {});
+    ASSERT_TRUE (mono.has_value());
+    ASSERT_EQ (mono->length, (std::int64_t) damaged.stored.size());
+    for (size_t i = 0; i < damaged.played.size(); ++i)
+        EXPECT_FLOAT_EQ (mono->samples[i], damaged.played[i]) << "frame " << i;
 }

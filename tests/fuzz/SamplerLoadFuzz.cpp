@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (length > 0 && (region.loopEnd <= region.loopStart || region.loopStart < 0 || region.loopEnd > length))
         std::abort();
 
+    // Loaded samples are bounded at 8 (a hot float file may pass full scale). Interpolation
+    // and loop crossfades may overshoot that a little; a blow-up goes far past.
+    constexpr float loudestOutput = 32.0f;
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::pitchWheel (2, seed * 64), 0);
@@ -40,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         midi.clear();
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (c, i)) || std::abs (buffer.getSample (c, i)) > 1.0f)
+                if (! std::isfinite (buffer.getSample (c, i)) || std::abs (buffer.getSample (c, i)) > loudestOutput)
                     std::abort();
     }
     return 0;

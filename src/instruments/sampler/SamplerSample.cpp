@@ -1,5 +1,6 @@
 #include "instruments/sampler/SamplerSample.h"
 #include "instruments/sampler/RootNoteDetection.h"
+#include "platform/AudioFileReaders.h"
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +50,10 @@ std::unique_ptr<SamplerSample> SamplerSample::fromReader (juce::AudioFormatReade
         if (! reader.read (destinations, channels, done, n))
             break;
     }
+
+    // A damaged float file can hold NaN or absurd values; played, they would poison the mix.
+    for (int c = 0; c < channels; ++c)
+        vt::platform::boundDecodedSamples (sample->data.getWritePointer (c), static_cast<size_t> (frames));
 
     SamplerRegion region;
     region.loopEnd = sample->length;

@@ -1,6 +1,7 @@
 #include "SamplerTestSupport.h"
 #include "instruments/sampler/RootNoteDetection.h"
 #include "platform/AudioFileReaders.h"
+#include "support/FloatWavBytes.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
@@ -213,12 +214,40 @@ TEST (SamplerLoading, NearestZeroCrossing)
 // sample buffer from it; the file is refused instead.
 TEST (SamplerLoading, AHeaderWithAnAbsurdChannelCountIsRefused)
 {
-    // The case the fuzzer found, byte for byte.
+    struct AbsurdReader final : juce::AudioFormatReader
+    {
+        AbsurdReader() : juce::AudioFormatReader (nullptr, "absurd")
+        {
+            sampleRate = 8000.0;
+            numChannels = 4294966012u;
+            lengthInSamples = 64;
+        }
+        bool readSamples (int* const*, int, int, juce::int64, int) override { return true; }
+    };
+    AbsurdReader reader;
+    EXPECT_EQ (SamplerSample::fromReader (reader, "absurd", 1 << 18), nullptr);
+
+    // The file the fuzzer found, byte for byte: refused at one layer or the other.
     const char* found = "UklGRjgBAABXQVZFZm10INj///8BAPz6QB8AAMBdAAADAAgAFgAIAAAAAAABAAAAADQQAIAAAKoAOJtxZmFjdAQAAABQAAAAZGGDWlpae3x7ioqKbGxseXl5jo6OoqOQj4581VlB9oAkfQx8fJSTlJCRkImIiZ+fn4yNjYGBgIiIiKioqJiYmJKTknR0daempg==";
     juce::MemoryOutputStream decoded;
     ASSERT_TRUE (juce::Base64::convertFromBase64 (decoded, found));
-    auto reader = vt::platform::createAudioReader (decoded.getData(), decoded.getDataSize());
+    auto fileReader = vt::platform::createAudioReader (decoded.getData(), decoded.getDataSize());
+    if (fileReader != nullptr)
+    {
+        EXPECT_EQ (SamplerSample::fromReader (*fileReader, "found", 1 << 18), nullptr);
+    }
+}
+
+// A float file with NaN, infinities or absurd values once played them into the host's mix.
+TEST (SamplerLoading, NonFiniteAndAbsurdFloatSamplesAreSilencedOrBounded)
+{
+    const vt::test::DamagedFloatSamples damaged;
+    const auto bytes = vt::test::floatWavBytes (damaged.stored);
+    auto reader = vt::platform::createAudioReader (bytes.getData(), bytes.getSize());
     ASSERT_NE (reader, nullptr);
-    EXPECT_GT (reader->numChannels, 256u) << "the reader reports the header's count";
-    EXPECT_EQ (SamplerSample::fromReader (*reader, "found", 1 << 18), nullptr);
+    const auto sample = SamplerSample::fromReader (*reader, "damaged", 1 << 18);
+    ASSERT_NE (sample, nullptr);
+    ASSERT_EQ (sample->length, (int) damaged.stored.size());
+    for (size_t i = 0; i < damaged.played.size(); ++i)
+        EXPECT_FLOAT_EQ (sample->data.getSample (0, (int) i), damaged.played[i]) << "frame " << i;
 }
