@@ -169,7 +169,7 @@ TEST (SideBarPresses, CollapseToggleHidesTheBarStoresTheChoiceAndMovesToTheTop)
     EXPECT_TRUE (f.roll.flipButtonBounds[0].isEmpty());
 
     // Where the Ramp button was, the grid answers now: the Pencil draws a note.
-    f.pressAt (open.withY (f.roll.getGridBounds().getY() + 8.0f).withHeight (33.0f).withX (open.getX() - 2.0f));
+    f.click (open.getCentreX(), f.roll.getGridBounds().getY() + 35.0f);
     EXPECT_EQ (f.store.getNumNotes(), 1u);
 
     f.pressAt (collapsed);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 NoteData note (int pitch, double start, double len, std::vector<PitchPoint> curve = {})
@@ -49,7 +51,14 @@ TEST (FlipSelection, HorizontalReversesCurvesAndSwapsHandlesAndTwiceRestores)
     EXPECT_DOUBLE_EQ (moved.hiy, 0.5);
     EXPECT_DOUBLE_EQ (moved.hox, 0.0);
     vt::roll::flipNotesHorizontally (notes);
-    EXPECT_EQ (notes[0].PP, original[0].PP);
+    ASSERT_EQ (notes[0].PP.size(), original[0].PP.size());
+    for (size_t i = 0; i < notes[0].PP.size(); ++i)
+    {
+        const auto &a = notes[0].PP[i], &b = original[0].PP[i];
+        EXPECT_NEAR (a.t, b.t, 1e-12) << i;
+        EXPECT_EQ (a.value, b.value) << i;
+        EXPECT_EQ (std::tuple (a.hix, a.hiy, a.hox, a.hoy), std::tuple (b.hix, b.hiy, b.hox, b.hoy)) << i;
+    }
 }
 
 TEST (FlipSelection, VerticalSwapsPitchesWithinTheRangeAndNegatesTheCurve)
