@@ -174,7 +174,9 @@ void VeltrancioAudioProcessorEditor::feedStatusBar (bool playing)
     else if (activeTab == Tab::PianoRoll)
     {
         const auto chord = playing && pianoRoll->isPlaying.load() ? pianoRoll->getPlayheadChordText() : juce::String();
-        if (chord.isNotEmpty())
+        if (pianoRoll->hoverStatusText.isNotEmpty())
+            statusBar.showMessage ({}, pianoRoll->hoverStatusText, {});
+        else if (chord.isNotEmpty())
             statusBar.showMessage (juce::String::charToString ((juce::juce_wchar) 0x266b), chord, {});
         else
             statusBar.showMessage ({}, pianoRoll->toolHoverHint, {});

@@ -6,6 +6,7 @@
 #include "pianoroll/RollEnvironment.h"
 #include "pianoroll/RollLinks.h"
 #include "pianoroll/commands/ChordPreview.h"
+#include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollAuditionState.h"
 #include "pianoroll/commands/StampSettings.h"
 #include "pianoroll/panels/ExportPanelState.h"
@@ -35,6 +36,7 @@
 #include "pianoroll/tools/RollSelectionState.h"
 #include "pianoroll/tools/SetPitchEditorState.h"
 #include "pianoroll/transforms/GeneratorMemory.h"
+#include "pianoroll/transforms/PitchLfoState.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
 #include "pianoroll/view/NavigatorState.h"
@@ -125,7 +127,8 @@ class PianoRollEditor : public juce::Component,
                         public RecordTargetState,
                         public VisualizerState,
                         public ChromeGestureState,
-                        public KeyboardMidiState
+                        public KeyboardMidiState,
+                        public PitchLfoState
 {
 public:
     using Tool = RollTool;
@@ -247,8 +250,14 @@ public:
     void beginSpaceHold();
     std::vector<int> getCurrentChordIntervals() const;
     void startCountIn (int beats, double startBeat, bool forwardSpace);
-    /** The note menu for contextMenuNoteId (opened by a long press of the right button). */
+    /** The single-note menu for contextMenuNoteId at noteMenuX (a right click or hold on a note). */
     void showNoteContextMenu();
+    /** Where a click at x falls on a note: its curve segment, LFO and the segment's times. */
+    vt::roll::NoteMenuContext noteMenuContextAt (int noteId, float clickX) const;
+    /** Acts on a single-note menu choice; 0 (dismissed) does nothing. */
+    void onNoteContextMenuResult (int itemId, const vt::roll::NoteMenuContext&);
+    /** Replaces the bent notes among these by plain notes of their rounded pitches (one undo step). */
+    void convertNotesToStandardMidi (const std::set<int>& noteIds);
 
     // ======== Camera operations (view/CameraOps.cpp) ========
 
@@ -325,6 +334,8 @@ public:
     /** The reference pitch class of the tuning labels: the active note's, else the lowest selected. */
     int tuningReferencePitchClass() const;
     void paintExpressionPanel (juce::Graphics&);
+    /** The bottom-centre playback panel (view/PlaybackPanelPainter.cpp); sets playbackPanelDrawn. */
+    void paintPlaybackPanel (juce::Graphics&);
     void paintSnapStatus (juce::Graphics&);
     void paintImageOverlayPanel (juce::Graphics&);
     void paintCornerButtons (juce::Graphics&);
@@ -403,6 +414,8 @@ public:
     // ======== Pointer input (tools/PointerDispatch.cpp) ========
 
     void mouseMove (const juce::MouseEvent&) override;
+    /** A status text names a control under the pointer; it goes when the pointer leaves. */
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -425,6 +438,8 @@ public:
     std::pair<int, int> pitchPointAt (float x, float y) const noexcept;
     int bezierHandleAt (int noteId, float x, float y, bool& isInHandle) const noexcept;
     std::pair<int, int> pitchSegmentAt (float x, float y) const noexcept;
+    /** A pitch segment under an LFO span, hit on its plain (unmodulated) curve: (note, first point). */
+    std::pair<int, int> lfoEdgeAt (float x, float y) const noexcept;
     std::pair<int, int> lfoSegmentAt (float x, float y) const noexcept;
     bool isNoteAt (int pitch, double beat) const noexcept;
     bool playheadHitTest (float x, float y) const noexcept;
@@ -483,6 +498,31 @@ public:
         on that note's expression LFO list, never on its pitch LFOs. */
     void showExprLfoMenu (int noteId, int segmentIndex, juce::Point<float> at);
     void onExprLfoMenuResult (int itemId, int noteId, int segmentIndex);
+
+    // ======== Pitch LFO dialog (transforms/PitchLfoTransform.cpp) ========
+
+    /** Opens the LFO dialog over pitch points first..last of a note (an LFO spanning exactly
+        them is edited); its previews show in the note until Apply, Bake or Cancel. */
+    void showPitchLfoDialog (int noteId, int firstIndex, int lastIndex);
+    void previewPitchLfo (const std::vector<PitchPoint>& generated);
+    void applyPitchLfo (bool bake);
+    void cancelPitchLfo();
+    /** After a point of the dialog's note moved: its anchors follow and the dialog previews again. */
+    void followLfoDialogAnchors (int noteId, int pointIndex);
+    /** A point of the dialog's note outside its range moved: the dialog's copies take it. */
+    void keepOutsideEdit (int shownIndex, int shownCount);
+    /** After handles of the dialog's note changed: the dialog's copies take the new shapes. */
+    void followLfoDialogShape (int noteId);
+    /** Hands the dialog a base curve over lfoBasePoints and the anchors' times and values. */
+    void refreshLfoDialogBase();
+
+    // ======== Tuning Snap of edited notes (commands/TuningSnapApply.cpp) ========
+
+    /** Loads the tuning at tuningIndex (built-in tunings, then the user's); false when none is there. */
+    bool loadSelectedTuning();
+    /** With Tuning Snap on, retunes the notes' curves to the selected tuning (no undo step). */
+    void applyTuningSnapToNote (int noteId);
+    void applyTuningSnapToNotes (const std::set<int>& noteIds);
 
     // ======== Set Pitch editor (tools/SetPitchEditor.cpp, tools/SetPitchEditorPainter.cpp) ========
 
@@ -618,6 +658,11 @@ public:
     bool dragKeyboardPanOrGhost (const PointerEvent&);
     bool releaseKeyboardPanOrGhost();
     bool hoverCursor (const PointerEvent&);
+    /** Status text and cursor over the tool buttons and header controls; true when the
+        pointer is in the toolbar band (tools/ToolbarHover.cpp). */
+    bool hoverToolbar (const PointerEvent&);
+    /** The key label of tool button k's shortcut; empty without a key. */
+    juce::String toolButtonKeyLabel (int toolIndex) const;
     bool handleNavigatorClick (const PointerEvent&);
     bool handleNavigatorDrag (const PointerEvent&);
     bool releaseNavigator();
@@ -752,6 +797,16 @@ private:
     // Toolbar, ruler, keyboard strip and navigator steps (tools/*Presses.cpp, tools/NavigatorInteraction.cpp).
     void showPopup (const juce::PopupMenu&, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done);
     void askCustomPitchDivision();
+    /** One line of text through the prompt seam (a framework alert window when unset); done runs only on OK. */
+    void promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,
+                        std::function<void (const juce::String&)> done);
+    /** The scale highlight, lock, predictor, root and scale as a popup at the scale button
+        (tools/ScaleAndRowMenus.cpp); used while no scale dialog hook is set. */
+    void openScaleHighlightSettings();
+    /** A keyboard row's name and automatic colour as a popup at the press; used while no
+        row dialog hook is set. */
+    void openRowSettings (int pitch, float x, float y);
+    void askRowName (int pitch, const juce::String& noteName);
     double rulerBeatAt (float x, bool altHeld) const;
     bool pressCueMarkers (float x, bool altHeld);
     void publishDialogCues();

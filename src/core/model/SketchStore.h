@@ -263,6 +263,8 @@ public:
     void setReleaseVelocity (int id, int relVel);
     void setNoteColours (int id, std::uint32_t colA, std::uint32_t colB);
     void clearNoteColours (int id);
+    /** Sets the opacity (clamped to 0..1; non-finite values are ignored) of every listed note, in one change. */
+    void setOpacity (const std::set<int>& ids, float opacity);
     void setDesignDefault (int id, bool on);
     void setExpressionColour (int id, int mode, int gradient);
     void setExpressionLane (int id, int laneId);
@@ -296,6 +298,8 @@ public:
     void offsetPitchCurve (int id, double semitones);
     void addPitchLfo (int id, const LfoSegment& segment);
     void removePitchLfo (int id, int index);
+    /** Replaces the generated points of one pitch LFO segment (nothing when it is gone). */
+    void setPitchLfoGenerated (int id, int index, const std::vector<PitchPoint>& points);
 
     // Curve gestures of the roll (SketchStoreCurveGestures.cpp).
     /** Adds a clicked point (t clamped 0..1) in time order, after any point of equal t;

@@ -207,6 +207,22 @@ void SketchStore::clearNoteColours (int id)
     }
 }
 
+void SketchStore::setOpacity (const std::set<int>& ids, float opacity)
+{
+    if (! std::isfinite (opacity))
+        return;
+    const std::lock_guard lock (mutex);
+    bool changedAny = false;
+    for (const int id : ids)
+        if (auto* n = findNoteLocked (id))
+        {
+            n->opac = std::clamp (opacity, 0.0f, 1.0f);
+            changedAny = true;
+        }
+    if (changedAny)
+        markChangedLocked();
+}
+
 void SketchStore::setDesignDefault (int id, bool on)
 {
     const std::lock_guard lock (mutex);

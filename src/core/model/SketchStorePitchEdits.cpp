@@ -355,3 +355,13 @@ void SketchStore::removePitchLfo (int id, int index)
     n->LFO.erase (n->LFO.begin() + index);
     markChangedLocked();
 }
+
+void SketchStore::setPitchLfoGenerated (int id, int index, const std::vector<PitchPoint>& points)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr || index < 0 || static_cast<std::size_t> (index) >= n->LFO.size())
+        return;
+    n->LFO[static_cast<std::size_t> (index)].GP = points;
+    markChangedLocked();
+}

@@ -192,7 +192,10 @@ namespace curves = vt::roll::curves;
 /** The LFOs ride on the curve: after a shape change they follow it. */
 void afterShapeChange (Roll& roll, int noteId)
 {
-    roll.regeneratePitchLfos (noteId);
+    if (roll.lfoDialog != nullptr && roll.lfoNoteId == noteId)
+        roll.followLfoDialogShape (noteId);
+    else
+        roll.regeneratePitchLfos (noteId);
     roll.syncFromStore();
     roll.repaint();
 }
@@ -358,7 +361,7 @@ bool PianoRollEditor::curvePress (const PointerEvent& e)
                 curves::beginHandlePull (*this, e, point.first, point.second);
             return true;
         }
-        if (const auto seg = pitchSegmentAt (at.x, at.y); seg.first >= 0)
+        if (const auto seg = curves::segmentUnder (*this, at.x, at.y); seg.first >= 0)
         {
             // Remembered for a Point-tool second press, not tested, on this path.
             lastSegmentPressTime = getEnvironment().nowMs();
@@ -369,7 +372,7 @@ bool PianoRollEditor::curvePress (const PointerEvent& e)
         }
     }
     if (currentTool == RollTool::pencil && ! m.isAltDown() && point.first < 0)
-        if (const auto seg = pitchSegmentAt (at.x, at.y); seg.first >= 0)
+        if (const auto seg = curves::segmentUnder (*this, at.x, at.y); seg.first >= 0)
         {
             const bool endsSelected = selectedPoints.count ({ seg.first, seg.second }) > 0
                                       && selectedPoints.count ({ seg.first, seg.second + 1 }) > 0;
@@ -402,7 +405,7 @@ bool PianoRollEditor::curveMiddlePress (const PointerEvent& e)
             curves::beginHandlePull (*this, e, point.first, point.second);
         return true;
     }
-    if (const auto seg = pitchSegmentAt (at.x, at.y); seg.first >= 0)
+    if (const auto seg = curves::segmentUnder (*this, at.x, at.y); seg.first >= 0)
     {
         if (! curves::straightenOnSecondPress (*this, seg.first, seg.second, at, true))
             curves::beginBend (*this, seg.first, seg.second, at);

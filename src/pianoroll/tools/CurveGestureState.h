@@ -75,4 +75,6 @@ struct NoteMenuState
         "showPitchLfoDialog", ...) for a note and, where it applies, a range of point
         indices. The transform actions fill it; unset, the items do nothing. */
     std::function<void (const juce::String& launcher, int noteId, int firstIndex, int lastIndex)> transformLauncher;
+    /** The time range (fractions of the note) the chop dialog opens on; -1, -1 the whole note. */
+    double chopRangeStart = -1.0, chopRangeEnd = -1.0;
 };

@@ -51,6 +51,14 @@ void beginBend (PianoRollEditor&, int noteId, int index, juce::Point<float> pres
 bool straightenOnSecondPress (PianoRollEditor&, int noteId, int index, juce::Point<float> at, bool middle);
 /** Starts a group drag from a segment whose two ends are selected. */
 void beginGroupDragFromSegment (PianoRollEditor&, const PointerEvent&, int noteId, int index);
+/** The curve segment under the pointer: the drawn curve first, else the plain curve running
+    beneath an LFO (`lfoEdgeAt`). */
+inline std::pair<int, int> segmentUnder (const PianoRollEditor& r, float x, float y) noexcept
+{
+    const auto drawn = r.pitchSegmentAt (x, y);
+    return drawn.first >= 0 ? drawn : r.lfoEdgeAt (x, y);
+}
+
 /** The first handle under the pointer over all notes: (note, index) and which handle. */
 std::pair<int, int> handleUnder (const PianoRollEditor&, float x, float y, bool& isIn);
 /** The box drag's press on handle 0..8. */

@@ -180,7 +180,7 @@ void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
         case 20: launch (*this, "showRhythmDialog", noteId); break;
         case 21: launch (*this, "showSimplifyExpressionDialog", noteId); break;
         case 25: launch (*this, "openPatternNameEditor", noteId); break;
-        case 26: launch (*this, "convertToStandardMidi", noteId); break;
+        case 26: convertNotesToStandardMidi ({ selected.begin(), selected.end() }); break;
         default: return;
     }
     syncFromStore();

@@ -49,6 +49,11 @@ std::pair<int, int> PianoRollEditor::pitchSegmentAt (float x, float y) const noe
     return vt::roll::pitchSegmentAt (notes, getGeometry(), x, y);
 }
 
+std::pair<int, int> PianoRollEditor::lfoEdgeAt (float x, float y) const noexcept
+{
+    return vt::roll::lfoEdgeAt (notes, getGeometry(), x, y);
+}
+
 std::pair<int, int> PianoRollEditor::lfoSegmentAt (float x, float y) const noexcept
 {
     return vt::roll::lfoSegmentAt (notes, getGeometry(), x, y);

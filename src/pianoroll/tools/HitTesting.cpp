@@ -293,6 +293,56 @@ NoteAndIndex lfoSegmentAt (NoteList notes, const RollGeometry& g, float x, float
     return noHit;
 }
 
+NoteAndIndex lfoEdgeAt (NoteList notes, const RollGeometry& g, float x, float y) noexcept
+{
+    constexpr float pad = 12.0f;
+    float best = pad * pad;
+    NoteAndIndex hit = noHit;
+    for (const auto& n : notes)
+    {
+        if (n.LFO.empty() || n.PP.size() < 2)
+            continue;
+        const auto f = noteFrame (g, n);
+        if (std::abs (y - (f.rowTop + f.r * 0.5f)) > 6.0f * f.r)
+            continue;
+        for (const auto& s : n.LFO)
+        {
+            if (s.GP.empty() || x < f.xOf (s.t0) - pad || x > f.xOf (s.t1) + pad)
+                continue;
+            for (size_t i = 0; i + 1 < n.PP.size(); ++i)
+            {
+                const auto& a = n.PP[i];
+                const auto& b = n.PP[i + 1];
+                const float ax = f.xOf (a.t), bx = f.xOf (b.t);
+                if (b.t < s.t0 - 0.01 || a.t > s.t1 + 0.01 || x < ax - pad || x > bx + pad)
+                    continue;
+                const float span = (bx - ax) * 0.125f;
+                const int steps = std::max (6, std::isfinite (span) ? static_cast<int> (std::min (span, 1.0e6f)) : 6);
+                // Only samples within reach in x can win: the work stays bounded at any zoom.
+                int first = 0, last = steps;
+                if (bx - ax > 1.0f)
+                {
+                    const float perSample = (bx - ax) / static_cast<float> (steps);
+                    first = std::clamp (static_cast<int> (std::floor ((x - pad - ax) / perSample)), 0, steps);
+                    last = std::clamp (static_cast<int> (std::ceil ((x + pad - ax) / perSample)), 0, steps);
+                }
+                for (int j = first; j <= last; ++j)
+                {
+                    // The plain curve, not the generated points: where the curve runs beneath the LFO.
+                    const double t = a.t + (static_cast<double> (j) / steps) * (b.t - a.t);
+                    const float d = sq (x - f.xOf (t)) + sq (y - f.yOf (evaluatePitchCurve (n.PP, t)));
+                    if (d < best)
+                    {
+                        best = d;
+                        hit = { n.id, static_cast<int> (i) };
+                    }
+                }
+            }
+        }
+    }
+    return hit;
+}
+
 bool isNoteAt (NoteList notes, int pitch, double beat) noexcept
 {
     return std::any_of (notes.begin(), notes.end(), [&] (const NoteData& n) {

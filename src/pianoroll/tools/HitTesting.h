@@ -60,6 +60,9 @@ NoteAndIndex pitchPointAt (NoteList, const RollGeometry&, float x, float y, Sele
 int bezierHandleAt (const NoteData&, const RollGeometry&, float x, float y, bool& isInHandle) noexcept;
 NoteAndIndex pitchSegmentAt (NoteList, const RollGeometry&, float x, float y) noexcept;
 NoteAndIndex lfoSegmentAt (NoteList, const RollGeometry&, float x, float y) noexcept;
+/** The pitch segment whose plain curve passes within 12 px of the pointer inside an LFO span
+    (within 6 rows of the note); ghost notes take part. */
+NoteAndIndex lfoEdgeAt (NoteList, const RollGeometry&, float x, float y) noexcept;
 bool isNoteAt (NoteList, int pitch, double beat) noexcept;
 bool playheadHitTest (const RollGeometry&, double playStartBeat, float x, float y) noexcept;
 

@@ -42,3 +42,47 @@ juce::String actionButtonHoverText (int index, bool nothingSelected)
     return text;
 }
 } // namespace vt::roll
+
+namespace vt::roll
+{
+juce::String toolButtonHoverText (int toolIndex, const juce::String& key, int rightClickMode, const juce::String& stampChord)
+{
+    const juce::String prefix = "(" + key + ") ";
+    switch (toolIndex)
+    {
+        case 0:
+            return prefix + "Pencil  |  LClick: Draw  |  DblClick: Pitch pt  |  "
+                   + (rightClickMode == 1 ? "RClick: Erase  |  Hold RClick: Menu" : "RDrag: Delete  |  RClick: Menu") + "  |  Esc: Stop all notes";
+        case 1: return prefix + "Point  |  DblClick: Add pt  |  Shift: XY snap  |  Drag: Highlight  |  RClick: Menu";
+        case 2: return prefix + "Select  |  Drag: Select  |  Shift: Add  |  Ctrl+A: All  |  Del: Delete";
+        case 3: return prefix + "Cut  |  Drag: Slice  |  Shift: Snap  |  Alt: Free";
+        case 4: return prefix + "Brush  |  Click+Drag: Paint  |  +RClick: Note lock  |  Ctrl+Q: Reduce pts";
+        case 5:
+            return prefix + "Stamp [" + stampChord
+                   + "]  |  Shift+Space/Hold Space: Preview active chord  |  Scroll: Chord  |  Ctrl+Scroll: Family  |  Shift+Scroll: Inversion";
+        case 6: return (key.isEmpty() ? juce::String() : prefix) + "Perform  |  Play then click+drag to record sliding pitch";
+        default: return {};
+    }
+}
+
+juce::String headerHoverText (HeaderControl control, const HeaderHoverState& s)
+{
+    const juce::String plugin ("PLUGIN: Space plays in-plugin preview"), daw ("DAW: Space triggers DAW transport *MAY NOT WORK FOR ALL DAWS");
+    switch (control)
+    {
+        case HeaderControl::midiOutput: return "Toggle MIDI output ON/OFF  |  Mutes all note playback when OFF";
+        case HeaderControl::spaceMode: return s.spaceBarDAW ? daw + "  |  " + plugin : plugin + "  |  " + daw;
+        case HeaderControl::autoMode: return "Auto Mode  |  Playback follows DAW transport automatically";
+        case HeaderControl::triggerMode: return "Trigger Mode  |  Play MIDI notes on your keyboard to start/stop playback from cue points";
+        case HeaderControl::playbackSettings:
+            return s.triggerMode ? "Configure Triggers  |  Set up MIDI note cues for trigger mode" : "Playback Settings  |  Configure start bar and loop count";
+        case HeaderControl::grid: return juce::String ("Grid settings  |  Current: ") + (s.tripletGrid ? "Triplet (1/3)" : "Quad (1/4)");
+        case HeaderControl::snapping: return s.anySnap ? "Snapping  (On)  |  Click to configure" : "Snapping  (Off)  |  Click to configure";
+        case HeaderControl::scale:
+            if (s.scaleHighlightOn && s.scaleLock)
+                return "Scale Lock  (On)  |  Click to configure";
+            return s.scaleHighlightOn ? "Scale Highlight  (On)  |  Click to configure" : "Scale Highlight  (Off)  |  Click to configure";
+    }
+    return {};
+}
+} // namespace vt::roll

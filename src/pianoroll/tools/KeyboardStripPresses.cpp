@@ -41,6 +41,8 @@ bool PianoRollEditor::pressKeyboardStrip (const PointerEvent& e)
     {
         if (showCustomNoteSettingsDialog)
             showCustomNoteSettingsDialog (pitch, e.position.x, e.position.y);
+        else
+            openRowSettings (pitch, e.position.x, e.position.y);
         return true;
     }
     if (previewOutbox.getSink() == nullptr)

@@ -193,6 +193,16 @@ void followMovedPoint (Roll& roll, int noteId, int newIndex)
         roll.selectedPoints = { { noteId, newIndex } };
 }
 
+/** Whether point i of a note with `count` points is an anchor of the LFO dialog open on it
+    (while it previews, the note's curve holds the generated points before the last anchor). */
+bool lfoDialogAnchor (const Roll& roll, int noteId, int i, int count)
+{
+    if (roll.lfoDialog == nullptr || roll.lfoNoteId != noteId)
+        return false;
+    const int shift = count - static_cast<int> (roll.lfoBasePoints.size());
+    return i == roll.lfoFirstPointIndex || i == roll.lfoLastPointIndex || i == roll.lfoLastPointIndex + shift;
+}
+
 void singleMove (Roll& roll, const NoteData& n, double t, double value)
 {
     const int i = roll.draggedPointIndex;
@@ -210,6 +220,12 @@ void singleMove (Roll& roll, const NoteData& n, double t, double value)
             roll.sketchStore->retimeNoteWithPitchCurve (n.id, pin->start, pin->length, pin->points);
             return;
         }
+    if (lfoDialogAnchor (roll, n.id, i, count))
+    {
+        // The dialog's anchors keep their order: its range must stay the same points.
+        roll.sketchStore->movePitchPointBetweenNeighbours (n.id, i, t, value);
+        return;
+    }
     followMovedPoint (roll, n.id, roll.sketchStore->movePitchPoint (n.id, i, t, value));
 }
 
@@ -243,6 +259,8 @@ void dragPoint (Roll& roll, const PointerEvent& e)
     else
         singleMove (roll, n, t, v);
 
+    if (roll.tuningSnapOn)
+        roll.applyTuningSnapToNote (id);
     if (wasFirst && ! group && ! m.isCtrlDown() && roll.sketchStore->rebasePitchOnCurveStart (id))
     {
         int pitchNow = n.nn;
@@ -259,7 +277,9 @@ void dragPoint (Roll& roll, const PointerEvent& e)
     roll.autoScrollNearEdges (e.position.x, e.position.y);
     roll.pointDragValueY -= roll.getRowHeight() * (roll.scrollY - scrollBefore);
 
-    if (group)
+    if (roll.lfoDialog != nullptr && roll.lfoNoteId == id)
+        roll.followLfoDialogAnchors (id, roll.draggedPointIndex);
+    else if (group)
         for (const auto& [noteId, span] : roll.pointDragNoteSpans)
             roll.regeneratePitchLfos (noteId);
     else
@@ -274,6 +294,8 @@ void releasePoint (Roll& roll, const PointerEvent& e)
     if (id >= 0 && roll.draggedPointIndex >= 0)
     {
         roll.regeneratePitchLfos (id);
+        if (roll.tuningSnapOn)
+            roll.applyTuningSnapToNote (id);
         if (roll.selectedPoints.size() >= 2)
             for (const auto& [noteId, index] : roll.selectedPoints)
                 if (index == 0)

@@ -44,6 +44,7 @@ void PianoRollEditor::insertPlacedPoint (int noteId, double t, double value)
     if (const auto n = sketchStore->findNote (noteId); n && n->PP.empty())
         sketchStore->ensurePitchCurveEnds (noteId);
     sketchStore->insertPitchPoint (noteId, std::clamp (t, 0.0, 1.0), value);
+    applyTuningSnapToNote (noteId);
     syncFromStore();
 
     int index = -1;
@@ -102,7 +103,7 @@ bool PianoRollEditor::placePointOnEmptyGrid (const PointerEvent& e)
         return false;
     if (noteIdAt (x, y, false, false) >= 0 || pitchPointAt (x, y).first >= 0 || pitchSegmentAt (x, y).first >= 0)
         return false;
-    if (lfoSegmentAt (x, y).first >= 0)
+    if (lfoEdgeAt (x, y).first >= 0)
         return true; // a modulated curve drawn here: the press does nothing
 
     double beat = std::max (0.0, xToBeat (x));

@@ -92,6 +92,7 @@ void addPointAt (Roll& roll, const PointerEvent& e, int noteId)
     value = vt::roll::limitBendValue (value, n->nn, roll.outputBendRangeForCurves(), clipped);
     roll.sketchStore->pushUndoSnapshot();
     roll.addPitchPointToNote (noteId, t, value);
+    roll.applyTuningSnapToNote (noteId);
     roll.regeneratePitchLfos (noteId);
     roll.syncFromStore();
     roll.repaint();
@@ -179,7 +180,7 @@ void PianoRollEditor::pointToolPress (const PointerEvent& e)
         return curves::beginHandlePull (*this, e, point.first, point.second);
     }
 
-    const auto segment = pitchSegmentAt (at.x, at.y);
+    const auto segment = curves::segmentUnder (*this, at.x, at.y);
     if ((m.isShiftDown() && ! m.isAltDown()) || segment.first < 0)
     {
         const int id = noteIdAt (at.x, at.y, false, false);

@@ -256,6 +256,8 @@ void PianoRollEditor::onMove (const PointerEvent& e)
         return;
     if (hoverSideBar (e))
         return;
+    if (hoverToolbar (e))
+        return;
     if (currentTool == Tool::stamp && getGridBounds().contains (e.position))
     {
         stampMouseX = e.position.x;

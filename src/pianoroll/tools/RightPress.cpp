@@ -63,7 +63,7 @@ void PianoRollEditor::rightPress (const PointerEvent& e)
 
     int n = noteIdAt (x, y, false, false);
     if (n < 0)
-        n = lfoSegmentAt (x, y).first;
+        n = lfoEdgeAt (x, y).first; // a modulated curve drawn away from its note
     if (n < 0)
         if (const int g = noteIdAt (x, y, false, true); g >= 0)
             if (const auto* ghost = findRollNote (g); ghost != nullptr && ghost->ghosted)

@@ -5,6 +5,8 @@
 struct RollHoverState
 {
     juce::String hoverHintText;
+    /** The hovered toolbar button or control: what a press there does. Shown before the hint. */
+    juce::String hoverStatusText;
     int hoverNoteId = -1;
     int hoverPointNote = -1, hoverPointIndex = -1;
     int hoverSegmentNote = -1, hoverSegmentIndex = -1;

@@ -94,6 +94,13 @@ void PianoRollEditor::dragSegment (const PointerEvent& e)
         commitGestureUndo();
         sketchStore->retimeNoteWithPitchCurve (segmentNoteId, result.start, result.length, result.curve);
         syncFromStore();
+        // The note's LFOs follow the moved curve; an LFO dialog open on it takes its anchors along.
+        if (lfoDialog != nullptr && lfoNoteId == segmentNoteId)
+            for (const int i : { segmentFirstIndex, segmentSecondIndex })
+                followLfoDialogAnchors (segmentNoteId, i);
+        else
+            regeneratePitchLfos (segmentNoteId);
+        syncFromStore();
     }
     if (previewNotePitch >= 0)
     {

@@ -104,6 +104,8 @@ bool PianoRollEditor::pressToolbarBand (const PointerEvent& e)
     {
         if (showScaleHighlightDialog)
             showScaleHighlightDialog();
+        else
+            openScaleHighlightSettings();
     }
     else if (gridButtonBounds.contains (p))
         showGridMenu (gridButtonBounds);
@@ -131,7 +133,7 @@ bool PianoRollEditor::pressPlaybackPanel (const PointerEvent& e)
     const juce::Point<int> p (static_cast<int> (e.position.x), static_cast<int> (e.position.y));
     if (! panel.contains (p))
         return false;
-    if (p.y < panel.getY() + 24)
+    if (vt::roll::playbackPanelHeader (panel).contains (p))
     {
         playbackPanelExpanded = ! playbackPanelExpanded;
         repaint();
@@ -217,7 +219,12 @@ void PianoRollEditor::handleGridMenuResult (int id)
     {
         case menus::gridQuad: tripletGrid = false; break;
         case menus::gridTriplet: tripletGrid = true; break;
-        case menus::gridComputerKeyboard: call (showComputerKeyboardDialog); break;
+        case menus::gridComputerKeyboard:
+            if (showComputerKeyboardDialog)
+                showComputerKeyboardDialog();
+            else
+                showKeyboardMidiDialog();
+            break;
         case menus::gridUnghostAll: unghostAllNotes(); break;
         case menus::gridMpeDefaults:
             if (showMpeDefaultsPanel)
@@ -264,8 +271,12 @@ void PianoRollEditor::askCustomPitchDivision()
             safe->repaint();
         }
     };
-    const juce::String title ("Custom Pitch Division"), message ("Divisions of the octave (2 to 128):");
-    const auto initial = juce::String (pitchDivision);
+    promptForText ("Custom Pitch Division", "Divisions of the octave (2 to 128):", juce::String (pitchDivision), std::move (done));
+}
+
+void PianoRollEditor::promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,
+                                     std::function<void (const juce::String&)> done)
+{
     if (textPrompter)
     {
         textPrompter (title, message, initial, std::move (done));

@@ -37,6 +37,7 @@ juce::Path linkIcon()
 void PianoRollEditor::clearSkippableChromeRects()
 {
     keyboardWarningBounds = {};
+    playbackPanelDrawn = false;
 }
 
 void PianoRollEditor::paintCornerButtons (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #include "pianoroll/view/ChromeLayout.h"
 
+#include <algorithm>
+
 namespace vt::roll
 {
 ToolbarLayout toolbarLayout (float width, float h, float s)
@@ -98,5 +100,16 @@ std::array<juce::Rectangle<float>, 2> playbackPanelModeButtons (juce::Rectangle<
     const float x = static_cast<float> (p.getX()) + 10.0f + 44.0f + static_cast<float> (p.getWidth() - 20 - 178) * 0.5f;
     const float y = static_cast<float> (p.getY()) + 42.0f;
     return { juce::Rectangle<float> (x, y, 65.0f, 20.0f), juce::Rectangle<float> (x + 69.0f, y, 65.0f, 20.0f) };
+}
+
+juce::Rectangle<int> playbackPanelHeader (juce::Rectangle<int> p)
+{
+    return p.withHeight (std::min (24, p.getHeight()));
+}
+
+juce::Rectangle<float> playbackPanelModeLabel (juce::Rectangle<int> p)
+{
+    const auto first = playbackPanelModeButtons (p)[0];
+    return { first.getX() - 44.0f, first.getY(), 40.0f, first.getHeight() };
 }
 } // namespace vt::roll

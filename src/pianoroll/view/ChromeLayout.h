@@ -45,4 +45,8 @@ juce::String shortScaleName (int root, int index);
 juce::Rectangle<int> playbackPanelBounds (int width, int height, bool expanded);
 /** The expanded playback panel's two mode buttons (automatic, trigger), 65 × 20 each. */
 std::array<juce::Rectangle<float>, 2> playbackPanelModeButtons (juce::Rectangle<int> panel);
+/** The panel's header: its top 24 pixels, the part a press opens or closes it with. */
+juce::Rectangle<int> playbackPanelHeader (juce::Rectangle<int> panel);
+/** The "Mode" label left of the mode buttons, on their row. */
+juce::Rectangle<float> playbackPanelModeLabel (juce::Rectangle<int> panel);
 } // namespace vt::roll

@@ -50,7 +50,7 @@ constexpr std::array<const char*, numRollLayers> names {
     "dockedNavigator", "loopEndMarker", "toolButtons", "cameraPath", "notes", "sideToolbar", "marquee",
     "selectedNotesBox", "selectedPointsBox", "cutLine", "strokePreview", "joinPulse", "chordStampGhost",
     "patternGhost", "stampPanel", "saveAsPatternPanel", "performOverlay", "triggerPlayheads", "playheadRunner",
-    "gamepadCursor", "audioScanCards", "crosshair", "keyboard", "expressionPanel", "snapStatus",
+    "gamepadCursor", "audioScanCards", "crosshair", "keyboard", "expressionPanel", "playbackPanel", "snapStatus",
     "imageOverlayPanel", "cornerButtons", "shortcutButton", "noteDesignPanel", "designPanel", "exportPanel",
     "disabledVeil", "hintBanner", "segmentHoldRing", "heldSegmentEnds", "keyboardWarning", "shortcutOverlay",
     "fileDropOverlay", "helpOverlay", "preferencesPanel", "cameraSettingsPanel", "floatingNavigator",

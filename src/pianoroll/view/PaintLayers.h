@@ -35,6 +35,7 @@ enum class RollLayer
     crosshair,
     keyboard,
     expressionPanel,
+    playbackPanel, ///< over the expression panel's bar: its presses come first
     snapStatus,
     imageOverlayPanel,
     cornerButtons,

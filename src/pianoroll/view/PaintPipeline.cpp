@@ -136,6 +136,7 @@ void PianoRollEditor::paintLayer (juce::Graphics& g, RollLayer layer)
         &PianoRollEditor::paintCrosshair,
         &PianoRollEditor::paintKeyboard,
         &PianoRollEditor::paintExpressionPanel,
+        &PianoRollEditor::paintPlaybackPanel,
         &PianoRollEditor::paintSnapStatus,
         &PianoRollEditor::paintImageOverlayPanel,
         &PianoRollEditor::paintCornerButtons,

@@ -231,3 +231,31 @@ TEST (StoreNoteEdits, BatchResizeAndRetimeAreOneChangeAndSkipUnknownIds)
     store.retimeNotes ({});
     EXPECT_EQ (store.getChangeCounter(), counter);
 }
+
+TEST (StoreNoteEdits, OpacityIsClampedAndNonFiniteValuesChangeNothing)
+{
+    SketchStore store;
+    const int a = store.addNote (60, 0.0, 1.0), b = store.addNote (62, 1.0, 1.0);
+    const auto before = store.getChangeCounter();
+    store.setOpacity ({ a, b, 999 }, 0.25f);
+    EXPECT_FLOAT_EQ (store.findNote (a)->opac, 0.25f);
+    EXPECT_FLOAT_EQ (store.findNote (b)->opac, 0.25f);
+    EXPECT_EQ (store.getChangeCounter(), before + 1) << "one change for the whole set";
+    store.setOpacity ({ a }, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (store.findNote (a)->opac, 0.25f);
+    store.setOpacity ({ a }, 7.0f);
+    EXPECT_FLOAT_EQ (store.findNote (a)->opac, 1.0f);
+}
+
+TEST (StoreNoteEdits, PitchLfoGeneratedPointsAreReplacedOnlyOnAnExistingSegment)
+{
+    SketchStore store;
+    const int id = store.addNote (60, 0.0, 1.0);
+    store.setPitchLfoGenerated (id, 0, { { 0.5, 1.0 } });
+    EXPECT_TRUE (store.findNote (id)->LFO.empty());
+    store.addPitchLfo (id, LfoSegment {});
+    store.setPitchLfoGenerated (id, 0, { { 0.5, 1.0 } });
+    ASSERT_EQ (store.findNote (id)->LFO.at (0).GP.size(), 1u);
+    store.setPitchLfoGenerated (id, 1, {});
+    EXPECT_EQ (store.findNote (id)->LFO.at (0).GP.size(), 1u);
+}

@@ -100,8 +100,8 @@ TEST (ToolbarPresses, ModeButtonsWriteEditorAndProcessorAndResetTheEngine)
     EXPECT_FALSE (processor.triggerEnabled.load());
 
     // The bottom panel's buttons write the same flags as the toolbar's.
-    f.roll.playbackPanelDrawn = true;
     f.roll.playbackPanelExpanded = true;
+    f.paint();
     const auto panel = f.roll.getPlaybackPanelBounds();
     const auto buttons = vt::roll::playbackPanelModeButtons (panel);
     f.pressAt (buttons[1]);
@@ -117,9 +117,7 @@ TEST (ToolbarPresses, PlaybackPanelHeaderTogglesAndItsBodyIsNotClaimed)
 {
     ChromeFixture f;
     auto panel = f.roll.getPlaybackPanelBounds();
-    f.click (static_cast<float> (panel.getCentreX()), static_cast<float> (panel.getY()) + 5.0f);
-    EXPECT_FALSE (f.roll.playbackPanelExpanded) << "not drawn, so not clickable";
-    f.roll.playbackPanelDrawn = true;
+    ASSERT_TRUE (f.roll.playbackPanelDrawn);
     f.click (static_cast<float> (panel.getCentreX()), static_cast<float> (panel.getY()) + 5.0f);
     EXPECT_TRUE (f.roll.playbackPanelExpanded);
     panel = f.roll.getPlaybackPanelBounds();

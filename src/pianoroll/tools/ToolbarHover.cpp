@@ -1,0 +1,85 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "editor/ShortcutRegistry.h"
+#include "pianoroll/tools/HoverTexts.h"
+#include "pianoroll/view/ChromeLayout.h"
+#include "pianoroll/view/ToolHints.h"
+
+#include <array>
+
+// The status texts and cursor over the toolbar band: the tool buttons first, then the header
+// controls left of them. Both test the rectangles the presses test, so a text always names
+// what a press at that point would do.
+
+namespace
+{
+/** The shortcut action of each tool button, in the toolbar's order. */
+constexpr std::array<int, vt::roll::numToolButtons> toolActions {
+    ShortcutAction::toolPencil, ShortcutAction::toolPoint, ShortcutAction::toolSelect, ShortcutAction::toolCut,
+    ShortcutAction::toolBrush,  ShortcutAction::toolStamp, ShortcutAction::toolPerform,
+};
+} // namespace
+
+juce::String PianoRollEditor::toolButtonKeyLabel (int toolIndex) const
+{
+    if (toolIndex < 0 || toolIndex >= vt::roll::numToolButtons)
+        return {};
+    const int action = toolActions[static_cast<size_t> (toolIndex)];
+    if (keyLabelLookup)
+        return keyLabelLookup (action);
+    const auto& registry = ShortcutRegistry::getInstance();
+    return registry.hasKey (action) ? registry.getKeyLabel (action) : juce::String();
+}
+
+bool PianoRollEditor::hoverToolbar (const PointerEvent& e)
+{
+    hoverStatusText = {};
+    const auto p = e.position;
+    const float top = static_cast<float> (toolbarHeight);
+    const auto rects = vt::roll::toolButtonRects (static_cast<float> (getWidth()), top, globalOptions().uiScaleFactor());
+    for (size_t k = 0; k < rects.size(); ++k)
+    {
+        // Edges included, as for the presses.
+        const auto& r = rects[k];
+        if (p.x < r.getX() || p.x > r.getRight() || p.y < r.getY() || p.y > r.getBottom())
+            continue;
+        const auto chord = chordNameLookup ? chordNameLookup (chordFamily, chordIndex, chordInversion)
+                                           : "Chord " + juce::String (chordIndex + 1)
+                                                 + (chordInversion > 0 ? " Inv " + juce::String (chordInversion) : juce::String());
+        hoverStatusText = vt::roll::toolButtonHoverText (static_cast<int> (k), toolButtonKeyLabel (static_cast<int> (k)),
+                                                         globalOptions().rightClickMode, vt::roll::chordFamilyName (chordFamily) + " > " + chord);
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        return true;
+    }
+
+    const bool inToolBand = p.x >= rects.front().getX() && p.x <= static_cast<float> (getWidth()) - 6.0f
+                            && p.y >= rects.front().getY() && p.y <= rects.front().getBottom();
+    if (p.y < 0.0f || p.y >= top || inToolBand)
+        return false;
+
+    using vt::roll::HeaderControl;
+    vt::roll::HeaderHoverState state;
+    state.spaceBarDAW = spaceBarDAW;
+    state.triggerMode = playbackMode == 1;
+    state.tripletGrid = tripletGrid;
+    state.anySnap = timeSnapOn || pitchSnapOn || tuningSnapOn;
+    state.scaleHighlightOn = scaleHighlightOn;
+    state.scaleLock = scaleLock;
+    const std::array<std::pair<HeaderControl, juce::Rectangle<float>>, 8> controls {
+        std::pair { HeaderControl::midiOutput, midiOutputToggleBounds }, std::pair { HeaderControl::spaceMode, spaceModeToggleBounds },
+        std::pair { HeaderControl::autoMode, autoModeBounds },           std::pair { HeaderControl::triggerMode, triggerModeBounds },
+        std::pair { HeaderControl::playbackSettings, playbackSettingsButtonBounds },
+        std::pair { HeaderControl::grid, gridButtonBounds },             std::pair { HeaderControl::snapping, snapButtonBounds },
+        std::pair { HeaderControl::scale, scaleButtonBounds },
+    };
+    for (const auto& [control, bounds] : controls)
+        if (bounds.contains (p))
+            hoverStatusText = vt::roll::headerHoverText (control, state);
+    setMouseCursor (hoverStatusText.isEmpty() ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor);
+    return true;
+}
+
+void PianoRollEditor::mouseExit (const juce::MouseEvent&)
+{
+    hoverStatusText = {};
+}

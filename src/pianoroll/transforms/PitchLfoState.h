@@ -1,0 +1,27 @@
+#pragma once
+#include "core/model/LfoSegment.h"
+#include "generators/dialogs/LFODialog.h"
+
+#include <memory>
+#include <vector>
+
+/** The pitch LFO dialog opened on a range of one note's pitch points. While it is open the
+    note carries the previewed curve in the store; Apply and Bake store the segment, Cancel
+    puts the curve (and an edited segment's generated points) back. */
+struct PitchLfoState
+{
+    std::unique_ptr<LFODialog> lfoDialog; ///< the open dialog, null when closed
+    /** A dialog closed from its own button waits here (hidden) until the next launch or the
+        roll's end, so its callback never returns into a deleted object. */
+    std::unique_ptr<LFODialog> lfoDialogClosed;
+    int lfoNoteId = -1;
+    int lfoFirstPointIndex = -1, lfoLastPointIndex = -1;
+    std::vector<PitchPoint> lfoOriginalPoints; ///< the note's points at launch (anchor drags update them)
+    int lfoEditIndex = -1;                     ///< the segment being edited, -1 for a new LFO
+    std::vector<PitchPoint> lfoSavedGenerated; ///< its generated points, taken out at launch
+    double lfoT0 = 0.0, lfoT1 = 1.0, lfoP0 = 0.0, lfoP1 = 0.0;
+    std::vector<PitchPoint> lfoBasePoints;      ///< the points the base curve evaluates
+    std::vector<PitchPoint> lfoBaseCurvePoints; ///< the copy handed to the dialog's base curve
+    LfoSegment lastLfo;
+    bool hasLastLfo = false;
+};

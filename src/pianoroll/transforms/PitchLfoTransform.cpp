@@ -1,0 +1,312 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "core/model/CurveEvaluation.h"
+#include "core/model/SketchStore.h"
+#include "pianoroll/transforms/PitchLfoCurve.h"
+
+#include <cmath>
+
+// The pitch LFO dialog on a range of one note's pitch points. Previews write the generated
+// curve into the note (no undo step; each starts again from the originals), Apply and Bake
+// push one undo step over the original curve, Cancel restores the note as it was.
+
+namespace
+{
+using Roll = PianoRollEditor;
+
+vt::lfo::BaseCurve baseCurveOver (std::vector<PitchPoint> points)
+{
+    return [points = std::move (points)] (double t) { return evaluatePitchCurve (points, t); };
+}
+
+void placeDialog (Roll& roll, LFODialog& d)
+{
+    const int w = d.scaledWidth(), h = d.scaledHeight();
+    // Bottom right of the roll, but never off its top-left corner.
+    const int x = std::max (10, roll.getWidth() - w - 10);
+    const int y = std::max (30, roll.getHeight() - h - 10);
+    d.setBounds (x, y, w, h);
+}
+
+/** Hides the open dialog and parks it; the roll forgets its transform note. */
+void closeDialog (Roll& roll)
+{
+    if (roll.lfoDialog != nullptr)
+    {
+        roll.lfoDialog->setVisible (false);
+        roll.lfoDialogClosed = std::move (roll.lfoDialog);
+    }
+    roll.lfoNoteId = -1;
+    roll.lfoPreviewPoints.clear();
+    roll.notePaint.pitchLfoDialogOpen = false;
+    roll.notePaint.pitchLfoNoteId = -1;
+}
+
+/** The segment the dialog describes, spanning the anchors recorded at launch. */
+LfoSegment segmentFromDialog (const Roll& roll)
+{
+    LfoSegment s;
+    if (roll.lfoNoteId < 0 || roll.lfoDialog == nullptr)
+        return s;
+    s = roll.lfoDialog->buildSegment();
+    s.t0 = roll.lfoT0;
+    s.t1 = roll.lfoT1;
+    s.p0 = roll.lfoP0;
+    s.p1 = roll.lfoP1;
+    s.ai0 = roll.lfoFirstPointIndex;
+    s.ai1 = roll.lfoLastPointIndex;
+    s.GP = roll.lfoPreviewPoints;
+    return s;
+}
+
+/** Apply and Bake: the original curve back, one undo step, the segment stored (baked too). */
+void storeSegment (Roll& roll, bool bake)
+{
+    const int noteId = roll.lfoNoteId;
+    const auto segment = segmentFromDialog (roll);
+    closeDialog (roll);
+    if (noteId >= 0)
+    {
+        auto& store = *roll.sketchStore;
+        store.setPitchCurve (noteId, roll.lfoOriginalPoints);
+        store.pushUndoSnapshot();
+        if (roll.lfoEditIndex >= 0)
+            store.removePitchLfo (noteId, roll.lfoEditIndex);
+        store.addPitchLfo (noteId, segment);
+        if (bake)
+            if (const auto n = store.findNote (noteId); n && ! n->LFO.empty())
+                store.bakePitchLfo (noteId, static_cast<int> (n->LFO.size()) - 1);
+        roll.lastLfo = segment;
+        roll.hasLastLfo = true;
+    }
+    roll.activeNoteId = -1;
+    roll.selectedNoteIds.clear();
+    roll.selectedPoints.clear();
+    roll.syncFromStore();
+    roll.repaint();
+}
+} // namespace
+
+void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIndex)
+{
+    helpOverlayOpen = false;
+    const auto* note = findRollNote (noteId);
+    if (note == nullptr || firstIndex < 0 || lastIndex >= static_cast<int> (note->PP.size()) || firstIndex >= lastIndex)
+        return;
+    const NoteData n = *note;
+    lfoNoteId = noteId;
+    lfoFirstPointIndex = firstIndex;
+    lfoLastPointIndex = lastIndex;
+    lfoOriginalPoints = n.PP;
+    lfoEditIndex = -1;
+    const auto& a = n.PP[static_cast<size_t> (firstIndex)];
+    const auto& b = n.PP[static_cast<size_t> (lastIndex)];
+    for (size_t i = 0; i < n.LFO.size() && lfoEditIndex < 0; ++i)
+        if (std::abs (n.LFO[i].t0 - a.t) < 0.005 && std::abs (n.LFO[i].t1 - b.t) < 0.005)
+            lfoEditIndex = static_cast<int> (i);
+
+    lfoDialogClosed.reset();
+    lfoDialog = std::make_unique<LFODialog>();
+    auto& d = *lfoDialog;
+    d.setEndpoints (a.t, a.value, b.t, b.value);
+    lfoT0 = a.t;
+    lfoT1 = b.t;
+    lfoP0 = a.value;
+    lfoP1 = b.value;
+    lfoBasePoints = n.PP;
+    d.noteLengthBeats = n.len;
+    d.updateRateLabel (1.0);
+    if (hostBpm != nullptr && hostBpm->load() > 0.0)
+    {
+        d.bpm = hostBpm->load();
+        d.updateRateLabel (1.0);
+    }
+    lfoBaseCurvePoints = lfoBasePoints;
+    d.setBaseCurve (baseCurveOver (lfoBaseCurvePoints));
+
+    lfoSavedGenerated.clear();
+    if (lfoEditIndex >= 0)
+    {
+        const auto& edited = n.LFO[static_cast<size_t> (lfoEditIndex)];
+        d.loadSegment (edited);
+        lfoSavedGenerated = edited.GP;
+        // Without its generated points the stored segment no longer hides the previews.
+        sketchStore->setPitchLfoGenerated (noteId, lfoEditIndex, {});
+    }
+
+    juce::Component::SafePointer<Roll> safe (this);
+    d.onPreview = [safe] (std::vector<PitchPoint> generated) {
+        if (safe != nullptr)
+            safe->previewPitchLfo (generated);
+    };
+    d.onApply = [safe] {
+        if (safe != nullptr)
+            storeSegment (*safe, false);
+    };
+    d.onBake = [safe] {
+        if (safe != nullptr)
+            storeSegment (*safe, true);
+    };
+    d.onCancel = [safe] {
+        if (safe != nullptr)
+            safe->cancelPitchLfo();
+    };
+    notePaint.pitchLfoDialogOpen = true;
+    notePaint.pitchLfoNoteId = noteId;
+    addAndMakeVisible (d);
+    placeDialog (*this, d);
+    d.generateAndPreview();
+}
+
+void PianoRollEditor::previewPitchLfo (const std::vector<PitchPoint>& generated)
+{
+    if (lfoNoteId < 0)
+        return;
+    const bool tied = lfoDialog == nullptr || lfoDialog->getTiedEndpoints();
+    sketchStore->setPitchCurve (lfoNoteId, vt::roll::buildLfoPreviewCurve (lfoOriginalPoints, lfoFirstPointIndex, lfoLastPointIndex, generated, tied));
+    lfoPreviewPoints = generated;
+    syncFromStore();
+    repaint();
+}
+
+void PianoRollEditor::cancelPitchLfo()
+{
+    if (lfoNoteId >= 0)
+    {
+        sketchStore->setPitchCurve (lfoNoteId, lfoOriginalPoints);
+        if (lfoEditIndex >= 0 && ! lfoSavedGenerated.empty())
+            sketchStore->setPitchLfoGenerated (lfoNoteId, lfoEditIndex, lfoSavedGenerated);
+    }
+    closeDialog (*this);
+    lfoSavedGenerated.clear();
+    syncFromStore();
+    repaint();
+}
+
+void PianoRollEditor::applyPitchLfo (bool bake)
+{
+    storeSegment (*this, bake);
+}
+
+void PianoRollEditor::followLfoDialogAnchors (int noteId, int pointIndex)
+{
+    if (lfoDialog == nullptr || lfoNoteId != noteId)
+        return;
+    syncFromStore();
+    const auto* n = findRollNote (noteId);
+    if (n == nullptr || pointIndex < 0 || pointIndex >= static_cast<int> (n->PP.size()))
+        return;
+    const auto& q = n->PP[static_cast<size_t> (pointIndex)];
+    const int F = lfoFirstPointIndex, L = lfoLastPointIndex;
+    const int size = static_cast<int> (lfoBasePoints.size()), count = static_cast<int> (n->PP.size());
+    const auto near = [&] (int k) { return k >= 0 && k < size && std::abs (q.t - lfoBasePoints[static_cast<size_t> (k)].t) < 0.005; };
+    const bool first = pointIndex == F || near (F);
+    bool last = pointIndex == L || near (L);
+    bool updateFirst = first;
+    if (! first && ! last)
+    {
+        last = pointIndex == L + count - size;
+        const bool nearStart = F <= pointIndex && pointIndex < F + 3;
+        if (! nearStart && ! last)
+        {
+            keepOutsideEdit (pointIndex, count);
+            return;
+        }
+        updateFirst = nearStart;
+    }
+    const auto update = [&] (int k) {
+        for (auto* list : { &lfoBasePoints, &lfoOriginalPoints })
+            if (k >= 0 && k < static_cast<int> (list->size()))
+            {
+                (*list)[static_cast<size_t> (k)].t = q.t;
+                (*list)[static_cast<size_t> (k)].value = q.value;
+            }
+    };
+    if (updateFirst)
+        update (F);
+    if (last)
+        update (L);
+    refreshLfoDialogBase();
+}
+
+void PianoRollEditor::keepOutsideEdit (int shownIndex, int shownCount)
+{
+    // A point outside the dialog's range moved: the originals take it, so neither the next
+    // preview nor Apply or Cancel puts the old point back.
+    const auto* n = findRollNote (lfoNoteId);
+    const int size = static_cast<int> (lfoOriginalPoints.size());
+    if (n == nullptr || shownIndex < 0 || shownIndex >= static_cast<int> (n->PP.size()))
+        return;
+    const int k = shownIndex < lfoFirstPointIndex ? shownIndex : shownIndex - (shownCount - size);
+    if (k <= lfoLastPointIndex && k >= lfoFirstPointIndex)
+        return;
+    if (k < 0 || k >= size)
+        return;
+    const auto& q = n->PP[static_cast<size_t> (shownIndex)];
+    for (auto* list : { &lfoBasePoints, &lfoOriginalPoints })
+        if (k < static_cast<int> (list->size()))
+        {
+            (*list)[static_cast<size_t> (k)].t = q.t;
+            (*list)[static_cast<size_t> (k)].value = q.value;
+        }
+}
+
+void PianoRollEditor::followLfoDialogShape (int noteId)
+{
+    if (lfoDialog == nullptr || lfoNoteId != noteId)
+        return;
+    syncFromStore();
+    const auto* n = findRollNote (noteId);
+    if (n == nullptr)
+        return;
+    // While the dialog previews, the note's curve holds generated points inside the range:
+    // points up to the first anchor keep their index, those from the last anchor on are
+    // shifted by the number of points the preview added.
+    const int count = static_cast<int> (n->PP.size());
+    for (auto* list : { &lfoBasePoints, &lfoOriginalPoints })
+    {
+        const int size = static_cast<int> (list->size()), shift = count - size;
+        for (int k = 0; k < size; ++k)
+        {
+            if (k > lfoFirstPointIndex && k < lfoLastPointIndex)
+                continue;
+            const int shown = k <= lfoFirstPointIndex ? k : k + shift;
+            if (shown < 0 || shown >= count)
+                continue;
+            const auto& q = n->PP[static_cast<size_t> (shown)];
+            auto& p = (*list)[static_cast<size_t> (k)];
+            // The anchors' handles facing the range are the preview's, not the user's.
+            if (k != lfoLastPointIndex)
+            {
+                p.hix = q.hix;
+                p.hiy = q.hiy;
+            }
+            if (k != lfoFirstPointIndex)
+            {
+                p.hox = q.hox;
+                p.hoy = q.hoy;
+            }
+            if (k != lfoFirstPointIndex && k != lfoLastPointIndex)
+                p.broken = q.broken;
+        }
+    }
+    refreshLfoDialogBase();
+}
+
+void PianoRollEditor::refreshLfoDialogBase()
+{
+    if (lfoDialog == nullptr)
+        return;
+    lfoBaseCurvePoints = lfoBasePoints;
+    lfoDialog->setBaseCurve (baseCurveOver (lfoBaseCurvePoints));
+    const auto at = [this] (int k) {
+        return k >= 0 && k < static_cast<int> (lfoBasePoints.size()) ? lfoBasePoints[static_cast<size_t> (k)] : PitchPoint {};
+    };
+    const auto a = at (lfoFirstPointIndex), b = at (lfoLastPointIndex);
+    // Apply stores the segment where its anchors are now, not where they were at launch.
+    lfoT0 = a.t;
+    lfoP0 = a.value;
+    lfoT1 = b.t;
+    lfoP1 = b.value;
+    lfoDialog->setEndpoints (a.t, a.value, b.t, b.value);
+}
