@@ -64,6 +64,8 @@ public:
     void waitForScan();
 
     bool isScanning() const noexcept { return busy.load(); }
+    /** A cancel was asked for the running scan (cleared when the next scan starts). */
+    bool isCancelRequested() const noexcept { return cancelRequested.load(); }
     float getProgress() const noexcept { return progress.load(); }
     bool hasFailed() const noexcept { return failed.load(); }
     juce::String getFilePath() const { return filePath; }

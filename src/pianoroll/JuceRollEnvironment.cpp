@@ -42,8 +42,11 @@ public:
         o.cameraShakeAmount = settings.getCameraShakeAmount();
         o.showQuickStartOnOpen = settings.getShowQuickStartOnOpen();
         o.rightClickMode = settings.getRightClickMode();
+        o.quickBarCollapsed = settings.quickBarCollapsed;
         return o;
     }
+
+    void storeQuickBarCollapsed (bool collapsed) override { GlobalSettings::getInstance().setQuickBarCollapsed (collapsed); }
 
     void forwardSpaceToHost (juce::Component&) override
     {

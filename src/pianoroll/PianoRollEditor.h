@@ -160,6 +160,13 @@ public:
     void showMpeRecordingPanel();
     /** Opens the computer-keyboard dialog, or brings the open one to the front. */
     void showKeyboardMidiDialog();
+    /** Mirror the selected notes in time or in pitch, as one undo step each. */
+    void flipSelectedHorizontally();
+    void flipSelectedVertically();
+    /** Places the chosen Stamp pattern with its first row on basePitch, as one undo step. */
+    void placePattern (double beat, int basePitch);
+    /** Right presses on the expression panel's curve of the active note (its LFO menus). */
+    bool pressExpressionPanel (const PointerEvent&);
     /** Note-offs for every held computer-keyboard key (ascending key codes), maps emptied. */
     void releaseKeyboardMidiNotes();
 
@@ -814,6 +821,15 @@ private:
 
     // Select tool steps (tools/SelectTool.cpp, tools/NoteBoxDrag.cpp).
     void makeGroupCopies();
+    // Hover over the side action bar (tools/SideBarHover.cpp); true when it took the move.
+    bool hoverSideBar (const PointerEvent&);
+    // CC-lane points following a note move (tools/LaneFollow.cpp).
+    void resetLaneFollow() noexcept;
+    /** Moves the captured lane points by `offset` beats; `starts` are the moved notes' ids
+        and start beats at the press. */
+    void moveLanePointsAlong (const std::vector<std::pair<int, double>>& starts, double offset);
+    // Stamp chord wheel and patterns (tools/StampWheel.cpp).
+    bool stampWheel (const PointerEvent&, float dx, float dy);
     void dragGroupMove (const PointerEvent&);
     void dragNoteBox (const PointerEvent&);
 

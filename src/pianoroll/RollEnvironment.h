@@ -54,6 +54,8 @@ public:
     /** Shows a popup menu at a roll position and hands the chosen item id (0: dismissed)
         to `done`, later, on the message thread. Tests record the menu and answer. */
     virtual void showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done);
+    /** Remembers whether the side action bar is collapsed (saved with the user's settings). */
+    virtual void storeQuickBarCollapsed (bool) {}
 };
 
 /** The framework's clocks, key state and mouse. */

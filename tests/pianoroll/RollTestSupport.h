@@ -27,6 +27,7 @@ public:
         int menusShown = 0;
         juce::PopupMenu lastMenu;                ///< the menu shown last
         std::function<void (int)> answerLastMenu; ///< its result handler, for a test to answer
+        int settingsSaves = 0;
     };
 
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
@@ -46,6 +47,11 @@ public:
         ++shared->menusShown;
         shared->lastMenu = menu;
         shared->answerLastMenu = std::move (done);
+    }
+    void storeQuickBarCollapsed (bool collapsed) override
+    {
+        shared->options.quickBarCollapsed = collapsed;
+        ++shared->settingsSaves;
     }
 
 private:

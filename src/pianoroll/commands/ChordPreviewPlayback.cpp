@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/tools/ChordTables.h"
 
 #include "core/VeltrancioAudioProcessor.h"
 
@@ -73,10 +74,11 @@ double PianoRollEditor::currentTempo() const
 
 std::vector<int> PianoRollEditor::getCurrentChordIntervals() const
 {
-    // The chord tables come with the Stamp tool's chord library; the family of triads
-    // starts with the major triad, which is what a fresh Stamp tool shows.
-    std::vector<int> intervals { 0, 4, 7 };
-    return vt::roll::invertChord (intervals, chordInversion);
+    // The user's own chords (the Custom family) are not kept yet: that family is empty and
+    // stamps the single note.
+    static const std::vector<vt::roll::ChordShape> noCustomChords;
+    const auto& family = chordFamily == vt::roll::customChordFamily ? noCustomChords : vt::roll::builtInChordFamily (chordFamily);
+    return vt::roll::invertChord (vt::roll::chordAt (family, chordIndex).intervals, chordInversion);
 }
 
 vt::roll::PreviewChord PianoRollEditor::makeChordAt (int basePitch) const

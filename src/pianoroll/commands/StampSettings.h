@@ -1,4 +1,6 @@
 #pragma once
+#include "pianoroll/tools/StampPattern.h"
+
 #include <vector>
 
 /** The Stamp tool's chord and arpeggio settings. */
@@ -18,4 +20,7 @@ struct StampSettings
     bool stampBassOn = false;
     bool stampBassInArp = false;
     int selectedPatternIndex = -1;
+    /** The patterns the Patterns page chooses from (filled by the pattern library). */
+    std::vector<StampPattern> stampPatterns;
+    float stampWheelAccumulator = 0.0f; ///< wheel travel not yet turned into a chord step
 };

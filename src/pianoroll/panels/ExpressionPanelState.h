@@ -9,6 +9,7 @@ struct ExpressionPanelState
     int activeCcLaneId = -1;
     int ccLearnLaneId = -1;
     int ccLearnMarker = 0;
+    bool ccLaneLock = false; ///< the CC lane's points move with the notes above them
 
     int exprDefaultsManual = 0; ///< 0 Auto (last used values), 1 manual
     std::array<double, 3> manualExprDefaults { 1.0, 0.5, 0.5 }; ///< pressure, slide, pan

@@ -93,6 +93,7 @@ void PianoRollEditor::pencilDragMove (const PointerEvent& e)
         if (std::abs (curve) > 0.0)
             moveCurveOffset += curve;
     }
+    const bool movedCopies = duplicateDone && ! duplicateIdMap.empty();
 
     // Only a step that changes something edits the sketch (and pushes the press's undo step).
     const bool changes = std::any_of (targets.begin(), targets.end(), [this] (const NoteMoveTarget& t) {
@@ -104,6 +105,18 @@ void PianoRollEditor::pencilDragMove (const PointerEvent& e)
         commitGestureUndo();
         sketchStore->moveNotes (targets);
         syncFromStore();
+    }
+    // Copies leave the lane where it is; moved notes take their lane points along.
+    if (! movedCopies)
+    {
+        std::vector<std::pair<int, double>> starts;
+        if (selectedNoteIds.size() < 2 || moveOrigins.empty())
+            starts.emplace_back (moveNoteId, moveStartBeat);
+        else
+            for (const int id : selectedNoteIds)
+                if (const auto it = moveOrigins.find (id); it != moveOrigins.end())
+                    starts.emplace_back (id, it->second.second);
+        moveLanePointsAlong (starts, db);
     }
 
     if (! duplicateDone && selectedNoteIds.size() < 2 && previewNotePitch >= 0)

@@ -99,6 +99,7 @@ void PianoRollEditor::pencilPressNote (const PointerEvent& e, int id)
         selectedNoteIds.insert (id);
         activeNoteId = id;
         armGestureUndo();
+        resetLaneFollow();
         isMovingNote = true;
         duplicateArmed = true;
         duplicateSourceId = id;
@@ -125,6 +126,7 @@ void PianoRollEditor::pencilPressNote (const PointerEvent& e, int id)
         return;
 
     armGestureUndo();
+    resetLaneFollow();
     isMovingNote = true;
     moveNoteId = id;
     moveStartPitch = pressed.nn;

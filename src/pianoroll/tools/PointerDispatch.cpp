@@ -97,6 +97,7 @@ bool noteBookkeeping (Roll& roll, const PointerEvent& e)
 bool navigator (Roll& roll, const PointerEvent& e) { return roll.handleNavigatorClick (e); }
 bool toolbarBand (Roll& roll, const PointerEvent& e) { return roll.pressToolbarBand (e); }
 bool playbackPanel (Roll& roll, const PointerEvent& e) { return roll.pressPlaybackPanel (e); }
+bool expressionPanel (Roll& roll, const PointerEvent& e) { return roll.pressExpressionPanel (e); }
 bool middleButton (Roll& roll, const PointerEvent& e) { return roll.pressMiddleButton (e); }
 bool ghostPainting (Roll& roll, const PointerEvent& e) { return roll.pressGhostPaint (e); }
 bool toolButtons (Roll& roll, const PointerEvent& e) { return roll.pressToolButton (e); }
@@ -144,9 +145,9 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
 
 /** The press order. The first section that claims the press ends it. */
 constexpr std::array<Section, 37> pressSections {
-    unclaimed,          // side bar collapse toggle
-    unclaimed,          // side action buttons
-    unclaimed,          // flip buttons
+    vt::roll::pressQuickBarToggle,
+    vt::roll::pressQuickActionButton,
+    vt::roll::pressFlipButton,
     savePatternPanel,   //
     navigator,          //
     unclaimed,          // custom chord menu of the Stamp panel
@@ -164,8 +165,8 @@ constexpr std::array<Section, 37> pressSections {
     exportPanel,        //
     designPanel,        //
     vt::roll::pressShortcutOverlayButton,
-    unclaimed,          // computer-keyboard MIDI button
-    unclaimed,          // scan cancel button
+    vt::roll::pressKeyboardMidiButton,
+    vt::roll::pressScanCancelButton,
     unclaimed,          // audio-scan overlay
     unclaimed,          // image overlay panel
     noteDesignPanel,    //
@@ -174,7 +175,7 @@ constexpr std::array<Section, 37> pressSections {
     vt::roll::pressLinkButton,
     toolbarBand,        //
     playbackPanel,      //
-    unclaimed,          // expression panel
+    expressionPanel,    //
     middleButton,       // view pan (points and segments come first with their gestures)
     ghostPainting,      // right double press
     toolButtons,        //
@@ -253,6 +254,8 @@ void PianoRollEditor::onMove (const PointerEvent& e)
 {
     if (hoverCursor (e))
         return;
+    if (hoverSideBar (e))
+        return;
     if (hoverToolbar (e))
         return;
     if (currentTool == Tool::stamp && getGridBounds().contains (e.position))
@@ -269,7 +272,8 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy)
         return;
     if (applyPanelWheel (e, dy))
         return;
-    // The Stamp tool's chord wheel comes with its chord library.
+    if (stampWheel (e, dx, dy))
+        return;
     const auto& m = e.modifiers;
     if (m.isCtrlDown() || m.isAltDown())
     {

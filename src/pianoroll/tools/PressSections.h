@@ -12,4 +12,14 @@ bool pressShortcutOverlayButton (PianoRollEditor&, const PointerEvent&);
 /** The help and Link buttons at the grid's bottom-right corner, as last painted. */
 bool pressHelpButton (PianoRollEditor&, const PointerEvent&);
 bool pressLinkButton (PianoRollEditor&, const PointerEvent&);
+
+/** The side action bar: the collapse toggle, the seven action buttons and the two flip
+    buttons, at the rectangles last painted. */
+bool pressQuickBarToggle (PianoRollEditor&, const PointerEvent&);
+bool pressQuickActionButton (PianoRollEditor&, const PointerEvent&);
+bool pressFlipButton (PianoRollEditor&, const PointerEvent&);
+/** The computer-keyboard notice opens the keyboard's settings. */
+bool pressKeyboardMidiButton (PianoRollEditor&, const PointerEvent&);
+/** The cross beside the scan's progress card cancels the scan. */
+bool pressScanCancelButton (PianoRollEditor&, const PointerEvent&);
 } // namespace vt::roll

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/model/PitchPoint.h"
+#include "core/model/StoreEditTypes.h"
 #include "pianoroll/view/SelectionBounds.h"
 
 #include <map>
@@ -25,6 +26,11 @@ struct SelectGestureState
     bool duplicateOnDrag = false;
     bool groupDuplicated = false;
     std::map<int, int> groupDuplicateIds;
+
+    // Points of the shown CC lane that travel with moved notes while the lane is locked:
+    // captured at the first step that moves in time, then shifted by the offset's change.
+    std::vector<LanePointRef> groupLanePoints;
+    double groupLaneDelta = 0.0;
 
     struct NoteBoxStart
     {

@@ -55,6 +55,7 @@ void PianoRollEditor::startGroupMove (const PointerEvent& e, bool duplicate)
     duplicateOnDrag = duplicate;
     groupDuplicated = false;
     groupDuplicateIds.clear();
+    resetLaneFollow();
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
@@ -143,6 +144,10 @@ void PianoRollEditor::dragGroupMove (const PointerEvent& e)
         sketchStore->moveNotes (targets);
         syncFromStore();
     }
+    std::vector<std::pair<int, double>> starts;
+    for (const auto& [id, s0] : groupMoveStarts)
+        starts.emplace_back (id, s0.start);
+    moveLanePointsAlong (starts, d);
     autoScrollNearEdges (e.position.x, e.position.y);
 
     if (selectedNoteIds.size() <= 1 && previewNotePitch >= 0)

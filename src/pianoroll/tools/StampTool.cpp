@@ -68,6 +68,7 @@ void PianoRollEditor::stampPress (const PointerEvent& e)
         if (const auto* note = findRollNote (n))
         {
             armGestureUndo();
+            resetLaneFollow();
             isMovingNote = true;
             moveNoteId = n;
             moveStartPitch = note->nn;
@@ -79,8 +80,13 @@ void PianoRollEditor::stampPress (const PointerEvent& e)
             return;
         }
     }
-    // Placing a saved pattern comes with the pattern browser; until then the Patterns page
-    // arms a chord as the Chords page does.
+    // The Patterns page places the chosen pattern at once; without a choice it arms a chord
+    // as the Chords page does.
+    if (stampMode == 1 && selectedPatternIndex >= 0)
+    {
+        placePattern (snapBeatToGridNonNegative (xToBeat (x), false), yToPitch (y));
+        return;
+    }
     stampPlaceBeat = snapBeatToGridNonNegative (xToBeat (x), false);
     stampPlacePitch = yToPitch (y);
     stampPlacePending = true;

@@ -11,5 +11,6 @@ struct RollHitRects
     juce::Rectangle<float> triggerModeBounds;
     juce::Rectangle<float> snapButtonBounds;
     juce::Rectangle<float> scanPanelBounds;
+    juce::Rectangle<float> scanCancelBounds; ///< the cross beside the scan's progress card
     juce::Rectangle<float> imagePanelBounds;
 };
