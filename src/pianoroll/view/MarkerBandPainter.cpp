@@ -3,6 +3,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/Fonts.h"
 #include "editor/SkinManager.h"
+#include "pianoroll/tools/TriggerCueEditing.h"
 #include "pianoroll/view/TriggerPosition.h"
 
 #include <cmath>
@@ -81,27 +82,76 @@ void PianoRollEditor::paintHeaderStrip (juce::Graphics& g)
         }
     }
 
-    // 4. Trigger cues, dimmed while the trigger dialog is closed (it draws the selected
-    //    cue's region and label when open).
-    if (playbackMode != 1 || processor == nullptr)
+    // 4. Trigger cues: the open dialog's list with its selected cue at full strength, or the
+    //    processor's list dimmed, with no selection, while the dialog is closed.
+    if (playbackMode != 1)
         return;
-    constexpr float k = 0.35f;
-    constexpr float o = 5.0f;
-    g.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 8.0f));
-    int number = 0;
-    for (const auto& cue : processor->triggerCues)
+    const bool dialogMode = midiTriggerDialog != nullptr;
+    if (! dialogMode && processor == nullptr)
+        return;
+    const auto& cues = dialogMode ? midiTriggerDialog->editedCues() : processor->triggerCues;
+    const int selected = dialogMode ? midiTriggerDialog->selectedCueIndex() : -1;
+    const float k = dialogMode ? 1.0f : 0.35f;
+
+    if (selected >= 0 && selected < static_cast<int> (cues.size()))
     {
-        ++number;
-        const float x = beatToX (cue.beat);
-        if (! cue.enabled || x < left || x > width)
-            continue;
+        const auto& cue = cues[static_cast<size_t> (selected)];
         const juce::Colour c (vt::roll::triggerCueColour (cue.colorIndex));
+        const float x0 = std::max (left, beatToX (cue.beat));
+        const float x1 = std::min (width, beatToX (cue.endBeat > 0.0 ? cue.endBeat : getPlaybackEndBeat()));
+        if (x1 > x0)
+        {
+            g.setColour (c.withAlpha (0.18f));
+            g.fillRect (x0, rulerTop, x1 - x0, 26.0f);
+            g.setColour (c.withAlpha (0.04f));
+            g.fillRect (x0, top, x1 - x0, grid.getHeight());
+            g.setColour (c.withAlpha (0.6f));
+            g.fillRect (std::trunc (x0), rulerTop, 1.0f, gridBottom - rulerTop);
+            g.fillRect (std::trunc (x1), rulerTop, 1.0f, gridBottom - rulerTop);
+            if (const float xb = beatToX (cue.loopBack); cue.loopBack >= 0.0 && cue.loopBack > cue.beat && xb > left && xb < width)
+            {
+                g.setColour (c.withAlpha (0.45f));
+                dashedVertical (g, std::trunc (xb), rulerTop, gridBottom, 4.0f);
+                const juce::Rectangle<float> box (xb - 7.0f, top - 12.0f, 14.0f, 11.0f);
+                g.setColour (c.withAlpha (0.6f));
+                g.fillRoundedRectangle (box, 2.5f);
+                g.setColour (juce::Colours::black.withAlpha (0.85f));
+                g.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 8.0f));
+                g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x86\xa9")), box, juce::Justification::centred, false);
+            }
+            const auto label = cue.name.isNotEmpty() ? cue.name : "Trigger " + juce::String (selected + 1);
+            const auto font = vt::fonts::make (vt::fonts::Weight::semiBold, 9.0f);
+            const float w = font.getStringWidthFloat (label) + 8.0f;
+            const juce::Rectangle<float> box ((x0 + x1) / 2.0f - w / 2.0f, rulerTop + 2.0f, w, 13.0f);
+            g.setColour (c.withAlpha (0.7f));
+            g.fillRoundedRectangle (box, 3.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.85f));
+            g.setFont (font);
+            g.drawText (label, juce::Rectangle<int> (static_cast<int> (box.getX()), static_cast<int> (box.getY()), static_cast<int> (w), 13),
+                        juce::Justification::centred, false);
+        }
+    }
+
+    g.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 8.0f));
+    for (int i = 0; i < static_cast<int> (cues.size()); ++i)
+    {
+        const auto& cue = cues[static_cast<size_t> (i)];
+        const float x = beatToX (cue.beat);
+        if ((! dialogMode && ! cue.enabled) || x < left || x > width)
+            continue;
+        const bool isSelected = i == selected;
+        const juce::Colour base (vt::roll::triggerCueColour (cue.colorIndex));
+        const juce::Colour c = ! cue.enabled ? juce::Colour (0xff475569) : isSelected ? base.brighter (0.3f) : base;
+        const float o = isSelected ? 7.0f : 5.0f;
         const float cy = top - o - 1.0f;
         fillDiamond (g, x, cy, o, c.withAlpha (0.9f * k), c.darker (0.3f).withAlpha (0.7f * k));
-        g.setColour (c.withAlpha (0.07f));
-        dashedVertical (g, std::trunc (x), top, gridBottom, 5.0f);
+        if (! isSelected)
+        {
+            g.setColour (c.withAlpha (dialogMode ? 0.15f : 0.07f));
+            dashedVertical (g, std::trunc (x), top, gridBottom, 5.0f);
+        }
         g.setColour (c.withAlpha (k));
-        g.drawText (juce::String (number), juce::Rectangle<float> (std::trunc (x) - 6.0f, std::trunc (cy - o - 11.0f), 12.0f, 10.0f),
+        g.drawText (juce::String (i + 1), juce::Rectangle<float> (std::trunc (x) - 6.0f, std::trunc (cy - o - 11.0f), 12.0f, 10.0f),
                     juce::Justification::centred, false);
     }
 }

@@ -1,5 +1,6 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/RollTestSupport.h"
+#include "pianoroll/tools/TriggerCueEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,104 @@ TEST (MarkerBand, CuesOnlyInTriggerModeAndDisabledOnesHidden)
     const auto trigger = f.paint();
     EXPECT_NE (diamond (trigger, 4.0), diamond (automatic, 4.0));
     EXPECT_EQ (diamond (trigger, 12.0), diamond (automatic, 12.0));
+}
+
+namespace
+{
+/** The open trigger dialog as the roll sees it: its own cue list and a selection. */
+struct OpenTriggerDialog final : TriggerCueEditing
+{
+    std::vector<TriggerCue> cues;
+    int selected = -1;
+    std::vector<TriggerCue>& editedCues() override { return cues; }
+    int selectedCueIndex() const override { return selected; }
+    void selectCue (int index) override { selected = index; }
+    void cuesEdited() override {}
+};
+
+struct DialogBandFixture : BandFixture
+{
+    OpenTriggerDialog dialog;
+    DialogBandFixture()
+    {
+        roll.playbackMode = 1;
+        TriggerCue first, second;
+        first.beat = 2.0;
+        first.endBeat = 6.0;
+        second.beat = 10.0;
+        second.colorIndex = 3;
+        dialog.cues = { first, second };
+        roll.midiTriggerDialog = &dialog;
+    }
+    bool same (const juce::Image& a, const juce::Image& b) const
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    }
+};
+} // namespace
+
+TEST (MarkerBand, OpenDialogDrawsTheSelectedCuesRegionLargerAndToTheLoopEndWhenItHasNoEnd)
+{
+    DialogBandFixture f;
+    const auto noneSelected = f.paint();
+    f.dialog.selected = 0;
+    const auto selected = f.paint();
+    EXPECT_NE (f.rulerPixel (selected, 4.0), f.rulerPixel (noneSelected, 4.0)) << "the region tints the ruler";
+    EXPECT_EQ (f.rulerPixel (selected, 8.0), f.rulerPixel (noneSelected, 8.0)) << "only up to the cue's end";
+    const int aboveSmallDiamond = f.roll.gridTop - 13;
+    const int x = static_cast<int> (f.roll.beatToX (2.0));
+    EXPECT_NE (selected.getPixelAt (x, aboveSmallDiamond), noneSelected.getPixelAt (x, aboveSmallDiamond)) << "half-size 7, not 5";
+
+    f.dialog.selected = 1; // no end of its own: the region runs to the sketch's loop end
+    const auto open = f.paint();
+    const double end = f.roll.getPlaybackEndBeat();
+    ASSERT_GT (end, 12.0);
+    EXPECT_NE (f.rulerPixel (open, 11.0), f.rulerPixel (noneSelected, 11.0));
+    if (end + 1.0 < 31.0)
+    {
+        EXPECT_EQ (f.rulerPixel (open, end + 1.0), f.rulerPixel (noneSelected, end + 1.0));
+    }
+}
+
+TEST (MarkerBand, UnnamedCueIsLabelledByItsPositionAndAnEarlyLoopBackIsNotDrawn)
+{
+    DialogBandFixture f;
+    f.dialog.selected = 0;
+    const auto unnamed = f.paint();
+    f.dialog.cues[0].name = "Trigger 1";
+    EXPECT_TRUE (f.same (f.paint(), unnamed)) << "an empty name reads \"Trigger 1\"";
+    f.dialog.cues[0].name = "Trigger 2";
+    EXPECT_FALSE (f.same (f.paint(), unnamed));
+    f.dialog.cues[0].name = {};
+
+    f.dialog.cues[0].loopBack = 2.0; // at the cue's start
+    EXPECT_TRUE (f.same (f.paint(), unnamed));
+    f.dialog.cues[0].loopBack = 4.0;
+    EXPECT_FALSE (f.same (f.paint(), unnamed));
+}
+
+TEST (MarkerBand, OpenDialogShowsDisabledCuesGreyWhereTheClosedOneHidesThem)
+{
+    DialogBandFixture f;
+    f.dialog.cues[1].enabled = false;
+    const auto open = f.paint();
+    const auto centre = open.getPixelAt (static_cast<int> (f.roll.beatToX (10.0)), f.roll.gridTop - 6);
+    EXPECT_NEAR (centre.getRed(), 0x47, 24);
+    EXPECT_NEAR (centre.getBlue(), 0x69, 24);
+
+    VeltrancioAudioProcessor processor;
+    f.roll.attachProcessor (processor);
+    f.roll.setPreviewSink (&f.sink);
+    processor.triggerCues = f.dialog.cues;
+    f.roll.midiTriggerDialog = nullptr;
+    f.roll.playbackMode = 0;
+    const auto automatic = f.paint();
+    f.roll.playbackMode = 1;
+    const auto closed = f.paint();
+    const auto at = [&f] (const juce::Image& image) { return image.getPixelAt (static_cast<int> (f.roll.beatToX (10.0)), f.roll.gridTop - 6); };
+    EXPECT_EQ (at (closed), at (automatic));
 }
