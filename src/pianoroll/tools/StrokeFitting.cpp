@@ -1,5 +1,7 @@
 #include "pianoroll/tools/StrokeFitting.h"
 
+#include "core/model/SegmentDistance.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,12 +11,7 @@ namespace
 {
 double distanceToSegment (const StrokePoint& p, const StrokePoint& a, const StrokePoint& b) noexcept
 {
-    const double dt = b.t - a.t, dv = b.v - a.v;
-    const double lengthSquared = dt * dt + dv * dv;
-    if (lengthSquared < 1.0e-12)
-        return std::hypot (p.t - a.t, p.v - a.v);
-    const double u = std::clamp (((p.t - a.t) * dt + (p.v - a.v) * dv) / lengthSquared, 0.0, 1.0);
-    return std::hypot (p.t - (a.t + u * dt), p.v - (a.v + u * dv));
+    return ::distanceToSegment (p.t, p.v, a.t, a.v, b.t, b.v);
 }
 
 PitchPoint pointWithHandles (const StrokePoint& p, double dt, double dv)

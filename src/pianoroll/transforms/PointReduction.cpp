@@ -1,5 +1,7 @@
 #include "pianoroll/transforms/PointReduction.h"
 
+#include "core/model/SegmentDistance.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -8,12 +10,7 @@ namespace
 {
 double distanceToSegment (const CurveSample& p, const CurveSample& a, const CurveSample& b) noexcept
 {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double lengthSquared = dx * dx + dy * dy;
-    if (lengthSquared < 1e-12)
-        return std::hypot (p.x - a.x, p.y - a.y);
-    const double u = std::clamp (((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
-    return std::hypot (p.x - (a.x + u * dx), p.y - (a.y + u * dy));
+    return ::distanceToSegment (p.x, p.y, a.x, a.y, b.x, b.y);
 }
 
 std::vector<bool> keepMaskAt (std::span<const CurveSample> samples, double epsilon)
