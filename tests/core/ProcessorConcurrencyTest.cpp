@@ -21,11 +21,13 @@ TEST (ProcessorConcurrency, SlotAutomationSurvivesInstrumentUnloads)
     std::atomic<bool> done { false };
     std::atomic<int> sets { 0 };
     std::thread audio ([&] {
-        float v = 0.0f;
+        // Never 0: the instrument's parameter starts there, so 0 on it means "never driven",
+        // and a value wrapping round to 0 just before the check must not look like that.
+        float v = 0.01f;
         while (! done.load())
         {
             static_cast<juce::AudioProcessorParameter*> (p.getMappableParameter (0))->setValue (v);
-            v = v > 0.9f ? 0.0f : v + 0.01f;
+            v = v > 0.9f ? 0.01f : v + 0.01f;
             sets.fetch_add (1);
             rig.run();
         }
