@@ -564,7 +564,8 @@ void VeltrancioAudioProcessor::refreshLiveRecordingView (double blockStart)
         const bool drawable = span > 0.001;
         s.pitchCount = drawable ? copyTail (v.pitch, s.pitchPoints, v.startBeat, span) : 0;
         s.pressureCount = drawable ? copyTail (v.pressure, s.pressurePoints, v.startBeat, span) : 0;
-        s.slideCount = drawable ? copyTail (v.slide, s.slidePoints, v.startBeat, span) : 0;        // The painter reads slots only through the view's sequence lock, never mid-write.
+        s.slideCount = drawable ? copyTail (v.slide, s.slidePoints, v.startBeat, span) : 0;
+        // The painter reads slots only through the view's sequence lock, never mid-write.
         view.publish (used - 1);
     }
     for (const auto& e : rs.pending)

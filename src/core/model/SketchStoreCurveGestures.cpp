@@ -55,26 +55,36 @@ void SketchStore::addPitchPointWithEnds (int id, double t, double value)
     markChangedLocked();
 }
 
+namespace
+{
+/** Writes each usable regeneration into its segment of `lfos`; true when any was written. */
+template <typename Segment, typename Write>
+bool writeRegenerations (std::vector<Segment>& lfos, const std::vector<LfoRegeneration>& segments, Write write)
+{
+    bool wrote = false;
+    for (const auto& r : segments)
+    {
+        if (! usable (r) || static_cast<std::size_t> (r.index) >= lfos.size())
+            continue;
+        auto& s = lfos[static_cast<std::size_t> (r.index)];
+        s.t0 = r.t0;
+        s.t1 = r.t1;
+        write (s, r);
+        wrote = true;
+    }
+    return wrote;
+}
+} // namespace
+
 void SketchStore::applyPitchLfoRegeneration (int id, const std::vector<LfoRegeneration>& segments)
 {
     const std::lock_guard lock (mutex);
     auto* n = findNoteLocked (id);
-    if (n == nullptr)
-        return;
-    bool wrote = false;
-    for (const auto& r : segments)
-    {
-        if (! usable (r) || static_cast<std::size_t> (r.index) >= n->LFO.size())
-            continue;
-        auto& s = n->LFO[static_cast<std::size_t> (r.index)];
-        s.t0 = r.t0;
-        s.t1 = r.t1;
-        s.p0 = r.start;
-        s.p1 = r.end;
-        s.GP = r.points;
-        wrote = true;
-    }
-    if (wrote)
+    if (n != nullptr && writeRegenerations (n->LFO, segments, [] (auto& s, const LfoRegeneration& r) {
+            s.p0 = r.start;
+            s.p1 = r.end;
+            s.GP = r.points;
+        }))
         markChangedLocked();
 }
 
@@ -82,22 +92,11 @@ void SketchStore::applyExprLfoRegeneration (int id, const std::vector<LfoRegener
 {
     const std::lock_guard lock (mutex);
     auto* n = findNoteLocked (id);
-    if (n == nullptr)
-        return;
-    bool wrote = false;
-    for (const auto& r : segments)
-    {
-        if (! usable (r) || static_cast<std::size_t> (r.index) >= n->ExprLFO.size())
-            continue;
-        auto& s = n->ExprLFO[static_cast<std::size_t> (r.index)];
-        s.t0 = r.t0;
-        s.t1 = r.t1;
-        s.v0 = std::clamp (r.start, 0.0, 1.0);
-        s.v1 = std::clamp (r.end, 0.0, 1.0);
-        s.EAP = r.points;
-        wrote = true;
-    }
-    if (wrote)
+    if (n != nullptr && writeRegenerations (n->ExprLFO, segments, [] (auto& s, const LfoRegeneration& r) {
+            s.v0 = std::clamp (r.start, 0.0, 1.0);
+            s.v1 = std::clamp (r.end, 0.0, 1.0);
+            s.EAP = r.points;
+        }))
         markChangedLocked();
 }
 

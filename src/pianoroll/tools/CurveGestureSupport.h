@@ -28,6 +28,8 @@ double drawnValue (const NoteData& n, int index);
 bool makePointsReal (PianoRollEditor&, const std::set<std::pair<int, int>>& points);
 
 /** Starts a drag of point i of a note (the press's part of a single-point or group press). */
+/** The start every point drag shares: one undo step, the drag flags, the press and the cursor. */
+void armPointDrag (PianoRollEditor&, const PointerEvent&, int noteId, int index);
 void beginPointDrag (PianoRollEditor&, const PointerEvent&, int noteId, int index, bool makeReal, bool sound);
 
 /** Fills the drag's start maps from the roll's copy for every note owning selected points. */

@@ -63,7 +63,7 @@ void recordSelectionStart (PianoRollEditor& roll)
         }
 }
 
-void beginPointDrag (PianoRollEditor& roll, const PointerEvent& e, int noteId, int index, bool makeReal, bool sound)
+void armPointDrag (PianoRollEditor& roll, const PointerEvent& e, int noteId, int index)
 {
     roll.activeNoteId = noteId;
     roll.sketchStore->pushUndoSnapshot();
@@ -73,6 +73,11 @@ void beginPointDrag (PianoRollEditor& roll, const PointerEvent& e, int noteId, i
     roll.pointDragStartY = e.position.y;
     roll.pointPressTime = roll.getEnvironment().nowMs();
     roll.setMouseCursor (roll.toolCursors[8]);
+}
+
+void beginPointDrag (PianoRollEditor& roll, const PointerEvent& e, int noteId, int index, bool makeReal, bool sound)
+{
+    armPointDrag (roll, e, noteId, index);
     if (makeReal)
         makePointsReal (roll, { { noteId, index } });
     const auto* n = roll.findRollNote (noteId);

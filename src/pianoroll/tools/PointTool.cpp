@@ -24,14 +24,7 @@ void groupPress (Roll& roll, const PointerEvent& e, int noteId, int index)
 {
     if (! roll.isPitchPointSelected (noteId, index))
         roll.selectedPoints = { { noteId, index } };
-    roll.activeNoteId = noteId;
-    roll.sketchStore->pushUndoSnapshot();
-    roll.draggingPitchPoint = true;
-    roll.draggedPointIndex = index;
-    roll.pointDragStartX = e.position.x;
-    roll.pointDragStartY = e.position.y;
-    roll.pointPressTime = roll.getEnvironment().nowMs();
-    roll.setMouseCursor (roll.toolCursors[8]);
+    curves::armPointDrag (roll, e, noteId, index);
     curves::makePointsReal (roll, roll.selectedPoints);
     if (const auto* n = roll.findRollNote (noteId); n != nullptr && index < static_cast<int> (n->PP.size()))
     {
