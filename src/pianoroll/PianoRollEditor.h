@@ -334,6 +334,9 @@ public:
     /** The cached part of the note layer: baselines, pitch-wheel overlays, notes, segment
         highlight, points, end knobs, LFO preview (view/NoteLayerPainter.cpp). */
     void paintNotesAndMarks (juce::Graphics&);
+    /** The notes the note layer's painters walk: while the layer is painted from its cache,
+        only those that can reach the grid's area and the selected ones; otherwise all. */
+    vt::roll::NotesToPaint notesToPaint() const noexcept { return { notes, notesPicked }; }
     void paintChopCurves (juce::Graphics&);
     void paintPitchWheelOverlay (juce::Graphics&, const NoteData&, const std::vector<NoteData>& allNotes);
     NotePaintSettings notePaint;

@@ -102,13 +102,41 @@ void PianoRollEditor::paintNotesAndMarks (juce::Graphics& g)
     const double lastBeat = xToBeat (grid.getRight());
     const float rowH = getRowHeight();
     const float ppb = getPixelsPerBeat();
+
+    // Within a cached paint the notes are known by time: a tile walks the few that reach it.
+    std::vector<size_t> picks;
+    const bool picking = layerCachesEnabled && ppb > 0.0f && std::isfinite (ppb);
+    if (picking)
+    {
+        if (! noteTimeIndexBuilt || noteTimeIndexFor != noteLayerCache.generation() || noteTimeIndex.size() != notes.size())
+        {
+            noteTimeIndex.build (notes);
+            // Selected notes are always walked: a chopped one's handles may lie far outside.
+            selectedNoteIndices.clear();
+            for (size_t i = 0; i < notes.size(); ++i)
+                if (isNoteSelected (notes[i].id))
+                    selectedNoteIndices.push_back (i);
+            noteTimeIndexFor = noteLayerCache.generation();
+            noteTimeIndexBuilt = true;
+        }
+        // Marks reach past a note's ends by less than this (points with their labels, knobs).
+        const double margin = (64.0 + std::max (0.0f, pitchPointSize)) / ppb;
+        noteTimeIndex.query (firstBeat - margin, lastBeat + margin, picks);
+        if (! selectedNoteIndices.empty())
+        {
+            picks.insert (picks.end(), selectedNoteIndices.begin(), selectedNoteIndices.end());
+            std::sort (picks.begin(), picks.end());
+            picks.erase (std::unique (picks.begin(), picks.end()), picks.end());
+        }
+    }
+    const juce::ScopedValueSetter<const std::vector<size_t>*> picked (notesPicked, picking ? &picks : notesPicked);
     const auto visible = [&] (const NoteData& n) { return n.start <= lastBeat && n.start + n.len >= firstBeat; };
 
     if (! cleanView)
     {
         // Dashed baseline: the unbent pitch from the first pitch point to the note's end.
         g.setColour (juce::Colour (0xff334155).withAlpha (0.65f));
-        for (const auto& n : notes)
+        for (const auto& n : notesToPaint())
         {
             if (n.ghosted || ! hasPitchPoints (n) || ! visible (n))
                 continue;
@@ -129,7 +157,7 @@ void PianoRollEditor::paintNotesAndMarks (juce::Graphics& g)
         // The lead note of every beat comes from a timeline built once per change of the notes.
         leadNoteTimeline.get (notes);
         leadTimelineCurrent = true;
-        for (const auto& n : notes)
+        for (const auto& n : notesToPaint())
             if (! n.ghosted)
                 paintPitchWheelOverlay (g, n, notes);
         leadTimelineCurrent = false;
@@ -137,7 +165,7 @@ void PianoRollEditor::paintNotesAndMarks (juce::Graphics& g)
 
     // Unselected notes first, then the selected ones over them.
     for (const bool selectedPass : { false, true })
-        for (const auto& n : notes)
+        for (const auto& n : notesToPaint())
         {
             const bool selected = isNoteSelected (n.id);
             // A chopped note's pieces lie within it; only its handles (selected) reach beyond.

@@ -2,7 +2,9 @@
 #include "core/model/PitchPoint.h"
 #include "pianoroll/view/LeadNoteTimeline.h"
 #include "pianoroll/view/NoteLayerCache.h"
+#include "pianoroll/view/NoteTimeIndex.h"
 
+#include <cstdint>
 #include <vector>
 
 /** What the note layer reads besides the notes and the selection: the point display
@@ -20,4 +22,11 @@ struct NoteLayerState
     vt::roll::NoteLayerCache noteLayerCache;
     bool notesInGridTiles = false; ///< set by the grid layer when this paint's grid tiles hold the notes
     bool labelsApart = false; ///< set while note tiles are painted: the labels go over them afterwards
+    /** The notes by time, built for the note layer cache's generation noteTimeIndexFor. */
+    vt::roll::NoteTimeIndex noteTimeIndex;
+    std::uint64_t noteTimeIndexFor = 0;
+    bool noteTimeIndexBuilt = false;
+    std::vector<size_t> selectedNoteIndices; ///< built with noteTimeIndex
+    /** While a tile is painted: the notes that can reach it (null: every note). */
+    const std::vector<size_t>* notesPicked = nullptr;
 };

@@ -164,7 +164,7 @@ void paintSegmentHighlights (juce::Graphics& g, const PianoRollEditor& roll)
     if (roll.hidePoints || roll.selectedPoints.size() < 2)
         return;
     const auto colour = juce::Colour (SkinManager::getInstance().getAccent2Colour());
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.notesToPaint())
     {
         if (n.ghosted || n.PP.size() < 2)
             continue;
@@ -214,7 +214,7 @@ void paintPitchPoints (juce::Graphics& g, const PianoRollEditor& roll)
     const float size = roll.pitchPointSize;
     const bool labels = roll.selectedPoints.size() < 3;
     const bool pointTool = roll.currentTool == RollTool::point;
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.notesToPaint())
     {
         if (n.ghosted || n.PP.empty())
             continue;
@@ -254,7 +254,7 @@ void paintEndKnobs (juce::Graphics& g, const PianoRollEditor& roll)
 {
     if (roll.activeNoteId < 0)
         return;
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.notesToPaint())
     {
         if (! roll.isNoteSelected (n.id))
             continue;
