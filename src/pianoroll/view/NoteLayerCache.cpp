@@ -1,18 +1,22 @@
 #include "pianoroll/view/NoteLayerCache.h"
 
+#include "core/model/NoteContentHash.h"
+
 namespace vt::roll
 {
-bool NoteLayerCache::same (const NoteLayerInputs& in) const
+bool NoteLayerCache::same (const NoteLayerInputs& in, std::uint64_t hash) const
 {
     return known && in.scalars == scalars && in.selectedNoteIds == selectedNoteIds && in.selectedPoints == selectedPoints
-           && in.lfoPreviewPoints == lfoPreviewPoints && in.notes == notes;
+           && in.lfoPreviewPoints == lfoPreviewPoints && hash == notesHash;
 }
 
 bool NoteLayerCache::update (const NoteLayerInputs& in)
 {
-    if (same (in))
+    // A digest of the notes, not a copy: one list read per paint instead of two compared.
+    const auto hash = noteContentHash (in.notes);
+    if (same (in, hash))
         return false;
-    notes = in.notes;
+    notesHash = hash;
     selectedNoteIds = in.selectedNoteIds;
     selectedPoints = in.selectedPoints;
     lfoPreviewPoints = in.lfoPreviewPoints;

@@ -37,16 +37,15 @@ public:
     void invalidate() noexcept
     {
         tileCache.invalidate();
-        notes.clear();
         scalars.clear();
         known = false;
         ++changes;
     }
 
 private:
-    bool same (const NoteLayerInputs&) const;
+    bool same (const NoteLayerInputs&, std::uint64_t notesHash) const;
 
-    std::vector<NoteData> notes;
+    std::uint64_t notesHash = 0; ///< noteContentHash of the notes last painted from
     std::set<int> selectedNoteIds;
     std::set<std::pair<int, int>> selectedPoints;
     std::vector<PitchPoint> lfoPreviewPoints;

@@ -1,4 +1,5 @@
 #pragma once
+#include "pianoroll/view/SpriteCache.h"
 #include "pianoroll/view/TiledLayerCache.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -33,5 +34,6 @@ struct RollPaintCaches
     /** Set while a tile is painted: the part of the grid the painters may show (the tile,
         placed at the grid's corner). Painters that cull by the grid's bounds then cull by it. */
     std::optional<juce::Rectangle<float>> gridBoundsOverride;
+    vt::roll::SpriteCache chromeSprites; ///< buttons of the toolbar and the side bar
     int timelineLengthThisPaint = 0; ///< computeTimelineLength() of the current paint (one scan of the notes)
 };

@@ -82,15 +82,20 @@ void PianoRollEditor::paintSideToolbar (juce::Graphics& g)
             quickBarButtonBounds[static_cast<size_t> (i)] = r;
             const bool hovered = hoveredQuickBarButton == i;
             const float l = quickBarHoverLevel * (hovered ? 1.0f : 0.75f) * (hasSelection ? 1.0f : 0.35f);
-            chrome::dropShadow (g, r, 4, { 0, 3 }, juce::Colours::black.withAlpha (alphaByte (std::min (255.0f, l * 96.0f))));
             const bool lit = hovered && hasSelection;
-            if (lit)
-                litBody (g, r, a, true);
-            else
-                neutralBody (g, r, l, light, true);
             const auto iconColour = lit ? (light ? juce::Colour (0xff0f172a) : juce::Colours::white)
                                         : neutralIcon (light, hovered ? 1.0f : (hasSelection ? 0.72f : 0.28f));
-            vt::roll::sidebar::paintActionIcon (g, i, iconCorner (r), iconColour);
+            // A button depends only on these: an unchanged one is copied.
+            chromeSprites.draw (g, r.expanded (8.0f),
+                                { 2.0, (double) i, (double) lit, (double) l, (double) light, (double) a.getARGB(), (double) iconColour.getARGB() },
+                                [&] (juce::Graphics& bg) {
+                                    chrome::dropShadow (bg, r, 4, { 0, 3 }, juce::Colours::black.withAlpha (alphaByte (std::min (255.0f, l * 96.0f))));
+                                    if (lit)
+                                        litBody (bg, r, a, true);
+                                    else
+                                        neutralBody (bg, r, l, light, true);
+                                    vt::roll::sidebar::paintActionIcon (bg, i, iconCorner (r), iconColour);
+                                });
         }
         stepFlipAnimation (static_cast<double> (environment->nowMs()));
     }
