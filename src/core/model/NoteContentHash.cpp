@@ -19,9 +19,9 @@ class Digest
 public:
     void word (std::uint64_t w) noexcept
     {
-        // Four lanes of multiply-rotate rounds, taken in turn, so the rounds overlap in the CPU.
-        auto& lane = lanes[next++ & 3];
-        lane = std::rotl (lane + w * prime2, 31) * prime1;
+        buffer[filled++] = w;
+        if (filled == bufferSize)
+            mixBuffer();
     }
     void real (double d) noexcept { word (std::bit_cast<std::uint64_t> (d)); }
     void real (float f) noexcept { word (std::bit_cast<std::uint32_t> (f)); }
@@ -108,9 +108,13 @@ public:
         chop (n.Chop);
     }
 
-    std::uint64_t value() const noexcept
+    std::uint64_t value() noexcept
     {
-        std::uint64_t h = next;
+        const auto total = words + filled;
+        while (filled % 4 != 0)
+            buffer[filled++] = 0;
+        mixBuffer();
+        std::uint64_t h = total;
         for (const auto lane : lanes)
         {
             h ^= std::rotl (lane * prime2, 31) * prime1;
@@ -127,8 +131,33 @@ public:
 private:
     static constexpr std::uint64_t prime1 = 0x9e3779b185ebca87ULL, prime2 = 0xc2b2ae3d27d4eb4fULL,
                                    prime3 = 0x165667b19e3779f9ULL, prime4 = 0x85ebca77c2b2ae63ULL;
+    static constexpr size_t bufferSize = 64;
+
+    /** Four lanes of multiply-rotate rounds over the buffered words, in registers, so the
+        rounds overlap in the CPU. */
+    void mixBuffer() noexcept
+    {
+        auto a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
+        const auto round = [] (std::uint64_t lane, std::uint64_t w) { return std::rotl (lane + w * prime2, 31) * prime1; };
+        for (size_t i = 0; i + 3 < filled; i += 4)
+        {
+            a = round (a, buffer[i]);
+            b = round (b, buffer[i + 1]);
+            c = round (c, buffer[i + 2]);
+            d = round (d, buffer[i + 3]);
+        }
+        lanes[0] = a;
+        lanes[1] = b;
+        lanes[2] = c;
+        lanes[3] = d;
+        words += filled;
+        filled = 0;
+    }
+
     std::uint64_t lanes[4] { prime1 + prime2, prime2, 0, 0 - prime1 };
-    std::uint64_t next = 0;
+    std::uint64_t buffer[bufferSize] {};
+    size_t filled = 0;
+    std::uint64_t words = 0;
 };
 } // namespace
 
