@@ -55,15 +55,15 @@ void TiledLayerCache::invalidate() noexcept
 TiledLayerCache::Tile TiledLayerCache::makeTile (TileIndex index, const PaintTile& paint)
 {
     Tile t;
-    t.image = opaque ? juce::Image (juce::Image::RGB, tileSize, tileSize, false)
-                     : juce::Image (juce::Image::ARGB, tileSize, tileSize, true);
+    t.image = opaque ? juce::Image (juce::Image::RGB, tileWidth, tileHeight, false)
+                     : juce::Image (juce::Image::ARGB, tileWidth, tileHeight, true);
     if (opaque)
         t.image.clear (t.image.getBounds(), fill);
     {
         juce::Graphics g (t.image);
-        g.reduceClipRegion (0, 0, tileSize, tileSize);
-        const auto x = index.first * tileSize, y = index.second * tileSize;
-        paint (g, juce::Rectangle<int> (static_cast<int> (x), static_cast<int> (y), tileSize, tileSize));
+        g.reduceClipRegion (0, 0, tileWidth, tileHeight);
+        const auto x = index.first * tileWidth, y = index.second * tileHeight;
+        paint (g, juce::Rectangle<int> (static_cast<int> (x), static_cast<int> (y), tileWidth, tileHeight));
     }
     ++painted;
     if (! opaque && ! anyPixelPainted (t.image))
@@ -77,10 +77,10 @@ void TiledLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::
     if (area.isEmpty())
         return;
     ++frame;
-    const std::int64_t T = tileSize;
+    const std::int64_t W = tileWidth, H = tileHeight;
     const auto c0 = contentAtOrigin;
-    const auto i0 = floorDiv (c0.x, T), i1 = floorDiv (c0.x + area.getWidth() - 1, T);
-    const auto j0 = floorDiv (c0.y, T), j1 = floorDiv (c0.y + area.getHeight() - 1, T);
+    const auto i0 = floorDiv (c0.x, W), i1 = floorDiv (c0.x + area.getWidth() - 1, W);
+    const auto j0 = floorDiv (c0.y, H), j1 = floorDiv (c0.y + area.getHeight() - 1, H);
     for (auto j = j0; j <= j1; ++j)
         for (auto i = i0; i <= i1; ++i)
         {
@@ -91,8 +91,8 @@ void TiledLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::
             it->second.lastUse = frame;
             if (it->second.image.isNull())
                 continue;
-            const auto x = static_cast<int> (area.getX() + i * T - c0.x);
-            const auto y = static_cast<int> (area.getY() + j * T - c0.y);
+            const auto x = static_cast<int> (area.getX() + i * W - c0.x);
+            const auto y = static_cast<int> (area.getY() + j * H - c0.y);
             g.drawImageAt (it->second.image, x, y);
         }
     // Enough tiles for the view to scroll a few screens back and forth without repainting.

@@ -9,7 +9,7 @@
 
 namespace vt::roll
 {
-/** A layer kept as square tiles of the roll's content, in whole content pixels (beats times
+/** A layer kept as tiles of the roll's content, in whole content pixels (beats times
     pixels per beat across, rows times row height down). A tile depends only on what it shows
     and on the key (zoom, size, switches), never on the scroll: a view that moves on every
     frame copies the tiles it already has and paints only those that scroll into sight.
@@ -21,7 +21,9 @@ namespace vt::roll
 class TiledLayerCache
 {
 public:
-    static constexpr int tileSize = 256;
+    /** Wide tiles: a note's curve is sampled a little beyond each tile, and at high zoom a
+        view scrolls sideways, so fewer, wider tiles repeat less of that work. */
+    static constexpr int tileWidth = 512, tileHeight = 256;
 
     /** Paints the content rectangle `tile` (content pixels) into a Graphics whose origin is
         the tile's top-left corner, clipped to it. */

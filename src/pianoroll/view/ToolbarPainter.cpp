@@ -84,70 +84,104 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
     midiOutputToggleBounds = l.midiToggle;
     spaceModeToggleBounds = l.spaceToggle;
 
-    drawGridButton (g, l.grid);
+    // Each control depends only on what its key holds (its place included): an unchanged one
+    // is copied from the picture made when it last changed.
+    const auto sprite = [this, &g] (juce::Rectangle<float> area, std::vector<double> key, const vt::roll::SpriteCache::Paint& paint) {
+        chromeSprites.draw (g, area, std::move (key), paint);
+    };
+    const auto place = [] (juce::Rectangle<float> r) { return std::vector<double> { r.getX(), r.getY(), r.getWidth(), r.getHeight() }; };
+    const auto with = [] (std::vector<double> key, std::initializer_list<double> more) {
+        key.insert (key.end(), more);
+        return key;
+    };
+
+    sprite (l.grid.expanded (8.0f), with (place (l.grid), { 3.0 }), [&] (juce::Graphics& sg) { drawGridButton (sg, l.grid); });
     const bool anySnap = timeSnapOn || pitchSnapOn || tuningSnapOn;
-    vt::roll::icons::magnet (g, l.snap, 24.0f * s, anySnap ? accent : juce::Colour (0xff64748b), anySnap);
+    const auto magnetColour = anySnap ? accent : juce::Colour (0xff64748b);
+    sprite (l.snap.expanded (12.0f), with (place (l.snap), { 4.0, (double) anySnap, (double) magnetColour.getARGB(), s }),
+            [&] (juce::Graphics& sg) { vt::roll::icons::magnet (sg, l.snap, 24.0f * s, magnetColour, anySnap); });
 
     const auto amber = juce::Colour (0xfffbbf24);
     const auto scaleColour = scaleHighlightOn && scaleLock ? amber : (scaleHighlightOn ? accent : juce::Colour (0xff64748b));
-    if (scaleHighlightOn && scaleLock)
-        vt::roll::icons::padlock (g, l.scale, 0.72f * s, scaleColour);
-    else
-        vt::roll::icons::key (g, l.scale, 0.72f * s, scaleColour);
-    if (scaleHighlightOn)
-    {
-        const auto font = vt::fonts::make (vt::fonts::Weight::semiBold, 11.0f * s);
-        const auto text = vt::roll::shortScaleName (scaleRoot, scaleIndex);
-        g.setFont (font);
-        const juce::Rectangle<float> box (static_cast<float> (static_cast<int> (l.scale.getX() + 28.0f * s + 2.0f)), l.scale.getY(),
-                                          font.getStringWidthFloat (text) + 4.0f, 24.0f * s);
-        chrome::shadowedText (g, text, box, juce::Justification::centredLeft, scaleLock ? amber : accent);
-    }
+    const auto scaleFont = vt::fonts::make (vt::fonts::Weight::semiBold, 11.0f * s);
+    const auto scaleText = vt::roll::shortScaleName (scaleRoot, scaleIndex);
+    const juce::Rectangle<float> scaleBox (static_cast<float> (static_cast<int> (l.scale.getX() + 28.0f * s + 2.0f)), l.scale.getY(),
+                                           scaleFont.getStringWidthFloat (scaleText) + 4.0f, 24.0f * s);
+    const auto scaleArea = scaleHighlightOn ? l.scale.expanded (12.0f).getUnion (scaleBox.expanded (4.0f)) : l.scale.expanded (12.0f);
+    sprite (scaleArea,
+            with (place (l.scale), { 5.0, (double) scaleHighlightOn, (double) scaleLock, (double) scaleColour.getARGB(), s,
+                                     (double) scaleRoot, (double) scaleIndex, (double) accent.getARGB() }),
+            [&] (juce::Graphics& sg) {
+                if (scaleHighlightOn && scaleLock)
+                    vt::roll::icons::padlock (sg, l.scale, 0.72f * s, scaleColour);
+                else
+                    vt::roll::icons::key (sg, l.scale, 0.72f * s, scaleColour);
+                if (scaleHighlightOn)
+                {
+                    sg.setFont (scaleFont);
+                    chrome::shadowedText (sg, scaleText, scaleBox, juce::Justification::centredLeft, scaleLock ? amber : accent);
+                }
+            });
 
     // AUTO | TRIGGER, one shadow for the pair.
-    chrome::dropShadow (g, l.autoSegment.getUnion (l.triggerSegment), 4, { 0, 3 });
     const bool trigger = playbackMode == 1;
-    auto segment = [&] (juce::Rectangle<float> r, bool selected, juce::Colour c, bool leftEdge) {
-        juce::Graphics::ScopedSaveState save (g);
-        // Round only the outer corners: clip a box twice as wide.
-        g.reduceClipRegion (r.toNearestIntEdges());
-        const auto wide = leftEdge ? r.withWidth (r.getWidth() + 6.0f) : r.withX (r.getX() - 6.0f).withWidth (r.getWidth() + 6.0f);
-        if (selected)
-            chrome::activeBox (g, wide, c);
-        else
-            chrome::raisedBox (g, wide);
+    const auto pair = l.autoSegment.getUnion (l.triggerSegment);
+    const auto accent2 = chrome::accent2();
+    sprite (pair.expanded (10.0f),
+            with (place (l.autoSegment), { 6.0, l.triggerSegment.getX(), l.triggerSegment.getWidth(), (double) trigger,
+                                           (double) accent.getARGB(), (double) accent2.getARGB() }),
+            [&] (juce::Graphics& sg) {
+                chrome::dropShadow (sg, pair, 4, { 0, 3 });
+                auto segment = [&] (juce::Rectangle<float> r, bool selected, juce::Colour c, bool leftEdge) {
+                    juce::Graphics::ScopedSaveState save (sg);
+                    // Round only the outer corners: clip a box twice as wide.
+                    sg.reduceClipRegion (r.toNearestIntEdges());
+                    const auto wide = leftEdge ? r.withWidth (r.getWidth() + 6.0f) : r.withX (r.getX() - 6.0f).withWidth (r.getWidth() + 6.0f);
+                    if (selected)
+                        chrome::activeBox (sg, wide, c);
+                    else
+                        chrome::raisedBox (sg, wide);
+                };
+                segment (l.autoSegment, ! trigger, accent, true);
+                segment (l.triggerSegment, trigger, accent2, false);
+                sg.setColour (juce::Colours::black.withAlpha (0.5f));
+                sg.fillRect (l.triggerSegment.getX(), l.triggerSegment.getY() + 2.0f, 1.0f, l.triggerSegment.getHeight() - 4.0f);
+                sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 14.0f));
+                sg.setColour (! trigger ? juce::Colours::white : juce::Colour (0xff94a3b8));
+                sg.drawText ("AUTO", l.autoSegment, juce::Justification::centred, false);
+                sg.setColour (trigger ? juce::Colours::white : juce::Colour (0xff94a3b8));
+                sg.drawText ("TRIGGER", l.triggerSegment, juce::Justification::centred, false);
+            });
+
+    sprite (l.gear.expanded (10.0f), with (place (l.gear), { 7.0, s }), [&] (juce::Graphics& sg) {
+        chrome::dropShadow (sg, l.gear, 4, { 0, 3 });
+        chrome::raisedBox (sg, l.gear);
+        vt::roll::icons::gear (sg, l.gear, 22.0f * s * 0.7f / 24.0f, juce::Colour (0xffcbd5e1));
+    });
+
+    // A separator, a label and a toggle; the separator runs down the toolbar.
+    const auto labelledToggle = [&] (double id, float separatorX, juce::Rectangle<float> label, const juce::String& labelText,
+                                     juce::Rectangle<float> toggle, bool lit, juce::Colour c, const juce::String& text) {
+        const juce::Rectangle<float> area (separatorX - 2.0f, 0.0f, toggle.getRight() + 10.0f - (separatorX - 2.0f), h + 10.0f);
+        auto key = with (place (toggle), { id, separatorX, h, (double) lit, (double) c.getARGB(), (double) labelColour.getARGB(),
+                                           (double) accent.getARGB() });
+        key.insert (key.end(), { label.getX(), label.getY(), label.getWidth(), label.getHeight() });
+        sprite (area, std::move (key), [&] (juce::Graphics& sg) {
+            drawSeparator (sg, separatorX, h);
+            sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 15.0f));
+            sg.setColour (labelColour);
+            sg.drawText (labelText, label, juce::Justification::centredLeft, false);
+            drawToggle (sg, toggle, lit, c, text);
+        });
     };
-    segment (l.autoSegment, ! trigger, accent, true);
-    segment (l.triggerSegment, trigger, chrome::accent2(), false);
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillRect (l.triggerSegment.getX(), l.triggerSegment.getY() + 2.0f, 1.0f, l.triggerSegment.getHeight() - 4.0f);
-    g.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 14.0f));
-    g.setColour (! trigger ? juce::Colours::white : juce::Colour (0xff94a3b8));
-    g.drawText ("AUTO", l.autoSegment, juce::Justification::centred, false);
-    g.setColour (trigger ? juce::Colours::white : juce::Colour (0xff94a3b8));
-    g.drawText ("TRIGGER", l.triggerSegment, juce::Justification::centred, false);
-
-    chrome::dropShadow (g, l.gear, 4, { 0, 3 });
-    chrome::raisedBox (g, l.gear);
-    vt::roll::icons::gear (g, l.gear, 22.0f * s * 0.7f / 24.0f, juce::Colour (0xffcbd5e1));
-
-    g.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 15.0f));
     if (! l.midiToggle.isEmpty())
     {
-        drawSeparator (g, l.playbackSeparatorX, h);
-        g.setColour (labelColour);
-        g.drawText ("Playback:", l.playbackLabel, juce::Justification::centredLeft, false);
         const bool on = outputEnabledFlag == nullptr || outputEnabledFlag->load();
-        drawToggle (g, l.midiToggle, on, accent, on ? "ON" : "OFF");
-        g.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 15.0f));
+        labelledToggle (8.0, l.playbackSeparatorX, l.playbackLabel, "Playback:", l.midiToggle, on, accent, on ? "ON" : "OFF");
     }
     if (! l.spaceToggle.isEmpty())
-    {
-        drawSeparator (g, l.spaceSeparatorX, h);
-        g.setColour (labelColour);
-        g.drawText ("Space:", l.spaceLabel, juce::Justification::centredLeft, false);
-        drawToggle (g, l.spaceToggle, true, spaceBarDAW ? chrome::accent2() : accent, spaceBarDAW ? "DAW" : "PLUGIN");
-    }
+        labelledToggle (9.0, l.spaceSeparatorX, l.spaceLabel, "Space:", l.spaceToggle, true, spaceBarDAW ? accent2 : accent,
+                        spaceBarDAW ? "DAW" : "PLUGIN");
 }
 
 juce::Rectangle<int> PianoRollEditor::getPlaybackPanelBounds() const

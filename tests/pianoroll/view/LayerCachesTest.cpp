@@ -186,7 +186,7 @@ TEST (LayerCaches, ScrollingPaintsOnlyTheTilesThatComeIntoSight)
     // Less than a tile to the right: at most one new column of tiles per layer.
     f.roll.scrollX += 40.0f / f.roll.getPixelsPerBeat();
     paintOnce (f.roll);
-    const auto rows = f.roll.getGridBounds().getHeight() / vt::roll::TiledLayerCache::tileSize + 2;
+    const auto rows = f.roll.getGridBounds().getHeight() / vt::roll::TiledLayerCache::tileHeight + 2;
     EXPECT_LE (f.roll.gridTiles.tilesPainted() - gridBefore, rows);
     EXPECT_LE (f.roll.noteLayerCache.tiles().tilesPainted() - notesBefore, rows);
     // Scrolling back needs nothing new.
