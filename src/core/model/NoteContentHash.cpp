@@ -1,12 +1,16 @@
 #include "core/model/NoteContentHash.h"
 
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace
 {
 // Every field below is hashed; a field added to these types must be added here too.
 // (The sizes are those of 64-bit builds.)
 static_assert (sizeof (void*) != 8 || sizeof (PitchPoint) == 56, "hash the new PitchPoint field");
+static_assert (offsetof (PitchPoint, value) == sizeof (double) && offsetof (PitchPoint, hoy) == 5 * sizeof (double),
+               "the hash copies PitchPoint's six values as one block");
 static_assert (sizeof (void*) != 8 || sizeof (GradientStop) == 8, "hash the new GradientStop field");
 static_assert (sizeof (void*) != 8 || sizeof (ChopGate) == 16, "hash the new ChopGate field");
 static_assert (sizeof (void*) != 8 || sizeof (LfoSegment) == 160, "hash the new LfoSegment field");
@@ -19,25 +23,26 @@ class Digest
 public:
     void word (std::uint64_t w) noexcept
     {
-        buffer[filled++] = w;
         if (filled == bufferSize)
             mixBuffer();
+        buffer[filled++] = w;
     }
     void real (double d) noexcept { word (std::bit_cast<std::uint64_t> (d)); }
     void real (float f) noexcept { word (std::bit_cast<std::uint32_t> (f)); }
     void integer (std::int64_t i) noexcept { word (static_cast<std::uint64_t> (i)); }
 
-    void point (const PitchPoint& p) noexcept
-    {
-        for (const double d : { p.t, p.value, p.hix, p.hiy, p.hox, p.hoy })
-            real (d);
-        word ((p.broken ? 1u : 0u) | (p.org ? 2u : 0u));
-    }
     void curve (const std::vector<PitchPoint>& c) noexcept
     {
         word (c.size());
         for (const auto& p : c)
-            point (p);
+        {
+            // The six values lie side by side: copied as they are, bit for bit.
+            if (filled + 7 > bufferSize)
+                mixBuffer();
+            std::memcpy (&buffer[filled], &p.t, 6 * sizeof (double));
+            buffer[filled + 6] = (p.broken ? 1u : 0u) | (p.org ? 2u : 0u);
+            filled += 7;
+        }
     }
     void lfo (const LfoSegment& s) noexcept
     {
@@ -139,7 +144,8 @@ private:
     {
         auto a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
         const auto round = [] (std::uint64_t lane, std::uint64_t w) { return std::rotl (lane + w * prime2, 31) * prime1; };
-        for (size_t i = 0; i + 3 < filled; i += 4)
+        const size_t whole = filled - filled % 4;
+        for (size_t i = 0; i < whole; i += 4)
         {
             a = round (a, buffer[i]);
             b = round (b, buffer[i + 1]);
@@ -150,8 +156,11 @@ private:
         lanes[1] = b;
         lanes[2] = c;
         lanes[3] = d;
-        words += filled;
-        filled = 0;
+        words += whole;
+        // Words short of a round of four wait for the next ones.
+        for (size_t i = whole; i < filled; ++i)
+            buffer[i - whole] = buffer[i];
+        filled -= whole;
     }
 
     std::uint64_t lanes[4] { prime1 + prime2, prime2, 0, 0 - prime1 };

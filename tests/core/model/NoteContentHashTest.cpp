@@ -102,3 +102,25 @@ TEST (NoteContentHash, ANaNIsStableAndSignedZerosDiffer)
     b[0].start = -0.0;
     EXPECT_NE (noteContentHash (a), noteContentHash (b));
 }
+
+TEST (NoteContentHash, NoWordIsLostAnywhereInALongList)
+{
+    // Every value of every pitch point of a long list, each at its own place in the stream.
+    std::vector<NoteData> notes (30, richNote());
+    for (size_t i = 0; i < notes.size(); ++i)
+        notes[i].PP.resize (1 + i % 5, PitchPoint (0.25, 0.5));
+    const auto base = noteContentHash (notes);
+    for (size_t i = 0; i < notes.size(); ++i)
+        for (size_t j = 0; j < notes[i].PP.size(); ++j)
+            for (int field = 0; field < 7; ++field)
+            {
+                auto changed = notes;
+                auto& p = changed[i].PP[j];
+                double* const values[] = { &p.t, &p.value, &p.hix, &p.hiy, &p.hox, &p.hoy };
+                if (field < 6)
+                    *values[field] += 1.0;
+                else
+                    p.broken = true;
+                ASSERT_NE (noteContentHash (changed), base) << "note " << i << ", point " << j << ", field " << field;
+            }
+}
