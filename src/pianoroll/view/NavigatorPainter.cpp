@@ -36,6 +36,9 @@ void drawCachedNotes (juce::Graphics& g, NavigatorState::MapCache& cache, const 
         cache.beats = beats;
         cache.accent = accent.getARGB();
     }
+    // At full opacity, whatever colour an earlier painter left behind.
+    const juce::Graphics::ScopedSaveState save (g);
+    g.setOpacity (1.0f);
     g.drawImageTransformed (cache.image, juce::AffineTransform::translation (span.map.getX(), span.map.getY()));
 }
 } // namespace

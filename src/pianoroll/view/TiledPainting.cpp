@@ -30,6 +30,9 @@ void PianoRollEditor::paintTiled (juce::Graphics& g, vt::roll::TiledLayerCache& 
     };
     const juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (area);
+    // Images are drawn at the current colour's opacity: whatever colour an earlier painter
+    // left behind must not fade the tiles.
+    g.setOpacity (1.0f);
     cache.draw (g, area, atOrigin, paintTile);
 }
 

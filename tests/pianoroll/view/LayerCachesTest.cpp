@@ -1,3 +1,4 @@
+#include "ChromeTestSupport.h"
 #include "pianoroll/RollTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,5 +222,44 @@ TEST (LayerCaches, AnEditAfterScrollingShowsAtOnce)
         const auto after = paintOnce (f.roll);
         EXPECT_GT (largestDifference (before, after), 100) << "the edit shows";
         EXPECT_EQ (largestDifference (after, freshPaint (f.roll)), 0) << (notesApart ? "notes apart" : "notes in grid tiles");
+    }
+}
+
+// The notes and grid drawn from their pictures look as the painters draw them directly,
+// whatever colour the Graphics holds when the roll starts to paint: pictures are drawn at
+// the current colour's opacity, and a translucent colour left behind once faded every note.
+TEST (LayerCaches, PicturesLookLikeTheLayersPaintedDirectly)
+{
+    for (const float zoomX : { 2.0f, 200.0f })
+    {
+        vt::test::RollFixture f;
+        f.roll.helpOverlayOpen = false;
+        f.store.replaceNotes (busySketch());
+        f.roll.zoomX = zoomX;
+        f.roll.scrollX = 3.0f;
+        f.roll.scrollY = 50.3f;
+        f.roll.selectedNoteIds = { 5, 9 };
+        f.roll.selectedPoints = { { 5, 1 } };
+        f.roll.activeNoteId = 5;
+        const auto paintWith = [&f] (juce::Colour held) {
+            juce::Image image (juce::Image::ARGB, 1000, 650, true);
+            juce::Graphics g (image);
+            g.setColour (held);
+            f.roll.paintEntireComponent (g, false);
+            return image;
+        };
+        const auto grid = f.roll.getGridBounds().toNearestInt();
+
+        // Notes baked into the grid's pictures.
+        const auto opaque = paintWith (juce::Colours::black);
+        EXPECT_EQ (largestDifference (opaque, paintWith (juce::Colours::white.withAlpha (0.1f))), 0) << zoomX;
+
+        // Notes in pictures of their own (a hook keeps every other layer out), against the
+        // two layers painted directly.
+        f.roll.layerHook = [] (juce::Graphics&, RollLayer layer) { return layer != RollLayer::grid && layer != RollLayer::notes; };
+        const auto cached = paintWith (juce::Colours::white.withAlpha (0.1f));
+        f.roll.layerHook = nullptr;
+        const auto direct = vt::test::paintLayers (f.roll, { RollLayer::grid, RollLayer::notes });
+        EXPECT_LE (largestDifference (cached.getClippedImage (grid), direct.getClippedImage (grid)), rounding) << zoomX;
     }
 }
