@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -44,26 +45,23 @@ public:
             filled += 7;
         }
     }
-    void lfo (const LfoSegment& s) noexcept
+    /** The settings both kinds of LFO segment share, then their four curves. */
+    template <typename Segment>
+    void segment (const Segment& s, double base0, double base1, std::initializer_list<const std::vector<PitchPoint>*> curves) noexcept
     {
-        for (const double d : { s.t0, s.t1, s.p0, s.p1, s.cy, s.dp })
+        for (const double d : { s.t0, s.t1, base0, base1, s.cy, s.dp })
             real (d);
         integer (s.ai0);
         integer (s.ai1);
         word ((s.tied ? 1u : 0u) | (s.perp ? 2u : 0u));
-        for (const auto* c : { &s.SP, &s.DP, &s.EP, &s.GP })
+        for (const auto* c : curves)
             curve (*c);
     }
+    void lfo (const LfoSegment& s) noexcept { segment (s, s.p0, s.p1, { &s.SP, &s.DP, &s.EP, &s.GP }); }
     void lfo (const ExprLfoSegment& s) noexcept
     {
         integer (static_cast<std::int64_t> (s.type));
-        for (const double d : { s.t0, s.t1, s.v0, s.v1, s.cy, s.dp })
-            real (d);
-        integer (s.ai0);
-        integer (s.ai1);
-        word ((s.tied ? 1u : 0u) | (s.perp ? 2u : 0u));
-        for (const auto* c : { &s.ESP, &s.EDP, &s.EEP, &s.EAP })
-            curve (*c);
+        segment (s, s.v0, s.v1, { &s.ESP, &s.EDP, &s.EEP, &s.EAP });
     }
     void chop (const NoteChop& c) noexcept
     {
