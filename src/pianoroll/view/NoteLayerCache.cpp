@@ -1,22 +1,18 @@
 #include "pianoroll/view/NoteLayerCache.h"
 
-#include "core/model/NoteContentHash.h"
-
 namespace vt::roll
 {
-bool NoteLayerCache::same (const NoteLayerInputs& in, std::uint64_t hash) const
+bool NoteLayerCache::same (const NoteLayerInputs& in) const
 {
-    return known && in.scalars == scalars && in.selectedNoteIds == selectedNoteIds && in.selectedPoints == selectedPoints
-           && in.lfoPreviewPoints == lfoPreviewPoints && hash == notesHash;
+    return known && in.notesRevision == notesRevision && in.scalars == scalars && in.selectedNoteIds == selectedNoteIds
+           && in.selectedPoints == selectedPoints && in.lfoPreviewPoints == lfoPreviewPoints;
 }
 
 bool NoteLayerCache::update (const NoteLayerInputs& in)
 {
-    // A digest of the notes, not a copy: one list read per paint instead of two compared.
-    const auto hash = noteContentHash (in.notes);
-    if (same (in, hash))
+    if (same (in))
         return false;
-    notesHash = hash;
+    notesRevision = in.notesRevision;
     selectedNoteIds = in.selectedNoteIds;
     selectedPoints = in.selectedPoints;
     lfoPreviewPoints = in.lfoPreviewPoints;

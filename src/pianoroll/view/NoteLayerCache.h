@@ -9,12 +9,12 @@
 
 namespace vt::roll
 {
-/** Everything the cached part of the note layer reads. The notes and sets are held by
-    reference; scalars collects the zoom, size, switches, gesture marks and skin colours
+/** Everything the cached part of the note layer reads. The notes are known by the roll
+    copy's revision (it counts every change of them); the sets are held by reference; scalars collects the zoom, size, switches, gesture marks and skin colours
     (not the scroll: tiles do not depend on it). */
 struct NoteLayerInputs
 {
-    const std::vector<NoteData>& notes;
+    std::uint64_t notesRevision;
     const std::set<int>& selectedNoteIds;
     const std::set<std::pair<int, int>>& selectedPoints;
     const std::vector<PitchPoint>& lfoPreviewPoints;
@@ -43,9 +43,9 @@ public:
     }
 
 private:
-    bool same (const NoteLayerInputs&, std::uint64_t notesHash) const;
+    bool same (const NoteLayerInputs&) const;
 
-    std::uint64_t notesHash = 0; ///< noteContentHash of the notes last painted from
+    std::uint64_t notesRevision = 0; ///< the revision of the notes last painted from
     std::set<int> selectedNoteIds;
     std::set<std::pair<int, int>> selectedPoints;
     std::vector<PitchPoint> lfoPreviewPoints;

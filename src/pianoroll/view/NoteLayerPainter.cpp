@@ -46,7 +46,7 @@ void PianoRollEditor::prepareNoteLayer()
     // Computed once per paint, not once per note.
     notePaint.pitchRange = vt::roll::computePitchRange (notes);
     if (layerCachesEnabled)
-        noteLayerCache.update ({ notes, selectedNoteIds, selectedPoints, lfoPreviewPoints, noteLayerScalars (*this) });
+        noteLayerCache.update ({ notesRevision(), selectedNoteIds, selectedPoints, lfoPreviewPoints, noteLayerScalars (*this) });
 }
 
 void PianoRollEditor::paintNotesLayer (juce::Graphics& g)

@@ -126,7 +126,7 @@ TEST (KeyDispatch, ZoomToFitFramesTheNotes)
     auto a = makeNote (1, 60, 8.0, 2.0);
     auto b = makeNote (2, 72, 12.0, 4.0);
     b.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 2.5 } };
-    f.roll.notes = { a, b };
+    f.roll.setRollNotes ({ a, b });
     EXPECT_TRUE (f.roll.keyPressed (typed ('z')));
     EXPECT_FLOAT_EQ (f.roll.zoomX, 64.0f / (16.0f - 8.0f + 2.0f));
     EXPECT_FLOAT_EQ (f.roll.zoomY, 128.0f / (75 - 60 + 5)) << "the bend reaches row 75";

@@ -87,7 +87,7 @@ TEST (Camera, FollowNoteTakesTheFirstNoteWithTheId)
     f.roll.syncFromStore();
     auto twin = f.roll.notes.front();
     twin.nn = 100;
-    f.roll.notes.push_back (twin); // a second note with the same id is never considered
+    f.roll.editRollNotes ([&] (auto& notes) { notes.push_back (twin); }); // a second note with the same id is never considered
     f.roll.followMode = 3;
     f.roll.followNoteId = id;
     f.roll.isPlaying = true;

@@ -111,6 +111,10 @@ TEST (LayerCaches, EditsSelectionAndViewChangesShowAtOnce)
     EXPECT_LE (showsAtOnce(), rounding) << "a store edit";
 
     settle();
+    f.roll.editRollNotes ([] (std::vector<NoteData>& notes) { notes[0].PP[1].value = -3.0; });
+    EXPECT_LE (showsAtOnce(), rounding) << "an edit of the roll's copy in place";
+
+    settle();
     f.roll.selectedNoteIds = { 1 };
     f.roll.activeNoteId = 1;
     EXPECT_LE (showsAtOnce(), rounding) << "a selection";

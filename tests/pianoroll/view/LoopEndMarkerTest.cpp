@@ -38,12 +38,12 @@ TEST (LoopEndMarker, DisabledMarkerStandsWhereItWouldAndShadesNothing)
     NoteData n;
     n.start = 9.0;
     n.len = 1.5;
-    f.roll.notes = { n };
+    f.roll.setRollNotes ({ n });
     EXPECT_DOUBLE_EQ (f.roll.getLoopMarkerBeat(), 12.0) << "the last end rounded up to a bar";
     f.roll.loopEndManual = true;
     f.roll.loopEndBeat = 7.0;
     EXPECT_DOUBLE_EQ (f.roll.getLoopMarkerBeat(), 7.0);
-    f.roll.notes.clear();
+    f.roll.setRollNotes ({});
     f.roll.loopEndManual = false;
 
     const auto disabled = f.paint();

@@ -56,7 +56,7 @@ TEST (NoteMarks, LabelsShowForHighlightedPointsWhileFewerThanThreeAreSelected)
     vt::test::RollFixture f;
     auto& roll = f.roll;
     const auto n = curved (1, 60, 2.0, 8.0, { { 0.0, 0.0 }, { 0.3, 2.0 }, { 0.6, 0.0 }, { 1.0, -1.0 } });
-    roll.notes = { n };
+    roll.setRollNotes ({ n });
     roll.activeNoteId = -1;
     const float r = roll.pitchPointSize / 2;
     const auto underLabel = [&] (double t, double v) { return pointAt (roll, n, t, v).translated (0.0f, -r - 8.0f); };
@@ -88,7 +88,7 @@ TEST (NoteMarks, PointDiscsFollowTheSizeAndHidePoints)
     auto& roll = f.roll;
     roll.cleanView = true;
     const auto n = curved (1, 60, 2.0, 8.0, { { 0.0, 0.0 }, { 0.5, 3.0 }, { 1.0, 3.0 } });
-    roll.notes = { n };
+    roll.setRollNotes ({ n });
     roll.activeNoteId = -1;
     // Just above the point's centre: off the thin ribbon, inside the disc.
     const auto probe = pointAt (roll, n, 0.5, 3.0).translated (0.0f, -roll.pitchPointSize * 0.3f);
@@ -107,7 +107,7 @@ TEST (NoteMarks, NeighbouringSelectedPointsHighlightTheirSegment)
     auto& roll = f.roll;
     roll.cleanView = true;
     const auto n = curved (1, 60, 2.0, 8.0, { { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
-    roll.notes = { n };
+    roll.setRollNotes ({ n });
     roll.activeNoteId = -1;
     // Inside the band (0.35 rows from the curve) but outside the ribbon body (0.175 rows).
     const auto probe = pointAt (roll, n, 0.125, 0.0).translated (0.0f, -roll.getRowHeight() * 0.3f);
@@ -133,7 +133,7 @@ TEST (NoteMarks, EndKnobsNeedAnActiveNoteAndACurve)
     const juce::Point<float> inside (boxX + 17.5f * s, boxY + 15.0f * s); // between the notch and the tip
     const auto knobAlpha = [&] { return at (paintLayer (roll), inside).getAlpha(); };
 
-    roll.notes = { n };
+    roll.setRollNotes ({ n });
     roll.activeNoteId = 1;
     const int idle = knobAlpha();
     EXPECT_GT (idle, 60);
@@ -146,13 +146,16 @@ TEST (NoteMarks, EndKnobsNeedAnActiveNoteAndACurve)
     EXPECT_EQ (knobAlpha(), 0) << "no active note, no knobs";
 
     roll.activeNoteId = 1;
-    roll.notes[0].PP.clear();
+    roll.editRollNotes ([] (auto& notes) { notes[0].PP.clear(); });
     const float flatY = roll.pitchToY (60) + rowH * 0.5f - a / 2;
     EXPECT_EQ (at (paintLayer (roll), { boxX + 17.5f * s, flatY + 15.0f * s }).getAlpha(), 0) << "a straight note has no knob";
-    roll.notes[0].LFO.resize (1);
-    roll.notes[0].LFO[0].t0 = 0.0;
-    roll.notes[0].LFO[0].t1 = 1.0;
-    roll.notes[0].LFO[0].GP = { { 0.0, 0.0 }, { 1.0, 0.0 } };
+    roll.editRollNotes ([] (auto& notes) {
+        notes[0].LFO.resize (1);
+        auto& lfo = notes[0].LFO[0];
+        lfo.t0 = 0.0;
+        lfo.t1 = 1.0;
+        lfo.GP = { { 0.0, 0.0 }, { 1.0, 0.0 } };
+    });
     EXPECT_GT (at (paintLayer (roll), { boxX + 17.5f * s, flatY + 15.0f * s }).getAlpha(), 60) << "generated points give it one, on the row";
 }
 
@@ -175,7 +178,7 @@ TEST (NoteMarks, RevealShowsNotesOnlyLeftOfThePlayingPlayhead)
     n.nn = 60;
     n.start = 1.0;
     n.len = 8.0;
-    roll.notes = { n };
+    roll.setRollNotes ({ n });
     const juce::Point<float> late (roll.beatToX (7.0), roll.pitchToY (60) + roll.getRowHeight() * 0.5f);
     roll.revealOn = true;
     roll.playheadBeat = 3.0;

@@ -86,7 +86,7 @@ TEST (NotePainter, SelectedNotesPaintAboveUnselectedOnes)
     auto& roll = f.roll;
     const auto a = noteAt (60, 1.0, 2.0, 1);
     const auto b = noteAt (60, 1.0, 2.0, 2);
-    roll.notes = { a, b };
+    roll.setRollNotes ({ a, b });
     roll.selectedNoteIds = { 1 };
     roll.activeNoteId = -1;
     juce::Image layered (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);

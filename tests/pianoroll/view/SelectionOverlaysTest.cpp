@@ -21,7 +21,7 @@ struct OverlayFixture : vt::test::RollFixture
         n.start = 2.0;
         n.len = 4.0;
         n.PP = { PitchPoint (0.0, 0.0), PitchPoint (0.5, 2.0), PitchPoint (1.0, -1.0) };
-        roll.notes = { n };
+        roll.setRollNotes ({ n });
         roll.scrollY = 40.0f;
     }
     int count (RollLayer layer, bool (*pred) (juce::Colour))
@@ -59,8 +59,7 @@ TEST (SelectionOverlays, PointsBoxNeedsThreePointsAndIsAtLeastTwelvePixels)
     EXPECT_EQ (f.count (RollLayer::selectedPointsBox, isMagenta), 0);
 
     // Three points on one beat: the box is widened to 12 px.
-    auto& pp = f.roll.notes[0].PP;
-    pp = { PitchPoint (0.5, 0.0), PitchPoint (0.5, 1.0), PitchPoint (0.5, 2.0) };
+    f.roll.editRollNotes ([] (auto& notes) { notes[0].PP = { PitchPoint (0.5, 0.0), PitchPoint (0.5, 1.0), PitchPoint (0.5, 2.0) }; });
     f.roll.selectedPoints = { { 1, 0 }, { 1, 1 }, { 1, 2 } };
     const auto image = vt::test::paintLayers (f.roll, { RollLayer::selectedPointsBox });
     int left = 10000, right = -1;

@@ -50,6 +50,28 @@ TEST (StoreSync, CopiesOnlyWhenTheCounterMoved)
     EXPECT_EQ (source.laneCopies, 2);
 }
 
+// Painters keep pictures of the notes by this number: every way the notes change must move
+// it, and nothing else may (a frame would then repaint what it could copy).
+TEST (StoreSync, TheNotesRevisionMovesWithEveryChangeOfTheNotesOnly)
+{
+    RollSketchCopy copy;
+    FakeSource source;
+    const auto r0 = copy.notesRevision();
+    vt::roll::syncSketchCopy (copy, source);
+    const auto r1 = copy.notesRevision();
+    EXPECT_GT (r1, r0) << "a copy from the store";
+    vt::roll::syncSketchCopy (copy, source);
+    source.laneCounter++;
+    vt::roll::syncSketchCopy (copy, source);
+    EXPECT_EQ (copy.notesRevision(), r1) << "nothing copied, or only lanes";
+    copy.editRollNotes ([] (std::vector<NoteData>& notes) { notes.emplace_back(); });
+    const auto r2 = copy.notesRevision();
+    EXPECT_GT (r2, r1) << "an edit in place";
+    copy.setRollNotes ({});
+    EXPECT_GT (copy.notesRevision(), r2) << "a replacement";
+    EXPECT_TRUE (copy.notes.empty());
+}
+
 TEST (StoreSync, AnEditDuringTheCopyIsCopiedAgainNextTime)
 {
     RollSketchCopy copy;
