@@ -73,12 +73,12 @@ double LeadNoteTimeline::offsetAt (const std::vector<NoteData>& notes, double be
     return i >= 0 && static_cast<size_t> (i) < notes.size() ? notes[(size_t) i].pitchOffsetAt (beat) : 0.0;
 }
 
-const LeadNoteTimeline& LeadNoteTimelineCache::get (const std::vector<NoteData>& notes)
+const LeadNoteTimeline& LeadNoteTimelineCache::get (const std::vector<NoteData>& notes, std::uint64_t revision)
 {
-    if (! valid || notes != builtFrom)
+    if (! valid || revision != builtFrom)
     {
         timeline = LeadNoteTimeline (notes);
-        builtFrom = notes;
+        builtFrom = revision;
         valid = true;
     }
     return timeline;

@@ -34,9 +34,11 @@ private:
 struct LeadNoteTimelineCache
 {
     LeadNoteTimeline timeline;
-    std::vector<NoteData> builtFrom;
+    std::uint64_t builtFrom = 0; ///< the revision of the notes the timeline was built from
     bool valid = false;
 
-    const LeadNoteTimeline& get (const std::vector<NoteData>& notes);
+    /** The timeline of `notes`, rebuilt only when `revision` (which must move with every
+        change of the notes) differs from the last one. */
+    const LeadNoteTimeline& get (const std::vector<NoteData>& notes, std::uint64_t revision);
 };
 } // namespace vt::roll

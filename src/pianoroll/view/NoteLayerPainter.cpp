@@ -155,7 +155,7 @@ void PianoRollEditor::paintNotesAndMarks (juce::Graphics& g)
         && std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return ! n.ghosted && hasPitchPoints (n); }))
     {
         // The lead note of every beat comes from a timeline built once per change of the notes.
-        leadNoteTimeline.get (notes);
+        leadNoteTimeline.get (notes, notesRevision());
         leadTimelineCurrent = true;
         for (const auto& n : notesToPaint())
             if (! n.ghosted)

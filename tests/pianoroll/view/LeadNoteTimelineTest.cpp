@@ -55,13 +55,14 @@ TEST (LeadNoteTimeline, AgreesWithTheScanOnRandomSketches)
     }
 }
 
-TEST (LeadNoteTimeline, TheCacheRebuildsOnlyWhenTheNotesChange)
+TEST (LeadNoteTimeline, TheCacheRebuildsOnlyWhenTheRevisionMoves)
 {
     vt::roll::LeadNoteTimelineCache cache;
-    std::vector<NoteData> notes { note (1, 0.0, 2.0, 1.0) };
-    EXPECT_DOUBLE_EQ (cache.get (notes).offsetAt (notes, 1.0), 1.0);
-    notes[0].PP[0].value = notes[0].PP[1].value = 3.0;
-    EXPECT_DOUBLE_EQ (cache.get (notes).offsetAt (notes, 1.0), 3.0);
+    std::vector<NoteData> notes { note (1, 0.0, 2.0, 1.0), note (2, 4.0, 2.0, 0.5) };
+    EXPECT_EQ (cache.get (notes, 1).leaderAt (5.0), 1);
+    notes.erase (notes.begin());
+    EXPECT_EQ (cache.get (notes, 1).leaderAt (5.0), 1) << "the same revision keeps the timeline";
+    EXPECT_EQ (cache.get (notes, 2).leaderAt (5.0), 0) << "a new revision rebuilds it";
     notes.clear();
-    EXPECT_EQ (cache.get (notes).leaderAt (1.0), -1);
+    EXPECT_EQ (cache.get (notes, 3).leaderAt (5.0), -1);
 }
