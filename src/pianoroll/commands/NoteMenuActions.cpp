@@ -2,6 +2,7 @@
 
 #include "core/model/SketchStore.h"
 #include "pianoroll/commands/NoteMenu.h"
+#include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/tools/CurveGestureSupport.h"
 #include "pianoroll/tools/PointDragMaths.h"
 
@@ -45,12 +46,6 @@ void selectNote (Roll& roll, int noteId)
     roll.activeNoteId = noteId;
 }
 
-void launch (Roll& roll, const juce::String& name, int noteId, int first = -1, int last = -1)
-{
-    if (roll.transformLauncher)
-        roll.transformLauncher (name, noteId, first, last);
-}
-
 void copyNotes (Roll& roll, int noteId)
 {
     auto ids = selectedIds (roll);
@@ -66,26 +61,6 @@ void copyNotes (Roll& roll, int noteId)
         }
     for (auto& n : roll.noteClipboard)
         n.start -= origin;
-}
-
-void removeNotes (Roll& roll, const std::set<int>& ids)
-{
-    std::vector<NoteData> none;
-    roll.sketchStore->addNotes (ids, none); // one change: the audio side never plays half of it
-    roll.selectedNoteIds.clear();
-    roll.selectedPoints.clear();
-    roll.activeNoteId = -1;
-}
-
-void pasteNotes (Roll& roll)
-{
-    roll.sketchStore->pushUndoSnapshot();
-    std::vector<NoteData> pasted = roll.noteClipboard;
-    for (auto& n : pasted)
-        n.start = std::max (0.0, n.start + roll.playStartBeat);
-    roll.selectedNoteIds = roll.sketchStore->addNotes ({}, pasted);
-    roll.selectedPoints.clear();
-    roll.activeNoteId = pasted.empty() ? -1 : pasted.front().id;
 }
 
 /** Gives the copied pitch to every note of the selection plus the clicked one: a note
@@ -145,7 +120,7 @@ bool editItem (Roll& roll, int itemId, const Context& c)
         {
             const auto ids = selectedIds (roll);
             store.pushUndoSnapshot();
-            removeNotes (roll, { ids.begin(), ids.end() });
+            vt::roll::removeNotes (roll, { ids.begin(), ids.end() });
             return true;
         }
         case item::copy: copyNotes (roll, c.noteId); return true;
@@ -156,13 +131,13 @@ bool editItem (Roll& roll, int itemId, const Context& c)
             for (const auto& n : roll.noteClipboard)
                 ids.insert (n.id);
             store.pushUndoSnapshot();
-            removeNotes (roll, ids);
+            vt::roll::removeNotes (roll, ids);
             return true;
         }
         case item::paste:
             if (roll.noteClipboard.empty())
                 return false;
-            pasteNotes (roll);
+            vt::roll::pasteClipboard (roll);
             return true;
         case item::ghost:
         {
@@ -261,7 +236,7 @@ bool lookItem (Roll& roll, int itemId, const Context& c)
             return true;
         case item::changeDesign:
             roll.noteDesignPanelOpen = true;
-            launch (roll, "openNoteDesign", c.noteId);
+            vt::roll::launchTransform (roll, "openNoteDesign", c.noteId);
             return true;
         case item::resetColour:
             store.pushUndoSnapshot();
@@ -276,19 +251,19 @@ bool launchItem (Roll& roll, int itemId, const Context& c)
 {
     switch (itemId)
     {
-        case item::arpeggiate: launch (roll, "showArpDialog", c.noteId); return true;
-        case item::tune: launch (roll, "showTuneDialog", c.noteId); return true;
-        case item::unison: launch (roll, "showUnisonDialog", c.noteId); return true;
-        case item::simplify: selectNote (roll, c.noteId); launch (roll, "showSimplifyNotesDialog", c.noteId); return true;
+        case item::arpeggiate: vt::roll::launchTransform (roll, "showArpDialog", c.noteId); return true;
+        case item::tune: vt::roll::launchTransform (roll, "showTuneDialog", c.noteId); return true;
+        case item::unison: vt::roll::launchTransform (roll, "showUnisonDialog", c.noteId); return true;
+        case item::simplify: selectNote (roll, c.noteId); vt::roll::launchTransform (roll, "showSimplifyNotesDialog", c.noteId); return true;
         case item::setPitch: roll.openSetPitchEditor ({}, selectionPlus (roll, c.noteId)); return true;
         case item::editChop:
         case item::chop:
             selectNote (roll, c.noteId);
             roll.chopRangeStart = itemId == item::chop ? c.segmentStartT : -1.0;
             roll.chopRangeEnd = itemId == item::chop ? c.segmentEndT : -1.0;
-            launch (roll, "showRhythmDialog", c.noteId);
+            vt::roll::launchTransform (roll, "showRhythmDialog", c.noteId);
             return true;
-        case item::saveAsPattern: selectNote (roll, c.noteId); launch (roll, "openPatternNameEditor", c.noteId); return true;
+        case item::saveAsPattern: selectNote (roll, c.noteId); vt::roll::launchTransform (roll, "openPatternNameEditor", c.noteId); return true;
         default: return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/SketchStore.h"
 #include "editor/ShortcutRegistry.h"
+#include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/tools/CurveGestureSupport.h"
 #include "pianoroll/tools/CurveMenus.h"
 #include "pianoroll/tools/PointDragMaths.h"
@@ -17,11 +18,6 @@ namespace
 {
 using Roll = PianoRollEditor;
 
-void launch (Roll& roll, const juce::String& name, int noteId, int first = -1, int last = -1)
-{
-    if (roll.transformLauncher)
-        roll.transformLauncher (name, noteId, first, last);
-}
 
 juce::String keyLabel (int action)
 {
@@ -51,24 +47,7 @@ void removeSelection (Roll& roll)
     std::set<int> ids = roll.selectedNoteIds;
     if (roll.activeNoteId >= 0)
         ids.insert (roll.activeNoteId);
-    std::vector<NoteData> none;
-    roll.sketchStore->addNotes (ids, none); // one change: the audio side never plays half of it
-    roll.selectedNoteIds.clear();
-    roll.selectedPoints.clear();
-    roll.activeNoteId = -1;
-}
-
-void pasteClipboard (Roll& roll)
-{
-    if (roll.noteClipboard.empty())
-        return;
-    roll.sketchStore->pushUndoSnapshot();
-    std::vector<NoteData> pasted = roll.noteClipboard;
-    for (auto& n : pasted)
-        n.start = std::max (0.0, n.start + roll.playStartBeat);
-    const auto ids = roll.sketchStore->addNotes ({}, pasted);
-    roll.selectedNoteIds = ids;
-    roll.activeNoteId = pasted.empty() ? -1 : pasted.front().id;
+    vt::roll::removeNotes (roll, ids);
 }
 
 void deletePoints (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
@@ -151,9 +130,9 @@ void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
     switch (itemId)
     {
         case 1: store.pushUndoSnapshot(); removeSelection (*this); break;
-        case 2: launch (*this, "showArpDialog", noteId); break;
-        case 3: launch (*this, "joinSelectedNotes", noteId); break;
-        case 4: launch (*this, "showTuneDialog", noteId); break;
+        case 2: vt::roll::launchTransform (*this, "showArpDialog", noteId); break;
+        case 3: vt::roll::launchTransform (*this, "joinSelectedNotes", noteId); break;
+        case 4: vt::roll::launchTransform (*this, "showTuneDialog", noteId); break;
         case 5:
         {
             const bool anyGhost = std::any_of (notes.begin(), notes.end(), [this] (const NoteData& n) { return isNoteSelected (n.id) && n.ghosted; });
@@ -162,24 +141,24 @@ void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
                 store.setGhosted (id, ! anyGhost);
             break;
         }
-        case 6: launch (*this, "showSimplifyNotesDialog", noteId); break;
-        case 7: noteDesignPanelOpen = true; launch (*this, "openNoteDesign", noteId); break;
+        case 6: vt::roll::launchTransform (*this, "showSimplifyNotesDialog", noteId); break;
+        case 7: noteDesignPanelOpen = true; vt::roll::launchTransform (*this, "openNoteDesign", noteId); break;
         case 8:
             store.pushUndoSnapshot();
             for (const int id : selected)
                 store.clearNoteColours (id);
             break;
         case 9: openSetPitchEditor ({}, { selected.begin(), selected.end() }); break;
-        case 10: launch (*this, "showUnisonDialog", noteId); break;
-        case 11: launch (*this, "flipSelectedVertically", noteId); break;
-        case 12: launch (*this, "flipSelectedHorizontally", noteId); break;
-        case 13: launch (*this, "showStrumDialog", noteId); break;
+        case 10: vt::roll::launchTransform (*this, "showUnisonDialog", noteId); break;
+        case 11: vt::roll::launchTransform (*this, "flipSelectedVertically", noteId); break;
+        case 12: vt::roll::launchTransform (*this, "flipSelectedHorizontally", noteId); break;
+        case 13: vt::roll::launchTransform (*this, "showStrumDialog", noteId); break;
         case 14: copySelection (*this); break;
         case 15: copySelection (*this); store.pushUndoSnapshot(); removeSelection (*this); break;
-        case 16: pasteClipboard (*this); break;
-        case 20: launch (*this, "showRhythmDialog", noteId); break;
-        case 21: launch (*this, "showSimplifyExpressionDialog", noteId); break;
-        case 25: launch (*this, "openPatternNameEditor", noteId); break;
+        case 16: vt::roll::pasteClipboard (*this); break;
+        case 20: vt::roll::launchTransform (*this, "showRhythmDialog", noteId); break;
+        case 21: vt::roll::launchTransform (*this, "showSimplifyExpressionDialog", noteId); break;
+        case 25: vt::roll::launchTransform (*this, "openPatternNameEditor", noteId); break;
         case 26: convertNotesToStandardMidi ({ selected.begin(), selected.end() }); break;
         default: return;
     }
@@ -244,8 +223,8 @@ void PianoRollEditor::onPitchPointMenuResult (int itemId, const std::set<std::pa
                 copiedPitch = n->nn + n->PP[static_cast<size_t> (firstIndex)].value;
             return;
         case 4: pastePitch (*this, menuPoints); break;
-        case 5: launch (*this, "showTunePointsDialog", firstNote); break;
-        case 6: launch (*this, "showPitchLfoDialog", firstNote, menuPoints.begin()->second, menuPoints.rbegin()->second); break;
+        case 5: vt::roll::launchTransform (*this, "showTunePointsDialog", firstNote); break;
+        case 6: vt::roll::launchTransform (*this, "showPitchLfoDialog", firstNote, menuPoints.begin()->second, menuPoints.rbegin()->second); break;
         default: return;
     }
     repaint();
@@ -267,7 +246,7 @@ void PianoRollEditor::onExprLfoMenuResult (int itemId, int noteId, int segmentIn
         return;
     switch (itemId)
     {
-        case 1: launch (*this, "showExpressionLfoDialog", noteId, segmentIndex, segmentIndex); return;
+        case 1: vt::roll::launchTransform (*this, "showExpressionLfoDialog", noteId, segmentIndex, segmentIndex); return;
         case 2: sketchStore->pushUndoSnapshot(); sketchStore->bakeExprLfo (noteId, segmentIndex); break;
         case 3: sketchStore->pushUndoSnapshot(); sketchStore->removeExprLfo (noteId, segmentIndex); break;
         default: return;

@@ -3,6 +3,7 @@
 #include "analysis/AudioScan.h"
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/commands/RollNoteActions.h"
 
 #include <algorithm>
 #include <array>
@@ -25,12 +26,6 @@ bool hits (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
 constexpr std::array<const char*, 7> quickActionLaunchers { "showRampDialog",    "showPitchLfoDialog", "showStrumDialog",
                                                             "showJoinSettingsDialog", "showRhythmDialog",
                                                             "showUnisonDialog",  "showArpDialog" };
-
-void launch (PianoRollEditor& roll, const char* name, int noteId, int first = -1, int last = -1)
-{
-    if (roll.transformLauncher)
-        roll.transformLauncher (name, noteId, first, last);
-}
 
 /** The LFO button works on one note: the selection's lowest id, after making sure there is a
     selection and that the note has a curve to modulate. */
@@ -69,7 +64,7 @@ void pressLfoButton (PianoRollEditor& roll)
         first = 0;
         last = static_cast<int> (n->PP.size()) - 1;
     }
-    launch (roll, "showPitchLfoDialog", id, first, last);
+    vt::roll::launchTransform (roll, "showPitchLfoDialog", id, first, last);
 }
 } // namespace
 
@@ -101,7 +96,7 @@ bool pressQuickActionButton (PianoRollEditor& roll, const PointerEvent& e)
         {
             const int id = roll.activeNoteId >= 0 ? roll.activeNoteId
                                                   : (roll.selectedNoteIds.empty() ? -1 : *roll.selectedNoteIds.begin());
-            launch (roll, quickActionLaunchers[i], id);
+            vt::roll::launchTransform (roll, quickActionLaunchers[i], id);
         }
         roll.repaint();
         return true;

@@ -23,6 +23,24 @@ void fillDiamond (juce::Graphics& g, float x, float cy, float o, juce::Colour fi
     g.strokePath (p, juce::PathStrokeType (0.8f));
 }
 
+/** A stretch of beats marked on the ruler and over the grid, with lines at both ends. */
+struct BandShades
+{
+    float ruler, grid, edges;
+};
+
+void markSpan (juce::Graphics& g, float x0, float x1, float rulerTop, float shadeTop, float shadeHeight, float linesBottom,
+               juce::Colour c, BandShades a)
+{
+    g.setColour (c.withAlpha (a.ruler));
+    g.fillRect (x0, rulerTop, x1 - x0, 26.0f);
+    g.setColour (c.withAlpha (a.grid));
+    g.fillRect (x0, shadeTop, x1 - x0, shadeHeight);
+    g.setColour (c.withAlpha (a.edges));
+    g.fillRect (std::trunc (x0), rulerTop, 1.0f, linesBottom - rulerTop);
+    g.fillRect (std::trunc (x1), rulerTop, 1.0f, linesBottom - rulerTop);
+}
+
 void dashedVertical (juce::Graphics& g, float x, float y0, float y1, float dash)
 {
     for (float y = y0; y < y1; y += 2.0f * dash)
@@ -71,15 +89,7 @@ void PianoRollEditor::paintHeaderStrip (juce::Graphics& g)
         const float x0 = std::max (left, beatToX (timeRangeStart));
         const float x1 = std::min (width, beatToX (timeRangeEnd));
         if (x1 > x0)
-        {
-            g.setColour (rangeRed.withAlpha (0.35f));
-            g.fillRect (x0, rulerTop, x1 - x0, 26.0f);
-            g.setColour (rangeRed.withAlpha (0.06f));
-            g.fillRect (x0, top, x1 - x0, grid.getHeight());
-            g.setColour (rangeRed.withAlpha (0.5f));
-            g.fillRect (std::trunc (x0), rulerTop, 1.0f, gridBottom - rulerTop);
-            g.fillRect (std::trunc (x1), rulerTop, 1.0f, gridBottom - rulerTop);
-        }
+            markSpan (g, x0, x1, rulerTop, top, grid.getHeight(), gridBottom, rangeRed, { 0.35f, 0.06f, 0.5f });
     }
 
     // 4. Trigger cues: the open dialog's list with its selected cue at full strength, or the
@@ -101,13 +111,7 @@ void PianoRollEditor::paintHeaderStrip (juce::Graphics& g)
         const float x1 = std::min (width, beatToX (cue.endBeat > 0.0 ? cue.endBeat : getPlaybackEndBeat()));
         if (x1 > x0)
         {
-            g.setColour (c.withAlpha (0.18f));
-            g.fillRect (x0, rulerTop, x1 - x0, 26.0f);
-            g.setColour (c.withAlpha (0.04f));
-            g.fillRect (x0, top, x1 - x0, grid.getHeight());
-            g.setColour (c.withAlpha (0.6f));
-            g.fillRect (std::trunc (x0), rulerTop, 1.0f, gridBottom - rulerTop);
-            g.fillRect (std::trunc (x1), rulerTop, 1.0f, gridBottom - rulerTop);
+            markSpan (g, x0, x1, rulerTop, top, grid.getHeight(), gridBottom, c, { 0.18f, 0.04f, 0.6f });
             if (const float xb = beatToX (cue.loopBack); cue.loopBack >= 0.0 && cue.loopBack > cue.beat && xb > left && xb < width)
             {
                 g.setColour (c.withAlpha (0.45f));

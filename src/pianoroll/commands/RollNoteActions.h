@@ -1,0 +1,20 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+#include <set>
+
+class PianoRollEditor;
+
+namespace vt::roll
+{
+/** Opens a transform or generator dialog by name through the roll's launcher, when one is set. */
+void launchTransform (PianoRollEditor&, const juce::String& name, int noteId, int first = -1, int last = -1);
+
+/** Removes the notes in one store change (the audio side never plays half of it) and clears
+    the selection. The caller pushes the undo step. */
+void removeNotes (PianoRollEditor&, const std::set<int>& ids);
+
+/** Pastes the clipboard at the play start as one undo step and selects what was pasted;
+    an empty clipboard changes nothing. */
+void pasteClipboard (PianoRollEditor&);
+} // namespace vt::roll
