@@ -234,6 +234,7 @@ void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()
     roll.storeViewState (processor.rollView, processor.rollDisplay);
     // The roll's record options say which expressions the recorder turns into curves.
     auto& rec = processor.recordingState;
+    rec.recordPitch.store (roll.recordPitch);
     rec.recordPressure.store (roll.recordPressure);
     rec.recordSlide.store (roll.recordSlide);
     rec.recordPan.store (roll.recordPan);

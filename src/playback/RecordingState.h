@@ -51,7 +51,8 @@ struct RecordingState
     std::atomic<bool> armed { false };
     std::atomic<bool> mpeMode { false };
     std::atomic<int> bendRange { 48 };
-    // Which expressions become curves besides pitch; written by the editor, read by the audio thread.
+    // Which dimensions become curves; written by the editor, read by the audio thread.
+    std::atomic<bool> recordPitch { false };
     std::atomic<bool> recordPressure { false };
     std::atomic<bool> recordSlide { false };
     std::atomic<bool> recordPan { false };

@@ -1,12 +1,12 @@
 #pragma once
 #include <map>
 
-/** What the record-options menu marks for recording: the three MPE dimensions and the CC
+/** What the record-options menu marks for recording: pitch, the three MPE dimensions and the CC
     lanes (lane id to flag; a lane missing from the map is not armed). Entries of removed
     lanes stay, so a lane that comes back with the same id is armed again. */
 struct RecordTargetState
 {
-    bool recordPressure = false, recordSlide = false, recordPan = false;
+    bool recordPitch = false, recordPressure = false, recordSlide = false, recordPan = false;
     std::map<int, bool> laneRecordMap;
 
     bool isLaneArmed (int laneId) const
