@@ -1,7 +1,7 @@
 // The instrument panels painted into an image: the sampler panel at 1200 x 600 showing a
 // whole 10-minute stereo sample (target under 8 ms per paint), and the synthesiser panel
 // with 14 voices sounding (target under 4 ms per paint).
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/sampler/BuiltInSampler.h"

@@ -1,8 +1,60 @@
-# vt_add_library(name dir [FLAT] DEPS ... [EXCLUDE subdir ...]): a static library of every
-# .cpp in dir (recursively unless FLAT), leaving out the subfolders that are libraries of their own. An empty folder still gives a target, so the
+# The framework's headers and the standard library's, parsed once per build into a precompiled
+# header. vt_pch_library holds the one the libraries share and vt_pch_program the one for
+# executables (position-independent executables take other flags than libraries).
+set(VT_PCH_HEADERS
+    <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>
+    <juce_graphics/juce_graphics.h> <juce_gui_basics/juce_gui_basics.h>
+    <juce_audio_basics/juce_audio_basics.h> <juce_audio_formats/juce_audio_formats.h>
+    <juce_audio_processors/juce_audio_processors.h>
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits>
+    <map> <memory> <mutex> <optional> <set> <span> <string> <thread> <utility> <vector>)
+option(VT_PRECOMPILED_HEADERS "Precompile the framework's and the standard library's headers" ON)
+
+add_library(vt_pch_library STATIC ${CMAKE_SOURCE_DIR}/cmake/pch/empty.cpp)
+target_link_libraries(vt_pch_library PRIVATE vt_juce vt_warnings)
+set_target_properties(vt_pch_library PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+add_executable(vt_pch_program ${CMAKE_SOURCE_DIR}/cmake/pch/main.cpp)
+target_link_libraries(vt_pch_program PRIVATE vt_juce vt_warnings)
+# With gcc, ccache caches a translation unit built on a precompiled header only with this flag.
+set(vt_pch_flags $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-fpch-preprocess>)
+if(VT_PRECOMPILED_HEADERS)
+    target_precompile_headers(vt_pch_library PRIVATE ${VT_PCH_HEADERS})
+    target_precompile_headers(vt_pch_program PRIVATE ${VT_PCH_HEADERS})
+    target_compile_options(vt_pch_library PRIVATE ${vt_pch_flags})
+    target_compile_options(vt_pch_program PRIVATE ${vt_pch_flags})
+endif()
+
+# vt_use_framework_pch(target [LIBRARY|PROGRAM]): the target reuses the shared precompiled
+# header; it must compile with the same options and definitions as its holder.
+function(vt_use_framework_pch target kind)
+    if(NOT VT_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE ${vt_pch_flags})
+    if(kind STREQUAL "LIBRARY")
+        target_precompile_headers(${target} REUSE_FROM vt_pch_library)
+    else()
+        target_precompile_headers(${target} REUSE_FROM vt_pch_program)
+    endif()
+endfunction()
+
+# vt_add_library(name dir [FLAT] LAYER n DEPS ... [EXCLUDE subdir ...]): a static library of every
+# .cpp in dir (recursively unless FLAT), leaving out the subfolders that are libraries of their own.
+# Its DEPS must sit in lower layers; tools/check_layers.py reads these calls and holds every
+# file's includes to the same order. An empty folder still gives a target, so the
 # dependency graph holds while subsystems are being filled in.
 function(vt_add_library name dir)
-    cmake_parse_arguments(A "FLAT" "" "DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(A "FLAT" "LAYER" "DEPS;EXCLUDE" ${ARGN})
+    if(NOT DEFINED A_LAYER)
+        message(FATAL_ERROR "${name}: no LAYER")
+    endif()
+    foreach(dep ${A_DEPS})
+        get_property(dep_layer GLOBAL PROPERTY VT_LAYER_${dep})
+        if(NOT "${dep_layer}" STREQUAL "" AND NOT dep_layer LESS A_LAYER)
+            message(FATAL_ERROR "${name} (layer ${A_LAYER}) may not depend on ${dep} (layer ${dep_layer})")
+        endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY VT_LAYER_${name} ${A_LAYER})
     if(A_FLAT)
         file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     else()
@@ -14,6 +66,7 @@ function(vt_add_library name dir)
     if(srcs)
         add_library(${name} STATIC ${srcs})
         target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE vt_warnings)
+        vt_use_framework_pch(${name} LIBRARY)
     else()
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE ${A_DEPS})
@@ -23,6 +76,15 @@ function(vt_add_library name dir)
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     else()
         target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    endif()
+endfunction()
+
+# vt_add_programs(dir ... LAYER n): folders of programs on top of the libraries (their own
+# CMakeLists build them); named here so the layer check knows their place.
+function(vt_add_programs)
+    cmake_parse_arguments(A "" "LAYER" "" ${ARGN})
+    if(NOT DEFINED A_LAYER)
+        message(FATAL_ERROR "vt_add_programs: no LAYER")
     endif()
 endfunction()
 
@@ -43,6 +105,7 @@ function(vt_add_test name dir)
     endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE vt_test_support ${A_DEPS} vt_warnings GTest::gtest)
+    vt_use_framework_pch(${name} PROGRAM)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()

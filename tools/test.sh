@@ -3,8 +3,11 @@
 # unit and integration tests (CTest: GoogleTest binaries, our CLAP test host,
 # the exported-symbol check and qtractor's plug-in scanner), the thread
 # sanitizer run of the model tests and a short fuzzing run of the state reader.
+# The include check of the library layers runs first.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+# Every include must point down the library layers; this fails in seconds, before any build.
+python3 "$repo_root/tools/check_layers.py"
 "$repo_root/tools/install-deps.sh"
 
 build="$repo_root/build/test"

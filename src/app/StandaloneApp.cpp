@@ -1,4 +1,5 @@
-#include "editor/Fonts.h"
+#include "editor/MainEditorFactory.h"
+#include "editor/services/Fonts.h"
 #include "platform/SpecialFolders.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -41,6 +42,7 @@ public:
 
     void initialise (const juce::String&) override
     {
+        vt::registerMainEditorFactory();
         // A signal only raises a flag; the message thread turns it into a quit.
         std::signal (SIGTERM, requestQuitFromSignal);
         std::signal (SIGINT, requestQuitFromSignal);

@@ -3,6 +3,7 @@
 #include "clap/ClapDescriptor.h"
 #include "clap/ClapPlugin.h"
 #include "clap/JuceLifetime.h"
+#include "editor/MainEditorFactory.h"
 
 #include <cstring>
 #include <mutex>
@@ -60,6 +61,7 @@ namespace
 
     bool entryInit (const char*)
     {
+        vt::registerMainEditorFactory();
         const std::lock_guard lock (entryMutex);
         ++entryInitCount;
         return true;

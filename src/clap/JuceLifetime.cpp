@@ -1,6 +1,6 @@
 #include "clap/JuceLifetime.h"
 
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

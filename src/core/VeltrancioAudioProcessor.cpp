@@ -1,11 +1,10 @@
 #include "core/VeltrancioAudioProcessor.h"
 
+#include "core/CompatListConnection.h"
+#include "core/EditorFactory.h"
 #include "core/MetronomeClicks.h"
-#include "editor/Fonts.h"
-#include "editor/VeltrancioAudioProcessorEditor.h"
-
 #include "core/StateDocument.h"
-#include "editor/services/SynthCompatDownload.h"
+#include "editor/services/Fonts.h"
 
 
 #include <cmath>
@@ -145,7 +144,13 @@ void VeltrancioAudioProcessor::reset()
 
 juce::AudioProcessorEditor* VeltrancioAudioProcessor::createEditor()
 {
-    return new VeltrancioAudioProcessorEditor (*this);
+    const auto factory = vt::registeredEditorFactory();
+    return factory != nullptr ? factory (*this) : nullptr;
+}
+
+bool VeltrancioAudioProcessor::hasEditor() const
+{
+    return vt::registeredEditorFactory() != nullptr;
 }
 
 void VeltrancioAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -11,7 +11,7 @@
 #include "core/model/CCLane.h"
 #include "core/model/NoteData.h"
 #include "core/model/SketchStore.h"
-#include "editor/UsageHeartbeat.h"
+#include "editor/services/UsageHeartbeat.h"
 #include "instruments/hosting/PluginHost.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "instruments/sampler/BuiltInSampler.h"
@@ -77,8 +77,10 @@ public:
     bool producesMidi() const override { return true; }
     bool supportsMPE() const override { return true; }
 
+    /** The main editor window from the registered factory (core/EditorFactory.h); nullptr and
+        no editor when none is registered. */
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

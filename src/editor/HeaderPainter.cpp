@@ -1,10 +1,10 @@
 #include "EmbeddedResources.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/Fonts.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/GlobalSettings.h"
 #include "editor/HeaderPlate.h"
 #include "editor/QuickStartPanel.h"
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "editor/HostedPluginEditor.h"
 
-#include "editor/Fonts.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/GlobalSettings.h"
 
 namespace
 {

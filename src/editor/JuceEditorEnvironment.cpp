@@ -1,6 +1,6 @@
 #include "editor/EditorEnvironment.h"
 #include "editor/FileChoosers.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 #include "platform/SpecialFolders.h"
 
 namespace

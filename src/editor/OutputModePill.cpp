@@ -1,8 +1,8 @@
 #include "editor/OutputModePill.h"
 
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 #include "editor/HeaderPlate.h"
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 
 #include <algorithm>
 

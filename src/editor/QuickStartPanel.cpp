@@ -1,7 +1,7 @@
 #include "editor/QuickStartPanel.h"
 
-#include "editor/Fonts.h"
-#include "editor/SkinManager.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/SkinManager.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "editor/Fonts.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/GlobalSettings.h"
 #include "editor/HeaderPlate.h"
 #include "editor/RoutingDialog.h"
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 
 #include <cmath>
 

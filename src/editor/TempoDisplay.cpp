@@ -1,10 +1,10 @@
 #include "editor/TempoDisplay.h"
 
 #include "editor/EditorLayout.h"
-#include "editor/Fonts.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/GlobalSettings.h"
 #include "editor/HeaderPlate.h"
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 
 #include <algorithm>
 #include <cmath>

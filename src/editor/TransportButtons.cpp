@@ -1,6 +1,6 @@
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 #include "editor/HeaderButtons.h"
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 
 #include <algorithm>
 

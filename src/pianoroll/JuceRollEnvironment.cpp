@@ -1,6 +1,6 @@
 #include "pianoroll/RollEnvironment.h"
 
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 
 void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done)
 {

@@ -1,6 +1,6 @@
 #include "ProcessorTestRig.h"
 
-#include "editor/UsageHeartbeat.h"
+#include "editor/services/UsageHeartbeat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "editor/GlobalSettings.h"
-#include "editor/SkinManager.h"
+#include "editor/services/GlobalSettings.h"
+#include "editor/services/SkinManager.h"
 #include "instruments/hosting/PluginHost.h"
 #include "platform/SpecialFolders.h"
 

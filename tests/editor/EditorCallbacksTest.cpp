@@ -3,7 +3,7 @@
 #include "TempFolder.h"
 #include "editor/EditorMenus.h"
 #include "editor/FileChoosers.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 #include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>

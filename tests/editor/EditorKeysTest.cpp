@@ -1,8 +1,8 @@
 #include "OpenEditor.h"
 #include "TempFolder.h"
 #include "core/MappableParameter.h"
-#include "editor/GlobalSettings.h"
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/GlobalSettings.h"
+#include "editor/services/ShortcutRegistry.h"
 
 #include <gtest/gtest.h>
 

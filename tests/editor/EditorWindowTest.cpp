@@ -1,6 +1,6 @@
 #include "TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
 #include "pianoroll/PianoRollEditor.h"

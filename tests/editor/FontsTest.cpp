@@ -1,8 +1,8 @@
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 
 #include "EmbeddedResources.h"
 #include "TempFolder.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 
 #include <gtest/gtest.h>
 

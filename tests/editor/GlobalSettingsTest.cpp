@@ -1,6 +1,6 @@
 #include "TempFolder.h"
-#include "editor/GlobalSettings.h"
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/GlobalSettings.h"
+#include "editor/services/ShortcutRegistry.h"
 
 #include <gtest/gtest.h>
 

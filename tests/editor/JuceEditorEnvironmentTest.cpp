@@ -1,6 +1,6 @@
 #include "TempFolder.h"
 #include "editor/EditorEnvironment.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 
 #include <gtest/gtest.h>
 

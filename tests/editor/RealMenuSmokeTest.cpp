@@ -1,7 +1,7 @@
 #include "NetworkTestSupport.h"
 #include "TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "support/XServerForGuiTests.h"
 

@@ -1,7 +1,7 @@
 #include "NetworkTestSupport.h"
 #include "OpenEditor.h"
 #include "TempFolder.h"
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 #include "editor/RoutingDialog.h"
 #include "editor/RoutingSettings.h"
 #include "support/PaintToImage.h"

@@ -1,7 +1,7 @@
 #include "TempFolder.h"
-#include "editor/GradientPresets.h"
-#include "editor/SavedThemes.h"
-#include "editor/SkinManager.h"
+#include "editor/services/GradientPresets.h"
+#include "editor/services/SavedThemes.h"
+#include "editor/services/SkinManager.h"
 
 #include <gtest/gtest.h>
 

@@ -77,25 +77,17 @@ std::optional<SynthCompatList> downloadSynthCompatList (const juce::String& site
     return parseSynthCompatList (response.bodyText());
 }
 
-void connectCompatListDownload (SynthDatabase& database)
+void startCompatListDownload (std::function<void (const SynthCompatList&)> deliver)
 {
-    database.compatListDownloader = [weak = juce::WeakReference<SynthDatabase> (&database)]
+    const auto site = configuredHosts().site;
+    if (site.isEmpty())
+        return;
+    WebServices::getInstance().start ([deliver = std::move (deliver), site] (const CancelToken& token)
     {
-        const auto site = configuredHosts().site;
-        if (site.isEmpty())
+        auto list = downloadSynthCompatList (site, token);
+        if (! list.has_value() || token.isCancelled())
             return;
-        WebServices::getInstance().start ([weak, site] (const CancelToken& token)
-        {
-            auto list = downloadSynthCompatList (site, token);
-            if (! list.has_value() || token.isCancelled())
-                return;
-            juce::MessageManager::callAsync ([weak, entries = std::move (*list)]
-            {
-                // The database may have gone with its instance while the list was on its way.
-                if (auto* db = weak.get())
-                    db->mergeCompatEntries (entries);
-            });
-        });
-    };
+        juce::MessageManager::callAsync ([deliver, entries = std::move (*list)] { deliver (entries); });
+    });
 }
 } // namespace vt::web

@@ -1,6 +1,6 @@
 #pragma once
 #include "editor/services/CancelToken.h"
-#include "instruments/hosting/SynthDatabase.h"
+#include "core/model/SynthCompatInfo.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,8 +25,7 @@ std::optional<SynthCompatList> parseSynthCompatList (const juce::String& json);
     reply. */
 std::optional<SynthCompatList> downloadSynthCompatList (const juce::String& site, const CancelToken&);
 
-/** Gives the database its downloader: the first scan starts one download on the web
-    services, and the result is merged on the message thread only if the database still
-    exists then. Call on the message thread, right after the database is made. */
-void connectCompatListDownload (SynthDatabase&);
+/** Starts one download of the list on the web services when a site is configured; the
+    list read is handed to `deliver` on the message thread. Call on the message thread. */
+void startCompatListDownload (std::function<void (const SynthCompatList&)> deliver);
 } // namespace vt::web

@@ -1,6 +1,6 @@
 #include "editor/services/UpdateCheck.h"
 
-#include "editor/DecimalText.h"
+#include "editor/services/DecimalText.h"
 #include "editor/services/HttpClient.h"
 #include "editor/services/WebServices.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/model/SynthCompatInfo.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -6,19 +8,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-
-/** A plug-in's compatibility tier (0 MPE compatible, 1 basic MIDI only, 2 not a synth,
-    3 unknown) with a note for the user. */
-struct SynthCompatInfo
-{
-    int tier = 3;
-    juce::String note;
-
-    bool operator== (const SynthCompatInfo&) const = default;
-};
-
-/** Compatibility entries keyed by plug-in name, lower-cased and trimmed. */
-using SynthCompatList = std::map<juce::String, SynthCompatInfo>;
 
 /** What the synth browser knows of the installed instruments: scan results, compatibility
     tiers and MPE guides. Made on first use by VeltrancioAudioProcessor::getSynthDatabase. */

@@ -1,6 +1,6 @@
 #include "instruments/panels/BevelLook.h"
 
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 
 namespace vt::panels
 {

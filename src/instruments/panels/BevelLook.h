@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "instruments/panels/BuiltInSamplerPanel.h"
 
-#include "editor/Fonts.h"
-#include "editor/SkinManager.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/SkinManager.h"
 #include "instruments/panels/PanelGraphs.h"
 #include "instruments/panels/PanelPainting.h"
 #include "instruments/panels/PanelText.h"

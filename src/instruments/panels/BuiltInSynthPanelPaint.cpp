@@ -1,6 +1,6 @@
 #include "instruments/panels/BuiltInSynthPanel.h"
 
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 #include "instruments/panels/PanelGraphs.h"
 #include "instruments/panels/PanelPainting.h"
 #include "instruments/synth/BuiltInSynth.h"

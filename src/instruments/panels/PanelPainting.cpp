@@ -1,6 +1,6 @@
 #include "instruments/panels/PanelPainting.h"
 
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

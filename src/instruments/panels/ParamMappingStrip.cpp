@@ -1,8 +1,8 @@
 #include "instruments/panels/ParamMappingStrip.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/Fonts.h"
-#include "editor/SkinManager.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/SkinManager.h"
 #include "instruments/panels/MappingStripLayout.h"
 
 using namespace vt::panels;

@@ -1,8 +1,8 @@
 #include "pianoroll/panels/KeyboardMidiDialog.h"
 
-#include "editor/Fonts.h"
-#include "editor/GlobalSettings.h"
-#include "editor/SkinManager.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/GlobalSettings.h"
+#include "editor/services/SkinManager.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "pianoroll/tools/BrushTool.h"
 
 #include "core/model/SketchStore.h"
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/tools/StrokeFitting.h"
 

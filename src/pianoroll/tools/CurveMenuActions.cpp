@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/model/SketchStore.h"
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/tools/CurveGestureSupport.h"
 #include "pianoroll/tools/CurveMenus.h"

@@ -1,6 +1,6 @@
 // The selection operations a game controller reaches: delete, box selection, the tool cycle
 // and the popup menu of actions on the selected notes.
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/ShortcutRegistry.h"
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/tools/GamepadSelection.h"

@@ -2,7 +2,7 @@
 
 #include "core/model/SketchStore.h"
 #include "generators/algorithms/Arpeggio.h"
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/ShortcutRegistry.h"
 
 #include <algorithm>
 #include <array>

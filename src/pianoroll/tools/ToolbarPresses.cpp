@@ -2,7 +2,7 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/SketchStore.h"
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/tools/ToolbarMenus.h"
 #include "pianoroll/view/ChromeLayout.h"
 

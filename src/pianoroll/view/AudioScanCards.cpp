@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "analysis/AudioScan.h"
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 
 void PianoRollEditor::showHint (const juce::String& title, const juce::String& subtitle)
 {

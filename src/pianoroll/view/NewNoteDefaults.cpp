@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/model/SketchStore.h"
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 
 void PianoRollEditor::applyNewNoteExpressionDefaults (int noteId)
 {

@@ -2,8 +2,8 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/CurveEvaluation.h"
-#include "editor/GlobalSettings.h"
-#include "editor/SkinManager.h"
+#include "editor/services/GlobalSettings.h"
+#include "editor/services/SkinManager.h"
 #include "pianoroll/view/NoteGradients.h"
 #include "pianoroll/view/NoteMarks.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/CurveEvaluation.h"
-#include "editor/Fonts.h"
-#include "editor/SkinManager.h"
+#include "editor/services/Fonts.h"
+#include "editor/services/SkinManager.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "pianoroll/RollTestSupport.h"
 
-#include "editor/GlobalSettings.h"
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/GlobalSettings.h"
+#include "editor/services/ShortcutRegistry.h"
 
 #include <gtest/gtest.h>
 

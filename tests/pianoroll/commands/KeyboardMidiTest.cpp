@@ -1,6 +1,6 @@
 #include "pianoroll/RollTestSupport.h"
 
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 #include "pianoroll/commands/KeyboardMidiKeys.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
 #include "platform/SpecialFolders.h"

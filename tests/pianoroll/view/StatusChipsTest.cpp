@@ -1,4 +1,4 @@
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 #include "pianoroll/view/ChromeTestSupport.h"
 #include "pianoroll/view/StatusChips.h"
 

@@ -1,6 +1,6 @@
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 
 #include <cmath>
 

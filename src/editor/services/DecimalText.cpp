@@ -1,4 +1,4 @@
-#include "editor/DecimalText.h"
+#include "editor/services/DecimalText.h"
 
 #include <limits>
 

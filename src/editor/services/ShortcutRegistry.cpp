@@ -1,4 +1,4 @@
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/ShortcutRegistry.h"
 
 namespace
 {

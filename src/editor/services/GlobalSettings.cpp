@@ -1,7 +1,7 @@
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 
-#include "editor/AtomicTextFile.h"
-#include "editor/ShortcutRegistry.h"
+#include "editor/services/AtomicTextFile.h"
+#include "editor/services/ShortcutRegistry.h"
 #include "platform/SpecialFolders.h"
 
 #include <cmath>

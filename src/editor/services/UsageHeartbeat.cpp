@@ -1,6 +1,6 @@
-#include "editor/UsageHeartbeat.h"
+#include "editor/services/UsageHeartbeat.h"
 
-#include "editor/GlobalSettings.h"
+#include "editor/services/GlobalSettings.h"
 #include "editor/services/HttpClient.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

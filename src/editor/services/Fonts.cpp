@@ -1,4 +1,4 @@
-#include "editor/Fonts.h"
+#include "editor/services/Fonts.h"
 
 #include "EmbeddedResources.h"
 

@@ -1,4 +1,4 @@
-#include "editor/GradientPresets.h"
+#include "editor/services/GradientPresets.h"
 
 std::vector<GradientPreset> makeGradientPresets()
 {

@@ -1,4 +1,4 @@
-#include "editor/AtomicTextFile.h"
+#include "editor/services/AtomicTextFile.h"
 
 bool vt::files::replaceWithTextAtomically (const juce::File& target, const juce::String& text)
 {

@@ -1,8 +1,8 @@
-#include "editor/SavedThemes.h"
+#include "editor/services/SavedThemes.h"
 
-#include "editor/AtomicTextFile.h"
-#include "editor/GlobalSettings.h"
-#include "editor/SkinManager.h"
+#include "editor/services/AtomicTextFile.h"
+#include "editor/services/GlobalSettings.h"
+#include "editor/services/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 
-#include "editor/DecimalText.h"
+#include "editor/services/DecimalText.h"
 
 namespace
 {

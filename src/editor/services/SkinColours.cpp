@@ -1,4 +1,4 @@
-#include "editor/SkinManager.h"
+#include "editor/services/SkinManager.h"
 
 namespace
 {
