@@ -48,15 +48,10 @@ void ArpKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
 }
 
 ArpDialog::ArpDialog (const GeneratorLook& lookIn)
-    : applyButton (lookIn), cancelButton (lookIn), look (lookIn), knobLook (lookIn.accent)
+    : GeneratorDialog (lookIn), applyButton (lookIn), cancelButton (lookIn), knobLook (lookIn.accent)
 {
     for (auto* s : { &rateSlider, &gateSlider })
-    {
-        s->setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        s->setLookAndFeel (&knobLook);
-        addAndMakeVisible (s);
-    }
+        vt::frame::setUpSlider (*this, *s, juce::Slider::RotaryVerticalDrag, knobLook);
     rateSlider.setRange (0, 6, 1);
     gateSlider.setRange (5, 100, 1);
     rateSlider.setValue (0, juce::dontSendNotification);
@@ -68,27 +63,14 @@ ArpDialog::ArpDialog (const GeneratorLook& lookIn)
     gateSlider.onValueChange = [this] { updatePreview(); };
 
     const auto label = [this] (juce::Label& l, const juce::String& text, juce::Font f, juce::uint32 colour) {
-        l.setText (text, juce::dontSendNotification);
-        l.setFont (f);
-        l.setColour (juce::Label::textColourId, juce::Colour (colour));
-        l.setJustificationType (juce::Justification::centred);
-        addAndMakeVisible (l);
+        vt::frame::setUpLabel (*this, l, text, f, colour, juce::Justification::centred);
     };
     label (rateLabel, "Rate", look.regular (13), 0xffcbd5e1);
     label (gateLabel, "Gate", look.regular (13), 0xffcbd5e1);
     label (rateValueLabel, "1/8", look.semiBold (13), 0xff94a3b8);
     label (gateValueLabel, "80%", look.semiBold (13), 0xff94a3b8);
 
-    applyButton.setText ("Apply");
-    applyButton.style = 1;
-    applyButton.colour = 0xff22c55e;
-    cancelButton.setText ("Cancel");
-    cancelButton.style = 2;
-    cancelButton.colour = 0xffef4444;
-    applyButton.onClick = [this] { if (auto cb = onApply) cb(); }; // may delete this dialog
-    cancelButton.onClick = [this] { if (auto cb = onCancel) cb(); };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    vt::frame::setUpApplyCancel (*this, applyButton, cancelButton, onApply, onCancel);
 }
 
 ArpDialog::~ArpDialog()
@@ -171,8 +153,6 @@ void ArpDialog::mouseDown (const juce::MouseEvent& e)
     updatePreview(); // last: the preview may close this dialog
 }
 
-void ArpDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
-void ArpDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
 
 void ArpDialog::paint (juce::Graphics& g)
 {
@@ -183,13 +163,7 @@ void ArpDialog::paint (juce::Graphics& g)
     g.setFont (look.regular (11));
     g.setColour (juce::Colour (look.accent));
     g.drawText ("Select notes to arpeggiate  |  Live preview", 12, 36, getWidth() - 24, 14, juce::Justification::centredLeft, true);
-    g.setColour (juce::Colour ((look.accent & 0x00ffffffu) | 0x33000000u));
-    for (int y : dividers)
-        if (y >= 1)
-        {
-            g.fillRect (12, y, getWidth() - 24, 1);
-            g.fillRect (12, y + 2, getWidth() - 24, 1);
-        }
+    vt::frame::paintDoubleRules (g, getWidth(), { dividers[0], dividers[1], dividers[2] }, look.accent);
     g.setFont (look.regular (13));
     g.setColour (juce::Colour (look.accent));
     g.drawText ("TYPE", typeCaption, juce::Justification::centredLeft);

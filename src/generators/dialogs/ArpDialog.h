@@ -22,15 +22,13 @@ private:
 
 /** "Arpeggiate": Rate and Gate knobs, note type and pattern rows; every change
     hands the arpeggio of `notes` to onPreview. */
-class ArpDialog : public juce::Component
+class ArpDialog : public GeneratorDialog
 {
 public:
     explicit ArpDialog (const GeneratorLook& look = currentGeneratorLook());
     ~ArpDialog() override;
 
     std::function<void (std::vector<NoteData>)> onPreview;
-    std::function<void()> onApply;
-    std::function<void()> onCancel;
     std::vector<NoteData> notes;
 
     juce::Slider rateSlider, gateSlider;
@@ -50,15 +48,11 @@ public:
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    GeneratorLook look;
     ArpKnobLookAndFeel knobLook;
-    DialogDragger dragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpDialog)
 };

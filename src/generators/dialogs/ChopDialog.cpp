@@ -5,9 +5,9 @@
 #include <cmath>
 
 ChopDialog::ChopDialog (const GeneratorLook& lookIn)
-    : speedCanvas (lookIn.accent), gapCanvas (lookIn.accent2), velocityCanvas (lookIn.play), followButton (lookIn),
+    : GeneratorDialog (lookIn), speedCanvas (lookIn.accent), gapCanvas (lookIn.accent2), velocityCanvas (lookIn.play), followButton (lookIn),
       saveButton (lookIn), bakeButton (lookIn), cancelButton (lookIn), scanButton (lookIn), openButton (lookIn),
-      look (lookIn), sliderLook (lookIn.accent)
+      sliderLook (lookIn.accent)
 {
     setUpChildren();
     loadRhythms();
@@ -23,22 +23,14 @@ ChopDialog::~ChopDialog()
 void ChopDialog::setUpChildren()
 {
     const auto label = [this] (juce::Label& l, const juce::String& text, juce::Font f, juce::uint32 colour, bool right) {
-        l.setText (text, juce::dontSendNotification);
-        l.setFont (f);
-        l.setColour (juce::Label::textColourId, juce::Colour (colour));
-        l.setMinimumHorizontalScale (0.5f);
-        if (right)
-            l.setJustificationType (juce::Justification::centredRight);
-        addChildComponent (l);
+        vt::frame::setUpLabel (*this, l, text, f, colour,
+                               right ? juce::Justification::centredRight : juce::Justification::centredLeft, false);
     };
     const auto slider = [this] (juce::Slider& s, double lo, double hi, double step, double start, double value) {
-        s.setSliderStyle (juce::Slider::LinearHorizontal);
-        s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        s.setLookAndFeel (&sliderLook);
+        vt::frame::setUpSlider (*this, s, juce::Slider::LinearHorizontal, sliderLook, false);
         s.setRange (lo, hi, step);
         s.setValue (start, juce::dontSendNotification);
         s.setValue (value, juce::sendNotificationAsync);
-        addChildComponent (s);
     };
     slider (slicesSlider, 2, 256, 1, 2, 4);
     label (slicesLabel, "Slices", look.regular (15), 0xffffffff, false);
@@ -107,10 +99,7 @@ void ChopDialog::setUpChildren()
     };
 
     const auto button = [this] (GlowButton& b, const char* text, juce::uint32 colour, int style) {
-        b.setText (text);
-        b.setColour (colour);
-        b.style = style;
-        addAndMakeVisible (b);
+        vt::frame::setUpButton (*this, b, text, colour, style);
     };
     button (followButton, "Follow Curve", 0xff6366f1, 0);
     button (saveButton, "Save", 0xff22c55e, 1);
@@ -124,9 +113,9 @@ void ChopDialog::setUpChildren()
         updatePreview();
     };
     // These may close and delete the dialog: each is the last step.
-    saveButton.onClick = [this] { if (auto cb = onApply) cb(); };
-    bakeButton.onClick = [this] { if (auto cb = onBake) cb(); };
-    cancelButton.onClick = [this] { if (auto cb = onCancel) cb(); };
+    saveButton.onClick = vt::frame::callOnClick (onApply);
+    bakeButton.onClick = vt::frame::callOnClick (onBake);
+    cancelButton.onClick = vt::frame::callOnClick (onCancel);
     scanButton.onClick = [this] {
         loadUserRhythms();
         rebuildRhythmList();

@@ -13,16 +13,14 @@
 /** "Chop Generator": cuts notes into even slices or rhythm gates, shaped by
     speed, gap and velocity curves; every change hands the slice times to
     onPreview. Save, Bake and Cancel only call back. */
-class ChopDialog : public juce::Component
+class ChopDialog : public GeneratorDialog
 {
 public:
     explicit ChopDialog (const GeneratorLook& look = currentGeneratorLook());
     ~ChopDialog() override;
 
     std::function<void (std::vector<double>)> onPreview;
-    std::function<void()> onApply;
     std::function<void()> onBake;
-    std::function<void()> onCancel;
 
     int mode = 0;            ///< 0 slices, 1 rhythm
     int selectedRhythm = 0;
@@ -67,17 +65,13 @@ public:
     int tabRow = 0, separators[3] {};
 
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
     void setUpChildren();
     void rebuildRhythmList();
-    GeneratorLook look;
     PitchPointSliderLookAndFeel sliderLook;
-    DialogDragger dragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChopDialog)
 };

@@ -64,45 +64,21 @@ void ChopDialog::mouseDown (const juce::MouseEvent& e)
     updatePreview();
 }
 
-void ChopDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
-void ChopDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
 
 void ChopDialog::paint (juce::Graphics& g)
 {
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220u), 0, 0, juce::Colour (0xf2060a12u), 0, h, false));
-    g.fillRoundedRectangle (0, 0, w, h, 5);
-    g.setColour (juce::Colour (0xff334155u));
-    g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1), std::max (0.0f, h - 1), 5, 1);
-    const auto titleFont = look.semiBold (20);
-    g.setFont (titleFont);
-    g.setColour (juce::Colours::white);
-    g.drawText ("Chop Generator", 12, 8, getWidth() - 24, 24, juce::Justification::centredLeft, true);
-    const auto hint = vt::frame::keyHintText (look, vt::actions::chop, false);
-    if (hint.isNotEmpty())
-    {
-        const int x = static_cast<int> (titleFont.getStringWidthFloat ("Chop Generator") + 24);
-        g.setFont (look.regular (11));
-        g.setColour (juce::Colour (0xff64748bu));
-        g.drawText (hint, x, 20, std::max (0, getWidth() - x - 12), 14, juce::Justification::centredLeft, true);
-    }
-    g.setColour (juce::Colour (0x40ffffffu));
-    for (int x : { 36, 28, 20 })
-        for (int y : { 12, 18 })
-            g.fillEllipse (w - static_cast<float> (x), static_cast<float> (y), 3, 3);
+    DialogFrameSpec spec;
+    spec.title = "Chop Generator";
+    spec.titleBox = { 12, 8, 0, 24 };
+    spec.keyAction = vt::actions::chop;
+    spec.topHighlight = false;
+    vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
     g.setFont (look.regular (10));
     g.setColour (juce::Colour (0xff4ade80u));
     g.drawText (vt::frame::canvasHint, 12, 36, getWidth() - 24, 14, juce::Justification::centredLeft, true);
     vt::widgets::paintSegmentedRow (g, { slicesTab.toFloat(), rhythmTab.toFloat() }, { "Slices", "Rhythm" }, mode, look, 11);
     if (getWidth() - 12 > 12)
-    {
-        g.setColour (juce::Colour (0x3322c55eu));
-        for (int y : separators)
-        {
-            g.fillRect (12, y, getWidth() - 24, 1);
-            g.fillRect (12, y + 2, getWidth() - 24, 1);
-        }
-    }
+        vt::frame::paintDoubleRules (g, getWidth(), { separators[0], separators[1], separators[2] }, 0xff22c55e);
 }
 
 void ChopDialog::RhythmListContent::paint (juce::Graphics& g)

@@ -23,7 +23,7 @@ int nearestPreset (double beats)
 } // namespace vt::join
 
 JoinSettingsDialog::JoinSettingsDialog (JoinSettings& settingsIn, const GeneratorLook& lookIn)
-    : joinButton (lookIn), doneButton (lookIn), settings (settingsIn), look (lookIn)
+    : GeneratorDialog (lookIn), joinButton (lookIn), doneButton (lookIn), settings (settingsIn)
 {
     // Open on what was saved, so Done never resets it to defaults.
     const auto saved = settings.clamped();
@@ -33,17 +33,11 @@ JoinSettingsDialog::JoinSettingsDialog (JoinSettings& settingsIn, const Generato
     rangeFromIndices();
     seed = random->nextInt();
 
-    joinButton.setText ("Join");
-    joinButton.style = 1;
-    joinButton.colour = 0xff22c55e;
-    doneButton.setText ("Done");
-    doneButton.style = 2;
-    doneButton.colour = 0xff64748b;
-    joinButton.onClick = [this] { if (auto cb = onApply) cb(); }; // may delete this dialog
-    doneButton.onClick = [this] { if (auto cb = onCancel) cb(); };
+    vt::frame::setUpButton (*this, joinButton, "Join", 0xff22c55e, 1);
+    vt::frame::setUpButton (*this, doneButton, "Done", 0xff64748b, 2);
+    joinButton.onClick = vt::frame::callOnClick (onApply);
+    doneButton.onClick = vt::frame::callOnClick (onCancel);
     joinButton.setEnabled (false);
-    addAndMakeVisible (joinButton);
-    addAndMakeVisible (doneButton);
 }
 
 JoinSettingsDialog::~JoinSettingsDialog() = default;
@@ -166,8 +160,6 @@ void JoinSettingsDialog::mouseDown (const juce::MouseEvent& e)
     repaint();
 }
 
-void JoinSettingsDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
-void JoinSettingsDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
 
 void JoinSettingsDialog::paintPresetRow (juce::Graphics& g, int rowY, int selectedMin, int selectedMax)
 {
@@ -217,12 +209,7 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
     spec.keyAction = vt::actions::quickJoin;
     spec.keyHintGap = 28 - 16;
     spec.keyHintBox = { 0, 24, 0, 14 };
-    spec.gripSize = 4.0f;
-    spec.gripColumnsFromRight[0] = 44;
-    spec.gripColumnsFromRight[1] = 34;
-    spec.gripColumnsFromRight[2] = 24;
-    spec.gripRows[0] = 14;
-    spec.gripRows[1] = 22;
+    spec.useLargeGrip (14, 22);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
 
     const int W = getWidth();

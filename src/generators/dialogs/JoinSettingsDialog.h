@@ -20,7 +20,7 @@ int nearestPreset (double beats);
 /** "Join Settings": the glide length between joined notes, fixed or random
     between a Min and a Max preset. Join and Done call back; the transition
     length is written into the owner's settings at the click. */
-class JoinSettingsDialog : public juce::Component
+class JoinSettingsDialog : public GeneratorDialog
 {
 public:
     /** Opens on the owner's settings: its randomise choice and the presets
@@ -28,8 +28,7 @@ public:
     explicit JoinSettingsDialog (JoinSettings& settings, const GeneratorLook& look = currentGeneratorLook());
     ~JoinSettingsDialog() override;
 
-    std::function<void()> onApply;  ///< "Join"
-    std::function<void()> onCancel; ///< "Done"
+    // onApply is "Join", onCancel "Done".
     bool hasSelection = false;
     bool randomize = false;
     int minIndex = 0, maxIndex = 5;
@@ -50,8 +49,6 @@ public:
     juce::Random* random = &juce::Random::getSystemRandom();
 
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -59,8 +56,6 @@ private:
     void paintPresetRow (juce::Graphics&, int rowY, int selectedMin, int selectedMax);
     void rangeFromIndices();
     JoinSettings& settings;
-    GeneratorLook look;
-    DialogDragger dragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JoinSettingsDialog)
 };

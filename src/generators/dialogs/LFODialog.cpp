@@ -29,32 +29,16 @@ int gridRowsForDepth (double depth)
 }
 } // namespace vt::lfo
 
-namespace
-{
-std::vector<juce::Point<float>> icon (std::initializer_list<std::pair<float, float>> pts)
-{
-    std::vector<juce::Point<float>> out;
-    for (const auto& [x, y] : pts)
-        out.emplace_back (x, y);
-    return out;
-}
-} // namespace
 
 LFODialog::LFODialog (const GeneratorLook& lookIn, DialogServices servicesIn)
-    : shapeCanvas (lookIn.accent), depthCanvas (lookIn.play), speedCanvas (lookIn.accent2),
+    : GeneratorDialog (lookIn), shapeCanvas (lookIn.accent), depthCanvas (lookIn.play), speedCanvas (lookIn.accent2),
       shapeButtons { WaveformIconButton (lookIn), WaveformIconButton (lookIn), WaveformIconButton (lookIn), WaveformIconButton (lookIn) },
       importButton (lookIn), exportButton (lookIn), flipVButton (lookIn), flipHButton (lookIn),
       applyButton (lookIn), bakeButton (lookIn), cancelButton (lookIn), saveButton (lookIn),
-      look (lookIn), services (std::move (servicesIn)),
+      services (std::move (servicesIn)),
       chooserHolder (std::make_shared<std::unique_ptr<juce::FileChooser>>()), sliderLook (lookIn.accent)
 {
-    const auto native = DialogServices::native (chooserHolder);
-    if (! services.chooseFile)
-        services.chooseFile = native.chooseFile;
-    if (! services.warn)
-        services.warn = native.warn;
-    if (! services.confirm)
-        services.confirm = native.confirm;
+    services.fillInNative (chooserHolder);
 
     setUpChildren();
     rebuildPresetMenu();
@@ -137,11 +121,11 @@ void LFODialog::setUpCanvases()
 void LFODialog::setUpShapeButtons()
 {
     const std::vector<juce::Point<float>> icons[4] = {
-        icon ({ { 0, 0 }, { 0.08f, 0.5f }, { 0.17f, 0.87f }, { 0.25f, 1 }, { 0.33f, 0.87f }, { 0.42f, 0.5f }, { 0.5f, 0 },
+        vt::frame::iconPoints ({ { 0, 0 }, { 0.08f, 0.5f }, { 0.17f, 0.87f }, { 0.25f, 1 }, { 0.33f, 0.87f }, { 0.42f, 0.5f }, { 0.5f, 0 },
                 { 0.58f, -0.5f }, { 0.67f, -0.87f }, { 0.75f, -1 }, { 0.83f, -0.87f }, { 0.92f, -0.5f }, { 1, 0 } }),
-        icon ({ { 0, 0 }, { 0.25f, 1 }, { 0.5f, 0 }, { 0.75f, -1 }, { 1, 0 } }),
-        icon ({ { 0, 0 }, { 0.48f, 1 }, { 0.52f, -1 }, { 1, 0 } }),
-        icon ({ { 0, 1 }, { 0.245f, 1 }, { 0.255f, -1 }, { 0.745f, -1 }, { 0.755f, 1 }, { 1, 1 } }),
+        vt::frame::iconPoints ({ { 0, 0 }, { 0.25f, 1 }, { 0.5f, 0 }, { 0.75f, -1 }, { 1, 0 } }),
+        vt::frame::iconPoints ({ { 0, 0 }, { 0.48f, 1 }, { 0.52f, -1 }, { 1, 0 } }),
+        vt::frame::iconPoints ({ { 0, 1 }, { 0.245f, 1 }, { 0.255f, -1 }, { 0.745f, -1 }, { 0.755f, 1 }, { 1, 1 } }),
     };
     for (int i = 0; i < 4; ++i)
     {
@@ -173,12 +157,7 @@ void LFODialog::setUpShapeButtons()
 void LFODialog::setUpSliders()
 {
     for (auto* s : { &cyclesSlider, &depthSlider })
-    {
-        s->setSliderStyle (juce::Slider::LinearHorizontal);
-        s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        s->setLookAndFeel (&sliderLook);
-        addAndMakeVisible (s);
-    }
+        vt::frame::setUpSlider (*this, *s, juce::Slider::LinearHorizontal, sliderLook);
     // Values snap to exact tenths, so 3.0 stays 3.0 rather than 0.1 + 29 x 0.1.
     const auto tenths = [] (double lo, double hi) {
         return juce::NormalisableRange<double> (
@@ -196,19 +175,16 @@ void LFODialog::setUpSliders()
 void LFODialog::setUpButtons()
 {
     const auto button = [this] (GlowButton& b, const char* text, juce::uint32 colour, int style) {
-        b.setText (text);
-        b.setColour (colour);
-        b.style = style;
-        addAndMakeVisible (b);
+        vt::frame::setUpButton (*this, b, text, colour, style);
     };
     button (applyButton, "Apply", 0xff22c55e, 1);
     button (bakeButton, "Bake", 0xfff59e0b, 3);
     button (cancelButton, "Cancel", 0xffef4444, 2);
     button (saveButton, "Save", 0xff475569, 0);
     // The callbacks may close and delete this dialog: each is the last thing done.
-    applyButton.onClick = [this] { if (auto cb = onApply) cb(); };
-    bakeButton.onClick = [this] { if (auto cb = onBake) cb(); };
-    cancelButton.onClick = [this] { if (auto cb = onCancel) cb(); };
+    applyButton.onClick = vt::frame::callOnClick (onApply);
+    bakeButton.onClick = vt::frame::callOnClick (onBake);
+    cancelButton.onClick = vt::frame::callOnClick (onCancel);
     saveButton.onClick = [this] { saveLfoPreset(); };
 }
 
@@ -368,5 +344,3 @@ void LFODialog::loadSegment (const LfoSegment& s)
 }
 
 void LFODialog::mouseDown (const juce::MouseEvent& e) { dragger.press (*this, e, 38, false); }
-void LFODialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
-void LFODialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }

@@ -20,16 +20,14 @@
 /** The "LFO Generator": shapes an LFO over a range of a curve and hands the
     generated points to onPreview at every change. It never edits the sketch;
     Apply, Bake and Cancel only call their callbacks. */
-class LFODialog : public juce::Component
+class LFODialog : public GeneratorDialog
 {
 public:
     explicit LFODialog (const GeneratorLook& look = currentGeneratorLook(), DialogServices services = {});
     ~LFODialog() override;
 
     std::function<void (std::vector<PitchPoint>)> onPreview;
-    std::function<void()> onApply;
     std::function<void()> onBake;
-    std::function<void()> onCancel;
 
     double bpm = 120.0;
     double noteLengthBeats = 4.0;
@@ -72,8 +70,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
 
     /** Random numbers for the random preset (tests seed their own). */
     juce::Random* random = &juce::Random::getSystemRandom();
@@ -105,11 +101,9 @@ private:
     void updateGridRows (double depth);
     void writeTrace (int points) const;
 
-    GeneratorLook look;
     DialogServices services;
     std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder;
     PitchPointSliderLookAndFeel sliderLook;
-    DialogDragger dragger;
     double t0 = 0.0, p0 = 0.0, t1 = 1.0, p1 = 0.0;
     vt::lfo::BaseCurve baseCurve;
     bool perpMode = false;

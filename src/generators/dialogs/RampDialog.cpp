@@ -18,10 +18,10 @@ const std::vector<juce::Point<float>> presetIcons[5] = {
 } // namespace
 
 RampDialog::RampDialog (const GeneratorLook& lookIn)
-    : canvas (lookIn.accent),
+    : GeneratorDialog (lookIn), canvas (lookIn.accent),
       presetButtons { WaveformIconButton (lookIn), WaveformIconButton (lookIn), WaveformIconButton (lookIn),
                       WaveformIconButton (lookIn), WaveformIconButton (lookIn) },
-      applyButton (lookIn), cancelButton (lookIn), look (lookIn), sliderLook (lookIn.accent)
+      applyButton (lookIn), cancelButton (lookIn), sliderLook (lookIn.accent)
 {
     seed = random->nextInt();
     canvas.gridColumns = 8;
@@ -38,13 +38,8 @@ RampDialog::RampDialog (const GeneratorLook& lookIn)
     updatePresetIcons();
 
     const auto label = [this] (juce::Label& l, const juce::String& text, juce::Font f, juce::uint32 colour, bool right) {
-        l.setText (text, juce::dontSendNotification);
-        l.setFont (f);
-        l.setColour (juce::Label::textColourId, juce::Colour (colour));
-        l.setMinimumHorizontalScale (0.5f);
-        if (right)
-            l.setJustificationType (juce::Justification::centredRight);
-        addAndMakeVisible (l);
+        vt::frame::setUpLabel (*this, l, text, f, colour,
+                               right ? juce::Justification::centredRight : juce::Justification::centredLeft);
     };
     label (depthLabel, "Depth (st)", look.semiBold (16), 0xffffffff, false);
     label (depthValueLabel, "7.0", look.regular (16), 0xffa0aec0, true);
@@ -62,12 +57,7 @@ RampDialog::RampDialog (const GeneratorLook& lookIn)
     };
 
     for (auto* s : { &depthSlider, &timeSlider })
-    {
-        s->setSliderStyle (juce::Slider::LinearHorizontal);
-        s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        s->setLookAndFeel (&sliderLook);
-        addAndMakeVisible (s);
-    }
+        vt::frame::setUpSlider (*this, *s, juce::Slider::LinearHorizontal, sliderLook);
     depthSlider.setRange (1, 48, 0.5);
     timeSlider.setRange (0.0625, 4, 0.0625);
     depthSlider.setValue (1, juce::dontSendNotification);
@@ -87,16 +77,7 @@ RampDialog::RampDialog (const GeneratorLook& lookIn)
     depthSlider.setValue (7, juce::sendNotificationAsync);
     timeSlider.setValue (1, juce::sendNotificationAsync);
 
-    applyButton.setText ("Apply");
-    applyButton.style = 1;
-    applyButton.colour = 0xff22c55e;
-    cancelButton.setText ("Cancel");
-    cancelButton.style = 2;
-    cancelButton.colour = 0xffef4444;
-    applyButton.onClick = [this] { if (auto cb = onApply) cb(); }; // may delete this dialog
-    cancelButton.onClick = [this] { if (auto cb = onCancel) cb(); };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    vt::frame::setUpApplyCancel (*this, applyButton, cancelButton, onApply, onCancel);
     updateTimeLabel();
 }
 

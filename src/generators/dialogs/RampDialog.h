@@ -13,15 +13,13 @@
 
 /** "Ramp Generator": a pitch scoop into a note or a fall at its end, shaped on
     a canvas; every change hands the ramp curve of the first note to onPreview. */
-class RampDialog : public juce::Component
+class RampDialog : public GeneratorDialog
 {
 public:
     explicit RampDialog (const GeneratorLook& look = currentGeneratorLook());
     ~RampDialog() override;
 
     std::function<void (std::vector<PitchPoint>)> onPreview;
-    std::function<void()> onApply;
-    std::function<void()> onCancel;
 
     WaveformCanvas canvas;
     std::array<WaveformIconButton, 5> presetButtons;
@@ -55,16 +53,12 @@ public:
     juce::Random* random = &juce::Random::getSystemRandom();
 
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
     void choosePreset (int index);
-    GeneratorLook look;
     PitchPointSliderLookAndFeel sliderLook;
-    DialogDragger dragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RampDialog)
 };

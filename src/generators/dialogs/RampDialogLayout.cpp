@@ -85,8 +85,6 @@ void RampDialog::mouseDown (const juce::MouseEvent& e)
     updatePreview(); // last: the preview may close this dialog
 }
 
-void RampDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
-void RampDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
 
 void RampDialog::paint (juce::Graphics& g)
 {
@@ -95,11 +93,7 @@ void RampDialog::paint (juce::Graphics& g)
     spec.titleBox = { 14, 8, 0, 24 };
     spec.titleRightInset = 28;
     spec.keyAction = vt::actions::quickRamp;
-    spec.gripSize = 4.0f;
-    spec.gripColumnsFromRight[0] = 44;
-    spec.gripColumnsFromRight[1] = 34;
-    spec.gripColumnsFromRight[2] = 24;
-    spec.gripRows[1] = 20;
+    spec.useLargeGrip (12, 20);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
     g.setFont (look.regular (11));
     g.setColour (juce::Colour (0xff94a3b8u));

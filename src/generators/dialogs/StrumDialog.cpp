@@ -5,20 +5,9 @@
 
 #include <cmath>
 
-namespace
-{
-std::vector<juce::Point<float>> icon (std::initializer_list<std::pair<float, float>> pts)
-{
-    std::vector<juce::Point<float>> out;
-    for (const auto& [x, y] : pts)
-        out.emplace_back (x, y);
-    return out;
-}
-} // namespace
-
 StrumDialog::StrumDialog (const GeneratorLook& lookIn)
-    : curveCanvas (lookIn.accent), curveButtons { WaveformIconButton (lookIn), WaveformIconButton (lookIn), WaveformIconButton (lookIn) },
-      applyButton (lookIn), cancelButton (lookIn), look (lookIn), sliderLook (lookIn.accent)
+    : GeneratorDialog (lookIn), curveCanvas (lookIn.accent), curveButtons { WaveformIconButton (lookIn), WaveformIconButton (lookIn), WaveformIconButton (lookIn) },
+      applyButton (lookIn), cancelButton (lookIn), sliderLook (lookIn.accent)
 {
     curveCanvas.gridColumns = 8;
     curveCanvas.gridRows = 4;
@@ -28,9 +17,9 @@ StrumDialog::StrumDialog (const GeneratorLook& lookIn)
     addAndMakeVisible (curveCanvas);
 
     const std::vector<juce::Point<float>> icons[3] = {
-        icon ({ { 0, -1 }, { 1, 0 } }),
-        icon ({ { 0, -1 }, { 0.25f, -0.9f }, { 0.5f, -0.7f }, { 0.75f, -0.3f }, { 1, 0 } }),
-        icon ({ { 0, -1 }, { 0.25f, -0.3f }, { 0.5f, -0.1f }, { 0.75f, -0.02f }, { 1, 0 } }),
+        vt::frame::iconPoints ({ { 0, -1 }, { 1, 0 } }),
+        vt::frame::iconPoints ({ { 0, -1 }, { 0.25f, -0.9f }, { 0.5f, -0.7f }, { 0.75f, -0.3f }, { 1, 0 } }),
+        vt::frame::iconPoints ({ { 0, -1 }, { 0.25f, -0.3f }, { 0.5f, -0.1f }, { 0.75f, -0.02f }, { 1, 0 } }),
     };
     const int shapes[3] = { 1, 4, 5 }; // the ramp's rise, late and early shapes
     for (size_t i = 0; i < curveButtons.size(); ++i)
@@ -72,16 +61,7 @@ StrumDialog::StrumDialog (const GeneratorLook& lookIn)
     };
     addAndMakeVisible (amountSlider);
 
-    applyButton.setText ("Apply");
-    applyButton.style = 1;
-    applyButton.colour = 0xff22c55e;
-    cancelButton.setText ("Cancel");
-    cancelButton.style = 2;
-    cancelButton.colour = 0xffef4444;
-    applyButton.onClick = [this] { if (auto cb = onApply) cb(); }; // may delete this dialog
-    cancelButton.onClick = [this] { if (auto cb = onCancel) cb(); };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    vt::frame::setUpApplyCancel (*this, applyButton, cancelButton, onApply, onCancel);
     updateAmountLabel();
 }
 
@@ -144,8 +124,6 @@ void StrumDialog::mouseDown (const juce::MouseEvent& e)
     preview(); // last: the preview may close this dialog
 }
 
-void StrumDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
-void StrumDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
 
 void StrumDialog::paint (juce::Graphics& g)
 {
@@ -156,22 +134,12 @@ void StrumDialog::paint (juce::Graphics& g)
     spec.keyAction = vt::actions::strum;
     spec.keyHintGap = 12;
     spec.keyHintBox = { 0, 26, 0, 14 };
-    spec.gripSize = 4.0f;
-    spec.gripColumnsFromRight[0] = 44;
-    spec.gripColumnsFromRight[1] = 34;
-    spec.gripColumnsFromRight[2] = 24;
-    spec.gripRows[0] = 14;
-    spec.gripRows[1] = 22;
+    spec.useLargeGrip (14, 22);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
     g.setFont (look.regular (13));
     g.setColour (juce::Colour (look.accent));
     g.drawText (vt::frame::canvasHintWithBezier, 14, 36, getWidth() - 28, 18, juce::Justification::centredLeft, true);
-    g.setColour (juce::Colour ((look.accent & 0x00ffffffu) | 0x33000000u));
-    for (int y : { 210, 254, 298 })
-    {
-        g.fillRect (12, y, getWidth() - 24, 1);
-        g.fillRect (12, y + 2, getWidth() - 24, 1);
-    }
+    vt::frame::paintDoubleRules (g, getWidth(), { 210, 254, 298 }, look.accent);
     g.setFont (look.regular (15));
     g.setColour (juce::Colours::white);
     g.drawText ("Direction", 12, 58, 80, 32, juce::Justification::centredLeft);

@@ -13,15 +13,13 @@
 
 /** "Strum Generator": the settings of a strum (direction, curve, amount, end
     mode). It computes nothing; every change calls onPreview. */
-class StrumDialog : public juce::Component
+class StrumDialog : public GeneratorDialog
 {
 public:
     explicit StrumDialog (const GeneratorLook& look = currentGeneratorLook());
     ~StrumDialog() override;
 
     std::function<void()> onPreview;
-    std::function<void()> onApply;
-    std::function<void()> onCancel;
     int direction = 0;  ///< 0 up, 1 down, 2 random
     int endMode = 0;    ///< 0 maintain, 1 extend
     double amount = 0.125;
@@ -41,8 +39,6 @@ public:
     void updateAmountLabel();
 
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -51,9 +47,7 @@ public:
 
 private:
     void preview();
-    GeneratorLook look;
     PitchPointSliderLookAndFeel sliderLook;
-    DialogDragger dragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrumDialog)
 };

@@ -6,16 +6,10 @@
 #include "generators/TuningRoots.h"
 
 TuneDialog::TuneDialog (const GeneratorLook& lookIn, DialogServices servicesIn)
-    : applyButton (lookIn), cancelButton (lookIn), look (lookIn), services (std::move (servicesIn)),
+    : GeneratorDialog (lookIn), applyButton (lookIn), cancelButton (lookIn), services (std::move (servicesIn)),
       chooserHolder (std::make_shared<std::unique_ptr<juce::FileChooser>>())
 {
-    const auto native = DialogServices::native (chooserHolder);
-    if (! services.chooseFile)
-        services.chooseFile = native.chooseFile;
-    if (! services.warn)
-        services.warn = native.warn;
-    if (! services.confirm)
-        services.confirm = native.confirm;
+    services.fillInNative (chooserHolder);
 
     builtInTunings = getBuiltInTunings();
     customTunings = loadCustomTunings();
@@ -71,16 +65,9 @@ void TuneDialog::setUpChildren()
     previewEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff334155u));
     addAndMakeVisible (previewEditor);
 
+    vt::frame::setUpApplyCancel (*this, applyButton, cancelButton, onApply, onCancel);
     applyButton.setText ("Apply Tuning");
-    applyButton.style = 1;
-    applyButton.colour = look.accent;
-    applyButton.onClick = [this] { if (auto cb = onApply) cb(); }; // may delete this dialog
-    cancelButton.setText ("Cancel");
-    cancelButton.style = 2;
-    cancelButton.colour = 0xffef4444;
-    cancelButton.onClick = [this] { if (auto cb = onCancel) cb(); };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    applyButton.setColour (look.accent);
 }
 
 void TuneDialog::rebuildLists()

@@ -15,14 +15,12 @@
 /** "Tune Points": picks a tuning (category tabs over a list), a root or Auto
     and the reference pitch, previews how far each note moves, and imports
     Scala files as custom tunings. Apply and Cancel only call back. */
-class TuneDialog : public juce::Component
+class TuneDialog : public GeneratorDialog
 {
 public:
     explicit TuneDialog (const GeneratorLook& look = currentGeneratorLook(), DialogServices services = {});
     ~TuneDialog() override;
 
-    std::function<void()> onApply;
-    std::function<void()> onCancel;
 
     std::vector<Tuning> builtInTunings;
     std::vector<Tuning> customTunings;
@@ -56,8 +54,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
@@ -85,10 +81,8 @@ private:
     bool pressList (const juce::MouseEvent&);
     void relayout();
 
-    GeneratorLook look;
     DialogServices services;
     std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder;
-    DialogDragger dragger;
     vt::tune::TuningLists lists;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuneDialog)

@@ -62,8 +62,6 @@ void TuneDialog::mouseDown (const juce::MouseEvent& e)
         importScala();
 }
 
-void TuneDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
-void TuneDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }
 
 void TuneDialog::mouseMove (const juce::MouseEvent& e)
 {

@@ -5,14 +5,10 @@
 #include <cmath>
 
 UnisonDialog::UnisonDialog (const GeneratorLook& lookIn)
-    : depthCanvas (0xfff59e0b), applyButton (lookIn), cancelButton (lookIn), look (lookIn), sliderLook (lookIn.accent)
+    : GeneratorDialog (lookIn), depthCanvas (0xfff59e0b), applyButton (lookIn), cancelButton (lookIn), sliderLook (lookIn.accent)
 {
     const auto label = [this] (juce::Label& l, const juce::String& text, float size, juce::uint32 colour) {
-        l.setText (text, juce::dontSendNotification);
-        l.setFont (look.regular (size));
-        l.setColour (juce::Label::textColourId, juce::Colour (colour));
-        l.setMinimumHorizontalScale (0.5f);
-        addAndMakeVisible (l);
+        vt::frame::setUpLabel (*this, l, text, look.regular (size), colour);
     };
     label (voicesLabel, "Voices", 12, 0xffffffff);
     label (voicesValueLabel, "3", 11, look.accent);
@@ -33,12 +29,7 @@ UnisonDialog::UnisonDialog (const GeneratorLook& lookIn)
     };
 
     for (auto* s : { &voicesSlider, &detuneSlider })
-    {
-        s->setSliderStyle (juce::Slider::LinearHorizontal);
-        s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        s->setLookAndFeel (&sliderLook);
-        addAndMakeVisible (s);
-    }
+        vt::frame::setUpSlider (*this, *s, juce::Slider::LinearHorizontal, sliderLook);
     voicesSlider.setRange (2, 9, 1);
     detuneSlider.setRange (0, 12, 0.01);
     voicesSlider.onValueChange = [this] {
@@ -56,16 +47,7 @@ UnisonDialog::UnisonDialog (const GeneratorLook& lookIn)
     depthCanvas.onChange = [this] { updatePreview(); };
     addAndMakeVisible (depthCanvas);
 
-    applyButton.setText ("Apply");
-    applyButton.style = 1;
-    applyButton.colour = 0xff22c55e;
-    cancelButton.setText ("Cancel");
-    cancelButton.style = 2;
-    cancelButton.colour = 0xffef4444;
-    applyButton.onClick = [this] { if (auto cb = onApply) cb(); }; // may delete this dialog
-    cancelButton.onClick = [this] { if (auto cb = onCancel) cb(); };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    vt::frame::setUpApplyCancel (*this, applyButton, cancelButton, onApply, onCancel);
 
     // The first preview arrives once the launcher has wired the callbacks.
     voicesSlider.setValue (3, juce::sendNotificationAsync);
@@ -157,5 +139,3 @@ void UnisonDialog::mouseDown (const juce::MouseEvent& e)
             setCentsMode (i == 1);
 }
 
-void UnisonDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
-void UnisonDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }

@@ -13,15 +13,13 @@
 
 /** "Detuned Unison": stacks 2..9 detuned copies of a note that follow its
     pitch curve, the spread shaped over the note by a depth envelope. */
-class UnisonDialog : public juce::Component
+class UnisonDialog : public GeneratorDialog
 {
 public:
     explicit UnisonDialog (const GeneratorLook& look = currentGeneratorLook());
     ~UnisonDialog() override;
 
     std::function<void (std::vector<NoteData>)> onPreview;
-    std::function<void()> onApply;
-    std::function<void()> onCancel;
     NoteData sourceNote;
 
     void updatePreview();
@@ -33,8 +31,6 @@ public:
     int voiceCount() const;
 
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -50,9 +46,7 @@ private:
     void paintUnitToggle (juce::Graphics&);
     void paintVoiceBox (juce::Graphics&);
 
-    GeneratorLook look;
     PitchPointSliderLookAndFeel sliderLook;
-    DialogDragger dragger;
     bool centsMode = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnisonDialog)

@@ -79,27 +79,19 @@ void UnisonDialog::paintVoiceBox (juce::Graphics& g)
 
 void UnisonDialog::paint (juce::Graphics& g)
 {
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0e1220u), 0, 0, juce::Colour (0xff060a12u), 0, h, false));
-    g.fillRoundedRectangle (0, 0, w, h, 5);
-    g.setColour (juce::Colour (0xff334155u));
-    g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1), std::max (0.0f, h - 1), 5, 1);
-    const auto titleFont = look.semiBold (13);
-    g.setFont (titleFont);
-    g.setColour (juce::Colours::white);
-    g.drawText ("Detuned Unison", 12, 8, getWidth() - 24, 20, juce::Justification::centredLeft, true);
-    const auto hint = vt::frame::keyHintText (look, vt::actions::unison, true);
-    if (hint.isNotEmpty())
-    {
-        const int x = static_cast<int> (titleFont.getStringWidthFloat ("Detuned Unison") + 22);
-        g.setFont (look.regular (10));
-        g.setColour (juce::Colour (0xff64748bu));
-        g.drawText (hint, x, 16, std::max (0, getWidth() - 12 - x), 12, juce::Justification::centredLeft, true);
-    }
-    g.setColour (juce::Colour (0x40ffffffu));
-    for (int x : { 36, 28, 20 })
-        for (int y : { 12, 18 })
-            g.fillEllipse (w - static_cast<float> (x), static_cast<float> (y), 3, 3);
+    DialogFrameSpec spec;
+    spec.title = "Detuned Unison";
+    spec.titleFont = 13.0f;
+    spec.titleBox = { 12, 8, 0, 20 };
+    spec.keyAction = vt::actions::unison;
+    spec.applyHint = true;
+    spec.hintFont = 10.0f;
+    spec.keyHintGap = 10;
+    spec.keyHintBox = { 0, 16, 0, 12 };
+    spec.bodyTop = 0xff0e1220;
+    spec.bodyBottom = 0xff060a12;
+    spec.topHighlight = false;
+    vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
     vt::frame::paintHintLine (g, vt::frame::canvasHint, { 12, 30, getWidth() - 24, 14 }, 10.0f, look);
     g.setColour (juce::Colour (0x0fffffffu));
     for (int sep : { separator1, separator2 })

@@ -14,12 +14,15 @@ juce::String keyHintText (const GeneratorLook& look, int actionId, bool applyHin
 void paintFrame (juce::Graphics& g, int width, int height, const DialogFrameSpec& spec, const GeneratorLook& look)
 {
     const auto w = static_cast<float> (width), h = static_cast<float> (height);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220u), 0.0f, 0.0f, juce::Colour (0xf2060a12u), 0.0f, h, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (spec.bodyTop), 0.0f, 0.0f, juce::Colour (spec.bodyBottom), 0.0f, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
     g.setColour (juce::Colour (0xff334155u));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f), 5.0f, 1.0f);
-    g.setColour (juce::Colour (0x12ffffffu));
-    g.fillRect (0.0f, 0.0f, w, 1.0f);
+    if (spec.topHighlight)
+    {
+        g.setColour (juce::Colour (0x12ffffffu));
+        g.fillRect (0.0f, 0.0f, w, 1.0f);
+    }
 
     const auto titleFont = look.semiBold (spec.titleFont);
     g.setFont (titleFont);
@@ -52,6 +55,77 @@ void paintHintLine (juce::Graphics& g, const juce::String& text, juce::Rectangle
     g.setFont (look.regular (fontHeight));
     g.setColour (juce::Colour (0x66ffffffu));
     g.drawText (text, box, juce::Justification::centredLeft, true);
+}
+
+void paintDoubleRules (juce::Graphics& g, int width, std::initializer_list<int> ys, juce::uint32 colour)
+{
+    g.setColour (juce::Colour ((colour & 0x00ffffffu) | 0x33000000u));
+    for (int y : ys)
+        if (y >= 1)
+        {
+            g.fillRect (12, y, width - 24, 1);
+            g.fillRect (12, y + 2, width - 24, 1);
+        }
+}
+
+void setUpButton (juce::Component& dialog, GlowButton& button, const juce::String& text, juce::uint32 colour, int style)
+{
+    button.setText (text);
+    button.setColour (colour);
+    button.style = style;
+    dialog.addAndMakeVisible (button);
+}
+
+std::function<void()> callOnClick (const std::function<void()>& callback)
+{
+    return [&callback]
+    {
+        if (auto cb = callback)
+            cb();
+    };
+}
+
+void setUpApplyCancel (juce::Component& dialog, GlowButton& apply, GlowButton& cancel,
+                       const std::function<void()>& onApply, const std::function<void()>& onCancel)
+{
+    setUpButton (dialog, apply, "Apply", 0xff22c55e, 1);
+    setUpButton (dialog, cancel, "Cancel", 0xffef4444, 2);
+    apply.onClick = callOnClick (onApply);
+    cancel.onClick = callOnClick (onCancel);
+}
+
+void setUpLabel (juce::Component& dialog, juce::Label& label, const juce::String& text, const juce::Font& font,
+                 juce::uint32 colour, juce::Justification justification, bool visible)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (font);
+    label.setColour (juce::Label::textColourId, juce::Colour (colour));
+    label.setMinimumHorizontalScale (0.5f);
+    label.setJustificationType (justification);
+    if (visible)
+        dialog.addAndMakeVisible (label);
+    else
+        dialog.addChildComponent (label);
+}
+
+void setUpSlider (juce::Component& dialog, juce::Slider& slider, juce::Slider::SliderStyle style,
+                  juce::LookAndFeel& lookAndFeel, bool visible)
+{
+    slider.setSliderStyle (style);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setLookAndFeel (&lookAndFeel);
+    if (visible)
+        dialog.addAndMakeVisible (slider);
+    else
+        dialog.addChildComponent (slider);
+}
+
+std::vector<juce::Point<float>> iconPoints (std::initializer_list<std::pair<float, float>> points)
+{
+    std::vector<juce::Point<float>> out;
+    for (const auto& [x, y] : points)
+        out.emplace_back (x, y);
+    return out;
 }
 
 void paintSeparator (juce::Graphics& g, int width, int y)
@@ -90,3 +164,6 @@ void DialogDragger::drag (juce::Component& dialog, const juce::MouseEvent& e)
         dialog.setTopLeftPosition (x, y);
     }
 }
+
+void GeneratorDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }
+void GeneratorDialog::mouseUp (const juce::MouseEvent&) { dragger.release(); }

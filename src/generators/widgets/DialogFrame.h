@@ -1,8 +1,14 @@
 #pragma once
 
 #include "generators/widgets/GeneratorLook.h"
+#include "generators/widgets/GlowButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 /** How one generator dialog paints the shared frame: title, key hint, grip
     dots and the height of the band that drags it. */
@@ -23,6 +29,20 @@ struct DialogFrameSpec
     juce::uint8 gripAlpha = 0x40;
     int dragBand = 38;                      ///< presses with y below this drag the dialog
     bool dragBandInclusive = false;         ///< y equal to dragBand drags too
+    juce::uint32 bodyTop = 0xf20e1220;      ///< the body's gradient, top to bottom
+    juce::uint32 bodyBottom = 0xf2060a12;
+    bool topHighlight = true;               ///< a faint line along the top edge
+
+    /** The larger grip of the wide dialogs: 4-pixel dots further from the edge. */
+    void useLargeGrip (int topRow, int bottomRow) noexcept
+    {
+        gripSize = 4.0f;
+        gripColumnsFromRight[0] = 44;
+        gripColumnsFromRight[1] = 34;
+        gripColumnsFromRight[2] = 24;
+        gripRows[0] = topRow;
+        gripRows[1] = bottomRow;
+    }
 };
 
 namespace vt::frame
@@ -39,6 +59,33 @@ void paintHintLine (juce::Graphics&, const juce::String& text, juce::Rectangle<i
 
 /** One section separator (skipped when the dialog is too narrow). */
 void paintSeparator (juce::Graphics&, int width, int y);
+
+/** A double rule across the dialog at each y (values below 1 are not drawn), in the colour
+    given (its alpha is replaced). */
+void paintDoubleRules (juce::Graphics&, int width, std::initializer_list<int> ys, juce::uint32 colour);
+
+/** Sets a button's text, colour and style (GlowButton) and shows it in the dialog. */
+void setUpButton (juce::Component& dialog, GlowButton&, const juce::String& text, juce::uint32 colour, int style);
+
+/** A click handler that calls `callback` as it is set at the time of the click. The callback
+    may close and delete the dialog, so calling it is the last thing the handler does. */
+std::function<void()> callOnClick (const std::function<void()>& callback);
+
+/** The Apply (green check) and Cancel (red cross) pair, calling onApply and onCancel. */
+void setUpApplyCancel (juce::Component& dialog, GlowButton& apply, GlowButton& cancel,
+                       const std::function<void()>& onApply, const std::function<void()>& onCancel);
+
+/** Sets a label's text, font and colour; its text shrinks to half width before it is cut
+    short. Shown in the dialog unless `visible` is false (then added hidden). */
+void setUpLabel (juce::Component& dialog, juce::Label&, const juce::String& text, const juce::Font&, juce::uint32 colour,
+                 juce::Justification = juce::Justification::centredLeft, bool visible = true);
+
+/** A slider without a text box, drawn by the dialog's look; shown unless `visible` is false. */
+void setUpSlider (juce::Component& dialog, juce::Slider&, juce::Slider::SliderStyle, juce::LookAndFeel&,
+                  bool visible = true);
+
+/** The points of a small waveform icon: x 0..1, y -1..1. */
+std::vector<juce::Point<float>> iconPoints (std::initializer_list<std::pair<float, float>>);
 
 inline const char* canvasHintWithBezier = "Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap";
 inline const char* canvasHint = "Click: add  |  Right: del  |  Shift: snap";
@@ -59,4 +106,22 @@ private:
     juce::Point<int> pressInDialog;
     bool dragging = false;
     int bandHeight = 0;
+};
+
+/** What every generator dialog shares: its look, the Apply and Cancel callbacks, and the
+    title band that drags it (mouseDrag and mouseUp; a dialog's mouseDown starts the drag). */
+class GeneratorDialog : public juce::Component
+{
+public:
+    std::function<void()> onApply;
+    std::function<void()> onCancel;
+
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+protected:
+    explicit GeneratorDialog (const GeneratorLook& lookIn) : look (lookIn) {}
+
+    GeneratorLook look;
+    DialogDragger dragger;
 };

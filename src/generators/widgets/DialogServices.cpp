@@ -25,3 +25,14 @@ DialogServices DialogServices::native (std::shared_ptr<std::unique_ptr<juce::Fil
     };
     return s;
 }
+
+void DialogServices::fillInNative (std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder)
+{
+    const auto nativeServices = native (std::move (chooserHolder));
+    if (! chooseFile)
+        chooseFile = nativeServices.chooseFile;
+    if (! warn)
+        warn = nativeServices.warn;
+    if (! confirm)
+        confirm = nativeServices.confirm;
+}

@@ -27,4 +27,7 @@ struct DialogServices
     /** Native dialogs; the file chooser is kept alive in the holder until it is
         replaced or the holder is destroyed. */
     static DialogServices native (std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder);
+
+    /** Gives every service not set the native one (see native). */
+    void fillInNative (std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder);
 };
