@@ -1,4 +1,5 @@
 #include "instruments/sampler/BuiltInSampler.h"
+#include "instruments/BlockRendering.h"
 #include "instruments/sampler/AutomaticLoopPoints.h"
 #include "platform/AudioFileReaders.h"
 #include <cmath>
@@ -6,7 +7,6 @@
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-constexpr float gainSmoothing = 0.0049999952f; // about 0.005 per sample
 constexpr double memberBendRange = 48.0;
 } // namespace
 
@@ -297,31 +297,11 @@ void BuiltInSampler::renderNextBlock (juce::AudioBuffer<float>& audio, const juc
         const juce::ScopedNoDenormals noDenormals;
         float* const left = audio.getWritePointer (0);
         float* const right = audio.getWritePointer (1);
-        int position = 0;
-        for (const auto event : midi)
-        {
-            const int end = std::min (std::max (event.samplePosition, position), numSamples);
-            if (end > position)
-            {
-                renderVoices (left + position, right + position, end - position);
-                position = end;
-            }
-            handleMidiEvent (event.data, event.numBytes);
-        }
-        if (position < numSamples)
-            renderVoices (left + position, right + position, numSamples - position);
-
-        const float target = targetGain.load (relaxed);
-        float gain = currentGain;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            gain += (target - gain) * gainSmoothing;
-            if (std::abs (target - gain) < 1.0e-7f)
-                gain = target;
-            left[i] = std::tanh (left[i] * gain);
-            right[i] = std::tanh (right[i] * gain);
-        }
-        currentGain = gain;
+        vt::blocks::renderBetweenEvents (
+            midi, left, right, numSamples, [this] (float* l, float* r, int n) { renderVoices (l, r, n); },
+            [this] (const juce::uint8* data, int size) { handleMidiEvent (data, size); });
+        currentGain = vt::blocks::applyOutputGain (left, right, numSamples, currentGain, targetGain.load (relaxed),
+                                                   [] (float x) { return std::tanh (x); });
     }
 
     renderEpoch.fetch_add (1, std::memory_order_seq_cst); // even: the block is done with it

@@ -1,10 +1,10 @@
 #include "instruments/synth/BuiltInSynth.h"
+#include "instruments/BlockRendering.h"
 #include <cmath>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-constexpr float gainSmoothing = 0.0049999952f; // about 0.005 per sample
 constexpr float limiterKnee = 0.8f;
 
 /** Above the knee the signal bends smoothly towards a ceiling of 1.0. */
@@ -168,34 +168,10 @@ void BuiltInSynth::renderNextBlock (juce::AudioBuffer<float>& buffer, const juce
     float* const left = buffer.getWritePointer (0);
     float* const right = buffer.getWritePointer (1);
 
-    int position = 0;
-    for (const auto event : midi)
-    {
-        const int end = std::min (std::max (event.samplePosition, position), numSamples);
-        if (end > position)
-        {
-            renderVoices (left + position, right + position, end - position);
-            position = end;
-        }
-        handleMidiEvent (event.data, event.numBytes);
-    }
-
-    if (position < numSamples)
-        renderVoices (left + position, right + position, numSamples - position);
-
-    const float target = targetGain.load (relaxed);
-    float gain = currentGain;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        gain += (target - gain) * gainSmoothing;
-        // Settle exactly rather than creep towards the target for ever, so a
-        // silent level gives true silence (and no denormal gain).
-        if (std::abs (target - gain) < 1.0e-7f)
-            gain = target;
-        left[i] = softLimit (left[i] * gain);
-        right[i] = softLimit (right[i] * gain);
-    }
-    currentGain = gain;
+    vt::blocks::renderBetweenEvents (
+        midi, left, right, numSamples, [this] (float* l, float* r, int n) { renderVoices (l, r, n); },
+        [this] (const juce::uint8* data, int size) { handleMidiEvent (data, size); });
+    currentGain = vt::blocks::applyOutputGain (left, right, numSamples, currentGain, targetGain.load (relaxed), softLimit);
 
     publishDisplayState();
 }
