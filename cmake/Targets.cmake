@@ -8,7 +8,15 @@ set(VT_PCH_HEADERS
     <juce_audio_processors/juce_audio_processors.h>
     <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring> <functional> <limits>
     <map> <memory> <mutex> <optional> <set> <span> <string> <thread> <utility> <vector>)
-option(VT_PRECOMPILED_HEADERS "Precompile the framework's and the standard library's headers" ON)
+# Clang loads a precompiled header lazily and gains from it; gcc reads the whole of it (hundreds
+# of megabytes for the framework) into every translation unit, which on Debian 12's gcc 12 made
+# a model file's compile twice as slow as parsing its own includes, so gcc builds go without.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(vt_pch_default ON)
+else()
+    set(vt_pch_default OFF)
+endif()
+option(VT_PRECOMPILED_HEADERS "Precompile the framework's and the standard library's headers" ${vt_pch_default})
 
 add_library(vt_pch_library STATIC ${CMAKE_SOURCE_DIR}/cmake/pch/empty.cpp)
 target_link_libraries(vt_pch_library PRIVATE vt_juce vt_warnings)
