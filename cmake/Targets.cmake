@@ -18,14 +18,20 @@ else()
 endif()
 option(VT_PRECOMPILED_HEADERS "Precompile the framework's and the standard library's headers" ${vt_pch_default})
 
-add_library(vt_pch_library STATIC ${CMAKE_SOURCE_DIR}/cmake/pch/empty.cpp)
-target_link_libraries(vt_pch_library PRIVATE vt_juce vt_warnings)
-set_target_properties(vt_pch_library PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-add_executable(vt_pch_program ${CMAKE_SOURCE_DIR}/cmake/pch/main.cpp)
-target_link_libraries(vt_pch_program PRIVATE vt_juce vt_warnings)
-# With gcc, ccache caches a translation unit built on a precompiled header only with this flag.
-set(vt_pch_flags $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-fpch-preprocess>)
+# ccache caches units built on a precompiled header only with these (and the sloppiness the
+# launcher sets): gcc must pass the header's name through preprocessing, clang must leave
+# the build time out of the header.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(vt_pch_flags -fpch-preprocess)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(vt_pch_flags "SHELL:-Xclang -fno-pch-timestamp")
+endif()
 if(VT_PRECOMPILED_HEADERS)
+    add_library(vt_pch_library STATIC ${CMAKE_SOURCE_DIR}/cmake/pch/empty.cpp)
+    target_link_libraries(vt_pch_library PRIVATE vt_juce vt_warnings)
+    set_target_properties(vt_pch_library PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    add_executable(vt_pch_program ${CMAKE_SOURCE_DIR}/cmake/pch/main.cpp)
+    target_link_libraries(vt_pch_program PRIVATE vt_juce vt_warnings)
     target_precompile_headers(vt_pch_library PRIVATE ${VT_PCH_HEADERS})
     target_precompile_headers(vt_pch_program PRIVATE ${VT_PCH_HEADERS})
     target_compile_options(vt_pch_library PRIVATE ${vt_pch_flags})

@@ -41,6 +41,7 @@ TEST (EditorFactory, TheProcessorHasAnEditorOnlyWhileAFactoryIsRegistered)
         ASSERT_NE (stub, nullptr);
         EXPECT_EQ (stub->owner, processor.get());
         EXPECT_EQ (processor->getActiveEditor(), editor.get());
+        processor->editorBeingDeleted (editor.get()); // as a host's wrapper does
     }
 
     vt::registerEditorFactory (nullptr);
