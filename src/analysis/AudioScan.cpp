@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -289,20 +290,42 @@ void AudioScan::setAudioOffsetBeats (double v) noexcept
 }
 
 //==============================================================================
-std::int64_t AudioScan::referenceIndexAt (double beat, const Placement& p, double fileBpm, double offset) noexcept
+double AudioScan::referencePositionAt (double beat, const Placement& p, double fileBpm, double offset) noexcept
 {
     double a = beat - offset + p.mp3OffsetBeats - p.scanOffsetBeats;
     if (fileBpm > 0.0 && p.scanBpm > 0.0 && std::abs (fileBpm - p.scanBpm) > 0.01)
         a *= fileBpm / p.scanBpm;
     const double tempo = fileBpm > 0.0 ? fileBpm : p.scanBpm;
     if (! (tempo > 0.0))
-        return -1;
-    const double index = a * (60.0 / tempo) * p.sampleRate;
-    // Compared in double, so no value outside the file is ever converted.
-    if (! (index > -1.0) || ! (index < static_cast<double> (p.count)))
-        return -1;
-    return static_cast<std::int64_t> (index); // truncation toward zero: (-1, 0) reads sample 0
+        return -1.0;
+    const double position = a * (60.0 / tempo) * p.sampleRate;
+    if (! (position > -1.0) || ! (position < static_cast<double> (p.count)))
+        return -1.0;
+    return std::max (0.0, position);
 }
+
+std::int64_t AudioScan::referenceIndexAt (double beat, const Placement& p, double fileBpm, double offset) noexcept
+{
+    const double position = referencePositionAt (beat, p, fileBpm, offset);
+    return position < 0.0 ? -1 : static_cast<std::int64_t> (position); // (-1, 0) reads sample 0
+}
+
+namespace
+{
+/** The file read between its samples: a cubic through the four around the position
+    (Catmull-Rom), the ends repeated at the file's edges. */
+float sampleBetween (const float* samples, std::int64_t count, double position) noexcept
+{
+    const auto i = static_cast<std::int64_t> (position);
+    const auto f = static_cast<float> (position - static_cast<double> (i));
+    const auto at = [&] (std::int64_t k) { return samples[std::clamp<std::int64_t> (k, 0, count - 1)]; };
+    const float ym = at (i - 1), y0 = at (i), y1 = at (i + 1), y2 = at (i + 2);
+    const float c1 = 0.5f * (y1 - ym);
+    const float c2 = ym - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+    const float c3 = 0.5f * (y2 - ym) + 1.5f * (y0 - y1);
+    return ((c3 * f + c2) * f + c1) * f + y0;
+}
+} // namespace
 
 void AudioScan::mixReferenceAudio (juce::AudioBuffer<float>& audio, double blockStartBeat, double beatsPerSample) noexcept
 {
@@ -322,10 +345,11 @@ void AudioScan::mixReferenceAudio (juce::AudioBuffer<float>& audio, double block
     const int channels = audio.getNumChannels();
     for (int i = 0; i < audio.getNumSamples(); ++i)
     {
-        const auto index = referenceIndexAt (blockStartBeat + i * beatsPerSample, placement, fileBpm, offset);
-        if (index < 0 || index >= count)
+        // At the exact position: truncating it would repeat and skip samples.
+        const double position = referencePositionAt (blockStartBeat + i * beatsPerSample, placement, fileBpm, offset);
+        if (position < 0.0 || position >= static_cast<double> (count))
             continue;
-        const float s = gain * samples[index];
+        const float s = gain * sampleBetween (samples, count, position);
         for (int c = 0; c < channels; ++c)
             audio.addSample (c, i, s);
     }

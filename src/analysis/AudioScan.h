@@ -133,6 +133,9 @@ public:
         std::int64_t count = 0;
     };
     static std::int64_t referenceIndexAt (double beat, const Placement&, double audioBpm, double audioOffsetBeats) noexcept;
+    /** The same position with its fraction (0 for a beat a fraction of a sample before the
+        file), or -1 outside the file. */
+    static double referencePositionAt (double beat, const Placement&, double audioBpm, double audioOffsetBeats) noexcept;
 
 private:
     bool runScan (std::uint64_t job, juce::String path, double bpm, double offsetBeats);

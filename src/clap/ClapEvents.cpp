@@ -37,21 +37,103 @@ namespace
         return static_cast<juce::uint8> (std::lround (std::clamp (value, 0.0, 1.0) * 127.0));
     }
 
-    bool addMidi (const clap_event_midi_t& event, juce::MidiBuffer& midi, int offset) noexcept
+}
+
+void NoteInput::forgetHeldNotes() noexcept
+{
+    voices.fill (Voice {});
+    nextMember = 0;
+}
+
+bool NoteInput::addMidi (const clap_event_midi_t& event, juce::MidiBuffer& midi, int offset) noexcept
+{
+    if (event.port_index != 0)
+        return false;
+    const auto status = event.data[0];
+    // Running status, stray data bytes and sysex framing bytes are not whole messages.
+    if (status < 0x80 || status == 0xF0 || status == 0xF7)
+        return false;
+    const int length = juce::MidiMessage::getMessageLengthFromFirstByte (status);
+    for (int i = 1; i < length; ++i)
+        if (event.data[i] >= 0x80)
+            return false;
+    midi.addEvent (event.data, length, offset);
+
+    // What MIDI sets on a member channel is remembered as if a note had set it.
+    const int member = (status & 0x0F) - 1;
+    if (member >= 0 && member < numMembers && status < 0xF0)
     {
-        if (event.port_index != 0)
-            return false;
-        const auto status = event.data[0];
-        // Running status, stray data bytes and sysex framing bytes are not whole messages.
-        if (status < 0x80 || status == 0xF0 || status == 0xF7)
-            return false;
-        const int length = juce::MidiMessage::getMessageLengthFromFirstByte (status);
-        for (int i = 1; i < length; ++i)
-            if (event.data[i] >= 0x80)
-                return false;
-        midi.addEvent (event.data, length, offset);
-        return true;
+        auto& c = controls[static_cast<size_t> (member)];
+        const int type = status & 0xF0;
+        if (type == 0xE0)
+            c.bend = event.data[1] | (event.data[2] << 7);
+        else if (type == 0xD0)
+            c.pressure = event.data[1];
+        else if (type == 0xB0 && event.data[1] == 74)
+            c.brightness = event.data[2];
+        else if (type == 0xB0 && event.data[1] == 10)
+            c.pan = event.data[2];
     }
+    return true;
+}
+
+void NoteInput::send (juce::MidiBuffer& midi, int offset, int member, int& last, int value, juce::uint8 status,
+                      int controller) noexcept
+{
+    if (value == last)
+        return;
+    last = value;
+    const auto channelStatus = static_cast<juce::uint8> (status | (member + 1));
+    if (status == 0xE0)
+        addShort (midi, offset, channelStatus, static_cast<juce::uint8> (value & 0x7F), static_cast<juce::uint8> ((value >> 7) & 0x7F));
+    else if (status == 0xD0)
+    {
+        const juce::uint8 bytes[2] { channelStatus, static_cast<juce::uint8> (value) };
+        midi.addEvent (bytes, 2, offset);
+    }
+    else
+        addShort (midi, offset, channelStatus, static_cast<juce::uint8> (controller), static_cast<juce::uint8> (value));
+}
+
+int NoteInput::takeMember (juce::MidiBuffer& midi, int offset) noexcept
+{
+    for (int k = 0; k < numMembers; ++k)
+    {
+        const int m = (nextMember + k) % numMembers;
+        if (! voices[static_cast<size_t> (m)].active)
+        {
+            nextMember = (m + 1) % numMembers;
+            return m;
+        }
+    }
+    // Every member channel busy: the note held longest ends here.
+    int oldest = 0;
+    for (int m = 1; m < numMembers; ++m)
+        if (voices[static_cast<size_t> (m)].order < voices[static_cast<size_t> (oldest)].order)
+            oldest = m;
+    auto& v = voices[static_cast<size_t> (oldest)];
+    addShort (midi, offset, static_cast<juce::uint8> (0x80 | (oldest + 1)), static_cast<juce::uint8> (v.key), 0);
+    v = Voice {};
+    nextMember = (oldest + 1) % numMembers;
+    return oldest;
+}
+
+bool NoteInput::startNote (const clap_event_note_t& note, juce::MidiBuffer& midi, int offset) noexcept
+{
+    // A note-on starts one key on one channel: wildcards make no sense here.
+    if (note.key < 0 || note.key >= numKeys || note.channel < 0 || note.channel >= numChannels)
+        return false;
+    const int m = takeMember (midi, offset);
+    auto& c = controls[static_cast<size_t> (m)];
+    send (midi, offset, m, c.bend, 8192, 0xE0, 0);
+    send (midi, offset, m, c.pressure, 0, 0xD0, 0);
+    send (midi, offset, m, c.brightness, 64, 0xB0, 74);
+    send (midi, offset, m, c.pan, 64, 0xB0, 10);
+    voices[static_cast<size_t> (m)] = { true, note.note_id < 0 ? -1 : note.note_id, note.channel, note.key, ++noteCounter };
+    // A note-on of velocity 0 would be read as a note-off.
+    addShort (midi, offset, static_cast<juce::uint8> (0x90 | (m + 1)), static_cast<juce::uint8> (note.key),
+              velocityToMidi (note.velocity, 1));
+    return true;
 }
 
 bool NoteInput::addNote (const clap_event_note_t& note, juce::MidiBuffer& midi, int offset) noexcept
@@ -59,49 +141,44 @@ bool NoteInput::addNote (const clap_event_note_t& note, juce::MidiBuffer& midi, 
     if (! isOurPort (note.port_index))
         return false;
     if (note.header.type == CLAP_EVENT_NOTE_ON)
-    {
-        // A note-on starts one key on one channel: wildcards make no sense here.
-        if (note.key < 0 || note.key >= numKeys || note.channel < 0 || note.channel >= numChannels)
-            return false;
-        held (note.channel, note.key) = note.note_id < 0 ? -1 : note.note_id;
-        // A note-on of velocity 0 would be read as a note-off.
-        addShort (midi, offset, static_cast<juce::uint8> (0x90 | note.channel), static_cast<juce::uint8> (note.key),
-                  velocityToMidi (note.velocity, 1));
-        return true;
-    }
+        return startNote (note, midi, offset);
 
     if (! inRangeOrWildcard (note.key, numKeys) || ! inRangeOrWildcard (note.channel, numChannels))
         return false;
     const bool choke = note.header.type == CLAP_EVENT_NOTE_CHOKE;
     const auto velocity = choke ? juce::uint8 { 0 } : velocityToMidi (note.velocity, 0);
 
-    if (note.key >= 0 && note.channel >= 0 && note.note_id < 0)
+    bool ended = false;
+    for (int m = 0; m < numMembers; ++m)
     {
-        // One key on one channel: ended whether or not it came as a CLAP note.
-        held (note.channel, note.key) = notHeld;
+        auto& v = voices[static_cast<size_t> (m)];
+        if (! v.active || (note.channel >= 0 && v.channel != note.channel) || (note.key >= 0 && v.key != note.key)
+            || (note.note_id >= 0 && v.noteId != note.note_id))
+            continue;
+        addShort (midi, offset, static_cast<juce::uint8> (0x80 | (m + 1)), static_cast<juce::uint8> (v.key), velocity);
+        v = Voice {};
+        ended = true;
+    }
+
+    // One key on one channel that no host note holds: it came as MIDI, and ends as it came.
+    if (note.key >= 0 && note.channel >= 0 && note.note_id < 0 && ! ended)
+    {
         addShort (midi, offset, static_cast<juce::uint8> (0x80 | note.channel), static_cast<juce::uint8> (note.key), velocity);
         return true;
     }
 
-    const int firstChannel = note.channel < 0 ? 0 : note.channel;
-    const int lastChannel = note.channel < 0 ? numChannels - 1 : note.channel;
-    const int firstKey = note.key < 0 ? 0 : note.key;
-    const int lastKey = note.key < 0 ? numKeys - 1 : note.key;
-    for (int ch = firstChannel; ch <= lastChannel; ++ch)
+    // A choke of every key also silences what came in as plain MIDI.
+    if (choke && note.note_id < 0 && (note.key < 0 || note.channel < 0))
     {
-        for (int key = firstKey; key <= lastKey; ++key)
+        const int firstChannel = note.channel < 0 ? 0 : note.channel;
+        const int lastChannel = note.channel < 0 ? numChannels - 1 : note.channel;
+        for (int ch = firstChannel; ch <= lastChannel; ++ch)
         {
-            auto& id = held (ch, key);
-            if (id == notHeld || (note.note_id >= 0 && id != note.note_id))
-                continue;
-            id = notHeld;
-            addShort (midi, offset, static_cast<juce::uint8> (0x80 | ch), static_cast<juce::uint8> (key), velocity);
+            if (note.key < 0)
+                addShort (midi, offset, static_cast<juce::uint8> (0xB0 | ch), 123, 0);
+            else
+                addShort (midi, offset, static_cast<juce::uint8> (0x80 | ch), static_cast<juce::uint8> (note.key), 0);
         }
-        // A choke of every key also silences what came in as plain MIDI.
-        if (choke && note.key < 0 && note.note_id < 0)
-            addShort (midi, offset, static_cast<juce::uint8> (0xB0 | ch), 123, 0);
-        else if (choke && note.key >= 0 && note.channel < 0 && note.note_id < 0)
-            addShort (midi, offset, static_cast<juce::uint8> (0x80 | ch), static_cast<juce::uint8> (note.key), 0);
     }
     return true;
 }
@@ -110,50 +187,32 @@ bool NoteInput::addExpression (const clap_event_note_expression_t& ex, juce::Mid
 {
     if (! isOurPort (ex.port_index) || ! inRangeOrWildcard (ex.key, numKeys) || ! inRangeOrWildcard (ex.channel, numChannels))
         return false;
-
-    std::array<bool, numChannels> channels {};
-    bool any = false;
-    for (int ch = 0; ch < numChannels; ++ch)
+    const double value = std::isfinite (ex.value) ? ex.value : 0.0;
+    int target = 0;
+    int status = 0;
+    int controller = 0;
+    switch (ex.expression_id)
     {
-        if (ex.channel >= 0 && ch != ex.channel)
-            continue;
-        for (int key = 0; key < numKeys && ! channels[static_cast<size_t> (ch)]; ++key)
-        {
-            const auto id = held (ch, key);
-            const bool matches = id != notHeld && (ex.key < 0 || key == ex.key) && (ex.note_id < 0 || id == ex.note_id);
-            channels[static_cast<size_t> (ch)] = matches;
-        }
-        // An expression for one named key and channel applies even before its note.
-        if (ex.channel >= 0 && ex.key >= 0 && ex.note_id < 0)
-            channels[static_cast<size_t> (ch)] = true;
-        any = any || channels[static_cast<size_t> (ch)];
+        case CLAP_NOTE_EXPRESSION_TUNING:
+            target = static_cast<int> (std::clamp (8192L + std::lround (std::clamp (value, -1000.0, 1000.0) / memberBendRangeSemitones * 8192.0), 0L, 16383L));
+            status = 0xE0;
+            break;
+        case CLAP_NOTE_EXPRESSION_PRESSURE: target = unitToMidi (value); status = 0xD0; break;
+        case CLAP_NOTE_EXPRESSION_BRIGHTNESS: target = unitToMidi (value); status = 0xB0; controller = 74; break;
+        case CLAP_NOTE_EXPRESSION_PAN: target = unitToMidi (value); status = 0xB0; controller = 10; break;
+        default: return false;
     }
 
-    const double value = std::isfinite (ex.value) ? ex.value : 0.0;
-    for (int ch = 0; ch < numChannels && any; ++ch)
+    for (int m = 0; m < numMembers; ++m)
     {
-        if (! channels[static_cast<size_t> (ch)])
+        const auto& v = voices[static_cast<size_t> (m)];
+        if (! v.active || (ex.channel >= 0 && v.channel != ex.channel) || (ex.key >= 0 && v.key != ex.key)
+            || (ex.note_id >= 0 && v.noteId != ex.note_id))
             continue;
-        const auto channel = static_cast<juce::uint8> (ch);
-        switch (ex.expression_id)
-        {
-            case CLAP_NOTE_EXPRESSION_TUNING:
-            {
-                const auto bend = std::clamp (8192L + std::lround (value / memberBendRangeSemitones * 8192.0), 0L, 16383L);
-                addShort (midi, offset, static_cast<juce::uint8> (0xE0 | channel), static_cast<juce::uint8> (bend & 0x7F),
-                          static_cast<juce::uint8> ((bend >> 7) & 0x7F));
-                break;
-            }
-            case CLAP_NOTE_EXPRESSION_PRESSURE:
-            {
-                const juce::uint8 bytes[2] { static_cast<juce::uint8> (0xD0 | channel), unitToMidi (value) };
-                midi.addEvent (bytes, 2, offset);
-                break;
-            }
-            case CLAP_NOTE_EXPRESSION_BRIGHTNESS: addShort (midi, offset, static_cast<juce::uint8> (0xB0 | channel), 74, unitToMidi (value)); break;
-            case CLAP_NOTE_EXPRESSION_PAN: addShort (midi, offset, static_cast<juce::uint8> (0xB0 | channel), 10, unitToMidi (value)); break;
-            default: return false;
-        }
+        auto& c = controls[static_cast<size_t> (m)];
+        auto& last = status == 0xE0 ? c.bend : status == 0xD0 ? c.pressure : controller == 74 ? c.brightness : c.pan;
+        last = -1; // an expression always goes out: the host sends one when its value changes
+        send (midi, offset, m, last, target, static_cast<juce::uint8> (status), controller);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/SkinManager.h"
 
+#include <new>
 #include <optional>
 
 using vt::state::findChild;
@@ -157,7 +158,9 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     vt::writeStateContainer (head, dest);
 }
 
-bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
+namespace
+{
+bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, int size)
 {
     using namespace vt::state;
 
@@ -227,4 +230,18 @@ bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
     p.bendRangeSettled = true;
     p.notifyHostOfStateChange();
     return true;
+}
+} // namespace
+
+bool readStateDocument (VeltrancioAudioProcessor& p, const void* data, int size)
+{
+    // Memory running out while a document is read refuses the document; it never reaches the host.
+    try
+    {
+        return readStateDocumentUnguarded (p, data, size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
 }

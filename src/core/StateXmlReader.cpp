@@ -512,6 +512,11 @@ private:
     size_t pos = 0;
 };
 
+std::size_t parsedBytes (std::size_t textBytes, std::size_t elements, std::size_t attributes) noexcept
+{
+    return textBytes + elements * (sizeof (Element) + sizeof (Parser::Links)) + attributes * sizeof (Attribute);
+}
+
 std::unique_ptr<Document> parse (std::string_view utf8)
 {
     if (utf8.size() > maxDocumentBytes)
@@ -524,7 +529,7 @@ std::unique_ptr<Document> parse (std::string_view utf8)
         opens += c == '<' ? 1 : 0;
         equals += c == '=' ? 1 : 0;
     }
-    if (opens > maxElements || equals > maxAttributes)
+    if (opens > maxElements || equals > maxAttributes || parsedBytes (utf8.size(), opens, equals) > maxParsedBytes)
         return {};
 
     auto doc = std::make_unique<Document>();

@@ -133,6 +133,13 @@ inline constexpr int maxDepth = 64;
 inline constexpr std::size_t maxDocumentBytes = std::size_t { 1 } << 30;
 inline constexpr std::size_t maxElements = std::size_t { 1 } << 24;
 inline constexpr std::size_t maxAttributes = std::size_t { 1 } << 26;
+/** What the parsed form of one document may take (its text, elements and attributes), counted
+    from the text before anything is allocated: millions of tiny elements in a few tens of
+    megabytes are refused here. A 200,000-point lane takes about a tenth of it. */
+inline constexpr std::size_t maxParsedBytes = std::size_t { 320 } << 20;
+
+/** The bytes parsing a text with this many bytes, elements and attributes takes. */
+std::size_t parsedBytes (std::size_t textBytes, std::size_t elements, std::size_t attributes) noexcept;
 
 /** Decodes the five predefined entities and numeric character references; false for any
     other entity or a malformed one. */

@@ -79,8 +79,10 @@ inline int wrapIndex (int v, int size) noexcept { return ((v % size) + size) % s
 /** The sketch's notes and lanes, and every list inside them, are read whole: whatever the
     store holds and the writer writes comes back. What protects against a hostile document is
     a bound on the whole: the text and its element and attribute counts are bounded by the
-    parser, and a document whose decoded sketch would take more than this is refused. */
-inline constexpr std::size_t maxDecodedSketchBytes = std::size_t { 2 } << 30;
+    parser, and a document whose decoded sketch would take more than this is refused. The
+    store keeps the decoded sketch more than once (its notes, the audio snapshot, the playback
+    list), so together with the parsed text a load stays well below 1 GiB. */
+inline constexpr std::size_t maxDecodedSketchBytes = std::size_t { 160 } << 20;
 
 inline constexpr int maxChopSliceSetting = 1024;
 // Settings lists the editor fills from a handful of entries; elements beyond them are skipped.

@@ -7,6 +7,7 @@
 #include "editor/services/Fonts.h"
 
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -57,6 +58,7 @@ VeltrancioAudioProcessor::VeltrancioAudioProcessor()
 
     pluginHost.setMidiOutputModePointer (&midiOutputMode);
     loadClickSounds();
+    sketchStore.setSnapshotPreparer ([this] (PlaybackSnapshot& s) { prepareCopyStorage (s); });
 
     auto& registry = InstanceRegistry::getInstance();
     registry.registerInstance (
@@ -81,8 +83,47 @@ VeltrancioAudioProcessor::~VeltrancioAudioProcessor()
             p->valueCallback = nullptr;
 
     heartbeat.stop();
+    sketchStore.setSnapshotPreparer ({});
     pluginHost.unloadPlugin();
     pluginHost.releaseResources();
+}
+
+void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
+{
+    // Trigger playback copies the stored notes and the chopped notes' pieces; the cue window
+    // copies what plays.
+    NoteCopySizes needed;
+    for (const auto* list : { &snapshot.notes, &snapshot.playback, &snapshot.chopPieces })
+        for (const auto& n : *list)
+            needed.include (n);
+    // Every copy gets the room, so it is bounded: 16 MiB of curves per list of copies (about
+    // 140 points a curve). A copy of a note with longer curves still grows the first time.
+    constexpr auto curveCap = (std::size_t { 16 } << 20) / (noteCopyCount * 4 * sizeof (PitchPoint));
+    needed.curve = std::min (needed.curve, curveCap);
+    needed.gradient = std::min<std::size_t> (needed.gradient, 64);
+    needed.lfo = std::min<std::size_t> (needed.lfo, 16);
+    needed.exprLfo = std::min<std::size_t> (needed.exprLfo, 16);
+    if (! needed.fitsIn (preparedCopySizes))
+    {
+        preparedCopySizes = preparedCopySizes.atLeast (needed);
+        ++copyStorageGeneration;
+    }
+    // Until the audio side has taken storage of the newest size, every copy brings some.
+    if (adoptedCopyGeneration.load() >= copyStorageGeneration)
+        return;
+    snapshot.copyStorage.push_back (ReusableNoteList::makeStorage (noteCopyCount, preparedCopySizes));
+    snapshot.copyStorage.push_back (ReusableNoteList::makeStorage (noteCopyCount, preparedCopySizes));
+    snapshot.copyStorageGeneration = copyStorageGeneration;
+}
+
+void VeltrancioAudioProcessor::adoptCopyStorage() noexcept
+{
+    if (audioSnapshot == nullptr || audioSnapshot->copyStorage.size() != 2
+        || audioSnapshot->copyStorageGeneration <= adoptedCopyGeneration.load())
+        return;
+    pendingTriggerNotes.adoptStorage (audioSnapshot->copyStorage[0]);
+    cueWindowNotes.adoptStorage (audioSnapshot->copyStorage[1]);
+    adoptedCopyGeneration.store (audioSnapshot->copyStorageGeneration);
 }
 
 void VeltrancioAudioProcessor::loadClickSounds()
@@ -116,8 +157,8 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     noteToVoice.fill (255);
 
     // Trigger copies are assigned over prepared notes, so a block copies curves without allocating.
-    pendingTriggerNotes.reserve (512, 8);
-    cueWindowNotes.reserve (512, 8);
+    pendingTriggerNotes.reserve (noteCopyCount, 8);
+    cueWindowNotes.reserve (noteCopyCount, 8);
     outMidi.ensureSize (32768);
     triggerPassMidi.ensureSize (32768);
     // The audio side takes the published cues and routes now, before the first block.

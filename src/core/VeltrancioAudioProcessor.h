@@ -283,8 +283,18 @@ public:
     const std::vector<NoteData>* audioNotes = nullptr;
     const std::vector<NoteData>* playbackNotes = nullptr;
     ReusableNoteList cueWindowNotes;
+    /** The room prepared for trigger and cue-window copies (message thread, under the store's
+        lock), its generation, and the generation the audio side has taken. */
+    NoteCopySizes preparedCopySizes { 8, 0, 0, 0 };
+    std::int64_t copyStorageGeneration = 0;
+    std::atomic<std::int64_t> adoptedCopyGeneration { 0 };
 
 private:
+    static constexpr std::size_t noteCopyCount = 512;
+    /** Store hook: storage for copies of a new playback list that needs more room. */
+    void prepareCopyStorage (PlaybackSnapshot&);
+    /** Audio thread, with a fresh snapshot: takes the storage prepared with it. */
+    void adoptCopyStorage() noexcept;
     struct BlockContext; // the transport values that the steps of one block share
     void loadClickSounds();
     void onInstanceRemoved (VeltrancioAudioProcessor* removed);

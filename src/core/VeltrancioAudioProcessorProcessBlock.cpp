@@ -370,6 +370,8 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
         audioNotes = &audioSnapshot->notes;
         playbackNotes = &audioSnapshot->playback;
     }
+    if (ctx.freshSnapshot)
+        adoptCopyStorage();
     if (ctx.triggerMode && triggerPolyMode.load() != 1 && monoCueIndex >= 0)
         computeMonoCueWindow (ctx);
 }

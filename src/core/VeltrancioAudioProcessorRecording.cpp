@@ -225,12 +225,26 @@ private:
         spec.takePressure = rs.recordPressure.load();
         spec.takeSlide = rs.recordSlide.load();
         spec.takePan = rs.recordPan.load();
-        p.recordedTakes.pushVoice (spec, v.pitch, v.pressure, v.slide, v.pan);
+        if (! p.recordedTakes.pushVoice (spec, v.pitch, v.pressure, v.slide, v.pan))
+            logDrop (spec.note, spec.startBeat);
     }
 
     void pushPlain (int note, int velocity, double start, double length) noexcept
     {
-        p.recordedTakes.pushPlain (note, velocity, start, std::max (minimumLength, length));
+        if (! p.recordedTakes.pushPlain (note, velocity, start, std::max (minimumLength, length)))
+            logDrop (note, start);
+    }
+
+    /** A finished note the editor had no room for (it has not read the waiting ones). */
+    void logDrop (int note, double start) noexcept
+    {
+        if (! log.isEnabled())
+            return;
+        MidiLogLine line;
+        line << "TAKE_DROPPED: note=" << note << " start=";
+        line.beats (start) << " waiting=" << p.recordedTakes.waiting()
+                           << " dropped=" << (int) std::min<std::uint64_t> (p.recordedTakes.droppedTakes(), 1u << 30);
+        log.write (line);
     }
 
     void startHeldKeys() noexcept

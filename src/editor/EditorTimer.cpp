@@ -101,6 +101,8 @@ void VeltrancioAudioProcessorEditor::takeRecordings()
     const auto notes = vt::editor::drainRecordedNotes (processor);
     for (const int id : notes)
         roll.applyCurrentDesignToNote (id);
+    if (const auto lost = vt::editor::takeRecordingDropWarning (processor); lost.isNotEmpty())
+        vt::editor::showRollHint (roll, lost, "The editor fell behind while recording");
     const int points = vt::editor::drainRecordedLanePoints (processor);
     if (! notes.empty() || points > 0)
     {

@@ -1,7 +1,9 @@
 #include "editor/RecordingDrain.h"
 
 #include "core/VeltrancioAudioProcessor.h"
+#include "platform/MidiDebugLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -22,6 +24,21 @@ std::vector<int> drainRecordedNotes (VeltrancioAudioProcessor& p)
         ids.push_back (store.insertNote (std::move (note)));
     }
     return ids;
+}
+
+juce::String takeRecordingDropWarning (VeltrancioAudioProcessor& p)
+{
+    const auto dropped = p.recordedTakes.takeUnreportedDrops();
+    if (dropped == 0)
+        return {};
+    auto& log = MidiDebugLog::instance();
+    if (log.isEnabled())
+    {
+        MidiLogLine line;
+        line << "EDITOR: recorded notes dropped=" << (int) std::min<std::uint64_t> (dropped, 1u << 30);
+        log.write (line);
+    }
+    return juce::String ((juce::int64) dropped) + (dropped == 1 ? " recorded note was lost" : " recorded notes were lost");
 }
 
 int drainRecordedLanePoints (VeltrancioAudioProcessor& p)

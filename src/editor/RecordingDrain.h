@@ -1,4 +1,6 @@
 #pragma once
+#include <juce_core/juce_core.h>
+
 #include <vector>
 
 class VeltrancioAudioProcessor;
@@ -11,6 +13,10 @@ namespace vt::editor
 /** Every finished recorded note: one undo step for all of them, fresh ids, records with a
     non-finite start or length dropped. Returns the new notes' ids. */
 std::vector<int> drainRecordedNotes (VeltrancioAudioProcessor&);
+
+/** The warning for recorded notes lost since the last call because the editor read too late
+    (empty when none were); the loss also goes to the MIDI debug log. */
+juce::String takeRecordingDropWarning (VeltrancioAudioProcessor&);
 
 /** Every recorded controller point into the first lane of its controller and channel (values
     clamped to 0..1); points with no lane or a non-finite beat or value are dropped. One undo

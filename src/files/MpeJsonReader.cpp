@@ -176,6 +176,8 @@ NoteReadResult readMpeJsonText (const juce::String& text)
             continue;
         if (auto note = readNote (element))
             result.notes.push_back (std::move (*note));
+        else
+            ++result.skipped;
     }
     return result;
 }

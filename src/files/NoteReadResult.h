@@ -19,6 +19,8 @@ struct NoteReadResult
 {
     std::vector<NoteData> notes;
     juce::String error;
+    /** Notes left out because a value they need is not a finite number. */
+    std::size_t skipped = 0;
 
     bool failed() const noexcept { return error.isNotEmpty(); }
 };

@@ -47,7 +47,8 @@ bool renderBlocks (juce::AudioFormatWriter& writer, const RenderCallback& instru
         if (cancel != nullptr && cancel->load())
             return false;
         const int n = static_cast<int> (std::min<std::int64_t> (total - position, blockSize));
-        const double nextBeat = beat + n / s.sampleRate * beatsPerSecond;
+        // From the frame count, so no rounding builds up over a long render.
+        const double nextBeat = s.startBeat + static_cast<double> (position + n) / s.sampleRate * beatsPerSecond;
         buffer.clear();
         midi.clear();
         engine.renderBlock (midi, notes, beat, nextBeat, n, s.endBeat > beat);

@@ -109,10 +109,14 @@ void SketchFileCommands::addNotesFromFile (const juce::File& file, bool replace)
     ui.setLastBrowseDirectory (file);
 
     auto read = vt::files::readNoteFile (file);
+    const auto skippedText = read.skipped == 0 ? juce::String()
+                                               : juce::String ((juce::int64) read.skipped)
+                                                     + (read.skipped == 1 ? " note was" : " notes were")
+                                                     + " skipped: a value was not a number.";
     if (read.notes.empty())
     {
         ui.showAlert (FileCommandUi::AlertIcon::info, replace ? "Import" : "Merge",
-                      "No notes found in: " + file.getFileName());
+                      "No notes found in: " + file.getFileName() + (skippedText.isEmpty() ? "" : "\n" + skippedText));
         return;
     }
 
@@ -135,4 +139,7 @@ void SketchFileCommands::addNotesFromFile (const juce::File& file, bool replace)
     }
     if (onSketchChanged)
         onSketchChanged();
+    if (skippedText.isNotEmpty())
+        ui.showAlert (FileCommandUi::AlertIcon::info, replace ? "Import" : "Merge",
+                      juce::String ((juce::int64) read.notes.size()) + " notes read from " + file.getFileName() + ". " + skippedText);
 }

@@ -1,5 +1,6 @@
 #include "playback/MpeOutputEngine.h"
 
+#include "playback/BlockNoteOffs.h"
 #include "playback/MidiWriter.h"
 #include "playback/MpeEngineNotes.h"
 #include "playback/MpeValueConversions.h"
@@ -42,6 +43,9 @@ MpeOutputEngine::MpeOutputEngine()
 {
     prepare (defaultNoteCapacity);
     slotNote.fill (-1);
+    endingNote.fill (-1);
+    endingKey.fill (-1);
+    endingAt.fill (-1);
     voiceNote.fill (-1);
     voiceSetup.fill (-1);
     voiceClaim.fill (-1);
@@ -119,6 +123,7 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
     }
 
     blockSamples = numSamples;
+    forgetEndedKeys();
     if (resetRequested.exchange (false, std::memory_order_acq_rel))
         applyResetRequest (out, isPlaying);
 
@@ -171,38 +176,18 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
         configured = true;
     }
 
+    blockOffs.clear();
+    slotNote.fill (-1);
+    endingNote.fill (-1);
+    endingAt.fill (-1);
+
     if (resync)
         resyncAt (out, notes, startBeat);
 
-    // Ending notes: at sample 0 of the first block that starts at or after the end.
-    for (int i = 0; i < numMembers; ++i)
-    {
-        auto& m = members[static_cast<std::size_t> (i)];
-        slotNote[static_cast<std::size_t> (i)] = -1;
-        if (! m.active)
-            continue;
-        const int idx = findNote (notes, m.noteKey);
-        if (idx >= 0 && ! hasEndedBy (notes[static_cast<std::size_t> (idx)], startBeat))
-        {
-            slotNote[static_cast<std::size_t> (i)] = idx;
-            continue;
-        }
-        // A note just restarted by the resync (a later duplicate of an ended
-        // note's key) is ended after its note-on, not before it.
-        const int at = std::max (0, static_cast<int> (m.noteOnOffset));
-        const int nibble = slotNibble (i);
-        midi::channelPressure (out, nibble, 0, at);
-        midi::noteOff (out, nibble, m.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, at);
-        startedNotes.erase (m.noteKey);
-        m.active = false;
-        m.noteKey = -1;
-        m.lastPressure = 0;
-        m.lastSlide = 0;
-        m.lastPan = 0;
-        recountMembers();
-    }
-
+    // Ending notes: each at the sample of its end.
+    endMemberNotes (out, notes, startBeat, span, numSamples, false);
     // Starting notes, in list order.
+    bool started = false;
     index.forEachStartingIn (notes, startBeat, endBeat, [&] (int noteIndex)
     {
         const auto& n = notes[static_cast<std::size_t> (noteIndex)];
@@ -218,7 +203,12 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
         const int slot = startMemberVoice (out, n, n.start, t >= 1 ? t - 1 : 0, t >= 1 ? t : std::min (1, numSamples - 1));
         recountMembers();
         slotNote[static_cast<std::size_t> (slot)] = findNote (notes, key);
+        started = true;
     });
+
+    // Notes that start and end inside this block.
+    if (started)
+        endMemberNotes (out, notes, startBeat, span, numSamples, true);
 
     if (span >= 0.0001)
         renderExpression (out, notes, startBeat, span, numSamples);
@@ -227,9 +217,86 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
         m.noteOnOffset = -1;
 }
 
+void MpeOutputEngine::endMemberNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
+                                     double span, int numSamples, bool startedHere)
+{
+    for (int i = 0; i < numMembers; ++i)
+    {
+        const auto s = static_cast<std::size_t> (i);
+        auto& m = members[s];
+        if (! m.active || (startedHere && m.noteOnOffset < 0))
+            continue;
+        const int idx = findNote (notes, m.noteKey);
+        const int end = idx >= 0 ? noteOffSampleInBlock (playbackEnd (notes[static_cast<std::size_t> (idx)]), startBeat, span, numSamples)
+                                 : 0;
+        if (end < 0)
+        {
+            slotNote[s] = idx;
+            continue;
+        }
+        // Never before the note-on (a note just restarted by a resync, or started in this block).
+        const int at = std::max (end, static_cast<int> (m.noteOnOffset));
+        const int nibble = slotNibble (i);
+        midi::channelPressure (out, nibble, 0, at);
+        midi::noteOff (out, nibble, m.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, at);
+        blockOffs.add (m.pitch, at);
+        forgetStartedAfterBlock (m.noteKey);
+        slotNote[s] = -1;
+        endingNote[s] = at > 0 ? idx : -1;
+        endingKey[s] = m.noteKey;
+        endingAt[s] = at;
+        m.active = false;
+        m.noteKey = -1;
+        m.noteOnOffset = -1;
+        m.lastPressure = 0;
+        m.lastSlide = 0;
+        m.lastPan = 0;
+        recountMembers();
+    }
+}
+
+void MpeOutputEngine::forgetStartedAfterBlock (PlaybackNoteKey key) noexcept
+{
+    if (endedKeyCount < endedKeys.size())
+        endedKeys[endedKeyCount++] = key;
+    else
+        startedNotes.erase (key);
+}
+
+void MpeOutputEngine::forgetEndedKeys() noexcept
+{
+    for (std::size_t i = 0; i < endedKeyCount; ++i)
+        startedNotes.erase (endedKeys[i]);
+    endedKeyCount = 0;
+}
+
+int MpeOutputEngine::memberNoteAt (int slot, int sample, PlaybackNoteKey& key) const noexcept
+{
+    const auto s = static_cast<std::size_t> (slot);
+    const auto& m = members[s];
+    if (m.active && m.noteOnOffset < sample && slotNote[s] >= 0)
+    {
+        key = m.noteKey;
+        return slotNote[s];
+    }
+    if (endingNote[s] >= 0 && sample < endingAt[s] && ! (m.active && m.noteOnOffset >= 0 && m.noteOnOffset <= sample))
+    {
+        key = endingKey[s];
+        return endingNote[s];
+    }
+    return -1;
+}
+
 int MpeOutputEngine::startMemberVoice (juce::MidiBuffer& out, const NoteData& note, double valueBeat, int setup,
                                        int noteOn)
 {
+    // A note-off of the same key earlier in this list, later in this block, goes first.
+    const int keyOff = blockOffs.latestFor (noteNumber (note));
+    if (keyOff > noteOn)
+    {
+        noteOn = keyOff;
+        setup = std::max (setup, keyOff - 1);
+    }
     int stealAt = setup;
     const int slot = allocateMemberChannelAt (out, setup, stealAt);
     if (stealAt > setup)
@@ -287,12 +354,13 @@ void MpeOutputEngine::renderExpression (juce::MidiBuffer& out, const std::vector
         for (int i = 0; i < numMembers; ++i)
         {
             auto& m = members[static_cast<std::size_t> (i)];
-            const int idx = slotNote[static_cast<std::size_t> (i)];
-            if (! m.active || m.noteOnOffset >= sample || idx < 0)
+            PlaybackNoteKey key = -1;
+            const int idx = memberNoteAt (i, sample, key);
+            if (idx < 0)
                 continue;
             const auto& n = notes[static_cast<std::size_t> (idx)];
             const auto& v = triggerMod.perVoice
-                                ? triggerMod.voiceSlots[static_cast<std::size_t> (vt::triggerVoiceOfKey (m.noteKey))]
+                                ? triggerMod.voiceSlots[static_cast<std::size_t> (vt::triggerVoiceOfKey (key))]
                                 : neutralSlot;
             const int nibble = slotNibble (i);
 
@@ -403,11 +471,23 @@ int MpeOutputEngine::allocateMemberChannelAt (juce::MidiBuffer& out, int sampleO
     for (int k = 0; k < numMembers; ++k)
     {
         const int i = (nextMember + k) % numMembers;
-        if (! members[static_cast<std::size_t> (i)].active)
+        if (! members[static_cast<std::size_t> (i)].active && endingAt[static_cast<std::size_t> (i)] <= sampleOffset)
         {
             nextMember = (i + 1) % numMembers;
             return i;
         }
+    }
+
+    // Only channels whose notes end later in this block: the new note follows the first note-off.
+    if (std::none_of (members.begin(), members.end(), [] (const auto& m) { return m.active; }))
+    {
+        int released = 0;
+        for (int i = 1; i < numMembers; ++i)
+            if (endingAt[static_cast<std::size_t> (i)] < endingAt[static_cast<std::size_t> (released)])
+                released = i;
+        effectiveOffset = std::max (sampleOffset, endingAt[static_cast<std::size_t> (released)]);
+        nextMember = (released + 1) % numMembers;
+        return released;
     }
 
     int victim = 0;

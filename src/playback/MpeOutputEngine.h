@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/BlockNoteOffs.h"
 #include "playback/NoteIndex.h"
 #include "playback/NoteKeySet.h"
 #include "playback/PlaybackNoteKey.h"
@@ -154,6 +155,18 @@ private:
         bend, pressure, slide and pan at valueBeat at the set-up sample, then the note-on; the
         key is remembered as started. Returns the slot. */
     int startMemberVoice (juce::MidiBuffer& out, const NoteData& note, double valueBeat, int setup, int noteOn);
+    /** Releases the member notes that end before the block's last sample, each at the sample
+        of its end (never before its note-on); `startedHere` limits it to notes started in this
+        block. */
+    void endMemberNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double span,
+                         int numSamples, bool startedHere);
+    /** A note ended in this block may start again from the next block on (not in this one,
+        where it may lie in the range of notes starting). */
+    void forgetStartedAfterBlock (PlaybackNoteKey key) noexcept;
+    void forgetEndedKeys() noexcept;
+    /** The note slot i plays at `sample` of this block (a note released later in the block
+        included), with its key; -1 when none. */
+    int memberNoteAt (int slot, int sample, PlaybackNoteKey& key) const noexcept;
     void renderExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double span,
                            int numSamples);
     void renderWheelExpression (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
@@ -162,7 +175,7 @@ private:
     int pickLeadVoice (const std::vector<NoteData>& notes, int atSample) const noexcept;
     void resyncPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, int numSamples);
     void endWheelNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
-                        int numSamples);
+                        int numSamples, bool startedHere);
     void startWheelNote (juce::MidiBuffer& out, const std::vector<NoteData>& notes, int noteIndex, double startBeat,
                          double span, int numSamples);
     /** Fills a pitch-wheel voice with a note and remembers its key as started. */
@@ -184,6 +197,14 @@ private:
     // Per block: the note index of each member slot's and wheel voice's note (-1 gone).
     std::array<int, numMembers> slotNote {};
     std::array<int, numWheelVoices> voiceNote {};
+    // Per block: a member note released inside the block (its index, key and note-off sample,
+    // -1 none), so its expression runs up to its end and its channel is reused only after it.
+    std::array<int, numMembers> endingNote {};
+    std::array<PlaybackNoteKey, numMembers> endingKey {};
+    std::array<int, numMembers> endingAt {};
+    vt::mpe::BlockNoteOffs blockOffs;
+    std::array<PlaybackNoteKey, 64> endedKeys {};
+    std::size_t endedKeyCount = 0;
 
     // Pitch-wheel mode, per block: where each voice started this block sets the
     // wheel up (-1: before the block) and where its glide begins, and the last

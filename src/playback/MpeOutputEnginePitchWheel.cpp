@@ -110,6 +110,7 @@ void MpeOutputEngine::beginWheelBlock (int numSamples) noexcept
     wheelMarks.fill (WheelMark {});
     voiceSetup.fill (-1);
     voiceClaim.fill (-1);
+    blockOffs.clear();
 }
 
 PitchWheelVoice& MpeOutputEngine::claimWheelVoice (int voiceIndex, const NoteData& note, int noteOn)
@@ -157,14 +158,19 @@ void MpeOutputEngine::renderBlockPitchWheel (juce::MidiBuffer& out, const std::v
     if (resync)
         resyncPitchWheel (out, notes, startBeat, numSamples);
 
-    endWheelNotes (out, notes, startBeat, endBeat, numSamples);
+    endWheelNotes (out, notes, startBeat, endBeat, numSamples, false);
 
     // The wheel before any set-up of this block (the steps start from it).
     const int wheelAtStart = wheelBend;
+    bool started = false;
     index.forEachStartingIn (notes, startBeat, endBeat, [&] (int noteIndex)
     {
         startWheelNote (out, notes, noteIndex, startBeat, span, numSamples);
+        started = true;
     });
+    // Notes that start and end inside this block.
+    if (started)
+        endWheelNotes (out, notes, startBeat, endBeat, numSamples, true);
 
     renderWheelExpression (out, notes, startBeat, span, numSamples, wheelAtStart);
 
@@ -207,13 +213,15 @@ void MpeOutputEngine::resyncPitchWheel (juce::MidiBuffer& out, const std::vector
 }
 
 void MpeOutputEngine::endWheelNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
-                                     double endBeat, int numSamples)
+                                     double endBeat, int numSamples, bool startedHere)
 {
     // At the sample of their end (the runtime note-off beat is not used here).
     const double span = endBeat - startBeat;
     for (int i = 0; i < numWheelVoices; ++i)
     {
         auto& v = wheelVoices[static_cast<std::size_t> (i)];
+        if (startedHere && (! v.active || v.noteOnOffset < 0))
+            continue;
         voiceNote[static_cast<std::size_t> (i)] = -1;
         if (! v.active)
             continue;
@@ -227,7 +235,8 @@ void MpeOutputEngine::endWheelNotes (juce::MidiBuffer& out, const std::vector<No
         // Never before a note-on placed earlier in this block (after a resync).
         const int at = std::max (sampleOffsetRound (end, startBeat, span, numSamples), static_cast<int> (v.noteOnOffset));
         midi::noteOff (out, managerNibble, v.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, at);
-        startedNotes.erase (v.noteKey);
+        blockOffs.add (v.pitch, at);
+        forgetStartedAfterBlock (v.noteKey);
         v = PitchWheelVoice {};
         recountWheelVoices();
     }
@@ -250,7 +259,8 @@ void MpeOutputEngine::startWheelNote (juce::MidiBuffer& out, const std::vector<N
     const int vi = allocatePitchWheelVoiceAt (out, u, stealAt);
     const int setup = u >= 1 ? u - 1 : 0;
     // A same-pitch note-off of a voice stolen later in this block must not cut the new note.
-    const int noteOn = std::max (u >= 1 ? u : std::min (1, numSamples - 1), stealAt);
+    // ... and neither must an ended note's note-off of the same key later in this block.
+    const int noteOn = std::max ({ u >= 1 ? u : std::min (1, numSamples - 1), stealAt, blockOffs.latestFor (noteNumber (n)) });
 
     auto& v = claimWheelVoice (vi, n, noteOn);
 

@@ -1,22 +1,28 @@
 #include "playback/RecordedTakeRing.h"
 
-#include <algorithm>
+#include "playback/RecordingState.h"
 
-namespace vt
+#include <algorithm>
+#include <tuple>
+
+static_assert (std::tuple_size_v<decltype (RecordingState::voices)> <= RecordedTakeRing::voiceCount,
+               "the point ring holds every recording voice's fullest lists");
+static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
+
+RecordedTakeRing::RecordedTakeRing() : points (std::make_unique<vt::recording::RecordedPoint[]> (pointCapacity)) {}
+
+bool RecordedTakeRing::drop() noexcept
 {
-namespace
-{
-constexpr std::uint32_t pointMask = RecordedTakeRing::pointCapacity - 1;
-static_assert ((RecordedTakeRing::pointCapacity & pointMask) == 0, "the point ring's size is a power of two");
-} // namespace
-} // namespace vt
+    dropped.fetch_add (1, std::memory_order_release);
+    return false;
+}
 
 bool RecordedTakeRing::pushHeader (const Header& h) noexcept
 {
     const int w = headerWrite.load (std::memory_order_relaxed);
     const int next = (w + 1) % headerCapacity;
     if (next == headerRead.load (std::memory_order_acquire))
-        return false;
+        return drop();
     headers[(std::size_t) w] = h;
     headerWrite.store (next, std::memory_order_release);
     return true;
@@ -39,14 +45,14 @@ bool RecordedTakeRing::pushVoice (const vt::recording::RecordedNoteSpec& spec, c
 {
     const int w = headerWrite.load (std::memory_order_relaxed);
     if ((w + 1) % headerCapacity == headerRead.load (std::memory_order_acquire))
-        return false;
+        return drop();
     const std::array<const vt::recording::PointList*, 4> lists { &pitch, &pressure, &slide, &pan };
     std::size_t total = 0;
     for (const auto* l : lists)
         total += l->size();
-    const std::uint32_t used = pointWrite - pointRead.load (std::memory_order_acquire);
+    const auto used = pointWrite - pointRead.load (std::memory_order_acquire);
     if (total > pointCapacity - used)
-        return false;
+        return drop();
 
     Header h;
     h.spec = spec;
@@ -56,7 +62,7 @@ bool RecordedTakeRing::pushVoice (const vt::recording::RecordedNoteSpec& spec, c
     {
         h.counts[i] = (std::uint32_t) lists[i]->size();
         for (const auto& p : *lists[i])
-            points[pointWrite++ & vt::pointMask] = p;
+            points[pointWrite++ % pointCapacity] = p;
     }
     return pushHeader (h);
 }
@@ -69,12 +75,12 @@ bool RecordedTakeRing::pop (NoteData& out)
     const Header h = headers[(std::size_t) r];
 
     std::array<vt::recording::PointList, 4> lists;
-    std::uint32_t at = h.pointStart;
+    auto at = h.pointStart;
     for (std::size_t i = 0; i < lists.size(); ++i)
     {
         lists[i].reserve (h.counts[i]);
         for (std::uint32_t k = 0; k < h.counts[i]; ++k)
-            lists[i].push_back (points[at++ & vt::pointMask]);
+            lists[i].push_back (points[at++ % pointCapacity]);
     }
     if (h.curves)
         pointRead.store (at, std::memory_order_release);

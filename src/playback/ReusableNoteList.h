@@ -1,8 +1,38 @@
 #pragma once
 #include "core/model/NoteData.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
+
+/** The room a copy of some notes needs: the longest of each of their lists. */
+struct NoteCopySizes
+{
+    std::size_t curve = 0;    ///< points of a pitch, pressure, slide or pan curve
+    std::size_t gradient = 0; ///< expression gradient stops
+    std::size_t lfo = 0;      ///< pitch LFO segments
+    std::size_t exprLfo = 0;  ///< expression LFO segments
+
+    void include (const NoteData& n) noexcept
+    {
+        for (const auto* c : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
+            curve = std::max (curve, c->size());
+        gradient = std::max (gradient, n.ExprGS.size());
+        lfo = std::max (lfo, n.LFO.size());
+        exprLfo = std::max (exprLfo, n.ExprLFO.size());
+    }
+
+    bool fitsIn (const NoteCopySizes& room) const noexcept
+    {
+        return curve <= room.curve && gradient <= room.gradient && lfo <= room.lfo && exprLfo <= room.exprLfo;
+    }
+
+    NoteCopySizes atLeast (const NoteCopySizes& other) const noexcept
+    {
+        return { std::max (curve, other.curve), std::max (gradient, other.gradient), std::max (lfo, other.lfo),
+                 std::max (exprLfo, other.exprLfo) };
+    }
+};
 
 /** A list of note copies that is rebuilt every block without giving its storage back.
 
@@ -24,6 +54,30 @@ public:
             for (auto* curve : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
                 curve->reserve (curvePoints);
         }
+    }
+
+    /** Off the audio thread: `count` notes whose lists have room for copies within `sizes`
+        (the segments inside LFO lists are not prepared). */
+    static std::vector<NoteData> makeStorage (std::size_t count, const NoteCopySizes& sizes)
+    {
+        std::vector<NoteData> storage (count);
+        for (auto& n : storage)
+        {
+            for (auto* curve : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
+                curve->reserve (sizes.curve);
+            n.ExprGS.reserve (sizes.gradient);
+            n.LFO.reserve (sizes.lfo);
+            n.ExprLFO.reserve (sizes.exprLfo);
+        }
+        return storage;
+    }
+
+    /** Audio thread: empties the list and takes `storage` (from makeStorage, with no more
+        notes than the count reserved) as its spare notes, leaving its own there in exchange. */
+    void adoptStorage (std::vector<NoteData>& storage) noexcept
+    {
+        clear();
+        spare.swap (storage);
     }
 
     void clear() noexcept

@@ -67,7 +67,8 @@ void scheduleTriggerNote (ReusableNoteList& out, const SourceNote& source, const
     }
     auto& copy = out.append (note);
     copy.start = newStart;
-    copy.noteOffBeat = windowEnd;
+    // Released at its own end, or at the window's end when that comes first: on its sample.
+    copy.noteOffBeat = std::min (windowEnd, end);
     copy.curveOrigin = origin;
     copy.id = makeTriggerNoteKey (note.id, voiceIndex, pass);
     copy.playKey = 0;

@@ -41,12 +41,12 @@ TEST (AudioScan, ScansAFileIntoSpectrogramAndMonoReference)
     ASSERT_TRUE (scan.hasReferenceAudio());
     juce::AudioBuffer<float> block (2, 64);
     block.clear();
-    const double beat = 0.25; // sample 5512.5 -> 5512
+    const double beat = 0.25; // between samples: 5512.5
     scan.mixReferenceAudio (block, beat, 120.0 / 60.0 / 44100.0);
-    const auto expected = sine (440.0, 44100.0, 6000);
     for (int i = 0; i < 64; ++i)
     {
-        EXPECT_NEAR (block.getSample (0, i), expected[(size_t) (5512 + i)] * 0.5f, 2e-4f) << i;
+        const double expected = 0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (5512.5 + i) / 44100.0); // half the left
+        EXPECT_NEAR (block.getSample (0, i), expected, 2e-4) << i;
         EXPECT_EQ (block.getSample (1, i), block.getSample (0, i));
     }
 
@@ -231,4 +231,43 @@ TEST (AudioScan, MixSkipsTheBlockWhileSamplesAreReplaced)
     ASSERT_TRUE (waitFor ([&] { return blocks.load() > 100; }));
     stop.store (true);
     audio.join();
+}
+
+// A 440 Hz reference plays clean: read at the exact position of every output sample, at the
+// file's own rate and at another, it differs from the ideal sine by less than -70 dB.
+TEST (AudioScan, AReferenceSinePlaysWithoutDistortion)
+{
+    TempFolder t;
+    const auto file = t.file ("a440.wav");
+    writeWav (file, { sine (440.0, 44100.0, 3 * 44100) }, 44100.0);
+    AudioScan scan;
+    scan.setReferencePlaybackOn (true);
+    scan.setReferenceGain (1.0f);
+    scan.startScan (file.getFullPathName(), 120.0, 0.0);
+    ASSERT_TRUE (scanFinished (scan));
+    ASSERT_TRUE (scan.hasReferenceAudio());
+    const double peak = 0.5; // the file's level
+
+    for (const double outputRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (testing::Message() << outputRate << " Hz out");
+        const double beatsPerSample = 2.0 / outputRate; // 120 BPM
+        juce::AudioBuffer<float> block (1, 512);
+        double error = 0.0, signal = 0.0;
+        double beat = 0.5;
+        for (int b = 0; b < 64; ++b, beat += 512 * beatsPerSample)
+        {
+            block.clear();
+            scan.mixReferenceAudio (block, beat, beatsPerSample);
+            for (int i = 0; i < 512; ++i)
+            {
+                const double seconds = (beat + i * beatsPerSample) * 0.5;
+                const double ideal = peak * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * seconds);
+                error += std::pow (block.getSample (0, i) - ideal, 2.0);
+                signal += ideal * ideal;
+            }
+        }
+        ASSERT_GT (signal, 0.0);
+        EXPECT_LT (10.0 * std::log10 (error / signal), -70.0);
+    }
 }

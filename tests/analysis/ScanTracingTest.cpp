@@ -64,7 +64,7 @@ TEST (ScanTracing, GlideStaysOneNoteWithABentCurve)
     const auto events = traceSpectrogramPath (grid, {}, { { 0, 60 }, { 199, 62 } }, 1.5);
     ASSERT_EQ (events.size(), 1u);
     const auto& e = events[0];
-    EXPECT_GE (e.points.size(), 3u);
+    ASSERT_GE (e.points.size(), 3u);
     EXPECT_NEAR (e.points.front().value + e.noteNumber, 60.0, 0.1);
     EXPECT_NEAR (e.points.back().value + e.noteNumber, 62.0, 0.1);
     for (const auto& p : e.points)

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -96,9 +98,9 @@ TEST_F (ClapHostBehaviour, HiddenParametersAreTheInternalOneAndUnmappedSlots)
     // Mapping a slot shows it to the host, which is told to read the infos again.
     host.rescans.clear();
     loadState (stateDocument ("<ParamMappings><Slot index=\"4\" hostedParam=\"4\" name=\"Sustain\" value=\"0.5\"/></ParamMappings>"));
-    host.pumpFor (plugin, 20);
-    ASSERT_FALSE (host.rescans.empty());
-    EXPECT_TRUE ((host.rescans.back() & CLAP_PARAM_RESCAN_INFO) != 0);
+    ASSERT_TRUE (host.pumpUntil (plugin, [&] {
+        return ! host.rescans.empty() && (host.rescans.back() & CLAP_PARAM_RESCAN_INFO) != 0;
+    })) << "the host is told to read the infos again";
     const auto mapped = infoAt (4);
     EXPECT_EQ (mapped.flags & hiddenAndAutomatable, uint32_t (CLAP_PARAM_IS_AUTOMATABLE));
     EXPECT_STREQ (mapped.name, "Sustain");
@@ -150,13 +152,13 @@ TEST_F (ClapHostBehaviour, NoteOffsWithWildcardsEndTheMatchingNotes)
         const char* what;
         int16_t channel, key;
         int32_t noteId;
-        std::vector<std::pair<int, int>> ended; // (channel, key) of the note-offs
+        std::vector<int> ended; // keys of the notes ended
     };
     const Case cases[] = {
-        { "any key on channel 1", 1, -1, -1, { { 1, 60 }, { 1, 64 } } },
-        { "key 67 on any channel", -1, 67, -1, { { 3, 67 } } },
-        { "everything", -1, -1, -1, { { 1, 60 }, { 1, 64 }, { 3, 67 } } },
-        { "by note id only", -1, -1, 11, { { 1, 64 } } },
+        { "any key on channel 1", 1, -1, -1, { 60, 64 } },
+        { "key 67 on any channel", -1, 67, -1, { 67 } },
+        { "everything", -1, -1, -1, { 60, 64, 67 } },
+        { "by note id only", -1, -1, 11, { 64 } },
         { "an id that matches nothing", -1, -1, 99, {} },
     };
     for (const auto& c : cases)
@@ -172,6 +174,16 @@ TEST_F (ClapHostBehaviour, NoteOffsWithWildcardsEndTheMatchingNotes)
         }
         OutputEvents started;
         run (on, started);
+        // Each note plays on a member channel of its own, and ends there.
+        std::map<int, int> channelOf;
+        for (const auto& m : midiOf (started))
+            if ((m.status & 0xF0) == 0x90)
+                channelOf[m.d1] = m.status & 0x0F;
+        ASSERT_EQ (channelOf.size(), 3u);
+        std::vector<std::pair<int, int>> expected;
+        for (const int key : c.ended)
+            expected.emplace_back (channelOf[key], key);
+        std::sort (expected.begin(), expected.end());
 
         InputEvents off;
         auto ev = noteEvent (CLAP_EVENT_NOTE_OFF, 5, c.channel, c.key, 0.0);
@@ -184,7 +196,7 @@ TEST_F (ClapHostBehaviour, NoteOffsWithWildcardsEndTheMatchingNotes)
             if ((m.status & 0xF0) == 0x80 && m.time == 5)
                 ended.emplace_back (m.status & 0x0F, m.d1);
         std::sort (ended.begin(), ended.end());
-        EXPECT_EQ (ended, c.ended);
+        EXPECT_EQ (ended, expected);
 
         // End what is left before the next case.
         InputEvents rest;
@@ -229,15 +241,20 @@ TEST_F (ClapHostBehaviour, PerNoteExpressionsDriveTheNotesChannel)
     OutputEvents out;
     run (in, out);
     const auto midi = midiOf (out);
+    const auto noteOn = std::find_if (midi.begin(), midi.end(), [] (const Midi& m) { return (m.status & 0xF0) == 0x90 && m.d1 == 60; });
+    ASSERT_NE (noteOn, midi.end());
+    const int channel = noteOn->status & 0x0F;
+    EXPECT_GE (channel, 1) << "a member channel (MIDI 2..15), whatever the host's channel";
+    EXPECT_LE (channel, 14);
     const auto has = [&midi] (uint32_t time, int status, int d1, int d2) {
         return std::any_of (midi.begin(), midi.end(), [&] (const Midi& m) {
             return m.time == time && m.status == status && m.d1 == d1 && (d2 < 0 || m.d2 == d2);
         });
     };
-    EXPECT_TRUE (has (10, 0xE4, 0, 80)) << "+12 of 48 semitones: 8192 + 2048";
-    EXPECT_TRUE (has (11, 0xD4, 127, -1));
-    EXPECT_TRUE (has (12, 0xB4, 74, 64));
-    EXPECT_TRUE (has (13, 0xB4, 10, 0));
+    EXPECT_TRUE (has (10, 0xE0 | channel, 0, 80)) << "+12 of 48 semitones: 8192 + 2048";
+    EXPECT_TRUE (has (11, 0xD0 | channel, 127, -1));
+    EXPECT_TRUE (has (12, 0xB0 | channel, 74, 64));
+    EXPECT_TRUE (has (13, 0xB0 | channel, 10, 0));
     EXPECT_FALSE (std::any_of (midi.begin(), midi.end(), [] (const Midi& m) { return m.time == 14; }));
     deactivate (plugin);
 }
@@ -328,4 +345,147 @@ TEST_F (ClapHostBehaviour, AutomationTakesEffectAtItsSample)
         EXPECT_EQ (noteOnAfter (c.eventTime), c.pieceStart + atStart) << c.eventTime;
     plugin->stop_processing (plugin);
     plugin->deactivate (plugin);
+}
+
+namespace
+{
+/** The frequency of the strongest partial within 100 cents of `near`: a Hann-windowed
+    spectrum read in 0.05 Hz steps. */
+double frequencyNear (const std::vector<float>& signal, double rate, double near)
+{
+    const double pi = 3.14159265358979323846;
+    const auto n = signal.size();
+    std::vector<double> windowed (n);
+    for (size_t i = 0; i < n; ++i)
+        windowed[i] = signal[i] * (0.5 - 0.5 * std::cos (2.0 * pi * (double) i / (double) (n - 1)));
+    double best = near, bestPower = -1.0;
+    for (double f = near * std::pow (2.0, -100.0 / 1200.0); f < near * std::pow (2.0, 100.0 / 1200.0); f += 0.05)
+    {
+        // Goertzel at f.
+        const double w = 2.0 * std::cos (2.0 * pi * f / rate);
+        double s1 = 0.0, s2 = 0.0;
+        for (const double x : windowed)
+        {
+            const double s0 = x + w * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - w * s1 * s2;
+        if (power > bestPower)
+        {
+            bestPower = power;
+            best = f;
+        }
+    }
+    return best;
+}
+
+double centsBetween (double a, double b) { return 1200.0 * std::log2 (a / b); }
+
+clap_event_note_expression_t noteExpression (clap_note_expression id, uint32_t time, int32_t noteId, double value)
+{
+    clap_event_note_expression_t ev {};
+    ev.header = { sizeof (ev), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_EXPRESSION, 0 };
+    ev.expression_id = id;
+    ev.note_id = noteId;
+    ev.port_index = 0;
+    ev.channel = -1;
+    ev.key = -1;
+    ev.value = value;
+    return ev;
+}
+
+clap_event_note_t noteOnWithId (int16_t channel, int16_t key, int32_t id)
+{
+    auto ev = noteEvent (CLAP_EVENT_NOTE_ON, 0, channel, key, 0.8);
+    ev.note_id = id;
+    return ev;
+}
+} // namespace
+
+// Notes on channel 0, as most hosts send them, each follow their own tuning: the built-in
+// synthesiser plays A4 +2, +12 and -7 semitones within a cent, and a second note held beside
+// the tuned one keeps its own pitch while the first gets tuning and pressure.
+TEST_F (ClapHostBehaviour, NoteExpressionsOnChannelZeroTuneOnlyTheirOwnNote)
+{
+    loadState (stateDocument ("", " useBuiltInSynth=\"1\""));
+    activate (plugin);
+    const auto a4 = 440.0;
+    for (const double tuning : { 2.0, 12.0, -7.0 })
+    {
+        SCOPED_TRACE (testing::Message() << "tuning " << tuning);
+        InputEvents in;
+        in.add (noteOnWithId (0, 69, 1));
+        in.add (noteOnWithId (0, 76, 2)); // E5, left alone
+        in.add (noteExpression (CLAP_NOTE_EXPRESSION_TUNING, 1, 1, tuning));
+        in.add (noteExpression (CLAP_NOTE_EXPRESSION_PRESSURE, 2, 1, 0.9));
+        OutputEvents first;
+        run (in, first);
+        // The pressure went to the tuned note's channel only.
+        std::map<int, int> channelOf;
+        int pressures = 0, pressureChannel = -1;
+        for (const auto& m : midiOf (first))
+        {
+            if ((m.status & 0xF0) == 0x90)
+                channelOf[m.d1] = m.status & 0x0F;
+            if ((m.status & 0xF0) == 0xD0 && m.time == 2)
+            {
+                ++pressures;
+                pressureChannel = m.status & 0x0F;
+            }
+        }
+        ASSERT_EQ (channelOf.size(), 2u);
+        EXPECT_NE (channelOf[69], channelOf[76]);
+        EXPECT_EQ (pressures, 1);
+        EXPECT_EQ (pressureChannel, channelOf[69]);
+
+        std::vector<float> played;
+        InputEvents none;
+        for (int block = 0; block < 60; ++block)
+        {
+            OutputEvents out;
+            StereoOutput audio (testBlockSize);
+            processBlock (plugin, testBlockSize, none, out, audio);
+            if (block >= 10) // past the attack
+                played.insert (played.end(), audio.left.begin(), audio.left.end());
+        }
+        const double tuned = a4 * std::pow (2.0, tuning / 12.0);
+        const double other = a4 * std::pow (2.0, 7.0 / 12.0);
+        EXPECT_NEAR (centsBetween (frequencyNear (played, testSampleRate, tuned), tuned), 0.0, 1.0);
+        EXPECT_NEAR (centsBetween (frequencyNear (played, testSampleRate, other), other), 0.0, 1.0);
+
+        // The wildcard note-off ends both; the output falls silent within the release.
+        InputEvents off;
+        off.add (noteEvent (CLAP_EVENT_NOTE_OFF, 0, -1, -1, 0.0));
+        OutputEvents ended;
+        run (off, ended);
+        int offs = 0;
+        for (const auto& m : midiOf (ended))
+            offs += (m.status & 0xF0) == 0x80 ? 1 : 0;
+        EXPECT_EQ (offs, 2);
+        int blocks = 0;
+        for (; blocks < 400 && lastPeak > 0.0f; ++blocks)
+        {
+            OutputEvents out;
+            run (none, out);
+        }
+        EXPECT_EQ (lastPeak, 0.0f) << "still sounding after " << blocks << " blocks";
+    }
+
+    // A choke of everything ends notes held on member channels too.
+    InputEvents in;
+    in.add (noteOnWithId (0, 69, 5));
+    in.add (noteOnWithId (0, 72, 6));
+    OutputEvents started;
+    run (in, started);
+    InputEvents choke;
+    choke.add (noteEvent (CLAP_EVENT_NOTE_CHOKE, 0, -1, -1, 0.0));
+    OutputEvents choked;
+    run (choke, choked);
+    std::set<int> ended;
+    for (const auto& m : midiOf (choked))
+        if ((m.status & 0xF0) == 0x80)
+            ended.insert (m.d1);
+    EXPECT_EQ (ended, (std::set<int> { 69, 72 }));
+    deactivate (plugin);
 }

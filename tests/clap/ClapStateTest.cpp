@@ -215,12 +215,11 @@ TEST (ClapState, HostLoadIsNotAnEdit)
         host.rescans.clear();
         ByteSource source { stateBlock (stateDocument (mappings)) };
         ASSERT_TRUE (state->load (plugin, &source.stream));
-        host.pumpFor (plugin, 30);
-
+        ASSERT_TRUE (host.pumpUntil (plugin, [&] { return ! host.rescans.empty(); })) << "the host hears of the new values";
+        EXPECT_TRUE ((host.rescans.front() & CLAP_PARAM_RESCAN_VALUES) != 0);
+        host.pumpFor (plugin, 30); // anything else the load asks for has come by now
         EXPECT_EQ (host.flushRequests, 0);
         EXPECT_EQ (host.dirtyMarks, 0) << "the host's own state is not modified by loading it";
-        ASSERT_FALSE (host.rescans.empty());
-        EXPECT_TRUE ((host.rescans.front() & CLAP_PARAM_RESCAN_VALUES) != 0);
 
         OutputEvents flushed;
         InputEvents none;

@@ -1,5 +1,6 @@
 #include "ProcessorTestRig.h"
 
+#include "FullChordRecording.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -58,4 +59,73 @@ TEST (ProcessBlockAllocation, ThousandsOfBlocksAllocateNothingAfterTheFirst)
         rig.run();
     }
     EXPECT_EQ (counter.count(), 0);
+}
+
+// Recording a chord whose lists fill up, and handing all of it over in one block, allocates
+// nothing on the audio thread.
+TEST (ProcessBlockAllocation, RecordingAndReleasingAChordOfFullListsAllocatesNothing)
+{
+    ProcessorRig rig (480);
+    vt::test::FullChordRecording chord (rig);
+    chord.start(); // the first block may size what it needs
+    vt::test::AllocationCounter counter;
+    for (int i = 1; i <= chord.expressionBlocks; ++i)
+        chord.express (i);
+    chord.release();
+    EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (rig.processor->recordedTakes.waiting(), chord.voices);
+}
+
+// Trigger playback copies the notes of its cues every block: copies of a note with a 50-point
+// curve, in poly and mono mode, are made in storage prepared beside the sketch, so playing the
+// triggers allocates nothing, not even the first time a copy holds that curve.
+TEST (ProcessBlockAllocation, TriggersOfNotesWithLongCurvesAllocateNothing)
+{
+    for (const int poly : { 1, 0 })
+    {
+        SCOPED_TRACE (poly == 1 ? "poly" : "mono");
+        ProcessorRig rig;
+        auto& p = *rig.processor;
+        p.playbackMode.store (1);
+        p.triggerPolyMode.store (poly);
+        for (int k = 0; k < 3; ++k)
+        {
+            NoteData n;
+            n.nn = 60 + k;
+            n.start = k * 0.5;
+            n.len = 2.0;
+            for (int i = 0; i < 50; ++i)
+                n.PP.push_back (PitchPoint (i / 49.0, std::sin (i * 0.3)));
+            n.PressP = n.PP;
+            for (auto& pt : n.PressP)
+                pt.value = std::abs (pt.value);
+            p.sketchStore.insertNote (n);
+        }
+        TriggerCue c;
+        c.anyKey = true;
+        c.beat = 0.0;
+        c.loopDur = 2.0;
+        p.triggerCues = { c };
+        p.publishTriggerCues();
+        p.triggerLoopWhileHeld.store (true);
+        rig.run(); // the first block takes the sketch and the storage prepared with it
+
+        int noteOns = 0;
+        vt::test::AllocationCounter counter;
+        for (int block = 0; block < 400; ++block)
+        {
+            rig.midi.clear();
+            if (block % 50 == 0)
+                for (int key = 0; key < (poly == 1 ? 8 : 1); ++key)
+                    rig.midi.addEvent (juce::MidiMessage::noteOn (1, 40 + key, (juce::uint8) 100), 0);
+            if (block % 50 == 40)
+                for (int key = 0; key < (poly == 1 ? 8 : 1); ++key)
+                    rig.midi.addEvent (juce::MidiMessage::noteOff (1, 40 + key), 0);
+            rig.render (512);
+            for (const auto meta : rig.midi)
+                noteOns += (meta.numBytes == 3 && (meta.data[0] & 0xf0) == 0x90 && meta.data[2] > 0 && meta.data[1] >= 60) ? 1 : 0;
+        }
+        EXPECT_EQ (counter.count(), 0);
+        EXPECT_GT (noteOns, 8) << "the triggers played the sketch's notes";
+    }
 }

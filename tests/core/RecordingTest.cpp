@@ -1,10 +1,13 @@
+#include "FullChordRecording.h"
 #include "ProcessorTestRig.h"
 
+#include "editor/RecordingDrain.h"
 #include "platform/MidiDebugLog.h"
 #include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using vt::test::ProcessorRig;
@@ -87,25 +90,36 @@ TEST (Recording, MemberAndMasterBendsBecomeThePitchCurve)
     EXPECT_DOUBLE_EQ (notes[0].len, 2.0);
 }
 
-// A played MPE note with a bend sweep, pressure and slide becomes one note whose curves stay
-// within the simplification tolerances of what was played.
+// A played MPE note with a bend sweep, pressure, slide and pan becomes one note whose curves
+// stay within the simplification tolerances of what was played: each curve read at the played
+// times, in its own units (semitones; 0..1 for the others).
 TEST (Recording, PlayedExpressionSurvivesSimplificationWithinTolerance)
 {
     RecordingRig rig (true);
     auto& rs = rig.processor->recordingState;
     rs.recordPressure.store (true);
     rs.recordSlide.store (true);
+    rs.recordPan.store (true);
     rig.block (0.0, { { 0, on (2, 62) } });
-    std::vector<std::pair<double, double>> played;
+    struct Played
+    {
+        double beat, semitones, pressure, slide, pan;
+    };
+    std::vector<Played> played;
+    const auto cc = [] (double v) { return (int) std::lround (v); };
     for (int i = 1; i < 200; ++i)
     {
         const double beat = i * 0.02;
         const double semis = 2.0 * std::sin (beat * 2.0);
         const int wheel = juce::jlimit (0, 16383, 8192 + (int) std::lround (semis / 48.0 * 8192.0));
-        played.emplace_back (beat, (wheel - 8192) / 8192.0 * 48.0);
+        const int pressure = cc (60.0 + 50.0 * std::sin (beat * 0.8 + 1.0));
+        const int slide = cc (64.0 + 40.0 * std::sin (beat));
+        const int pan = cc (64.0 - 40.0 * std::sin (beat * 1.2));
+        played.push_back ({ beat, (wheel - 8192) / 8192.0 * 48.0, pressure / 127.0, slide / 127.0, pan / 127.0 });
         rig.block (beat, { { 0, bend (2, wheel) },
-                           { 0, juce::MidiMessage::channelPressureChange (2, (i * 3) % 128) },
-                           { 0, juce::MidiMessage::controllerEvent (2, 74, 64 + i % 40) } });
+                           { 0, juce::MidiMessage::channelPressureChange (2, pressure) },
+                           { 0, juce::MidiMessage::controllerEvent (2, 74, slide) },
+                           { 0, juce::MidiMessage::controllerEvent (2, 10, pan) } });
     }
     rig.block (4.0, { { 0, off (2, 62) } });
     const auto notes = rig.takeNotes();
@@ -113,21 +127,23 @@ TEST (Recording, PlayedExpressionSurvivesSimplificationWithinTolerance)
     const auto& n = notes[0];
     EXPECT_TRUE (n.prEd);
     EXPECT_TRUE (n.slEd);
+    EXPECT_TRUE (n.paEd);
     ASSERT_GE (n.PP.size(), 3u);
     EXPECT_LT (n.PP.size(), 200u) << "thinned and simplified";
-    // Every played bend (at its note fraction t) lies within the pitch tolerance of the kept
-    // polyline: thinning kept every point here, as each moved by more than 0.01 semitone.
-    for (const auto& [beat, semis] : played)
+    // The simplification keeps every point within 0.01 (pitch) or 0.012 (the others) of the
+    // kept polyline, measured across it over the note's 0..1 time; read straight down, that
+    // grows with the slope: the steepest here is 2 * 2 * 4 = 16 semitones per note length
+    // (pitch) and 50/127 * 0.8 * 4 = 1.6, 40/127 * 4 = 1.3 and 40/127 * 1.2 * 4 = 1.5 per
+    // note length. One step of the wheel or of a controller is added for the rounding.
+    const double pitchBound = 0.01 * std::sqrt (1.0 + 16.0 * 16.0) + 48.0 / 8192.0;
+    const auto bound = [] (double slope) { return 0.012 * std::sqrt (1.0 + slope * slope) + 1.0 / 127.0; };
+    for (const auto& p : played)
     {
-        const double t = beat / n.len;
-        std::size_t k = 1;
-        while (k + 1 < n.PP.size() && n.PP[k].t < t)
-            ++k;
-        const auto& a = n.PP[k - 1];
-        const auto& b = n.PP[k];
-        const double dx = b.t - a.t, dy = b.value - a.value;
-        const double d = std::abs (dy * (t - a.t) - dx * (semis - a.value)) / std::hypot (dx, dy);
-        EXPECT_LE (d, 0.01 + 1e-9) << "at beat " << beat;
+        SCOPED_TRACE (testing::Message() << "at beat " << p.beat);
+        EXPECT_NEAR (n.pitchOffsetAt (p.beat), p.semitones, pitchBound);
+        EXPECT_NEAR (n.pressureAt (p.beat), p.pressure, bound (1.6));
+        EXPECT_NEAR (n.slideAt (p.beat), p.slide, bound (1.3));
+        EXPECT_NEAR (n.panAt (p.beat), p.pan, bound (1.5));
     }
 }
 
@@ -285,4 +301,82 @@ TEST (Recording, HeldNotesArePublishedToTheLiveViewAndLeaveIt)
     rig.processor->recordingState.armed.store (false);
     blocks ({});
     EXPECT_TRUE (activeNotes().empty()) << "disarming clears the view";
+}
+
+// Fifteen voices whose four lists are full, released in one block, all arrive, each with its
+// own last values.
+TEST (Recording, AChordOfFullListsReleasedInOneBlockArrivesWhole)
+{
+    ProcessorRig rig (480);
+    vt::test::FullChordRecording chord (rig);
+    chord.start();
+    for (int i = 1; i <= chord.expressionBlocks; ++i)
+        chord.express (i);
+    int full = 0;
+    for (const auto& v : rig.processor->recordingState.voices)
+        if (v.active && v.pitch.size() == 2048 && v.pressure.size() == 2048 && v.slide.size() == 2048 && v.pan.size() == 2048)
+            ++full;
+    ASSERT_EQ (full, chord.voices) << "every list is full before the release";
+    chord.release();
+
+    auto notes = std::vector<NoteData>();
+    NoteData n;
+    while (rig.processor->popRecordedNote (n))
+        notes.push_back (n);
+    ASSERT_EQ (notes.size(), (size_t) chord.voices);
+    EXPECT_EQ (rig.processor->recordedTakes.droppedTakes(), 0u);
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.nn < b.nn; });
+    for (int ch = 1; ch <= chord.voices; ++ch)
+    {
+        SCOPED_TRACE (testing::Message() << "channel " << ch);
+        const auto& note = notes[(size_t) ch - 1];
+        const auto& last = chord.last[(size_t) ch];
+        EXPECT_EQ (note.nn, 40 + ch);
+        EXPECT_DOUBLE_EQ (note.start, 0.0);
+        EXPECT_NEAR (note.len, (chord.expressionBlocks + 1) * 0.02, 1e-9);
+        ASSERT_FALSE (note.PP.empty());
+        ASSERT_FALSE (note.PressP.empty());
+        ASSERT_FALSE (note.SlideP.empty());
+        ASSERT_FALSE (note.PanP.empty());
+        EXPECT_NEAR (note.PP.back().value, last.semitones, 1e-9);
+        EXPECT_NEAR (note.PressP.back().value, last.pressure, 1e-9);
+        EXPECT_NEAR (note.SlideP.back().value, last.slide, 1e-9);
+        EXPECT_NEAR (note.PanP.back().value, last.pan, 1e-9);
+    }
+}
+
+// An editor that stops reading: 255 finished notes wait, the rest are dropped, counted and
+// logged; once read, new notes arrive again.
+TEST (Recording, AReaderThatStopsGetsTheFirst255NotesAndTheDropsAreCounted)
+{
+    juce::TemporaryFile root;
+    root.getFile().createDirectory();
+    const vt::platform::ScopedFolderOverride folders (root.getFile());
+    vt::platform::desktopFolder().createDirectory();
+    auto& log = MidiDebugLog::instance();
+    log.open();
+
+    RecordingRig rig (false);
+    for (int i = 0; i < 300; ++i)
+        rig.block (i * 0.02, { { 0, on (1, i % 128) }, { 240, off (1, i % 128) } });
+    auto& takes = rig.processor->recordedTakes;
+    EXPECT_EQ (takes.waiting(), 255);
+    EXPECT_EQ (takes.droppedTakes(), 45u);
+    // What the editor shows once, at its next drain.
+    EXPECT_EQ (vt::editor::takeRecordingDropWarning (*rig.processor), "45 recorded notes were lost");
+    EXPECT_EQ (vt::editor::takeRecordingDropWarning (*rig.processor), juce::String());
+    const auto notes = rig.takeNotes();
+    ASSERT_EQ (notes.size(), 255u);
+    for (size_t i = 0; i < notes.size(); ++i)
+        ASSERT_NEAR (notes[i].start, (double) i * 0.02, 1e-9) << "the first 255, in order";
+
+    rig.block (6.0, { { 0, on (1, 70) }, { 240, off (1, 70) } });
+    EXPECT_EQ (rig.takeNotes().size(), 1u);
+    EXPECT_EQ (takes.droppedTakes(), 45u);
+
+    log.stop();
+    const auto text = MidiDebugLog::logFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("TAKE_DROPPED: note=" + juce::String (255 % 128) + " start=5.1000 waiting=255 dropped=1\r\n"))
+        << text.substring (0, 400);
+    EXPECT_TRUE (text.contains ("dropped=45\r\n"));
 }

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -117,4 +120,105 @@ TEST (StateDocumentBounds, TheParserRefusesTextBeyondItsBounds)
         many += "<b c=\"1\"/>";
     many += "</a>";
     EXPECT_NE (vt::xml::parse (many), nullptr);
+}
+
+namespace
+{
+/** Peak resident memory of this process since the last resetPeakResident, in kB. */
+long peakResidentSinceResetKb()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    return status.fromFirstOccurrenceOf ("VmHWM:", false, false).trim().getLargeIntValue();
+}
+
+long residentKb()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    return status.fromFirstOccurrenceOf ("VmRSS:", false, false).trim().getLargeIntValue();
+}
+
+/** Sets the peak back to what is resident now (Linux keeps it in /proc/self/clear_refs). */
+bool resetPeakResident()
+{
+    std::ofstream clear ("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+std::string repeated (const std::string& head, const char* element, std::size_t count, const std::string& tail)
+{
+    const std::string e (element);
+    std::string text;
+    text.reserve (head.size() + e.size() * count + tail.size());
+    text += head;
+    for (std::size_t i = 0; i < count; ++i)
+        text += e;
+    text += tail;
+    return text;
+}
+} // namespace
+
+TEST (StateDocumentBounds, HostileDocumentsOfTinyElementsAreRefusedWithinBoundedMemory)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "six million empty LFO segments in one note (36 MB)",
+          repeated ("<Veltrancio><Notes><N id=\"1\" nn=\"60\" start=\"0\" len=\"1\">", "<LFO/>", 6000000, "</N></Notes></Veltrancio>") },
+        { "sixteen million empty pitch points (80 MB)",
+          repeated ("<Veltrancio><Notes><N id=\"1\" nn=\"60\" start=\"0\" len=\"1\">", "<PP/>", 16000000, "</N></Notes></Veltrancio>") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VeltrancioAudioProcessor p;
+        p.sketchStore.addNote (64, 0.0, 1.0);
+        const auto before = vt::test::saveState (p);
+        const auto block = vt::test::stateBlockAs<juce::MemoryBlock> (c.text);
+
+        ASSERT_TRUE (resetPeakResident());
+        const auto resident = residentKb();
+        EXPECT_FALSE (load (p, block));
+        EXPECT_LT (peakResidentSinceResetKb() - resident, 512L * 1024) << "peak growth in kB";
+        EXPECT_TRUE (vt::test::saveState (p) == before) << "the instance keeps its sketch";
+    }
+}
+
+TEST (StateDocumentBounds, RunningOutOfMemoryWhileLoadingRefusesTheDocument)
+{
+    // A document that loads with memory to spare, read where little is left: the load fails
+    // with the allocation, and the caller hears a refusal instead of an exception.
+    VeltrancioAudioProcessor saved;
+    CCLane lane;
+    lane.id = 3;
+    lane.CCP = longCurve (200000, true);
+    saved.sketchStore.setLanes ({ lane });
+    const auto block = vt::test::saveState (saved);
+    VeltrancioAudioProcessor p;
+
+    EXPECT_EXIT (
+        {
+            const auto status = juce::File ("/proc/self/status").loadFileAsString();
+            const auto virtualKb = status.fromFirstOccurrenceOf ("VmSize:", false, false).trim().getLargeIntValue();
+            rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = (rlim_t) (virtualKb + 8 * 1024) * 1024;
+            setrlimit (RLIMIT_AS, &limit);
+            bool loaded = true;
+            try
+            {
+                loaded = load (p, block);
+            }
+            catch (...)
+            {
+                std::fputs ("threw", stderr);
+                std::_Exit (2);
+            }
+            std::fputs (loaded ? "loaded" : "refused", stderr);
+            std::_Exit (loaded ? 1 : 0);
+        },
+        testing::ExitedWithCode (0), "refused");
 }

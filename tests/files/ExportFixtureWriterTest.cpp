@@ -48,5 +48,38 @@ TEST (ExportFixtures, WriteForIndependentReaders)
     ASSERT_TRUE (renderSketchToWav (folder.getChildFile ("render.wav"),
                                     [&synth] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { synth.renderNextBlock (b, m); },
                                     notes, settings));
+
+    // At 90 BPM a beat is 29,400 frames: a note from beat 0.5 to 1.5 sounds from 14,700 to
+    // 44,100 and one from beat 2 to 2.25 from 58,800 to 66,150. The instrument is a gate: 0.5
+    // while any note is held, so the file shows each note's own samples.
+    RenderSettings gateSettings;
+    gateSettings.tempoBpm = 90.0;
+    gateSettings.endBeat = 4.0;
+    gateSettings.tailSeconds = 0.0;
+    int held = 0;
+    const auto gate = [&held] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) {
+        auto next = m.cbegin();
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            for (; next != m.cend() && (*next).samplePosition <= i; ++next)
+            {
+                const auto message = (*next).getMessage();
+                held += message.isNoteOn() ? 1 : message.isNoteOff() ? -1 : 0;
+            }
+            for (int c = 0; c < b.getNumChannels(); ++c)
+                b.setSample (c, i, held > 0 ? 0.5f : 0.0f);
+        }
+    };
+    NoteData first;
+    first.id = 1;
+    first.nn = 60;
+    first.start = 0.5;
+    first.len = 1.0;
+    NoteData second = first;
+    second.id = 2;
+    second.nn = 62;
+    second.start = 2.0;
+    second.len = 0.25;
+    ASSERT_TRUE (renderSketchToWav (folder.getChildFile ("gate90.wav"), gate, { first, second }, gateSettings));
 }
 } // namespace

@@ -187,4 +187,29 @@ TEST_F (ImportFixture, FilesWithoutNotesSayWhichFileAndChangeNothing)
     commands.importMidiFile (folder.getChildFile ("missing.mid"));
     EXPECT_EQ (ui.alerts.size(), 2u);
 }
+
+TEST_F (ImportFixture, NotesWithValuesThatAreNotNumbersAreSkippedAndCounted)
+{
+    // 1e999 reads as infinity: those notes are left out, the rest of the file comes in,
+    // and the message says how many were skipped.
+    const auto file = folder.getChildFile ("partly.mpe");
+    file.replaceWithText (R"({"notes":[{"noteNumber":60,"startBeat":0},{"noteNumber":62,"startBeat":1e999},)"
+                          R"({"noteNumber":1e999,"startBeat":2},{"noteNumber":64,"startBeat":3}]})");
+    commands.importMidiFile (file);
+    const auto notes = processor.sketchStore.getNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].nn + notes[1].nn, 60 + 64);
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (ui.alerts[0].title, "Import");
+    EXPECT_EQ (ui.alerts[0].message, "2 notes read from partly.mpe. 2 notes were skipped: a value was not a number.");
+
+    // A file with nothing but such notes still says so beside "No notes found".
+    const auto broken = folder.getChildFile ("broken.mpe");
+    broken.replaceWithText (R"({"notes":[{"noteNumber":60,"startBeat":1e999}]})");
+    ui.alerts.clear();
+    commands.mergeMidiFile (broken);
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (ui.alerts[0].message, "No notes found in: broken.mpe\n1 note was skipped: a value was not a number.");
+    EXPECT_EQ (processor.sketchStore.getNumNotes(), 2u);
+}
 } // namespace

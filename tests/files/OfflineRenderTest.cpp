@@ -288,3 +288,55 @@ TEST_F (RenderCommandsFixture, HostedInstrumentGoneAtStartIsAFailure)
     expectLive();
 }
 } // namespace
+
+// Notes sound on their own frames at any tempo: an instrument that is a gate (0.5 while a note
+// is held) shows where each note starts and ends in the written file.
+TEST_F (RenderFixture, NotesSoundAtTheirTimesAtEveryTempo)
+{
+    for (const double bpm : { 120.0, 90.0, 137.0 })
+    {
+        SCOPED_TRACE (testing::Message() << bpm << " BPM");
+        RenderSettings s;
+        s.tempoBpm = bpm;
+        s.endBeat = 8.0;
+        s.tailSeconds = 0.0;
+        int held = 0;
+        const auto gate = [&held] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) {
+            auto next = m.cbegin();
+            for (int i = 0; i < b.getNumSamples(); ++i)
+            {
+                for (; next != m.cend() && (*next).samplePosition <= i; ++next)
+                {
+                    const auto message = (*next).getMessage();
+                    held += message.isNoteOn() ? 1 : message.isNoteOff() ? -1 : 0;
+                }
+                for (int c = 0; c < b.getNumChannels(); ++c)
+                    b.setSample (c, i, held > 0 ? 0.5f : 0.0f);
+            }
+        };
+        std::vector<NoteData> notes { note (60, 0.5, 1.0), note (62, 3.0, 0.25), note (64, 5.5, 2.0) };
+        for (size_t k = 0; k < notes.size(); ++k)
+            notes[k].id = (int) k + 1;
+        const auto out = getAudioExportFolder().getChildFile ("gate.wav");
+        ASSERT_TRUE (renderSketchToWav (out, gate, notes, s));
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> all (2, (int) reader->lengthInSamples);
+        reader->read (&all, 0, all.getNumSamples(), 0, true, true);
+        std::vector<std::pair<int, int>> sounding; // [first, end) frames of each run of sound
+        for (int i = 0; i < all.getNumSamples(); ++i)
+            if (all.getSample (0, i) > 0.25f && (sounding.empty() || sounding.back().second != i))
+                sounding.push_back ({ i, i + 1 });
+            else if (all.getSample (0, i) > 0.25f)
+                sounding.back().second = i + 1;
+        ASSERT_EQ (sounding.size(), notes.size());
+        const double framesPerBeat = 44100.0 * 60.0 / bpm;
+        for (size_t k = 0; k < notes.size(); ++k)
+        {
+            EXPECT_NEAR (sounding[k].first, notes[k].start * framesPerBeat, 1.0) << "onset of note " << k;
+            EXPECT_NEAR (sounding[k].second, notes[k].getEnd() * framesPerBeat, 1.0) << "end of note " << k;
+        }
+    }
+}

@@ -108,6 +108,26 @@ def check_render(folder):
     check(peak > 0.01, "render: not silent (peak %f)" % peak)
 
 
+def check_gate_render(folder):
+    """Notes sound on their own frames: at 90 BPM from 14,700 to 44,100 and 58,800 to 66,150."""
+    path = os.path.join(folder, "gate90.wav")
+    def peak(start, frames):
+        args = ["sox", path, "-n", "trim", "%ds" % start, "%ds" % frames, "stat"]
+        stats = subprocess.run(args, capture_output=True, text=True).stderr
+        return float(next(l.split(":")[1] for l in stats.splitlines() if l.startswith("Maximum amplitude")))
+    # A note-on may fall one frame early (the beat of a block's start is rounded); a note-off
+    # falls on its frame.
+    spans = [(0, 14699, False), (14701, 29399, True), (44100, 14699, False),
+             (58801, 7349, True), (66150, 117600 - 66150, False)]
+    for start, frames, sounding in spans:
+        level = peak(start, frames)
+        check((level > 0.49) if sounding else (level == 0.0),
+              "gate render: frames %d..%d %s (peak %f)" % (start, start + frames, "sound" if sounding else "silent", level))
+    # Sounding through their last frame: the frame before each end is not silent.
+    for end in (44100, 66150):
+        check(peak(end - 1, 1) > 0.49, "gate render: frame %d still sounds" % (end - 1))
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
         env = dict(os.environ, VT_EXPORT_FIXTURE_DIR=folder)
@@ -117,6 +137,7 @@ def main():
         check_mpe(folder)
         check_midicsv(folder)
         check_render(folder)
+        check_gate_render(folder)
     for f in failures:
         print("FAILED:", f)
     print("%d passed, %d failed" % (1 if not failures else 0, 1 if failures else 0))

@@ -69,8 +69,9 @@ TEST (MpeOutputEngine, NoteSetUpPrecedesItsNoteOn)
         EXPECT_TRUE (render (engine, notes, b, b + 1.0).empty()) << "block " << b;
     const auto end = render (engine, notes, 4.0, 5.0);
     EXPECT_EQ (onChannel (end, 2), (std::vector<Ev> { ev (0, { 0xD1, 0 }), ev (0, { 0x81, 60, 64 }) }));
-    EXPECT_TRUE (onChannel (end, 3).empty()) << "the second note ends at 4.195, released in the next block";
-    EXPECT_EQ (engine.getActiveVoices(), 1);
+    EXPECT_EQ (onChannel (end, 3), (std::vector<Ev> { ev (100, { 0xD2, 0 }), ev (100, { 0x82, 64, 64 }) }))
+        << "the second note ends at 4.195: on its own sample";
+    EXPECT_EQ (engine.getActiveVoices(), 0);
 }
 
 TEST (MpeOutputEngine, BendRoundsTiesToEvenWhileNoteOnExpressionTruncates)
@@ -214,9 +215,11 @@ TEST (MpeOutputEngine, ChopPiecesAreFollowedByTheirOwnKeys)
     auto p2 = makeNote (-101, 72, 0.0, 2.0);
     p2.playKey = vt::chop::pieceKey (100, vt::chop::headSlot);
     const std::vector<NoteData> notes { p1, p2 };
-    EXPECT_EQ (filter (render (engine, notes, 0.0, 1.0), isNoteOn).size(), 2u);
-    const auto next = render (engine, notes, 1.0, 2.0);
-    EXPECT_EQ (filter (next, isNoteOff), (std::vector<Ev> { ev (0, { 0x81, 60, 64 }) }));
+    const auto first = render (engine, notes, 0.0, 1.0);
+    EXPECT_EQ (filter (first, isNoteOn).size(), 2u);
+    EXPECT_EQ (filter (first, isNoteOff), (std::vector<Ev> { ev (256, { 0x81, 60, 64 }) })) << "the first piece ends at 0.5";
+    EXPECT_TRUE (filter (render (engine, notes, 1.0, 2.0), isNoteOff).empty()) << "the other piece sounds on";
+    EXPECT_EQ (filter (render (engine, notes, 2.0, 3.0), isNoteOff), (std::vector<Ev> { ev (0, { 0x82, 72, 64 }) }));
 }
 
 TEST (MpeOutputEngine, PerVoiceModulationAndVelocity)

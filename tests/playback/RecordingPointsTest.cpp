@@ -113,7 +113,8 @@ TEST (RecordedTakeRing, TakesArriveWholeAndInOrder)
     RecordedNoteSpec spec;
     spec.length = 2.0;
     NoteData out;
-    for (int round = 0; round < 100; ++round) // 200,000 points through a 65,536-point ring
+    static_assert (200 * 2000 > RecordedTakeRing::pointCapacity, "the point ring wraps");
+    for (int round = 0; round < 200; ++round)
     {
         spec.note = round % 128;
         ASSERT_TRUE (ring->pushVoice (spec, pitch, {}, {}, {}));
@@ -128,7 +129,7 @@ TEST (RecordedTakeRing, TakesArriveWholeAndInOrder)
     }
     EXPECT_FALSE (ring->pop (out));
 
-    PointList huge (40000, { 0.0, 1.0 });
+    PointList huge (RecordedTakeRing::pointCapacity / 2 + 1, { 0.0, 1.0 });
     EXPECT_TRUE (ring->pushVoice (spec, huge, {}, {}, {}));
     EXPECT_FALSE (ring->pushVoice (spec, huge, {}, {}, {})) << "no room for its points";
     for (int i = 0; i < RecordedTakeRing::headerCapacity - 2; ++i)

@@ -71,21 +71,25 @@ TEST (TriggerScheduling, LoopBackPassesFollowTheWorkedExample)
     ASSERT_EQ (first.size(), 2u); // the notes at cue beats 3.5 and 4.0 sound in [100, 100.5)
     EXPECT_DOUBLE_EQ (first[0].start, 100.0);
     EXPECT_DOUBLE_EQ (first[0].origin, 99.5) << "its curves continue from their 0.5-beat point";
-    EXPECT_DOUBLE_EQ (first[0].off, 104.0);
+    EXPECT_DOUBLE_EQ (first[0].off, 100.5) << "released at its own end, inside the window ending at 104";
 
     const auto second = schedule (notes, v, 104.0, 0.5);
     ASSERT_EQ (second.size(), 1u);
     EXPECT_DOUBLE_EQ (second[0].start, 104.0) << "cue beat 5 at the start of the second pass";
     EXPECT_EQ (second[0].pass, 1);
-    EXPECT_DOUBLE_EQ (second[0].off, 107.0);
+    EXPECT_DOUBLE_EQ (second[0].off, 105.0);
 
     const auto third = schedule (notes, v, 107.0, 0.25);
     ASSERT_EQ (third.size(), 1u);
     EXPECT_DOUBLE_EQ (third[0].start, 107.0);
     EXPECT_EQ (third[0].pass, 2);
-    EXPECT_DOUBLE_EQ (third[0].off, 110.0);
+    EXPECT_DOUBLE_EQ (third[0].off, 108.0);
 
     EXPECT_TRUE (schedule (notes, v, 104.0, 0.5, false).empty()) << "no repeats without loop while held";
+
+    const auto cut = schedule ({ note (4, 7.5, 2.0) }, v, 103.5, 0.5);
+    ASSERT_EQ (cut.size(), 1u);
+    EXPECT_DOUBLE_EQ (cut[0].off, 104.0) << "a note that outlasts the window is released at its end";
 }
 
 // A long block over a short loop schedules at most five passes per note.

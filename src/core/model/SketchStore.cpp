@@ -29,6 +29,12 @@ int SketchStore::assignNewIdLocked (NoteData& note) noexcept
     return note.id;
 }
 
+void SketchStore::setSnapshotPreparer (std::function<void (PlaybackSnapshot&)> preparer)
+{
+    const std::lock_guard lock (mutex);
+    snapshotPreparer = std::move (preparer);
+}
+
 void SketchStore::markChangedLocked()
 {
     // Build the audio side's copy here, off the audio thread; reuse a retired
@@ -46,6 +52,10 @@ void SketchStore::markChangedLocked()
     getChopPieceTemplates (snap->notes, previous.notes, previous.chopPieces, previous.chopPieceOffsets,
                            snap->chopPieces, snap->chopPieceOffsets);
     snap->changeCount = changeCounter.load() + 1;
+    snap->copyStorage.clear();
+    snap->copyStorageGeneration = 0;
+    if (snapshotPreparer)
+        snapshotPreparer (*snap);
     notesOut.publish (std::move (snap));
 
     // Publish first, then raise the flag: whoever sees the flag sees this copy.

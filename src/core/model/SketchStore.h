@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,12 @@ struct PlaybackSnapshot
     std::vector<NoteData> chopPieces;
     /** Where each note's entries in `chopPieces` start (plus the end); empty without chops. */
     std::vector<std::uint32_t> chopPieceOffsets;
+    /** Storage for copies of these notes, prepared off the audio thread when they need more
+        room than was prepared before (see SketchStore::setSnapshotPreparer); the audio side
+        exchanges it for its own, so the old storage is freed here, off the audio thread. */
+    mutable std::vector<std::vector<NoteData>> copyStorage;
+    /** Which preparation `copyStorage` comes from (0: none). */
+    std::int64_t copyStorageGeneration = 0;
 };
 
 /** Immutable copy of the lanes for the audio side, with the live
@@ -177,6 +184,10 @@ public:
     int getNextLaneId() const;
 
     // ---- Audio side ----
+
+    /** Called with every playback copy before it is published, under the store's lock (on the
+        thread that edits); it may fill the copy's `copyStorage`. */
+    void setSnapshotPreparer (std::function<void (PlaybackSnapshot&)> preparer);
 
     /** Audio thread, once per block. When the notes changed since the last
         call, points `snapshot` at the newest published PlaybackSnapshot,
@@ -378,6 +389,7 @@ private:
     /** Marks a note change: publishes the playback copy, sets `changed`,
         increments `changeCounter`. */
     void markChangedLocked();
+    std::function<void (PlaybackSnapshot&)> snapshotPreparer;
     /** Publishes the lanes to the audio side after a lane change. Last-sent
         values carry over by lane id (and occurrence); new lanes start at -1. */
     void lanesChangedLocked();

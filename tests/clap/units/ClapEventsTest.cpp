@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace vt::test;
@@ -54,12 +55,13 @@ TEST (ClapEvents, HostEventsBecomeMidiAtTheirOffsets)
     midiOtherPort.port_index = 1;
 
     const std::vector<Case> cases {
-        { "note on", raw (noteEvent (CLAP_EVENT_NOTE_ON, 12, 3, 64, 1.0)), true, { { 12, { 0x93, 64, 127 } } } },
-        { "note on, velocity 0 stays a note on", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 0.0)), true, { { 0, { 0x90, 60, 1 } } } },
-        { "note on, velocity above 1 clamps", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 7.0)), true, { { 0, { 0x90, 60, 127 } } } },
-        { "note on, NaN velocity", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, std::nan (""))), true, { { 0, { 0x90, 60, 1 } } } },
+        // A host note plays on a member channel of its own (the first is MIDI channel 2).
+        { "note on", raw (noteEvent (CLAP_EVENT_NOTE_ON, 12, 3, 64, 1.0)), true, { { 12, { 0x91, 64, 127 } } } },
+        { "note on, velocity 0 stays a note on", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 0.0)), true, { { 0, { 0x91, 60, 1 } } } },
+        { "note on, velocity above 1 clamps", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 7.0)), true, { { 0, { 0x91, 60, 127 } } } },
+        { "note on, NaN velocity", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, std::nan (""))), true, { { 0, { 0x91, 60, 1 } } } },
         { "note off", raw (noteEvent (CLAP_EVENT_NOTE_OFF, 40, 15, 0, 0.5)), true, { { 40, { 0x8F, 0, 64 } } } },
-        { "offset past the block clamps to its last sample", raw (noteEvent (CLAP_EVENT_NOTE_ON, 5000, 0, 60, 1.0)), true, { { 63, { 0x90, 60, 127 } } } },
+        { "offset past the block clamps to its last sample", raw (noteEvent (CLAP_EVENT_NOTE_ON, 5000, 0, 60, 1.0)), true, { { 63, { 0x91, 60, 127 } } } },
         { "wildcard key on note on", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, -1, 1.0)), false, {} },
         { "key out of range", raw (noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 128, 1.0)), false, {} },
         { "channel out of range", raw (noteEvent (CLAP_EVENT_NOTE_OFF, 0, 16, 60, 1.0)), false, {} },
@@ -146,7 +148,7 @@ TEST (ClapEvents, NoteOffsAndChokesEndOnlyTheHeldNotesTheyMatch)
 
     auto off = noteEvent (CLAP_EVENT_NOTE_OFF, 0, -1, 60, 0.5); // key 60 anywhere
     ASSERT_TRUE (input.add (off.header, midi, 7));
-    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 7, { 0x80, 60, 64 } }, { 7, { 0x85, 60, 64 } } }));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 7, { 0x81, 60, 64 } }, { 7, { 0x83, 60, 64 } } }));
 
     midi.clear();
     ASSERT_TRUE (input.add (off.header, midi, 8));
@@ -156,7 +158,7 @@ TEST (ClapEvents, NoteOffsAndChokesEndOnlyTheHeldNotesTheyMatch)
     auto choke = noteEvent (CLAP_EVENT_NOTE_CHOKE, 0, 0, -1, 0.0);
     choke.note_id = 2;
     ASSERT_TRUE (input.add (choke.header, midi, 3));
-    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 3, { 0x80, 62, 0 } } }));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 3, { 0x82, 62, 0 } } }));
 
     midi.clear();
     ASSERT_TRUE (on (9, 70, -1));
@@ -167,4 +169,99 @@ TEST (ClapEvents, NoteOffsAndChokesEndOnlyTheHeldNotesTheyMatch)
 
     auto bad = noteEvent (CLAP_EVENT_NOTE_OFF, 0, -2, 60, 0.0);
     EXPECT_FALSE (input.add (bad.header, midi, 0)) << "-1 is the only wildcard";
+}
+
+namespace
+{
+clap_event_note_expression_t expressionEvent (clap_note_expression id, int16_t channel, int16_t key, int32_t noteId, double value)
+{
+    clap_event_note_expression_t ev {};
+    ev.header = { sizeof (ev), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_EXPRESSION, 0 };
+    ev.expression_id = id;
+    ev.note_id = noteId;
+    ev.port_index = 0;
+    ev.channel = channel;
+    ev.key = key;
+    ev.value = value;
+    return ev;
+}
+} // namespace
+
+TEST (ClapEvents, HostNotesOnOneChannelPlayOnMemberChannelsOfTheirOwn)
+{
+    vt::clap::NoteInput input;
+    juce::MidiBuffer midi;
+    const auto on = [&] (int16_t ch, int16_t key, int32_t id) {
+        auto ev = noteEvent (CLAP_EVENT_NOTE_ON, 0, ch, key, 1.0);
+        ev.note_id = id;
+        return input.add (ev.header, midi, 0);
+    };
+    const auto express = [&] (clap_note_expression id, int16_t ch, int16_t key, int32_t noteId, double value) {
+        return input.add (expressionEvent (id, ch, key, noteId, value).header, midi, 5);
+    };
+    ASSERT_TRUE (on (0, 69, 10));
+    ASSERT_TRUE (on (0, 72, 11));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 0, { 0x91, 69, 127 } }, { 0, { 0x92, 72, 127 } } }));
+
+    // Expressions by note id, and by channel and key, reach only the note they name.
+    struct Case
+    {
+        const char* what;
+        clap_note_expression id;
+        int16_t channel, key;
+        int32_t noteId;
+        double value;
+        std::vector<Expected> midi;
+    };
+    const std::vector<Case> cases {
+        { "tuning +2 by id: 8192 + 2/48 of 8192", CLAP_NOTE_EXPRESSION_TUNING, -1, -1, 10, 2.0, { { 5, { 0xE1, 0x55, 0x42 } } } },
+        { "tuning -7 by key", CLAP_NOTE_EXPRESSION_TUNING, 0, 72, -1, -7.0, { { 5, { 0xE2, 0x55, 0x36 } } } },
+        { "pressure by id", CLAP_NOTE_EXPRESSION_PRESSURE, -1, -1, 11, 1.0, { { 5, { 0xD2, 127 } } } },
+        { "brightness by key anywhere", CLAP_NOTE_EXPRESSION_BRIGHTNESS, -1, 69, -1, 0.0, { { 5, { 0xB1, 74, 0 } } } },
+        { "pan for every note of channel 0", CLAP_NOTE_EXPRESSION_PAN, 0, -1, -1, 1.0, { { 5, { 0xB1, 10, 127 } }, { 5, { 0xB2, 10, 127 } } } },
+        { "an id nothing holds", CLAP_NOTE_EXPRESSION_PRESSURE, -1, -1, 99, 1.0, {} },
+        { "a key nothing holds", CLAP_NOTE_EXPRESSION_TUNING, 0, 50, -1, 1.0, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        midi.clear();
+        EXPECT_TRUE (express (c.id, c.channel, c.key, c.noteId, c.value));
+        EXPECT_EQ (contents (midi), c.midi);
+    }
+    midi.clear();
+    EXPECT_FALSE (express (CLAP_NOTE_EXPRESSION_VIBRATO, -1, -1, 10, 0.5)) << "no direct MIDI form";
+    EXPECT_TRUE (contents (midi).empty());
+
+    // The note on channel 2 ends by its key; the next twelve notes take channels 4..15, and the
+    // one after them starts on channel 2 again, brought back to rest before its note-on.
+    midi.clear();
+    ASSERT_TRUE (input.add (noteEvent (CLAP_EVENT_NOTE_OFF, 0, 0, 69, 0.5).header, midi, 9));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 9, { 0x81, 69, 64 } } }));
+    for (int16_t key = 40; key < 52; ++key)
+        ASSERT_TRUE (on (0, key, -1));
+    midi.clear();
+    ASSERT_TRUE (on (0, 60, -1));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 0, { 0xE1, 0x00, 0x40 } }, { 0, { 0xB1, 74, 64 } },
+                                                         { 0, { 0xB1, 10, 64 } }, { 0, { 0x91, 60, 127 } } }));
+
+    // Fifteen notes on fourteen channels: the note held longest (72 on channel 3) makes room.
+    midi.clear();
+    ASSERT_TRUE (on (0, 61, -1));
+    EXPECT_EQ (contents (midi), (std::vector<Expected> { { 0, { 0x82, 72, 0 } }, { 0, { 0xE2, 0x00, 0x40 } },
+                                                         { 0, { 0xD2, 0 } }, { 0, { 0xB2, 10, 64 } }, { 0, { 0x92, 61, 127 } } }));
+
+    // The wildcard note-off ends every held note, each on its own channel.
+    midi.clear();
+    ASSERT_TRUE (input.add (noteEvent (CLAP_EVENT_NOTE_OFF, 0, -1, -1, 0.0).header, midi, 1));
+    const auto offs = contents (midi);
+    ASSERT_EQ (offs.size(), 14u);
+    std::vector<bool> channels (16, false);
+    for (const auto& e : offs)
+    {
+        EXPECT_EQ (e.bytes[0] & 0xF0, 0x80);
+        channels[(size_t) (e.bytes[0] & 0x0F)] = true;
+    }
+    EXPECT_EQ (std::count (channels.begin(), channels.end(), true), 14) << "channels 2..15, one each";
+    EXPECT_FALSE (channels[0]);
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace vt::test;
 
@@ -21,29 +22,46 @@ TEST (ClapMessageLoop, FallbackPacesItsCallbackRequests)
     ASSERT_FALSE (loop.usesHostFds());
     ASSERT_FALSE (loop.usesHostTimer());
 
+    using Clock = std::chrono::steady_clock;
+    const auto periodMs = vt::clap::MessageLoopDriver::fallbackPeriodMs;
     loop.setEditorOpen (true);
-    const auto start = std::chrono::steady_clock::now();
-    const auto period = std::chrono::milliseconds (500);
+
+    // A host that runs every requested callback at once, as fast as it can: the requests keep
+    // coming (the editor is kept alive) but no faster than the pace, however eager the host.
     int callbacks = 0;
-    while (std::chrono::steady_clock::now() - start < period)
+    int seen = host.callbackRequests.load();
+    std::vector<Clock::time_point> requestTimes;
+    const auto deadline = Clock::now() + std::chrono::seconds (10);
+    while (requestTimes.size() < 6 && Clock::now() < deadline)
     {
-        // A host that runs every requested callback at once, as fast as it can.
         if (host.callbackPending.exchange (false))
         {
             loop.onMainThread();
             ++callbacks;
         }
+        if (const int r = host.callbackRequests.load(); r != seen)
+        {
+            seen = r;
+            requestTimes.push_back (Clock::now());
+        }
         std::this_thread::yield();
     }
-    const int requests = host.callbackRequests.load();
-    loop.setEditorOpen (false);
-
-    const int perSecond = requests * 2;
-    EXPECT_LE (perSecond, 2 * 1000 / vt::clap::MessageLoopDriver::fallbackPeriodMs) << "the host's main thread is kept busy";
-    EXPECT_GE (perSecond, 10) << "the editor is not kept alive";
+    ASSERT_EQ (requestTimes.size(), 6u) << "the editor is not kept alive";
     EXPECT_GT (callbacks, 0);
+    EXPECT_GE (requestTimes.back() - requestTimes.front(), std::chrono::milliseconds (5 * periodMs / 2))
+        << "five requests came faster than the pace: the host's main thread is kept busy";
 
+    // Closed: the callback still pending is answered, and no new request comes.
+    loop.setEditorOpen (false);
+    if (host.callbackPending.exchange (false))
+        loop.onMainThread();
     const int afterClose = host.callbackRequests.load();
-    std::this_thread::sleep_for (std::chrono::milliseconds (4 * vt::clap::MessageLoopDriver::fallbackPeriodMs));
+    const auto quietUntil = Clock::now() + std::chrono::milliseconds (4 * periodMs);
+    while (host.callbackRequests.load() == afterClose && Clock::now() < quietUntil)
+    {
+        if (host.callbackPending.exchange (false))
+            loop.onMainThread();
+        std::this_thread::yield();
+    }
     EXPECT_EQ (host.callbackRequests.load(), afterClose) << "no requests with the editor closed";
 }

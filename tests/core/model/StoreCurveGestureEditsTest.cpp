@@ -101,6 +101,7 @@ TEST (StoreCurveGestures, LfoRegenerationWritesOnlySegmentsThatStillExist)
     const auto before = store.getChangeCounter();
     store.applyPitchLfoRegeneration (id, { r, gone });
     auto note = store.findNote (id).value();
+    ASSERT_FALSE (note.LFO.empty());
     EXPECT_DOUBLE_EQ (note.LFO[0].t0, 0.4);
     EXPECT_DOUBLE_EQ (note.LFO[0].p1, 2.5);
     EXPECT_EQ (note.LFO[0].GP.size(), 2u);
@@ -112,6 +113,7 @@ TEST (StoreCurveGestures, LfoRegenerationWritesOnlySegmentsThatStillExist)
     r.end = 1.7; // expression values stay 0..1
     store.applyExprLfoRegeneration (id, { r });
     note = store.findNote (id).value();
+    ASSERT_FALSE (note.ExprLFO.empty());
     EXPECT_DOUBLE_EQ (note.ExprLFO[0].v1, 1.0);
     EXPECT_DOUBLE_EQ (note.ExprLFO[0].t1, 0.9);
 }
@@ -127,6 +129,7 @@ TEST (StoreCurveGestures, LevelCurveSetsEveryPointAndRejectsNonFinite)
     EXPECT_DOUBLE_EQ (store.findNote (id)->PP[1].value, 3.0);
     store.setPitchCurveLevel (id, -13.6);
     const auto level = store.findNote (id).value();
+    ASSERT_EQ (level.PP.size(), 3u);
     for (const auto& p : level.PP)
         EXPECT_DOUBLE_EQ (p.value, -13.6);
     EXPECT_EQ (store.findNote (id)->nn, 62);
