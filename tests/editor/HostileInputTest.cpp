@@ -68,7 +68,7 @@ TEST (HostileReplies, AHeadThatIsNotUtf8IsABadReply)
     EXPECT_TRUE (vt::web::parseReplyHead (good.data(), good.size(), head));
     EXPECT_EQ (head.status, 200);
     EXPECT_EQ (head.contentLength, 2);
-    for (const std::string bytes : { std::string ("HTTP/1.0 200 OK\r\nX-Name: caf\xe9"), std::string ("HTTP/1.0 200 OK\r\n\xd3") })
+    for (const std::string& bytes : { std::string ("HTTP/1.0 200 OK\r\nX-Name: caf\xe9"), std::string ("HTTP/1.0 200 OK\r\n\xd3") })
     {
         vt::web::ReplyHead refused;
         EXPECT_FALSE (vt::web::parseReplyHead (bytes.data(), bytes.size(), refused));

@@ -41,7 +41,9 @@ TEST (SafeText, OnlyWellFormedUtf8BecomesAString)
         const auto text = utf8Text (c.bytes.data(), c.bytes.size());
         ASSERT_EQ (text.has_value(), c.valid);
         if (c.valid)
+        {
             EXPECT_EQ (std::string (text->toRawUTF8()), c.bytes);
+        }
     }
     // The check never reads beyond the given size: the byte after it would complete the character.
     const char cut[] = "\xc3\xa9";
