@@ -4,6 +4,7 @@
 // restores the same skin.
 #include "fuzz/FuzzSupport.h"
 #include "editor/SavedThemes.h"
+#include "core/StateXmlReader.h"
 #include "editor/SkinManager.h"
 
 using namespace vt::fuzz;
@@ -31,7 +32,15 @@ void checkThemeFile (const std::uint8_t* data, std::size_t size)
 
 void checkThemeElement (const std::uint8_t* data, std::size_t size)
 {
-    const auto xml = juce::parseXML (streamText (data, size));
+    // Read as the state reader reads a document: the root itself, or its "Theme" child.
+    const auto document = vt::xml::parse (std::string_view (reinterpret_cast<const char*> (data), size));
+    if (document == nullptr)
+        return;
+    const auto& root = document->getRoot();
+    const auto* theme = root.hasTagName ("Theme") ? &root : root.getChildByName ("Theme");
+    if (theme == nullptr)
+        return;
+    const auto xml = theme->toXmlElement();
     if (xml == nullptr)
         return;
     SkinManager skins;
