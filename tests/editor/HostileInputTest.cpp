@@ -68,6 +68,17 @@ TEST (HostileReplies, AHeadThatIsNotUtf8IsABadReply)
     EXPECT_TRUE (vt::web::parseReplyHead (good.data(), good.size(), head));
     EXPECT_EQ (head.status, 200);
     EXPECT_EQ (head.contentLength, 2);
+    // A length of more digits than a 64-bit count holds reads as too large, never as negative.
+    for (const char* lengthLine : { "99999999999999999999999", "18446744073709551617" })
+    {
+        const auto huge = std::string ("HTTP/1.0 200 OK\r\nContent-Length: ") + lengthLine;
+        vt::web::ReplyHead h;
+        ASSERT_TRUE (vt::web::parseReplyHead (huge.data(), huge.size(), h));
+        EXPECT_GT (h.contentLength, 64 * 1024);
+    }
+    const std::string padded = "HTTP/1.0 200 OK\r\nContent-Length: 000000000000000000000012";
+    ASSERT_TRUE (vt::web::parseReplyHead (padded.data(), padded.size(), head));
+    EXPECT_EQ (head.contentLength, 12);
     for (const std::string& bytes : { std::string ("HTTP/1.0 200 OK\r\nX-Name: caf\xe9"), std::string ("HTTP/1.0 200 OK\r\n\xd3") })
     {
         vt::web::ReplyHead refused;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -142,7 +143,6 @@ juce::MemoryBlock buildRequest (const HttpRequest& r, const HttpAddress& a)
     out.append (r.body.getData(), r.body.getSize());
     return out;
 }
-
 } // namespace
 
 bool parseReplyHead (const char* bytes, std::size_t size, ReplyHead& head)
@@ -163,7 +163,9 @@ bool parseReplyHead (const char* bytes, std::size_t size, ReplyHead& head)
         const auto name = lines[i].upToFirstOccurrenceOf (":", false, false).trim();
         const auto value = lines[i].fromFirstOccurrenceOf (":", false, false).trim();
         if (name.equalsIgnoreCase ("Content-Length") && value.containsOnly ("0123456789") && value.isNotEmpty())
-            head.contentLength = value.getLargeIntValue();
+            // More digits than a 64-bit count holds: too large for any reply, never negative.
+            head.contentLength = value.trimCharactersAtStart ("0").length() > 18 ? std::numeric_limits<juce::int64>::max()
+                                                                                   : value.getLargeIntValue();
         else if (name.equalsIgnoreCase ("Location"))
             head.location = value;
     }
@@ -172,7 +174,6 @@ bool parseReplyHead (const char* bytes, std::size_t size, ReplyHead& head)
 
 namespace
 {
-
 /** Reads the reply head and body from a connected socket. */
 HttpResponse readReply (int fd, const HttpRequest& r, const CancelToken& token, ReplyHead& head)
 {
