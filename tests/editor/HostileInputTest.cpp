@@ -127,6 +127,18 @@ TEST (HostileFiles, SavedThemesNestedTooDeeplyAreNotRead)
     }
     file.replaceWithText ("{\"name\":'Single',\"note\":\"'[[[\"}");
     EXPECT_EQ (SavedTheme::fromFile (file).name, "Single");
+
+    // A deep file among good ones costs only itself.
+    const auto folder = temp.get().getChildFile ("Themes");
+    folder.createDirectory();
+    folder.getChildFile ("a.vtktheme").replaceWithText ("{\"name\":\"Kept\",\"background\":\"#FF102030\"}");
+    folder.getChildFile ("b.vtktheme").replaceWithText (deepTexts ("{\"name\":\"Deep\",\"x\":")[1]);
+    getSavedThemes().clear();
+    loadSavedThemes (folder);
+    ASSERT_EQ (getSavedThemes().size(), 1u);
+    EXPECT_EQ (getSavedThemes()[0].name, "Kept");
+    EXPECT_EQ (getSavedThemes()[0].background, 0xff102030u);
+    getSavedThemes().clear();
 }
 
 TEST (HostileFiles, ASettingsFileNestedTooDeeplyIsSetAsideAndTheDefaultsUsed)
