@@ -33,19 +33,24 @@ inline juce::String streamText (const std::uint8_t* data, std::size_t size)
     return in.readEntireStreamAsString();
 }
 
-/** A folder of this process's own in the temporary folder, made on first use and emptied
+/** A folder of this process's own in the temporary folder, made on first use and deleted
     at exit, for readers that take files. */
 inline const juce::File& scratchFolder()
 {
-    static const juce::File folder = []
+    struct Folder
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("vt_fuzz_" + juce::String (juce::Time::currentTimeMillis()) + "_"
-                                    + juce::String (juce::Random::getSystemRandom().nextInt()));
-        f.createDirectory();
-        return f;
-    }();
-    return folder;
+        Folder()
+            : file (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getChildFile ("vt_fuzz_" + juce::String (juce::Time::currentTimeMillis()) + "_"
+                                       + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30))))
+        {
+            file.createDirectory();
+        }
+        ~Folder() { file.deleteRecursively(); }
+        juce::File file;
+    };
+    static const Folder folder;
+    return folder.file;
 }
 
 /** Writes the bytes to a file of that name in the scratch folder. */
