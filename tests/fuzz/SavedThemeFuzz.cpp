@@ -4,7 +4,9 @@
 // restores the same skin.
 #include "fuzz/FuzzSupport.h"
 #include "editor/SavedThemes.h"
+#include "core/StateContainer.h"
 #include "core/StateXmlReader.h"
+#include "support/StateBlock.h"
 #include "editor/SkinManager.h"
 
 using namespace vt::fuzz;
@@ -32,8 +34,10 @@ void checkThemeFile (const std::uint8_t* data, std::size_t size)
 
 void checkThemeElement (const std::uint8_t* data, std::size_t size)
 {
-    // Read as the state reader reads a document: the root itself, or its "Theme" child.
-    const auto document = vt::xml::parse (std::string_view (reinterpret_cast<const char*> (data), size));
+    // Read as the state reader reads a document, through its container: the root itself, or
+    // its "Theme" child.
+    const auto block = vt::test::stateBlock (std::string (reinterpret_cast<const char*> (data), size));
+    const auto document = vt::readStateContainer (block.data(), static_cast<int> (block.size()));
     if (document == nullptr)
         return;
     const auto& root = document->getRoot();
