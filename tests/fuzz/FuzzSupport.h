@@ -40,13 +40,18 @@ inline const juce::File& scratchFolder()
     struct Folder
     {
         Folder()
-            : file (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getChildFile ("vt_fuzz_" + juce::String (juce::Time::currentTimeMillis()) + "_"
+            : file (base().getChildFile ("vt_fuzz_" + juce::String (juce::Time::currentTimeMillis()) + "_"
                                        + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30))))
         {
             file.createDirectory();
         }
         ~Folder() { file.deleteRecursively(); }
+        // In memory where the system offers it: the readers write and replace files on every input.
+        static juce::File base()
+        {
+            const juce::File shm ("/dev/shm");
+            return shm.isDirectory() && shm.hasWriteAccess() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        }
         juce::File file;
     };
     static const Folder folder;
