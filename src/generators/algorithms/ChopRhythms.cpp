@@ -104,17 +104,20 @@ template <typename Visit>
 void forEachPairedNoteEvent (const juce::MidiMessageSequence& track, Visit&& visit)
 {
     std::vector<const juce::MidiMessage*> offs, ons;
-    std::vector<bool> sounding (16 * 128, false);
+    // By channel and key byte: a damaged file may carry a key above 127, which pairs as it is.
+    std::vector<bool> sounding (16 * 256, false);
+    const auto slotOf = [] (const juce::MidiMessage& m)
+    { return static_cast<std::size_t> ((m.getChannel() - 1) * 256 + (m.getNoteNumber() & 0xff)); };
     const auto flush = [&]
     {
         for (const auto* m : offs)
         {
-            sounding[static_cast<std::size_t> ((m->getChannel() - 1) * 128 + m->getNoteNumber())] = false;
+            sounding[slotOf (*m)] = false;
             visit (*m, false);
         }
         for (const auto* m : ons)
         {
-            const auto slot = static_cast<std::size_t> ((m->getChannel() - 1) * 128 + m->getNoteNumber());
+            const auto slot = slotOf (*m);
             if (sounding[slot])
                 visit (*m, false);
             sounding[slot] = true;
