@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <limits>
 
 namespace vt::safetext
@@ -83,12 +85,82 @@ int jsonNestingDepth (const juce::String& text) noexcept
     return deepest;
 }
 
+namespace
+{
+/** The value of four hexadecimal digits, or -1; stops at the first that is not one (so never
+    reads past a terminating zero). */
+int hex4 (const char* p) noexcept
+{
+    int v = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int d = juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (static_cast<unsigned char> (p[i])));
+        if (d < 0)
+            return -1;
+        v = (v << 4) | d;
+    }
+    return v;
+}
+
+/** The text with every escaped surrogate pair inside a string ("\ud83c\udfb2", the way the
+    framework's writer writes a character beyond U+FFFF) replaced by the character itself:
+    the framework's parser would make each half a character of its own, so such a name would
+    not read back as it was written. */
+juce::String joinEscapedSurrogatePairs (const juce::String& text)
+{
+    const char* p = text.toRawUTF8();
+    if (std::strstr (p, "\\u") == nullptr)
+        return text;
+    std::string out;
+    out.reserve (text.getNumBytesAsUTF8());
+    char quote = 0;
+    while (*p != 0)
+    {
+        const char c = *p;
+        if (quote == 0 || c != '\\')
+        {
+            if (quote == 0 && (c == '"' || c == '\''))
+                quote = c;
+            else if (c == quote)
+                quote = 0;
+            out += c;
+            ++p;
+            continue;
+        }
+        if (p[1] == 'u')
+        {
+            const int high = hex4 (p + 2);
+            if (high >= 0xd800 && high <= 0xdbff && p[6] == '\\' && p[7] == 'u')
+            {
+                const int low = hex4 (p + 8);
+                if (low >= 0xdc00 && low <= 0xdfff)
+                {
+                    const auto code = static_cast<std::uint32_t> (0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00));
+                    out += static_cast<char> (0xf0 | (code >> 18));
+                    out += static_cast<char> (0x80 | ((code >> 12) & 0x3f));
+                    out += static_cast<char> (0x80 | ((code >> 6) & 0x3f));
+                    out += static_cast<char> (0x80 | (code & 0x3f));
+                    p += 12;
+                    continue;
+                }
+            }
+        }
+        // Any other escape: the backslash and the character it escapes, as they stand.
+        out += c;
+        ++p;
+        if (*p != 0)
+            out += *p++;
+    }
+    return juce::String::fromUTF8 (out.data(), static_cast<int> (out.size()));
+}
+} // namespace
+
 juce::Result parseJson (const juce::String& text, juce::var& result)
 {
     result = juce::var();
     if (jsonNestingDepth (text) > maxJsonDepth)
         return juce::Result::fail ("JSON nested too deeply");
-    return juce::JSON::parse (text, result);
+    return juce::JSON::parse (joinEscapedSurrogatePairs (text), result);
 }
 
 juce::var parseJson (const juce::String& text)

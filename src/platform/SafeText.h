@@ -25,7 +25,8 @@ std::optional<juce::String> utf8Text (const void* data, std::size_t size);
 int jsonNestingDepth (const juce::String& text) noexcept;
 
 /** The framework's JSON parser behind the depth check: text nested deeper than maxJsonDepth
-    fails with "JSON nested too deeply" without being parsed. */
+    fails with "JSON nested too deeply" without being parsed. A character beyond U+FFFF that
+    the framework's writer escaped as a surrogate pair reads back as that one character. */
 juce::Result parseJson (const juce::String& text, juce::var& result);
 
 /** As above; a void var for text that is refused or is not JSON. */

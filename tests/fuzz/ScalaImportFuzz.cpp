@@ -4,6 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "generators/ScalaImport.h"
 #include "generators/TuningFiles.h"
+#include "platform/SafeText.h"
 
 using namespace vt::fuzz;
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     require (vt::tuning::isValid (t), "an imported scale is a valid tuning");
     require (t.centOffsets.size() == static_cast<std::size_t> (t.numIntervals), "one offset per step");
     require (t.centOffsets.front() == 0.0, "the first step is the root");
-    const auto back = vt::tuning::fromJson (juce::JSON::parse (vt::tuning::toJson (t)));
+    const auto back = vt::tuning::fromJson (vt::safetext::parseJson (vt::tuning::toJson (t)));
     require (back.name == t.name && back.numIntervals == t.numIntervals && back.centOffsets.size() == t.centOffsets.size()
                  && vt::tuning::isValid (back),
              "an imported scale goes through its file text");

@@ -2,6 +2,7 @@
 // own. A tuning that loads is valid, and its own file text reads back to the same tuning.
 #include "fuzz/FuzzSupport.h"
 #include "generators/TuningFiles.h"
+#include "platform/SafeText.h"
 
 using namespace vt::fuzz;
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         require (vt::tuning::isValid (t), "a loaded tuning is valid");
         require (! t.builtIn && t.category == "Custom", "a loaded tuning is a custom one");
-        requireSameTuning (t, vt::tuning::fromJson (juce::JSON::parse (vt::tuning::toJson (t))));
+        requireSameTuning (t, vt::tuning::fromJson (vt::safetext::parseJson (vt::tuning::toJson (t))));
     }
     return 0;
 }

@@ -102,4 +102,32 @@ TEST (SafeText, DeepJsonIsRefusedUnparsedShallowJsonParses)
     EXPECT_EQ (parseJson ("{\"a\":['x',2]}")["a"][1], juce::var (2));
     EXPECT_TRUE (parseJson ("{\"a\":").isVoid());
 }
+
+TEST (SafeText, TextBeyondTheBasicPlaneReadsBackAsItWasWritten)
+{
+    // The framework writes such a character as an escaped surrogate pair.
+    const auto name = juce::String::fromUTF8 ("dice \xf0\x9f\x8e\xb2 and \xe2\x82\xac");
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("name", name);
+    const auto text = juce::JSON::toString (juce::var (object), true);
+    ASSERT_TRUE (text.containsIgnoreCase ("\\ud83c\\udfb2"));
+    EXPECT_EQ (parseJson (text)["name"].toString(), name);
+
+    struct Case
+    {
+        const char* json;
+        const char* expected; // UTF-8
+    };
+    const Case cases[] = {
+        { "[\"\\ud83c\\udfb2\"]", "\xf0\x9f\x8e\xb2" },
+        { "['\\uD83C\\uDFB2x']", "\xf0\x9f\x8e\xb2x" },
+        { "[\"\\\\ud83c\\\\udfb2\"]", "\\ud83c\\udfb2" }, // escaped backslashes stay text
+        { "[\"\\u00e9\\ud83c\"]", "\xc3\xa9\xed\xa0\xbc" },        // a lone half stays as the framework reads it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.json);
+        EXPECT_EQ (parseJson (c.json)[0].toString(), juce::String::fromUTF8 (c.expected));
+    }
+}
 } // namespace
