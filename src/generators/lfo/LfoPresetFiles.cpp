@@ -138,7 +138,8 @@ std::optional<LfoPreset> presetFromJson (const juce::String& text)
 juce::String waveformToJson (const std::vector<PitchPoint>& points)
 {
     auto obj = std::make_unique<juce::DynamicObject>();
-    obj->setProperty ("points", lfoPointsToVar (points));
+    // An empty list is written as an empty array: the reader needs an array to take the file.
+    obj->setProperty ("points", points.empty() ? juce::var (juce::Array<juce::var>()) : lfoPointsToVar (points));
     obj->setProperty ("version", 1);
     return juce::JSON::toString (juce::var (obj.release()), false, 15);
 }
