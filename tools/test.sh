@@ -2,13 +2,13 @@
 # Installs what is missing, builds everything and runs the whole test suite:
 # unit and integration tests (CTest: GoogleTest binaries, our CLAP test host,
 # the exported-symbol check and qtractor's plug-in scanner), the thread
-# sanitizer run of the model tests and a short fuzzing run of the state reader.
+# sanitizer run of the model tests and short fuzzing runs of the state, media and file readers.
 # The include check of the library layers runs first.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+"$repo_root/tools/install-deps.sh"
 # Every include must point down the library layers; this fails in seconds, before any build.
 python3 "$repo_root/tools/check_layers.py"
-"$repo_root/tools/install-deps.sh"
 
 build="$repo_root/build/test"
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -26,7 +26,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 "${run_x[@]}" ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
 
-for extra in run_tsan_model.sh fuzz_state.sh fuzz_media.sh; do
+for extra in run_tsan_model.sh fuzz_state.sh fuzz_media.sh fuzz_readers.sh; do
     if [ -x "$repo_root/tools/$extra" ]; then
         echo "== $extra"
         "$repo_root/tools/$extra"

@@ -1,5 +1,7 @@
 #include "clap/ClapParams.h"
 
+#include "platform/SafeText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -205,7 +207,11 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
     const auto* e = find (id);
     if (e == nullptr || text == nullptr)
         return false;
-    const auto input = juce::String::fromUTF8 (text).trim();
+    // Typed text from the host: bytes that are not UTF-8 are refused, never decoded.
+    const auto decoded = vt::safetext::utf8Text (text, std::strlen (text));
+    if (! decoded)
+        return false;
+    const auto input = decoded->trim();
     if (input.isEmpty())
         return false;
 

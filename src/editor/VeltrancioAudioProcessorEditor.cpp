@@ -68,6 +68,9 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     vt::web::startUpdateCheck();
     startTimer (33);
+    // A settings file refused at start is reported once, by the first window that opens.
+    if (const auto notice = GlobalSettings::getInstance().takeSetAsideNotice(); notice.isNotEmpty())
+        environment->showAlert (FileCommandUi::AlertIcon::warning, "Settings", notice);
 
     // A game controller drives the roll only in the standalone application.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && GamepadManager::getInstance().start())

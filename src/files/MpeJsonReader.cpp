@@ -1,5 +1,7 @@
 #include "files/MpeJsonReader.h"
 
+#include "platform/SafeText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -89,37 +91,6 @@ std::optional<NoteData> readNote (const juce::var& object)
     return note;
 }
 
-/** The deepest nesting of arrays and objects in JSON text (brackets inside strings do not
-    count). The framework's parser recurses once per level, so a file of a million opening
-    brackets would exhaust the stack; such text is refused before it is parsed. */
-int nestingDepth (const juce::String& text)
-{
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-            deepest = std::max (deepest, ++depth);
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return deepest;
-}
-
-constexpr int maxNestingDepth = 64;
 } // namespace
 
 void readExpressionPoints (const juce::var& object, const juce::Identifier& key, std::vector<PitchPoint>& points)
@@ -152,16 +123,12 @@ namespace vt::files
 NoteReadResult readMpeJsonText (const juce::String& text)
 {
     NoteReadResult result;
-    if (nestingDepth (text) > maxNestingDepth)
-    {
-        result.error = "JSON nested too deeply";
-        return result;
-    }
     juce::var document;
-    const auto parsed = juce::JSON::parse (text, document);
+    const auto parsed = vt::safetext::parseJson (text, document);
     if (parsed.failed())
     {
-        result.error = "not valid JSON: " + parsed.getErrorMessage();
+        result.error = parsed.getErrorMessage() == "JSON nested too deeply" ? parsed.getErrorMessage()
+                                                                             : "not valid JSON: " + parsed.getErrorMessage();
         return result;
     }
     const auto* notes = document.getDynamicObject() != nullptr ? document["notes"].getArray() : nullptr;

@@ -1,6 +1,7 @@
 #include "files/NoteFileReader.h"
 
 #include "files/MpeJsonReader.h"
+#include "platform/SafeText.h"
 
 #include <array>
 #include <cmath>
@@ -81,6 +82,26 @@ std::vector<NoteData> notesFromMidi (const smf::File& file)
     return notes;
 }
 
+NoteReadResult readMpeBytes (const void* data, std::size_t size)
+{
+    // Text editors may put a byte-order mark in front; the JSON parser would refuse it.
+    const auto* text = static_cast<const char*> (data);
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+    // Bytes that are not UTF-8 would be read past their end once they were a string.
+    const auto decoded = vt::safetext::utf8Text (text, size);
+    if (! decoded)
+    {
+        NoteReadResult result;
+        result.error = "not valid UTF-8 text";
+        return result;
+    }
+    return readMpeJsonText (*decoded);
+}
+
 NoteReadResult readNoteFile (const juce::File& file)
 {
     NoteReadResult result;
@@ -94,17 +115,7 @@ NoteReadResult readNoteFile (const juce::File& file)
         return (result.error = "cannot read the file", result);
 
     if (file.getFileExtension().equalsIgnoreCase (".mpe"))
-    {
-        // Text editors may put a byte-order mark in front; the JSON parser would refuse it.
-        const auto* text = static_cast<const char*> (bytes.getData());
-        auto size = static_cast<int> (bytes.getSize());
-        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
-        {
-            text += 3;
-            size -= 3;
-        }
-        return readMpeJsonText (juce::String::fromUTF8 (text, size));
-    }
+        return readMpeBytes (bytes.getData(), bytes.getSize());
 
     const auto parsed = smf::parse (bytes.getData(), bytes.getSize(), result.error);
     if (parsed)

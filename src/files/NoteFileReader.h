@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace vt::files
@@ -16,6 +17,10 @@ namespace vt::files
     note-ons still open at the end are dropped. Notes come in the order of their note-offs,
     track by track. */
 std::vector<NoteData> notesFromMidi (const smf::File&);
+
+/** The notes of a ".mpe" file's bytes (a leading byte-order mark is skipped). Bytes that
+    are not UTF-8 are refused, as is JSON nested too deeply; see readMpeJsonText. */
+NoteReadResult readMpeBytes (const void* data, std::size_t size);
 
 /** Reads a ".mpe" JSON sketch (extension compared ignoring case) or else a Standard MIDI
     File. Files above maxImportFileBytes and files that do not parse give an error. */

@@ -2,6 +2,7 @@
 
 #include "generators/ScalaImport.h"
 #include "generators/files/UserTextFiles.h"
+#include "platform/SafeText.h"
 #include "platform/SpecialFolders.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ std::vector<Tuning> loadFrom (const juce::File& folder)
         if (! text)
             continue;
         // Anything but a JSON object is not a tuning file of ours.
-        const auto parsed = juce::JSON::parse (*text);
+        const auto parsed = vt::safetext::parseJson (*text);
         if (parsed.getDynamicObject() == nullptr)
             continue;
         auto t = fromJson (parsed);
@@ -95,7 +96,7 @@ bool holdsSameTuning (const juce::File& file, const Tuning& t)
     const auto text = userfiles::readText (file);
     if (! text)
         return false;
-    const auto existing = fromJson (juce::JSON::parse (*text));
+    const auto existing = fromJson (vt::safetext::parseJson (*text));
     return existing.name == t.name && existing.sourcePath == t.sourcePath;
 }
 } // namespace

@@ -170,8 +170,18 @@ TEST_F (ImportFixture, FilesWithoutNotesSayWhichFileAndChangeNothing)
     empty.create();
     const auto badJson = folder.getChildFile ("bad.mpe");
     badJson.replaceWithText ("{\"notes\":[");
+    // Bytes that are not UTF-8: a lone lead byte, and a note list cut mid-character.
+    const auto leadByte = folder.getChildFile ("lead.mpe");
+    leadByte.replaceWithData ("\xd3", 1);
+    const auto cut = folder.getChildFile ("cut.mpe");
+    const std::string cutText = "{\"notes\":[{\"noteNumber\":60,\"x\":\"\xe2\x82";
+    cut.replaceWithData (cutText.data(), cutText.size());
+    // Nesting hidden from a guard that knows only double quotes.
+    const auto deep = folder.getChildFile ("deep.mpe");
+    deep.replaceWithText ("{\"notes\":['\"'," + juce::String::repeatedString ("[", 20000) + "{\"noteNumber\":60}"
+                          + juce::String::repeatedString ("]", 20000) + "]}");
 
-    for (const auto& f : { pending, garbage, empty, badJson })
+    for (const auto& f : { pending, garbage, empty, badJson, leadByte, cut, deep })
     {
         SCOPED_TRACE (f.getFileName());
         ui.alerts.clear();

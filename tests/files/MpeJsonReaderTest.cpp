@@ -210,6 +210,40 @@ TEST (MpeJson, MalformedTextIsAnErrorAndOddShapesGiveNoNotes)
     }
 }
 
+TEST (MpeJson, FileBytesMustBeUtf8AndShallow)
+{
+    juce::TemporaryFile temp (".mpe");
+    const auto read = [&] (const std::string& bytes)
+    {
+        temp.getFile().replaceWithData (bytes.data(), bytes.size());
+        return vt::files::readNoteFile (temp.getFile());
+    };
+    const std::string note = "{\"notes\":[{\"noteNumber\":62}]";
+    struct Case
+    {
+        std::string bytes;
+        const char* error;
+    };
+    const Case refused[] = {
+        { "\xd3", "not valid UTF-8 text" },
+        { note + ",\"name\":\"\xe2\x82", "not valid UTF-8 text" },
+        { "{\"title\":\"caf\xe9\"," + note.substr (1), "not valid UTF-8 text" },
+        { "{\"notes\":['\"'," + std::string (20000, '[') + std::string (20000, ']') + "]}", "JSON nested too deeply" },
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.bytes.substr (0, 30));
+        const auto r = read (c.bytes);
+        EXPECT_EQ (r.error, c.error);
+        EXPECT_TRUE (r.notes.empty());
+    }
+    // Well-formed characters beyond ASCII, in either kind of string, read as before.
+    const auto fine = read ("{\"title\":\"caf\xc3\xa9 \xf0\x9f\x8e\xb2\",\"x\":'[[[',\"notes\":[{\"noteNumber\":62}]}");
+    EXPECT_FALSE (fine.failed());
+    ASSERT_EQ (fine.notes.size(), 1u);
+    EXPECT_EQ (fine.notes[0].nn, 62);
+}
+
 TEST (MpeJson, NoteCountIsCapped)
 {
     std::string text = "{\"notes\":[";

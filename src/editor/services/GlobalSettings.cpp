@@ -2,9 +2,11 @@
 
 #include "editor/services/AtomicTextFile.h"
 #include "editor/services/ShortcutRegistry.h"
+#include "platform/SafeText.h"
 #include "platform/SpecialFolders.h"
 
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace
@@ -133,7 +135,13 @@ void GlobalSettings::readFile()
     const auto file = fileToUse();
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto text = file.loadFileAsString();
+    if (vt::safetext::jsonNestingDepth (text) > vt::safetext::maxJsonDepth)
+    {
+        setAside (file);
+        return;
+    }
+    const auto parsed = vt::safetext::parseJson (text);
     if (! parsed.isObject() && ! parsed.isArray())
         return;
     readFrom (parsed);
@@ -143,6 +151,22 @@ void GlobalSettings::readFile()
     if (const auto v = r.get ("modifiers"); v.isObject())
         shortcuts.loadModifiersJson (v);
 }
+
+void GlobalSettings::setAside (const juce::File& file)
+{
+    // The damaged file is kept for the musician to look at; the next save writes a fresh one.
+    auto target = file.getSiblingFile (file.getFileName() + ".refused");
+    if (target.exists())
+        target = target.getNonexistentSibling (false);
+    if (! file.moveFileTo (target))
+        target = juce::File(); // left in place: the next save replaces it
+    setAsideFile = target;
+    setAsideNotice = "Your settings file could not be read, so the default settings are in use.";
+    if (target != juce::File())
+        setAsideNotice << "\nThe old file was kept as:\n" << target.getFullPathName();
+}
+
+juce::String GlobalSettings::takeSetAsideNotice() { return std::exchange (setAsideNotice, {}); }
 
 void GlobalSettings::readFrom (const juce::var& parsed)
 {

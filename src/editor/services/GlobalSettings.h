@@ -29,8 +29,15 @@ public:
         file could not be written (callers may ignore it). */
     bool save() const;
     /** Reads the file; values out of range are mended, a missing or unreadable file changes
-        nothing. A missing session id is then made and saved. */
+        nothing. A file nested too deeply to be parsed safely is renamed aside (".refused"
+        added to its name) and the defaults stay. A missing session id is then made and saved. */
     void load();
+
+    /** Once after a load that set a damaged settings file aside: the message telling the
+        musician where it went; empty otherwise and on every later call. */
+    juce::String takeSetAsideNotice();
+    /** Where a refused settings file was moved by the last load; empty when none was. */
+    juce::File getSetAsideFile() const { return setAsideFile; }
 
     /** The product folder under the user's application-data folder (not created here). */
     static juce::File getAppDataFolder();
@@ -105,6 +112,7 @@ private:
     GlobalSettings();
     juce::File fileToUse() const;
     void readFile();
+    void setAside (const juce::File&);
     void readFrom (const juce::var& parsed);
     juce::var toJson() const;
 
@@ -112,4 +120,6 @@ private:
     ShortcutRegistry& shortcuts;
     mutable std::mutex scanPathLock;
     juce::StringArray customScanPaths;
+    juce::File setAsideFile;
+    juce::String setAsideNotice;
 };

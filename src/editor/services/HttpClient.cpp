@@ -1,8 +1,11 @@
 #include "editor/services/HttpClient.h"
 
+#include "platform/SafeText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -140,17 +143,16 @@ juce::MemoryBlock buildRequest (const HttpRequest& r, const HttpAddress& a)
     out.append (r.body.getData(), r.body.getSize());
     return out;
 }
+} // namespace
 
-struct ReplyHead
+bool parseReplyHead (const char* bytes, std::size_t size, ReplyHead& head)
 {
-    int status = 0;
-    juce::int64 contentLength = -1;
-    juce::String location;
-};
-
-bool parseHead (const juce::String& text, ReplyHead& head)
-{
-    const auto lines = juce::StringArray::fromLines (text);
+    // A head that is not UTF-8 (a Latin-1 byte from a captive portal, say) is refused: as a
+    // string it would be read past its end.
+    const auto text = vt::safetext::utf8Text (bytes, size);
+    if (! text)
+        return false;
+    const auto lines = juce::StringArray::fromLines (*text);
     if (lines.isEmpty() || ! lines[0].startsWith ("HTTP/"))
         return false;
     head.status = lines[0].fromFirstOccurrenceOf (" ", false, false).trimStart().getIntValue();
@@ -161,13 +163,17 @@ bool parseHead (const juce::String& text, ReplyHead& head)
         const auto name = lines[i].upToFirstOccurrenceOf (":", false, false).trim();
         const auto value = lines[i].fromFirstOccurrenceOf (":", false, false).trim();
         if (name.equalsIgnoreCase ("Content-Length") && value.containsOnly ("0123456789") && value.isNotEmpty())
-            head.contentLength = value.getLargeIntValue();
+            // More digits than a 64-bit count holds: too large for any reply, never negative.
+            head.contentLength = value.trimCharactersAtStart ("0").length() > 18 ? std::numeric_limits<juce::int64>::max()
+                                                                                   : value.getLargeIntValue();
         else if (name.equalsIgnoreCase ("Location"))
             head.location = value;
     }
     return true;
 }
 
+namespace
+{
 /** Reads the reply head and body from a connected socket. */
 HttpResponse readReply (int fd, const HttpRequest& r, const CancelToken& token, ReplyHead& head)
 {
@@ -201,7 +207,7 @@ HttpResponse readReply (int fd, const HttpRequest& r, const CancelToken& token, 
                     return { HttpError::badReply, 0, {} };
                 continue;
             }
-            if (! parseHead (juce::String::fromUTF8 (bytes, (int) (end - bytes)), head))
+            if (! parseReplyHead (bytes, (std::size_t) (end - bytes), head))
                 return { HttpError::badReply, 0, {} };
             headEnd = (std::size_t) (end - bytes) + 4;
             if (head.contentLength > (juce::int64) r.maxBodyBytes)
@@ -232,6 +238,11 @@ juce::String resolveLocation (const juce::String& location, const HttpAddress& f
     return location.startsWith ("/") ? base + location : base + "/" + location;
 }
 } // namespace
+
+juce::String HttpResponse::bodyText() const
+{
+    return vt::safetext::utf8Text (body.getData(), body.getSize()).value_or (juce::String());
+}
 
 bool parseHttpAddress (const juce::String& url, HttpAddress& out, HttpError& whyNot)
 {

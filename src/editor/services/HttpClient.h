@@ -3,6 +3,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+
 namespace vt::web
 {
 /** One plain-HTTP request. The client speaks HTTP/1.0 over a socket, so every reply ends with
@@ -41,8 +43,21 @@ struct HttpResponse
 
     bool connected() const noexcept { return error == HttpError::none; }
     bool succeeded() const noexcept { return connected() && status >= 200 && status < 300; }
-    juce::String bodyText() const { return juce::String::fromUTF8 ((const char*) body.getData(), (int) body.getSize()); }
+    /** The body as text; empty when it is not valid UTF-8 (a reader then refuses it). */
+    juce::String bodyText() const;
 };
+
+/** What the client keeps of a reply's head. */
+struct ReplyHead
+{
+    int status = 0;
+    juce::int64 contentLength = -1; ///< -1 when the head gives none
+    juce::String location;
+};
+
+/** Reads a reply head: the bytes before the blank line, status line first. False when it is
+    not valid UTF-8, does not start with "HTTP/" or has a status outside 100..999. */
+bool parseReplyHead (const char* bytes, std::size_t size, ReplyHead& head);
 
 /** The parts of an "http://" address. */
 struct HttpAddress

@@ -3,6 +3,7 @@
 #include "editor/services/AtomicTextFile.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/SkinManager.h"
+#include "platform/SafeText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -97,7 +98,7 @@ SavedTheme SavedTheme::fromFile (const juce::File& f)
     theme.file = f;
     if (f.getSize() > maxThemeFileBytes)
         return theme; // a theme is a few hundred bytes; anything this large is not one
-    const auto parsed = juce::JSON::parse (f.loadFileAsString());
+    const auto parsed = vt::safetext::parseJson (f.loadFileAsString());
     if (! parsed.isObject() && ! parsed.isArray())
         return theme;
     const auto* obj = parsed.getDynamicObject();

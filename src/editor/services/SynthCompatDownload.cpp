@@ -2,6 +2,7 @@
 
 #include "editor/services/HttpClient.h"
 #include "editor/services/WebServices.h"
+#include "platform/SafeText.h"
 
 #include <juce_events/juce_events.h>
 
@@ -55,7 +56,7 @@ int synthTierFromWord (const juce::String& word)
 std::optional<SynthCompatList> parseSynthCompatList (const juce::String& json)
 {
     juce::var parsed;
-    if (json.trim().isEmpty() || juce::JSON::parse (json, parsed).failed())
+    if (json.trim().isEmpty() || vt::safetext::parseJson (json, parsed).failed())
         return std::nullopt;
     SynthCompatList list;
     collectRecords (parsed, list, 0);

@@ -3,6 +3,7 @@
 #include "editor/services/DecimalText.h"
 #include "editor/services/HttpClient.h"
 #include "editor/services/WebServices.h"
+#include "platform/SafeText.h"
 
 namespace vt::web
 {
@@ -21,7 +22,7 @@ bool isNewerVersion (const juce::String& candidate, const juce::String& baseline
 
 juce::String parseVersionReply (const juce::String& body)
 {
-    const auto parsed = juce::JSON::parse (body);
+    const auto parsed = vt::safetext::parseJson (body);
     const auto* obj = parsed.getDynamicObject();
     if (obj == nullptr || ! obj->hasProperty ("latest"))
         return {};

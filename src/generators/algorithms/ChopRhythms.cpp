@@ -41,7 +41,10 @@ ChopRhythm every (double length, int count, double step, double on, double offse
 std::optional<ChopRhythm> readMidi (juce::InputStream& in)
 {
     juce::MidiFile file;
-    if (! file.readFrom (in, true))
+    // Without the framework's note-off matching, which searches forward from every note-on:
+    // a file of note-ons on one key without note-offs would take minutes. The rhythm reader
+    // pairs the notes itself, in one pass.
+    if (! file.readFrom (in, false))
         return std::nullopt;
     auto r = rhythmFromMidiFile (file);
     if (r.gates.empty())
@@ -54,58 +57,120 @@ std::optional<ChopRhythm> readMidi (juce::InputStream& in)
 struct BeatClock
 {
     double ticksPerQuarter = 0.0;
+    double ticksPerSecond = 0.0;
     double secondsPerBeat = 0.5;
 
     double beatOf (const juce::MidiMessage& m) const
     {
-        return ticksPerQuarter > 0.0 ? m.getTimeStamp() / ticksPerQuarter : m.getTimeStamp() / secondsPerBeat;
+        return ticksPerQuarter > 0.0 ? m.getTimeStamp() / ticksPerQuarter : m.getTimeStamp() / ticksPerSecond / secondsPerBeat;
     }
 };
+
+/** The clock of a file; nothing for a time division that gives no time scale (0 ticks per
+    quarter note, or SMPTE frames of 0 ticks). */
+std::optional<BeatClock> clockOf (const juce::MidiFile& file)
+{
+    BeatClock clock;
+    const int format = file.getTimeFormat();
+    if (format > 0)
+    {
+        clock.ticksPerQuarter = format;
+        return clock;
+    }
+    // SMPTE: the high byte is minus the frames per second (29 for 29.97 drop-frame).
+    const int framesPerSecond = -(format >> 8);
+    const int ticksPerFrame = format & 0xff;
+    if (format == 0 || framesPerSecond <= 0 || ticksPerFrame == 0)
+        return std::nullopt;
+    clock.ticksPerSecond = static_cast<double> (framesPerSecond) * ticksPerFrame;
+    // The first tempo of the last track that has one sets the beat.
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* e : *file.getTrack (t))
+            if (e->message.isTempoMetaEvent())
+            {
+                clock.secondsPerBeat = e->message.getTempoSecondsPerQuarterNote();
+                break;
+            }
+    if (! (clock.secondsPerBeat > 0.0))
+        clock.secondsPerBeat = 0.5;
+    return clock;
+}
+
+/** The note events of one track in the order the rhythm takes them: by time, note-offs
+    before note-ons of the same time, otherwise as stored. A note-on that follows another
+    on the same channel and key with no note-off between is closed at its own time first
+    (as an unmatched note-on would be when note-offs are matched on reading). */
+template <typename Visit>
+void forEachPairedNoteEvent (const juce::MidiMessageSequence& track, Visit&& visit)
+{
+    std::vector<const juce::MidiMessage*> offs, ons;
+    // By channel and key byte: a damaged file may carry a key above 127, which pairs as it is.
+    std::vector<bool> sounding (16 * 256, false);
+    const auto slotOf = [] (const juce::MidiMessage& m)
+    { return static_cast<std::size_t> ((m.getChannel() - 1) * 256 + (m.getNoteNumber() & 0xff)); };
+    const auto flush = [&]
+    {
+        for (const auto* m : offs)
+        {
+            sounding[slotOf (*m)] = false;
+            visit (*m, false);
+        }
+        for (const auto* m : ons)
+        {
+            const auto slot = slotOf (*m);
+            if (sounding[slot])
+                visit (*m, false);
+            sounding[slot] = true;
+            visit (*m, true);
+        }
+        offs.clear();
+        ons.clear();
+    };
+    double groupTime = 0.0;
+    for (const auto* e : track)
+    {
+        const auto& m = e->message;
+        const bool on = m.isNoteOn(), off = m.isNoteOff();
+        if (! on && ! off)
+            continue;
+        if (m.getTimeStamp() != groupTime)
+        {
+            flush();
+            groupTime = m.getTimeStamp();
+        }
+        (on ? ons : offs).push_back (&m);
+    }
+    flush();
+}
 } // namespace
 
-ChopRhythm rhythmFromMidiFile (const juce::MidiFile& source)
+ChopRhythm rhythmFromMidiFile (const juce::MidiFile& file)
 {
     ChopRhythm r;
-    juce::MidiFile file (source);
-    BeatClock clock;
-    const short format = file.getTimeFormat();
-    if (format > 0)
-        clock.ticksPerQuarter = format;
-    else
-    {
-        file.convertTimestampTicksToSeconds();
-        for (int t = 0; t < file.getNumTracks(); ++t)
-            for (const auto* e : *file.getTrack (t))
-                if (e->message.isTempoMetaEvent())
-                {
-                    clock.secondsPerBeat = e->message.getTempoSecondsPerQuarterNote();
-                    break;
-                }
-        if (! (clock.secondsPerBeat > 0.0))
-            clock.secondsPerBeat = 0.5;
-    }
+    const auto clock = clockOf (file);
+    if (! clock)
+        return r;
 
     std::map<int, double> open;
     double maxEnd = 0.0;
     for (int t = 0; t < file.getNumTracks() && r.gates.size() < vt::chop::maxGates; ++t)
-        for (const auto* e : *file.getTrack (t))
+        forEachPairedNoteEvent (*file.getTrack (t), [&] (const juce::MidiMessage& m, bool noteOn)
         {
-            const auto& m = e->message;
-            const double beat = clock.beatOf (m);
-            if (m.isNoteOn())
-                open[m.getNoteNumber()] = beat;
-            else if (m.isNoteOff())
+            if (r.gates.size() >= vt::chop::maxGates)
+                return;
+            const double beat = clock->beatOf (m);
+            if (noteOn)
             {
-                const auto it = open.find (m.getNoteNumber());
-                if (it == open.end())
-                    continue;
-                r.gates.push_back ({ it->second, beat });
-                open.erase (it);
-                maxEnd = std::max (maxEnd, beat);
-                if (r.gates.size() >= vt::chop::maxGates)
-                    break;
+                open[m.getNoteNumber()] = beat;
+                return;
             }
-        }
+            const auto it = open.find (m.getNoteNumber());
+            if (it == open.end())
+                return;
+            r.gates.push_back ({ it->second, beat });
+            open.erase (it);
+            maxEnd = std::max (maxEnd, beat);
+        });
     std::stable_sort (r.gates.begin(), r.gates.end(), [] (const RhythmGate& a, const RhythmGate& b) { return a.s < b.s; });
     const double bars = std::ceil (maxEnd / 4.0) * 4.0;
     r.lengthBeats = bars >= 1.0 ? bars : 4.0;
@@ -116,6 +181,8 @@ juce::File getRhythmsFolder() { return vt::platform::appDataFolder().getChildFil
 
 namespace vt::chop
 {
+std::optional<ChopRhythm> readRhythm (juce::InputStream& in) { return readMidi (in); }
+
 std::vector<NamedRhythm> builtInRhythms()
 {
     std::vector<NamedRhythm> list;

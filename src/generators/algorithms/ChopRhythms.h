@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
 #include <vector>
 
 /** One gate of a rhythm: start and end, in beats of the pattern or as
@@ -27,6 +28,10 @@ namespace vt::chop
 {
 inline constexpr size_t maxGates = 4096;
 
+/** The rhythm of a Standard MIDI File read from the stream (see rhythmFromMidiFile);
+    nothing when the bytes are not a MIDI file or hold no complete note. */
+std::optional<ChopRhythm> readRhythm (juce::InputStream&);
+
 /** The built-in rhythms in list order, the embedded one last when it reads. */
 std::vector<NamedRhythm> builtInRhythms();
 
@@ -42,5 +47,7 @@ juce::File getRhythmsFolder();
 /** The gates of every note of a Standard MIDI File, in beats (ticks divided by
     the ticks per quarter note, so tempo changes do not bend the pattern), sorted
     by start, at most vt::chop::maxGates; the length is the notes' end rounded up
-    to whole 4-beat bars (4 when nothing ends after 0). */
+    to whole 4-beat bars (4 when nothing ends after 0). A note-on that follows another on
+    the same channel and key without a note-off closes it. A time division of 0 ticks (per
+    quarter note, or per SMPTE frame) gives no gates. */
 ChopRhythm rhythmFromMidiFile (const juce::MidiFile&);

@@ -1,6 +1,7 @@
 #include "generators/lfo/LfoPresetFiles.h"
 
 #include "generators/files/UserTextFiles.h"
+#include "platform/SafeText.h"
 #include "platform/SpecialFolders.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ juce::String presetToJson (const LfoPreset& p)
 
 std::optional<LfoPreset> presetFromJson (const juce::String& text)
 {
-    const auto v = juce::JSON::parse (text);
+    const auto v = vt::safetext::parseJson (text);
     if (v.getDynamicObject() == nullptr) // arrays count as objects to the framework
         return std::nullopt;
     LfoPreset p;
@@ -137,14 +138,15 @@ std::optional<LfoPreset> presetFromJson (const juce::String& text)
 juce::String waveformToJson (const std::vector<PitchPoint>& points)
 {
     auto obj = std::make_unique<juce::DynamicObject>();
-    obj->setProperty ("points", lfoPointsToVar (points));
+    // An empty list is written as an empty array: the reader needs an array to take the file.
+    obj->setProperty ("points", points.empty() ? juce::var (juce::Array<juce::var>()) : lfoPointsToVar (points));
     obj->setProperty ("version", 1);
     return juce::JSON::toString (juce::var (obj.release()), false, 15);
 }
 
 std::optional<std::vector<PitchPoint>> waveformFromJson (const juce::String& text)
 {
-    const auto v = juce::JSON::parse (text);
+    const auto v = vt::safetext::parseJson (text);
     if (v.getDynamicObject() == nullptr || ! v.getProperty ("points", {}).isArray())
         return std::nullopt;
     return sanitiseImportedPoints (lfoPointsFromVar (v.getProperty ("points", {})), -1.0, 1.0);

@@ -166,6 +166,8 @@ TEST_F (ClapParams, TextConversionRefusesNonsense)
         { "Cutoff", "", false, 0.0 },        { "Mode", "Legato", true, 2.0 },      { "Mode", "legato", true, 2.0 },
         { "Mode", "Banana", false, 0.0 },    { "Mode", "1", true, 1.0 },           { "Mode", "9", true, 2.0 },    { "Steps", "7", true, 7.0 },          { "Steps", "x7", false, 0.0 },
         { "On", "off", true, 0.0 },
+        // Bytes that are not UTF-8 are refused, never decoded into something close enough.
+        { "Mode", "Mono\xe9", false, 0.0 }, { "Steps", "7 \xe9", false, 0.0 }, { "Cutoff", "440\xe2\x82", false, 0.0 },
     };
     for (const auto& c : cases)
     {

@@ -121,6 +121,10 @@ TEST (LfoPresetFiles, WaveformFilesNeedAPointsArray)
     const auto empty = vt::lfo::waveformFromJson (R"({ "points": [] })");
     ASSERT_TRUE (empty);
     EXPECT_TRUE (empty->empty());
+    // What reads, writes a file that reads again, the empty list included.
+    const auto again = vt::lfo::waveformFromJson (vt::lfo::waveformToJson (*empty));
+    ASSERT_TRUE (again);
+    EXPECT_TRUE (again->empty());
 }
 
 TEST (LfoPresetFiles, FilesAreWrittenWholeAndListedFromTheFolder)
