@@ -7,6 +7,7 @@
 #include "pianoroll/RollLinks.h"
 #include "pianoroll/commands/ChordPreview.h"
 #include "pianoroll/commands/NoteMenu.h"
+#include "pianoroll/commands/RollCommandState.h"
 #include "pianoroll/commands/RollAuditionState.h"
 #include "pianoroll/commands/StampSettings.h"
 #include "pianoroll/panels/ExportPanelState.h"
@@ -130,7 +131,8 @@ class PianoRollEditor : public juce::Component,
                         public ChromeGestureState,
                         public KeyboardMidiState,
                         public PitchLfoState,
-                        public SimplifyState
+                        public SimplifyState,
+                        public RollCommandState
 {
 public:
     using Tool = RollTool;
@@ -707,11 +709,11 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
     void focusLost (FocusChangeType) override;
+    /** Space (Shift+Space: the Stamp tool's chord at once) as the key table runs it; true when taken. */
+    bool pressSpace (bool shift);
 
     // ======== Shortcut actions (commands/ShortcutDispatch.cpp) ========
 
-    /** Runs the shortcut registry's action bound to the key; true when one ran. */
-    bool runShortcutKey (const juce::KeyPress&);
     /** Runs one shortcut action as its key does; false for one the roll has no key action for. */
     bool runShortcutAction (int actionId);
     /** Frames the selected notes (all notes when none is selected); nothing without notes. */
