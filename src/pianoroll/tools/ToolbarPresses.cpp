@@ -271,7 +271,7 @@ void PianoRollEditor::askCustomPitchDivision()
             safe->repaint();
         }
     };
-    promptForText ("Custom Pitch Division", "Divisions of the octave (2 to 128):", juce::String (pitchDivision), std::move (done));
+    promptForText ("Custom Pitch Division", "Enter the number of equal divisions per octave:", juce::String (pitchDivision), std::move (done));
 }
 
 void PianoRollEditor::promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,

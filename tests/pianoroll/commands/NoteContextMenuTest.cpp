@@ -209,3 +209,37 @@ TEST (NoteContextMenu, LaunchersGetTheClickedRangeAndFollowToggles)
     EXPECT_EQ (f.roll.setPitchTargetNotes, std::set<int> { id });
     f.roll.closeSetPitchEditor();
 }
+
+// The menu's Delete on a note outside an empty selection deletes that note; a copied pitch
+// below 0 still counts as copied; "Follow Note" is offered only with Right-Click Follow.
+TEST (NoteContextMenu, DeleteCopyPitchAndFollowOffer)
+{
+    NoteMenuFixture f;
+    const int id = f.addNote (60, 1.0, 1.0);
+    const int other = f.addNote (64, 3.0, 1.0);
+    f.roll.selectedNoteIds.clear();
+    const auto depth = f.store.getUndoDepth();
+    f.roll.onNoteContextMenuResult (item::deleteNotes, f.contextOf (id, 1.5));
+    EXPECT_FALSE (f.store.findNote (id).has_value()) << "the clicked note";
+    EXPECT_TRUE (f.store.findNote (other).has_value());
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+
+    const int low = f.curvedNote (0, 5.0, 1.0, { { 0.0, -1.0 }, { 1.0, 0.0 } });
+    f.roll.onNoteContextMenuResult (item::copyPitch, f.contextOf (low, 5.5));
+    ASSERT_TRUE (f.roll.copiedPitch.has_value());
+    EXPECT_DOUBLE_EQ (*f.roll.copiedPitch, -1.0);
+    f.rightClick (3.5, 64);
+    const auto* paste = [&f]() -> const juce::PopupMenu::Item* {
+        for (juce::PopupMenu::MenuItemIterator it (f.menus->menus.back(), true); it.next();)
+            if (it.getItem().itemID == item::pastePitch)
+                return &it.getItem();
+        return nullptr;
+    }();
+    ASSERT_NE (paste, nullptr);
+    EXPECT_TRUE (paste->isEnabled) << "a copied pitch of -1 enables Paste Pitch";
+    EXPECT_TRUE (f.hasItem ("Follow Note"));
+
+    f.world->options.rightClickFollow = false;
+    f.rightClick (3.5, 64);
+    EXPECT_FALSE (f.hasItem ("Follow Note"));
+}
