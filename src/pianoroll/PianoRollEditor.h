@@ -524,6 +524,10 @@ public:
     void onMultiNoteMenuResult (int itemId, int noteId);
     void showGhostNoteMenu (int noteId);
     void onGhostNoteMenuResult (int itemId, int noteId);
+    /** Point tool, several points selected, a right press beside the points and LFO bands:
+        the Join Points menu opens; true when it did (tools/JoinPointsMenu.cpp). */
+    bool offerJoinPoints (float x, float y);
+    void onJoinPointsMenuResult (int itemId);
     void showPitchPointMenu (int noteId, int pointIndex, float x, float y);
     /** Acts on a pitch-point menu choice for the points the menu was built for. */
     void onPitchPointMenuResult (int itemId, const std::set<std::pair<int, int>>& menuPoints);

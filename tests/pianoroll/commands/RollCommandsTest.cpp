@@ -266,3 +266,41 @@ TEST (RollCommands, DispatchOrder)
     f.roll.keyboardMidiEnabled = false;
     EXPECT_FALSE (f.roll.keyPressed (juce::KeyPress (juce::KeyPress::F5Key))) << "F5 is the host's";
 }
+
+// The Point tool's Join Points menu: only with several points selected, its label follows a
+// rebound join key, and it stays disabled while the join itself does not exist.
+TEST (RollCommands, JoinPointsMenu)
+{
+    const DefaultShortcuts defaults;
+    CommandFixture f;
+    f.roll.selectTool (RollTool::point);
+    f.roll.selectedNoteIds.clear();
+    const auto rightClickEmptyGrid = [&f] {
+        f.menus->menus.clear();
+        const juce::Point<float> p { f.xAt (6.0), f.yAt (40) };
+        f.roll.onPress ({ p, rightButton, 1 });
+        f.roll.onRelease ({ p, rightButton, 1 });
+    };
+    f.roll.selectedPoints = { { f.a, 1 } };
+    rightClickEmptyGrid();
+    EXPECT_TRUE (f.lastMenuItems().empty()) << "one point: no Join Points menu";
+
+    f.roll.selectedPoints = { { f.a, 1 }, { f.b, 1 } };
+    rightClickEmptyGrid();
+    ASSERT_EQ (f.lastMenuItems(), std::vector<juce::String> { "Join Points (J)" });
+    EXPECT_FALSE (itemWithId (f.menus->menus.back(), 1)->isEnabled) << "the join does not exist yet";
+
+    ShortcutRegistry::getInstance().setKey (ShortcutAction::quickJoin, 'y');
+    rightClickEmptyGrid();
+    ASSERT_EQ (f.lastMenuItems(), std::vector<juce::String> { "Join Points (Y)" });
+
+    int joined = 0;
+    f.roll.commandTable.setAction (CommandId::joinPoints, [&joined] (PianoRollEditor&, const vt::roll::CommandTarget&) {
+        ++joined;
+        return true;
+    });
+    f.menus->answer (1);
+    EXPECT_EQ (joined, 1);
+    EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress ('Y', {}, 'y')));
+    EXPECT_EQ (joined, 2) << "the key the label shows";
+}
