@@ -100,7 +100,7 @@ TEST (SpaceAndFocus, FocusLossEndsEverySoundingNote)
     for (const bool queueFull : { false, true })
     {
         StampFixture f;
-        f.roll.chordFamily = 5;
+        f.roll.chordFamily = 4;
         f.roll.chordIndex = 6; // six notes
         f.world->spaceDown = true;
         f.roll.keyPressed (shiftSpace);
