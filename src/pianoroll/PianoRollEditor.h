@@ -268,6 +268,11 @@ public:
     void onNoteContextMenuResult (int itemId, const vt::roll::NoteMenuContext&);
     /** Replaces the bent notes among these by plain notes of their rounded pitches (one undo step). */
     void convertNotesToStandardMidi (const std::set<int>& noteIds);
+    /** The scan's convert button: stops a running conversion, else traces the spectrogram into
+        notes on the worker's thread (commands/ScanConvert.cpp). */
+    void convertScanToNotes();
+    /** The conversion's notes, on the message thread: one undo step, the new notes selected. */
+    void onScanNotesReady (std::vector<NoteData> scanned);
 
     // ======== Camera operations (view/CameraOps.cpp) ========
 
