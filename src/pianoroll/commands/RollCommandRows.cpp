@@ -5,6 +5,8 @@
 #include "pianoroll/commands/EditCommands.h"
 #include "pianoroll/commands/RollCommands.h"
 
+#include <algorithm>
+
 namespace vt::roll
 {
 namespace

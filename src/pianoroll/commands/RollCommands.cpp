@@ -52,7 +52,7 @@ bool keyMatches (const CommandKey& k, const juce::KeyPress& key)
         case CommandKey::Kind::action:
             // Ctrl chords of the editing commands never reach a single-key action (Ctrl+V is
             // paste, not the Pencil, even though the Pencil's key works with Ctrl).
-            if ((mods & juce::ModifierKeys::ctrlModifier) != 0 && juce::String ("ZYACXVDBQ").containsChar (upperAscii (key.getKeyCode())))
+            if ((mods & juce::ModifierKeys::ctrlModifier) != 0 && juce::String ("ZYACXVDBQ").containsChar (static_cast<juce::juce_wchar> (upperAscii (key.getKeyCode()))))
                 return false;
             return ShortcutRegistry::getInstance().matches (k.shortcutAction, key);
         case CommandKey::Kind::ctrlAction:
