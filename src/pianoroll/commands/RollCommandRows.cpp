@@ -158,7 +158,8 @@ RollCommandTable makeRollCommandTable()
 
     rows.push_back (row (A::stampChordPreview, "Sound Chord", { Key::fixedKey (KP::spaceKey, shift) },
                          [] (Roll& r, const Target&) { return r.pressSpace (true); }));
-    rows.push_back (row (A::space, "Play", { Key::fixedKey (KP::spaceKey) }, [] (Roll& r, const Target&) { return r.pressSpace (false); }));
+    rows.push_back (row (A::space, "Play", { Key::fixedKey (KP::spaceKey), Key::fixedKey (KP::spaceKey, shift) },
+                         [] (Roll& r, const Target&) { return r.pressSpace (false); }));
     rows.push_back (row (A::deleteSelection, "Delete", { Key::fixedKey (KP::deleteKey), Key::fixedKey (KP::backspaceKey) },
                          always (deleteSelection)));
     rows.push_back (row (A::scrollLeft, "Scroll Left", { Key::fixedKey (KP::leftKey) }, always ([] (Roll& r) { r.scrollByBeats (-1.0f); })));

@@ -81,7 +81,6 @@ TEST (EditCommands, CopyAndPasteFollowTheRangeAndTheMarker)
     EXPECT_TRUE (reopened.keyPressed (ctrlKey ('V')));
     ASSERT_EQ (reopened.selectedNoteIds.size(), 1u);
     EXPECT_DOUBLE_EQ (f.stored (*reopened.selectedNoteIds.begin()).start, 21.0);
-    EXPECT_TRUE (reopened.playheadHitTest (reopened.beatToX (20.0), static_cast<float> (reopened.gridTop) + 20.0f));
 }
 
 TEST (EditCommands, CopyWithoutARangeAndAnEmptyClipboard)

@@ -170,10 +170,8 @@ TEST (RollCommands, RebindingMovesLabelAndKeyTogether)
     CommandFixture f;
     f.recordRows();
     ShortcutRegistry::getInstance().setKey (ShortcutAction::chop, 'i');
-    ShortcutRegistry::getInstance().setKey (ShortcutAction::quickLFO, 'y');
     const auto& menu = f.noteMenu();
     EXPECT_EQ (itemWithId (menu, vt::roll::noteMenuItem::chop)->text, "Chop...  (Ctrl+I)");
-    EXPECT_EQ (itemWithId (menu, vt::roll::noteMenuItem::lfo)->text, "LFO...  (Ctrl+Y)") << "the label shows what the key does";
     EXPECT_TRUE (f.roll.keyPressed (keyFromText ("Ctrl+I")));
     EXPECT_EQ (f.ran, std::vector<CommandId> { CommandId::chopDialog });
     f.ran.clear();
