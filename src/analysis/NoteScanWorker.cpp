@@ -1,6 +1,7 @@
 #include "analysis/NoteScanWorker.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {

@@ -275,7 +275,7 @@ TEST (RollCommands, JoinPointsMenu)
     f.roll.selectedNoteIds.clear();
     const auto rightClickEmptyGrid = [&f] {
         f.menus->menus.clear();
-        const juce::Point<float> p { f.xAt (6.0), f.yAt (40) };
+        const juce::Point<float> p { f.xAt (5.5), f.yAt (57) };
         f.roll.onPress ({ p, rightButton, 1 });
         f.roll.onRelease ({ p, rightButton, 1 });
     };
