@@ -1,6 +1,7 @@
 #include "AnalysisTestSupport.h"
 #include "analysis/NoteScanWorker.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 

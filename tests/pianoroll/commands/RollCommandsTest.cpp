@@ -44,7 +44,7 @@ juce::StringArray keysInLabel (const juce::String& label)
         return {};
     const auto inside = label.fromLastOccurrenceOf ("  (", false, false).dropLastCharacters (1);
     juce::StringArray keys;
-    keys.addTokens (inside, "/", {});
+    keys.addTokens (inside, "/", "");
     keys.trim();
     return keys;
 }
