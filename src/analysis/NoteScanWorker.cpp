@@ -1,6 +1,7 @@
 #include "analysis/NoteScanWorker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace
@@ -28,6 +29,30 @@ std::vector<ScanPathPoint> peakPath (const ScanRequest& r, int first, int last)
     }
     return path;
 }
+/** Joins a note that a stretch boundary cut in two: `next` continues `into` (same note,
+    starting within two columns of its end). */
+bool joinAcrossBoundary (ScanNoteEvent& into, const ScanNoteEvent& next, double columnBeats)
+{
+    const double end = into.startBeat + into.lengthBeats;
+    if (next.noteNumber != into.noteNumber || std::abs (next.startBeat - end) > 2.0 * columnBeats)
+        return false;
+    const double length = next.startBeat + next.lengthBeats - into.startBeat;
+    if (! (length > 0.0))
+        return false;
+    for (auto& p : into.points)
+        p.t = p.t * into.lengthBeats / length;
+    for (size_t i = 0; i < next.points.size(); ++i)
+    {
+        auto p = next.points[i];
+        p.t = (next.startBeat - into.startBeat + p.t * next.lengthBeats) / length;
+        into.points.push_back (p);
+        into.pointHasHandles.push_back (i < next.pointHasHandles.size() && next.pointHasHandles[i]);
+    }
+    into.lengthBeats = length;
+    into.velocity = std::max (into.velocity, next.velocity);
+    into.strength = std::max (into.strength, next.strength);
+    return true;
+}
 } // namespace
 
 NoteScanWorker::~NoteScanWorker() { stop(); }
@@ -41,13 +66,17 @@ std::vector<NoteData> NoteScanWorker::traceWholeScan (const ScanRequest& request
     if (! prepared.isPrepared())
         prepared.prepare (settings.peakFloor);
     std::vector<ScanNoteEvent> events;
+    const double columnBeats = (prepared.endBeat - prepared.startBeat) / prepared.columnCount;
     for (int first = 0; first < prepared.columnCount; first += stretchColumns)
     {
         if (stopRequested && stopRequested())
             return {};
         const int last = std::min (prepared.columnCount - 1, first + stretchColumns - 1);
         auto traced = traceSpectrogramPath (prepared, settings, peakPath (prepared, first, last), searchWidthSemitones);
-        events.insert (events.end(), std::make_move_iterator (traced.begin()), std::make_move_iterator (traced.end()));
+        auto from = traced.begin();
+        if (from != traced.end() && ! events.empty() && joinAcrossBoundary (events.back(), *from, columnBeats))
+            ++from;
+        events.insert (events.end(), std::make_move_iterator (from), std::make_move_iterator (traced.end()));
     }
     return scanEventsToNotes (events, false);
 }

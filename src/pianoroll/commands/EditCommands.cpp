@@ -18,12 +18,12 @@ using Roll = PianoRollEditor;
 
 bool timeRangeValid (const Roll& roll) noexcept { return roll.timeRangeOn && roll.timeRangeStart < roll.timeRangeEnd; }
 
-/** The selected notes of the roll's copy, in its order. */
+/** The selected notes of the roll's copy, in its order (the active note only when selected). */
 std::vector<NoteData> selectedNotes (const Roll& roll)
 {
     std::vector<NoteData> out;
     for (const auto& n : roll.notes)
-        if (roll.isNoteSelected (n.id))
+        if (roll.selectedNoteIds.count (n.id) != 0)
             out.push_back (n);
     return out;
 }
@@ -63,7 +63,7 @@ void transposeNotes (Roll& roll, int direction, bool octave)
     std::vector<const NoteData*> targets;
     std::vector<int> pitches;
     for (const auto& n : roll.notes)
-        if (! anyPicked || roll.isNoteSelected (n.id) || n.id == roll.activeNoteId)
+        if (! anyPicked || roll.selectedNoteIds.count (n.id) != 0 || n.id == roll.activeNoteId)
         {
             targets.push_back (&n);
             pitches.push_back (n.nn);
@@ -156,7 +156,7 @@ void selectAllNotes (Roll& roll)
     {
         roll.selectedPoints.clear();
         for (const auto& n : roll.notes)
-            if (roll.selectedNoteIds.empty() || roll.isNoteSelected (n.id))
+            if (roll.selectedNoteIds.empty() || roll.selectedNoteIds.count (n.id) != 0)
                 for (int i = 0; i < static_cast<int> (n.PP.size()); ++i)
                     roll.selectedPoints.insert ({ n.id, i });
         roll.repaint();

@@ -9,8 +9,6 @@ using namespace vt::test;
 
 namespace
 {
-const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
-const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
 const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
 
 juce::KeyPress ctrlKey (char upper) { return juce::KeyPress (upper, ctrl, 0); }
