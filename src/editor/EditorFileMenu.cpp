@@ -58,6 +58,10 @@ void VeltrancioAudioProcessorEditor::showFileMenu()
     state.scanHasData = processor.audioScan.hasImage() || processor.audioScan.isScanning();
     state.imageShown = pianoRoll->imageOverlayShown;
     state.visualizerVisible = pianoRoll->isVisualizerShown();
+    using C = vt::roll::CommandId;
+    state.undoKey = pianoRoll->commandTable.keyText (C::undo);
+    state.redoKey = pianoRoll->commandTable.keyText (C::redo);
+    state.visualizerKey = pianoRoll->commandTable.keyText (C::visualizer);
     environment->showPopupMenu (vt::editor::buildFileMenu (state), &fileButton,
                                 whileOpen<int> (*this, [] (Editor& e, int id) { e.handleFileMenuResult (id); }));
 }
@@ -66,7 +70,6 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
 {
     using namespace vt::editor::FileMenuId;
     auto& roll = *pianoRoll;
-    auto& store = processor.sketchStore;
     switch (id)
     {
         case importMidi: getSketchFileCommands().showImportMidiChooser(); break;
@@ -79,14 +82,7 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
             roll.repaint();
             break;
         case undo:
-        case redo:
-            if (id == undo ? store.canUndo() : store.canRedo())
-            {
-                id == undo ? store.undo() : store.redo();
-                roll.syncFromStore();
-                roll.repaint();
-            }
-            break;
+        case redo: roll.commandTable.run (id == undo ? vt::roll::CommandId::undo : vt::roll::CommandId::redo, roll); break;
         case scanAudio:
             environment->chooseFileUnslotted (
                 vt::editor::chooserRequest (vt::editor::ChooserKind::scanAudio, environment->musicFolder()),

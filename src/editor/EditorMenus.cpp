@@ -16,8 +16,8 @@ juce::PopupMenu buildFileMenu (const FileMenuState& s)
     m.addItem (saveSketch, "Save Sketch (.vt)...");
     m.addItem (exportSketch, "Export...");
     m.addSeparator();
-    m.addItem (undo, "Undo        Ctrl+Z", s.canUndo);
-    m.addItem (redo, "Redo        Ctrl+Y", s.canRedo);
+    m.addItem (undo, "Undo        " + s.undoKey, s.canUndo);
+    m.addItem (redo, "Redo        " + s.redoKey, s.canRedo);
     m.addSeparator();
     m.addItem (importMidi, "Import MIDI / MPE...");
     m.addItem (mergeMidi, "Merge MIDI / MPE...");
@@ -26,7 +26,8 @@ juce::PopupMenu buildFileMenu (const FileMenuState& s)
     m.addItem (importImage, "Import Image...");
     m.addItem (clearImage, "Clear Image", s.imageShown);
     m.addSeparator();
-    m.addItem (visualizer, s.visualizerVisible ? juce::String::fromUTF8 ("\xe2\x9c\x93 Visualizer  (O)") : juce::String ("Visualizer  (O)"));
+    const auto visualizerText = s.visualizerKey.isEmpty() ? juce::String ("Visualizer") : "Visualizer  (" + s.visualizerKey + ")";
+    m.addItem (visualizer, tickedText (s.visualizerVisible, visualizerText));
     m.addItem (midiSettings, "MIDI Settings...");
     m.addSeparator();
     m.addItem (help, "Help...");

@@ -39,6 +39,8 @@ struct FileMenuState
     bool scanHasData = false;   ///< a spectrogram image or a scan under way
     bool imageShown = false;    ///< the roll's overlay image
     bool visualizerVisible = false;
+    /** Key texts from the roll's command rows (empty: no key shown). */
+    juce::String undoKey = "Ctrl+Z", redoKey = "Ctrl+Y", visualizerKey = "O";
 };
 juce::PopupMenu buildFileMenu (const FileMenuState&);
 

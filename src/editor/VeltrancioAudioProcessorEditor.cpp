@@ -127,8 +127,8 @@ void VeltrancioAudioProcessorEditor::wireHeader()
 {
     undoButton.isRedo = false;
     redoButton.isRedo = true;
-    undoButton.setTooltip ("Undo (Ctrl+Z)");
-    redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
+    undoButton.setTooltip ("Undo (" + pianoRoll->commandTable.keyText (vt::roll::CommandId::undo) + ")");
+    redoButton.setTooltip ("Redo (" + pianoRoll->commandTable.keyText (vt::roll::CommandId::redo) + ")");
     recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
     soundButton.soundOn = ! processor.outputMuted.load();
     metronomeButton.on = processor.metronomeEnabled.load();
@@ -137,13 +137,7 @@ void VeltrancioAudioProcessorEditor::wireHeader()
     synthTabButton.onRightClick = [this] { unloadSynthFromTab(); };
     fileButton.onClick = [this] { showFileMenu(); };
     const auto undoRedo = [this] (bool redo) {
-        auto& store = processor.sketchStore;
-        if (redo ? store.canRedo() : store.canUndo())
-        {
-            redo ? store.redo() : store.undo();
-            pianoRoll->syncFromStore();
-            pianoRoll->repaint();
-        }
+        pianoRoll->commandTable.run (redo ? vt::roll::CommandId::redo : vt::roll::CommandId::undo, *pianoRoll);
     };
     undoButton.onClick = [undoRedo] { undoRedo (false); };
     redoButton.onClick = [undoRedo] { undoRedo (true); };
@@ -209,13 +203,15 @@ void VeltrancioAudioProcessorEditor::wireHeader()
 
 void VeltrancioAudioProcessorEditor::attachHoverHints()
 {
-    const std::pair<juce::Component*, const char*> hints[] = {
+    using C = vt::roll::CommandId;
+    const auto& commands = pianoRoll->commandTable;
+    const std::pair<juce::Component*, juce::String> hints[] = {
         { &recordButton, "Record - enables midi in recording" },
         { &followButton, "Follow mode - click to cycle: Off > Playhead > Camera" },
         { &revealButton, "Reveal mode - highlights active notes during playback" },
         { &fileButton, "File menu - load, save, import, undo/redo" },
-        { &undoButton, "Undo last action (Ctrl+Z)" },
-        { &redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
+        { &undoButton, "Undo last action (" + commands.keyText (C::undo) + ")" },
+        { &redoButton, "Redo last undone action (" + commands.keyText (C::redo) + ")" },
         { &synthTabButton, "Switch between Piano Roll and Synth view - right-click to unload" },
         { &playButton, "Play/Pause - toggle local playback from the playhead marker" },
         { &soundButton, "Mute/unmute audio output" },

@@ -42,6 +42,7 @@ public:
         o.cameraShakeAmount = settings.getCameraShakeAmount();
         o.showQuickStartOnOpen = settings.getShowQuickStartOnOpen();
         o.rightClickMode = settings.getRightClickMode();
+        o.rightClickFollow = settings.getCameraRightClickFollow();
         o.quickBarCollapsed = settings.quickBarCollapsed;
         return o;
     }

@@ -7,6 +7,7 @@
 #include "pianoroll/RollLinks.h"
 #include "pianoroll/commands/ChordPreview.h"
 #include "pianoroll/commands/NoteMenu.h"
+#include "pianoroll/commands/RollCommandState.h"
 #include "pianoroll/commands/RollAuditionState.h"
 #include "pianoroll/commands/StampSettings.h"
 #include "pianoroll/panels/ExportPanelState.h"
@@ -130,7 +131,8 @@ class PianoRollEditor : public juce::Component,
                         public ChromeGestureState,
                         public KeyboardMidiState,
                         public PitchLfoState,
-                        public SimplifyState
+                        public SimplifyState,
+                        public RollCommandState
 {
 public:
     using Tool = RollTool;
@@ -266,6 +268,11 @@ public:
     void onNoteContextMenuResult (int itemId, const vt::roll::NoteMenuContext&);
     /** Replaces the bent notes among these by plain notes of their rounded pitches (one undo step). */
     void convertNotesToStandardMidi (const std::set<int>& noteIds);
+    /** The scan's convert button: stops a running conversion, else traces the spectrogram into
+        notes on the worker's thread (commands/ScanConvert.cpp). */
+    void convertScanToNotes();
+    /** The conversion's notes, on the message thread: one undo step, the new notes selected. */
+    void onScanNotesReady (std::vector<NoteData> scanned);
 
     // ======== Camera operations (view/CameraOps.cpp) ========
 
@@ -522,6 +529,10 @@ public:
     void onMultiNoteMenuResult (int itemId, int noteId);
     void showGhostNoteMenu (int noteId);
     void onGhostNoteMenuResult (int itemId, int noteId);
+    /** Point tool, several points selected, a right press beside the points and LFO bands:
+        the Join Points menu opens; true when it did (tools/JoinPointsMenu.cpp). */
+    bool offerJoinPoints (float x, float y);
+    void onJoinPointsMenuResult (int itemId);
     void showPitchPointMenu (int noteId, int pointIndex, float x, float y);
     /** Acts on a pitch-point menu choice for the points the menu was built for. */
     void onPitchPointMenuResult (int itemId, const std::set<std::pair<int, int>>& menuPoints);
@@ -707,11 +718,11 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
     void focusLost (FocusChangeType) override;
+    /** Space (Shift+Space: the Stamp tool's chord at once) as the key table runs it; true when taken. */
+    bool pressSpace (bool shift);
 
     // ======== Shortcut actions (commands/ShortcutDispatch.cpp) ========
 
-    /** Runs the shortcut registry's action bound to the key; true when one ran. */
-    bool runShortcutKey (const juce::KeyPress&);
     /** Runs one shortcut action as its key does; false for one the roll has no key action for. */
     bool runShortcutAction (int actionId);
     /** Frames the selected notes (all notes when none is selected); nothing without notes. */

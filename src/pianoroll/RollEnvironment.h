@@ -15,6 +15,7 @@ struct RollGlobalOptions
     bool showQuickStartOnOpen = true;
     bool quickBarCollapsed = false;
     int rightClickMode = 0; ///< 1 quick delete, 0 context menu
+    bool rightClickFollow = true; ///< the note menu offers "Follow Note"
 
     /** clamp(uiScale, 100, 150) / 100. */
     float uiScaleFactor() const noexcept

@@ -117,6 +117,8 @@ public:
         sound in beats; unedited expression curves return to their defaults. */
     void resizeNote (int id, double newLen);
     void setGhosted (int id, bool ghosted);
+    /** Sets the ghost flag of every listed note in one change (nothing marked when none was found). */
+    void setGhosted (const std::set<int>& ids, bool ghosted);
     /** Pitch clamped to 0..127; a start that is not above 0 (or not finite) gives 0. */
     void moveNote (int id, int pitch, double start);
     /** Moves several notes under one lock as one change (a group drag step); unknown ids

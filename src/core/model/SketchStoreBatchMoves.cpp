@@ -4,13 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 void SketchStore::moveNotes (const std::vector<NoteMoveTarget>& targets)
 {
     const std::lock_guard lock (mutex);
+    // Many targets: one pass builds the lookup (the first note of each id, as findNoteLocked).
+    std::unordered_map<int, NoteData*> byId;
+    if (targets.size() > 16)
+    {
+        byId.reserve (notes.size());
+        for (auto& n : notes)
+            byId.try_emplace (n.id, &n);
+    }
+    const auto find = [this, &byId] (int id) -> NoteData* {
+        if (byId.empty())
+            return findNoteLocked (id);
+        const auto it = byId.find (id);
+        return it == byId.end() ? nullptr : it->second;
+    };
     bool any = false;
     for (const auto& m : targets)
-        if (auto* n = findNoteLocked (m.id))
+        if (auto* n = find (m.id))
         {
             n->nn = std::clamp (m.pitch, 0, 127);
             n->start = m.start > 0.0 && std::isfinite (m.start) ? m.start : 0.0;

@@ -207,6 +207,20 @@ void SketchStore::clearNoteColours (int id)
     }
 }
 
+void SketchStore::setGhosted (const std::set<int>& ids, bool ghosted)
+{
+    const std::lock_guard lock (mutex);
+    bool changedAny = false;
+    for (const int id : ids)
+        if (auto* n = findNoteLocked (id))
+        {
+            n->ghosted = ghosted;
+            changedAny = true;
+        }
+    if (changedAny)
+        markChangedLocked();
+}
+
 void SketchStore::setOpacity (const std::set<int>& ids, float opacity)
 {
     if (! std::isfinite (opacity))

@@ -54,6 +54,7 @@ public:
     bool getMpeHighSampleRecording() const noexcept { return mpeHighSampleRecording.load(); }
     bool getUseSoftwareRenderer() const noexcept { return useSoftwareRenderer; }
     float getCameraFollowSmoothing() const noexcept { return cameraFollowSmoothing; }
+    bool getCameraRightClickFollow() const noexcept { return cameraRightClickFollow; }
     float getCameraShakeAmount() const noexcept { return cameraShakeAmount; }
     double getFollowOffset() const noexcept { return followOffset; }
 

@@ -1,54 +1,109 @@
 #include "pianoroll/PianoRollEditor.h"
 
+namespace
+{
+/** The shortcut reference's search field takes every key while it is shown: "/", "?" and
+    Escape close it, Backspace and printable characters edit the search. */
+bool typeIntoShortcutSearch (PianoRollEditor& roll, const juce::KeyPress& key)
+{
+    const auto c = key.getTextCharacter();
+    if (c == '/' || c == '?' || key == juce::KeyPress::escapeKey)
+    {
+        roll.shortcutOverlayOpen = false;
+        roll.shortcutSearchText.clear();
+    }
+    else if (key.getKeyCode() == juce::KeyPress::backspaceKey)
+        roll.shortcutSearchText = roll.shortcutSearchText.dropLastCharacters (1);
+    else if (c >= 32 && c <= 126 && ! key.getModifiers().isCtrlDown())
+        roll.shortcutSearchText << juce::String::charToString (c);
+    else
+        return true;
+    roll.shortcutScroll = 0.0f;
+    roll.repaint();
+    return true;
+}
+} // namespace
+
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     wakeTimer();
+    if (shortcutOverlayOpen && ! shortcutRebindMode)
+        return typeIntoShortcutSearch (*this, key);
     if (key == juce::KeyPress::escapeKey && handleEscapeKey())
         return true;
     // With the computer keyboard playing notes, its keys are notes before they are commands.
     if (playKeyboardMidiKey (key))
         return true;
-    // The running figure on the active note's curve.
-    if (key.getModifiers().isCtrlDown() && key.getModifiers().isShiftDown() && (key.getKeyCode() == 'R' || key.getKeyCode() == 'r'))
+    // Every other key runs the first command row it matches, in the table's order.
+    return commandTable.dispatchKey (*this, key);
+}
+
+bool PianoRollEditor::pressSpace (bool shift)
+{
+    const bool canSound = processor != nullptr || previewOutbox.getSink() != nullptr;
+    if (shift)
     {
-        runnerEnabled = ! runnerEnabled;
-        repaint();
+        // Shift+Space in the Stamp tool sounds the chord at the pointer at once; elsewhere it is Space.
+        if (currentTool != Tool::stamp || ! canSound)
+            return false;
+        if (chordPreviewActive)
+            return true;
+        releaseHeldPreviewNotes();
+        releaseSingleVoices();
+        arpRunning = false;
+        sendAllNotesOffOnMemberChannels();
+        spaceHoldPending = ghostPreviewArmed = ghostPreviewSounding = false;
+        const int pitch = chordPreviewPitch();
+        if (pitch < 0 || pitch > 127)
+            return true;
+        startChordPreview (pitch);
+        wakeTimer();
         return true;
     }
-    if (runShortcutKey (key))
-        return true;
-    if (key == juce::KeyPress::spaceKey)
+    if (currentTool == Tool::stamp)
     {
         // In the Stamp tool a held Space auditions the chord; a tap still toggles playback.
-        if (currentTool == Tool::stamp && (spaceHoldPending || chordPreviewActive))
+        // Key repeats and bounces closer than 200 ms count once.
+        const auto now = environment->nowMs();
+        if (spaceHoldPending || chordPreviewActive || now - lastStampSpaceMs < 200)
             return true;
-        if (currentTool == Tool::stamp)
-            beginSpaceHold();
-        return handleSpaceKey();
+        lastStampSpaceMs = now;
+        beginSpaceHold();
     }
-    // The view's arrow keys: beats left and right (4 with Shift), a row step up and down.
-    const auto mods = key.getModifiers();
-    if (! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown())
-    {
-        const float beats = mods.isShiftDown() ? 4.0f : 1.0f;
-        if (key.getKeyCode() == juce::KeyPress::leftKey)
-            return scrollByBeats (-beats), true;
-        if (key.getKeyCode() == juce::KeyPress::rightKey)
-            return scrollByBeats (beats), true;
-        if (! mods.isShiftDown() && key.getKeyCode() == juce::KeyPress::upKey)
-            return scrollByRows (-1.0f), true;
-        if (! mods.isShiftDown() && key.getKeyCode() == juce::KeyPress::downKey)
-            return scrollByRows (1.0f), true;
-    }
-    return false;
+    return handleSpaceKey();
 }
 
 bool PianoRollEditor::keyStateChanged (bool isKeyDown) { return ! isKeyDown && releaseLiftedKeyboardKeys(); }
-void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys&) {}
+
+void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
+{
+    const bool ctrl = mods.isCtrlDown() || mods.isCommandDown();
+    if (currentTool == Tool::point && ! ctrl && ! mods.isAltDown())
+        hoverPointNote = hoverPointIndex = -1;
+    if (currentTool == Tool::pencil)
+    {
+        // Ctrl in the Pencil selects: show the Select tool's cursor while it is held.
+        const auto pencil = currentTool;
+        if (ctrl)
+            currentTool = Tool::select;
+        setMouseCursor (getToolCursor());
+        currentTool = pencil;
+    }
+    repaint();
+}
 
 void PianoRollEditor::focusLost (FocusChangeType)
 {
-    // Key releases go to whoever has the focus now: silence what the keys were holding.
+    // Key releases go to whoever has the focus now: end everything the keys and the pointer
+    // were sounding, so nothing is left hanging.
+    const bool canSound = processor != nullptr || previewOutbox.getSink() != nullptr;
+    releaseHeldPreviewNotes();
+    releaseSingleVoices();
+    chordPreviewBasePitch = -1;
+    chordPreviewActive = spaceHoldPending = arpRunning = false;
+    if (canSound)
+        sendAllNotesOffOnMemberChannels();
+    releaseAudition();
     if (! keyboardHeldNotes.empty())
         releaseKeyboardMidiNotes();
 }

@@ -1,7 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/model/SketchStore.h"
-#include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/commands/NoteMenu.h"
 
 #include <algorithm>
@@ -30,16 +29,24 @@ vt::roll::NoteMenuFacts factsFor (const Roll& roll, const NoteData* note, const 
     f.following = roll.followMode == 3 && roll.followNoteId == c.noteId;
     f.customColours = note != nullptr && note->customColours;
     f.opacity = note != nullptr ? note->opac : 1.0f;
-    f.pitchCopied = roll.copiedPitch >= 0.0;
+    f.pitchCopied = roll.copiedPitch.has_value();
     for (const auto& n : roll.notes)
         if (roll.isNoteSelected (n.id) || n.id == c.noteId)
         {
             f.anyGhost = f.anyGhost || (roll.isNoteSelected (n.id) && n.ghosted);
             f.anyPitchPoints = f.anyPitchPoints || ! n.PP.empty();
         }
-    const auto& keys = ShortcutRegistry::getInstance();
-    f.chopKey = keys.getKeyLabel (11).toUpperCase();
-    f.unisonKey = keys.getKeyLabel (12).toUpperCase();
+    f.followOffered = roll.globalOptions().rightClickFollow || f.following;
+    using C = vt::roll::CommandId;
+    const auto& t = roll.commandTable;
+    f.lfoKey = t.keyText (C::lfoDialog);
+    f.chopKey = t.keyText (C::chopDialog);
+    f.copyKey = t.keyText (C::copy);
+    f.cutKey = t.keyText (C::cut);
+    f.pasteKey = t.keyText (C::paste);
+    f.simplifyKey = t.keyText (C::simplify);
+    f.unisonKey = t.keyText (C::unison);
+    f.alignKey = t.keyText (C::alignNoteOn);
     return f;
 }
 } // namespace
@@ -63,7 +70,15 @@ void PianoRollEditor::showNoteContextMenu()
     noteMenuPending = false;
     noteMenuNoteId = -1;
     const auto context = noteMenuContextAt (noteId, noteMenuX);
-    const auto menu = vt::roll::buildNoteContextMenu (factsFor (*this, findRollNote (noteId), context));
+    auto menu = vt::roll::buildNoteContextMenu (factsFor (*this, findRollNote (noteId), context));
+    // Items whose command does not exist yet show disabled.
+    namespace item = vt::roll::noteMenuItem;
+    using C = vt::roll::CommandId;
+    vt::roll::applyCommandStates (menu,
+                                  { { item::arpeggiate, C::arpeggiate }, { item::tune, C::tuneDialog }, { item::unison, C::unison },
+                                    { item::chop, C::chopDialog }, { item::editChop, C::chopDialog }, { item::changeDesign, C::changeDesign },
+                                    { item::saveAsPattern, C::saveAsPattern } },
+                                  commandTable, *this);
     juce::Component::SafePointer<Roll> safe (this);
     environment->showMenu (*this, menu, environment->mousePosition (*this), [safe, context] (int id) {
         if (safe != nullptr)

@@ -62,6 +62,11 @@ void addOpacityMenu (juce::PopupMenu& m, float o)
 }
 } // namespace
 
+juce::String labelWithKey (const juce::String& label, const juce::String& key)
+{
+    return key.isEmpty() ? label : label + "  (" + key + ")";
+}
+
 juce::PopupMenu buildNoteContextMenu (const NoteMenuFacts& f)
 {
     using namespace noteMenuItem;
@@ -76,7 +81,7 @@ juce::PopupMenu buildNoteContextMenu (const NoteMenuFacts& f)
     }
     if (f.noteExists)
     {
-        m.addItem (lfo, "LFO...  (Ctrl+L)");
+        m.addItem (lfo, labelWithKey ("LFO...", f.lfoKey));
         m.addSeparator();
     }
     if (f.chopOn)
@@ -86,12 +91,12 @@ juce::PopupMenu buildNoteContextMenu (const NoteMenuFacts& f)
         m.addItem (deleteChop, "Delete Chop");
     }
     else
-        m.addItem (chop, "Chop...  (Ctrl+" + f.chopKey + ")");
+        m.addItem (chop, labelWithKey ("Chop...", f.chopKey));
     m.addSeparator();
     m.addItem (deleteNotes, counted ("Delete", n));
-    m.addItem (copy, "Copy  (Ctrl+C)");
-    m.addItem (cut, "Cut  (Ctrl+X)");
-    m.addItem (paste, "Paste  (Ctrl+V)", ! f.clipboardEmpty);
+    m.addItem (copy, labelWithKey ("Copy", f.copyKey));
+    m.addItem (cut, labelWithKey ("Cut", f.cutKey));
+    m.addItem (paste, labelWithKey ("Paste", f.pasteKey), ! f.clipboardEmpty);
     m.addSeparator();
     m.addItem (arpeggiate, counted ("Arpeggiate", n));
     if (n >= 2)
@@ -99,21 +104,24 @@ juce::PopupMenu buildNoteContextMenu (const NoteMenuFacts& f)
     m.addSeparator();
     m.addItem (ghost, counted (f.anyGhost ? "Unghost" : "Ghost", n));
     m.addSeparator();
-    m.addItem (follow, f.following ? "Stop Following Note" : "Follow Note");
-    m.addSeparator();
+    if (f.followOffered)
+    {
+        m.addItem (follow, f.following ? "Stop Following Note" : "Follow Note");
+        m.addSeparator();
+    }
     m.addItem (changeDesign, n > 1 ? "Change Design (" + juce::String (n) + " notes)..." : juce::String ("Change Design..."));
     if (f.customColours)
         m.addItem (resetColour, "Reset Color");
     addOpacityMenu (m, f.opacity);
     m.addSeparator();
-    m.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)");
+    m.addItem (simplify, labelWithKey ("Simplify Pitch Points", f.simplifyKey));
     m.addItem (setPitch, "Set Pitch...");
     m.addItem (copyPitch, "Copy Pitch");
     m.addItem (pastePitch, "Paste Pitch", f.pitchCopied);
     m.addSeparator();
-    m.addItem (unison, "Detuned Unison...  (" + f.unisonKey + ")");
+    m.addItem (unison, labelWithKey ("Detuned Unison...", f.unisonKey));
     m.addSeparator();
-    m.addItem (alignNoteOn, "Align Note-On  (N)", f.anyPitchPoints);
+    m.addItem (alignNoteOn, labelWithKey ("Align Note-On", f.alignKey), f.anyPitchPoints);
     if (f.anyPitchPoints)
     {
         m.addSeparator();

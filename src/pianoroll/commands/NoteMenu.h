@@ -72,8 +72,14 @@ struct NoteMenuFacts
     float opacity = 1.0f;
     bool pitchCopied = false;
     bool anyPitchPoints = false; ///< the selection or the note has pitch points
-    juce::String chopKey = "K", unisonKey = "U";
+    bool followOffered = true;    ///< "Follow Note" is offered (Right-Click Follow is on)
+    /** The key each item shows, from its command row; empty shows no key. */
+    juce::String lfoKey = "Ctrl+L", chopKey = "Ctrl+K", copyKey = "Ctrl+C", cutKey = "Ctrl+X", pasteKey = "Ctrl+V",
+                 simplifyKey = "Ctrl+Q", unisonKey = "U", alignKey = "N";
 };
+
+/** "Label  (Key)", or the bare label when there is no key. */
+juce::String labelWithKey (const juce::String& label, const juce::String& key);
 
 juce::PopupMenu buildNoteContextMenu (const NoteMenuFacts&);
 

@@ -79,14 +79,14 @@ void pastePitch (Roll& roll, int noteId)
             continue;
         if (n->PP.empty())
         {
-            store.moveNote (id, static_cast<int> (std::clamp (std::round (roll.copiedPitch), 0.0, 127.0)), n->start);
+            store.moveNote (id, static_cast<int> (std::clamp (std::round (*roll.copiedPitch), 0.0, 127.0)), n->start);
             continue;
         }
         auto points = n->PP;
         for (auto& p : points)
         {
             bool hit = false;
-            p.value = vt::roll::limitBendValue (roll.copiedPitch - n->nn, n->nn, range, hit);
+            p.value = vt::roll::limitBendValue (*roll.copiedPitch - n->nn, n->nn, range, hit);
             p.org = false;
             clipped = clipped || hit;
         }
@@ -118,7 +118,12 @@ bool editItem (Roll& roll, int itemId, const Context& c)
     {
         case item::deleteNotes:
         {
-            const auto ids = selectedIds (roll);
+            // With nothing selected the menu's Delete acts on the clicked note.
+            auto ids = selectedIds (roll);
+            if (ids.empty() && roll.findRollNote (c.noteId) != nullptr)
+                ids.push_back (c.noteId);
+            if (ids.empty())
+                return false;
             store.pushUndoSnapshot();
             vt::roll::removeNotes (roll, { ids.begin(), ids.end() });
             return true;
@@ -144,8 +149,7 @@ bool editItem (Roll& roll, int itemId, const Context& c)
             const auto ids = selectedIds (roll);
             const bool anyGhost = std::any_of (roll.notes.begin(), roll.notes.end(), [&roll] (const NoteData& n) { return roll.isNoteSelected (n.id) && n.ghosted; });
             store.pushUndoSnapshot();
-            for (const int id : ids)
-                store.setGhosted (id, ! anyGhost);
+            store.setGhosted (std::set<int> (ids.begin(), ids.end()), ! anyGhost);
             return true;
         }
         case item::alignNoteOn:
@@ -201,7 +205,7 @@ bool curveItem (Roll& roll, int itemId, const Context& c)
                 roll.copiedPitch = n->nn + (n->PP.empty() ? 0.0 : n->PP.front().value);
             return true;
         case item::pastePitch:
-            if (roll.copiedPitch < 0.0)
+            if (! roll.copiedPitch)
                 return false;
             pastePitch (roll, c.noteId);
             return true;

@@ -2,6 +2,7 @@
 
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/commands/EditCommands.h"
 
 #include <algorithm>
 
@@ -24,14 +25,6 @@ void removeNotes (PianoRollEditor& roll, const std::set<int>& ids)
 
 void pasteClipboard (PianoRollEditor& roll)
 {
-    if (roll.noteClipboard.empty())
-        return;
-    roll.sketchStore->pushUndoSnapshot();
-    std::vector<NoteData> pasted = roll.noteClipboard;
-    for (auto& n : pasted)
-        n.start = std::max (0.0, n.start + roll.playStartBeat);
-    roll.selectedNoteIds = roll.sketchStore->addNotes ({}, pasted);
-    roll.selectedPoints.clear();
-    roll.activeNoteId = pasted.empty() ? -1 : pasted.front().id;
+    pasteNotesAtMarker (roll);
 }
 } // namespace vt::roll

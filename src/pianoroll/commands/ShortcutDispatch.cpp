@@ -1,4 +1,4 @@
-// The rebindable single-key actions of the shortcut registry, as the roll runs them.
+// The rebindable single-key actions of the shortcut registry, as the roll's command rows run them.
 #include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/ZoomToFit.h"
@@ -14,54 +14,14 @@ struct ToolAction
     RollTool tool;
 };
 
-// The order the keys are tried in, so a key bound twice by hand picks the same tool every time.
+// The tool each tool action selects.
 constexpr ToolAction toolActions[] = {
     { ShortcutAction::toolPoint, RollTool::point },   { ShortcutAction::toolPencil, RollTool::pencil },
     { ShortcutAction::toolSelect, RollTool::select }, { ShortcutAction::toolCut, RollTool::cut },
     { ShortcutAction::toolBrush, RollTool::brush },   { ShortcutAction::toolStamp, RollTool::stamp },
     { ShortcutAction::toolPerform, RollTool::perform },
 };
-
-// The view and mode actions, in the order they are tried after the tools.
-constexpr int viewActions[] = { ShortcutAction::toggleHelp, ShortcutAction::cycleFollow, ShortcutAction::zoomToFit,
-                                ShortcutAction::toggleOscilloscope, ShortcutAction::toggleReveal };
-
-/** Ctrl combinations that belong to the editing commands, never to a tool key (Ctrl+V is
-    paste, not the Pencil, even though the Pencil's key still works with Ctrl). */
-bool isEditingChord (const juce::KeyPress& key) noexcept
-{
-    const auto mods = key.getModifiers();
-    if (! mods.isCtrlDown() && ! mods.isCommandDown())
-        return false;
-    const int code = key.getKeyCode();
-    const int upper = code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
-    return juce::String ("ZYACXVDBQ").containsChar (static_cast<juce::juce_wchar> (upper));
-}
 } // namespace
-
-bool PianoRollEditor::runShortcutKey (const juce::KeyPress& key)
-{
-    if (isEditingChord (key))
-        return false;
-    const auto& registry = ShortcutRegistry::getInstance();
-    for (const auto& t : toolActions)
-        if (registry.matches (t.action, key))
-            return runShortcutAction (t.action);
-
-    // In the Perform tool W steps through what the wheel performs, ahead of Reveal's W.
-    const auto c = key.getTextCharacter();
-    if ((c == 'w' || c == 'W') && ! key.getModifiers().isCtrlDown() && currentTool == Tool::perform)
-    {
-        performTarget = (performTarget + 1) % 4;
-        performValue = 0.0;
-        repaint();
-        return true;
-    }
-    for (const int action : viewActions)
-        if (registry.matches (action, key))
-            return runShortcutAction (action);
-    return false;
-}
 
 bool PianoRollEditor::runShortcutAction (int actionId)
 {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <juce_core/juce_core.h>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct PointDragState
     float pointDragValueY = 0.0f; ///< the press y, moved along with vertical scrolling
     std::map<std::pair<int, int>, std::pair<double, double>> pointDragStartValues; ///< (note, index) → (t, value)
     std::map<int, std::pair<double, double>> pointDragNoteSpans;                   ///< note → (start, length)
-    double copiedPitch = -1.0; ///< "Copy Pitch": an absolute pitch; -1 while nothing was copied
+    std::optional<double> copiedPitch; ///< "Copy Pitch": an absolute pitch (it may lie below 0); empty while nothing was copied
 };
 
 /** Bézier handle drags and pulls, segment bends and the press on a segment that may become one. */

@@ -1,7 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/model/SketchStore.h"
-#include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/tools/CurveGestureSupport.h"
 #include "pianoroll/tools/CurveMenus.h"
@@ -17,30 +16,6 @@
 namespace
 {
 using Roll = PianoRollEditor;
-
-
-juce::String keyLabel (int action)
-{
-    return ShortcutRegistry::getInstance().getKeyLabel (action).toUpperCase();
-}
-
-void copySelection (Roll& roll)
-{
-    roll.noteClipboard.clear();
-    double origin = std::numeric_limits<double>::max();
-    for (const auto& n : roll.notes)
-        if (roll.isNoteSelected (n.id))
-            origin = std::min (origin, n.start);
-    if (roll.timeRangeOn)
-        origin = std::min (roll.timeRangeStart, roll.timeRangeEnd);
-    for (const auto& n : roll.notes)
-        if (roll.isNoteSelected (n.id))
-        {
-            NoteData c = n;
-            c.start -= origin;
-            roll.noteClipboard.push_back (c);
-        }
-}
 
 void removeSelection (Roll& roll)
 {
@@ -74,7 +49,7 @@ void deletePoints (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
 
 void pastePitch (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
 {
-    if (roll.copiedPitch < 0.0)
+    if (! roll.copiedPitch)
         return;
     roll.sketchStore->pushUndoSnapshot();
     const int range = roll.outputBendRangeForCurves();
@@ -83,7 +58,7 @@ void pastePitch (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
         if (const auto n = roll.sketchStore->findNote (id); n && i >= 0 && i < static_cast<int> (n->PP.size()))
         {
             bool hit = false;
-            const double v = vt::roll::limitBendValue (roll.copiedPitch - n->nn, n->nn, range, hit);
+            const double v = vt::roll::limitBendValue (*roll.copiedPitch - n->nn, n->nn, range, hit);
             clipped = clipped || hit;
             roll.sketchStore->movePitchPoint (id, i, n->PP[static_cast<size_t> (i)].t, v);
             roll.regeneratePitchLfos (id);
@@ -105,13 +80,27 @@ void PianoRollEditor::showMultiNoteMenu (int noteId)
         }
     f.clipboardEmpty = noteClipboard.empty();
     f.exprLaneMode = exprLaneMode;
-    f.strumKey = keyLabel (10);
-    f.joinKey = keyLabel (7);
-    f.tuneKey = keyLabel (13);
-    f.unisonKey = keyLabel (12);
-    f.chopKey = keyLabel (11);
+    using C = vt::roll::CommandId;
+    const auto& t = commandTable;
+    f.strumKey = t.keyText (C::strumDialog);
+    f.joinKey = t.keyText (C::join);
+    f.tuneKey = t.keyText (C::tune);
+    f.tuneDialogKey = t.keyText (C::tuneDialog);
+    f.unisonKey = t.keyText (C::unison);
+    f.chopKey = t.keyText (C::chop);
+    f.copyKey = t.keyText (C::copy);
+    f.cutKey = t.keyText (C::cut);
+    f.pasteKey = t.keyText (C::paste);
+    f.simplifyKey = t.keyText (C::simplify);
+    auto menu = vt::roll::buildMultiNoteMenu (f);
+    // Items whose command does not exist yet show disabled.
+    vt::roll::applyCommandStates (menu,
+                                  { { 2, C::arpeggiate }, { 3, C::join }, { 4, C::tuneDialog }, { 6, C::simplifyNotes },
+                                    { 7, C::changeDesign }, { 10, C::unison }, { 11, C::flipVertical }, { 12, C::flipHorizontal },
+                                    { 13, C::strumDialog }, { 20, C::chopDialog }, { 21, C::simplifyExpression }, { 25, C::saveAsPattern } },
+                                  commandTable, *this);
     juce::Component::SafePointer<Roll> safe (this);
-    environment->showMenu (*this, vt::roll::buildMultiNoteMenu (f), { rightPressX, rightPressY }, [safe, noteId] (int id) {
+    environment->showMenu (*this, menu, { rightPressX, rightPressY }, [safe, noteId] (int id) {
         if (safe != nullptr)
             safe->onMultiNoteMenuResult (id, noteId);
     });
@@ -137,8 +126,7 @@ void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
         {
             const bool anyGhost = std::any_of (notes.begin(), notes.end(), [this] (const NoteData& n) { return isNoteSelected (n.id) && n.ghosted; });
             store.pushUndoSnapshot();
-            for (const int id : selected)
-                store.setGhosted (id, ! anyGhost);
+            store.setGhosted (std::set<int> (selected.begin(), selected.end()), ! anyGhost);
             break;
         }
         case 6: vt::roll::launchTransform (*this, "showSimplifyNotesDialog", noteId); break;
@@ -153,9 +141,9 @@ void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
         case 11: vt::roll::launchTransform (*this, "flipSelectedVertically", noteId); break;
         case 12: vt::roll::launchTransform (*this, "flipSelectedHorizontally", noteId); break;
         case 13: vt::roll::launchTransform (*this, "showStrumDialog", noteId); break;
-        case 14: copySelection (*this); break;
-        case 15: copySelection (*this); store.pushUndoSnapshot(); removeSelection (*this); break;
-        case 16: vt::roll::pasteClipboard (*this); break;
+        case 14: commandTable.run (vt::roll::CommandId::copy, *this); break;
+        case 15: commandTable.run (vt::roll::CommandId::cut, *this); break;
+        case 16: commandTable.run (vt::roll::CommandId::paste, *this); break;
         case 20: vt::roll::launchTransform (*this, "showRhythmDialog", noteId); break;
         case 21: vt::roll::launchTransform (*this, "showSimplifyExpressionDialog", noteId); break;
         case 25: vt::roll::launchTransform (*this, "openPatternNameEditor", noteId); break;
@@ -202,7 +190,8 @@ void PianoRollEditor::showPitchPointMenu (int noteId, int pointIndex, float x, f
     const auto points = selectedPoints.empty() ? std::set<std::pair<int, int>> { { noteId, pointIndex } } : selectedPoints;
     const bool sameNote = std::all_of (points.begin(), points.end(), [&points] (const auto& p) { return p.first == points.begin()->first; });
     juce::Component::SafePointer<Roll> safe (this);
-    environment->showMenu (*this, vt::roll::buildPitchPointMenu (static_cast<int> (points.size()), copiedPitch >= 0.0, sameNote), { x, y },
+    environment->showMenu (*this, vt::roll::buildPitchPointMenu (static_cast<int> (points.size()), copiedPitch.has_value(), sameNote,
+                                                                  commandTable.keyText (vt::roll::CommandId::tunePoints)), { x, y },
                            [safe, points] (int id) {
                                if (safe != nullptr)
                                    safe->onPitchPointMenuResult (id, points);

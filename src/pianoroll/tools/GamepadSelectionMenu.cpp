@@ -69,22 +69,18 @@ void PianoRollEditor::onSelectionMenuResult (int id)
             repaint();
             break;
         case 2:
-            keyPressed (juce::KeyPress ('c', juce::ModifierKeys::ctrlModifier, 0));
+            commandTable.run (vt::roll::CommandId::copy, *this);
             break;
         case 3:
-            for (const int noteId : selectedNoteIds)
-                sketchStore->setGhosted (noteId, true);
+            sketchStore->pushUndoSnapshot();
+            sketchStore->setGhosted (selectedNoteIds, true);
             syncFromStore();
             repaint();
             break;
         case 5:
-        {
-            const auto key = ShortcutRegistry::getInstance().getBinding (ShortcutAction::quickJoin).key;
-            if (key != 0)
-                keyPressed (juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase (key)));
+            commandTable.run (vt::roll::CommandId::join, *this);
             break;
-        }
-        case 4: showSimplifyNotesDialog(); break;
+        case 4: commandTable.run (vt::roll::CommandId::simplifyNotes, *this); break;
         default: break;
     }
 }

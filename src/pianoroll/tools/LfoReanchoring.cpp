@@ -74,6 +74,11 @@ std::vector<LfoRegeneration> regeneratePitchLfoSegments (const NoteData& n)
     return out;
 }
 
+std::function<double (double)> makeLinearBaseCurve (double startValue, double endValue)
+{
+    return [startValue, endValue] (double t) { return ((endValue - startValue) * std::clamp (t, 0.0, 1.0) + startValue) * 12.0 - 6.0; };
+}
+
 std::vector<LfoRegeneration> regenerateExprLfoSegments (const NoteData& n)
 {
     std::vector<LfoRegeneration> out;
@@ -99,11 +104,8 @@ std::vector<LfoRegeneration> regenerateExprLfoSegments (const NoteData& n)
         work.SP = s.ESP;
         work.DP = s.EDP;
         work.EP = s.EEP;
-        const auto centre = [a = a, b = b, va, vb] (double t) {
-            if (a >= b)
-                return va * 12.0 - 6.0;
-            return (va + (vb - va) * std::clamp ((t - a) / (b - a), 0.0, 1.0)) * 12.0 - 6.0;
-        };
+        const auto line = makeLinearBaseCurve (va, vb);
+        const auto centre = [a = a, b = b, line] (double t) { return line (a >= b ? 0.0 : (t - a) / (b - a)); };
         std::vector<PitchPoint> points;
         for (const auto& g : generateLfoPoints (work, centre))
             points.push_back (expressionPointFromLfo (g));

@@ -2,6 +2,7 @@
 #include "core/model/NoteData.h"
 #include "core/model/StoreEditTypes.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace vt::roll
     point; else the points nearest the stored ends (within 0.05, else the stored ends); the
     stored span when the two cross. */
 std::pair<double, double> lfoAnchorTimes (const std::vector<PitchPoint>& curve, int ai0, int ai1, double t0, double t1);
+
+/** The straight base an expression LFO works around: t (0..1 of the segment, clamped) to the
+    line from the start value to the end value (both 0..1), in the generator's -6..+6 band. */
+std::function<double (double)> makeLinearBaseCurve (double startValue, double endValue);
 
 /** Generated values of an expression LFO (semitones, around a ±6 band) back to 0..1. */
 PitchPoint expressionPointFromLfo (const PitchPoint& generated);

@@ -14,7 +14,6 @@ struct PencilGestureState
 {
     bool timeSnapOn = true;   ///< "Time Snapping"
     bool pitchSnapOn = true;  ///< "Pitch Snapping"
-    double playStartBeat = 0.0;
 
     // A note just added by a click.
     bool drawingNewNote = false;

@@ -61,6 +61,8 @@ void PianoRollEditor::rightPress (const PointerEvent& e)
         return;
     }
 
+    if (offerJoinPoints (x, y))
+        return;
     int n = noteIdAt (x, y, false, false);
     if (n < 0)
         n = lfoEdgeAt (x, y).first; // a modulated curve drawn away from its note

@@ -9,6 +9,7 @@ enum class RollMenuKind
     multiNote,
     ghostNote,
     pitchPoint,
+    joinPoints,
 };
 
 /** The right button on the grid: a menu waiting for the release, a "Quick Delete" press

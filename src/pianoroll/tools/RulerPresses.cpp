@@ -23,9 +23,8 @@ bool validCue (TriggerCueEditing* dialog, int index)
 
 void PianoRollEditor::setPlayStart (double beat)
 {
-    // The marker band draws markerBeat and playback starts there; the hit test reads playStartBeat.
+    // One value: the marker band draws it, playback and paste start there, the state saves it.
     markerBeat = beat;
-    playStartBeat = beat;
 }
 
 double PianoRollEditor::rulerBeatAt (float x, bool altHeld) const

@@ -119,7 +119,7 @@ juce::String readEntry (const Roll& roll, double& target, double& reference)
     if (roll.setPitchInputMode == 0 && roll.setPitchNoteField != nullptr)
     {
         const auto t = vt::roll::parseNoteName (roll.setPitchNoteField->getText());
-        if (! t)
+        if (! t || *t < 0.0)
             return "Enter a note name, e.g. G#5, C4 +40, Eb3 -20";
         target = *t;
     }

@@ -45,14 +45,25 @@ std::optional<double> parseNoteName (const juce::String& text)
     int semitone = letter;
     if (*p == '#')
         ++semitone, ++p;
-    else if (*p == 'b')
+    else if (*p == 'b' || (*p == 'B' && letter != semitoneOfLetter ('B')))
         --semitone, ++p;
 
+    // The octave is every digit that follows ("C10" is octave 10), negative after "-".
     int octave = 5;
-    if (*p == '-' && juce::CharacterFunctions::isDigit (*(p + 1)))
-        octave = -static_cast<int> (*(p + 1) - '0'), p += 2;
-    else if (juce::CharacterFunctions::isDigit (*p))
-        octave = static_cast<int> (*p - '0'), ++p;
+    const bool negative = *p == '-' && juce::CharacterFunctions::isDigit (*(p + 1));
+    if (negative)
+        ++p;
+    if (juce::CharacterFunctions::isDigit (*p))
+    {
+        octave = 0;
+        for (int digits = 0; juce::CharacterFunctions::isDigit (*p); ++p, ++digits)
+        {
+            if (digits == 3)
+                return std::nullopt;
+            octave = octave * 10 + static_cast<int> (*p - '0');
+        }
+        octave = negative ? -octave : octave;
+    }
 
     double cents = 0.0;
     const auto rest = juce::String (p).trim().trimCharactersAtEnd (juce::CharPointer_UTF8 ("\xc2\xa2")).trimEnd();

@@ -7,9 +7,10 @@
     MIDI numbers with a fraction (60 = "C5"). */
 namespace vt::roll
 {
-/** "C5", "g#4", "Eb3 -20", "C4 +40¢", "B-1": letter, optional sharp or flat, optional
-    one-digit octave (negative with "-"; 5 when left out), optional signed cents. Nothing for
-    a text that is not a note name, or cents that are not finite or beyond ±1200. */
+/** "C5", "g#4", "Eb3 -20", "C4 +40¢", "B-1", "C10": letter, optional sharp or flat, optional
+    octave of up to three digits (negative with "-"; 5 when left out), optional signed cents.
+    Nothing for a text that is not a note name, or cents that are not finite or beyond ±1200.
+    The result may lie outside 0..127 ("F#-1" is -6): callers check the range. */
 std::optional<double> parseNoteName (const juce::String& text);
 
 /** A typed number that is finite (leading spaces allowed); nothing for empty or other text. */

@@ -67,10 +67,19 @@ int divisionForItem (int id) noexcept
 
 int parseCustomDivision (const juce::String& text) noexcept
 {
-    const auto t = text.trim();
-    if (t.isEmpty() || ! t.containsOnly ("0123456789") || t.length() > 4)
+    // Leading white space, an optional sign, then the leading digits; what follows is ignored.
+    auto p = text.getCharPointer();
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    int n = 0, digits = 0;
+    for (; juce::CharacterFunctions::isDigit (*p); ++p)
+        if (++digits <= 4)
+            n = n * 10 + static_cast<int> (*p - '0');
+    if (negative || digits == 0 || digits > 4)
         return 0;
-    const int n = t.getIntValue();
     return n >= 2 && n <= 128 ? n : 0;
 }
 } // namespace vt::roll::menus

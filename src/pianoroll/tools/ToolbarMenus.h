@@ -50,6 +50,7 @@ juce::PopupMenu buildGridMenu (const GridMenuInputs&);
 /** The division a Pitch Division item sets; 0 for other ids. */
 int divisionForItem (int id) noexcept;
 
-/** A typed custom division: a whole number 2..128, or 0 when the text is not one. */
+/** A typed custom division: the leading number (leading space and trailing text ignored, at
+    most four digits) when it is 2..128, else 0. */
 int parseCustomDivision (const juce::String&) noexcept;
 } // namespace vt::roll::menus

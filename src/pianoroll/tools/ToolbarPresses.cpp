@@ -188,7 +188,7 @@ void PianoRollEditor::showGridMenu (juce::Rectangle<float> button)
     in.tripletGrid = tripletGrid;
     in.pitchDivision = pitchDivision;
     // Action 13 is "Tune" in the shortcut table.
-    in.tuneKeyLabel = keyLabelLookup ? keyLabelLookup (13) : ShortcutRegistry::getInstance().getKeyLabel (13);
+    in.tuneKeyLabel = keyLabelLookup ? keyLabelLookup (13) : commandTable.keyText (vt::roll::CommandId::tune);
     showPopup (menus::buildGridMenu (in), button, 150, [this] (int id) { handleGridMenuResult (id); });
 }
 
@@ -271,7 +271,7 @@ void PianoRollEditor::askCustomPitchDivision()
             safe->repaint();
         }
     };
-    promptForText ("Custom Pitch Division", "Divisions of the octave (2 to 128):", juce::String (pitchDivision), std::move (done));
+    promptForText ("Custom Pitch Division", "Enter the number of equal divisions per octave:", juce::String (pitchDivision), std::move (done));
 }
 
 void PianoRollEditor::promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,

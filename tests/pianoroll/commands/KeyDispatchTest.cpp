@@ -65,8 +65,8 @@ TEST (KeyDispatch, ToolKeysSelectToolsThroughTheRegistry)
 
     f.roll.currentTool = RollTool::select;
     const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
-    EXPECT_FALSE (f.roll.keyPressed (typed ('v', ctrl))) << "Ctrl+V is paste, not the Pencil";
-    EXPECT_FALSE (f.roll.keyPressed (typed ('c', ctrl)));
+    EXPECT_TRUE (f.roll.keyPressed (typed ('v', ctrl))) << "Ctrl+V is paste, not the Pencil";
+    EXPECT_TRUE (f.roll.keyPressed (typed ('c', ctrl))) << "Ctrl+C is copy";
     EXPECT_FALSE (f.roll.keyPressed (typed ('p', ctrl))) << "the Point key never fires with Ctrl";
     EXPECT_EQ (f.roll.currentTool, RollTool::select);
     EXPECT_FALSE (f.roll.keyPressed (typed ('x'))) << "an unbound key goes on to the host";
@@ -177,7 +177,7 @@ TEST (KeyDispatch, KeyboardMidiPlaysAndReleasesNotes)
     EXPECT_TRUE (f.roll.keyPressed (typed ('a')));
     EXPECT_TRUE (f.roll.keyPressed (typed ('1')));
     EXPECT_FALSE (f.roll.keyPressed (juce::KeyPress (juce::KeyPress::F1Key)));
-    EXPECT_FALSE (f.roll.keyPressed (typed ('v', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier))));
+    EXPECT_TRUE (f.roll.keyPressed (typed ('v', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier)))) << "Ctrl chords reach the commands (paste)";
     EXPECT_EQ (f.sink.messages.size(), 6u);
 
     // X lifts: its note ends on its own channel, then the bend goes back to centre.

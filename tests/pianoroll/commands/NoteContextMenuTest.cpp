@@ -94,7 +94,7 @@ TEST (NoteContextMenu, CopyAndPastePitchBetweenNotes)
     EXPECT_EQ (f.store.getUndoDepth(), depth) << "nothing copied: no undo step";
 
     f.roll.onNoteContextMenuResult (item::copyPitch, f.contextOf (bent, 0.5));
-    EXPECT_DOUBLE_EQ (f.roll.copiedPitch, 62.5);
+    EXPECT_DOUBLE_EQ (f.roll.copiedPitch.value_or (-1.0), 62.5);
     EXPECT_EQ (f.store.getUndoDepth(), depth);
 
     f.roll.onNoteContextMenuResult (item::pastePitch, f.contextOf (plain, 4.5));
@@ -169,7 +169,7 @@ TEST (NoteContextMenu, ConvertAlignAndClipboardItems)
     f.roll.onNoteContextMenuResult (item::copy, f.contextOf (high, 2.5));
     ASSERT_EQ (f.roll.noteClipboard.size(), 1u);
     EXPECT_DOUBLE_EQ (f.roll.noteClipboard[0].start, 0.0) << "relative to the earliest copied note";
-    f.roll.playStartBeat = 8.0;
+    f.roll.markerBeat = 8.0;
     f.roll.onNoteContextMenuResult (item::paste, f.contextOf (high, 2.5));
     EXPECT_EQ (f.store.getNumNotes(), 3u);
     ASSERT_EQ (f.roll.selectedNoteIds.size(), 1u);
@@ -208,4 +208,38 @@ TEST (NoteContextMenu, LaunchersGetTheClickedRangeAndFollowToggles)
     EXPECT_TRUE (f.roll.setPitchEditorOpen);
     EXPECT_EQ (f.roll.setPitchTargetNotes, std::set<int> { id });
     f.roll.closeSetPitchEditor();
+}
+
+// The menu's Delete on a note outside an empty selection deletes that note; a copied pitch
+// below 0 still counts as copied; "Follow Note" is offered only with Right-Click Follow.
+TEST (NoteContextMenu, DeleteCopyPitchAndFollowOffer)
+{
+    NoteMenuFixture f;
+    const int id = f.addNote (60, 1.0, 1.0);
+    const int other = f.addNote (64, 3.0, 1.0);
+    f.roll.selectedNoteIds.clear();
+    const auto depth = f.store.getUndoDepth();
+    f.roll.onNoteContextMenuResult (item::deleteNotes, f.contextOf (id, 1.5));
+    EXPECT_FALSE (f.store.findNote (id).has_value()) << "the clicked note";
+    EXPECT_TRUE (f.store.findNote (other).has_value());
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+
+    const int low = f.curvedNote (0, 5.0, 1.0, { { 0.0, -1.0 }, { 1.0, 0.0 } });
+    f.roll.onNoteContextMenuResult (item::copyPitch, f.contextOf (low, 5.5));
+    ASSERT_TRUE (f.roll.copiedPitch.has_value());
+    EXPECT_DOUBLE_EQ (*f.roll.copiedPitch, -1.0);
+    f.rightClick (3.5, 64);
+    const auto* paste = [&f]() -> const juce::PopupMenu::Item* {
+        for (juce::PopupMenu::MenuItemIterator it (f.menus->menus.back(), true); it.next();)
+            if (it.getItem().itemID == item::pastePitch)
+                return &it.getItem();
+        return nullptr;
+    }();
+    ASSERT_NE (paste, nullptr);
+    EXPECT_TRUE (paste->isEnabled) << "a copied pitch of -1 enables Paste Pitch";
+    EXPECT_TRUE (f.hasItem ("Follow Note"));
+
+    f.world->options.rightClickFollow = false;
+    f.rightClick (3.5, 64);
+    EXPECT_FALSE (f.hasItem ("Follow Note"));
 }

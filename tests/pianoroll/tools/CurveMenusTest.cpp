@@ -61,7 +61,7 @@ TEST (CurveMenus, PointMenuDeleteCopyAndPaste)
     f.roll.showPitchPointMenu (a, 1, 10.0f, 10.0f);
     EXPECT_EQ (f.lastMenuItems().front(), "Delete Point");
     f.menus->answer (3);
-    EXPECT_DOUBLE_EQ (f.roll.copiedPitch, 62.5);
+    EXPECT_DOUBLE_EQ (f.roll.copiedPitch.value_or (-1.0), 62.5);
     f.roll.onPitchPointMenuResult (4, { { b, 1 } });
     EXPECT_DOUBLE_EQ (f.stored (b).PP[1].value, -1.5);
     EXPECT_DOUBLE_EQ (f.stored (b).PP[1].t, 0.25) << "time kept";

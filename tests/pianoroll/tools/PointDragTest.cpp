@@ -150,3 +150,16 @@ TEST (PointDrag, ReleaseWhilePlayingEndsThePreviewNote)
     EXPECT_TRUE (f.allOnChannel16());
     EXPECT_EQ (f.store.getUndoDepth(), 1u) << "one undo step for the gesture";
 }
+
+// The straight base of an expression LFO: its end values (0..1) mapped into the -6..+6 band,
+// held at the end past either end of the segment.
+TEST (LfoReanchoring, LinearBaseCurveOfAnExpressionLfo)
+{
+    const auto line = vt::roll::makeLinearBaseCurve (0.5, 1.0);
+    EXPECT_DOUBLE_EQ (line (0.0), 0.0);
+    EXPECT_DOUBLE_EQ (line (0.5), 3.0);
+    EXPECT_DOUBLE_EQ (line (1.0), 6.0);
+    EXPECT_DOUBLE_EQ (line (2.0), 6.0);
+    EXPECT_DOUBLE_EQ (line (-1.0), 0.0);
+    EXPECT_DOUBLE_EQ (vt::roll::makeLinearBaseCurve (1.0, 0.0) (0.25), 3.0);
+}

@@ -115,7 +115,7 @@ TEST (RulerPresses, PlayStartFollowsThePressSnappedUnlessAlt)
     EXPECT_GE (f.roll.markerBeat, 0.0);
     f.release (f.xAt (0.61), f.rulerY());
     EXPECT_FALSE (f.roll.playStartDragging);
-    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, f.roll.markerBeat) << "hit tests and painters agree on the marker";
+    EXPECT_TRUE (f.roll.playheadHitTest (f.xAt (f.roll.markerBeat), f.rulerY())) << "hit tests and painters agree on the marker";
 }
 
 TEST (RulerPresses, TimeRangeSelectsExactlyTheOverlappingNotes)

@@ -64,7 +64,7 @@ TEST (SetPitchEditor, RefusedEntriesChangeNothingAndKeepTheEditorOpen)
         const char* reference;
     };
     for (const auto& c : { Case { 0, "nan", "440" }, Case { 1, "inf", "440" }, Case { 0, "C4 +99999", "440" },
-                           Case { 1, "440", "1e-9" }, Case { 0, "C5", "30000" } })
+                           Case { 1, "440", "1e-9" }, Case { 0, "C5", "30000" }, Case { 0, "F#-1", "440" } })
     {
         f.roll.openSetPitchEditor ({ { id, 1 } }, {});
         f.roll.setPitchInputMode = c.mode;
@@ -91,4 +91,49 @@ TEST (SetPitchEditor, PressesOutsideCloseAndInsideOnNothingStay)
     EXPECT_EQ (f.roll.setPitchInputMode, 1);
     f.press (2.0f, 2.0f);
     EXPECT_FALSE (f.roll.setPitchEditorOpen);
+}
+
+// Note names: every octave digit counts, accidentals either way, cents with or without a sign
+// space or a cent sign; anything else is no note.
+TEST (SetPitchEditor, NoteNameTable)
+{
+    struct Case
+    {
+        const char* text;
+        double pitch;
+    };
+    for (const auto& c : { Case { "C5", 60.0 }, Case { "f#4", 54.0 }, Case { "Eb3", 39.0 }, Case { "EB3", 39.0 },
+                           Case { "Cb4", 47.0 }, Case { "B#4", 60.0 }, Case { "Db", 61.0 }, Case { "A5+50\xc2\xa2", 69.5 },
+                           Case { "A5 +50", 69.5 }, Case { "A5 -25", 68.75 }, Case { "Bb4", 58.0 }, Case { "C10", 120.0 },
+                           Case { "G10", 127.0 }, Case { "C-1", -12.0 }, Case { "F#-1", -6.0 } })
+    {
+        const auto p = vt::roll::parseNoteName (juce::String::fromUTF8 (c.text));
+        ASSERT_TRUE (p.has_value()) << c.text;
+        EXPECT_DOUBLE_EQ (*p, c.pitch) << c.text;
+    }
+    for (const char* bad : { "H4", "4C", "", "Ebx", "C1234", "C5 cents" })
+        EXPECT_FALSE (vt::roll::parseNoteName (bad).has_value()) << bad;
+}
+
+// Set Pitch by name: the whole pitch for a plain note, the exact offset as a level curve.
+TEST (SetPitchEditor, SetPitchByNameMovesPlainAndCurvedNotes)
+{
+    struct Case
+    {
+        const char* entry;
+        int plainPitch;
+        double curvedValue;
+    };
+    for (const auto& c : { Case { "G#5", 68, 8.0 }, Case { "G10 +900", 127, 48.0 /* the bend range */ } })
+    {
+        CurveFixture f;
+        const int plain = f.addNote (60, 0.0, 1.0);
+        const int curved = f.curvedNote (60, 1.0, 1.0, { { 0.0, 0.0 }, { 1.0, 2.0 } });
+        f.roll.openSetPitchEditor ({}, { plain, curved });
+        f.roll.setPitchNoteField->setText (c.entry);
+        EXPECT_TRUE (f.roll.applySetPitch()) << c.entry;
+        EXPECT_EQ (f.stored (plain).nn, c.plainPitch) << c.entry;
+        for (const auto& p : f.stored (curved).PP)
+            EXPECT_NEAR (p.value, c.curvedValue, 1e-9) << c.entry;
+    }
 }

@@ -240,11 +240,19 @@ TEST (ToolbarMenus, GridResultsUnghostInOneStepAndTakeOnlyValidDivisions)
 
     f.roll.handleGridMenuResult (49);
     EXPECT_EQ (f.promptTitle, "Custom Pitch Division");
-    for (const char* bad : { "1", "129", "abc", "12.5", "" })
+    for (const char* bad : { "1", "129", "abc", "", "-19", "00000000000000000019" })
     {
         f.promptDone (bad);
         EXPECT_EQ (f.roll.pitchDivision, 24) << bad;
     }
-    f.promptDone ("17");
-    EXPECT_EQ (f.roll.pitchDivision, 17);
+    struct Case
+    {
+        const char* text;
+        int division;
+    };
+    for (const auto& c : { Case { "17", 17 }, Case { " 19x", 19 }, Case { "12.5", 12 }, Case { "2", 2 }, Case { "128", 128 } })
+    {
+        f.promptDone (c.text);
+        EXPECT_EQ (f.roll.pitchDivision, c.division) << c.text;
+    }
 }

@@ -1,0 +1,42 @@
+#pragma once
+#include "analysis/ScanTracing.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+/** Turns a whole spectrogram into notes on its own thread: the tracer follows the strongest
+    peak of every column (in stretches of columns, so a stop request is seen between them),
+    and the traced events become notes. The worker never touches the sketch: its result goes
+    to the completion, called on the worker's thread unless the run was stopped. Stopping or
+    destroying the worker waits for its thread. */
+class NoteScanWorker
+{
+public:
+    using Completion = std::function<void (std::vector<NoteData>)>;
+
+    NoteScanWorker() = default;
+    ~NoteScanWorker();
+    NoteScanWorker (const NoteScanWorker&) = delete;
+    NoteScanWorker& operator= (const NoteScanWorker&) = delete;
+
+    /** Starts a run over a copy of the spectrogram; false (nothing started) while one runs. */
+    bool start (ScanRequest request, NoteScanSettings settings, Completion done);
+    /** Asks a run to stop and waits for its thread; its completion is not called. */
+    void stop();
+    bool isBusy() const noexcept { return busy.load(); }
+
+    /** The notes of a whole spectrogram (the run's work, for callers that need no thread);
+        `stopRequested` is polled between stretches of columns. */
+    static std::vector<NoteData> traceWholeScan (const ScanRequest&, const NoteScanSettings&,
+                                                 const std::function<bool()>& stopRequested = {});
+
+private:
+    void join();
+
+    std::thread thread;
+    std::atomic<bool> busy { false }, stopFlag { false };
+    std::mutex threadLock;
+};

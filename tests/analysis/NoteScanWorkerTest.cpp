@@ -1,0 +1,109 @@
+#include "AnalysisTestSupport.h"
+#include "analysis/NoteScanWorker.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+constexpr int rows = 348;
+
+/** Columns of 10 ms holding a harmonic tone each. */
+ScanRequest makeGrid (const std::function<double (int)>& pitchOfColumn, int columns)
+{
+    ScanRequest r;
+    r.columnCount = columns;
+    r.endBeat = columns * 0.01 * 2.0;
+    r.magnitudes.assign ((size_t) columns * rows, 0.0f);
+    for (int c = 0; c < columns; ++c)
+    {
+        const double pitch = pitchOfColumn (c);
+        float* column = r.magnitudes.data() + (size_t) c * rows;
+        for (int h = 1; h <= 4; ++h)
+        {
+            const double y = (pitch - 21.0) * 4.0 + 12.0 * std::log2 ((double) h) * 4.0;
+            for (int row = 0; row < rows; ++row)
+                column[row] += (float) (std::exp (-(y - row) * (y - row) * 2.469136) / h);
+        }
+        const float peak = *std::max_element (column, column + rows);
+        for (int row = 0; row < rows; ++row)
+            column[row] /= peak;
+    }
+    return r;
+}
+
+std::vector<int> pitchesOf (const std::vector<NoteData>& notes)
+{
+    std::vector<int> out;
+    for (const auto& n : notes)
+        out.push_back (n.nn);
+    return out;
+}
+
+/** A completion the test waits on, with a deadline. */
+struct Completions
+{
+    NoteScanWorker::Completion make()
+    {
+        return [this] (std::vector<NoteData> notes) {
+            const std::lock_guard lock (mutex);
+            results.push_back (std::move (notes));
+            arrived.notify_all();
+        };
+    }
+    bool waitForOne()
+    {
+        std::unique_lock lock (mutex);
+        return arrived.wait_for (lock, std::chrono::seconds (20), [this] { return ! results.empty(); });
+    }
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::vector<NoteData>> results;
+};
+} // namespace
+
+// The strongest peak of every column is traced, across the stretches the worker cuts.
+TEST (NoteScanWorker, TracesEveryColumnsStrongestTone)
+{
+    const auto grid = makeGrid ([] (int c) { return c < 300 ? 60.0 : 67.0; }, 600);
+    const auto notes = NoteScanWorker::traceWholeScan (grid, {});
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front().nn, 60);
+    EXPECT_EQ (notes.back().nn, 67);
+    for (const int p : pitchesOf (notes))
+        EXPECT_TRUE (p == 60 || p == 67) << p;
+    EXPECT_TRUE (NoteScanWorker::traceWholeScan (ScanRequest {}, {}).empty());
+    EXPECT_TRUE (NoteScanWorker::traceWholeScan (grid, {}, [] { return true; }).empty()) << "stopped before the first stretch";
+}
+
+// A run delivers its notes once; a second start while it runs is refused.
+TEST (NoteScanWorker, RunsOnItsThreadAndDeliversOnce)
+{
+    const auto grid = makeGrid ([] (int) { return 64.0; }, 400);
+    Completions done;
+    NoteScanWorker worker;
+    ASSERT_TRUE (worker.start (grid, {}, done.make()));
+    worker.start (grid, {}, done.make()); // refused while busy, or a second run after the first
+    ASSERT_TRUE (done.waitForOne());
+    worker.stop();
+    EXPECT_FALSE (worker.isBusy());
+    ASSERT_GE (done.results.size(), 1u);
+    EXPECT_EQ (pitchesOf (done.results.front()), std::vector<int> { 64 });
+}
+
+// Stopping a long run waits for its thread and calls no completion.
+TEST (NoteScanWorker, StopJoinsAndDropsTheResult)
+{
+    const auto grid = makeGrid ([] (int c) { return 50.0 + (c / 200) % 20; }, 8000);
+    Completions done;
+    {
+        NoteScanWorker worker;
+        ASSERT_TRUE (worker.start (grid, {}, done.make()));
+        EXPECT_TRUE (worker.isBusy());
+        EXPECT_FALSE (worker.start (grid, {}, done.make())) << "busy";
+        worker.stop();
+        EXPECT_FALSE (worker.isBusy()) << "stop waits for the thread";
+    }
+    EXPECT_TRUE (done.results.empty());
+}
