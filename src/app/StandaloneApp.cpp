@@ -1,5 +1,6 @@
 #include "editor/Fonts.h"
 #include "platform/SpecialFolders.h"
+#include "platform/WindowManagerAtoms.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -101,6 +102,9 @@ juce::JUCEApplicationBase* createApp() { return new VeltrancioStandaloneApp(); }
 
 int main (int argc, char* argv[])
 {
+    // Before the framework opens its display: without a window manager it would otherwise
+    // name missing atoms in its requests.
+    vt::platform::internWindowManagerAtoms();
     juce::JUCEApplicationBase::createInstance = &createApp;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

@@ -43,6 +43,7 @@ public:
         o.showQuickStartOnOpen = settings.getShowQuickStartOnOpen();
         o.rightClickMode = settings.getRightClickMode();
         o.quickBarCollapsed = settings.quickBarCollapsed;
+        o.trackpadScrollSpeed = settings.trackpadScrollSpeed;
         return o;
     }
 

@@ -15,6 +15,7 @@ struct RollGlobalOptions
     bool showQuickStartOnOpen = true;
     bool quickBarCollapsed = false;
     int rightClickMode = 0; ///< 1 quick delete, 0 context menu
+    float trackpadScrollSpeed = 4.0f; ///< 1..5: how far a trackpad swipe scrolls
 
     /** clamp(uiScale, 100, 150) / 100. */
     float uiScaleFactor() const noexcept

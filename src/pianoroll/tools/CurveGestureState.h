@@ -21,6 +21,9 @@ struct PointDragState
     std::map<std::pair<int, int>, std::pair<double, double>> pointDragStartValues; ///< (note, index) → (t, value)
     std::map<int, std::pair<double, double>> pointDragNoteSpans;                   ///< note → (start, length)
     double copiedPitch = -1.0; ///< "Copy Pitch": an absolute pitch; -1 while nothing was copied
+    /** A curve gesture was pressed and has not edited the sketch yet: its undo step is pushed
+        by its first edit, so a click that changes nothing keeps the redo history. */
+    bool curveUndoPending = false;
 };
 
 /** Bézier handle drags and pulls, segment bends and the press on a segment that may become one. */
@@ -31,6 +34,7 @@ struct BezierGestureState
     bool handleDragIsIn = false;
     bool handleDragCreating = false;
     bool handleDragMiddle = false; ///< started by the middle button (a pull that returns discards)
+    bool handleDragBreaks = false; ///< the drag's first step makes the point "broken" (Alt)
     float handleDragPressX = 0.0f, handleDragPressY = 0.0f;
 
     bool bendingSegment = false;

@@ -3,6 +3,7 @@
 #include "pianoroll/tools/BrushTool.h"
 #include "pianoroll/tools/PressSections.h"
 #include "pianoroll/tools/WheelZoom.h"
+#include "pianoroll/view/SmoothWheel.h"
 
 #include <array>
 #include <cmath>
@@ -25,7 +26,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
 {
-    applyWheel (PointerEvent::from (e), w.deltaX, w.deltaY);
+    applyWheel (PointerEvent::from (e), w.deltaX, w.deltaY, w.isSmooth);
 }
 
 void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
@@ -266,7 +267,7 @@ void PianoRollEditor::onMove (const PointerEvent& e)
     updateHover (e.position.x, e.position.y);
 }
 
-void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy)
+void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy, bool isSmooth)
 {
     if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
         return;
@@ -301,10 +302,12 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy)
             scrollX = g.clampScrollX (scrollX - g.visibleBeats() * 0.08f * dy);
         else
         {
+            const float speed = globalOptions().trackpadScrollSpeed;
             if (std::abs (dx) > 0.001f)
-                scrollX = g.clampScrollX (scrollX - g.visibleBeats() * 0.06f * dx);
+                scrollX = g.clampScrollX (scrollX - g.visibleBeats() * 0.06f * vt::roll::scaleSmoothWheelDelta (dx, isSmooth, speed));
             if (std::abs (dy) > 0.001f)
-                scrollY = g.clampScrollY (scrollY - g.visibleRows() * (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * dy);
+                scrollY = g.clampScrollY (scrollY - g.visibleRows() * (std::abs (dx) > 0.001f ? 0.12f : 0.1f)
+                                                        * vt::roll::scaleSmoothWheelDelta (dy, isSmooth, speed));
         }
     }
     repaint();
