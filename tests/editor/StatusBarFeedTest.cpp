@@ -23,7 +23,6 @@ struct OpenEditor
         GlobalSettings::getInstance().showModeOnboarding = false;
         processor.useBuiltInSynth = true; // no quick-start panel over the roll
         editor.reset (static_cast<VeltrancioAudioProcessorEditor*> (processor.createEditor()));
-        roll().helpOverlayOpen = false;
         noteId = processor.sketchStore.addNote (60, 1.0, 2.0);
         roll().syncFromStore();
         roll().scrollX = 0.0f;
@@ -159,4 +158,25 @@ TEST (StatusBarFeed, RealPointerOverTheSynthButtonANoteEdgeAndOutOfTheWindow)
     moveTo (w.e().getLocalBounds().getCentre().toFloat().withY (-40.0f));
     EXPECT_TRUE (w.bar().text.startsWith ("(V) Pencil  |  LClick: Draw")) << w.bar().text;
     EXPECT_EQ (vt::test::xProtocolErrors (5), 0) << "no request with a missing atom";
+}
+
+TEST (StatusBarFeed, NothingUndrawnHidesTheBarAndTheNextPressClosesTheHelpOverlay)
+{
+    GlobalSettings::getInstance().showQuickStartOnOpen = true; // the default
+    OpenEditor w;
+    w.e().tick();
+    EXPECT_TRUE (w.bar().isVisible()) << "a fresh window shows the bar: the help overlay is not drawn, so it does not open";
+
+    // "Help..." opens the overlay: the bar hides while it is open; the next press closes it.
+    w.roll().helpOverlayOpen = true;
+    w.e().tick();
+    EXPECT_FALSE (w.bar().isVisible());
+    const auto at = w.noteEndEdge() + juce::Point<float> (-60.0f, 0.0f);
+    const int notes = static_cast<int> (w.processor.sketchStore.getNumNotes());
+    w.roll().onPress ({ at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1 });
+    w.roll().onRelease ({ at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1 });
+    EXPECT_FALSE (w.roll().helpOverlayOpen);
+    EXPECT_EQ (static_cast<int> (w.processor.sketchStore.getNumNotes()), notes) << "the closing press edits nothing";
+    w.e().tick();
+    EXPECT_TRUE (w.bar().isVisible());
 }

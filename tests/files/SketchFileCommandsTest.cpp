@@ -218,7 +218,7 @@ TEST_F (SketchFilesFixture, OpeningWhileAudioRendersIsRefused)
 TEST_F (SketchFilesFixture, SaveChooserProposesAFileNamedAfterTheSketchInARealFolder)
 {
     const auto proposed = [this] {
-        ui.chosenFile = {}; // cancelled: only the request is looked at
+        ui.chosenFile = juce::File(); // cancelled: only the request is looked at
         commands.showSaveSketchChooser();
         return ui.chooserRequests.back().startFolder;
     };

@@ -76,6 +76,7 @@ bool closeUndrawnPanel (Roll& roll, bool& open)
 }
 
 bool cameraSettings (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.cameraPanelOpen); }
+bool helpOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.helpOverlayOpen); }
 bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
 bool playbackSettings (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.playbackSettingsOpen); }
 bool tuningSnapPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.tuningSnapPanelOpen); }
@@ -152,7 +153,7 @@ constexpr std::array<Section, 37> pressSections {
     savePatternPanel,   //
     navigator,          //
     unclaimed,          // custom chord menu of the Stamp panel
-    unclaimed,          // help overlay
+    helpOverlay,        //
     setPitchEditor,     //
     playbackSettings,   //
     tuningSnapPanel,    //
