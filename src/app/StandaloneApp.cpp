@@ -1,6 +1,7 @@
 #include "editor/MainEditorFactory.h"
 #include "editor/services/Fonts.h"
 #include "platform/SpecialFolders.h"
+#include "platform/WindowManagerAtoms.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -103,6 +104,9 @@ juce::JUCEApplicationBase* createApp() { return new VeltrancioStandaloneApp(); }
 
 int main (int argc, char* argv[])
 {
+    // Before the framework opens its display: without a window manager it would otherwise
+    // name missing atoms in its requests.
+    vt::platform::internWindowManagerAtoms();
     juce::JUCEApplicationBase::createInstance = &createApp;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

@@ -1,6 +1,7 @@
 #include "clap/JuceLifetime.h"
 
 #include "editor/services/Fonts.h"
+#include "platform/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -78,6 +79,8 @@ void acquire()
     juce::ignoreUnused (exitHookRegistered);
     if (userCount()++ == 0)
     {
+        // Before the framework opens its display (a host may run without a window manager).
+        vt::platform::internWindowManagerAtoms();
         juce::initialiseJuce_GUI();
         // The host's main thread is the message thread, whatever thread the
         // framework's singletons were last touched on.

@@ -175,13 +175,23 @@ void VeltrancioAudioProcessorEditor::feedStatusBar (bool playing)
         statusBar.showMessage ({}, hoverHintText, {});
     else if (activeTab == Tab::PianoRoll)
     {
-        const auto chord = playing && pianoRoll->isPlaying.load() ? pianoRoll->getPlayheadChordText() : juce::String();
-        if (pianoRoll->hoverStatusText.isNotEmpty())
-            statusBar.showMessage ({}, pianoRoll->hoverStatusText, {});
+        // The control under the pointer, the chord that plays, what lies under the pointer on
+        // the roll, and otherwise the current tool's own hint with its icon.
+        auto& roll = *pianoRoll;
+        const auto chord = playing && roll.isPlaying.load() ? roll.getPlayheadChordText() : juce::String();
+        if (roll.hoverStatusText.isNotEmpty())
+            statusBar.showMessage ({}, roll.hoverStatusText, {});
         else if (chord.isNotEmpty())
             statusBar.showMessage (juce::String::charToString ((juce::juce_wchar) 0x266b), chord, {});
+        else if (roll.hoverHintText.isNotEmpty())
+            statusBar.showMessage ({}, roll.hoverHintText, {});
         else
-            statusBar.showMessage ({}, pianoRoll->toolHoverHint, {});
+        {
+            juce::String text;
+            const juce::Image* icon = nullptr;
+            roll.getToolHintText (text, icon);
+            statusBar.showMessage ({}, text, icon != nullptr ? *icon : juce::Image());
+        }
     }
     else
         statusBar.clearRequest();

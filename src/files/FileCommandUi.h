@@ -18,7 +18,7 @@ public:
     struct ChooserRequest
     {
         juce::String title;
-        juce::File startFolder;
+        juce::File startFolder; ///< the folder to start in, or a file in it to propose
         juce::String patterns;          ///< e.g. "*.vt" or "*.mid;*.midi;*.mpe"
         bool save = false;              ///< save dialog rather than open dialog
         bool warnAboutOverwriting = false;

@@ -47,13 +47,22 @@ void SketchFileCommands::openSketchFile (const juce::File& file)
     }
     processor.sketchStore.pushUndoSnapshot();
     processor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+    sketchFile = file;
     if (onSketchChanged)
         onSketchChanged();
 }
 
+juce::File SketchFileCommands::proposedSaveFile()
+{
+    auto folder = ui.getLastBrowseDirectory();
+    if (! folder.isDirectory())
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return folder.getChildFile (sketchFile.getFileName().isNotEmpty() ? sketchFile.getFileName() : juce::String ("Untitled.vt"));
+}
+
 void SketchFileCommands::showSaveSketchChooser()
 {
-    ui.chooseFile ({ "Save Sketch", ui.getLastBrowseDirectory(), "*.vt", true, true },
+    ui.chooseFile ({ "Save Sketch", proposedSaveFile(), "*.vt", true, true },
                    guarded ([this] (const juce::File& f) { saveSketchFile (f); }));
 }
 
@@ -84,6 +93,8 @@ void SketchFileCommands::writeSketch (const juce::File& target)
     if (state.getSize() == 0 || ! vt::files::replaceFileContents (target, state))
         ui.showAlert (FileCommandUi::AlertIcon::warning, "Save Sketch",
                       "Failed to save sketch to:\n" + target.getFullPathName());
+    else
+        sketchFile = target;
 }
 
 void SketchFileCommands::showImportMidiChooser()

@@ -24,6 +24,9 @@ public:
     void openSketchFile (const juce::File&);
     void showSaveSketchChooser();
     void saveSketchFile (const juce::File&);
+    /** Where the save chooser starts: the last browsed folder (else the home folder) and the
+        name of the sketch last opened or saved here, else "Untitled.vt". */
+    juce::File proposedSaveFile();
 
     void showImportMidiChooser();
     void showMergeMidiChooser();
@@ -39,4 +42,5 @@ private:
     VeltrancioAudioProcessor& processor;
     FileCommandUi& ui;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    juce::File sketchFile; ///< the sketch last opened or saved by these commands
 };

@@ -44,6 +44,7 @@ public:
         o.rightClickMode = settings.getRightClickMode();
         o.rightClickFollow = settings.getCameraRightClickFollow();
         o.quickBarCollapsed = settings.quickBarCollapsed;
+        o.trackpadScrollSpeed = settings.trackpadScrollSpeed;
         return o;
     }
 

@@ -25,7 +25,9 @@ PianoRollEditor::PianoRollEditor (SketchStore& store)
     createToolIcons();
 
     const auto options = globalOptions();
-    helpOverlayOpen = options.showQuickStartOnOpen;
+    // The help overlay is not drawn yet: open on start it would only hide the status bar and
+    // the corner buttons behind nothing, so the roll starts without it.
+    helpOverlayOpen = false;
     quickBarCollapsed = options.quickBarCollapsed;
     updateLayoutMetrics();
     // Menus, the side bar and the panels launch commands by name: the command table answers.

@@ -663,7 +663,7 @@ public:
 
     void updateHover (float x, float y);
     /** Scroll, or zoom with Ctrl (horizontal) and Alt (vertical), around the pointer. */
-    void applyWheel (const PointerEvent&, float deltaX, float deltaY);
+    void applyWheel (const PointerEvent&, float deltaX, float deltaY, bool isSmooth = false);
     void applyPinch (const PointerEvent&, float scaleFactor);
     /** The wheel over an open overlay's list, or the Perform take's expression value; true
         when it took the wheel (tools/PanelWheel.cpp). */

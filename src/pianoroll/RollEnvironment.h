@@ -16,6 +16,7 @@ struct RollGlobalOptions
     bool quickBarCollapsed = false;
     int rightClickMode = 0; ///< 1 quick delete, 0 context menu
     bool rightClickFollow = true; ///< the note menu offers "Follow Note"
+    float trackpadScrollSpeed = 4.0f; ///< 1..5: how far a trackpad swipe scrolls
 
     /** clamp(uiScale, 100, 150) / 100. */
     float uiScaleFactor() const noexcept

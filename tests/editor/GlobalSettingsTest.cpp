@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -230,7 +231,16 @@ TEST_F (GlobalSettingsTest, LastBrowseFolderIsTheChosenFilesFolderWhileItExists)
     EXPECT_EQ (s->lastBrowseDirectory, folder.getFullPathName());
 
     folder.deleteRecursively();
-    EXPECT_EQ (s->getLastBrowseDirectory(), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    // With the folder gone: the Documents folder while there is one, else the home folder (a
+    // missing Documents folder would be offered to the save chooser as a file name).
+    const auto home = temp.get().getChildFile ("home");
+    home.createDirectory();
+    const juce::String oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (s->getLastBrowseDirectory(), home);
+    home.getChildFile ("Documents").createDirectory();
+    EXPECT_EQ (s->getLastBrowseDirectory(), home.getChildFile ("Documents"));
+    ::setenv ("HOME", oldHome.toRawUTF8(), 1);
 }
 
 TEST_F (GlobalSettingsTest, EmptyStringsAreLeftOutAndStoredOnesKept)

@@ -214,3 +214,34 @@ TEST_F (SketchFilesFixture, OpeningWhileAudioRendersIsRefused)
     EXPECT_EQ (processor->sketchStore.getUndoDepth(), 0u);
 }
 } // namespace
+
+TEST_F (SketchFilesFixture, SaveChooserProposesAFileNamedAfterTheSketchInARealFolder)
+{
+    const auto proposed = [this] {
+        ui.chosenFile = juce::File(); // cancelled: only the request is looked at
+        commands.showSaveSketchChooser();
+        return ui.chooserRequests.back().startFolder;
+    };
+    ui.lastBrowse = folder;
+    EXPECT_EQ (proposed(), folder.getChildFile ("Untitled.vt"));
+
+    ui.lastBrowse = folder.getChildFile ("gone");
+    EXPECT_EQ (proposed(), juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Untitled.vt"))
+        << "a folder that does not exist is never offered as a file name";
+
+    commands.saveSketchFile (folder.getChildFile ("song"));
+    ASSERT_TRUE (ui.alerts.empty());
+    EXPECT_EQ (proposed(), folder.getChildFile ("song.vt")) << "the name the sketch was saved under, with its extension";
+
+    const auto other = folder.getChildFile ("sub").getChildFile ("tune.vt");
+    other.getParentDirectory().createDirectory();
+    saveTo (*processor, other);
+    commands.openSketchFile (other);
+    EXPECT_EQ (proposed(), other) << "an opened sketch is saved back under its own name by default";
+
+    const auto blocked = folder.getChildFile ("blocked.vt");
+    ASSERT_TRUE (blocked.createDirectory());
+    commands.saveSketchFile (blocked);
+    EXPECT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (proposed().getFileName(), "tune.vt") << "a failed save does not rename the sketch";
+}

@@ -265,7 +265,10 @@ juce::File GlobalSettings::getLastBrowseDirectory() const
     if (juce::File::isAbsolutePath (lastBrowseDirectory))
         if (const juce::File dir (lastBrowseDirectory); dir.isDirectory())
             return dir;
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // A missing Documents folder would be offered as a file name to save under.
+    if (const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory); documents.isDirectory())
+        return documents;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 void GlobalSettings::setLastBrowseDirectory (const juce::File& chosen)

@@ -32,14 +32,9 @@ std::pair<int, int> handleUnder (const PianoRollEditor& roll, float x, float y, 
 
 void beginHandleDrag (PianoRollEditor& roll, int noteId, int index, bool isIn, bool setBroken)
 {
-    roll.sketchStore->pushUndoSnapshot();
+    armCurveUndo (roll);
     roll.activeNoteId = noteId;
-    if (setBroken)
-    {
-        roll.sketchStore->setPitchPointBroken (noteId, index, true);
-        // The first drag step reads the flag from the roll's copy: it must be fresh.
-        roll.syncFromStore();
-    }
+    roll.handleDragBreaks = setBroken;
     roll.draggingBezierHandle = true;
     roll.handleDragNoteId = noteId;
     roll.handleDragPointIndex = index;
@@ -52,7 +47,8 @@ void beginHandleDrag (PianoRollEditor& roll, int noteId, int index, bool isIn, b
 void beginHandlePull (PianoRollEditor& roll, const PointerEvent& e, int noteId, int index)
 {
     roll.activeNoteId = noteId;
-    roll.sketchStore->pushUndoSnapshot();
+    armCurveUndo (roll);
+    roll.handleDragBreaks = false;
     roll.draggingBezierHandle = true;
     roll.handleDragNoteId = noteId;
     roll.handleDragPointIndex = index;
@@ -75,15 +71,13 @@ void removeHandles (PianoRollEditor& roll, int noteId, int index)
 
 void beginBend (PianoRollEditor& roll, int noteId, int index, juce::Point<float> press)
 {
-    roll.sketchStore->pushUndoSnapshot();
+    // The segment's ends are made "broken" by the first bend step, with its undo step.
+    armCurveUndo (roll);
     roll.bendingSegment = true;
     roll.bendNoteId = noteId;
     roll.bendSegmentIndex = index;
     roll.bendPressX = press.x;
     roll.bendPressY = press.y;
-    roll.sketchStore->setPitchPointBroken (noteId, index, true);
-    roll.sketchStore->setPitchPointBroken (noteId, index + 1, true);
-    roll.syncFromStore();
     roll.repaint();
 }
 
@@ -113,22 +107,7 @@ bool straightenOnSecondPress (PianoRollEditor& roll, int noteId, int index, juce
 
 void beginGroupDragFromSegment (PianoRollEditor& roll, const PointerEvent& e, int noteId, int index)
 {
-    roll.activeNoteId = noteId;
-    roll.sketchStore->pushUndoSnapshot();
-    makePointsReal (roll, roll.selectedPoints);
-    roll.draggingPitchPoint = true;
-    roll.draggedPointIndex = index;
-    roll.pointDragStartX = e.position.x;
-    roll.pointDragStartY = e.position.y;
-    roll.pointPressTime = roll.getEnvironment().nowMs();
-    roll.setMouseCursor (roll.toolCursors[8]);
-    if (const auto* n = roll.findRollNote (noteId); n != nullptr && index < static_cast<int> (n->PP.size()))
-    {
-        roll.pointDragPressT = n->PP[static_cast<size_t> (index)].t;
-        roll.pointDragPressValue = n->PP[static_cast<size_t> (index)].value;
-    }
-    roll.pointDragValueY = e.position.y;
-    recordSelectionStart (roll);
+    beginPointDrag (roll, e, noteId, index, false);
 }
 
 void releaseBezier (PianoRollEditor& roll, const PointerEvent& e)
@@ -141,8 +120,9 @@ void releaseBezier (PianoRollEditor& roll, const PointerEvent& e)
         if (back && roll.handleDragMiddle && roll.handleDragCreating && n != nullptr && i >= 0
             && i < static_cast<int> (n->PP.size()) && n->PP[static_cast<size_t> (i)].hasHandles())
         {
-            // A middle-button pull that came back to where it began discards the handles.
-            roll.sketchStore->pushUndoSnapshot();
+            // A middle-button pull that came back to where it began discards the handles. A
+            // pull starts only on a point without handles, so this pull made them, and its
+            // own undo step already holds the point as it was.
             roll.sketchStore->resetPitchPointHandles (roll.handleDragNoteId, i);
             roll.syncFromStore();
         }
@@ -212,6 +192,19 @@ void dragHandle (Roll& roll, const PointerEvent& e)
     const auto* n = roll.findRollNote (id);
     if (n == nullptr || i >= static_cast<int> (n->PP.size()))
         return;
+    if (roll.curveUndoPending)
+    {
+        curves::commitCurveUndo (roll);
+        if (std::exchange (roll.handleDragBreaks, false))
+        {
+            roll.sketchStore->setPitchPointBroken (id, i, true);
+            // This step reads the flag from the roll's copy: it must be fresh.
+            roll.syncFromStore();
+            n = roll.findRollNote (id);
+            if (n == nullptr)
+                return;
+        }
+    }
     const auto frame = vt::roll::noteFrame (roll.getGeometry(), *n);
     const auto& p = n->PP[static_cast<size_t> (i)];
     if (! (frame.w > 0.0f) || ! (frame.r > 0.0f))
@@ -259,6 +252,13 @@ void bendStep (Roll& roll, const PointerEvent& e)
     const auto* n = roll.findRollNote (id);
     if (n == nullptr || i < 0 || i + 1 >= static_cast<int> (n->PP.size()))
         return;
+    if (roll.curveUndoPending)
+    {
+        curves::commitCurveUndo (roll);
+        roll.sketchStore->setPitchPointBroken (id, i, true);
+        roll.sketchStore->setPitchPointBroken (id, i + 1, true);
+        roll.syncFromStore();
+    }
     curves::makePointsReal (roll, { { id, i }, { id, i + 1 } });
     n = roll.findRollNote (id);
     if (n == nullptr || ! (n->len > 0.0))
@@ -387,7 +387,7 @@ bool PianoRollEditor::curvePress (const PointerEvent& e)
     {
         if (currentTool != RollTool::point)
             selectedPoints.clear();
-        curves::beginPointDrag (*this, e, point.first, point.second, true, true);
+        curves::beginPointDrag (*this, e, point.first, point.second, true);
         return true;
     }
     return false;
@@ -418,7 +418,8 @@ void PianoRollEditor::clearCurveDragStates()
 {
     draggingBezierHandle = false;
     handleDragNoteId = handleDragPointIndex = -1;
-    handleDragCreating = handleDragMiddle = false;
+    handleDragCreating = handleDragMiddle = handleDragBreaks = false;
+    curveUndoPending = false;
     bendingSegment = false;
     bendNoteId = bendSegmentIndex = -1;
     draggingPitchPoint = false;

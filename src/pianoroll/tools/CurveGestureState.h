@@ -22,6 +22,9 @@ struct PointDragState
     std::map<std::pair<int, int>, std::pair<double, double>> pointDragStartValues; ///< (note, index) → (t, value)
     std::map<int, std::pair<double, double>> pointDragNoteSpans;                   ///< note → (start, length)
     std::optional<double> copiedPitch; ///< "Copy Pitch": an absolute pitch (it may lie below 0); empty while nothing was copied
+    /** A curve gesture was pressed and has not edited the sketch yet: its undo step is pushed
+        by its first edit, so a click that changes nothing keeps the redo history. */
+    bool curveUndoPending = false;
 };
 
 /** Bézier handle drags and pulls, segment bends and the press on a segment that may become one. */
@@ -32,6 +35,7 @@ struct BezierGestureState
     bool handleDragIsIn = false;
     bool handleDragCreating = false;
     bool handleDragMiddle = false; ///< started by the middle button (a pull that returns discards)
+    bool handleDragBreaks = false; ///< the drag's first step makes the point "broken" (Alt)
     float handleDragPressX = 0.0f, handleDragPressY = 0.0f;
 
     bool bendingSegment = false;

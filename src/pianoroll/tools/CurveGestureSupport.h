@@ -27,10 +27,15 @@ double drawnValue (const NoteData& n, int index);
     store call each); true when any was. */
 bool makePointsReal (PianoRollEditor&, const std::set<std::pair<int, int>>& points);
 
-/** Starts a drag of point i of a note (the press's part of a single-point or group press). */
-/** The start every point drag shares: one undo step, the drag flags, the press and the cursor. */
+/** Arms a curve gesture's undo step at its press; `commitCurveUndo` pushes it just before the
+    gesture's first edit (once). The state at the press is still the state then. */
+void armCurveUndo (PianoRollEditor&) noexcept;
+void commitCurveUndo (PianoRollEditor&);
+
+/** The start every point drag shares: its undo step armed, the drag flags, the press and the
+    cursor. The points are made real by the first drag step, not by the press. */
 void armPointDrag (PianoRollEditor&, const PointerEvent&, int noteId, int index);
-void beginPointDrag (PianoRollEditor&, const PointerEvent&, int noteId, int index, bool makeReal, bool sound);
+void beginPointDrag (PianoRollEditor&, const PointerEvent&, int noteId, int index, bool sound);
 
 /** Fills the drag's start maps from the roll's copy for every note owning selected points. */
 void recordSelectionStart (PianoRollEditor&);

@@ -30,8 +30,16 @@ std::set<std::pair<int, int>> withoutPoint (const std::set<std::pair<int, int>>&
 void PianoRollEditor::onDoubleClick (const PointerEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
-    // The help overlay's curves, the Link panel's rename field and the ruler's time range
-    // come with those panels.
+    // The help overlay's curves and the Link panel's rename field come with those panels.
+    const bool inRuler = y >= static_cast<float> (toolbarHeight) && y < static_cast<float> (gridTop)
+                         && x >= static_cast<float> (keyboardWidth);
+    if (inRuler && timeRangeOn)
+    {
+        timeRangeOn = false;
+        timeRangeStart = timeRangeEnd = 0.0;
+        repaint();
+        return;
+    }
     if (x < static_cast<float> (keyboardWidth) || y < static_cast<float> (gridTop))
         return;
 
@@ -90,10 +98,9 @@ void PianoRollEditor::onDoubleClick (const PointerEvent& e)
         value = snapPitchToScale (static_cast<int> (std::round (value)) + n->nn) - n->nn;
 
     sketchStore->pushUndoSnapshot();
-    // A curve gets its end points before its first inner point.
-    if (n->PP.empty())
-        sketchStore->ensurePitchCurveEnds (target);
-    sketchStore->insertPitchPoint (target, t, value);
+    // A plain note's curve gets its ends with its first point: a start at 0 and an end that
+    // holds the new value, except where the new point already stands there.
+    addPitchPointToNote (target, t, value);
     syncFromStore();
     repaint();
 }

@@ -135,6 +135,7 @@ bool dragPointBox (Roll& roll, const PointerEvent& e)
 {
     if (! roll.pointBoxDragging)
         return roll.pointMarqueeActive && dragPointMarquee (roll, e);
+    commitCurveUndo (roll);
     const auto geo = roll.getGeometry();
     const double beat = roll.xToBeat (e.position.x);
     const double pitch = 127.5 - ((e.position.y - static_cast<float> (geo.gridTop)) / geo.rowHeight() + roll.scrollY);
@@ -167,22 +168,35 @@ bool dragPointBox (Roll& roll, const PointerEvent& e)
 
 void beginPointBox (Roll& roll, int handle)
 {
-    roll.sketchStore->pushUndoSnapshot();
+    // The box works on the points as drawn: automatic end points among the selected ones
+    // take their drawn height in the copy, and become real with the first step's write.
+    armCurveUndo (roll);
     roll.pointBoxDragging = true;
     roll.pointBoxHandle = handle;
-    makePointsReal (roll, roll.selectedPoints);
-    roll.pointBoxStartBounds = roll.getSelectedPointsBounds();
     roll.pointBoxNotes.clear();
+    std::vector<NoteData> drawn;
     for (const auto& [id, index] : roll.selectedPoints)
     {
         const auto* n = roll.findRollNote (id);
         if (n == nullptr || roll.pointBoxNotes.count (id) > 0)
             continue;
+        NoteData copy = *n;
         PointBoxNote box { id, n->start, n->len, static_cast<double> (n->nn), {} };
         for (int k = 0; k < static_cast<int> (n->PP.size()); ++k)
-            box.points.push_back ({ n->PP[static_cast<size_t> (k)], roll.isPitchPointSelected (id, k) });
+        {
+            const bool selected = roll.isPitchPointSelected (id, k);
+            auto& p = copy.PP[static_cast<size_t> (k)];
+            if (selected && p.org)
+            {
+                p.value = drawnValue (*n, k);
+                p.org = false;
+            }
+            box.points.push_back ({ p, selected });
+        }
         roll.pointBoxNotes[id] = std::move (box);
+        drawn.push_back (std::move (copy));
     }
+    roll.pointBoxStartBounds = vt::roll::selectedPointsBounds (drawn, roll.selectedPoints).value_or (Bounds {});
 }
 
 void releasePointBox (Roll& roll, const PointerEvent& e)

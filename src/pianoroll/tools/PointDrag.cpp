@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Dragging pitch points: one point alone (its note's ends follow the first and last point)
 // or the whole point selection, with the pitch limits, snapping, audition and re-basing on
@@ -50,6 +51,15 @@ void soundGrabbedPoint (PianoRollEditor& roll, int noteId, double t, double valu
     out.send (juce::MidiMessage::noteOn (16, roll.previewNotePitch, static_cast<juce::uint8> (80)));
 }
 
+void armCurveUndo (PianoRollEditor& roll) noexcept { roll.curveUndoPending = true; }
+
+void commitCurveUndo (PianoRollEditor& roll)
+{
+    if (! std::exchange (roll.curveUndoPending, false))
+        return;
+    roll.sketchStore->pushUndoSnapshot();
+}
+
 void recordSelectionStart (PianoRollEditor& roll)
 {
     roll.pointDragStartValues.clear();
@@ -59,14 +69,14 @@ void recordSelectionStart (PianoRollEditor& roll)
         {
             roll.pointDragNoteSpans[id] = { n->start, n->len };
             if (i >= 0 && i < static_cast<int> (n->PP.size()))
-                roll.pointDragStartValues[{ id, i }] = { n->PP[static_cast<size_t> (i)].t, n->PP[static_cast<size_t> (i)].value };
+                roll.pointDragStartValues[{ id, i }] = { n->PP[static_cast<size_t> (i)].t, drawnValue (*n, i) };
         }
 }
 
 void armPointDrag (PianoRollEditor& roll, const PointerEvent& e, int noteId, int index)
 {
     roll.activeNoteId = noteId;
-    roll.sketchStore->pushUndoSnapshot();
+    armCurveUndo (roll);
     roll.draggingPitchPoint = true;
     roll.draggedPointIndex = index;
     roll.pointDragStartX = e.position.x;
@@ -75,20 +85,19 @@ void armPointDrag (PianoRollEditor& roll, const PointerEvent& e, int noteId, int
     roll.setMouseCursor (roll.toolCursors[8]);
 }
 
-void beginPointDrag (PianoRollEditor& roll, const PointerEvent& e, int noteId, int index, bool makeReal, bool sound)
+void beginPointDrag (PianoRollEditor& roll, const PointerEvent& e, int noteId, int index, bool sound)
 {
     armPointDrag (roll, e, noteId, index);
-    if (makeReal)
-        makePointsReal (roll, { { noteId, index } });
     const auto* n = roll.findRollNote (noteId);
     if (n == nullptr || index >= static_cast<int> (n->PP.size()))
         return;
-    const auto& p = n->PP[static_cast<size_t> (index)];
-    roll.pointDragPressT = p.t;
-    roll.pointDragPressValue = p.value;
+    // An automatic end point is grabbed where it is drawn; the first drag step makes it real.
+    const double t = n->PP[static_cast<size_t> (index)].t, value = drawnValue (*n, index);
+    roll.pointDragPressT = t;
+    roll.pointDragPressValue = value;
     roll.pointDragValueY = e.position.y;
     if (sound)
-        soundGrabbedPoint (roll, noteId, p.t, p.value);
+        soundGrabbedPoint (roll, noteId, t, value);
     recordSelectionStart (roll);
 }
 } // namespace vt::roll::curves
@@ -241,6 +250,17 @@ void dragPoint (Roll& roll, const PointerEvent& e)
     const float p = roll.getPixelsPerBeat();
     if (found == nullptr || ! (p > 0.0f) || ! (found->len > 0.0) || roll.draggedPointIndex >= static_cast<int> (found->PP.size()))
         return;
+    if (roll.curveUndoPending)
+    {
+        // The gesture's first edit: its undo step, then the grabbed points made real.
+        curves::commitCurveUndo (roll);
+        auto grabbed = roll.selectedPoints;
+        grabbed.insert ({ id, roll.draggedPointIndex });
+        if (curves::makePointsReal (roll, grabbed))
+            found = roll.findRollNote (id);
+        if (found == nullptr)
+            return;
+    }
     const NoteData n = *found;
     const auto& m = e.modifiers;
 
@@ -296,7 +316,8 @@ void dragPoint (Roll& roll, const PointerEvent& e)
 void releasePoint (Roll& roll, const PointerEvent& e)
 {
     const int id = roll.activeNoteId;
-    if (id >= 0 && roll.draggedPointIndex >= 0)
+    // A press released without a drag step edited nothing, so there is nothing to settle.
+    if (id >= 0 && roll.draggedPointIndex >= 0 && ! roll.curveUndoPending)
     {
         roll.regeneratePitchLfos (id);
         if (roll.tuningSnapOn)
@@ -340,6 +361,7 @@ void PianoRollEditor::curveRelease (const PointerEvent& e)
     if (draggingPitchPoint)
         releasePoint (*this, e);
     curves::releasePointBox (*this, e);
+    curveUndoPending = false;
 }
 
 void PianoRollEditor::addPitchPointToNote (int noteId, double t, double value)

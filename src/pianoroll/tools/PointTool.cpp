@@ -24,17 +24,7 @@ void groupPress (Roll& roll, const PointerEvent& e, int noteId, int index)
 {
     if (! roll.isPitchPointSelected (noteId, index))
         roll.selectedPoints = { { noteId, index } };
-    curves::armPointDrag (roll, e, noteId, index);
-    curves::makePointsReal (roll, roll.selectedPoints);
-    if (const auto* n = roll.findRollNote (noteId); n != nullptr && index < static_cast<int> (n->PP.size()))
-    {
-        const auto& p = n->PP[static_cast<size_t> (index)];
-        roll.pointDragPressT = p.t;
-        roll.pointDragPressValue = p.value;
-        curves::soundGrabbedPoint (roll, noteId, p.t, p.value);
-    }
-    roll.pointDragValueY = e.position.y;
-    curves::recordSelectionStart (roll);
+    curves::beginPointDrag (roll, e, noteId, index, true);
 }
 
 /** A press on the body of a note that owns selected points grabs its first selected point. */
@@ -49,20 +39,7 @@ bool groupPressThroughBody (Roll& roll, const PointerEvent& e)
     const auto* n = roll.findRollNote (id);
     if (n == nullptr || it->second >= static_cast<int> (n->PP.size()))
         return false;
-    roll.activeNoteId = id;
-    roll.sketchStore->pushUndoSnapshot();
-    roll.draggingPitchPoint = true;
-    roll.draggedPointIndex = it->second;
-    roll.pointDragStartX = e.position.x;
-    roll.pointDragStartY = e.position.y;
-    roll.pointPressTime = roll.getEnvironment().nowMs();
-    roll.setMouseCursor (roll.toolCursors[8]);
-    const auto& p = n->PP[static_cast<size_t> (it->second)];
-    roll.pointDragPressT = p.t;
-    roll.pointDragPressValue = p.value;
-    roll.pointDragValueY = e.position.y;
-    curves::soundGrabbedPoint (roll, id, p.t, p.value);
-    curves::recordSelectionStart (roll);
+    curves::beginPointDrag (roll, e, id, it->second, true);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "pianoroll/tools/BrushTool.h"
 #include "pianoroll/tools/PressSections.h"
 #include "pianoroll/tools/WheelZoom.h"
+#include "pianoroll/view/SmoothWheel.h"
 
 #include <array>
 #include <cmath>
@@ -25,7 +26,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
 {
-    applyWheel (PointerEvent::from (e), w.deltaX, w.deltaY);
+    applyWheel (PointerEvent::from (e), w.deltaX, w.deltaY, w.isSmooth);
 }
 
 void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
@@ -75,6 +76,7 @@ bool closeUndrawnPanel (Roll& roll, bool& open)
 }
 
 bool cameraSettings (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.cameraPanelOpen); }
+bool helpOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.helpOverlayOpen); }
 bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
 bool playbackSettings (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.playbackSettingsOpen); }
 bool tuningSnapPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.tuningSnapPanelOpen); }
@@ -151,7 +153,7 @@ constexpr std::array<Section, 37> pressSections {
     savePatternPanel,   //
     navigator,          //
     unclaimed,          // custom chord menu of the Stamp panel
-    unclaimed,          // help overlay
+    helpOverlay,        //
     setPitchEditor,     //
     playbackSettings,   //
     tuningSnapPanel,    //
@@ -266,7 +268,7 @@ void PianoRollEditor::onMove (const PointerEvent& e)
     updateHover (e.position.x, e.position.y);
 }
 
-void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy)
+void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy, bool isSmooth)
 {
     if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
         return;
@@ -301,10 +303,12 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy)
             scrollX = g.clampScrollX (scrollX - g.visibleBeats() * 0.08f * dy);
         else
         {
+            const float speed = globalOptions().trackpadScrollSpeed;
             if (std::abs (dx) > 0.001f)
-                scrollX = g.clampScrollX (scrollX - g.visibleBeats() * 0.06f * dx);
+                scrollX = g.clampScrollX (scrollX - g.visibleBeats() * 0.06f * vt::roll::scaleSmoothWheelDelta (dx, isSmooth, speed));
             if (std::abs (dy) > 0.001f)
-                scrollY = g.clampScrollY (scrollY - g.visibleRows() * (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * dy);
+                scrollY = g.clampScrollY (scrollY - g.visibleRows() * (std::abs (dx) > 0.001f ? 0.12f : 0.1f)
+                                                        * vt::roll::scaleSmoothWheelDelta (dy, isSmooth, speed));
         }
     }
     repaint();

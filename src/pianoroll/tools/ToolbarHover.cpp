@@ -81,5 +81,9 @@ bool PianoRollEditor::hoverToolbar (const PointerEvent& e)
 
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
+    // Nothing of the roll is under the pointer any more: the status bar falls back to the tool.
     hoverStatusText = {};
+    hoverHintText = {};
+    canvasHoverHint = {};
+    toolHoverHint = {};
 }

@@ -1,0 +1,182 @@
+#include "TempFolder.h"
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/services/GlobalSettings.h"
+#include "editor/VeltrancioAudioProcessorEditor.h"
+#include "generators/MouseEvents.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "support/PaintToImage.h"
+#include "support/XServerForGuiTests.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// What the status strip over the roll says: the header widget under the pointer, what lies
+// under the pointer on the roll, else the current tool's hint with its icon.
+
+namespace
+{
+struct OpenEditor
+{
+    OpenEditor()
+    {
+        GlobalSettings::getInstance().showModeOnboarding = false;
+        processor.useBuiltInSynth = true; // no quick-start panel over the roll
+        editor.reset (static_cast<VeltrancioAudioProcessorEditor*> (processor.createEditor()));
+        noteId = processor.sketchStore.addNote (60, 1.0, 2.0);
+        roll().syncFromStore();
+        roll().scrollX = 0.0f;
+        roll().scrollY = 127.0f - 72.0f; // pitch 72 on the top row: 60 is well inside the grid
+    }
+    ~OpenEditor()
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        GlobalSettings::getInstance().setUiScale (100);
+    }
+
+    VeltrancioAudioProcessorEditor& e() { return *editor; }
+    PianoRollEditor& roll() { return *editor->getPianoRoll(); }
+    StatusBar& bar() { return editor->statusBar; }
+
+    /** The right end of the note, 2 px inside, in the roll's coordinates. */
+    juce::Point<float> noteEndEdge()
+    {
+        auto& r = roll();
+        return { r.beatToX (3.0) - 2.0f, r.pitchToY (60) + r.getRowHeight() * 0.5f };
+    }
+
+    /** Pixels that differ between the editor painted with the bar's message and without it,
+        inside the bar's bounds. */
+    int paintedMessagePixels()
+    {
+        const auto shown = vt::test::paintToImage (e(), e().getWidth(), e().getHeight());
+        const auto text = bar().text, prefix = bar().prefix;
+        const auto icon = bar().icon;
+        bar().text.clear();
+        const auto empty = vt::test::paintToImage (e(), e().getWidth(), e().getHeight());
+        bar().text = text;
+        int differing = 0;
+        const auto r = bar().getBounds().getIntersection (e().getLocalBounds());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                differing += shown.getPixelAt (x, y) != empty.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    }
+
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor processor;
+    std::unique_ptr<VeltrancioAudioProcessorEditor> editor;
+    int noteId = -1;
+};
+} // namespace
+
+TEST (StatusBarFeed, ShowsTheCurrentToolsHintWithItsIconAtEveryScale)
+{
+    OpenEditor w;
+    struct Case
+    {
+        RollTool tool;
+        const char* start;
+        size_t icon;
+    } cases[] = {
+        { RollTool::pencil, "(V) Pencil  |  LClick: Draw  |  Shift+Drag: Set length", 0 },
+        { RollTool::point, "(P) Point  |  DblClick: Add pt  |  Shift: XY snap", 1 },
+        { RollTool::select, "(E) Select  |  Drag: Select  |  Shift: Add", 2 },
+    };
+    for (const int scale : { 100, 150 })
+    {
+        GlobalSettings::getInstance().setUiScale (scale);
+        const float s = static_cast<float> (scale) / 100.0f;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.start) + " at " + juce::String (scale) + "%");
+            w.roll().selectTool (c.tool);
+            w.e().tick();
+            EXPECT_TRUE (w.bar().text.startsWith (c.start)) << w.bar().text;
+            ASSERT_TRUE (w.bar().icon.isValid());
+            EXPECT_TRUE (w.bar().icon == w.roll().toolHintIcons[c.icon]) << "the tool's own icon";
+            EXPECT_FLOAT_EQ (w.bar().alpha, 1.0f);
+            EXPECT_TRUE (w.bar().isVisible());
+            EXPECT_EQ (w.bar().getHeight(), static_cast<int> (22.0f * s));
+            EXPECT_TRUE (w.roll().getBounds().contains (w.bar().getBounds()));
+            EXPECT_GT (w.paintedMessagePixels(), 60) << "the text and the icon are drawn, not covered";
+        }
+    }
+}
+
+TEST (StatusBarFeed, WhatIsUnderThePointerComesFirstAndLeavingBringsTheToolHintBack)
+{
+    OpenEditor w;
+    w.roll().selectTool (RollTool::pencil);
+    const auto edge = w.noteEndEdge();
+    w.roll().onMove ({ edge, {}, 1 });
+    w.e().tick();
+    EXPECT_EQ (w.bar().text, "Drag: Extend/shorten end  |  Alt+Drag: Unsnapped");
+    EXPECT_FALSE (w.bar().icon.isValid()) << "a hover text has no icon";
+
+    // A header widget's hint wins over the roll's.
+    w.e().hoverHintText = "Metronome - toggle click track during playback";
+    w.e().tick();
+    EXPECT_EQ (w.bar().text, "Metronome - toggle click track during playback");
+    w.e().hoverHintText.clear();
+
+    // Leaving the roll clears what it said; the tool's hint comes back with its icon.
+    w.roll().mouseExit (vt::test::mouseAt (w.roll(), -5.0f, -5.0f, 0));
+    w.e().tick();
+    EXPECT_TRUE (w.bar().text.startsWith ("(V) Pencil  |  LClick: Draw")) << w.bar().text;
+    EXPECT_TRUE (w.bar().icon == w.roll().toolHintIcons[0]);
+
+    // The clipped-bend text of a point drag is shown too.
+    w.roll().hoverHintText = "Max pitch bend range reached (+/-48st)";
+    w.e().tick();
+    EXPECT_EQ (w.bar().text, "Max pitch bend range reached (+/-48st)");
+}
+
+TEST (StatusBarFeed, RealPointerOverTheSynthButtonANoteEdgeAndOutOfTheWindow)
+{
+    if (! vt::test::prepareXServerForGuiTests())
+        GTEST_SKIP() << "needs an X display";
+    OpenEditor w;
+    w.e().addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    w.e().setVisible (true);
+    auto* peer = w.e().getPeer();
+    ASSERT_NE (peer, nullptr);
+    std::int64_t time = juce::Time::currentTimeMillis();
+    const auto moveTo = [&] (juce::Point<float> p) {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, {}, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, ++time);
+        w.e().tick();
+    };
+
+    moveTo (w.e().synthTabButton.getBounds().getCentre().toFloat());
+    EXPECT_EQ (w.bar().text, "Switch between Piano Roll and Synth view - right-click to unload");
+
+    moveTo (w.noteEndEdge() + w.roll().getPosition().toFloat());
+    EXPECT_EQ (w.bar().text, "Drag: Extend/shorten end  |  Alt+Drag: Unsnapped") << "the header hint went with the pointer";
+
+    moveTo (w.e().getLocalBounds().getCentre().toFloat().withY (-40.0f));
+    EXPECT_TRUE (w.bar().text.startsWith ("(V) Pencil  |  LClick: Draw")) << w.bar().text;
+    EXPECT_EQ (vt::test::xProtocolErrors (5), 0) << "no request with a missing atom";
+}
+
+TEST (StatusBarFeed, NothingUndrawnHidesTheBarAndTheNextPressClosesTheHelpOverlay)
+{
+    GlobalSettings::getInstance().showQuickStartOnOpen = true; // the default
+    OpenEditor w;
+    w.e().tick();
+    EXPECT_TRUE (w.bar().isVisible()) << "a fresh window shows the bar: the help overlay is not drawn, so it does not open";
+
+    // "Help..." opens the overlay: the bar hides while it is open; the next press closes it.
+    w.roll().helpOverlayOpen = true;
+    w.e().tick();
+    EXPECT_FALSE (w.bar().isVisible());
+    const auto at = w.noteEndEdge() + juce::Point<float> (-60.0f, 0.0f);
+    const int notes = static_cast<int> (w.processor.sketchStore.getNumNotes());
+    w.roll().onPress ({ at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1 });
+    w.roll().onRelease ({ at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1 });
+    EXPECT_FALSE (w.roll().helpOverlayOpen);
+    EXPECT_EQ (static_cast<int> (w.processor.sketchStore.getNumNotes()), notes) << "the closing press edits nothing";
+    w.e().tick();
+    EXPECT_TRUE (w.bar().isVisible());
+}
