@@ -134,10 +134,17 @@ TEST (CcLaneCurve, NoPointsDrawOnlyTheGridOnePointAFlatDashedLine)
     const auto v = f.value();
     const auto probe = f.at (0.0, 0.62);
     auto image = f.paint();
-    const auto green = [] (juce::Colour c) { return c.getGreen() > c.getRed() + 30 && c.getGreen() > c.getBlue() + 30; };
+    // The lane's green on either pixel row the line may cover.
+    const int row = static_cast<int> (std::floor (probe.y));
+    const auto greenAt = [&image, row] (int x) {
+        for (const int y : { row, row + 1 })
+            if (const auto c = image.getPixelAt (x, y); c.getGreen() > c.getRed() + 20 && c.getGreen() > c.getBlue() + 10)
+                return true;
+        return false;
+    };
     int greens = 0;
     for (int x = static_cast<int> (v.getX()) + 2; x < static_cast<int> (v.getRight()) - 2; ++x)
-        greens += green (image.getPixelAt (x, juce::roundToInt (probe.y)));
+        greens += greenAt (x);
     EXPECT_EQ (greens, 0);
 
     f.store.addLanePoint (7, 4.0, 0.62);
@@ -146,7 +153,7 @@ TEST (CcLaneCurve, NoPointsDrawOnlyTheGridOnePointAFlatDashedLine)
     int left = 0, right = 0;
     for (int x = static_cast<int> (v.getX()) + 2; x < static_cast<int> (v.getRight()) - 2; ++x)
         if (std::abs (static_cast<float> (x) - f.xAt (4.0)) > 12.0f)
-            (static_cast<float> (x) < f.xAt (4.0) ? left : right) += green (image.getPixelAt (x, juce::roundToInt (probe.y)));
+            (static_cast<float> (x) < f.xAt (4.0) ? left : right) += greenAt (x);
     EXPECT_GT (left, 10) << "the value runs to the left edge";
     EXPECT_GT (right, 10) << "and to the right";
 }
@@ -202,15 +209,17 @@ TEST (CcLaneCurve, AnAltBentSegmentBreaksBothPoints)
     EXPECT_GT (l.valueAt (1.0), 0.3) << "the segment bulges towards the pointer";
     EXPECT_EQ (f.store.getUndoDepth(), 1u);
 
-    // A later handle drag on point 1's in handle leaves its out handle alone.
-    const double hox = l.CCP[1].hox, hoy = l.CCP[1].hoy;
+    // Point 0 is broken now: dragging its out handle leaves its in handle at rest.
     const float ppb = f.roll.getPixelsPerBeat();
-    const auto p1 = f.pointAt (1);
-    const juce::Point<float> inEnd (p1.x + static_cast<float> (l.CCP[1].hix) * ppb, p1.y - static_cast<float> (l.CCP[1].hiy) * f.value().getHeight());
-    f.dragPath (inEnd, inEnd.translated (-15.0f, 10.0f));
+    const auto p0 = f.pointAt (0);
+    const juce::Point<float> outEnd (p0.x + static_cast<float> (l.CCP[0].hox) * ppb, p0.y - static_cast<float> (l.CCP[0].hoy) * f.value().getHeight());
+    const double hoxBefore = l.CCP[0].hox;
+    f.dragPath (outEnd, outEnd.translated (-30.0f, 10.0f));
     l = f.lane();
-    EXPECT_DOUBLE_EQ (l.CCP[1].hox, hox);
-    EXPECT_DOUBLE_EQ (l.CCP[1].hoy, hoy);
+    EXPECT_NE (l.CCP[0].hox, hoxBefore);
+    EXPECT_EQ (l.CCP[0].hix, 0.0);
+    EXPECT_EQ (l.CCP[0].hiy, 0.0);
+    EXPECT_EQ (f.store.getUndoDepth(), 2u);
 }
 
 TEST (CcLaneCurve, DraggedPointsStayInTimeOrder)

@@ -156,7 +156,7 @@ TEST (ExpressionPanel, ResizingStopsAt60And400)
 TEST (ExpressionPanel, ARestoredHeightIsKeptBetween150And400)
 {
     PanelFixture f;
-    for (const auto [saved, expected] : { std::pair { 5000, 400 }, std::pair { 20, 150 }, std::pair { 260, 260 } })
+    for (const auto& [saved, expected] : { std::pair { 5000, 400 }, std::pair { 20, 150 }, std::pair { 260, 260 } })
     {
         RollViewState view;
         RollDisplayOptions display;
@@ -258,12 +258,11 @@ TEST (VelocityLane, NotesSharingAStartShowOneBarUntilTheSecondIsSelected)
     f.roll.activeNoteId = -1;
     image = f.paint();
     EXPECT_FALSE (isSelectedBlue (image, barHead (f, 1.0, 120)));
-    const auto second = image.getPixelAt (juce::roundToInt (barHead (f, 1.0, 30).x) + 3, juce::roundToInt (barHead (f, 1.0, 30).y));
+    EXPECT_NE (f.roll.hitTestVelocityHandle (barHead (f, 1.0, 30).x, barHead (f, 1.0, 30).y), b) << "no bar, no handle";
     f.roll.selectedNoteIds = { b };
     image = f.paint();
     EXPECT_TRUE (isSelectedBlue (image, barHead (f, 1.0, 30))) << "the selected second note gets its own bar";
     EXPECT_EQ (f.roll.hitTestVelocityHandle (barHead (f, 1.0, 30).x, barHead (f, 1.0, 30).y), b);
-    (void) second;
 }
 
 TEST (VelocityLane, ASweepFromEmptySpaceIsOneUndoStep)
