@@ -152,14 +152,15 @@ void startHandleDrag (Roll& r, int laneId, int index, bool isIn, bool pending, j
 void addPointAt (Roll& r, const CCLane& lane, const PointerEvent& e)
 {
     const auto [beat, value] = beatAndValue (r, e, snapping (r, e));
+    const int laneId = lane.id; // the lane copy is replaced by the sync below
     r.ccSelectedPoints.clear();
     r.sketchStore->pushUndoSnapshot();
-    r.sketchStore->addLanePoint (lane.id, beat, value);
+    r.sketchStore->addLanePoint (laneId, beat, value);
     r.syncFromStore();
     if (const auto* now = shownLane (r))
         for (size_t i = 0; i < now->CCP.size(); ++i)
             if (std::abs (now->CCP[i].t - beat) < 0.001)
-                return startPointDrag (r, lane.id, static_cast<int> (i));
+                return startPointDrag (r, laneId, static_cast<int> (i));
 }
 
 void pressLanePoint (Roll& r, const CCLane& lane, int i, const PointerEvent& e)
@@ -373,14 +374,15 @@ bool pressCcLane (Roll& r, const PointerEvent& e)
     if (e.modifiers.isAltDown())
         if (const int j = segmentAt (*lane, r.xToBeat (e.position.x)); j >= 0)
         {
+            const int laneId = lane->id; // the lane copy is replaced by the sync below
             r.sketchStore->pushUndoSnapshot();
-            r.sketchStore->editLane (lane->id, [j] (CCLane& l) {
+            r.sketchStore->editLane (laneId, [j] (CCLane& l) {
                 if (j + 1 < static_cast<int> (l.CCP.size()))
                     l.CCP[static_cast<size_t> (j)].broken = l.CCP[static_cast<size_t> (j + 1)].broken = true;
             });
             r.syncFromStore();
             r.ccSegmentBending = true;
-            r.ccBendLaneId = lane->id;
+            r.ccBendLaneId = laneId;
             r.ccBendSegment = j;
             return true;
         }

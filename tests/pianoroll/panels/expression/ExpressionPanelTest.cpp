@@ -33,6 +33,7 @@ TEST (ExpressionPanelLayout, TabsAndHeaderFollowTheInterfaceScale)
 TEST (ExpressionPanelLayout, TenLanesDrawEightTabsAndThePlusAfterAllOfThem)
 {
     PanelFixture f;
+    f.roll.setSize (1600, 650); // room for all eight tabs
     std::vector<CCLane> lanes (10);
     for (int i = 0; i < 10; ++i)
         lanes[static_cast<size_t> (i)].id = i + 1;

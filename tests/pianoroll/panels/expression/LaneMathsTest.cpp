@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vt::roll::expr;
 
 TEST (LaneMaths, GroupShiftsStopShortOfUnselectedNeighboursAndTheEnds)
@@ -20,8 +22,9 @@ TEST (LaneMaths, GroupShiftsStopShortOfUnselectedNeighboursAndTheEnds)
 TEST (LaneMaths, ASinglePointKeepsItsTimeWhenItsNeighboursLeaveNoRoom)
 {
     const std::vector<PitchPoint> c { { 0.0, 0.0 }, { 0.5, 0.0 }, { 0.5015, 0.0 }, { 1.0, 0.0 } };
-    EXPECT_DOUBLE_EQ (timeBetweenNeighbours (c, 1, 0.9, 0.0, 1.0), 0.5) << "0.001 .. 0.5005 leaves room";
-    EXPECT_NEAR (timeBetweenNeighbours (c, 2, 0.9, 0.0, 1.0), 0.999, 1e-12);
+    EXPECT_NEAR (timeBetweenNeighbours (c, 1, 0.9, 0.0, 1.0), 0.5005, 1e-12) << "0.001 .. 0.5005 leaves room";
+    EXPECT_NEAR (timeBetweenNeighbours (c, 2, 1.5, 0.0, 1.0), 0.999, 1e-12);
+    EXPECT_NEAR (timeBetweenNeighbours (c, 2, 0.2, 0.0, 1.0), 0.501, 1e-12);
     const std::vector<PitchPoint> tight { { 0.0, 0.0 }, { 0.5, 0.0 }, { 0.5008, 0.0 }, { 0.5015, 0.0 } };
     EXPECT_DOUBLE_EQ (timeBetweenNeighbours (tight, 2, 0.9, 0.0, 1.0), 0.5008);
     EXPECT_DOUBLE_EQ (timeBetweenNeighbours (tight, 2, 0.0, 0.0, 1.0), 0.5008);
@@ -33,14 +36,19 @@ TEST (LaneMaths, LaneLfosAreGeneratedAroundTheirBaselineOnTwelveSemitones)
     seg.t0 = 2.0;
     seg.t1 = 6.0;
     seg.p0 = seg.p1 = 0.75;
-    seg.dp = 0.0001; // practically no depth: the points sit on the baseline
-    seg.SP = { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } };
+    seg.SP = { { 0.0, 0.0 }, { 0.25, 1.0 }, { 0.75, -1.0 }, { 1.0, 0.0 } };
     regenerateLaneLfo (seg);
     ASSERT_FALSE (seg.GP.empty());
     EXPECT_NEAR (seg.GP.front().t, 2.0, 1e-9);
     EXPECT_NEAR (seg.GP.back().t, 6.0, 1e-9);
+    // A symmetric wave swings around the baseline, a few semitones of twelve each way.
+    double low = 1.0, high = 0.0;
     for (const auto& p : seg.GP)
-        EXPECT_NEAR (p.value, 0.75, 0.01);
+        low = std::min (low, p.value), high = std::max (high, p.value);
+    EXPECT_LT (low, 0.74);
+    EXPECT_GT (high, 0.76);
+    EXPECT_NEAR ((low + high) * 0.5, 0.75, 0.02);
+    EXPECT_NEAR (seg.GP.front().value, 0.75, 0.01);
 
     auto tiny = seg;
     tiny.t1 = tiny.t0 + 0.0005;
