@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ControllerLearnLatch.h"
 #include "analysis/Oscilloscope.h"
 #include "core/ProcessorRecords.h"
 #include "core/model/NoteData.h"
@@ -140,8 +141,8 @@ struct RecordingRings
     RecordedTakeRing recordedTakes;
     /** Message thread: notes recorded from the computer keyboard, taken along by the reader. */
     std::vector<NoteData> keyboardRecordedNotes;
-    std::atomic<std::int32_t> lastControllerKey { -1 }, lastControllerChannel { -1 };
-    std::atomic<std::int32_t> lastControllerEventCount { 0 };
+    /** Controller, pitch-wheel and channel-pressure messages for learning a CC lane. */
+    ControllerLearnLatch controllerLearn;
     std::array<LanePointRecord, lanePointRingSize> lanePointRing;
     std::atomic<std::int32_t> lanePointWriteIndex { 0 }, lanePointReadIndex { 0 };
     std::mutex armedLaneMutex;

@@ -17,7 +17,7 @@ constexpr int numScaleRoots = 12, numScaleModes = 12;
 constexpr int numFollowModes = 4; // off, playhead, camera path, one note
 constexpr int maxKeyboardOctave = 8;
 constexpr int maxEdoDivisions = 128;
-constexpr int maxExprPanelHeight = 4096;
+constexpr int maxExprPanelHeight = 400;
 constexpr double maxLoopCount = 100000.0;
 
 template <typename T>

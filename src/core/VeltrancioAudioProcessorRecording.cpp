@@ -520,9 +520,7 @@ private:
                 key = -2;
             else
                 continue;
-            p.lastControllerKey.store (key);
-            p.lastControllerChannel.store (e.channel);
-            p.lastControllerEventCount.fetch_add (1);
+            p.controllerLearn.offer (key, e.channel);
         }
     }
 };

@@ -32,10 +32,14 @@ void VeltrancioAudioProcessorEditor::handArmedLanesToAudio()
 void VeltrancioAudioProcessorEditor::completeCcLearn()
 {
     auto& roll = *pianoRoll;
-    if (roll.ccLearnLaneId < 0 || processor.lastControllerEventCount.load() == roll.ccLearnMarker)
+    if (roll.ccLearnLaneId < 0)
         return;
-    const int key = processor.lastControllerKey.load();
-    const int channel = juce::jlimit (1, 16, processor.lastControllerChannel.load());
+    // The first message after the learn began, kept by the audio side in one atomic word.
+    const auto learned = processor.controllerLearn.take();
+    if (! learned)
+        return;
+    const int key = learned->key;
+    const int channel = juce::jlimit (1, 16, learned->channel);
     processor.sketchStore.editLane (roll.ccLearnLaneId, [key, channel] (CCLane& lane) {
         lane.cc = key;
         lane.ch = channel;

@@ -66,7 +66,7 @@ void PianoRollEditor::restoreViewState (const RollViewState& view, const RollDis
     static_cast<RollViewState&> (*this) = view;
     static_cast<RollDisplayOptions&> (*this) = display;
     vt::rollview::sanitise (*this);
-    exprPanelHeight = std::max (150, exprPanelHeight);
+    exprPanelHeight = std::clamp (exprPanelHeight, 150, 400);
     pitchDivision = juce::jlimit (1, 128, pitchDivision);
     if (static_cast<int> (currentTool) < 0 || static_cast<int> (currentTool) >= numSavedRollTools)
         currentTool = Tool::pencil;

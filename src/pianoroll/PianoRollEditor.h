@@ -12,6 +12,7 @@
 #include "pianoroll/commands/StampSettings.h"
 #include "pianoroll/panels/ExportPanelState.h"
 #include "pianoroll/panels/ExpressionPanelState.h"
+#include "pianoroll/panels/expression/ExpressionGestureState.h"
 #include "pianoroll/panels/LinkPanelLayout.h"
 #include "pianoroll/panels/LinkPanelState.h"
 #include "pianoroll/panels/NoteDesignState.h"
@@ -103,6 +104,7 @@ class PianoRollEditor : public juce::Component,
                         public RollHitRects,
                         public RollPanelFlags,
                         public ExpressionPanelState,
+                        public ExpressionGestureState,
                         public NoteDesignState,
                         public CameraPathState,
                         public ImageOverlayState,
@@ -146,7 +148,7 @@ public:
     /** Links the processor: its scan object, flags, tempo and preview queue. */
     void attachProcessor (VeltrancioAudioProcessor&);
     /** Takes a saved view (sanitised: finite zoom within the input limits, scroll in range,
-        expression panel at least 150 high) and display options; repaints. */
+        expression panel 150 to 400 high) and display options; repaints. */
     void restoreViewState (const RollViewState&, const RollDisplayOptions&);
     /** Writes the view and display options back (the processor's record). */
     void storeViewState (RollViewState&, RollDisplayOptions&) const;
@@ -167,8 +169,11 @@ public:
     void flipSelectedVertically();
     /** Places the chosen Stamp pattern with its first row on basePitch, as one undo step. */
     void placePattern (double beat, int basePitch);
-    /** Right presses on the expression panel's curve of the active note (its LFO menus). */
+    /** Presses, drags, releases and hover over the expression panel (panels/expression/). */
     bool pressExpressionPanel (const PointerEvent&);
+    bool dragExpressionPanel (const PointerEvent&);
+    bool releaseExpressionPanel (const PointerEvent&);
+    bool hoverExpressionPanel (float x, float y);
     /** Note-offs for every held computer-keyboard key (ascending key codes), maps emptied. */
     void releaseKeyboardMidiNotes();
 
@@ -236,6 +241,9 @@ public:
     int findLaneNoteAtX (float x) const;
     int hitTestVelocityHandle (float x, float y) const;
     int velocityFromY (float y) const noexcept;
+    /** A lane value 0..1 to y in the value area and back (the lowest eleventh reads 0). */
+    float laneValueToY (double v) const noexcept;
+    double laneYToValue (float y) const noexcept;
     bool isAnyPanelOpen() const noexcept;
     bool isBlockingPanelOpen() const noexcept;
 

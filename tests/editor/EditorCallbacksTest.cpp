@@ -4,6 +4,7 @@
 #include "editor/EditorMenus.h"
 #include "editor/FileChoosers.h"
 #include "editor/services/GlobalSettings.h"
+#include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
@@ -177,14 +178,14 @@ TEST (EditorTimer, CcLearnCompletesIntoItsLaneOrEndsWhenTheLaneIsGone)
     OpenEditor w (p);
     auto& roll = w.roll();
 
-    roll.ccLearnLaneId = 5;
-    roll.ccLearnMarker = p.lastControllerEventCount.load();
+    p.controllerLearn.offer (20, 2); // before the learn: does not count
+    vt::roll::expr::startCcLearn (roll, 5);
     w.e().tick();
     EXPECT_EQ (roll.ccLearnLaneId, 5) << "still waiting";
 
-    p.lastControllerKey = 1;
-    p.lastControllerChannel = 3;
-    p.lastControllerEventCount += 1;
+    // Two messages between ticks: the first one after the start wins.
+    p.controllerLearn.offer (1, 3);
+    p.controllerLearn.offer (7, 9);
     const auto counter = p.sketchStore.getLaneChangeCounter();
     w.e().tick();
     EXPECT_EQ (roll.ccLearnLaneId, -1);
@@ -195,11 +196,30 @@ TEST (EditorTimer, CcLearnCompletesIntoItsLaneOrEndsWhenTheLaneIsGone)
     EXPECT_EQ (learned->name, getCcName (1));
     EXPECT_NE (p.sketchStore.getLaneChangeCounter(), counter);
 
-    roll.ccLearnLaneId = 99; // a lane deleted meanwhile
-    p.lastControllerEventCount += 1;
+    vt::roll::expr::startCcLearn (roll, 99); // a lane deleted meanwhile
+    p.controllerLearn.offer (2, 1);
     w.e().tick();
     EXPECT_EQ (roll.ccLearnLaneId, -1);
     EXPECT_EQ (p.sketchStore.getLanes().size(), 1u);
+}
+
+TEST (EditorTimer, ChannelPressureLearnsAftertouchOnItsChannel)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    CCLane lane;
+    lane.id = 2;
+    p.sketchStore.setLanes ({ lane });
+    OpenEditor w (p);
+    auto& roll = w.roll();
+    vt::roll::expr::startCcLearn (roll, 2);
+    p.controllerLearn.offer (-2, 3);
+    w.e().tick();
+    const auto learned = p.sketchStore.findLane (2);
+    ASSERT_TRUE (learned.has_value());
+    EXPECT_EQ (learned->cc, -2);
+    EXPECT_EQ (learned->ch, 3);
+    EXPECT_EQ (learned->getDisplayName(), "Aftertouch");
 }
 
 TEST (EditorTimer, StateDumpMarkerIsConsumedAndTheDebugLogPolled)

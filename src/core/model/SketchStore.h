@@ -376,6 +376,8 @@ public:
     std::vector<LanePointRef> findLanePointsInRange (int laneId, double t0, double t1) const;
     void moveLanePointsWithNotes (int laneId, const std::vector<LanePointRef>& refs, double previousOffset,
                                   double newOffset);
+    /** Moves a point, its time kept 0.001 beat inside its neighbours (unchanged when they are
+        closer than that) and never below 0; value clamped 0..1. */
     void moveLanePoint (int laneId, int index, double t, double v);
     void removeLanePoint (int laneId, int index);
     void remapLaneLfoAnchors (int laneId, const std::vector<PitchPoint>& newPoints);

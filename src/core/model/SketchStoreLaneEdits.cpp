@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace
@@ -117,8 +118,14 @@ void SketchStore::moveLanePoint (int laneId, int index, double t, double v)
     auto* lane = findLaneLocked (laneId);
     if (lane == nullptr || index < 0 || static_cast<std::size_t> (index) >= lane->CCP.size())
         return;
-    auto& p = lane->CCP[static_cast<std::size_t> (index)];
-    p.t = t;
+    // The lane stays in time order: the point keeps 0.001 beat inside its neighbours, and
+    // keeps its time when they leave no room.
+    const auto i = static_cast<std::size_t> (index);
+    const double lo = i > 0 ? lane->CCP[i - 1].t + 0.001 : 0.0;
+    const double hi = i + 1 < lane->CCP.size() ? lane->CCP[i + 1].t - 0.001 : std::numeric_limits<double>::max();
+    auto& p = lane->CCP[i];
+    if (lo <= hi)
+        p.t = std::clamp (t, lo, hi);
     p.value = std::clamp (v, 0.0, 1.0);
     lanesChangedLocked();
 }

@@ -22,6 +22,12 @@ void PianoRollEditor::updateHover (float x, float y)
     hoverSegmentNote = hoverSegmentIndex = -1;
     hoverStartEdge = hoverEndEdge = false;
     std::tie (hoverPointNote, hoverPointIndex) = std::pair (-1, -1);
+    if (hoverExpressionPanel (x, y))
+    {
+        if (old != std::tuple (hoverPointNote, hoverPointIndex, hoverStartEdge, hoverEndEdge))
+            repaint();
+        return;
+    }
 
     const bool inGrid = getGridBounds().contains (x, y);
     if (! inGrid || currentTool != Tool::pencil)

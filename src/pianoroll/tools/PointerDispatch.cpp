@@ -218,6 +218,8 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
     if (tuningSnapPanelOpen || setPitchEditorOpen)
         return;
+    if (dragExpressionPanel (e))
+        return;
     if (dragRuler (e) || dragKeyboardPanOrGhost (e) || rightDrag (e))
         return;
     if (curveDragBeforePencil (e) || pencilDrag (e) || curveDragAfterPencil (e) || selectDrag (e) || cutDrag (e)
@@ -239,6 +241,11 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     }
     // The navigator, the panels and the expression panel release first when they arrive;
     // the Pencil's release ends the audition before anything else it does.
+    if (releaseExpressionPanel (e))
+    {
+        repaint();
+        return;
+    }
     pencilRelease (e);
     if (! rightRelease (e))
         curveRelease (e);

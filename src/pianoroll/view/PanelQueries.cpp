@@ -1,6 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -34,6 +36,21 @@ int PianoRollEditor::velocityFromY (float y) const noexcept
     return juce::jlimit (1, 127, static_cast<int> (juce::jlimit (-1.0e6f, 1.0e6f, v)));
 }
 
+float PianoRollEditor::laneValueToY (double v) const noexcept
+{
+    const auto lane = getVelocityLaneBounds();
+    const double k = std::isfinite (v) ? std::clamp ((v + 0.1) / 1.1, 0.0, 1.0) : 0.0;
+    return lane.getBottom() - static_cast<float> (k) * lane.getHeight();
+}
+
+double PianoRollEditor::laneYToValue (float y) const noexcept
+{
+    const auto lane = getVelocityLaneBounds();
+    if (! (lane.getHeight() > 0.0f) || ! std::isfinite (y))
+        return 0.0;
+    return std::clamp (static_cast<double> ((lane.getBottom() - y) / lane.getHeight()) * 1.1 - 0.1, 0.0, 1.0);
+}
+
 int PianoRollEditor::hitTestVelocityHandle (float x, float y) const
 {
     if (! exprPanelExpanded)
@@ -58,18 +75,16 @@ int PianoRollEditor::hitTestVelocityHandle (float x, float y) const
         if (std::abs (x - sx) < 12.0f && std::abs (y - valueY (n)) < 16.0f)
             return n.id;
     }
-    std::vector<double> startsSeen;
+    // Unselected notes sharing a start show one bar; a set keeps this linear on large sketches.
+    const bool anySelected = ! selectedNoteIds.empty();
+    std::unordered_set<double> startsSeen;
     for (const auto& n : notes)
     {
         float sx = 0.0f;
         if (n.ghosted || ! visibleX (n, sx))
             continue;
-        if (! inSelection (*this, n.id))
-        {
-            if (std::find (startsSeen.begin(), startsSeen.end(), n.start) != startsSeen.end())
-                continue;
-            startsSeen.push_back (n.start);
-        }
+        if (! anySelected && ! startsSeen.insert (n.start).second)
+            continue;
         if (std::abs (x - sx) < 8.0f && std::abs (y - valueY (n)) < 12.0f)
             return n.id;
     }

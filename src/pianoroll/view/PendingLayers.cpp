@@ -9,7 +9,6 @@ void PianoRollEditor::paintChordStampGhost (juce::Graphics&) {}
 void PianoRollEditor::paintPatternGhost (juce::Graphics&) {}
 void PianoRollEditor::paintStampPanel (juce::Graphics&) {}
 void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics&) {}
-void PianoRollEditor::paintExpressionPanel (juce::Graphics&) {}
 void PianoRollEditor::paintImageOverlayPanel (juce::Graphics&) {}
 void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}

@@ -1,6 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/model/SketchStore.h"
+#include "pianoroll/panels/expression/ExpressionPanel.h"
 
 namespace
 {
@@ -18,5 +19,8 @@ struct StoreSource
 bool PianoRollEditor::syncFromStore()
 {
     StoreSource source { *sketchStore };
-    return vt::roll::syncSketchCopy (*this, source);
+    const bool copied = vt::roll::syncSketchCopy (*this, source);
+    if (copied)
+        vt::roll::expr::dropVanishedLanes (*this);
+    return copied;
 }

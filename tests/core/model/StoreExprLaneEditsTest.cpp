@@ -180,8 +180,13 @@ TEST_F (StoreLanePoints, MoveRemoveAndRemap)
 {
     store.moveLanePoint (lane, 1, 5.0, 1.4);
     auto l = store.findLane (lane).value();
-    EXPECT_EQ (l.CCP[1].t, 5.0); // stored as passed, no re-sort
+    EXPECT_DOUBLE_EQ (l.CCP[1].t, 1.999); // kept 0.001 inside its neighbour: the lane stays in order
     EXPECT_EQ (l.CCP[1].value, 1.0);
+    store.moveLanePoint (lane, 1, -3.0, 0.2);
+    EXPECT_DOUBLE_EQ (store.findLane (lane)->CCP[1].t, 0.201);
+    store.moveLanePoint (lane, 3, 99.0, 0.2);
+    EXPECT_DOUBLE_EQ (store.findLane (lane)->CCP[3].t, 99.0) << "the last point has no upper bound";
+    store.moveLanePoint (lane, 3, 3.0, 0.4);
     store.moveLanePoint (lane, 1, 1.0, 0.2);
 
     store.editLane (lane, [] (CCLane& l2) {
