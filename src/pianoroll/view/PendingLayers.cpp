@@ -13,7 +13,6 @@ void PianoRollEditor::paintExpressionPanel (juce::Graphics&) {}
 void PianoRollEditor::paintImageOverlayPanel (juce::Graphics&) {}
 void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}
-void PianoRollEditor::paintExportPanel (juce::Graphics&) {}
 void PianoRollEditor::paintShortcutOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintPreferencesPanel (juce::Graphics&) {}
