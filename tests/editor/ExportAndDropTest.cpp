@@ -384,13 +384,13 @@ TEST (Visualizer, AtLeast200PxWideAndInsideTheRoll)
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
     auto& roll = w.roll();
-    roll.keyboardWidth = 40;
     struct Case { int width; juce::Rectangle<int> bounds; };
     const Case cases[] = { { 300, { 60, 0, 220, 220 } }, { 200, { 0, 0, 200, 200 } }, { 1000, { 310, 0, 420, 220 } },
                            { 150, { 0, 0, 150, 220 } } };
     for (const auto& c : cases)
     {
         roll.setSize (c.width, 500);
+        roll.keyboardWidth = 40;
         roll.toggleVisualizer();
         ASSERT_NE (roll.visualizer, nullptr);
         const auto b = roll.visualizer->getBounds();

@@ -261,4 +261,15 @@ TEST (ExportPanel, HoverFollowsTheDragAreaAndPaintShowsThePanel)
     f.roll.exportTab = 1;
     hover (30, 330);
     EXPECT_FALSE (f.roll.exportDragHover) << "the area belongs to the MIDI tab";
+
+    // Without an instrument the Audio tab shows the amber warning box.
+    const auto amberAt = [&f] {
+        return vt::test::paintToImage (f.roll, 1000, 650).getPixelAt (270 + 24, 110 + 180);
+    };
+    f.processor.useBuiltInSynth = false;
+    const auto warned = amberAt();
+    f.processor.useBuiltInSynth = true;
+    const auto ready = amberAt();
+    EXPECT_GT (warned.getRed(), warned.getBlue() + 20) << "amber";
+    EXPECT_NE (warned, ready);
 }
