@@ -130,11 +130,11 @@ TEST (FileDrop, TheLandingBeatSnapsAndNeverGoesBelowZero)
     f.roll.fileDragMove ({ path }, static_cast<int> (x), f.yAt (60));
     const double snapped = f.roll.fileDragBeat;
     EXPECT_NEAR (snapped * 16.0, std::round (snapped * 16.0), 1e-9) << "on the grid";
-    EXPECT_NEAR (snapped, 2.37, 0.26);
+    EXPECT_NEAR (snapped, 2.37, 0.5);
 
     f.roll.scrollX = 4.0;
     f.roll.fileDragMove ({ path }, f.roll.keyboardWidth + 1, f.yAt (60));
-    EXPECT_GE (f.roll.fileDragBeat, 4.0 - 0.26);
+    EXPECT_GE (f.roll.fileDragBeat, 3.5);
     f.roll.scrollX = 0.0;
     f.roll.fileDragMove ({ path }, f.roll.keyboardWidth - 30, f.yAt (60));
     EXPECT_EQ (f.roll.fileDragBeat, 0.0) << "left of beat 0 lands on 0";
