@@ -1,3 +1,4 @@
+#include "analysis/GifDecoder.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/EditorMenus.h"
 #include "editor/FileChoosers.h"
@@ -150,10 +151,10 @@ void VeltrancioAudioProcessorEditor::onAudioScanConfirmed (int result, const juc
     pianoRoll->repaint();
 }
 
-void VeltrancioAudioProcessorEditor::importOverlayImage (const juce::File& chosen)
+bool VeltrancioAudioProcessorEditor::importOverlayImage (const juce::File& chosen)
 {
     if (chosen.getFullPathName().isEmpty() || ! chosen.existsAsFile())
-        return;
+        return false;
     environment->setLastBrowseDirectory (chosen);
     // A huge image would be decoded whole on this thread: refuse it before decoding.
     const auto size = vt::editor::probeImageSize (chosen);
@@ -163,15 +164,33 @@ void VeltrancioAudioProcessorEditor::importOverlayImage (const juce::File& chose
         environment->showAlert (FileCommandUi::AlertIcon::warning, "Image Too Large",
                                 "The image is " + juce::String (size.getWidth()) + " x " + juce::String (size.getHeight())
                                     + " pixels; overlay images can be at most " + juce::String (limit) + " pixels on each side.");
-        return;
+        return true;
     }
-    const auto image = vt::editor::limitOverlayImageSize (juce::ImageFileFormat::loadFrom (chosen));
-    if (! image.isValid())
-        return;
     auto& roll = *pianoRoll;
+    // An animated GIF becomes an animated overlay; one frame, or a file the decoder refuses,
+    // is read as a still picture.
+    std::vector<ImageOverlayFrame> frames;
+    if (chosen.getFileExtension().equalsIgnoreCase (".gif"))
+    {
+        juce::MemoryBlock data;
+        if (! chosen.loadFileAsData (data) || ! decodeGifFrames (frames, data.getData(), data.getSize()) || frames.size() < 2)
+            frames.clear();
+    }
+    const auto image = frames.empty() ? vt::editor::limitOverlayImageSize (juce::ImageFileFormat::loadFrom (chosen))
+                                      : frames.front().image;
+    if (! image.isValid())
+        return false;
     roll.imageOverlay = image;
     roll.imageOverlayFrames.clear();
     roll.imageOverlayFrameDelaysMs.clear();
+    for (const auto& f : frames)
+    {
+        roll.imageOverlayFrames.push_back (f.image);
+        roll.imageOverlayFrameDelaysMs.push_back (f.delayMs);
+    }
+    roll.imageOverlayFrameIndex = 0;
+    roll.imageOverlayElapsedMs = 0.0;
+    roll.imageOverlayLastTickMs = static_cast<double> (roll.getEnvironment().nowMs());
     roll.imageOverlayShown = true;
     roll.imageOverlayBeat = roll.scrollX;
     roll.imageOverlayPitch = 60.0f;
@@ -180,6 +199,7 @@ void VeltrancioAudioProcessorEditor::importOverlayImage (const juce::File& chose
     roll.imageOverlayZoomX = roll.zoomX;
     roll.imageOverlayZoomY = roll.zoomY;
     roll.repaint();
+    return true;
 }
 
 void VeltrancioAudioProcessorEditor::onNewWorkspaceConfirmed (int result)

@@ -1,9 +1,11 @@
 #include "core/VeltrancioAudioProcessor.h"
+#include "editor/AudioExportResultComp.h"
 #include "editor/EditorHints.h"
 #include "editor/FileChoosers.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "files/AudioRenderCommands.h"
 #include "files/MidiExportFiles.h"
+#include "files/SafeFileWrite.h"
 #include "files/SketchFileCommands.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -30,6 +32,8 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
     roll.onExportAudio = [this] { showExportAudioMenu(); };
     roll.onSaveSketch = [this] { getSketchFileCommands().showSaveSketchChooser(); };
     roll.onCloseHostedEditor = [this] { hostedPluginEditor.clearHostedEditor(); };
+    roll.onDropImage = [this] (const juce::File& f) { return importOverlayImage (f); };
+    roll.onDropAudio = [this] (const juce::File& f) { confirmAudioScan (f); };
 }
 
 void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()
@@ -106,8 +110,30 @@ void VeltrancioAudioProcessorEditor::copyExportTo (const juce::File& chosen, boo
         return;
     environment->setLastBrowseDirectory (chosen);
     const auto target = withMidExtension (chosen);
+    confirmReplace (target, [target, mpe] (VeltrancioAudioProcessorEditor& e) { e.writeExportTo (target, mpe); });
+}
+
+void VeltrancioAudioProcessorEditor::confirmReplace (const juce::File& target,
+                                                     std::function<void (VeltrancioAudioProcessorEditor&)> write)
+{
+    // The chooser's own question would name the file before its extension was mended.
+    if (! target.exists())
+    {
+        write (*this);
+        return;
+    }
+    environment->confirm ("Replace File", target.getFileName() + " already exists.\n\nDo you want to replace it?", "Replace",
+                          "Cancel", [safe = SafeEditor (this), write = std::move (write)] (bool yes) {
+                              if (yes && safe != nullptr)
+                                  write (*safe);
+                          });
+}
+
+void VeltrancioAudioProcessorEditor::writeExportTo (const juce::File& target, bool mpe)
+{
     juce::String error;
-    const auto written = mpe ? writeMpeMidiExportFile (processor, &error) : writeMidiExportFile (processor, &error);
+    const auto written = mpe ? writeMpeMidiExportFile (processor, pianoRoll->exportMpeOptions(), &error)
+                             : writeMidiExportFile (processor, &error);
     const juce::String title = mpe ? "Export MPE MIDI" : "Export MIDI";
     // A failed export is said, never passed over as if the file had been written.
     if (written == juce::File() || ! written.existsAsFile())
@@ -118,7 +144,7 @@ void VeltrancioAudioProcessorEditor::copyExportTo (const juce::File& chosen, boo
     }
     if (written.getFullPathName().equalsIgnoreCase (target.getFullPathName()))
         return;
-    if (! written.copyFileTo (target))
+    if (! vt::files::replaceFileWithCopy (written, target))
         environment->showAlert (FileCommandUi::AlertIcon::warning, title,
                                 "Could not write " + target.getFullPathName() + ".");
 }
@@ -135,6 +161,10 @@ AudioRenderCommands& VeltrancioAudioProcessorEditor::getAudioRenderCommands()
                 safe->repaint();
             }
         };
+        audioRenderCommands->onRenderSucceeded = [safe = SafeEditor (this)] (const juce::File& f, const RenderSettings& s) {
+            if (safe != nullptr)
+                safe->showAudioRenderResult (f, s);
+        };
     }
     return *audioRenderCommands;
 }
@@ -142,4 +172,42 @@ AudioRenderCommands& VeltrancioAudioProcessorEditor::getAudioRenderCommands()
 void VeltrancioAudioProcessorEditor::showExportAudioMenu()
 {
     getAudioRenderCommands().showExportAudioMenu();
+}
+
+void VeltrancioAudioProcessorEditor::showAudioRenderResult (const juce::File& rendered, const RenderSettings& settings)
+{
+    if (! rendered.existsAsFile())
+    {
+        environment->showAlert (FileCommandUi::AlertIcon::warning, "Export Audio",
+                                "Failed to render audio. Make sure a synth is loaded and try again.");
+        return;
+    }
+    auto content = std::make_unique<AudioExportResultComp> (
+        rendered.getFullPathName(), vt::editor::renderDurationText (settings.endBeat, settings.tempoBpm, settings.tailSeconds),
+        vt::editor::renderSizeText (rendered.getSize()));
+    environment->showContentWindow ("Export Audio", std::move (content), "Save As...", "Close",
+                                    [safe = SafeEditor (this), path = rendered.getFullPathName()] (int result) {
+                                        if (result == 1 && safe != nullptr)
+                                            safe->showSaveAudioAsChooser (path);
+                                    });
+}
+
+void VeltrancioAudioProcessorEditor::showSaveAudioAsChooser (const juce::String& renderedPath)
+{
+    environment->chooseFile (
+        vt::editor::chooserRequest (vt::editor::ChooserKind::saveAudio, environment->getLastBrowseDirectory()),
+        [safe = SafeEditor (this), renderedPath] (const juce::File& chosen) {
+            if (safe == nullptr || chosen == juce::File() || chosen.getFullPathName().isEmpty())
+                return;
+            safe->environment->setLastBrowseDirectory (chosen);
+            const auto target = vt::editor::withWavExtension (chosen);
+            safe->confirmReplace (target, [renderedPath, target] (VeltrancioAudioProcessorEditor& e) {
+                const juce::File rendered (renderedPath);
+                if (! rendered.existsAsFile())
+                    return; // removed meanwhile: nothing to copy
+                if (! vt::files::replaceFileWithCopy (rendered, target))
+                    e.environment->showAlert (FileCommandUi::AlertIcon::warning, "Save Audio As",
+                                              "Could not write " + target.getFullPathName() + ".");
+            });
+        });
 }

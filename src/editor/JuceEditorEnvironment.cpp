@@ -11,6 +11,21 @@ juce::MessageBoxIconType iconFor (FileCommandUi::AlertIcon icon)
                                                      : juce::MessageBoxIconType::InfoIcon;
 }
 
+/** An alert window that owns its custom component. */
+class ContentAlertWindow final : public juce::AlertWindow
+{
+public:
+    ContentAlertWindow (const juce::String& title, std::unique_ptr<juce::Component> c)
+        : juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon), content (std::move (c))
+    {
+        addCustomComponent (content.get());
+    }
+    ~ContentAlertWindow() override { removeChildComponent (content.get()); }
+
+private:
+    std::unique_ptr<juce::Component> content;
+};
+
 class JuceEditorEnvironment final : public EditorEnvironment
 {
 public:
@@ -99,6 +114,20 @@ public:
                                          if (auto* editor = safe->getTextEditor (field))
                                              text = editor->getText();
                                      done (result, text);
+                                 }),
+                                 true);
+    }
+
+    void showContentWindow (const juce::String& title, std::unique_ptr<juce::Component> content, const juce::String& button1,
+                            const juce::String& button2, std::function<void (int)> done) override
+    {
+        auto* window = new ContentAlertWindow (title, std::move (content));
+        window->addButton (button1, 1);
+        window->addButton (button2, 0);
+        // The framework deletes the window (and its content) after this callback has run.
+        window->enterModalState (true, juce::ModalCallbackFunction::create ([done = std::move (done)] (int result) {
+                                     if (done)
+                                         done (result);
                                  }),
                                  true);
     }

@@ -23,6 +23,7 @@
 #include <vector>
 
 class AudioRenderCommands;
+struct RenderSettings;
 class ModalOverlay;
 class MpeGuideDialog;
 class ModeOnboardingDialog;
@@ -78,7 +79,9 @@ public:
     void handleFileMenuResult (int id);
     void confirmAudioScan (const juce::File& chosen);
     void onAudioScanConfirmed (int result, const juce::String& path, double bpm);
-    void importOverlayImage (const juce::File& chosen);
+    /** The image (an animated GIF's frames) as the roll's overlay. True when it was placed, or
+        refused as too large with an alert; false when it cannot be decoded. */
+    bool importOverlayImage (const juce::File& chosen);
     void onNewWorkspaceConfirmed (int result);
     void showSettingsMenu();
     void handleSettingsMenuResult (int id);
@@ -113,6 +116,10 @@ public:
     void exportMpeMidiToChosenFile (const juce::File& chosen);
     void showExportAudioMenu();
     AudioRenderCommands& getAudioRenderCommands();
+    /** The "Export Audio" result window of a finished render (a warning when the file is gone). */
+    void showAudioRenderResult (const juce::File& rendered, const RenderSettings&);
+    /** The result window's "Save As...": the chooser, then a copy of the rendered file. */
+    void showSaveAudioAsChooser (const juce::String& renderedPath);
 
     /** Replaces the menus', choosers' and prompts' presenter (tests answer at once). */
     void setEnvironment (std::unique_ptr<EditorEnvironment>);
@@ -161,6 +168,9 @@ private:
     void wireRollCallbacks();
     void wireSynthViewCallbacks();
     void copyExportTo (const juce::File& chosen, bool mpe);
+    void writeExportTo (const juce::File& target, bool mpe);
+    /** Asks before `write` replaces an existing target; writes at once otherwise. */
+    void confirmReplace (const juce::File& target, std::function<void (VeltrancioAudioProcessorEditor&)> write);
     void attachHoverHints();
     void copyTransportIntoRoll();
     void closeQuickStartPanel();

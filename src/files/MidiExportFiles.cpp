@@ -16,7 +16,14 @@ juce::MemoryBlock plainMidiExportBytes (const std::vector<NoteData>& notes, int 
 
 juce::MemoryBlock mpeMidiExportBytes (const std::vector<NoteData>& notes, int memberBendRange)
 {
-    return writeSingleTrackMidiFile (buildMpeMidiEvents (expandChoppedNotes (notes), memberBendRange));
+    MpeExportOptions o;
+    o.memberBendRange = memberBendRange;
+    return mpeMidiExportBytes (notes, o);
+}
+
+juce::MemoryBlock mpeMidiExportBytes (const std::vector<NoteData>& notes, const MpeExportOptions& options)
+{
+    return writeSingleTrackMidiFile (buildMpeMidiEvents (expandChoppedNotes (notes), options));
 }
 
 juce::File plainMidiExportFile() { return vt::platform::tempFolder().getChildFile ("Veltrancio_export.mid"); }
@@ -53,11 +60,19 @@ juce::File writeMidiExportFile (VeltrancioAudioProcessor& processor, juce::Strin
 
 juce::File writeMpeMidiExportFile (VeltrancioAudioProcessor& processor, juce::String* error)
 {
+    vt::files::MpeExportOptions options;
+    options.memberBendRange = processor.mpePitchBendRange.load();
+    return writeMpeMidiExportFile (processor, options, error);
+}
+
+juce::File writeMpeMidiExportFile (VeltrancioAudioProcessor& processor, const vt::files::MpeExportOptions& options,
+                                   juce::String* error)
+{
     const auto notes = processor.sketchStore.getNotes();
     if (error != nullptr)
         error->clear();
     if (notes.empty())
         return {};
-    const auto bytes = vt::files::mpeMidiExportBytes (notes, processor.mpePitchBendRange.load());
+    const auto bytes = vt::files::mpeMidiExportBytes (notes, options);
     return vt::files::writeExport (vt::files::mpeMidiExportFile(), bytes, error);
 }

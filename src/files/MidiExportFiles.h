@@ -1,5 +1,6 @@
 #pragma once
 #include "core/model/NoteData.h"
+#include "files/MpeMidiExport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,6 +14,7 @@ namespace vt::files
     are expanded here). */
 juce::MemoryBlock plainMidiExportBytes (const std::vector<NoteData>& notes, int outputMode, int monoBendRange);
 juce::MemoryBlock mpeMidiExportBytes (const std::vector<NoteData>& notes, int memberBendRange);
+juce::MemoryBlock mpeMidiExportBytes (const std::vector<NoteData>& notes, const MpeExportOptions&);
 
 /** Where the exports are written: "Veltrancio_export.mid" and "Veltrancio_mpe_export.mid" in
     the plug-in's temporary folder. */
@@ -27,5 +29,8 @@ juce::File mpeMidiExportFile();
     stale or half-written export behind under the returned name. */
 juce::File writeMidiExportFile (VeltrancioAudioProcessor&, juce::String* error = nullptr);
 
-/** The same for the MPE export, with the processor's MPE bend range. */
+/** The same for the MPE export, with the processor's MPE bend range and every expression. */
 juce::File writeMpeMidiExportFile (VeltrancioAudioProcessor&, juce::String* error = nullptr);
+/** The MPE export with the bend range and the expressions the options choose. */
+juce::File writeMpeMidiExportFile (VeltrancioAudioProcessor&, const vt::files::MpeExportOptions&,
+                                   juce::String* error = nullptr);

@@ -35,15 +35,15 @@ NoteValues valuesAt (const NoteData& n, double beat, int range) noexcept
 }
 
 void addValues (ExportEventList& list, std::int64_t tick, int phase, int channel, const NoteValues& v,
-                const NoteValues* last)
+                const NoteValues* last, const MpeExportOptions& o)
 {
     if (last == nullptr || v.bend != last->bend)
         list.pitchBend (tick, phase, channel, v.bend);
-    if (last == nullptr || v.slide != last->slide)
+    if (o.includeSlide && (last == nullptr || v.slide != last->slide))
         list.controller (tick, phase, channel, 74, v.slide);
-    if (last == nullptr || v.pressure != last->pressure)
+    if (o.includePressure && (last == nullptr || v.pressure != last->pressure))
         list.channelPressure (tick, phase, channel, v.pressure);
-    if (last == nullptr || v.pan != last->pan)
+    if (o.includePan && (last == nullptr || v.pan != last->pan))
         list.controller (tick, phase, channel, 10, v.pan);
 }
 
@@ -139,7 +139,8 @@ std::vector<NoteEvent> sortedNoteEvents (const std::vector<const NoteData*>& cou
     return events;
 }
 
-void addContinuousData (ExportEventList& list, const NoteData& n, const Placement& place, int range)
+void addContinuousData (ExportEventList& list, const NoteData& n, const Placement& place, int range,
+                        const MpeExportOptions& o)
 {
     std::optional<NoteValues> last;
     double t = n.start + continuousStep;
@@ -149,7 +150,7 @@ void addContinuousData (ExportEventList& list, const NoteData& n, const Placemen
         if (tick >= place.endTick)
             break; // from here the channel belongs to the note-off or to another note
         const auto v = valuesAt (n, t, range);
-        addValues (list, tick, phaseContinuous, place.channel, v, last ? &*last : nullptr);
+        addValues (list, tick, phaseContinuous, place.channel, v, last ? &*last : nullptr, o);
         last = v;
     }
 }
@@ -157,7 +158,14 @@ void addContinuousData (ExportEventList& list, const NoteData& n, const Placemen
 
 std::vector<ExportEvent> buildMpeMidiEvents (const std::vector<NoteData>& expandedNotes, int memberBendRange)
 {
-    const int range = memberBendRange < 1 ? 48 : std::min (memberBendRange, 96);
+    MpeExportOptions o;
+    o.memberBendRange = memberBendRange;
+    return buildMpeMidiEvents (expandedNotes, o);
+}
+
+std::vector<ExportEvent> buildMpeMidiEvents (const std::vector<NoteData>& expandedNotes, const MpeExportOptions& options)
+{
+    const int range = options.memberBendRange < 1 ? 48 : std::min (options.memberBendRange, 96);
     std::vector<const NoteData*> counted;
     counted.reserve (expandedNotes.size());
     for (const auto& n : expandedNotes)
@@ -191,7 +199,7 @@ std::vector<ExportEvent> buildMpeMidiEvents (const std::vector<NoteData>& expand
                               std::clamp (counted[static_cast<std::size_t> (displaced)]->relVel, 0, 127), static_cast<int> (displaced));
                 old.endTick = e.tick;
             }
-            addValues (list, e.tick, phaseNoteOn, place.channel, valuesAt (n, n.start, range), nullptr);
+            addValues (list, e.tick, phaseNoteOn, place.channel, valuesAt (n, n.start, range), nullptr, options);
             list.noteOn (e.tick, phaseNoteOn, place.channel, key, n.vel, static_cast<int> (e.note));
             continue;
         }
@@ -206,7 +214,7 @@ std::vector<ExportEvent> buildMpeMidiEvents (const std::vector<NoteData>& expand
 
     for (std::size_t i = 0; i < counted.size(); ++i)
         if (placement[i].channel != 0)
-            addContinuousData (list, *counted[i], placement[i], range);
+            addContinuousData (list, *counted[i], placement[i], range, options);
 
     sortEvents (list.events);
     return list.events;

@@ -24,4 +24,15 @@ bool replaceFileContents (const juce::File& target, const void* data, std::size_
         return false;
     return temp.overwriteTargetFileWithTemporary();
 }
+
+bool replaceFileWithCopy (const juce::File& source, const juce::File& target)
+{
+    if (! source.existsAsFile() || target.getFullPathName().isEmpty() || target.isDirectory()
+        || ! target.getParentDirectory().isDirectory())
+        return false;
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    if (! source.copyFileTo (temp.getFile()) || temp.getFile().getSize() != source.getSize())
+        return false;
+    return temp.overwriteTargetFileWithTemporary();
+}
 } // namespace vt::files

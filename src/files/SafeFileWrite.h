@@ -15,4 +15,9 @@ inline bool replaceFileContents (const juce::File& target, const juce::MemoryBlo
 {
     return replaceFileContents (target, block.getData(), block.getSize());
 }
+
+/** Copies `source` to a hidden temporary file beside `target`, then renames it into place:
+    a failed copy leaves the old target as it was. False when the source is not a file, the
+    target is a folder, or any step fails. */
+bool replaceFileWithCopy (const juce::File& source, const juce::File& target);
 } // namespace vt::files

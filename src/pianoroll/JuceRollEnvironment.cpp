@@ -13,6 +13,16 @@ void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& me
                         });
 }
 
+void RollEnvironment::startExternalFileDrag (const juce::File& file)
+{
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, nullptr, nullptr);
+}
+
+void RollEnvironment::showAlert (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
 namespace
 {
 class JuceRollEnvironment final : public RollEnvironment

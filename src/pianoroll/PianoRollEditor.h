@@ -10,6 +10,8 @@
 #include "pianoroll/commands/RollCommandState.h"
 #include "pianoroll/commands/RollAuditionState.h"
 #include "pianoroll/commands/StampSettings.h"
+#include "files/MpeMidiExport.h"
+#include "pianoroll/panels/ExportPanelLayout.h"
 #include "pianoroll/panels/ExportPanelState.h"
 #include "pianoroll/panels/ExpressionPanelState.h"
 #include "pianoroll/panels/expression/ExpressionGestureState.h"
@@ -425,6 +427,22 @@ public:
     void showLinkNotice (const juce::String&);
     vt::roll::LinkPanelLayout currentLinkPanelLayout (int otherInstances) const;
 
+    // ======== Export panel and MIDI drag-out (panels/ExportPanel*.cpp) ========
+
+    juce::Rectangle<int> getExportPanelBounds() const noexcept;
+    vt::roll::ExportPanelLayout currentExportPanelLayout() const noexcept;
+    /** The chosen MIDI format, or for "follow" the one the processor's output mode plays. */
+    int resolveExportMidiFormat() const noexcept;
+    /** A hosted instrument is loaded or the built-in one is chosen. */
+    bool isAudioExportAvailable() const noexcept;
+    /** The MPE settings of the panel's MIDI tab, as the MPE writer takes them. */
+    vt::files::MpeExportOptions exportMpeOptions() const noexcept;
+    /** While the panel is open these take every event; false when it is closed. */
+    bool pressExportPanel (const PointerEvent&);
+    bool hoverExportPanel (const PointerEvent&);
+    bool dragExportPanel (const PointerEvent&);
+    bool releaseExportPanel();
+
     // ======== Chrome: toolbar, side bar, chips, markers, banners, tool art (view/*Painter.cpp, view/ToolIcons.cpp, view/HintBanners.cpp) ========
 
     /** Builds the tool icons, hint icons and cursors from the embedded artwork (missing art stays empty). */
@@ -776,6 +794,8 @@ public:
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    /** The ghost's landing beat and octave shift for a pointer at (x, y). */
+    void placeFileDrag (int x, int y);
 
 private:
     void moveGamepadCursor (const GamepadState&, const ButtonEdges&, double step, std::int64_t now);

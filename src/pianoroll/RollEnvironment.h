@@ -58,6 +58,11 @@ public:
     virtual void showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done);
     /** Remembers whether the side action bar is collapsed (saved with the user's settings). */
     virtual void storeQuickBarCollapsed (bool) {}
+    /** Starts dragging one file out of the window (into the host or a file browser); the
+        file is copied, never moved. */
+    virtual void startExternalFileDrag (const juce::File&);
+    /** A message box that does not wait for its answer. */
+    virtual void showAlert (const juce::String& title, const juce::String& message);
 };
 
 /** The framework's clocks, key state and mouse. */

@@ -2,6 +2,11 @@
 #include <atomic>
 #include <functional>
 
+namespace juce
+{
+class File;
+}
+
 class AudioScan;
 class SketchStore;
 class VeltrancioAudioProcessor;
@@ -26,4 +31,9 @@ struct RollLinks
     std::function<void()> onExportAudio;
     std::function<void()> onSaveSketch;
     std::function<void()> onCloseHostedEditor;
+    /** A dropped image goes the File menu's way: true when it was placed (or refused with a
+        message), false when it cannot be decoded. */
+    std::function<bool (const juce::File&)> onDropImage;
+    /** A dropped audio file: the scan question of the File menu. */
+    std::function<void (const juce::File&)> onDropAudio;
 };

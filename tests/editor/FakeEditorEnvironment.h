@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/EditorEnvironment.h"
 
+#include <memory>
 #include <vector>
 
 namespace vt::test
@@ -51,6 +52,10 @@ public:
     std::function<void (int, const juce::String&)> promptDone;
     juce::File lastBrowse;
     juce::File music, desktop;
+    juce::String windowTitle;
+    juce::StringArray windowButtons;
+    std::unique_ptr<juce::Component> windowContent;
+    std::function<void (int)> windowDone;
 
     void chooseFile (const ChooserRequest& r, std::function<void (const juce::File&)> done) override
     {
@@ -94,6 +99,20 @@ public:
     {
         prompts.push_back (p);
         promptDone = std::move (done);
+    }
+    void showContentWindow (const juce::String& title, std::unique_ptr<juce::Component> content, const juce::String& b1,
+                            const juce::String& b2, std::function<void (int)> done) override
+    {
+        windowTitle = title;
+        windowButtons = { b1, b2 };
+        windowContent = std::move (content);
+        windowDone = std::move (done);
+    }
+    /** Dismisses the content window with a result: the content goes first, as the window's does. */
+    void answerWindow (int r)
+    {
+        windowContent.reset();
+        std::exchange (windowDone, nullptr) (r);
     }
     juce::File musicFolder() override { return music; }
     juce::File desktopFolder() override { return desktop; }

@@ -39,6 +39,11 @@ TEST (ExportFixtures, WriteForIndependentReaders)
     ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("plain.mid"), vt::files::plainMidiExportBytes (notes, 0, 12)));
     ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("wheel.mid"), vt::files::plainMidiExportBytes (notes, 1, 12)));
     ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("mpe.mid"), vt::files::mpeMidiExportBytes (notes, 48)));
+    vt::files::MpeExportOptions narrow;
+    narrow.memberBendRange = 24;
+    narrow.includePressure = false;
+    narrow.includePan = false;
+    ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("mpe24.mid"), vt::files::mpeMidiExportBytes (notes, narrow)));
 
     BuiltInSynth synth;
     synth.setSampleRate (44100.0);

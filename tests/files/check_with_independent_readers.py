@@ -84,6 +84,23 @@ def check_mpe(folder):
     check(bends[1] == (12, 10) and bends[-1] == (480, 0), "mpe: curved note's bends %r" % bends[:2])
 
 
+def check_mpe_options(folder):
+    """Range 24, pressure and pan switched off, slide kept."""
+    wide = timed(mido.MidiFile(os.path.join(folder, "mpe.mid")))
+    mid = mido.MidiFile(os.path.join(folder, "mpe24.mid"))
+    check_common(mid, "mpe24")
+    events = timed(mid)
+    member = [(m.channel, m.value) for t, m in events if m.type == "control_change" and m.control == 6][2:]
+    check(member == [(c, 24) for c in range(1, 16)], "mpe24: member bend ranges %r" % member)
+    check(not any(m.type == "aftertouch" for t, m in events), "mpe24: no channel pressure")
+    check(not any(m.type == "control_change" and m.control == 10 for t, m in events), "mpe24: no CC10")
+    check(any(m.type == "control_change" and m.control == 74 for t, m in events), "mpe24: CC74 kept")
+    peak = max(m.pitch for t, m in events if m.type == "pitchwheel" and m.channel == 1)
+    wide_peak = max(m.pitch for t, m in wide if m.type == "pitchwheel" and m.channel == 1)
+    check(wide_peak > 0 and abs(peak - 2 * wide_peak) <= 1, "mpe24: bends scaled to 24 (%d vs %d)" % (peak, wide_peak))
+    check(notes_of(mid) == notes_of(mido.MidiFile(os.path.join(folder, "mpe.mid"))), "mpe24: the same notes")
+
+
 def check_midicsv(folder):
     for name in ("plain.mid", "wheel.mid", "mpe.mid"):
         path = os.path.join(folder, name)
@@ -135,6 +152,7 @@ def main():
                        stdout=subprocess.DEVNULL)
         check_plain(folder)
         check_mpe(folder)
+        check_mpe_options(folder)
         check_midicsv(folder)
         check_render(folder)
         check_gate_render(folder)

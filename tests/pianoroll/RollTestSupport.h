@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace vt::test
@@ -28,6 +29,8 @@ public:
         juce::PopupMenu lastMenu;                ///< the menu shown last
         std::function<void (int)> answerLastMenu; ///< its result handler, for a test to answer
         int settingsSaves = 0;
+        std::vector<juce::File> externalDrags;                        ///< files dragged out, in order
+        std::vector<std::pair<juce::String, juce::String>> alerts;    ///< title, message
     };
 
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
@@ -47,6 +50,11 @@ public:
         ++shared->menusShown;
         shared->lastMenu = menu;
         shared->answerLastMenu = std::move (done);
+    }
+    void startExternalFileDrag (const juce::File& f) override { shared->externalDrags.push_back (f); }
+    void showAlert (const juce::String& title, const juce::String& message) override
+    {
+        shared->alerts.emplace_back (title, message);
     }
     void storeQuickBarCollapsed (bool collapsed) override
     {

@@ -83,7 +83,7 @@ bool tuningSnapPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPane
 bool mpeDefaultsPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.mpeDefaultsPanelOpen); }
 bool mpeRecordingPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.mpeRecordingPanelOpen); }
 bool savePatternPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.savePatternPanelOpen); }
-bool exportPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.exportPanelOpen); }
+bool exportPanel (Roll& roll, const PointerEvent& e) { return roll.pressExportPanel (e); }
 bool designPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.designPanelOpen); }
 bool noteDesignPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.noteDesignPanelOpen); }
 bool shortcutOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.shortcutOverlayOpen); }
@@ -208,7 +208,7 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
 {
     if (handleNavigatorDrag (e))
         return;
-    if (dragMerge (e.position))
+    if (dragMerge (e.position) || dragExportPanel (e))
         return;
     // Navigator and merge drags, export drag-out, the Tuning Snap and Set Pitch editors'
     // stop, the preference and camera sliders, Design, audio-scan and image overlay drags,
@@ -232,7 +232,7 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 {
     if (releaseNavigator())
         return;
-    if (releaseMerge (e.position))
+    if (releaseMerge (e.position) || releaseExportPanel())
         return;
     if (releaseKeyboardPanOrGhost() || releaseRulerMarkers())
     {
@@ -261,6 +261,8 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 
 void PianoRollEditor::onMove (const PointerEvent& e)
 {
+    if (hoverExportPanel (e))
+        return;
     if (hoverCursor (e))
         return;
     if (hoverSideBar (e))

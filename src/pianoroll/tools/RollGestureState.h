@@ -50,6 +50,7 @@ struct RollGestureState
     std::vector<NoteData> fileDragNotes;
     double fileDragBeat = 0.0;
     int fileDragPitchOffset = 0;
+    int fileDragLowestPitch = 60; ///< lowest pitch of the dragged notes
     float fileDragX = 0.0f, fileDragY = 0.0f;
 
     /** Double-click, drag and press records (index, drag flag). */

@@ -12,7 +12,6 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics&) {}
 void PianoRollEditor::paintImageOverlayPanel (juce::Graphics&) {}
 void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}
-void PianoRollEditor::paintExportPanel (juce::Graphics&) {}
 void PianoRollEditor::paintShortcutOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintPreferencesPanel (juce::Graphics&) {}

@@ -38,10 +38,7 @@ void PianoRollEditor::toggleVisualizer()
     v.sampleRate = processor->currentSampleRate;
     v.tempoBpm = processor->hostBpm.load();
 
-    const int k = keyboardWidth;
-    const int free = getWidth() - k;
-    const int width = std::max (1, std::min (420, free - 40));
-    v.setBounds (static_cast<int> (free / 2.0 + k) - width / 2, gridTop + 30, width, 220);
+    v.setBounds (vt::roll::visualizerBounds (getWidth(), keyboardWidth, gridTop));
 
     juce::Component::SafePointer<PianoRollEditor> safe (this);
     // The panel's own close controls call this from inside its handlers: close afterwards.

@@ -1,7 +1,22 @@
 #pragma once
 #include "analysis/Oscilloscope.h"
 
+#include <algorithm>
 #include <memory>
+
+namespace vt::roll
+{
+/** Where the visualizer opens: 220 high, 30 px under the grid's top, centred over the grid,
+    420 px wide at most and 40 px narrower than the grid, but never under 200 px (nor wider
+    than the roll), and always inside the roll. */
+inline juce::Rectangle<int> visualizerBounds (int rollWidth, int keyboardWidth, int gridTop) noexcept
+{
+    const int free = rollWidth - keyboardWidth;
+    const int width = std::max (0, std::min (rollWidth, std::max (200, std::min (420, free - 40))));
+    const int centred = static_cast<int> (free / 2.0 + keyboardWidth) - width / 2;
+    return { std::clamp (centred, 0, std::max (0, rollWidth - width)), gridTop + 30, width, 220 };
+}
+} // namespace vt::roll
 
 /** The roll's visualizer panel: empty while closed. It is a child of the roll, so it is
     destroyed before the roll's component base goes. */

@@ -1,0 +1,38 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace vt::roll
+{
+/** Every rectangle of the Export panel, in the roll's pixels. The painter draws in them and
+    the press and hover handlers test them, so a control is exactly where it is drawn. */
+struct ExportPanelLayout
+{
+    juce::Rectangle<float> panel, header, close;
+    std::array<juce::Rectangle<float>, 3> tabs; ///< MIDI, Audio, Sketch
+    juce::Rectangle<float> standardRow, mpeRow;
+    juce::Rectangle<float> bendValue, bendMinus, bendPlus;
+    std::array<juce::Rectangle<float>, 3> switches; ///< pressure, slide (CC74), pan (CC10)
+    juce::Rectangle<float> dragArea;
+    juce::Rectangle<float> cancel, action; ///< the left and right buttons
+
+    /** A rectangle given relative to the panel's top-left corner. */
+    juce::Rectangle<float> at (float x, float y, float w, float h) const noexcept
+    {
+        return { panel.getX() + x, panel.getY() + y, w, h };
+    }
+};
+
+constexpr int exportPanelWidth = 460, exportPanelHeight = 430;
+
+/** The panel centred in a roll of this size (integer halves, as the roll's pixels are). */
+juce::Rectangle<int> exportPanelBounds (int rollWidth, int rollHeight) noexcept;
+ExportPanelLayout layoutExportPanel (int rollWidth, int rollHeight) noexcept;
+
+/** The MIDI format an export writes: the chosen one (0 Standard, 1 MPE), or for -1 the one the
+    output mode plays (MPE for mode 0, Standard otherwise); Standard without a processor. */
+int resolveExportMidiFormat (int chosenFormat, int outputMode, bool hasProcessor) noexcept;
+
+constexpr int minExportBendRange = 1, maxExportBendRange = 96;
+} // namespace vt::roll
