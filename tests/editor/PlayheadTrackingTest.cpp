@@ -49,12 +49,11 @@ TEST (PlayheadTracking, PolyphonyHintShowsAtFifteenVoicesThenCoolsDown)
     VoiceWarnings w;
     EXPECT_FALSE (w.tickPolyphony (14));
     EXPECT_TRUE (w.tickPolyphony (15));
-    int shown = 0, ticks = 1;
-    while (! w.tickPolyphony (15))
+    // Counted up to a limit well past the cool-down, so a hint that never returns fails here.
+    int ticks = 1;
+    while (! w.tickPolyphony (15) && ticks < 10000)
         ++ticks;
-    ++shown;
-    EXPECT_EQ (ticks, 180) << "not again within 180 ticks";
-    EXPECT_EQ (shown, 1);
+    EXPECT_EQ (ticks, 180) << "not again within 180 ticks, and again at the 180th";
 }
 
 TEST (PlayheadTracking, StuckNotesHintNeedsNinetyOneQualifyingTicksInARow)
@@ -67,9 +66,9 @@ TEST (PlayheadTracking, StuckNotesHintNeedsNinetyOneQualifyingTicksInARow)
         EXPECT_FALSE (w.tickStuckNotes (2, false, 0)) << i;
     EXPECT_TRUE (w.tickStuckNotes (2, false, 0)) << "the 91st tick";
     int ticks = 1;
-    while (! w.tickStuckNotes (2, false, 0))
+    while (! w.tickStuckNotes (2, false, 0) && ticks < 10000)
         ++ticks;
-    EXPECT_EQ (ticks, 300) << "a 300-tick cool-down";
+    EXPECT_EQ (ticks, 300) << "a 300-tick cool-down, then the hint again";
     EXPECT_FALSE (w.tickStuckNotes (2, false, 1)) << "a held trigger key is not stuck";
     EXPECT_EQ (w.stuckTicks, 0);
 }
