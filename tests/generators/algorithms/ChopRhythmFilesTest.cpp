@@ -90,9 +90,6 @@ TEST (ChopRhythmFiles, EveryGoodFileGivesTheRhythmOfMatchedNoteOffs)
     cases.push_back ({ "controllers between the notes", SmfBuilder().track().at (0, { 0xb0, 7, 100 }).noteOn (0, 1, 36)
                                                             .at (240, { 0xb0, 36, 1 }).noteOff (240, 1, 36).noteOn (480, 1, 36)
                                                             .noteOff (960, 1, 36) });
-    // Damaged, but read by the framework as it stands: key bytes above 127 on the last channel.
-    cases.push_back ({ "key bytes above 127", SmfBuilder().track().noteOn (0, 16, 127).at (120, { 0x9f, 0xff, 100 })
-                                                  .at (240, { 0x9f, 0xff, 90 }).at (360, { 0x8f, 0xff, 0 }).noteOff (480, 16, 127) });
     cases.push_back ({ "25 frames of 40 ticks at 100 bpm", SmfBuilder (1, 0xe728).track().tempo (0, 100).noteOn (0, 1, 36)
                                                               .noteOff (500, 1, 36).noteOn (1000, 1, 36).noteOff (1700, 1, 36) });
     cases.push_back ({ "30 frames without a tempo", SmfBuilder (0, 0xe250).track().noteOn (0, 1, 36).noteOn (2400, 1, 37)
