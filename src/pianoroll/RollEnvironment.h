@@ -15,12 +15,34 @@ struct RollGlobalOptions
     bool showQuickStartOnOpen = true;
     bool quickBarCollapsed = false;
     int rightClickMode = 0; ///< 1 quick delete, 0 context menu
+    float trackpadScrollSpeed = 4.0f;  ///< 1..5
+    bool hideGhostsDuringPlayback = false;
+    bool mpeHighSampleRecording = false;
+    bool useSoftwareRenderer = true;
+    int assignWidthSource = 0;         ///< 0 off, 1 pressure, 2 slide, 3 pan
+    bool cameraRightClickFollow = true;
 
     /** clamp(uiScale, 100, 150) / 100. */
     float uiScaleFactor() const noexcept
     {
         return static_cast<float> (juce::jlimit (100, 150, uiScalePercent)) / 100.0f;
     }
+};
+
+/** The shared preferences the roll's settings panels change. */
+enum class RollOption
+{
+    rightClickMode,
+    uiScale,
+    trackpadScrollSpeed,
+    autoExpandTimeline,
+    hideGhostsDuringPlayback,
+    mpeHighSampleRecording,
+    useSoftwareRenderer,
+    assignWidthSource,
+    cameraRightClickFollow,
+    cameraFollowSmoothing,
+    cameraShakeAmount,
 };
 
 /** What the roll asks of the world outside the canvas: clocks, the real-time key and mouse
@@ -56,6 +78,11 @@ public:
     virtual void showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done);
     /** Remembers whether the side action bar is collapsed (saved with the user's settings). */
     virtual void storeQuickBarCollapsed (bool) {}
+    /** Changes one shared preference (clamped to its range). With saveNow false only the
+        value in memory changes (a slider being dragged); saveGlobalOptions writes it later. */
+    virtual void storeGlobalOption (RollOption, double, bool saveNow = true) { juce::ignoreUnused (saveNow); }
+    /** Writes the shared preferences as they are now. */
+    virtual void saveGlobalOptions() {}
 };
 
 /** The framework's clocks, key state and mouse. */

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/settings/SettingsBridge.h"
 #include "support/PaintToImage.h"
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
         juce::PopupMenu lastMenu;                ///< the menu shown last
         std::function<void (int)> answerLastMenu; ///< its result handler, for a test to answer
         int settingsSaves = 0;
+        /** When set, the shared preferences are this settings object (a test's own file). */
+        GlobalSettings* settings = nullptr;
     };
 
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
@@ -37,7 +40,23 @@ public:
     bool isKeyDown (int keyCode) override { return shared->keysDown.count (keyCode) != 0; }
     juce::Point<float> mousePosition (const juce::Component&) override { return shared->mouse; }
     juce::ModifierKeys modifiers() override { return shared->modifiers; }
-    RollGlobalOptions globalOptions() override { return shared->options; }
+    RollGlobalOptions globalOptions() override
+    {
+        return shared->settings != nullptr ? vt::roll::readGlobalOptions (*shared->settings) : shared->options;
+    }
+    void storeGlobalOption (RollOption which, double value, bool saveNow) override
+    {
+        if (shared->settings != nullptr)
+            vt::roll::writeGlobalOption (*shared->settings, which, value, saveNow);
+        if (saveNow)
+            ++shared->settingsSaves;
+    }
+    void saveGlobalOptions() override
+    {
+        if (shared->settings != nullptr)
+            shared->settings->save();
+        ++shared->settingsSaves;
+    }
     void forwardSpaceToHost (juce::Component&) override { ++shared->spaceForwards; }
     bool canForwardSpaceToHost (juce::Component&) override { return shared->hostReachable; }
     int randomIndex (int) override { return 0; }

@@ -28,6 +28,7 @@ vt::roll::NoteMenuFacts factsFor (const Roll& roll, const NoteData* note, const 
     f.count = std::max (1, selectedCount (roll));
     f.clipboardEmpty = roll.noteClipboard.empty();
     f.following = roll.followMode == 3 && roll.followNoteId == c.noteId;
+    f.offerFollow = roll.globalOptions().cameraRightClickFollow;
     f.customColours = note != nullptr && note->customColours;
     f.opacity = note != nullptr ? note->opac : 1.0f;
     f.pitchCopied = roll.copiedPitch >= 0.0;

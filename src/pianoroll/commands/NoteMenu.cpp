@@ -99,8 +99,11 @@ juce::PopupMenu buildNoteContextMenu (const NoteMenuFacts& f)
     m.addSeparator();
     m.addItem (ghost, counted (f.anyGhost ? "Unghost" : "Ghost", n));
     m.addSeparator();
-    m.addItem (follow, f.following ? "Stop Following Note" : "Follow Note");
-    m.addSeparator();
+    if (f.offerFollow)
+    {
+        m.addItem (follow, f.following ? "Stop Following Note" : "Follow Note");
+        m.addSeparator();
+    }
     m.addItem (changeDesign, n > 1 ? "Change Design (" + juce::String (n) + " notes)..." : juce::String ("Change Design..."));
     if (f.customColours)
         m.addItem (resetColour, "Reset Color");

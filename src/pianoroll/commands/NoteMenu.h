@@ -68,6 +68,7 @@ struct NoteMenuFacts
     bool clipboardEmpty = true;
     bool anyGhost = false;
     bool following = false;  ///< the view follows this note
+    bool offerFollow = true; ///< "Right-Click Follow" is on
     bool customColours = false;
     float opacity = 1.0f;
     bool pitchCopied = false;

@@ -31,6 +31,7 @@ void pasteClipboard (PianoRollEditor& roll)
     for (auto& n : pasted)
         n.start = std::max (0.0, n.start + roll.playStartBeat);
     roll.selectedNoteIds = roll.sketchStore->addNotes ({}, pasted);
+    roll.applyTuningSnapToNotes ({ roll.selectedNoteIds.begin(), roll.selectedNoteIds.end() });
     roll.selectedPoints.clear();
     roll.activeNoteId = pasted.empty() ? -1 : pasted.front().id;
 }
