@@ -1,5 +1,6 @@
 #pragma once
 #include "core/model/SketchStore.h"
+#include "editor/GlobalSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/settings/SettingsBridge.h"
 #include "support/PaintToImage.h"

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -298,29 +299,34 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     f.roll.tuningSnapPanelOpen = false;
     f.roll.tuningIndex = edo31;
 
-    // Pitch 61 lies off the 31-EDO grid, so a retuned note gets a bend.
-    const auto drawAt61 = [&] {
-        f.click (f.xAt (1.0), f.yAt (61));
+    // A key the tuning moves, so a retuned note gets a bend.
+    const auto& tuning = f.roll.tuningList[static_cast<size_t> (edo31)];
+    int q = 60;
+    while (q < 70 && std::abs (tuning.centsFor (q, 0, 440.0)) < 1.0)
+        ++q;
+    ASSERT_LT (q, 70);
+    const auto drawAt = [&] (double beat) {
+        f.click (f.xAt (beat), f.yAt (q));
         return f.store.findNote (f.roll.activeNoteId).value_or (NoteData {});
     };
-    EXPECT_TRUE (drawAt61().PP.empty()) << "off: untouched";
+    EXPECT_TRUE (drawAt (0.0).PP.empty()) << "off: untouched";
     f.roll.tuningSnapOn = true;
-    const auto drawn = drawAt61();
+    const auto drawn = drawAt (2.0);
     ASSERT_FALSE (drawn.PP.empty());
-    EXPECT_NEAR (drawn.PP.front().value, 158.0 * 12.0 / 31.0 - 61.0, 1e-6);
+    EXPECT_NEAR (drawn.PP.front().value, tuning.centsFor (q, 0, 440.0) / 100.0, 1e-6);
 
     // A dragged note, at each step.
-    const int moved = f.addNote (60, 4.0, 1.0);
+    const int moved = f.addNote (q - 1, 4.0, 1.0);
     f.roll.selectedNoteIds.clear();
-    f.press (f.xAt (4.3), f.yAt (60));
-    f.drag (f.xAt (4.3), f.yAt (61));
+    f.press (f.xAt (4.3), f.yAt (q - 1));
+    f.drag (f.xAt (4.3), f.yAt (q));
     EXPECT_FALSE (f.stored (moved).PP.empty()) << "retuned at the drag step";
-    f.release (f.xAt (4.3), f.yAt (61));
-    EXPECT_EQ (f.stored (moved).nn, 61);
+    f.release (f.xAt (4.3), f.yAt (q));
+    EXPECT_EQ (f.stored (moved).nn, q);
 
     // Pasted and pattern-placed notes.
     NoteData clip;
-    clip.nn = 61;
+    clip.nn = q;
     clip.start = 0.0;
     clip.len = 1.0;
     f.roll.noteClipboard = { clip };
@@ -335,8 +341,12 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     const auto all = f.store.getNotes();
     ASSERT_EQ (all.size(), before + 1);
     for (const auto& n : all)
+    {
         if (n.start == 12.0)
+        {
             EXPECT_FALSE (n.PP.empty());
+        }
+    }
 
     // The list is the one read at opening: a file added now shows only after reopening.
     Tuning extra;
@@ -346,9 +356,9 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     extra.centOffsets.assign (12, 0.0);
     ASSERT_TRUE (vt::tuning::writeInto (getTuningsFolder(), extra).ok);
     const auto size = f.roll.tuningList.size();
-    f.press (f.xAt (4.3), f.yAt (61));
-    f.drag (f.xAt (5.3), f.yAt (62));
-    f.release (f.xAt (5.3), f.yAt (62));
+    f.press (f.xAt (4.3), f.yAt (q));
+    f.drag (f.xAt (5.3), f.yAt (q + 1));
+    f.release (f.xAt (5.3), f.yAt (q + 1));
     EXPECT_EQ (f.roll.tuningList.size(), size);
     f.roll.toggleTuningSnapPanel();
     EXPECT_EQ (f.roll.tuningList.size(), size + 1);
@@ -515,7 +525,9 @@ TEST (PreferencesPanel, TogglesTrackpadDragAndTheFeedsOfHideGhostsAndAssignWidth
 {
     VeltrancioAudioProcessor processor;
     SettingsFixture f;
+    f.settings->mpeHighSampleRecording.store (true);
     f.roll.attachProcessor (processor);
+    EXPECT_TRUE (processor.recordingState.highSampleRate.load()) << "the saved preference reaches the recorder";
     f.roll.setPreviewSink (&f.sink);
     f.roll.preferencesPanelOpen = true;
     f.image();
@@ -536,7 +548,8 @@ TEST (PreferencesPanel, TogglesTrackpadDragAndTheFeedsOfHideGhostsAndAssignWidth
     EXPECT_EQ (f.roll.expandedTimelineBeats, 100) << "switching on keeps the length";
 
     f.pressIn (l.checkRows[2]);
-    EXPECT_TRUE (processor.recordingState.highSampleRate.load());
+    EXPECT_FALSE (processor.recordingState.highSampleRate.load());
+    EXPECT_FALSE (f.settings->getMpeHighSampleRecording());
     f.pressIn (l.checkRows[3]);
     EXPECT_FALSE (f.settings->useSoftwareRenderer);
 
