@@ -1,5 +1,6 @@
 // A note-drag step with Tuning Snap on: 20 selected notes of a 5,000-note sketch moved one
-// row up or down, each step retuning them to 31-EDO. Target: at most 1 ms per step.
+// row up or down, each step retuning them to 31-EDO. Target: at most 1 ms per step. The
+// same step with Tuning Snap off is measured beside it, to show what the retuning adds.
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -10,7 +11,7 @@ namespace
 constexpr int numNotes = 5000;
 constexpr int numDragged = 20;
 
-void BM_TuningSnapNoteDragStep (benchmark::State& state)
+void dragStep (benchmark::State& state, bool snapOn)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     SketchStore store;
@@ -37,7 +38,7 @@ void BM_TuningSnapNoteDragStep (benchmark::State& state)
     for (size_t i = 0; i < roll.tuningList.size(); ++i)
         if (roll.tuningList[i].name == "31-EDO")
             roll.tuningIndex = static_cast<int> (i);
-    roll.tuningSnapOn = true;
+    roll.tuningSnapOn = snapOn;
     roll.loadSelectedTuning();
 
     roll.selectedNoteIds.clear();
@@ -60,6 +61,10 @@ void BM_TuningSnapNoteDragStep (benchmark::State& state)
     }
     roll.onRelease ({ { x, y }, left, 1 });
 }
+
+void BM_TuningSnapNoteDragStep (benchmark::State& state) { dragStep (state, true); }
+void BM_NoteDragStepWithoutTuningSnap (benchmark::State& state) { dragStep (state, false); }
 } // namespace
 
 BENCHMARK (BM_TuningSnapNoteDragStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_NoteDragStepWithoutTuningSnap)->Unit (benchmark::kMicrosecond);
