@@ -1,10 +1,12 @@
 #include "core/StateSettingsXml.h"
 
+#include "core/PlaybackLimits.h"
 #include "core/StateXmlValues.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "instruments/synth/BuiltInSynth.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt::state
 {
@@ -18,7 +20,7 @@ constexpr int numFollowModes = 4; // off, playhead, camera path, one note
 constexpr int maxKeyboardOctave = 8;
 constexpr int maxEdoDivisions = 128;
 constexpr int maxExprPanelHeight = 400;
-constexpr double maxLoopCount = 100000.0;
+constexpr double maxLoopCount = vt::playback_limits::maxLoopCount;
 
 template <typename T>
 void storeAtomic (std::atomic<T>& a, T v) { a.exchange (v); }
@@ -51,7 +53,7 @@ void readOutputSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 {
     p.editorW = std::clamp (getInt (root, "editorW", 1000), minEditorSize, maxEditorSize);
     p.editorH = std::clamp (getInt (root, "editorH", 650), minEditorSize, maxEditorSize);
-    storeAtomic (p.loopStartBar, std::max (1.0, finiteOr (getDouble (root, "loopStartBar", 1.0), 1.0)));
+    storeAtomic (p.loopStartBar, clampFinite (getDouble (root, "loopStartBar", 1.0), 1.0, vt::playback_limits::maxLoopStartBar, 1.0));
     const auto loopEnd = finiteOr (getDouble (root, "loopEndBeat", -1.0), -1.0);
     p.loopEndBeat = loopEnd < 0.0 ? -1.0 : loopEnd;
     p.loopEndManual = getBool (root, "loopEndManual", false);
@@ -244,7 +246,12 @@ void readTuneSnap (const xml::Element& root, VeltrancioAudioProcessor& p)
     p.rollDisplay.tuningSnapOn = getBool (root, "tuneSnapOn", false);
     // The built-in tunings come first, then the user's; a negative index names neither.
     p.rollDisplay.tuningIndex = std::max (0, getInt (root, "tuneSnapIdx", 0));
-    p.rollDisplay.tuningReferenceHz = positiveOr (getDouble (root, "tuneSnapHz", 440.0), 440.0);
+    // Only a frequency the Set Pitch editor could have entered comes back.
+    const double hz = getDouble (root, "tuneSnapHz", 440.0);
+    p.rollDisplay.tuningReferenceHz = std::isfinite (hz) && hz >= vt::playback_limits::minReferenceHz
+                                              && hz <= vt::playback_limits::maxReferenceHz
+                                          ? hz
+                                          : 440.0;
 }
 
 // ---- Designs, gradients, per-pitch settings ------------------------------------------------

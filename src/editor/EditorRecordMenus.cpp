@@ -59,7 +59,7 @@ void VeltrancioAudioProcessorEditor::handleRecordOptionsResult (int id, const st
     switch (id)
     {
         case notes: toggleRecordArm(); break;
-        case mpeSettings: roll.mpeRecordingPanelOpen = true; break;
+        case mpeSettings: roll.showMpeRecordingPanel(); break;
         case pressure: roll.recordPressure = ! roll.recordPressure; break;
         case slide: roll.recordSlide = ! roll.recordSlide; break;
         case pan: roll.recordPan = ! roll.recordPan; break;

@@ -3,6 +3,7 @@
 // depend on them), so it is defined here and writes only through the store's
 // own locked point operations.
 
+#include "core/model/LfoAnchors.h"
 #include "core/model/SketchStore.h"
 #include "generators/Tuning.h"
 #include "generators/TuningRoots.h"
@@ -113,5 +114,67 @@ bool SketchStore::applyTuningToNote (int id, const Tuning& tuning, const std::ve
             changed = true;
         }
     }
+    return changed;
+}
+
+namespace
+{
+/** Retunes one note in place against a fixed root; true when a value changed. */
+bool retuneWithRoot (NoteData& note, const Tuning& tuning, double referenceHz, int root)
+{
+    const bool rootDep = tuning.rootDependent;
+    const int noteRoot = rootDep ? pitchClassOf (root) : 0;
+    const auto cents = [&] (int pitch) { return tuning.centsFor (pitch, noteRoot, referenceHz); };
+    if (note.PP.empty())
+    {
+        const double e = (rootDep && pitchClassOf (note.nn) == noteRoot) ? 0.0 : cents (note.nn) / 100.0;
+        if (! (std::abs (e) > 0.0001))
+            return false;
+        vt::anchors::shiftForInsert (note.LFO, 0, 0);
+        note.PP.emplace_back (0.0, e);
+        vt::anchors::shiftForInsert (note.LFO, 1, 1);
+        note.PP.emplace_back (1.0, e);
+        return true;
+    }
+    const bool useGrid = ! rootDep && tuning.numIntervals != 12;
+    const double shift = vt::referenceShiftCents (referenceHz) / 100.0;
+    bool changed = false;
+    for (auto& p : note.PP)
+    {
+        const double g = note.nn + p.value;
+        if (! std::isfinite (g))
+            continue;
+        const int k = vt::nearestInt (g);
+        double wanted = 0.0;
+        if (rootDep && pitchClassOf (k) == noteRoot)
+            wanted = k - note.nn;
+        else if (! useGrid)
+            wanted = k - note.nn + cents (k) / 100.0;
+        else
+            wanted = vt::nearestEdoGridPitch (g, tuning.numIntervals) - note.nn + shift;
+        if (std::abs (wanted - p.value) > 0.0001)
+        {
+            p.value = wanted;
+            changed = true;
+        }
+    }
+    return changed;
+}
+} // namespace
+
+std::set<int> SketchStore::applyTuningToNotes (const std::set<int>& ids, const Tuning& tuning, double referenceHz, int root)
+{
+    std::set<int> changed;
+    if (tuning.numIntervals < 1 || ids.empty())
+        return changed;
+    const std::lock_guard lock (mutex);
+    // A root-dependent tuning needs some other note to hear the root against.
+    if (tuning.rootDependent && notes.size() < 2)
+        return changed;
+    for (const int id : ids)
+        if (auto* n = findNoteLocked (id); n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root))
+            changed.insert (id);
+    if (! changed.empty())
+        markChangedLocked();
     return changed;
 }

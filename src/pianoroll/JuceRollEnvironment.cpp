@@ -1,6 +1,7 @@
 #include "pianoroll/RollEnvironment.h"
 
 #include "editor/services/GlobalSettings.h"
+#include "pianoroll/panels/settings/SettingsBridge.h"
 
 void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done)
 {
@@ -44,19 +45,15 @@ public:
     RollGlobalOptions globalOptions() override
     {
         // The user's preferences: without them a chosen "Quick Delete" never reached the roll.
-        const auto& settings = GlobalSettings::getInstance();
-        RollGlobalOptions o;
-        o.uiScalePercent = settings.getUiScalePercent();
-        o.autoExpandTimeline = settings.getAutoExpandTimeline();
-        o.cameraFollowSmoothing = settings.getCameraFollowSmoothing();
-        o.cameraShakeAmount = settings.getCameraShakeAmount();
-        o.showQuickStartOnOpen = settings.getShowQuickStartOnOpen();
-        o.rightClickMode = settings.getRightClickMode();
-        o.rightClickFollow = settings.getCameraRightClickFollow();
-        o.quickBarCollapsed = settings.quickBarCollapsed;
-        o.trackpadScrollSpeed = settings.trackpadScrollSpeed;
-        return o;
+        return vt::roll::readGlobalOptions (GlobalSettings::getInstance());
     }
+
+    void storeGlobalOption (RollOption which, double value, bool saveNow) override
+    {
+        vt::roll::writeGlobalOption (GlobalSettings::getInstance(), which, value, saveNow);
+    }
+
+    void saveGlobalOptions() override { GlobalSettings::getInstance().save(); }
 
     void storeQuickBarCollapsed (bool collapsed) override { GlobalSettings::getInstance().setQuickBarCollapsed (collapsed); }
 

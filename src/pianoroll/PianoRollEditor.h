@@ -22,6 +22,7 @@
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
 #include "pianoroll/panels/ShortcutOverlayState.h"
+#include "pianoroll/panels/settings/SettingsPanelState.h"
 #include "pianoroll/tools/BrushStrokeState.h"
 #include "pianoroll/tools/ChromeGestureState.h"
 #include "pianoroll/tools/CurveGestureState.h"
@@ -136,7 +137,8 @@ class PianoRollEditor : public juce::Component,
                         public KeyboardMidiState,
                         public PitchLfoState,
                         public SimplifyState,
-                        public RollCommandState
+                        public RollCommandState,
+                        public SettingsPanelState
 {
 public:
     using Tool = RollTool;
@@ -164,6 +166,7 @@ public:
     void selectTool (Tool);
     void setScaleHighlight (bool on, int root, int index);
     void showMpeRecordingPanel();
+    void hideMpeRecordingPanel();
     /** Opens the computer-keyboard dialog, or brings the open one to the front. */
     void showKeyboardMidiDialog();
     /** Mirror the selected notes in time or in pitch, as one undo step each. */
@@ -591,6 +594,21 @@ public:
     /** With Tuning Snap on, retunes the notes' curves to the selected tuning (no undo step). */
     void applyTuningSnapToNote (int noteId);
     void applyTuningSnapToNotes (const std::set<int>& noteIds);
+
+    // ======== Settings panels (panels/settings/*.cpp) ========
+
+    /** Opens Playback Settings with its two fields showing the values in force. */
+    void openPlaybackSettings();
+    /** Applies the two fields (values of at least 1, bounded) when asked, then closes. */
+    void closePlaybackSettings (bool apply);
+    /** Places the Playback Settings fields on the card (opening and resizing). */
+    void placePlaybackSettingsFields();
+    /** Opens or closes the Tuning Snap panel; opening builds the tuning list afresh. */
+    void toggleTuningSnapPanel();
+    /** Reads the built-in and the user's tunings into the cached list. */
+    void rebuildTuningList();
+    /** Changes the interface scale (100, 125 or 150 per cent) and resizes the window to match. */
+    void applyUiScale (int percent);
 
     // ======== Set Pitch editor (tools/SetPitchEditor.cpp, tools/SetPitchEditorPainter.cpp) ========
 

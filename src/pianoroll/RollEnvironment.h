@@ -17,12 +17,32 @@ struct RollGlobalOptions
     int rightClickMode = 0; ///< 1 quick delete, 0 context menu
     bool rightClickFollow = true; ///< the note menu offers "Follow Note"
     float trackpadScrollSpeed = 4.0f; ///< 1..5: how far a trackpad swipe scrolls
+    bool hideGhostsDuringPlayback = false;
+    bool mpeHighSampleRecording = false;
+    bool useSoftwareRenderer = true;
+    int assignWidthSource = 0;         ///< 0 off, 1 pressure, 2 slide, 3 pan
 
     /** clamp(uiScale, 100, 150) / 100. */
     float uiScaleFactor() const noexcept
     {
         return static_cast<float> (juce::jlimit (100, 150, uiScalePercent)) / 100.0f;
     }
+};
+
+/** The shared preferences the roll's settings panels change. */
+enum class RollOption
+{
+    rightClickMode,
+    uiScale,
+    trackpadScrollSpeed,
+    autoExpandTimeline,
+    hideGhostsDuringPlayback,
+    mpeHighSampleRecording,
+    useSoftwareRenderer,
+    assignWidthSource,
+    cameraRightClickFollow,
+    cameraFollowSmoothing,
+    cameraShakeAmount,
 };
 
 /** What the roll asks of the world outside the canvas: clocks, the real-time key and mouse
@@ -63,6 +83,11 @@ public:
     virtual void startExternalFileDrag (const juce::File&);
     /** A message box that does not wait for its answer. */
     virtual void showAlert (const juce::String& title, const juce::String& message);
+    /** Changes one shared preference (clamped to its range). With saveNow false only the
+        value in memory changes (a slider being dragged); saveGlobalOptions writes it later. */
+    virtual void storeGlobalOption (RollOption, double, bool saveNow = true) { juce::ignoreUnused (saveNow); }
+    /** Writes the shared preferences as they are now. */
+    virtual void saveGlobalOptions() {}
 };
 
 /** The framework's clocks, key state and mouse. */

@@ -228,6 +228,12 @@ TEST (StateDocument, OutOfRangeSettingsAreClamped)
         { R"(uiKbOctave="-1")", [] (auto& p) { return p.rollDisplay.keyboardOctave == 0; } },
         { R"(uiGridOp="9" uiNoteLen="0")", [] (auto& p) { return p.rollDisplay.gridOpacity == 1.0f && p.rollDisplay.lastNoteLength == 1.0; } },
         { R"(tuneSnapIdx="-3" tuneSnapHz="0")", [] (auto& p) { return p.rollDisplay.tuningIndex == 0 && p.rollDisplay.tuningReferenceHz == 440.0; } },
+        { R"(tuneSnapHz="25000")", [] (auto& p) { return p.rollDisplay.tuningReferenceHz == 440.0; } },
+        { R"(tuneSnapHz="0.5")", [] (auto& p) { return p.rollDisplay.tuningReferenceHz == 440.0; } },
+        { R"(tuneSnapHz="432.5")", [] (auto& p) { return p.rollDisplay.tuningReferenceHz == 432.5; } },
+        { R"(loopStartBar="1e300" loopCount="1e9")",
+          [] (auto& p) { return p.loopStartBar.load() == 10000.0 && p.loopCount.load() == 100000.0; } },
+        { R"(loopStartBar="0.25" loopCount="2.5")", [] (auto& p) { return p.loopStartBar.load() == 1.0 && p.loopCount.load() == 2.5; } },
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/model/SketchStore.h"
+#include "editor/services/GlobalSettings.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/settings/SettingsBridge.h"
 #include "support/PaintToImage.h"
 
 #include <memory>
@@ -31,6 +33,8 @@ public:
         int settingsSaves = 0;
         std::vector<juce::File> externalDrags;                        ///< files dragged out, in order
         std::vector<std::pair<juce::String, juce::String>> alerts;    ///< title, message
+        /** When set, the shared preferences are this settings object (a test's own file). */
+        GlobalSettings* settings = nullptr;
     };
 
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
@@ -40,7 +44,23 @@ public:
     bool isKeyDown (int keyCode) override { return shared->keysDown.count (keyCode) != 0; }
     juce::Point<float> mousePosition (const juce::Component&) override { return shared->mouse; }
     juce::ModifierKeys modifiers() override { return shared->modifiers; }
-    RollGlobalOptions globalOptions() override { return shared->options; }
+    RollGlobalOptions globalOptions() override
+    {
+        return shared->settings != nullptr ? vt::roll::readGlobalOptions (*shared->settings) : shared->options;
+    }
+    void storeGlobalOption (RollOption which, double value, bool saveNow) override
+    {
+        if (shared->settings != nullptr)
+            vt::roll::writeGlobalOption (*shared->settings, which, value, saveNow);
+        if (saveNow)
+            ++shared->settingsSaves;
+    }
+    void saveGlobalOptions() override
+    {
+        if (shared->settings != nullptr)
+            shared->settings->save();
+        ++shared->settingsSaves;
+    }
     void forwardSpaceToHost (juce::Component&) override { ++shared->spaceForwards; }
     bool canForwardSpaceToHost (juce::Component&) override { return shared->hostReachable; }
     int randomIndex (int) override { return 0; }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -350,6 +351,9 @@ public:
         only code that links it can call this; the type is named here only. */
     bool applyTuningToNote (int id, const struct Tuning& tuning, const std::vector<NoteData>& context,
                             double referenceHz, int root);
+    /** The same for a set of notes with a known root (pitch class 0..11), under one lock
+        and as one change; nothing is copied. Returns the ids whose curves changed. */
+    std::set<int> applyTuningToNotes (const std::set<int>& ids, const struct Tuning& tuning, double referenceHz, int root);
     bool rebasePitchOnCurveStart (int id);
     /** Cuts a note in two at a beat; returns the ids of the halves, or (-1, -1). */
     std::pair<int, int> splitNoteAt (int id, double beat);

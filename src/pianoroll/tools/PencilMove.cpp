@@ -104,6 +104,10 @@ void PianoRollEditor::pencilDragMove (const PointerEvent& e)
     {
         commitGestureUndo();
         sketchStore->moveNotes (targets);
+        tuningSnapMovedIds.clear();
+        for (const auto& t : targets)
+            tuningSnapMovedIds.insert (t.id);
+        applyTuningSnapToNotes (tuningSnapMovedIds);
         syncFromStore();
     }
     // Copies leave the lane where it is; moved notes take their lane points along.

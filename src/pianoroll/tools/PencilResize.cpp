@@ -198,6 +198,7 @@ void PianoRollEditor::releaseEndKnob (const PointerEvent& e)
         return;
     applyNewNoteExpressionDefaults (id);
     applyCurrentDesignToNote (id);
+    applyTuningSnapToNote (id);
     activeNoteId = id;
     selectedNoteIds = { id };
     syncFromStore();

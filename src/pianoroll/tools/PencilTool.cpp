@@ -72,6 +72,7 @@ void PianoRollEditor::pencilPressEmptyGrid (const PointerEvent& e)
     applyNewNoteExpressionDefaults (id);
     applyCurrentDesignToNote (id);
     applyCustomRowColourToNote (id, pitch);
+    applyTuningSnapToNote (id);
     syncFromStore();
 
     activeNoteId = id;
@@ -204,7 +205,10 @@ void PianoRollEditor::pencilDragNewNote (const PointerEvent& e)
         const double beat = std::max (0.0, snapBeatToGrid (xToBeat (e.position.x), alt));
         const int pitch = snapPitchToScale (yToPitch (e.position.y));
         if (pitch != note->nn || std::abs (beat - note->start) > 1.0e-12)
+        {
             sketchStore->moveNote (newNoteId, pitch, beat);
+            applyTuningSnapToNote (newNoteId);
+        }
         if (pitch != previewNotePitch)
             auditionNoteOn (pitch, 0.0);
     }
@@ -225,6 +229,9 @@ void PianoRollEditor::pencilRelease (const PointerEvent& e)
 
     if (isMovingNote || isResizingNote)
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    if (isMovingNote)
+        applyTuningSnapToNotes (tuningSnapMovedIds);
+    tuningSnapMovedIds.clear();
     releaseEndKnob (e);
     releaseResize();
     releaseSegment (e);

@@ -1,5 +1,13 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "pianoroll/panels/settings/CameraSettingsPanel.h"
+#include "pianoroll/panels/settings/MpeDefaultsPanel.h"
+#include "pianoroll/panels/settings/MpeRecordingPanel.h"
+#include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
+#include "pianoroll/panels/settings/SettingsPanelHover.h"
+#include "pianoroll/panels/settings/PreferencesPanel.h"
+#include "pianoroll/panels/settings/SettingsSliderDrags.h"
+#include "pianoroll/panels/settings/TuningSnapPanel.h"
 #include "pianoroll/tools/BrushTool.h"
 #include "pianoroll/tools/PressSections.h"
 #include "pianoroll/tools/WheelZoom.h"
@@ -41,29 +49,6 @@ using Section = bool (*) (Roll&, const PointerEvent&);
 
 bool unclaimed (Roll&, const PointerEvent&) { return false; }
 
-/** The User Preferences panel as laid out: 400 s wide, centred. */
-juce::Rectangle<float> preferencesPanelBounds (const Roll& roll)
-{
-    const float s = roll.globalOptions().uiScaleFactor();
-    const float a = 0.4f * s + 0.6f;
-    const float h = 120.0f * a + 420.0f + 42.0f + (s > 1.2f ? 50.0f : 0.0f);
-    const float w = 400.0f * s;
-    return { (static_cast<float> (roll.getWidth()) - w) * 0.5f, (static_cast<float> (roll.getHeight()) - h) * 0.5f, w, h };
-}
-
-bool userPreferences (Roll& roll, const PointerEvent& e)
-{
-    if (! roll.preferencesPanelOpen)
-        return false;
-    // Its controls come with the panel; a press outside it only closes it.
-    if (! preferencesPanelBounds (roll).contains (e.position))
-    {
-        roll.preferencesPanelOpen = false;
-        roll.repaint();
-    }
-    return true;
-}
-
 /** A panel whose face is not drawn yet takes the press that would otherwise reach what lies
     under it, and closes: nothing invisible may keep the roll from answering. */
 bool closeUndrawnPanel (Roll& roll, bool& open)
@@ -75,13 +60,8 @@ bool closeUndrawnPanel (Roll& roll, bool& open)
     return true;
 }
 
-bool cameraSettings (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.cameraPanelOpen); }
 bool helpOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.helpOverlayOpen); }
 bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
-bool playbackSettings (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.playbackSettingsOpen); }
-bool tuningSnapPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.tuningSnapPanelOpen); }
-bool mpeDefaultsPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.mpeDefaultsPanelOpen); }
-bool mpeRecordingPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.mpeRecordingPanelOpen); }
 bool savePatternPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.savePatternPanelOpen); }
 bool exportPanel (Roll& roll, const PointerEvent& e) { return roll.pressExportPanel (e); }
 bool designPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.designPanelOpen); }
@@ -155,12 +135,12 @@ constexpr std::array<Section, 37> pressSections {
     unclaimed,          // custom chord menu of the Stamp panel
     helpOverlay,        //
     setPitchEditor,     //
-    playbackSettings,   //
-    tuningSnapPanel,    //
-    mpeDefaultsPanel,   //
-    mpeRecordingPanel,  //
-    userPreferences,    //
-    cameraSettings,     //
+    vt::roll::pressPlaybackSettingsPanel,
+    vt::roll::pressTuningSnapPanel,
+    vt::roll::pressMpeDefaultsPanel,
+    vt::roll::pressMpeRecordingPanel,
+    vt::roll::pressPreferencesPanel,
+    vt::roll::pressCameraSettingsPanel,
     unclaimed,          // synth swap prompt
     unclaimed,          // Link panel
     noteBookkeeping,    // never claims
@@ -218,7 +198,7 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
     if (tuningSnapPanelOpen || setPitchEditorOpen)
         return;
-    if (dragExpressionPanel (e))
+    if (vt::roll::dragSettingsSliders (*this, e) || dragExpressionPanel (e))
         return;
     if (dragRuler (e) || dragKeyboardPanOrGhost (e) || rightDrag (e))
         return;
@@ -230,6 +210,7 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
 
 void PianoRollEditor::onRelease (const PointerEvent& e)
 {
+    vt::roll::releaseSettingsSliders (*this);
     if (releaseNavigator())
         return;
     if (releaseMerge (e.position) || releaseExportPanel())
@@ -261,7 +242,7 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 
 void PianoRollEditor::onMove (const PointerEvent& e)
 {
-    if (hoverExportPanel (e))
+    if (vt::roll::hoverSettingsPanels (*this, e) || hoverExportPanel (e))
         return;
     if (hoverCursor (e))
         return;

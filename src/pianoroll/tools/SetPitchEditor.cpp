@@ -139,7 +139,11 @@ juce::String readEntry (const Roll& roll, double& target, double& reference)
 }
 } // namespace
 
-void PianoRollEditor::resized() { layoutSetPitchEditor (*this); }
+void PianoRollEditor::resized()
+{
+    layoutSetPitchEditor (*this);
+    placePlaybackSettingsFields();
+}
 
 void PianoRollEditor::openSetPitchEditor (const std::set<std::pair<int, int>>& points, const std::set<int>& noteIds)
 {

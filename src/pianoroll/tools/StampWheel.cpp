@@ -4,6 +4,7 @@
 #include "pianoroll/tools/ChordTables.h"
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 
 // The Stamp tool's wheel steps through chords (Ctrl: families, Shift: inversions), and its
@@ -64,6 +65,7 @@ void PianoRollEditor::placePattern (double beat, int basePitch)
     if (pattern.notes.empty())
         return;
     sketchStore->pushUndoSnapshot();
+    std::set<int> placed;
     for (const auto& source : pattern.notes)
     {
         NoteData n = source;
@@ -74,7 +76,9 @@ void PianoRollEditor::placePattern (double beat, int basePitch)
             continue;
         applyCurrentDesignToNote (id);
         applyCustomRowColourToNote (id, n.nn);
+        placed.insert (id);
     }
+    applyTuningSnapToNotes (placed);
     syncFromStore();
     repaint();
 }

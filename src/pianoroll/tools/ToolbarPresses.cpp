@@ -85,12 +85,7 @@ bool PianoRollEditor::pressToolbarBand (const PointerEvent& e)
     else if (playbackSettingsButtonBounds.contains (p))
     {
         if (playbackMode == 0)
-        {
-            if (createNumericField)
-                createNumericField();
-            else
-                playbackSettingsOpen = true;
-        }
+            openPlaybackSettings();
         else
         {
             if (toggleMidiTriggerDialog)
@@ -203,7 +198,7 @@ void PianoRollEditor::toggleSnapOption (int id)
     {
         case menus::snapTime: timeSnapOn = ! timeSnapOn; break;
         case menus::snapPitch: pitchSnapOn = ! pitchSnapOn; break;
-        case menus::snapTuning: tuningSnapPanelOpen = ! tuningSnapPanelOpen; break;
+        case menus::snapTuning: toggleTuningSnapPanel(); break;
         default: return;
     }
     repaint();
@@ -226,12 +221,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
                 showKeyboardMidiDialog();
             break;
         case menus::gridUnghostAll: unghostAllNotes(); break;
-        case menus::gridMpeDefaults:
-            if (showMpeDefaultsPanel)
-                showMpeDefaultsPanel();
-            else
-                mpeDefaultsPanelOpen = true;
-            break;
+        case menus::gridMpeDefaults: mpeDefaultsPanelOpen = true; break;
         case menus::gridHidePoints: hidePoints = ! hidePoints; break;
         case menus::gridTunePoints: call (showTuneDialog); break;
         case menus::gridDivisionCustom: askCustomPitchDivision(); return;

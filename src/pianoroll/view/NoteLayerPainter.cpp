@@ -43,6 +43,9 @@ void PianoRollEditor::prepareNoteLayer()
 {
     if (processor != nullptr)
         notePaint.pitchWheelOutput = processor->midiOutputMode.load() == 1;
+    const auto options = globalOptions();
+    notePaint.hideGhostsDuringPlayback = options.hideGhostsDuringPlayback;
+    notePaint.assignWidthSource = juce::jlimit (0, 3, options.assignWidthSource);
     // Computed once per paint, not once per note.
     notePaint.pitchRange = vt::roll::computePitchRange (notes);
     if (layerCachesEnabled)

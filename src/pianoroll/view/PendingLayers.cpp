@@ -14,9 +14,3 @@ void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintShortcutOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
-void PianoRollEditor::paintPreferencesPanel (juce::Graphics&) {}
-void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics&) {}
-void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics&) {}
-void PianoRollEditor::paintMpeRecordingPanel (juce::Graphics&) {}
-void PianoRollEditor::paintTuningSnapPanel (juce::Graphics&) {}
-void PianoRollEditor::paintPlaybackSettingsPanel (juce::Graphics&) {}

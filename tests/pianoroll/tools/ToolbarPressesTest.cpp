@@ -131,15 +131,16 @@ TEST (ToolbarPresses, PlaybackPanelHeaderTogglesAndItsBodyIsNotClaimed)
 TEST (ToolbarPresses, SettingsButtonOpensTheModesOwnSettings)
 {
     ChromeFixture f;
-    int numeric = 0, trigger = 0;
-    f.roll.createNumericField = [&] { ++numeric; };
+    int trigger = 0;
     f.roll.toggleMidiTriggerDialog = [&] { ++trigger; };
     f.pressAt (f.roll.playbackSettingsButtonBounds);
-    EXPECT_EQ (numeric, 1);
+    EXPECT_TRUE (f.roll.playbackSettingsOpen);
+    EXPECT_NE (f.roll.loopStartBarField.get(), nullptr);
+    f.roll.closePlaybackSettings (false);
     f.roll.playbackMode = 1;
     f.pressAt (f.roll.playbackSettingsButtonBounds);
     EXPECT_EQ (trigger, 1);
-    EXPECT_EQ (numeric, 1);
+    EXPECT_FALSE (f.roll.playbackSettingsOpen);
 }
 
 TEST (ToolbarMenus, SnapPopupTextsAndResults)

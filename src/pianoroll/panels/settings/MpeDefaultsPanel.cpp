@@ -1,0 +1,136 @@
+#include "pianoroll/panels/settings/MpeDefaultsPanel.h"
+
+#include "editor/services/Fonts.h"
+#include "pianoroll/PianoRollEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Where a new note's pressure, slide and pan come from: Auto inherits the last edited or
+// clicked values, Manual uses three fixed values set here.
+
+namespace vt::roll
+{
+using namespace settings;
+
+MpeDefaultsLayout layoutMpeDefaultsPanel (float W, float H)
+{
+    MpeDefaultsLayout l;
+    l.card = centredCard (W, H, 340.0f, 300.0f);
+    const float x = l.card.getX(), y = l.card.getY();
+    l.title = { x + 24.0f, y + 20.0f, 292.0f, 22.0f };
+    l.autoButton = { x + 24.0f, y + 50.0f, 142.0f, 28.0f };
+    l.manualButton = { x + 174.0f, y + 50.0f, 142.0f, 28.0f };
+    l.hint = { x + 24.0f, y + 94.0f, 292.0f, 14.0f };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const float top = y + 116.0f + 34.0f * static_cast<float> (i);
+        l.sliderRows[i] = { x + 24.0f, top, 292.0f, 20.0f };
+        l.sliders[i] = { x + 114.0f, top, 158.0f, 20.0f };
+    }
+    l.close = { x + 130.0f, y + 224.0f, 80.0f, 30.0f };
+    return l;
+}
+
+namespace
+{
+MpeDefaultsLayout currentLayout (const PianoRollEditor& roll)
+{
+    return layoutMpeDefaultsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
+}
+
+double valueAt (const Rect& slider, float x)
+{
+    return std::clamp (static_cast<double> ((x - slider.getX()) / slider.getWidth()), 0.0, 1.0);
+}
+} // namespace
+
+bool pressMpeDefaultsPanel (PianoRollEditor& roll, const PointerEvent& e)
+{
+    if (! roll.mpeDefaultsPanelOpen)
+        return false;
+    const auto l = currentLayout (roll);
+    const auto p = e.position;
+    if (hits (l.close, p))
+        roll.mpeDefaultsPanelOpen = false;
+    else if (hits (l.autoButton, p))
+        roll.exprDefaultsManual = 0;
+    else if (hits (l.manualButton, p))
+        roll.exprDefaultsManual = 1;
+    else
+    {
+        // The sliders take presses in Manual mode only: in Auto they show the inherited values.
+        for (size_t i = 0; i < l.sliders.size(); ++i)
+            if (roll.exprDefaultsManual == 1 && hits (l.sliders[i], p))
+            {
+                roll.manualExprDefaults[i] = valueAt (l.sliders[i], p.x);
+                roll.mpeDefaultsDragSlider = static_cast<int> (i);
+                roll.repaint();
+                return true;
+            }
+        if (hits (l.card, p))
+            return true;
+        roll.mpeDefaultsPanelOpen = false;
+    }
+    roll.repaint();
+    return true;
+}
+
+bool dragMpeDefaultsSlider (PianoRollEditor& roll, const PointerEvent& e)
+{
+    const int i = roll.mpeDefaultsDragSlider;
+    if (! roll.mpeDefaultsPanelOpen || i < 0 || i > 2 || roll.exprDefaultsManual != 1)
+        return false;
+    const auto l = currentLayout (roll);
+    roll.manualExprDefaults[static_cast<size_t> (i)] = valueAt (l.sliders[static_cast<size_t> (i)], e.position.x);
+    roll.repaint();
+    return true;
+}
+} // namespace vt::roll
+
+void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics& g)
+{
+    using namespace vt::roll::settings;
+    if (! mpeDefaultsPanelOpen)
+        return;
+    const auto l = vt::roll::currentLayout (*this);
+    const auto mouse = getEnvironment().mousePosition (*this);
+    const auto a = accent();
+    const bool manual = exprDefaultsManual == 1;
+
+    paintBackdrop (g, getLocalBounds().toFloat());
+    paintFlatCard (g, l.card);
+    paintText (g, l.title, getSemiBoldFont (16.0f), juce::Colours::white, "MPE Expression Defaults");
+    const auto modeButton = [&] (Rect r, bool on, const juce::String& label) {
+        g.setColour (on ? a.withAlpha (static_cast<juce::uint8> (0x40)) : juce::Colour (0xff1e293b));
+        g.fillRoundedRectangle (r, 6.0f);
+        g.setColour (on ? a : juce::Colour (0xff475569));
+        g.drawRoundedRectangle (r, 6.0f, 1.0f);
+        paintText (g, r, getSemiBoldFont (12.0f), on ? juce::Colours::white : juce::Colour (0xff94a3b8), label, juce::Justification::centred);
+    };
+    modeButton (l.autoButton, ! manual, "Auto");
+    modeButton (l.manualButton, manual, "Manual");
+    paintText (g, l.hint, getRegularFont (10.5f), juce::Colour (0xff64748b),
+               manual ? "Fixed values applied to every new note" : "Inherits from last edited/selected expression");
+
+    static const std::array<const char*, 3> labels { "Pressure (Z) - AT", "Slide (Y) - CC74", "Pan (X) - CC10" };
+    const auto& values = manual ? manualExprDefaults : lastExprValues;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto row = l.sliderRows[i];
+        const auto hit = l.sliders[i];
+        const float v = static_cast<float> (std::clamp (values[i], 0.0, 1.0));
+        paintText (g, { row.getX(), row.getY(), 90.0f, 20.0f }, getSemiBoldFont (12.0f), juce::Colour (0xffcbd5e1), labels[i]);
+        g.setColour (juce::Colour (0xff1e293b));
+        g.fillRoundedRectangle (hit.getX(), row.getY() + 8.0f, hit.getWidth(), 4.0f, 2.0f);
+        g.setColour (manual ? a : a.withAlpha (static_cast<juce::uint8> (0x66)));
+        g.fillRoundedRectangle (hit.getX(), row.getY() + 8.0f, v * hit.getWidth(), 4.0f, 2.0f);
+        g.setColour (manual ? juce::Colours::white : juce::Colour (0xff94a3b8));
+        g.fillEllipse (hit.getX() + v * hit.getWidth() - 6.0f, row.getY() + 4.0f, 12.0f, 12.0f);
+        paintText (g, { row.getX() + 252.0f, row.getY(), 40.0f, 20.0f }, getRegularFont (11.0f), juce::Colour (0xffe2e8f0),
+                   juce::String (static_cast<int> (std::round (values[i] * 100.0))) + "%");
+    }
+    g.setColour (hits (l.close, mouse) ? a : juce::Colour (0xff334155));
+    g.fillRoundedRectangle (l.close, 6.0f);
+    paintText (g, l.close, getSemiBoldFont (13.0f), juce::Colours::white, "Close", juce::Justification::centred);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "pianoroll/panels/settings/SettingsPanelStyle.h"
+#include "pianoroll/tools/PointerEvent.h"
+
+#include <array>
+
+class PianoRollEditor;
+
+namespace vt::roll
+{
+/** Where the MPE Expression Defaults panel's parts lie. */
+struct MpeDefaultsLayout
+{
+    settings::Rect card, title, autoButton, manualButton, hint, close;
+    std::array<settings::Rect, 3> sliderRows; ///< label, track and value text: 20 high
+    std::array<settings::Rect, 3> sliders;    ///< the hit rectangles (the tracks' full height)
+};
+
+MpeDefaultsLayout layoutMpeDefaultsPanel (float rollWidth, float rollHeight);
+
+/** Every press while the panel is open ends here. */
+bool pressMpeDefaultsPanel (PianoRollEditor&, const PointerEvent&);
+/** Moves the grabbed Manual slider; true when one is grabbed. */
+bool dragMpeDefaultsSlider (PianoRollEditor&, const PointerEvent&);
+} // namespace vt::roll

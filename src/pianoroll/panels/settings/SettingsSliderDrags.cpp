@@ -1,0 +1,44 @@
+#include "pianoroll/panels/settings/SettingsSliderDrags.h"
+
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/settings/CameraSettingsPanel.h"
+#include "pianoroll/panels/settings/MpeDefaultsPanel.h"
+#include "pianoroll/panels/settings/PreferencesPanel.h"
+
+#include <utility>
+
+namespace vt::roll
+{
+bool dragSettingsSliders (PianoRollEditor& roll, const PointerEvent& e)
+{
+    const float W = static_cast<float> (roll.getWidth()), H = static_cast<float> (roll.getHeight());
+    const float x = e.position.x;
+    auto& env = roll.getEnvironment();
+    if (roll.preferencesPanelOpen && roll.trackpadSliderDragging)
+    {
+        const auto l = layoutPreferencesPanel (W, H, roll.globalOptions().uiScaleFactor());
+        env.storeGlobalOption (RollOption::trackpadScrollSpeed, 1.0 + 4.0 * settings::sliderFraction (l.trackpadSlider, x), false);
+    }
+    else if (roll.cameraPanelOpen && (roll.cameraSmoothingDragging || roll.cameraShakeDragging))
+    {
+        const auto l = layoutCameraSettingsPanel (W, H);
+        if (roll.cameraSmoothingDragging)
+            env.storeGlobalOption (RollOption::cameraFollowSmoothing, settings::sliderFraction (l.smoothingSlider, x), false);
+        else
+            env.storeGlobalOption (RollOption::cameraShakeAmount, settings::sliderFraction (l.shakeSlider, x), false);
+    }
+    else
+        return dragMpeDefaultsSlider (roll, e);
+    roll.settingsSavePending = true;
+    roll.repaint();
+    return true;
+}
+
+void releaseSettingsSliders (PianoRollEditor& roll)
+{
+    roll.trackpadSliderDragging = roll.cameraSmoothingDragging = roll.cameraShakeDragging = false;
+    roll.mpeDefaultsDragSlider = -1;
+    if (std::exchange (roll.settingsSavePending, false))
+        roll.getEnvironment().saveGlobalOptions();
+}
+} // namespace vt::roll

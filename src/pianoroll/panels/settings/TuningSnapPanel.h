@@ -1,0 +1,35 @@
+#pragma once
+#include "generators/Tuning.h"
+#include "pianoroll/panels/settings/SettingsPanelStyle.h"
+#include "pianoroll/tools/PointerEvent.h"
+
+#include <vector>
+
+class PianoRollEditor;
+
+namespace vt::roll
+{
+/** Where the Tuning Snap panel's parts lie. Rows and headers are placed for the whole list
+    (scrolled); only those inside `list` are drawn or take presses. */
+struct TuningSnapLayout
+{
+    struct Header
+    {
+        settings::Rect bounds;
+        juce::String text;
+    };
+    settings::Rect card, title, enable, list, reference, close;
+    std::vector<settings::Rect> rows; ///< one per tuning, in list order
+    std::vector<Header> headers;
+    float contentHeight = 0.0f;
+    float scroll = 0.0f;    ///< clamped to 0..maxScroll
+    float maxScroll = 0.0f;
+};
+
+/** The layout for a list whose first `builtInCount` entries are built in; `scroll` is clamped. */
+TuningSnapLayout layoutTuningSnapPanel (float rollWidth, float rollHeight, const std::vector<Tuning>& list,
+                                        int builtInCount, float scroll);
+
+/** Every press while the panel is open ends here. */
+bool pressTuningSnapPanel (PianoRollEditor&, const PointerEvent&);
+} // namespace vt::roll
