@@ -1,7 +1,7 @@
 #include "editor/HeaderButtons.h"
 
 #include "editor/services/Fonts.h"
-#include "editor/HeaderPlate.h"
+#include "editor/services/HeaderPlate.h"
 #include "editor/services/SkinManager.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/Fonts.h"
 #include "editor/services/GlobalSettings.h"
-#include "editor/HeaderPlate.h"
+#include "editor/services/HeaderPlate.h"
 #include "editor/QuickStartPanel.h"
 #include "editor/services/SkinManager.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"

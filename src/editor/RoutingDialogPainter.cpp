@@ -1,6 +1,6 @@
 #include "editor/services/Fonts.h"
 #include "editor/services/GlobalSettings.h"
-#include "editor/HeaderPlate.h"
+#include "editor/services/HeaderPlate.h"
 #include "editor/RoutingDialog.h"
 #include "editor/services/SkinManager.h"
 

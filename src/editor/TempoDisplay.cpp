@@ -3,7 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/services/Fonts.h"
 #include "editor/services/GlobalSettings.h"
-#include "editor/HeaderPlate.h"
+#include "editor/services/HeaderPlate.h"
 #include "editor/services/SkinManager.h"
 
 #include <algorithm>

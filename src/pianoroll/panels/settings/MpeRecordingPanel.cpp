@@ -2,7 +2,7 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/Fonts.h"
-#include "editor/HeaderPlate.h"
+#include "editor/services/HeaderPlate.h"
 #include "pianoroll/PianoRollEditor.h"
 
 // How incoming MIDI is recorded: MPE on or off, the bend range assumed for the controller,

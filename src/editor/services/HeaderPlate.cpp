@@ -1,4 +1,4 @@
-#include "editor/HeaderPlate.h"
+#include "editor/services/HeaderPlate.h"
 
 #include <algorithm>
 
