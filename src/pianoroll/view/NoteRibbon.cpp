@@ -9,7 +9,7 @@ namespace vt::roll
 {
 namespace
 {
-/** Ribbons at least this wide (pixels) are drawn through every other sample. */
+/** Ribbons at least this wide (pixels) are drawn through fewer samples. */
 constexpr double wideRibbonPixels = 2000.0;
 
 struct RibbonSamples
@@ -33,10 +33,10 @@ RibbonSamples sampleRibbon (const NoteData& n, const NoteFrame& f)
     const auto window = visibleSamples (x0, step, count, f.visLeft, f.visRight);
     if (window.first > window.last)
         return s;
-    // A ribbon wider than the screen is drawn through every other sample (8 px apart at the
-    // widest zoom): its curve reads the same, and each tile strokes half the points. The
-    // samples kept are the same in every tile, so tiles still meet seamlessly.
-    const long long stride = span >= wideRibbonPixels ? 2 : 1;
+    // A ribbon wider than the screen is drawn through every fourth sample (16 px apart): at
+    // that size its curve reads the same, and each new tile strokes a quarter of the points.
+    // The samples kept are the same in every tile, so tiles still meet seamlessly.
+    const long long stride = span >= wideRibbonPixels ? 4 : 1;
     const long long first = window.first - window.first % stride;
     const auto size = static_cast<size_t> ((window.last - first) / stride + 2);
     s.centre.reserve (size);
