@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/GlobalSettings.h"
+#include "editor/ShortcutRegistry.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -119,6 +120,11 @@ TEST (StatusBarFeed, WhatIsUnderThePointerComesFirstAndLeavingBringsTheToolHintB
     w.roll().selectTool (RollTool::point);
     w.e().tick();
     EXPECT_TRUE (w.bar().text.startsWith ("(P) Point")) << w.bar().text;
+    w.roll().selectTool (RollTool::pencil);
+    w.roll().onMove ({ edge, {}, 1 });
+    w.roll().runShortcutAction (ShortcutAction::toolSelect); // the tool's key
+    w.e().tick();
+    EXPECT_TRUE (w.bar().text.startsWith ("(E) Select")) << w.bar().text;
     w.roll().selectTool (RollTool::pencil);
     w.roll().onMove ({ edge, {}, 1 });
 
