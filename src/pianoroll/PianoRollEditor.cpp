@@ -112,6 +112,8 @@ void PianoRollEditor::selectTool (Tool tool)
     }
     else
         currentTool = tool;
+    // What the last tool said about the spot under the pointer no longer holds.
+    hoverHintText = {};
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/GlobalSettings.h"
+#include "editor/services/ShortcutRegistry.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -114,6 +115,18 @@ TEST (StatusBarFeed, WhatIsUnderThePointerComesFirstAndLeavingBringsTheToolHintB
     w.e().tick();
     EXPECT_EQ (w.bar().text, "Drag: Extend/shorten end  |  Alt+Drag: Unsnapped");
     EXPECT_FALSE (w.bar().icon.isValid()) << "a hover text has no icon";
+
+    // Another tool: what the Pencil said about the edge is gone at once, before any move.
+    w.roll().selectTool (RollTool::point);
+    w.e().tick();
+    EXPECT_TRUE (w.bar().text.startsWith ("(P) Point")) << w.bar().text;
+    w.roll().selectTool (RollTool::pencil);
+    w.roll().onMove ({ edge, {}, 1 });
+    w.roll().runShortcutAction (ShortcutAction::toolSelect); // the tool's key
+    w.e().tick();
+    EXPECT_TRUE (w.bar().text.startsWith ("(E) Select")) << w.bar().text;
+    w.roll().selectTool (RollTool::pencil);
+    w.roll().onMove ({ edge, {}, 1 });
 
     // A header widget's hint wins over the roll's.
     w.e().hoverHintText = "Metronome - toggle click track during playback";

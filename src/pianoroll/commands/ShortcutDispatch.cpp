@@ -31,6 +31,7 @@ bool PianoRollEditor::runShortcutAction (int actionId)
             if (t.tool == Tool::pencil)
                 previousTool = currentTool;
             currentTool = t.tool;
+            hoverHintText = {}; // what the last tool said under the pointer no longer holds
             setMouseCursor (getToolCursor());
             repaint();
             return true;

@@ -9,9 +9,6 @@ namespace vt::roll
 {
 namespace
 {
-/** Ribbons at least this wide (pixels) are drawn through every other sample. */
-constexpr double wideRibbonPixels = 2000.0;
-
 struct RibbonSamples
 {
     std::vector<juce::Point<float>> centre;
@@ -33,25 +30,17 @@ RibbonSamples sampleRibbon (const NoteData& n, const NoteFrame& f)
     const auto window = visibleSamples (x0, step, count, f.visLeft, f.visRight);
     if (window.first > window.last)
         return s;
-    // A ribbon wider than the screen is drawn through every other sample (8 px apart at the
-    // widest zoom): its curve reads the same, and each tile strokes half the points. The
-    // samples kept are the same in every tile, so tiles still meet seamlessly.
-    const long long stride = span >= wideRibbonPixels ? 2 : 1;
-    const long long first = window.first - window.first % stride;
-    const auto size = static_cast<size_t> ((window.last - first) / stride + 2);
+    const auto size = static_cast<size_t> (window.last - window.first + 1);
     s.centre.reserve (size);
     s.beats.reserve (size);
-    const auto add = [&] (long long i) {
+    for (long long i = window.first; i <= window.last; ++i)
+    {
         const double t = t0 + (1.0 - t0) * static_cast<double> (i) / static_cast<double> (count);
         const double beat = n.start + n.len * t;
         const double y = f.cy - f.rowH * n.pitchOffsetAt (beat);
         s.centre.emplace_back (static_cast<float> (x0 + static_cast<double> (i) * step), static_cast<float> (y));
         s.beats.push_back (beat);
-    };
-    long long i = first;
-    for (; i < window.last; i += stride)
-        add (i);
-    add (std::min (i, count)); // the last sample reaches past the window, or is the note's end
+    }
     return s;
 }
 

@@ -76,10 +76,11 @@ std::vector<ClickCase> clickCases()
           [] (CurveFixture& f, int plain, int) { return P { f.pointAt (plain, 1), alt }; }, handleDrag },
         { "Point tool with Alt on a segment (bend)", RollTool::point,
           [] (CurveFixture& f, int plain, int) { return P { onFirstSegment (f, plain), alt }; }, bend },
-        { "Point tool on the body of a note that owns selected points", RollTool::point,
+        { "Point tool with Shift on the body of a note that owns selected points", RollTool::point,
           [] (CurveFixture& f, int plain, int) {
+              // On the curve between two points: a body press (Shift keeps it off the segment).
               f.roll.selectedPoints = { { plain, 2 } };
-              return P { juce::Point<float> { f.xAt (0.25), f.yAt (60) + 6.0f }, {} };
+              return P { juce::Point<float> { f.xAt (3.0), f.yAt (60) - 2.0f * f.roll.getRowHeight() }, shift };
           },
           pointDrag },
         { "Point tool on the selection box's centre", RollTool::point,

@@ -78,8 +78,9 @@ TEST (LfoEdge, AnAltPressOnTheHiddenCurveBendsIt)
     EXPECT_TRUE (f.roll.bendingSegment);
     EXPECT_EQ (f.roll.bendNoteId, id);
     EXPECT_EQ (f.roll.bendSegmentIndex, 1);
-    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+    EXPECT_EQ (f.store.getUndoDepth(), depth) << "the step is pushed by the first bend, not the press";
     f.drag (f.xAt (3.0), f.yAt (60) - 2.0f * f.roll.getRowHeight(), alt);
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
     f.release (f.xAt (3.0), f.yAt (60) - 2.0f * f.roll.getRowHeight(), alt);
     EXPECT_GT (f.stored (id).PP[1].hoy, 0.0) << "the segment bends up";
 }
