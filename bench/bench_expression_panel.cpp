@@ -118,9 +118,10 @@ void BM_VelocitySweepStep5000Notes (benchmark::State& state)
     int step = 0;
     for (auto _ : state)
     {
-        // Each step lands on the next note with a new value, as a sweep does.
-        const int k = step++ % 64;
-        p.roll->onDrag (at (100.0 + k * 0.125, 0.2f + 0.01f * static_cast<float> (k % 50)));
+        // Each step lands on the next note with a value it does not have yet, as a sweep does.
+        const int k = step % 64, pass = step / 64;
+        ++step;
+        p.roll->onDrag (at (100.0 + k * 0.125, 0.1f + 0.015f * static_cast<float> (pass % 50)));
     }
     p.roll->onRelease (at (100.0, 0.5));
 }

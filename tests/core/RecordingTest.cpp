@@ -210,7 +210,7 @@ TEST (Recording, DisarmDropsAndTheFreeRunClockStartsAndStops)
     EXPECT_FALSE (rs.freeRunActive.load()) << "the 51st idle block stops the clock";
 }
 
-// Armed lanes take their controller on their channel; every controller updates the last-controller fields.
+// Armed lanes take their controller on their channel; every controller is counted for learning, the first kept.
 TEST (Recording, LanePointsLandInTheirLane)
 {
     RecordingRig rig (false);
@@ -219,13 +219,15 @@ TEST (Recording, LanePointsLandInTheirLane)
         const std::lock_guard lock (p.armedLaneMutex);
         p.armedLaneTargets = { { 7, 2, 1 }, { -1, 2, 2 } };
     }
-    const int before = p.lastControllerEventCount.load();
+    const auto before = p.controllerLearn.arm();
     rig.block (4.0, { { 0, juce::MidiMessage::controllerEvent (2, 7, 127) },
                       { 240, juce::MidiMessage::controllerEvent (3, 7, 64) },
                       { 240, bend (2, 16383) } });
-    EXPECT_EQ (p.lastControllerEventCount.load(), before + 3);
-    EXPECT_EQ (p.lastControllerKey.load(), -1);
-    EXPECT_EQ (p.lastControllerChannel.load(), 2);
+    EXPECT_EQ (p.controllerLearn.count(), before + 3);
+    const auto learned = p.controllerLearn.take();
+    ASSERT_TRUE (learned.has_value());
+    EXPECT_EQ (learned->key, 7) << "the first message after the learn began";
+    EXPECT_EQ (learned->channel, 2);
     std::vector<LanePointRecord> points;
     for (int r = p.lanePointReadIndex.load(); r != p.lanePointWriteIndex.load(); r = (r + 1) % RecordingRings::lanePointRingSize)
         points.push_back (p.lanePointRing[(size_t) r]);

@@ -203,6 +203,25 @@ TEST (EditorTimer, CcLearnCompletesIntoItsLaneOrEndsWhenTheLaneIsGone)
     EXPECT_EQ (p.sketchStore.getLanes().size(), 1u);
 }
 
+TEST (EditorTimer, TheVelocityLanesRecButtonReachesTheRecorderByTheNextTick)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    OpenEditor w (p);
+    auto& roll = w.roll();
+    roll.exprPanelExpanded = true;
+    roll.updateLayoutMetrics();
+    const auto rec = vt::roll::expr::layoutOf (roll).rec.getCentre();
+    const PointerEvent press { rec, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1 };
+    roll.onPress (press);
+    roll.onRelease (press);
+    ASSERT_TRUE (roll.recordPitch);
+    EXPECT_FALSE (p.recordingState.recordPitch.load());
+    w.e().tick();
+    EXPECT_TRUE (p.recordingState.recordPitch.load());
+    EXPECT_FALSE (p.recordingState.recordPressure.load());
+}
+
 TEST (EditorTimer, ChannelPressureLearnsAftertouchOnItsChannel)
 {
     const vt::test::TempFolder temp;

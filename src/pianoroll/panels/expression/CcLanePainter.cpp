@@ -110,18 +110,13 @@ void paintCcLane (PianoRollEditor& r, juce::Graphics& g, const PanelLayout& l)
             g.setColour (col.withAlpha (76.0f / 255.0f));
             g.fillEllipse (at.x - e - 3.0f, at.y - e - 3.0f, 2.0f * (e + 3.0f), 2.0f * (e + 3.0f));
         }
+        // The outline is a slightly larger disc under the point: two fills cost far less than
+        // a stroked ellipse, which matters on lanes of thousands of points.
+        const float ring = selected ? 1.0f : 0.5f;
+        g.setColour (selected ? juce::Colour (0xfffbbf24).withAlpha (230.0f / 255.0f) : c.onSkin (0xff111111, 0xfff1f5f9));
+        g.fillEllipse (at.x - e - ring, at.y - e - ring, 2.0f * (e + ring), 2.0f * (e + ring));
         g.setColour (selected ? juce::Colour (0xfffbbf24) : (dragged ? col : col.withAlpha (0.9f)));
-        g.fillEllipse (at.x - e, at.y - e, 2.0f * e, 2.0f * e);
-        if (selected)
-        {
-            g.setColour (juce::Colour (0xfffbbf24).withAlpha (230.0f / 255.0f));
-            g.drawEllipse (at.x - e, at.y - e, 2.0f * e, 2.0f * e, 2.0f);
-        }
-        else
-        {
-            g.setColour (c.onSkin (0xff111111, 0xfff1f5f9));
-            g.drawEllipse (at.x - e, at.y - e, 2.0f * e, 2.0f * e, 1.0f);
-        }
+        g.fillEllipse (at.x - e + ring, at.y - e + ring, 2.0f * (e - ring), 2.0f * (e - ring));
     }
     if (r.ccMarqueeActive)
     {
