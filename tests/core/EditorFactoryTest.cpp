@@ -9,7 +9,7 @@ namespace
 class StubEditor final : public juce::AudioProcessorEditor
 {
 public:
-    explicit StubEditor (VeltrancioAudioProcessor& p) : juce::AudioProcessorEditor (p), owner (&p) {}
+    explicit StubEditor (VeltrancioAudioProcessor& p) : juce::AudioProcessorEditor (p), owner (&p) { setSize (40, 30); }
     VeltrancioAudioProcessor* owner;
 };
 
