@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/RecordingDrain.h"
+#include "core/RecordingDropWarning.h"
 #include "editor/services/SkinManager.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/RoutingDialog.h"
@@ -101,7 +102,7 @@ void VeltrancioAudioProcessorEditor::takeRecordings()
     const auto notes = vt::editor::drainRecordedNotes (processor);
     for (const int id : notes)
         roll.applyCurrentDesignToNote (id);
-    if (const auto lost = vt::editor::takeRecordingDropWarning (processor); lost.isNotEmpty())
+    if (const auto lost = vt::core::takeRecordingDropWarning (processor); lost.isNotEmpty())
         vt::editor::showRollHint (roll, lost, "The editor fell behind while recording");
     const int points = vt::editor::drainRecordedLanePoints (processor);
     if (! notes.empty() || points > 0)

@@ -14,10 +14,6 @@ namespace vt::editor
     non-finite start or length dropped. Returns the new notes' ids. */
 std::vector<int> drainRecordedNotes (VeltrancioAudioProcessor&);
 
-/** The warning for recorded notes lost since the last call because the editor read too late
-    (empty when none were); the loss also goes to the MIDI debug log. */
-juce::String takeRecordingDropWarning (VeltrancioAudioProcessor&);
-
 /** Every recorded controller point into the first lane of its controller and channel (values
     clamped to 0..1); points with no lane or a non-finite beat or value are dropped. One undo
     step when any point lands. Returns the number of points inserted. */

@@ -1,7 +1,7 @@
 #include "FullChordRecording.h"
 #include "ProcessorTestRig.h"
 
-#include "editor/RecordingDrain.h"
+#include "core/RecordingDropWarning.h"
 #include "platform/MidiDebugLog.h"
 #include "platform/SpecialFolders.h"
 
@@ -365,8 +365,8 @@ TEST (Recording, AReaderThatStopsGetsTheFirst255NotesAndTheDropsAreCounted)
     EXPECT_EQ (takes.waiting(), 255);
     EXPECT_EQ (takes.droppedTakes(), 45u);
     // What the editor shows once, at its next drain.
-    EXPECT_EQ (vt::editor::takeRecordingDropWarning (*rig.processor), "45 recorded notes were lost");
-    EXPECT_EQ (vt::editor::takeRecordingDropWarning (*rig.processor), juce::String());
+    EXPECT_EQ (vt::core::takeRecordingDropWarning (*rig.processor), "45 recorded notes were lost");
+    EXPECT_EQ (vt::core::takeRecordingDropWarning (*rig.processor), juce::String());
     const auto notes = rig.takeNotes();
     ASSERT_EQ (notes.size(), 255u);
     for (size_t i = 0; i < notes.size(); ++i)
