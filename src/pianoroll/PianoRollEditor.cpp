@@ -30,10 +30,6 @@ PianoRollEditor::PianoRollEditor (SketchStore& store)
     helpOverlayOpen = false;
     quickBarCollapsed = options.quickBarCollapsed;
     updateLayoutMetrics();
-    // Menus, the side bar and the panels launch commands by name: the command table answers.
-    transformLauncher = [this] (const juce::String& name, int noteId, int first, int last) {
-        commandTable.runLauncher (name, *this, { noteId, first, last });
-    };
     startTimer (timerIntervalMs);
 }
 

@@ -25,12 +25,37 @@ constexpr const char* windowManagerAtoms[] = {
     "_NET_WM_NAME", "_NET_SUPPORTING_WM_CHECK",
 };
 
+/** Our own connection, closed when the module or program unloads: the atoms must outlive
+    every window the framework makes, and nothing of the connection may leak past unloading. */
+struct KeptConnection
+{
+    void* lib = nullptr;
+    void* display = nullptr;
+    int (*close) (void*) = nullptr;
+
+    ~KeptConnection()
+    {
+        if (display != nullptr && close != nullptr)
+            close (display);
+        if (lib != nullptr)
+            ::dlclose (lib);
+    }
+};
+
+KeptConnection& keptConnection()
+{
+    static KeptConnection kept;
+    return kept;
+}
+
 bool internOnce()
 {
     if (std::getenv ("DISPLAY") == nullptr)
         return false;
     // Xlib is loaded at run time, as the framework loads it: nothing links against it.
-    void* lib = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    auto& kept = keptConnection();
+    kept.lib = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* lib = kept.lib;
     if (lib == nullptr)
         return false;
     using OpenDisplay = void* (*) (const char*);
@@ -39,16 +64,18 @@ bool internOnce()
     auto open = reinterpret_cast<OpenDisplay> (::dlsym (lib, "XOpenDisplay"));
     auto intern = reinterpret_cast<InternAtom> (::dlsym (lib, "XInternAtom"));
     auto sync = reinterpret_cast<Sync> (::dlsym (lib, "XSync"));
-    if (open == nullptr || intern == nullptr || sync == nullptr)
+    kept.close = reinterpret_cast<int (*) (void*)> (::dlsym (lib, "XCloseDisplay"));
+    if (open == nullptr || intern == nullptr || sync == nullptr || kept.close == nullptr)
         return false;
     void* display = open (nullptr);
     if (display == nullptr)
         return false;
+    kept.display = display;
     for (const auto* name : windowManagerAtoms)
         intern (display, name, 0); // only_if_exists = False: create it
     sync (display, 0);
-    // The connection stays open: atoms live until the server resets, which it does when its
-    // last client leaves.
+    // The connection stays open until unloading: atoms live until the server resets, which it
+    // does when its last client leaves.
     return true;
 }
 } // namespace

@@ -12,6 +12,16 @@ void launchTransform (PianoRollEditor& roll, const juce::String& name, int noteI
 {
     if (roll.transformLauncher)
         roll.transformLauncher (name, noteId, first, last);
+    else
+        roll.commandTable.runLauncher (name, roll, { noteId, first, last });
+}
+
+bool canLaunchTransform (const PianoRollEditor& roll, const juce::String& name)
+{
+    if (roll.transformLauncher)
+        return true;
+    const auto* row = roll.commandTable.findLauncher (name);
+    return row != nullptr && roll.commandTable.isAvailable (row->id, roll);
 }
 
 void removeNotes (PianoRollEditor& roll, const std::set<int>& ids)

@@ -94,7 +94,7 @@ void showPointMenu (Roll& r, const CCLane& lane, double value)
     if (n > 1)
     {
         menu.addSeparator();
-        menu.addItem (4, "Add LFO...", static_cast<bool> (r.transformLauncher));
+        menu.addItem (4, "Add LFO...", vt::roll::canLaunchTransform (r, "showLaneLfoDialog"));
     }
     const int laneId = lane.id;
     juce::Component::SafePointer<Roll> safe (&r);
@@ -116,7 +116,7 @@ void rightPressAway (Roll& r, const CCLane& lane, const PointerEvent& e)
     if (const int j = segmentAt (lane, beat); j >= 0)
     {
         juce::PopupMenu menu;
-        menu.addItem (1, "Add LFO...", static_cast<bool> (r.transformLauncher));
+        menu.addItem (1, "Add LFO...", vt::roll::canLaunchTransform (r, "showLaneLfoDialog"));
         juce::Component::SafePointer<Roll> safe (&r);
         const int laneId = lane.id;
         r.getEnvironment().showMenu (r, menu, e.position, [safe, laneId, j] (int id) {

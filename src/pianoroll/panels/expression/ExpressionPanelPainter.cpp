@@ -1,6 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "editor/services/Fonts.h"
+#include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/panels/expression/PanelColours.h"
 
@@ -100,7 +101,7 @@ void paintHeader (Roll& r, juce::Graphics& g, const PanelLayout& l, const PanelC
         if (r.exprLaneMode == 4)
             drawTab (g, c, l.lock, r.ccLaneLock, juce::Colour (0xfff59e0b), "Lock", getSemiBoldFont (9.0f));
         // Simplify opens a dialog of the transforms; without them the button is shown dimmed.
-        const bool simp = static_cast<bool> (r.transformLauncher);
+        const bool simp = vt::roll::canLaunchTransform (r, r.exprLaneMode == 4 ? "showSimplifyLaneDialog" : "showSimplifyForExpressionLane");
         drawButton (g, l.simp, c.surface, c.border, 1.0f, "Simp", simp ? c.text2 : c.text2.withAlpha (0.35f), getSemiBoldFont (8.5f));
     }
     drawRec (g, c, l.rec, shownLaneArmed (r));

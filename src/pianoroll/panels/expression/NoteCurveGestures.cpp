@@ -105,7 +105,7 @@ void startHandleDrag (Roll& r, int noteId, int index, bool isIn, bool pending, j
 void showSegmentLfoMenu (Roll& r, int noteId, int first, int last, juce::Point<float> at)
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Add LFO...", static_cast<bool> (r.transformLauncher));
+    menu.addItem (1, "Add LFO...", vt::roll::canLaunchTransform (r, "showExpressionLfoDialog"));
     juce::Component::SafePointer<Roll> safe (&r);
     r.getEnvironment().showMenu (r, menu, at, [safe, noteId, first, last] (int id) {
         if (safe != nullptr && id == 1)
@@ -148,10 +148,10 @@ void showPointMenu (Roll& r, int noteId, double value)
     if (n > 1)
     {
         menu.addSeparator();
-        menu.addItem (4, "Add LFO...", static_cast<bool> (r.transformLauncher));
+        menu.addItem (4, "Add LFO...", vt::roll::canLaunchTransform (r, "showExpressionLfoDialog"));
     }
     if (n > 2)
-        menu.addItem (5, "Simplify " + juce::String (n) + " points  (Ctrl+Q)", static_cast<bool> (r.transformLauncher));
+        menu.addItem (5, "Simplify " + juce::String (n) + " points  (Ctrl+Q)", vt::roll::canLaunchTransform (r, "showSimplifyExpressionDialog"));
     const int mode = r.exprLaneMode;
     juce::Component::SafePointer<Roll> safe (&r);
     r.getEnvironment().showMenu (r, menu, r.getEnvironment().mousePosition (r), [safe, noteId, mode] (int id) {
