@@ -8,7 +8,7 @@
 class PianoRollEditor;
 
 /** The editing commands the keys and menus run on the sketch: undo and redo, select all and
-    deselect, the note clipboard, cut, paste, duplicate, delete, transposition, point nudging,
+    deselect, the clipboards of notes, CC-lane ranges and expression ranges, cut, paste, duplicate, delete, transposition, point nudging,
     note-on alignment and the choice of Simplify dialog. Each pushes one undo step before its
     first change (none when it finds nothing to change) and edits many notes in one store call. */
 namespace vt::roll
@@ -26,14 +26,18 @@ bool undoSketch (PianoRollEditor&);
 bool redoSketch (PianoRollEditor&);
 void selectAllNotes (PianoRollEditor&);
 void deselectAll (PianoRollEditor&);
-/** Copies the selected notes (starts relative to the time range's start, else the earliest). */
+/** Copies the shown CC lane's range, else the shown expression range, else the selected notes
+    (starts relative to the time range's start, else the earliest). */
 void copySelectedNotes (PianoRollEditor&);
 void cutSelectedNotes (PianoRollEditor&);
-/** Inserts the clipboard at the play marker, selects it; nothing for an empty clipboard. */
+/** Pastes copied points into the shown CC lane (its range, else from its cursor or the marker)
+    or the active note's expression curve (its range, else from its cursor or the marker),
+    else inserts the note clipboard at the play marker and selects it. */
 void pasteNotesAtMarker (PianoRollEditor&);
 /** Copies of the selection shifted by the time range's length, else by the selection's extent. */
 void duplicateSelectedNotes (PianoRollEditor&);
-/** Selected pitch points in the Point tool, else the selected notes, else the active note. */
+/** The selected points of the shown expression curve or CC lane (never below 2 points), else
+    the selected pitch points in the Point tool, else the selected notes, else the active note. */
 void deleteSelection (PianoRollEditor&);
 /** Up or Down with Shift (a step) or Ctrl (an octave): the selected points in the Point tool,
     else the selected and active notes, else every note. */

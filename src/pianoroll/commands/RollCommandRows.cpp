@@ -135,7 +135,7 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (row (A::copy, "Copy", { Key::ctrl ('C') }, always (copySelectedNotes)));
     rows.push_back (row (A::cut, "Cut", { Key::ctrl ('X') }, always (cutSelectedNotes), anySelected));
     rows.push_back (row (A::paste, "Paste", { Key::ctrl ('V') }, always (pasteNotesAtMarker),
-                         [] (const Roll& r) { return ! r.noteClipboard.empty(); }));
+                         [] (const Roll& r) { return ! r.noteClipboard.empty() || ! r.laneClipboard.empty() || ! r.curveClipboard.empty(); }));
     rows.push_back (row (A::deselect, "Deselect", { Key::ctrl ('D') }, always (deselectAll)));
     rows.push_back (row (A::duplicate, "Duplicate", { Key::ctrl ('B') }, always (duplicateSelectedNotes), anySelected));
 
