@@ -43,7 +43,9 @@ TEST (LiveRecordingView, AReaderNeverSeesATornSlot)
             for (auto& p : s.pitchPoints)
                 p = { static_cast<float> (k), static_cast<float> (k) };
             view->publish (5);
-            std::this_thread::yield(); // the audio thread publishes once a block, not back to back
+            // The audio thread publishes once a block, not back to back: without a pause the
+            // race detector's slow reads could meet a publish in progress every time.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
     int consistent = 0;
