@@ -82,3 +82,39 @@ TEST (Fonts, TheFreeFunctionsUseTheEmbeddedFacesAtTheUsersScale)
                                                                                               : vt::fonts::Weight::semiBold));
     }
 }
+
+TEST (Fonts, SymbolsMissingFromTheInterfaceFaceDrawFromAnInstalledFace)
+{
+    if (! vt::fonts::haveEmbeddedFace())
+        GTEST_SKIP() << "interface fonts were not embedded in this build";
+    const juce::Font installed ("DejaVu Sans", 12.0f, juce::Font::plain);
+    if (juce::Typeface::createSystemTypefaceFor (installed)->getName() != "DejaVu Sans")
+        GTEST_SKIP() << "no face with the symbols is installed";
+
+    const auto outline = [] (juce::Typeface& face, juce::juce_wchar c)
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+        juce::Path p;
+        face.getOutlineForGlyph (glyphs.getFirst(), p);
+        return p;
+    };
+    auto face = vt::fonts::typeface (vt::fonts::Weight::semiBold);
+    const auto box = outline (*face, (juce::juce_wchar) 0xf8ff);
+    ASSERT_FALSE (box.isEmpty());
+    // Eighth notes, a single note, the warning sign and the panel arrows.
+    for (const juce::juce_wchar c : { 0x266b, 0x266a, 0x26a0, 0x25b2, 0x25bc })
+    {
+        const auto shape = outline (*face, c);
+        EXPECT_FALSE (shape.isEmpty()) << std::hex << (int) c;
+        EXPECT_NE (shape, box) << std::hex << (int) c;
+    }
+    // Letters keep the interface face's own outlines, widths and kerning.
+    const auto* data = vt::resources::find ("Rajdhani-SemiBold.otf");
+    ASSERT_NE (data, nullptr);
+    auto plain = juce::Typeface::createSystemTypefaceFor (data->data, data->size);
+    for (const auto* text : { "Drag to your DAW", "AVATAR Wave To", "Export to File..." })
+        EXPECT_NEAR (face->getStringWidth (text), plain->getStringWidth (text), 1.0e-5f) << text;
+    EXPECT_EQ (outline (*face, 'W'), outline (*plain, 'W'));
+}
