@@ -9,6 +9,7 @@
 #include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "platform/MidiDebugLog.h"
 
 #include <algorithm>
@@ -213,10 +214,17 @@ void VeltrancioAudioProcessorEditor::placeStatusBar()
     }
     else
     {
-        const int side = roll.keyboardWidth;
+        // The collapsed panel's row: the strip starts after the "Expression" title and its arrow
+        // and stops short of the playback panel when that sits in the same row.
+        const auto header = vt::roll::expr::layoutOf (roll);
+        const int side = std::max (roll.keyboardWidth, static_cast<int> (std::ceil (header.arrow.getRight())) + 4);
         x = r.getX() + side;
         y = (34 - h) / 2 + r.getY() + r.getHeight() - roll.exprPanelCollapsedHeight;
         w = std::min (700, r.getWidth() - side - 10);
+        if (const auto playback = roll.getPlaybackPanelBounds();
+            ! playback.isEmpty() && playback.getY() < y - r.getY() + h && playback.getBottom() > y - r.getY()
+            && playback.getX() > side)
+            w = std::min (w, playback.getX() - 8 - side);
     }
     statusBar.setBounds (x, y, std::max (100, w), h);
     statusBar.setVisible (activeTab == Tab::PianoRoll && ! quickStartVisible && ! roll.isBlockingPanelOpen());

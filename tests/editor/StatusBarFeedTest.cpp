@@ -5,6 +5,7 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "support/PaintToImage.h"
 #include "support/XServerForGuiTests.h"
 
@@ -192,4 +193,25 @@ TEST (StatusBarFeed, NothingUndrawnHidesTheBarAndTheNextPressClosesTheHelpOverla
     EXPECT_EQ (static_cast<int> (w.processor.sketchStore.getNumNotes()), notes) << "the closing press edits nothing";
     w.e().tick();
     EXPECT_TRUE (w.bar().isVisible());
+}
+
+TEST (StatusBarFeed, TheStripLeavesTheCollapsedPanelsTitleAndThePlaybackPanelClear)
+{
+    for (const int scale : { 100, 150 })
+    {
+        OpenEditor w;
+        GlobalSettings::getInstance().setUiScale (scale);
+        w.e().setSize (1400, 900);
+        w.roll().exprPanelExpanded = false;
+        w.e().tick();
+        ASSERT_TRUE (w.bar().isVisible());
+        const auto bar = w.bar().getBounds();
+        const auto origin = w.roll().getPosition();
+        const auto header = vt::roll::expr::layoutOf (w.roll());
+        const auto titleAndArrow = header.title.getUnion (header.arrow).toNearestInt() + origin;
+        EXPECT_FALSE (bar.intersects (titleAndArrow)) << scale << ": " << bar.toString() << " over " << titleAndArrow.toString();
+        const auto playback = w.roll().getPlaybackPanelBounds() + origin;
+        EXPECT_FALSE (bar.intersects (playback)) << scale << ": " << bar.toString() << " over " << playback.toString();
+        EXPECT_GE (bar.getWidth(), 100);
+    }
 }
