@@ -33,6 +33,7 @@ void dragStep (benchmark::State& state, bool snapOn)
     roll.syncFromStore();
     roll.zoomX = 8.0f;
     roll.scrollX = 0.0f;
+    roll.scrollY = 127.0f - 74.0f; // pitch 74 on the top row: the dragged notes (48..71) in view
     roll.currentTool = RollTool::pencil;
     roll.rebuildTuningList();
     for (size_t i = 0; i < roll.tuningList.size(); ++i)

@@ -178,3 +178,15 @@ std::set<int> SketchStore::applyTuningToNotes (const std::set<int>& ids, const T
         markChangedLocked();
     return changed;
 }
+
+void SketchStore::moveNotesRetuned (const std::vector<NoteMoveTarget>& targets, const Tuning& tuning, double referenceHz, int root)
+{
+    const std::lock_guard lock (mutex);
+    bool any = moveNotesLocked (targets);
+    if (tuning.numIntervals >= 1 && ! (tuning.rootDependent && notes.size() < 2))
+        for (const auto& t : targets)
+            if (auto* n = findNoteLocked (t.id); n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root))
+                any = true;
+    if (any)
+        markChangedLocked();
+}

@@ -2,6 +2,7 @@
 #include "core/RollDisplayOptions.h"
 #include "core/RollTool.h"
 #include "core/RollViewState.h"
+#include "core/model/StoreEditTypes.h"
 #include "pianoroll/PreviewSink.h"
 #include "pianoroll/RollEnvironment.h"
 #include "pianoroll/RollLinks.h"
@@ -594,6 +595,8 @@ public:
     /** With Tuning Snap on, retunes the notes' curves to the selected tuning (no undo step). */
     void applyTuningSnapToNote (int noteId);
     void applyTuningSnapToNotes (const std::set<int>& noteIds);
+    /** One drag step's moves, retuned in the same store change while Tuning Snap is on. */
+    void moveNotesWithTuningSnap (const std::vector<NoteMoveTarget>& targets);
 
     // ======== Settings panels (panels/settings/*.cpp) ========
 

@@ -320,6 +320,12 @@ std::vector<NoteData> SketchStore::getNotes() const
     return notes;
 }
 
+void SketchStore::copyNotesInto (std::vector<NoteData>& into) const
+{
+    const std::lock_guard lock (mutex);
+    into = notes;
+}
+
 std::size_t SketchStore::getNumNotes() const
 {
     const std::lock_guard lock (mutex);

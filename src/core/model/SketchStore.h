@@ -156,6 +156,8 @@ public:
         return false;
     }
     std::vector<NoteData> getNotes() const;
+    /** Copies the notes over `into`, reusing its storage (a refresh of a kept copy). */
+    void copyNotesInto (std::vector<NoteData>& into) const;
     std::size_t getNumNotes() const;
     void clearNotes();
     /** Replaces all notes by copies of the given ones, each with a fresh id. */
@@ -354,6 +356,9 @@ public:
     /** The same for a set of notes with a known root (pitch class 0..11), under one lock
         and as one change; nothing is copied. Returns the ids whose curves changed. */
     std::set<int> applyTuningToNotes (const std::set<int>& ids, const struct Tuning& tuning, double referenceHz, int root);
+    /** A drag step with Tuning Snap on: moveNotes, then the moved notes retuned as
+        applyTuningToNotes does, under one lock and as one change. */
+    void moveNotesRetuned (const std::vector<NoteMoveTarget>& targets, const struct Tuning& tuning, double referenceHz, int root);
     bool rebasePitchOnCurveStart (int id);
     /** Cuts a note in two at a beat; returns the ids of the halves, or (-1, -1). */
     std::pair<int, int> splitNoteAt (int id, double beat);
@@ -391,6 +396,8 @@ public:
 private:
     // Helpers for every operation; call them with `mutex` held.
     NoteData* findNoteLocked (int id) noexcept;
+    /** The moves of moveNotes (nothing marked); true when any note was found. */
+    bool moveNotesLocked (const std::vector<NoteMoveTarget>& targets);
     /** The length change of resizeNote on one note (no lock taken, nothing marked). */
     static void resizeNoteDataLocked (NoteData& note, double newLen);
     CCLane* findLaneLocked (int laneId) noexcept;

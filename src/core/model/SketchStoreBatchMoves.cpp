@@ -9,6 +9,12 @@
 void SketchStore::moveNotes (const std::vector<NoteMoveTarget>& targets)
 {
     const std::lock_guard lock (mutex);
+    if (moveNotesLocked (targets))
+        markChangedLocked();
+}
+
+bool SketchStore::moveNotesLocked (const std::vector<NoteMoveTarget>& targets)
+{
     // Many targets: one pass builds the lookup (the first note of each id, as findNoteLocked).
     std::unordered_map<int, NoteData*> byId;
     if (targets.size() > 16)
@@ -38,8 +44,7 @@ void SketchStore::moveNotes (const std::vector<NoteMoveTarget>& targets)
             }
             any = true;
         }
-    if (any)
-        markChangedLocked();
+    return any;
 }
 
 void SketchStore::resizeNotes (const std::vector<NoteSpanTarget>& targets)

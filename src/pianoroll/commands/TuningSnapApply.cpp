@@ -34,3 +34,11 @@ void PianoRollEditor::applyTuningSnapToNote (int noteId)
 {
     applyTuningSnapToNotes ({ noteId });
 }
+
+void PianoRollEditor::moveNotesWithTuningSnap (const std::vector<NoteMoveTarget>& targets)
+{
+    if (tuningSnapOn && (tuningLoaded || loadSelectedTuning()))
+        sketchStore->moveNotesRetuned (targets, currentTuning, tuningReferenceHz, juce::jlimit (0, 11, static_cast<int> (scaleRoot)));
+    else
+        sketchStore->moveNotes (targets);
+}

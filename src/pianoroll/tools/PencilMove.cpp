@@ -103,11 +103,10 @@ void PianoRollEditor::pencilDragMove (const PointerEvent& e)
     if (changes)
     {
         commitGestureUndo();
-        sketchStore->moveNotes (targets);
+        moveNotesWithTuningSnap (targets);
         tuningSnapMovedIds.clear();
         for (const auto& t : targets)
             tuningSnapMovedIds.insert (t.id);
-        applyTuningSnapToNotes (tuningSnapMovedIds);
         syncFromStore();
     }
     // Copies leave the lane where it is; moved notes take their lane points along.

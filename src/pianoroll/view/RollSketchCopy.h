@@ -55,7 +55,11 @@ bool syncSketchCopy (RollSketchCopy& copy, Source& source)
     const std::int64_t c = source.changeCounter();
     if (c != copy.lastSeenChangeCount)
     {
-        copy.setRollNotes (source.copyNotes());
+        // A source that can copy over the held notes reuses their storage.
+        if constexpr (requires (std::vector<NoteData>& v) { source.copyNotesInto (v); })
+            copy.editRollNotes ([&source] (std::vector<NoteData>& held) { source.copyNotesInto (held); });
+        else
+            copy.setRollNotes (source.copyNotes());
         copy.lastSeenChangeCount = c;
         copied = true;
     }

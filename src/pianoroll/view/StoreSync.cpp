@@ -11,7 +11,7 @@ struct StoreSource
     SketchStore& store;
     std::int64_t changeCounter() const noexcept { return store.getChangeCounter(); }
     std::int64_t laneChangeCounter() const noexcept { return store.getLaneChangeCounter(); }
-    std::vector<NoteData> copyNotes() const { return store.getNotes(); }
+    void copyNotesInto (std::vector<NoteData>& into) const { store.copyNotesInto (into); }
     std::vector<CCLane> copyLanes() const { return store.getLanes(); }
 };
 } // namespace

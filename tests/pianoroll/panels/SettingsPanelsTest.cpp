@@ -319,8 +319,11 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     const int moved = f.addNote (q - 1, 4.0, 1.0);
     f.roll.selectedNoteIds.clear();
     f.press (f.xAt (4.3), f.yAt (q - 1));
+    const auto changesBefore = f.store.getChangeCounter();
     f.drag (f.xAt (4.3), f.yAt (q));
-    EXPECT_FALSE (f.stored (moved).PP.empty()) << "retuned at the drag step";
+    ASSERT_FALSE (f.stored (moved).PP.empty()) << "retuned at the drag step";
+    EXPECT_NEAR (f.stored (moved).PP.front().value, tuning.centsFor (q, 0, 440.0) / 100.0, 1e-6);
+    EXPECT_EQ (f.store.getChangeCounter(), changesBefore + 1) << "moved and retuned in one store change";
     f.release (f.xAt (4.3), f.yAt (q));
     EXPECT_EQ (f.stored (moved).nn, q);
 

@@ -2,7 +2,6 @@
 
 #include "core/model/SketchStore.h"
 #include "generators/BuiltInTunings.h"
-#include "generators/TuningSnap.h"
 
 using namespace vt::test;
 
@@ -100,11 +99,13 @@ TEST (TuningSnap, RetunesEditedNotesOnlyWhileOn)
     f.roll.applyTuningSnapToNote (id);
     EXPECT_TRUE (f.roll.tuningLoaded);
     EXPECT_EQ (f.roll.currentTuning.name, "17-EDO");
-    const double expected = getBuiltInTunings()[seventeen].centsFor (62, 0, 440.0) / 100.0;
-    ASSERT_GT (std::abs (expected), 0.0001);
+    // D sits 200 cents above C; the nearest 17-EDO step is the third, 3 × 1200 / 17 = 211.765
+    // cents, so the note bends up 11.765 cents.
+    const double expected = 0.1176471;
     const auto n = f.stored (id);
     ASSERT_EQ (n.PP.size(), 2u);
-    EXPECT_NEAR (n.PP[0].value, expected, 1e-9);
+    EXPECT_NEAR (n.PP[0].value, expected, 1e-6);
+    EXPECT_NEAR (n.PP[1].value, expected, 1e-6);
 
     f.roll.tuningIndex = 100000;
     f.roll.tuningLoaded = false;
@@ -124,7 +125,8 @@ TEST (TuningSnap, APointDragRetunesTheNote)
     f.press (at.x, at.y);
     f.drag (at.x, at.y - f.roll.getRowHeight());
     f.release (at.x, at.y - f.roll.getRowHeight());
-    const double expected = vt::nearestEdoGridPitch (63.0, 17) - 62.0;
-    ASSERT_GT (std::abs (expected - 1.0), 0.0001);
+    // One row up is D#, 300 cents above C; the nearest 17-EDO step is the fourth (282.353
+    // cents), so the point sits 0.82353 semitones above the note's D.
+    const double expected = 0.8235294;
     EXPECT_NEAR (f.stored (id).PP[1].value, expected, 1e-6) << "the dragged point sits on the tuning";
 }
