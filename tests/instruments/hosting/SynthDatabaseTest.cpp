@@ -3,6 +3,7 @@
 #include "instruments/hosting/SynthCacheFiles.h"
 #include "instruments/hosting/SynthCatalogue.h"
 #include "instruments/hosting/SynthDatabase.h"
+#include "instruments/hosting/SynthGuideNotes.h"
 
 #include <gtest/gtest.h>
 
@@ -262,5 +263,31 @@ TEST (SynthGuides, TheBuiltInTable)
     EXPECT_EQ (titleCase ("tal-u-no-lx"), "Tal-U-No-Lx");
     EXPECT_EQ (titleCase ("3x osc"), "3x Osc");
     EXPECT_EQ (titleCase ("multi/poly"), "Multi/poly");
+}
+TEST (SynthGuideNotes, TheLoadedInstrumentsGuideAndStyle)
+{
+    SynthEntryList list;
+    list.add ({ "Zentor", {}, 0, "Zentor note: no MPE", 0 });
+    list.add ({ "Zentor 2", {}, 0, "MPE ready out of the box", 0 });
+    list.add ({ "Zentor 2 Pro", {}, 0, "", 0 });
+    list.add ({ " ", {}, 0, "blank", 0 });
+    EXPECT_EQ (guideNoteFor ("Zentor 2 Pro", list), ""); // the exact name, note and all
+    EXPECT_EQ (guideNoteFor ("zentor 2 pro x", list), "MPE ready out of the box"); // the longest contained name
+    EXPECT_EQ (guideNoteFor ("My Zentor", list), "Zentor note: no MPE");
+    EXPECT_EQ (guideNoteFor ("Other", list), fallbackGuideNote ("Other"));
+    EXPECT_EQ (guideNoteFor ("  ", list), fallbackGuideNote ("  ")); // an empty name matches nothing
+    EXPECT_TRUE (fallbackGuideNote ("Q").contains ("may or may not be MPE compatible"));
+
+    struct Case
+    {
+        const char* note;
+        int style;
+    };
+    const Case cases[] = { { "Ready, but not supported here", 2 }, { "MPE presets", 0 }, { "Out Of The Box", 0 },
+                           { "It may or may not work", 3 },        { "Settings > MPE", 1 }, { "", 1 },
+                           { "Basic MIDI only, ready", 2 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (guideStyleOf (c.note), c.style) << c.note;
+    EXPECT_EQ (pluginBaseName (juce::File ("/p/Foo.Bar.vst3")), "Foo.Bar");
 }
 } // namespace
