@@ -165,6 +165,9 @@ void VeltrancioAudioProcessorEditor::onHostedPluginLoaded (bool ok, const juce::
         return;
     }
     auto& host = processor.pluginHost;
+    // This load is shown here; the timer's watch for loads made elsewhere leaves it alone.
+    lastPluginLoaded = host.hasPlugin();
+    lastPluginLoadCount = host.getLoadCounter();
     processor.useBuiltInSynth.exchange (false);
     processor.useSamplerMode.exchange (false);
     for (int slot = 0; slot < VeltrancioAudioProcessor::numMappableParameters; ++slot)
@@ -185,7 +188,8 @@ void VeltrancioAudioProcessorEditor::onHostedPluginLoaded (bool ok, const juce::
              + (editor != nullptr ? "OK (" + juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()) + ")"
                                   : juce::String ("nullptr")));
     if (editor != nullptr)
-        logStep ("  [11] setEditor() \xe2\x80\x94 hosting mode: " + hostingModeName (GlobalSettings::getInstance().pluginHostingMode));
+        logStep (juce::String::fromUTF8 ("  [11] setEditor() \xe2\x80\x94 hosting mode: ")
+                 + hostingModeName (GlobalSettings::getInstance().pluginHostingMode));
     const int w = editor != nullptr ? editor->getWidth() : 0, h = editor != nullptr ? editor->getHeight() : 0;
     const bool hasEditor = editor != nullptr;
     hostedPluginEditor.pluginName = name;
@@ -221,7 +225,7 @@ void VeltrancioAudioProcessorEditor::followHostedPluginLoads()
     if (loaded && (! lastPluginLoaded || count != lastPluginLoadCount))
     {
         // A load that did not pass through this window (a restored project): show its editor.
-        synthTabButton.setLabel (host.getPluginName());
+        synthTabButton.setLabel (activeTab == Tab::Synth ? juce::String ("Piano Roll") : host.getPluginName());
         mappingStrip.refreshSlotNames();
         hostedPluginEditor.clearHostedEditor();
         hostedPluginEditor.pluginName = host.getPluginName();

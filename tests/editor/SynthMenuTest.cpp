@@ -166,6 +166,7 @@ TEST (SynthBrowser, RowsLoadTheInstrumentOrReportTheFailure)
     SynthWindow w;
     w.copyBundle (VT_TEST_VST3_PLAIN);
     w.copyBundle (VT_TEST_VST3_CRASH);
+    w.processor->useBuiltInSynth = false;
     w.e().setActiveTab (Tab::Synth);
     EXPECT_TRUE (w.view().isVisible());
     EXPECT_FALSE (w.e().mappingStrip.isVisible());
@@ -385,6 +386,7 @@ TEST (SynthTab, TheSameDisplayModeRecreatesTheEditor)
 {
     SynthWindow w;
     w.copyBundle (VT_TEST_VST3_PLAIN);
+    w.processor->useBuiltInSynth = false;
     w.e().setActiveTab (Tab::Synth);
     w.e().loadPluginFromBrowser (w.plugins.getChildFile ("VtTestSynth.vst3"));
     ASSERT_TRUE (pumpUntil ([&] { return w.view().getHostedEditor() != nullptr; }, 60000));

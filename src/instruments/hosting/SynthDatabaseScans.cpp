@@ -117,13 +117,12 @@ void SynthDatabase::deepScan()
 void SynthDatabase::startScan (ScanKind kind, std::function<void()> done)
 {
     pendingScans.push_back ({ kind, std::move (done) });
-    if (! scanBusy)
-        runNextScan();
+    runNextScan();
 }
 
 void SynthDatabase::runNextScan()
 {
-    if (pendingScans.empty() || cancelScan.load())
+    if (scanBusy || pendingScans.empty() || cancelScan.load())
         return;
     scanBusy = true;
     startCompatListDownload();
@@ -143,11 +142,10 @@ void SynthDatabase::runNextScan()
             auto request = std::move (db->pendingScans.front());
             db->pendingScans.pop_front();
             db->scanBusy = false;
-            const juce::WeakReference<SynthDatabase> still (db);
+            // A scan asked for meanwhile starts now; `done` may ask for one too, which then waits.
+            db->runNextScan();
             if (request.done)
                 request.done();
-            if (auto* again = still.get())
-                again->runNextScan();
         });
     });
 }
