@@ -12,35 +12,32 @@ struct Tree
 {
     juce::TemporaryFile temp;
     juce::File root = temp.getFile();
+    explicit Tree (const std::function<void (const juce::File&)>& fill) { fill (root); }
     ~Tree() { root.deleteRecursively(); }
 };
 
 const Tree& vendorTree()
 {
-    static const Tree tree = [] {
-        Tree t;
+    static const Tree tree ([] (const juce::File& root) {
         for (int v = 0; v < 200; ++v)
         {
-            const auto vendor = t.root.getChildFile ("Vendor" + juce::String (v));
+            const auto vendor = root.getChildFile ("Vendor" + juce::String (v));
             vendor.getChildFile ("Product" + juce::String (v) + ".vst3/Contents").createDirectory();
             if (v % 20 == 0)
                 vendor.getChildFile ("Diva.vst3/Contents").createDirectory();
         }
-        return t;
-    }();
+    });
     return tree;
 }
 
 const Tree& deepTree()
 {
-    static const Tree tree = [] {
-        Tree t;
+    static const Tree tree ([] (const juce::File& root) {
         for (int i = 0; i < 2000; ++i)
-            t.root.getChildFile ("a" + juce::String (i % 10) + "/b" + juce::String (i % 7) + "/c" + juce::String (i % 5) + "/d"
+            root.getChildFile ("a" + juce::String (i % 10) + "/b" + juce::String (i % 7) + "/c" + juce::String (i % 5) + "/d"
                                  + juce::String (i % 3) + "/Plug" + juce::String (i) + ".vst3/Contents")
                 .createDirectory();
-        return t;
-    }();
+    });
     return tree;
 }
 

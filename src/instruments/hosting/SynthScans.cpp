@@ -35,6 +35,35 @@ std::vector<juce::File> defaultScanDirectories()
     return { juce::File ("~/.vst3"), juce::File ("/usr/lib/vst3"), juce::File ("/usr/local/lib/vst3") };
 }
 
+namespace
+{
+/** A scan folder's names and its sub-folders' names, listed once per scan: the probes then
+    look names up instead of asking the disk again for every known product. */
+struct FolderIndex
+{
+    juce::File folder;
+    std::set<juce::String> names;
+    std::vector<juce::File> subFolders;
+    std::vector<std::set<juce::String>> subNames;
+
+    explicit FolderIndex (const juce::File& f) : folder (f)
+    {
+        for (const auto& child : childrenOf (f, juce::File::findFilesAndDirectories))
+            names.insert (child.getFileName());
+        for (const auto& sub : childrenOf (f, juce::File::findDirectories))
+        {
+            if (sub.getFileExtension().equalsIgnoreCase (".vst3"))
+                continue;
+            std::set<juce::String> inside;
+            for (const auto& child : childrenOf (sub, juce::File::findFilesAndDirectories))
+                inside.insert (child.getFileName());
+            subFolders.push_back (sub);
+            subNames.push_back (std::move (inside));
+        }
+    }
+};
+} // namespace
+
 SynthEntryList quickScanFinds (const SynthEntryList& existing, const std::vector<juce::File>& folders,
                                const SynthGuideTable& guides, const std::atomic<bool>* cancel)
 {
@@ -42,12 +71,15 @@ SynthEntryList quickScanFinds (const SynthEntryList& existing, const std::vector
     for (const auto& e : existing)
         seen.insert (seenKey (e.path));
 
+    std::vector<FolderIndex> indexes;
+    for (const auto& folder : folders)
+        if (folder.isDirectory())
+            indexes.emplace_back (folder);
+
     SynthEntryList finds;
     auto take = [&] (const juce::File& found, const SynthGuide& guide, const juce::String& name) {
-        const auto key = seenKey (found);
-        if (! seen.insert (key).second)
-            return;
-        finds.add ({ name, found, guide.tier, guide.note, 0 });
+        if (seen.insert (seenKey (found)).second)
+            finds.add ({ name, found, guide.tier, guide.note, 0 });
     };
 
     for (const auto& [key, guide] : guides)
@@ -57,38 +89,31 @@ SynthEntryList quickScanFinds (const SynthEntryList& existing, const std::vector
         if (cancelled (cancel))
             break;
         const auto title = titleCase (key);
-        for (const auto& folder : folders)
+        const juce::String fileNames[] = { title + ".vst3", key + ".vst3" };
+        bool found = false;
+        for (const auto& index : indexes)
         {
-            if (! folder.isDirectory())
-                continue;
-            const juce::File topProbes[] = { folder.getChildFile (title + ".vst3"), folder.getChildFile (key + ".vst3"),
-                                             folder.getChildFile (title).getChildFile (title + ".vst3") };
-            bool found = false;
+            const auto titleFolderFile = index.folder.getChildFile (title).getChildFile (title + ".vst3");
+            const juce::File topProbes[] = { index.names.count (fileNames[0]) > 0 ? index.folder.getChildFile (fileNames[0]) : juce::File(),
+                                             index.names.count (fileNames[1]) > 0 ? index.folder.getChildFile (fileNames[1]) : juce::File(),
+                                             index.names.count (title) > 0 && probe (titleFolderFile) ? titleFolderFile : juce::File() };
             for (const auto& p : topProbes)
             {
-                if (! probe (p))
+                if (p.getFullPathName().isEmpty())
                     continue;
                 take (p, guide, guide.displayName.isNotEmpty() ? guide.displayName : p.getFileNameWithoutExtension());
                 found = true;
                 break;
             }
-            if (found)
-                break;
-            for (const auto& sub : childrenOf (folder, juce::File::findDirectories))
-            {
-                if (sub.getFileExtension().equalsIgnoreCase (".vst3"))
-                    continue;
-                for (const auto& p : { sub.getChildFile (title + ".vst3"), sub.getChildFile (key + ".vst3") })
-                {
-                    if (! probe (p))
-                        continue;
-                    take (p, guide, p.getFileNameWithoutExtension());
-                    found = true;
-                    break;
-                }
-                if (found)
-                    break;
-            }
+            for (std::size_t i = 0; ! found && i < index.subFolders.size(); ++i)
+                for (const auto& name : fileNames)
+                    if (index.subNames[i].count (name) > 0)
+                    {
+                        const auto p = index.subFolders[i].getChildFile (name);
+                        take (p, guide, p.getFileNameWithoutExtension());
+                        found = true;
+                        break;
+                    }
             if (found)
                 break;
         }
