@@ -2,6 +2,7 @@
 // list "fx_cache.txt". Whatever the files hold, an unknown plug-in ends as an effect with
 // "Effect plugin" or stays unknown with no note.
 #include "fuzz/FuzzSupport.h"
+#include "instruments/hosting/SynthCacheFiles.h"
 #include "instruments/hosting/SynthCatalogue.h"
 
 using namespace vt::fuzz;
