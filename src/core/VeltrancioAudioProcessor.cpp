@@ -4,6 +4,9 @@
 #include "core/EditorFactory.h"
 #include "core/MetronomeClicks.h"
 #include "core/StateDocument.h"
+#include "instruments/hosting/SynthScans.h"
+#include "platform/SpecialFolders.h"
+#include "editor/services/GlobalSettings.h"
 #include "editor/services/Fonts.h"
 
 
@@ -362,6 +365,14 @@ SynthDatabase& VeltrancioAudioProcessor::getSynthDatabase()
     {
         synthDatabase = std::make_unique<SynthDatabase>();
         vt::web::connectCompatListDownload (*synthDatabase);
+        synthDatabase->dataFolder = vt::platform::appDataFolder();
+        synthDatabase->scanDirectories = [] {
+            auto folders = vt::synths::defaultScanDirectories();
+            for (const auto& path : GlobalSettings::getInstance().getCustomScanPaths())
+                if (juce::File::isAbsolutePath (path))
+                    folders.emplace_back (path);
+            return folders;
+        };
     }
     return *synthDatabase;
 }

@@ -7,6 +7,7 @@
 #include "files/MidiExportFiles.h"
 #include "files/SafeFileWrite.h"
 #include "files/SketchFileCommands.h"
+#include "instruments/hosting/SynthDatabase.h"
 #include "pianoroll/PianoRollEditor.h"
 
 /* What the piano roll and the synth view's widgets ask of their window: local playback, the
@@ -46,6 +47,25 @@ void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()
         if (hostedPluginEditor.onUseBuiltInSynth)
             hostedPluginEditor.onUseBuiltInSynth();
     };
+    hostedPluginEditor.setDatabase (&processor.getSynthDatabase());
+    hostedPluginEditor.onBrowseClicked = [this] { showSynthMenu(); };
+    hostedPluginEditor.onLoadPluginFile = [this] (juce::File& f) { loadPluginFromBrowser (f); };
+    hostedPluginEditor.onSettingsClicked = [this] { showScanPathsMenu(); };
+    hostedPluginEditor.askDeepScan = [this] (std::function<void (int)> done) {
+        environment->showTwoButtonAlert ({ FileCommandUi::AlertIcon::info, "Deep Scan",
+                                           "Deep Scan will search all VST3 directories for installed plugins.\n\n"
+                                           "This may take a few minutes if you have a large plugin collection.\n\nContinue?",
+                                           "Scan", "Cancel" },
+                                         &hostedPluginEditor, std::move (done));
+    };
+    onScanFoldersChanged = [this] {
+        processor.getSynthDatabase().startScan (SynthDatabase::ScanKind::deep, [safe = SafeEditor (this)] {
+            if (safe != nullptr)
+                safe->hostedPluginEditor.repaint();
+        });
+    };
+    mappingStrip.onNewSynth = [this] { confirmSwitchSynth(); };
+    mappingStrip.onShowHelp = [this] { showParameterLearnHelp(); };
     builtInSynthPanel.midiOutputEnabled = processor.midiOutputEnabled.load();
     builtInSynthPanel.onMidiSettings = [this] { showRoutingDialog(); };
     mappingStrip.midiOutputEnabled = processor.midiOutputEnabled.load();

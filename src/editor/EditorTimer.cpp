@@ -84,6 +84,7 @@ void VeltrancioAudioProcessorEditor::timerCallback()
     const bool hostDrives = processor.hostIsPlaying.load() && ! trigger;
     const double position = hostDrives ? processor.hostPpqPosition.load() : processor.internalPlayhead.load();
 
+    followHostedPluginLoads();
     applyRestoredState();
     mirrorIntoProcessor();
     handArmedLanesToAudio();
@@ -242,7 +243,10 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     roll.updateKeyboardWidth();
     roll.repaint();
     // A loaded state may change the sound source and the slots' bindings.
-    showInstrumentPanels (activeTab == Tab::Synth);
+    if (activeTab == Tab::Synth)
+        showSynthTabContents();
+    else
+        showInstrumentPanels (false);
 }
 
 void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()

@@ -28,6 +28,8 @@ FileCommandUi::ChooserRequest chooserRequest (ChooserKind kind, const juce::File
 
 int chooserFlags (const FileCommandUi::ChooserRequest& r)
 {
+    if (r.folders)
+        return juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
     int flags = juce::FileBrowserComponent::canSelectFiles;
     flags |= r.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode;
     if (r.save && r.warnAboutOverwriting)

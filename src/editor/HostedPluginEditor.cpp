@@ -1,5 +1,6 @@
 #include "editor/HostedPluginEditor.h"
 
+#include "editor/MpeGuideDialog.h"
 #include "editor/services/Fonts.h"
 #include "editor/services/GlobalSettings.h"
 
@@ -25,12 +26,16 @@ HostedPluginEditor::HostedPluginEditor()
 {
     hostingMode = [] { return GlobalSettings::getInstance().pluginHostingMode; };
     setOpaque (true);
+    buildBrowser();
     startTimer (33);
 }
 
 HostedPluginEditor::~HostedPluginEditor()
 {
     stopTimer();
+    setDatabase (nullptr);
+    for (auto* b : { &quickScanButton, &deepScanButton, &helpButton, &browseButton, &settingsButton })
+        b->setLookAndFeel (nullptr);
     clearHostedEditor();
 }
 
@@ -116,15 +121,13 @@ void HostedPluginEditor::clearHostedEditor()
     repaint();
 }
 
-void HostedPluginEditor::fillBrowserIfEmpty()
-{
-    if (onBrowserNeedsFill)
-        onBrowserNeedsFill();
-}
-
 void HostedPluginEditor::setBrowserVisible (bool shouldBeVisible)
 {
     browserVisible = shouldBeVisible;
+    for (auto* c : std::initializer_list<juce::Component*> { &quickScanButton, &deepScanButton, &helpButton, &browseButton,
+                                                            &settingsButton, &mpePanel, &basicMidiPanel, &unknownPanel,
+                                                            &effectsPanel })
+        c->setVisible (shouldBeVisible);
 }
 
 void HostedPluginEditor::setLoading (bool isLoading, const juce::String& name)
@@ -241,6 +244,8 @@ void HostedPluginEditor::showHostedEditor()
 void HostedPluginEditor::visibilityChanged()
 {
     syncNativeWindowVisibility();
+    if (isVisible() && hostedEditor == nullptr)
+        fillBrowserIfEmpty();
 }
 
 void HostedPluginEditor::parentHierarchyChanged()
@@ -257,6 +262,8 @@ void HostedPluginEditor::moved()
 void HostedPluginEditor::resized()
 {
     placeHostedEditor();
+    if (hostedEditor == nullptr)
+        layoutBrowser();
 }
 
 void HostedPluginEditor::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
@@ -317,11 +324,13 @@ void HostedPluginEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::
 
 void HostedPluginEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (background);
+    paintBackdrop (g);
     if (hostedEditor != nullptr)
         paintHosted (g);
     else if (loading)
         paintLoading (g);
+    else
+        paintBrowserHeader (g);
 }
 
 void HostedPluginEditor::paintHosted (juce::Graphics& g)

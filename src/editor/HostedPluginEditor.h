@@ -1,10 +1,15 @@
 #pragma once
 #include "instruments/hosting/EmbeddedPluginWindows.h"
+#include "instruments/panels/BrowserLooks.h"
+#include "instruments/panels/SynthListBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+
+class MpeGuideDialog;
+class SynthDatabase;
 
 /** The Synth tab's view: the synth browser while nothing is hosted, a loading screen while
     an instrument loads, and otherwise the hosted instrument's own editor.
@@ -37,8 +42,15 @@ public:
     std::function<int()> hostingMode;
     /** Raised by the "Reset Size" button. */
     std::function<void()> onResetSize;
-    /** Fills the browser when it is shown empty (the browser's own scan). */
-    std::function<void()> onBrowserNeedsFill;
+    /** The browser's "Browse..." button. */
+    std::function<void()> onBrowseClicked;
+    /** A plug-in row of the browser was clicked (its file or bundle exists). */
+    std::function<void (juce::File&)> onLoadPluginFile;
+    /** The browser's gear button. */
+    std::function<void()> onSettingsClicked;
+    /** Asks before a Deep Scan and hands the answer (1 "Scan", 0 "Cancel") on, later. Unset:
+        the framework's asynchronous box over the view. */
+    std::function<void (std::function<void (int)>)> askDeepScan;
     /** The browser's "?" button (its help). */
     std::function<void()> onQuickStart;
     /** The browser's built-in synth entry was chosen. */
@@ -47,6 +59,27 @@ public:
     std::function<void()> onChooseSampler;
 
     juce::String pluginName;
+
+    /** The list the browser shows (not owned; null: the scans and the fill do nothing). The
+        view fills itself from it when shown empty: the scan cache, else a Quick Scan. */
+    void setDatabase (SynthDatabase*);
+    SynthDatabase* getDatabase() const noexcept { return database; }
+    void startQuickScan();
+    void confirmDeepScan();
+    /** Refills the four tier lists from the database. */
+    void refreshTierPanels();
+    /** The database's change notification: refills when it holds entries. */
+    void onDatabaseChanged();
+    void onSynthClicked (juce::File&);
+    void showGuide (const juce::String& name, const juce::String& note);
+    void closeGuideDialog();
+    MpeGuideDialog* getGuideDialog() const noexcept { return guideDialog.get(); }
+    bool isQuickScanRunning() const noexcept { return quickScanRunning; }
+    bool isDeepScanRunning() const noexcept { return deepScanRunning; }
+
+    juce::TextButton quickScanButton { "Quick Scan" }, deepScanButton { "Deep Scan" }, helpButton { "?" },
+        browseButton { "Browse..." }, settingsButton;
+    TierPanel mpePanel, basicMidiPanel, unknownPanel, effectsPanel;
 
     juce::Component* getHostedEditor() const noexcept { return hostedEditor.get(); }
     bool isHostedAsNativeWindow() const noexcept { return isNativeWindow; }
@@ -81,6 +114,11 @@ private:
     int editorX (int editorWidth) const;
     vt::hosting::NativeWindowHandle topLevelHandle() const;
 
+    void buildBrowser();
+    void layoutBrowser();
+    void startDeepScan();
+    void paintBackdrop (juce::Graphics&);
+    void paintBrowserHeader (juce::Graphics&);
     void paintHosted (juce::Graphics&);
     void paintLoading (juce::Graphics&);
 
@@ -94,4 +132,12 @@ private:
     bool loading = false;
     juce::String loadingName;
     bool browserVisible = true;
+
+    SynthDatabase* database = nullptr;
+    bool quickScanRunning = false, deepScanRunning = false, deepScanAsking = false;
+    std::unique_ptr<MpeGuideDialog> guideDialog;
+    BevelLF blueLook { vt::panels::browserBlueBevelColours() }, greyLook1, greyLook2;
+    GearBtnLF gearLook;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HostedPluginEditor)
 };

@@ -285,6 +285,7 @@ void VeltrancioAudioProcessorEditor::resized()
     statusBar.toFront (false);
     builtInSynthPanel.setBounds (body.synthView);
     builtInSamplerPanel.setBounds (body.synthView);
+    hostedPluginEditor.setBounds (body.synthView);
     mappingStrip.setBounds (body.mappingStrip);
     if (quickStartOverlay != nullptr)
         quickStartOverlay->setBounds (getLocalBounds());
@@ -293,7 +294,7 @@ void VeltrancioAudioProcessorEditor::resized()
 void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
 {
     activeTab = t;
-    const bool synthLoaded = processor.useBuiltInSynth.load() || processor.useSamplerMode.load();
+    const bool synthLoaded = processor.pluginHost.hasPlugin() || processor.useBuiltInSynth.load() || processor.useSamplerMode.load();
     auto& settings = GlobalSettings::getInstance();
     if (t == Tab::Synth && ! synthLoaded && ! quickStartAutoShown && settings.showSynthQuickStart)
     {
@@ -304,15 +305,17 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
     {
         pianoRoll->setVisible (true);
         showInstrumentPanels (false);
-        synthTabButton.setLabel (processor.useSamplerMode.load() ? "Sampler"
-                                 : processor.useBuiltInSynth.load() ? "Built-in Synth"
-                                                                    : "Synth");
+        hostedPluginEditor.setVisible (false);
+        synthTabButton.setLabel (processor.pluginHost.hasPlugin()       ? processor.pluginHost.getPluginName()
+                                 : processor.useSamplerMode.load()   ? "Sampler"
+                                 : processor.useBuiltInSynth.load()  ? "Built-in Synth"
+                                                                     : "Synth");
     }
     else
     {
         pianoRoll->setVisible (false);
         synthTabButton.setLabel ("Piano Roll");
-        showInstrumentPanels (true);
+        showSynthTabContents();
     }
     resized();
     repaint();

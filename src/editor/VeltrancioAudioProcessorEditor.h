@@ -65,7 +65,23 @@ public:
     /** One tick of the window's heartbeat (tests call it directly). */
     void tick() { timerCallback(); }
 
-    void unloadSynthFromTab() {}
+    // The synth menu, the synth tab's commands and the end of a hosted load (EditorSynthMenu.cpp).
+    /** The Synth tab button's right click: "Unload Synth" for a loaded instrument. */
+    void unloadSynthFromTab();
+    void unloadSynth();
+    /** Quick-scans (on the database's worker), then shows the synth menu. */
+    void showSynthMenu();
+    void onSynthMenuResult (int id);
+    void browseForPluginFile();
+    void loadPluginFromBrowser (const juce::File&);
+    /** The end of every load started here: the editor in the view, the window around it, the
+        strip's guide; an alert when it failed. */
+    void onHostedPluginLoaded (bool ok, const juce::String& error);
+    void showScanPathsMenu();
+    void onScanPathsMenuResult (int id);
+    void confirmSwitchSynth();
+    void onSwitchSynthConfirmed();
+    void showParameterLearnHelp();
     /** The synth panel's "Sampler" request and the sampler panel's "Synth" request. */
     void useBuiltInSampler();
     /** The browser's built-in synth: unloads a hosted plug-in, switches the built-in synth on
@@ -179,6 +195,13 @@ private:
     void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);
     void wireInstrumentPanels();
     void showInstrumentPanels (bool shown);
+    void showSynthTabContents();
+    void startHostedLoad (const juce::File&, bool fromMenu);
+    void finishHostedLoad (bool ok, const juce::String& error, bool logEntry);
+    void sizeWindowAroundPluginEditor (int w, int h);
+    void followHostedPluginLoads();
+    bool lastPluginLoaded = false;
+    int lastPluginLoadCount = -1;
 
     // Timer steps (EditorTimer.cpp).
     void syncHeaderWidgets();

@@ -22,6 +22,7 @@ public:
         juce::String patterns;          ///< e.g. "*.vt" or "*.mid;*.midi;*.mpe"
         bool save = false;              ///< save dialog rather than open dialog
         bool warnAboutOverwriting = false;
+        bool folders = false;           ///< choose a folder rather than a file
     };
 
     /** Shows a chooser; `done` receives the chosen file, or an empty File when cancelled. */

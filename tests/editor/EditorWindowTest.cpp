@@ -222,7 +222,8 @@ TEST (EditorWindow, QuickStartOpensOncePerWindowAndGotItStoresTheTickedBox)
     using Tab = VeltrancioAudioProcessorEditor::Tab;
     e.setActiveTab (Tab::Synth);
     ASSERT_TRUE (e.quickStartVisible);
-    EXPECT_TRUE (e.builtInSynthPanel.isVisible());
+    EXPECT_TRUE (e.hostedPluginEditor.isVisible()); // nothing loaded: the synth browser
+    EXPECT_FALSE (e.builtInSynthPanel.isVisible());
     EXPECT_EQ (e.builtInSynthPanel.getName(), "BuiltInSynthPanel");
 
     const float W = static_cast<float> (e.getWidth()), H = static_cast<float> (e.getHeight());

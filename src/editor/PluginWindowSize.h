@@ -1,0 +1,14 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+namespace vt::editor
+{
+/** The main window's size and limits around a hosted instrument's editor of w × h. */
+struct PluginWindowSize
+{
+    juce::Point<int> size, minimum, maximum;
+};
+/** A large editor (over 1400 × 900 either way) on a display scaled above 1 is taken at its
+    scaled-down size first. */
+PluginWindowSize windowAroundPluginEditor (int w, int h, double displayScale);
+} // namespace vt::editor

@@ -1,0 +1,50 @@
+#include "instruments/hosting/SynthGuideNotes.h"
+
+namespace vt::synths
+{
+juce::String fallbackGuideNote (const juce::String& name)
+{
+    return name + " may or may not be MPE compatible.\nPlease refer to " + name + "'s documentation for MPE setup instructions.";
+}
+
+juce::String guideNoteFor (const juce::String& pluginName, const SynthEntryList& entries)
+{
+    if (pluginName.trim().isNotEmpty())
+    {
+        for (const auto& e : entries)
+            if (e.name == pluginName)
+                return e.note;
+        const SynthEntry* best = nullptr;
+        for (const auto& e : entries)
+            if (e.name.trim().isNotEmpty() && e.note.isNotEmpty() && pluginName.containsIgnoreCase (e.name)
+                && (best == nullptr || e.name.length() > best->name.length()))
+                best = &e;
+        if (best != nullptr)
+            return best->note;
+    }
+    return fallbackGuideNote (pluginName);
+}
+
+bool noteSaysReady (const juce::String& note)
+{
+    const auto lower = note.toLowerCase();
+    return lower.contains ("ready") || lower.contains ("out of the box") || lower.contains ("mpe presets");
+}
+
+int guideStyleOf (const juce::String& note)
+{
+    const auto lower = note.toLowerCase();
+    if (lower.contains ("no mpe") || lower.contains ("not supported") || lower.contains ("basic midi only"))
+        return 2;
+    if (noteSaysReady (note))
+        return 0;
+    if (lower.contains ("may or may not"))
+        return 3;
+    return 1;
+}
+
+juce::String pluginBaseName (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension();
+}
+} // namespace vt::synths
