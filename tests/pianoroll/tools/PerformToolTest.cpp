@@ -200,8 +200,10 @@ TEST (PerformTool, CurveOffsetsStayWithinTheOutputBendRange)
 TEST (PerformTool, TheFirstPointAfterALoopWrapTakesTheScaleLock)
 {
     PerformFixture f;
+    f.roll.loopMarkerDisabled = false;
     f.roll.loopEndManual = true;
     f.roll.loopEndBeat = 4.0;
+    ASSERT_DOUBLE_EQ (f.roll.getPlaybackEndBeat(), 4.0);
     f.roll.scaleHighlightOn = true;
     f.roll.scaleLock = true;
     f.roll.scaleRoot = 0;
