@@ -63,6 +63,8 @@ void BM_RubberBandDragStep (benchmark::State& state)
         wide = ! wide;
         benchmark::DoNotOptimize (roll.selectedNoteIds.size());
     }
+    if (roll.selectedNoteIds.empty())
+        state.SkipWithError ("the band selected nothing");
     roll.onRelease ({ { x1, y1 }, left, 1 });
 }
 
