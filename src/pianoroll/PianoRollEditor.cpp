@@ -110,6 +110,7 @@ void PianoRollEditor::selectTool (Tool tool)
         currentTool = tool;
     // What the last tool said about the spot under the pointer no longer holds.
     hoverHintText = {};
+    finishPerformTakeOnToolChange();
     repaint();
 }
 

@@ -258,6 +258,8 @@ public:
     void applyNewNoteExpressionDefaults (int noteId);
     void applyCurrentDesignToNote (int noteId);
     void applyCustomRowColourToNote (int noteId, int pitch);
+    /** The same for a note not yet in the store (its own pitch's row). */
+    void colourNoteForRow (NoteData&) const;
 
     // ======== Store synchronisation (view/StoreSync.cpp) ========
 
@@ -913,7 +915,10 @@ private:
     void commitPerformPass();
     /** Turns the take into a note ending at `endBeat`; returns its id, or -1 (tools/PerformTool.cpp). */
     int commitPerformTake (double endBeat, bool withExpression, bool selectNote);
-    void writePerformedExpression (int noteId, double first, double span);
+    /** The take's performed expression level as the note's curve of the performed kind. */
+    void writePerformedExpression (NoteData&, double first, double span) const;
+    /** After another tool was chosen mid-take: keeps the take as a release would, ends the audition. */
+    void finishPerformTakeOnToolChange();
     double performPitchAt (float y) const;
 
     // Link panel steps (panels/LinkPanelPresses.cpp).

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace vt::roll
 {
@@ -36,28 +35,21 @@ void toggleSelected (PianoRollEditor& roll, int n)
 
 void finishStroke (PianoRollEditor& roll)
 {
-    auto stroke = roll.brushStroke;
+    const auto made = finishBrushStroke (roll.brushStroke, [&roll] (double beat) { return roll.snapBeatToGrid (beat, false); });
     roll.brushStroke.clear();
-    if (stroke.size() < 2)
+    if (! made)
         return;
-    std::stable_sort (stroke.begin(), stroke.end(), [] (const auto& a, const auto& b) { return a.beat < b.beat; });
-    const double lo = stroke.front().beat, hi = stroke.back().beat;
-    const double start = std::max (0.0, roll.snapBeatToGrid (lo, false));
-    const double length = std::max (hi - lo, 0.25);
-    const double mean = std::accumulate (stroke.begin(), stroke.end(), 0.0, [] (double s, const auto& p) { return s + p.pitch; })
-                        / static_cast<double> (stroke.size());
-    const int pitch = std::clamp (static_cast<int> (std::round (mean)), 0, 127);
-
-    std::vector<StrokePoint> points;
-    points.reserve (stroke.size());
-    for (const auto& p : stroke)
-        points.push_back ({ std::clamp ((p.beat - start) / length, 0.0, 1.0), p.pitch - pitch });
-
+    // The whole note goes in at once, so playback never meets it without its curve.
+    NoteData note;
+    note.nn = made->pitch;
+    note.start = made->start;
+    note.len = made->length;
+    note.vel = 100;
+    note.PP = made->curve;
+    roll.colourNoteForRow (note);
     auto& store = *roll.sketchStore;
     store.pushUndoSnapshot();
-    const int id = store.addNote (pitch, start, length);
-    roll.applyCustomRowColourToNote (id, pitch);
-    store.setPitchCurve (id, fitStrokeCurve (points));
+    const int id = store.insertNote (std::move (note));
     roll.selectedNoteIds = { id };
     roll.activeNoteId = id;
     roll.syncFromStore();
@@ -72,7 +64,17 @@ void brushPress (PianoRollEditor& roll, const PointerEvent& e)
         if (const int n = roll.noteIdAt (x, y, false, false); n >= 0)
             toggleSelected (roll, n);
         else
+        {
+            // This band empties only the note selection: selected points stay, and so does
+            // the active note unless the band selects notes.
+            const auto points = roll.selectedPoints;
+            const int active = roll.activeNoteId;
             roll.startMarquee (e);
+            roll.marqueeKeepsPoints = true;
+            roll.selectedPoints = points;
+            roll.activeNoteId = active;
+            roll.setMouseCursor (roll.toolCursors[2]);
+        }
         roll.repaint();
         return;
     }

@@ -6,7 +6,8 @@
 #include <cmath>
 
 // The Cut tool: a straight line dragged across notes splits each one where the line crosses it
-// (a curved note where the line crosses its drawn curve). One undo step per slicing release.
+// (a curved note where the line crosses its drawn curve). One undo step per release that
+// splits something; a line that splits nothing leaves the undo and redo history alone.
 
 juce::Point<float> PianoRollEditor::snapSliceEnd (const PointerEvent& e) const
 {
@@ -40,8 +41,9 @@ bool PianoRollEditor::cutRelease()
     cutLineActive = false;
     if (cutLineStart.getDistanceFrom (cutLineEnd) > 5.0f)
     {
-        sketchStore->pushUndoSnapshot();
+        armGestureUndo();
         sliceNotes (cutLineStart.x, cutLineStart.y, cutLineEnd.x, cutLineEnd.y);
+        undoPending = false;
     }
     repaint();
     return true;
@@ -53,11 +55,19 @@ void PianoRollEditor::sliceNotes (float x1, float y1, float x2, float y2)
     bool any = false;
     for (const auto& [id, beat] : cuts)
     {
+        // An armed undo step goes in just before the first split.
+        if (undoPending && ! sketchStore->findNote (id).has_value())
+            continue;
+        commitGestureUndo();
         const auto [first, second] = sketchStore->splitNoteAt (id, beat);
         if (first < 0 || second < 0)
             continue;
         // The second piece's row follows the curve where it was cut; it sounds as before.
         sketchStore->rebasePitchOnCurveStart (second);
+        // The split divides an LFO's span but not its generated points: both pieces'
+        // LFOs are laid out again over their own curves.
+        regeneratePitchLfos (first);
+        regeneratePitchLfos (second);
         selectedNoteIds.erase (id);
         if (activeNoteId == id)
             activeNoteId = -1;

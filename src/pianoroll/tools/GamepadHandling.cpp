@@ -101,6 +101,7 @@ void PianoRollEditor::handleGamepad (const GamepadState& s, const ButtonEdges& e
             cycleTool (e.leftShoulderPressed ? -1 : 1);
         else
             currentTool = e.leftShoulderPressed ? Tool::stamp : Tool::point;
+        finishPerformTakeOnToolChange();
     }
     if (e.leftStickPressed)
     {

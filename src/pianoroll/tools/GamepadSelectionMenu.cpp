@@ -36,6 +36,7 @@ void PianoRollEditor::boxSelectNotes()
 void PianoRollEditor::cycleTool (int delta)
 {
     currentTool = vt::gamepad::cycleTool (currentTool, delta);
+    finishPerformTakeOnToolChange();
     repaint();
 }
 

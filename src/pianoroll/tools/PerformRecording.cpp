@@ -2,12 +2,14 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/SketchStore.h"
+#include "pianoroll/tools/CurveGestureSupport.h"
 
 #include <cmath>
 #include <numeric>
 
 bool PianoRollEditor::servePerformRecording()
 {
+    finishPerformTakeOnToolChange();
     if (! performRecording || currentTool != Tool::perform || ! isPlaying.load())
         return false;
 
@@ -19,7 +21,9 @@ bool PianoRollEditor::servePerformRecording()
         // Playback jumped back (a loop restart): the pass becomes a note, the next one starts.
         commitPerformPass();
         performPoints.clear();
-        const double k = yToPitch (mouse.y) + (pitchToY (yToPitch (mouse.y)) + getRowHeight() * 0.5f - mouse.y) / getRowHeight();
+        double k = performPitchAt (mouse.y);
+        if (scaleHighlightOn && scaleLock)
+            k = snapPitchToScale (static_cast<int> (std::round (k)));
         performPoints.push_back ({ b, k, performValue });
         return true;
     }
@@ -27,9 +31,7 @@ bool PianoRollEditor::servePerformRecording()
     if (mouse.y < static_cast<float> (gridTop) || mouse.x < 0.0f)
         return true;
 
-    const int row = yToPitch (mouse.y);
-    const float rowCentre = pitchToY (row) + getRowHeight() * 0.5f;
-    double k = row + (rowCentre - mouse.y) / getRowHeight();
+    double k = performPitchAt (mouse.y);
     const auto mods = environment->modifiers();
     if (mods.isRightButtonDown() || mods.isShiftDown())
         k = std::round (k);
@@ -70,31 +72,46 @@ int PianoRollEditor::commitPerformTake (double endBeat, bool withExpression, boo
         return -1;
     const double first = performPoints.front().beat;
     const double span = endBeat - first;
-    if (! (span > 0.05))
+    if (! (span > 0.05) || ! std::isfinite (span))
         return -1;
 
     const double mean = std::accumulate (performPoints.begin(), performPoints.end(), 0.0,
                                          [] (double sum, const auto& p) { return sum + p.pitch; })
                         / static_cast<double> (performPoints.size());
-    const int p = juce::jlimit (0, 127, static_cast<int> (std::round (mean)));
+    NoteData note;
+    note.nn = std::isfinite (mean) ? juce::jlimit (0, 127, static_cast<int> (std::round (juce::jlimit (-1.0, 128.0, mean)))) : 60;
+    note.start = first;
+    note.len = span;
+    note.vel = 100;
 
-    // One undo step and one curve write for the whole pass.
-    sketchStore->pushUndoSnapshot();
-    const int id = sketchStore->addNote (p, first, span);
-    sketchStore->setVelocity (id, 100);
-    std::vector<PitchPoint> curve;
+    // The curve never bends past what the output can bend, nor sounds outside 0..127.
+    const double range = std::max (1, outputBendRangeForCurves());
+    bool clipped = false;
+    const auto offset = [&] (double pitch) {
+        const double v = std::isfinite (pitch) ? pitch - note.nn : 0.0;
+        const double c = juce::jlimit (-range, range, v);
+        clipped = clipped || c != v;
+        return juce::jlimit (-static_cast<double> (note.nn), 127.0 - note.nn, c);
+    };
     const auto count = performPoints.size();
     const auto step = std::max<size_t> (1, count / std::min<size_t> (count, 64));
     for (size_t i = 0; i < count; i += step)
     {
         const auto& point = performPoints[i];
-        curve.emplace_back (juce::jlimit (0.0, 1.0, (point.beat - first) / span), point.pitch - p);
+        note.PP.emplace_back (juce::jlimit (0.0, 1.0, (point.beat - first) / span), offset (point.pitch));
     }
-    curve.emplace_back (1.0, performPoints.back().pitch - p);
-    std::stable_sort (curve.begin(), curve.end(), [] (const auto& a, const auto& c) { return a.t < c.t; });
-    sketchStore->setPitchCurve (id, curve);
+    note.PP.emplace_back (1.0, offset (performPoints.back().pitch));
+    std::stable_sort (note.PP.begin(), note.PP.end(), [] (const auto& a, const auto& c) { return a.t < c.t; });
     if (withExpression && performTarget != 0)
-        writePerformedExpression (id, first, span);
+        writePerformedExpression (note, first, span);
+    colourNoteForRow (note);
+    if (clipped)
+        hoverHintText = vt::roll::curves::bendRangeHint (static_cast<int> (range));
+
+    // One undo step and one store change for the whole pass: playback never meets the note
+    // without its curve.
+    sketchStore->pushUndoSnapshot();
+    const int id = sketchStore->insertNote (std::move (note));
     if (selectNote)
     {
         selectedNoteIds = { id };

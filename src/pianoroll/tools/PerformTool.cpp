@@ -39,7 +39,9 @@ void PianoRollEditor::performPress (const PointerEvent& e)
 
 bool PianoRollEditor::performRelease()
 {
-    if (! performRecording || currentTool != Tool::perform)
+    // Whatever the tool is now, a running take is kept (a tool change normally commits it
+    // already).
+    if (! performRecording)
         return false;
     double b = playheadBeat.load();
     const auto mouse = environment->mousePosition (*this);
@@ -60,20 +62,28 @@ bool PianoRollEditor::performRelease()
     return true;
 }
 
-void PianoRollEditor::writePerformedExpression (int noteId, double first, double span)
+void PianoRollEditor::finishPerformTakeOnToolChange()
 {
+    if (! performRecording || currentTool == Tool::perform)
+        return;
+    // Another tool was chosen mid-take: what was played is kept, as a release would keep
+    // it, and the audition ends.
+    performRelease();
+    releaseAudition();
+}
+
+void PianoRollEditor::writePerformedExpression (NoteData& note, double first, double span) const
+{
+    auto* curve = performTarget == 1 ? &note.PressP : performTarget == 2 ? &note.SlideP : performTarget == 3 ? &note.PanP : nullptr;
+    if (curve == nullptr || performPoints.empty())
+        return;
+    // The performed level replaces the curve's default.
+    curve->clear();
     const auto n = performPoints.size();
     const auto step = std::max<size_t> (1, n / std::min<size_t> (n, 32));
-    const auto insert = [this, noteId] (double t, double v) {
-        v = std::clamp (v, 0.0, 1.0);
-        if (performTarget == 1)
-            sketchStore->insertPressurePoint (noteId, t, v);
-        else if (performTarget == 2)
-            sketchStore->insertSlidePoint (noteId, t, v);
-        else if (performTarget == 3)
-            sketchStore->insertPanPoint (noteId, t, v);
-    };
     for (size_t i = 0; i < n; i += step)
-        insert (std::clamp ((performPoints[i].beat - first) / span, 0.0, 1.0), performPoints[i].value);
-    insert (1.0, performPoints.back().value);
+        curve->emplace_back (std::clamp ((performPoints[i].beat - first) / span, 0.0, 1.0), std::clamp (performPoints[i].value, 0.0, 1.0));
+    curve->emplace_back (1.0, std::clamp (performPoints.back().value, 0.0, 1.0));
+    std::stable_sort (curve->begin(), curve->end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+    (performTarget == 1 ? note.prEd : performTarget == 2 ? note.slEd : note.paEd) = true;
 }

@@ -14,6 +14,7 @@ struct SelectGestureState
 {
     double marqueeAnchorBeat = 0.0;
     int marqueeAnchorPitch = 0;
+    bool marqueeKeepsPoints = false; ///< the Brush's band: selected points (and the active note) stay
 
     struct GroupMoveStart
     {
@@ -26,6 +27,7 @@ struct SelectGestureState
     bool duplicateOnDrag = false;
     bool groupDuplicated = false;
     std::map<int, int> groupDuplicateIds;
+    bool groupMoveEdited = false; ///< a step has moved notes (the release retunes only then)
 
     // Points of the shown CC lane that travel with moved notes while the lane is locked:
     // captured at the first step that moves in time, then shifted by the offset's change.

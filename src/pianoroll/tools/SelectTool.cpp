@@ -10,6 +10,23 @@
 // pitch. Every drag step is one store call; the gesture is one undo step, pushed at its first
 // edit.
 
+namespace
+{
+/** The band's selection between its anchor and moving corner. The Brush's band leaves the
+    selected points alone, and the active note too while the band selects no note. */
+void selectUnderBand (PianoRollEditor& roll, bool additive)
+{
+    const auto points = roll.selectedPoints;
+    const int active = roll.activeNoteId;
+    roll.marqueeSelect (roll.marqueeStart.x, roll.marqueeStart.y, roll.marqueeEnd.x, roll.marqueeEnd.y, additive);
+    if (! roll.marqueeKeepsPoints)
+        return;
+    roll.selectedPoints = points;
+    if (roll.selectedNoteIds.empty())
+        roll.activeNoteId = active;
+}
+} // namespace
+
 void PianoRollEditor::selectPress (const PointerEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
@@ -30,6 +47,7 @@ void PianoRollEditor::selectPress (const PointerEvent& e)
 void PianoRollEditor::startMarquee (const PointerEvent& e)
 {
     marqueeActive = true;
+    marqueeKeepsPoints = false;
     marqueeStart = marqueeEnd = e.position;
     marqueeAnchorBeat = xToBeat (e.position.x);
     marqueeAnchorPitch = yToPitch (e.position.y);
@@ -55,8 +73,9 @@ void PianoRollEditor::startGroupMove (const PointerEvent& e, bool duplicate)
     duplicateOnDrag = duplicate;
     groupDuplicated = false;
     groupDuplicateIds.clear();
+    groupMoveEdited = false;
     resetLaneFollow();
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (toolCursors[9]);
 }
 
 void PianoRollEditor::startNoteBoxDrag (int handle)
@@ -77,7 +96,7 @@ bool PianoRollEditor::selectDrag (const PointerEvent& e)
     {
         marqueeStart = { beatToX (marqueeAnchorBeat), pitchToY (marqueeAnchorPitch) };
         marqueeEnd = e.position;
-        marqueeSelect (marqueeStart.x, marqueeStart.y, marqueeEnd.x, marqueeEnd.y, e.modifiers.isShiftDown());
+        selectUnderBand (*this, e.modifiers.isShiftDown());
         autoScrollNearEdges (e.position.x, e.position.y);
         repaint();
         return true;
@@ -142,12 +161,16 @@ void PianoRollEditor::dragGroupMove (const PointerEvent& e)
     {
         commitGestureUndo();
         sketchStore->moveNotes (targets);
+        // Moved notes take the tuning's nearest steps again, inside the gesture's undo step.
+        applyTuningSnapToNotes (selectedNoteIds);
+        groupMoveEdited = true;
         syncFromStore();
     }
     std::vector<std::pair<int, double>> starts;
     for (const auto& [id, s0] : groupMoveStarts)
         starts.emplace_back (id, s0.start);
     moveLanePointsAlong (starts, d);
+    setMouseCursor (toolCursors[8]);
     autoScrollNearEdges (e.position.x, e.position.y);
 
     if (selectedNoteIds.size() <= 1 && previewNotePitch >= 0)
@@ -168,7 +191,7 @@ bool PianoRollEditor::selectRelease (const PointerEvent& e)
         marqueeActive = false;
         marqueeStart = { beatToX (marqueeAnchorBeat), pitchToY (marqueeAnchorPitch) };
         if (currentTool != Tool::point)
-            marqueeSelect (marqueeStart.x, marqueeStart.y, marqueeEnd.x, marqueeEnd.y, e.modifiers.isShiftDown());
+            selectUnderBand (*this, e.modifiers.isShiftDown());
         // The Pencil's band arms the selection box.
         if (currentTool == Tool::pencil && ! selectedNoteIds.empty())
             selectAllActive = noteBoxMode = true;
@@ -180,6 +203,9 @@ bool PianoRollEditor::selectRelease (const PointerEvent& e)
         groupMoveStarts.clear();
         duplicateOnDrag = groupDuplicated = false;
         groupDuplicateIds.clear();
+        if (groupMoveEdited)
+            applyTuningSnapToNotes (selectedNoteIds);
+        groupMoveEdited = false;
         syncFromStore();
         setMouseCursor (getToolCursor());
         any = true;

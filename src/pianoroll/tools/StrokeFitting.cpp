@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace vt::roll
 {
@@ -149,5 +150,28 @@ std::vector<PitchPoint> fitStrokeCurve (const std::vector<StrokePoint>& s)
     {
     }
     return curve;
+}
+
+std::optional<BrushNote> finishBrushStroke (const std::vector<BrushStrokeState::BrushPoint>& input,
+                                            const std::function<double (double)>& snapBeat)
+{
+    if (input.size() < 2)
+        return std::nullopt;
+    auto stroke = input;
+    std::stable_sort (stroke.begin(), stroke.end(), [] (const auto& a, const auto& b) { return a.beat < b.beat; });
+    const double lo = stroke.front().beat, hi = stroke.back().beat;
+    BrushNote note;
+    note.start = std::max (0.0, snapBeat != nullptr ? snapBeat (lo) : lo);
+    note.length = std::max (hi - lo, 0.25);
+    const double mean = std::accumulate (stroke.begin(), stroke.end(), 0.0, [] (double s, const auto& p) { return s + p.pitch; })
+                        / static_cast<double> (stroke.size());
+    note.pitch = std::isfinite (mean) ? std::clamp (static_cast<int> (std::round (std::clamp (mean, -1.0, 128.0))), 0, 127) : 60;
+
+    std::vector<StrokePoint> points;
+    points.reserve (stroke.size());
+    for (const auto& p : stroke)
+        points.push_back ({ std::clamp ((p.beat - note.start) / note.length, 0.0, 1.0), p.pitch - note.pitch });
+    note.curve = fitStrokeCurve (points);
+    return note;
 }
 } // namespace vt::roll

@@ -115,6 +115,7 @@ bool PianoRollEditor::pressToolButton (const PointerEvent& e)
     if (k < 0)
         return false;
     currentTool = static_cast<Tool> (k);
+    finishPerformTakeOnToolChange();
     setMouseCursor (toolCursors[static_cast<size_t> (k)]);
     repaint();
     return true;

@@ -45,3 +45,13 @@ void PianoRollEditor::applyCustomRowColourToNote (int noteId, int pitch)
     if (it != customNoteSettings.end() && it->second.autoCol)
         sketchStore->setNoteColours (noteId, it->second.col, it->second.col);
 }
+
+void PianoRollEditor::colourNoteForRow (NoteData& note) const
+{
+    if (const auto it = customNoteSettings.find (note.nn); it != customNoteSettings.end() && it->second.autoCol)
+    {
+        note.customColours = true;
+        note.colA = note.colB = it->second.col;
+        note.desDef = false;
+    }
+}

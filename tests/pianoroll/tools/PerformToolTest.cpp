@@ -1,4 +1,8 @@
 #include "PointerTestSupport.h"
+
+#include "editor/services/ShortcutRegistry.h"
+
+#include <cmath>
 #include <set>
 
 using namespace vt::test;
@@ -41,6 +45,180 @@ TEST (PerformTool, APressWhilePlayingRecordsATakeThatTheReleaseTurnsIntoOneNote)
     EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
     const auto wire = f.wire();
     EXPECT_EQ (std::vector<juce::String> (wire.end() - 3, wire.end()), (std::vector<juce::String> { "off 60", "cc 120", "cc 123" }));
+}
+
+namespace
+{
+/** A Perform take driven by hand: the playhead, the pointer and the roll's timer ticks. */
+struct PerformFixture : PointerFixture
+{
+    PerformFixture()
+    {
+        roll.selectTool (RollTool::perform);
+        roll.isPlaying = true;
+    }
+
+    void startAt (double beat, float y)
+    {
+        roll.playheadBeat = beat;
+        world->mouse = { xAt (beat), y };
+        press (xAt (beat), y);
+    }
+    void tickAt (double beat, float y)
+    {
+        roll.playheadBeat = beat;
+        world->mouse = { world->mouse.x, y };
+        roll.timerCallback();
+    }
+    void releaseAt (double beat, float y)
+    {
+        roll.playheadBeat = beat;
+        world->mouse = { world->mouse.x, y };
+        release (world->mouse.x, y);
+    }
+};
+} // namespace
+
+TEST (PerformTool, ATakeOfAtMostAFewHundredthsMakesNoNote)
+{
+    for (const double span : { 0.04, 0.06 })
+    {
+        PerformFixture f;
+        f.startAt (2.0, f.yAt (60));
+        f.releaseAt (2.0 + span, f.yAt (60));
+        if (span < 0.05)
+            EXPECT_EQ (f.store.getNumNotes(), 0u);
+        else
+        {
+            ASSERT_EQ (f.store.getNumNotes(), 1u);
+            EXPECT_NEAR (f.store.getNotes().front().len, span, 1e-9);
+        }
+    }
+}
+
+TEST (PerformTool, APerformedSlideIsSentEveryTickAndBecomesTheNotesSlideCurve)
+{
+    PerformFixture f;
+    f.roll.performTarget = 2;
+    f.roll.performValue = 0.8;
+    f.startAt (1.0, f.yAt (60));
+    f.sink.messages.clear();
+    for (int k = 1; k <= 5; ++k)
+        f.tickAt (1.0 + 0.1 * k, f.yAt (60));
+    int slides = 0;
+    for (const auto& m : f.sink.messages)
+        if (m.isController() && m.getControllerNumber() == 74)
+        {
+            EXPECT_EQ (m.getControllerValue(), 101);
+            EXPECT_EQ (m.getChannel(), 16);
+            ++slides;
+        }
+    EXPECT_EQ (slides, 5) << "one per recorded tick";
+    const auto before = f.store.getChangeCounter();
+    f.releaseAt (1.6, f.yAt (60));
+    EXPECT_EQ (f.store.getChangeCounter(), before + 1) << "the take goes in whole, in one change";
+    ASSERT_EQ (f.store.getNumNotes(), 1u);
+    const auto n = f.store.getNotes().front();
+    EXPECT_EQ (n.vel, 100);
+    ASSERT_FALSE (n.SlideP.empty());
+    for (const auto& p : n.SlideP)
+        EXPECT_NEAR (p.value, 0.8, 1e-9) << "t " << p.t;
+    EXPECT_DOUBLE_EQ (n.SlideP.back().t, 1.0);
+    EXPECT_TRUE (n.slEd);
+    EXPECT_EQ (n.PressP, defaultPressureCurve()) << "the other curves keep their defaults";
+}
+
+TEST (PerformTool, ALongTakeKeepsEveryThirdPointAndTheEnd)
+{
+    PerformFixture f;
+    f.startAt (0.0, f.yAt (60));
+    for (int k = 1; k < 199; ++k)
+        f.tickAt (0.02 * k, f.yAt (60) - (k % 2 == 0 ? 0.0f : 5.0f));
+    f.releaseAt (0.02 * 199, f.yAt (60)); // the 200th point
+    ASSERT_EQ (f.store.getNumNotes(), 1u);
+    const auto n = f.store.getNotes().front();
+    ASSERT_EQ (n.PP.size(), 68u) << "points 0, 3, .. 198 and the end";
+    for (size_t i = 0; i + 1 < n.PP.size(); ++i)
+        EXPECT_NEAR (n.PP[i].t, (0.06 * static_cast<double> (i)) / 3.98, 1e-9);
+    EXPECT_DOUBLE_EQ (n.PP.back().t, 1.0);
+}
+
+TEST (PerformTool, ChangingTheToolMidTakeKeepsTheTakeAndEndsTheAudition)
+{
+    ShortcutRegistry::getInstance().resetToDefaults();
+    struct Change
+    {
+        const char* how;
+        std::function<void (PianoRollEditor&)> change;
+    };
+    const Change changes[] = {
+        { "key", [] (PianoRollEditor& r) { r.keyPressed (juce::KeyPress ('E', {}, 'e')); } },
+        { "tool cycle", [] (PianoRollEditor& r) { r.cycleTool (1); } },
+        { "toolbar", [] (PianoRollEditor& r) { r.selectTool (RollTool::cut); } },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.how);
+        PerformFixture f;
+        f.startAt (1.0, f.yAt (60));
+        f.tickAt (1.5, f.yAt (62));
+        f.tickAt (2.0, f.yAt (62));
+        f.sink.messages.clear();
+        c.change (f.roll);
+        EXPECT_NE (f.roll.currentTool, RollTool::perform);
+        EXPECT_FALSE (f.roll.performRecording);
+        ASSERT_EQ (f.store.getNumNotes(), 1u) << "one note from the take";
+        EXPECT_NEAR (f.store.getNotes().front().start, 1.0, 1e-9);
+        EXPECT_EQ (f.wire(), (std::vector<juce::String> { "bend 8192", "off 60", "cc 120", "cc 123" }));
+        EXPECT_TRUE (f.allOnChannel16());
+        f.tickAt (2.5, f.yAt (62));
+        f.releaseAt (3.0, f.yAt (62));
+        EXPECT_EQ (f.store.getNumNotes(), 1u) << "the release afterwards adds nothing";
+    }
+}
+
+TEST (PerformTool, CurveOffsetsStayWithinTheOutputBendRange)
+{
+    PerformFixture f;
+    f.roll.zoomY = 0.5f; // every row on screen
+    f.roll.scrollY = 0.0f;
+    f.startAt (1.0, f.yAt (20));
+    for (int k = 1; k <= 8; ++k)
+        f.tickAt (1.0 + 0.1 * k, f.yAt (20));
+    f.tickAt (2.0, f.yAt (80)); // 60 semitones above the take's base
+    f.releaseAt (2.1, f.yAt (80));
+    ASSERT_EQ (f.store.getNumNotes(), 1u);
+    const auto n = f.store.getNotes().front();
+    ASSERT_LT (n.nn, 32) << "the base is near where most of the take was";
+    double highest = -1000.0;
+    for (const auto& p : n.PP)
+        highest = std::max (highest, p.value);
+    EXPECT_DOUBLE_EQ (highest, 48.0) << "the range without a processor";
+    EXPECT_EQ (f.roll.hoverHintText, "Max pitch bend range reached (+/-48st)");
+}
+
+TEST (PerformTool, TheFirstPointAfterALoopWrapTakesTheScaleLock)
+{
+    PerformFixture f;
+    f.roll.loopMarkerDisabled = false;
+    f.roll.loopEndManual = true;
+    f.roll.loopEndBeat = 4.0;
+    ASSERT_DOUBLE_EQ (f.roll.getPlaybackEndBeat(), 4.0);
+    f.roll.scaleHighlightOn = true;
+    f.roll.scaleLock = true;
+    f.roll.scaleRoot = 0;
+    f.roll.scaleIndex = 0; // major
+    ASSERT_FALSE (f.roll.isPitchInScale (61));
+    const float y = f.yAt (61) - 0.25f * f.roll.getRowHeight(); // a quarter above C#
+    f.startAt (2.0, y);
+    f.tickAt (2.5, y);
+    f.tickAt (3.5, y);
+    f.tickAt (0.5, y); // the loop wrapped
+    ASSERT_EQ (f.store.getNumNotes(), 1u) << "the first take ends at the loop end";
+    EXPECT_NEAR (f.store.getNotes().front().getEnd(), 4.0, 1e-9);
+    ASSERT_FALSE (f.roll.performPoints.empty());
+    const double first = f.roll.performPoints.front().pitch;
+    EXPECT_TRUE (first == 60.0 || first == 62.0) << first;
 }
 
 TEST (StampTool, AClickPlacesTheChordAndADragSetsItsLength)

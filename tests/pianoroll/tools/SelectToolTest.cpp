@@ -1,5 +1,10 @@
 #include "PointerTestSupport.h"
 
+#include "generators/BuiltInTunings.h"
+#include "generators/TuningSnap.h"
+
+#include <cmath>
+
 using namespace vt::test;
 
 namespace
@@ -8,6 +13,28 @@ struct SelectFixture : PointerFixture
 {
     SelectFixture() { roll.selectTool (RollTool::select); }
 };
+
+/** Tuning Snap on with 31-EDO. */
+void snapTo31Edo (PianoRollEditor& roll)
+{
+    const auto tunings = getBuiltInTunings();
+    for (size_t i = 0; i < tunings.size(); ++i)
+        if (tunings[i].name == "31-EDO")
+            roll.tuningIndex = static_cast<int> (i);
+    ASSERT_EQ (tunings[static_cast<size_t> (roll.tuningIndex)].name, "31-EDO");
+    roll.tuningSnapOn = true;
+}
+
+/** Whether every point of a note's curve sounds on a 31-EDO step (and it has a curve). */
+::testing::AssertionResult on31Edo (const NoteData& n)
+{
+    if (n.PP.empty())
+        return ::testing::AssertionFailure() << "pitch " << n.nn << " has no curve";
+    for (const auto& p : n.PP)
+        if (std::abs (n.nn + p.value - vt::nearestEdoGridPitch (n.nn + p.value, 31)) > 1.0e-6)
+            return ::testing::AssertionFailure() << "pitch " << n.nn << " + " << p.value << " is off the tuning";
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 TEST (SelectTool, TheRubberBandSelectsWhatItTouchesButNeverAGhost)
@@ -144,6 +171,75 @@ TEST (SelectTool, ThePencilsCtrlBandArmsTheBoxAndAPressOnTheSelectionMovesIt)
     EXPECT_DOUBLE_EQ (f.stored (b).start, 3.0);
 }
 
+TEST (SelectTool, WithTuningSnapAGroupMoveOfEveryToolEndsOnTheTuningInOneUndo)
+{
+    // The Select tool, the Pencil on its selection box and the Stamp tool share the move.
+    for (const auto tool : { RollTool::select, RollTool::pencil, RollTool::stamp })
+    {
+        SCOPED_TRACE (static_cast<int> (tool));
+        PointerFixture f;
+        f.roll.selectTool (tool);
+        snapTo31Edo (f.roll);
+        const int a = f.addNote (60, 1.0, 1.0);
+        const int b = f.addNote (64, 2.0, 1.0);
+        f.roll.selectedNoteIds = { a, b };
+        f.roll.activeNoteId = a;
+        f.roll.selectAllActive = tool == RollTool::pencil;
+        const auto depth = f.store.getUndoDepth();
+        f.press (f.xAt (1.5), f.yAt (60));
+        ASSERT_TRUE (f.roll.groupMoveActive);
+        f.drag (f.xAt (1.5), f.yAt (61));
+        f.release (f.xAt (1.5), f.yAt (61));
+        EXPECT_EQ (f.stored (a).nn, 61);
+        EXPECT_EQ (f.stored (b).nn, 65);
+        EXPECT_TRUE (on31Edo (f.stored (a)));
+        EXPECT_TRUE (on31Edo (f.stored (b)));
+        EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+        f.store.undo();
+        EXPECT_EQ (f.stored (a).nn, 60);
+        EXPECT_EQ (f.stored (b).nn, 64);
+        EXPECT_TRUE (f.stored (a).PP.empty() && f.stored (b).PP.empty()) << "one undo takes back move and retuning";
+    }
+}
+
+TEST (SelectTool, WithTuningSnapAShiftDragRetunesOnlyTheCopies)
+{
+    SelectFixture f;
+    snapTo31Edo (f.roll);
+    const int a = f.addNote (60, 1.0, 1.0);
+    const int b = f.addNote (64, 2.0, 1.0);
+    f.roll.selectedNoteIds = { a, b };
+    f.press (f.xAt (1.5), f.yAt (60), shift);
+    f.drag (f.xAt (2.5), f.yAt (61), shift);
+    f.release (f.xAt (2.5), f.yAt (61), shift);
+    ASSERT_EQ (f.store.getNumNotes(), 4u);
+    EXPECT_TRUE (f.stored (a).PP.empty());
+    EXPECT_TRUE (f.stored (b).PP.empty());
+    ASSERT_EQ (f.roll.selectedNoteIds.size(), 2u);
+    for (const int id : f.roll.selectedNoteIds)
+        EXPECT_TRUE (on31Edo (f.stored (id)));
+}
+
+TEST (SelectTool, AGroupMoveShowsTheMoveCursorThenTheDragCursorThenTheTools)
+{
+    for (const auto tool : { RollTool::select, RollTool::stamp })
+    {
+        PointerFixture f;
+        f.roll.selectTool (tool);
+        const int a = f.addNote (60, 1.0, 1.0);
+        const int b = f.addNote (64, 2.0, 1.0);
+        f.roll.selectedNoteIds = { a, b };
+        f.press (f.xAt (1.5), f.yAt (60));
+        ASSERT_TRUE (f.roll.groupMoveActive);
+        EXPECT_TRUE (f.roll.getMouseCursor() == f.roll.toolCursors[9]);
+        f.drag (f.xAt (2.5), f.yAt (60));
+        EXPECT_TRUE (f.roll.getMouseCursor() == f.roll.toolCursors[8]);
+        f.release (f.xAt (2.5), f.yAt (60));
+        EXPECT_TRUE (f.roll.getMouseCursor() == f.roll.getToolCursor());
+        EXPECT_FALSE (f.roll.getToolCursor() == f.roll.toolCursors[8]);
+    }
+}
+
 TEST (CutTool, ALineSplitsEachNoteWhereItCrossesIt)
 {
     PointerFixture f;
@@ -198,4 +294,63 @@ TEST (CutTool, ACurvedNoteIsCutWhereTheLineCrossesItsCurveAndItsRowFollows)
     EXPECT_NEAR (second.start, 2.5, 0.02);
     EXPECT_EQ (second.nn, 62) << "the second piece's row follows the curve";
     EXPECT_NEAR (second.PP.front().value, 0.0, 1e-9);
+}
+
+TEST (CutTool, ALineAcrossEmptyGridPushesNoUndoAndKeepsTheRedo)
+{
+    PointerFixture f;
+    const int id = f.addNote (60, 1.0, 2.0);
+    f.store.pushUndoSnapshot();
+    f.store.moveNote (id, 62, 1.0);
+    f.store.undo();
+    f.roll.syncFromStore();
+    ASSERT_TRUE (f.store.canRedo());
+    f.roll.selectTool (RollTool::cut);
+    const auto depth = f.store.getUndoDepth();
+    f.press (f.xAt (5.0), f.yAt (50), alt);
+    f.drag (f.xAt (6.0), f.yAt (45), alt);
+    f.release (f.xAt (6.0), f.yAt (45), alt);
+    EXPECT_EQ (f.store.getNumNotes(), 1u);
+    EXPECT_EQ (f.store.getUndoDepth(), depth);
+    ASSERT_TRUE (f.store.canRedo());
+    f.store.redo();
+    EXPECT_EQ (f.stored (id).nn, 62) << "the redo still works";
+}
+
+TEST (CutTool, ACutKeepsAnLfoOnItsPieceLaidOutOverItsNewSpan)
+{
+    PointerFixture f;
+    const int id = f.addNote (60, 0.0, 4.0);
+    f.store.setPitchCurve (id, { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
+    LfoSegment lfo;
+    lfo.t0 = 0.5;
+    lfo.t1 = 1.0;
+    lfo.ai0 = 1;
+    lfo.ai1 = 2;
+    lfo.cy = 4.0;
+    lfo.dp = 1.0;
+    lfo.SP = { { 0.0, 0.0 }, { 0.25, 1.0 }, { 0.75, -1.0 }, { 1.0, 0.0 } };
+    f.store.addPitchLfo (id, lfo);
+    f.roll.regeneratePitchLfos (id);
+    f.roll.syncFromStore();
+    ASSERT_FALSE (f.stored (id).LFO.empty());
+    ASSERT_FALSE (f.stored (id).LFO.front().GP.empty());
+
+    f.roll.selectTool (RollTool::cut);
+    f.press (f.xAt (1.0), f.yAt (62), alt); // 25 % of the note
+    f.drag (f.xAt (1.0), f.yAt (58), alt);
+    f.release (f.xAt (1.0), f.yAt (58), alt);
+    ASSERT_EQ (f.store.getNumNotes(), 2u);
+    const auto pieces = f.store.getNotes();
+    const auto& first = pieces[0].start < pieces[1].start ? pieces[0] : pieces[1];
+    const auto& second = pieces[0].start < pieces[1].start ? pieces[1] : pieces[0];
+    EXPECT_NEAR (second.start, 1.0, 0.02);
+    EXPECT_TRUE (first.LFO.empty());
+    ASSERT_EQ (second.LFO.size(), 1u);
+    const auto& moved = second.LFO.front();
+    EXPECT_NEAR (moved.t0, 1.0 / 3.0, 0.01) << "beat 2 of the piece's three beats";
+    EXPECT_NEAR (moved.t1, 1.0, 1e-9);
+    ASSERT_FALSE (moved.GP.empty());
+    EXPECT_NEAR (moved.GP.front().t, moved.t0, 1e-6) << "the generated points span the new t0..t1";
+    EXPECT_NEAR (moved.GP.back().t, moved.t1, 1e-6);
 }
