@@ -160,9 +160,9 @@ void PianoRollEditor::dragGroupMove (const PointerEvent& e)
     if (! targets.empty())
     {
         commitGestureUndo();
-        sketchStore->moveNotes (targets);
-        // Moved notes take the tuning's nearest steps again, inside the gesture's undo step.
-        applyTuningSnapToNotes (selectedNoteIds);
+        // Moved notes take the tuning's nearest steps again in the same store change, inside
+        // the gesture's undo step.
+        moveNotesWithTuningSnap (targets);
         groupMoveEdited = true;
         syncFromStore();
     }
