@@ -136,7 +136,7 @@ void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
             for (const int id : selected)
                 store.clearNoteColours (id);
             break;
-        case 9: openSetPitchEditor ({}, { selected.begin(), selected.end() }); break;
+        case 9: openSetPitchPrompt(); break;
         case 10: vt::roll::launchTransform (*this, "showUnisonDialog", noteId); break;
         case 11: vt::roll::launchTransform (*this, "flipSelectedVertically", noteId); break;
         case 12: vt::roll::launchTransform (*this, "flipSelectedHorizontally", noteId); break;
