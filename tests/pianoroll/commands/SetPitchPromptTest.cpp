@@ -79,3 +79,38 @@ TEST (SetPitchPrompt, TheSelectionMenuItemOpensIt)
     f.answer ("E5");
     EXPECT_EQ (f.stored (a).nn, 64);
 }
+
+TEST (SelectionMenu, PasteLeavesTuningSnapAloneAndSaveAsPatternOpensThePanel)
+{
+    StampFixture f;
+    f.roll.selectTool (RollTool::select);
+    const int a = f.addNote (60, 0.0, 1.0);
+    f.addNote (64, 1.0, 1.0);
+    f.roll.selectedNoteIds = { a, a + 1 };
+    f.roll.onMultiNoteMenuResult (14, a); // Copy
+    ASSERT_EQ (f.roll.noteClipboard.size(), 2u);
+    f.roll.tuningSnapOn = true;
+    f.roll.tuningLoaded = true;
+    f.roll.currentTuning.centOffsets = std::vector<double> (12, 30.0);
+    f.roll.markerBeat = 8.0;
+    const auto curved = [&f] {
+        int count = 0;
+        for (const auto& n : f.store.getNotes())
+            count += n.PP.empty() ? 0 : 1;
+        return count;
+    };
+    ASSERT_TRUE (f.roll.commandTable.run (vt::roll::CommandId::paste, f.roll));
+    ASSERT_GT (curved(), 0) << "Ctrl+V retunes what it pastes";
+    f.store.undo();
+    f.roll.syncFromStore();
+    f.roll.onMultiNoteMenuResult (16, a); // Paste
+    const auto notes = f.store.getNotes();
+    ASSERT_EQ (notes.size(), 4u);
+    EXPECT_DOUBLE_EQ (notes[2].start, 8.0);
+    EXPECT_EQ (curved(), 0) << "the menu's Paste does not";
+    EXPECT_EQ (f.roll.selectedNoteIds.size(), 2u);
+
+    f.roll.onMultiNoteMenuResult (25, a);
+    EXPECT_TRUE (f.roll.savePatternPanelOpen);
+    EXPECT_EQ (f.roll.pendingPattern.noteCount, 2);
+}

@@ -58,8 +58,9 @@ TEST (SaveAsPattern, TheCommandSavesTheSelectionUnderAFreeNameAndTheStampPlacesI
     EXPECT_EQ (f.roll.selectedPatternIndex, 3);
 
     f.store.clearNotes();
-    f.click (f.xAt (1.0), f.yAt (48));
-    EXPECT_EQ (f.pitches(), (std::multiset<int> { 48, 55 }));
+    f.roll.syncFromStore();
+    f.click (f.xAt (1.0), f.yAt (60));
+    EXPECT_EQ (f.pitches(), (std::multiset<int> { 60, 67 }));
 }
 
 TEST (SaveAsPattern, TagsArePickedAddedAndAPressOutsideCloses)

@@ -34,6 +34,7 @@ TEST (StampPlacement, AClickPlacesTheDefaultLengthAndADragSetsIt)
     EXPECT_EQ (f.roll.selectedNoteIds.size(), 3u) << "the placed chord is selected";
 
     f.store.clearNotes();
+    f.roll.syncFromStore();
     f.press (f.xAt (1.0), f.yAt (60));
     f.drag (f.xAt (3.0), f.yAt (60));
     f.release (f.xAt (3.0), f.yAt (60));
@@ -44,6 +45,7 @@ TEST (StampPlacement, AClickPlacesTheDefaultLengthAndADragSetsIt)
 
     // A drag to the left, or shorter than a quarter beat, places the default.
     f.store.clearNotes();
+    f.roll.syncFromStore();
     f.press (f.xAt (3.0), f.yAt (60));
     f.release (f.xAt (1.0), f.yAt (60));
     EXPECT_DOUBLE_EQ (f.store.getNotes().front().len, 2.0);
@@ -59,10 +61,10 @@ TEST (StampPlacement, ChordBassAndArpeggioAreOneStoreChangeAndOneUndo)
         std::vector<std::pair<int, double>> want;
     };
     const Case cases[] = {
-        { "Bass + Major at 48", true, false, false, 48, { { 60, 4.0 }, { 64, 4.0 }, { 67, 4.0 }, { 48, 4.0 } } },
+        { "Bass + Major at 60", true, false, false, 60, { { 72, 4.0 }, { 76, 4.0 }, { 79, 4.0 }, { 60, 4.0 } } },
         { "Arp 1/4 Norm Up, gate 0.8", false, true, false, 60, { { 60, 0.8 }, { 64, 0.8 }, { 67, 0.8 }, { 60, 0.8 } } },
-        { "Arp over the chord, bass held", true, true, false, 48, { { 60, 0.8 }, { 64, 0.8 }, { 67, 0.8 }, { 60, 0.8 }, { 48, 4.0 } } },
-        { "Bass in the arpeggio", true, true, true, 48, { { 48, 0.8 }, { 60, 0.8 }, { 64, 0.8 }, { 67, 0.8 } } },
+        { "Arp over the chord, bass held", true, true, false, 60, { { 72, 0.8 }, { 76, 0.8 }, { 79, 0.8 }, { 72, 0.8 }, { 60, 4.0 } } },
+        { "Bass in the arpeggio", true, true, true, 60, { { 60, 0.8 }, { 72, 0.8 }, { 76, 0.8 }, { 79, 0.8 } } },
     };
     for (const auto& c : cases)
     {
@@ -172,10 +174,10 @@ TEST (StampPatterns, APlacedPatternIsOneStepClampsAndKeepsItsCurves)
     EXPECT_EQ (f.store.getUndoDepth(), 1u);
     EXPECT_EQ (changes.steps(), 1) << "one store change";
 
-    // A choice the library no longer holds places nothing and draws no ghost.
+    // A choice the library no longer holds places nothing.
     f.roll.selectedPatternIndex = 5;
-    f.click (f.xAt (4.0), f.yAt (100));
-    EXPECT_EQ (f.store.getNumNotes(), 2u + 3u) << "without a valid pattern the press arms a chord";
+    f.click (f.xAt (4.0), f.yAt (120));
+    EXPECT_EQ (f.store.getNumNotes(), 2u);
 }
 
 TEST (StampPatterns, WithoutAChosenPatternThePatternsPageArmsAChord)

@@ -30,7 +30,7 @@ struct ScratchAppData
     juce::File stamps() const { return folder.getChildFile ("Stamps"); }
 
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vt_stamp_test", "", false);
+                            .getChildFile ("vt_stamp_test_" + juce::Uuid().toString());
 };
 
 /** The Stamp tool on a roll with its own application data; prompts are captured. */
