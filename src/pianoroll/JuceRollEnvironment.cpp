@@ -24,6 +24,11 @@ void RollEnvironment::showAlert (const juce::String& title, const juce::String& 
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
+void RollEnvironment::showWarning (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
 namespace
 {
 class JuceRollEnvironment final : public RollEnvironment

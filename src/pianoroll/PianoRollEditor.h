@@ -36,6 +36,9 @@
 #include "pianoroll/tools/PointerEvent.h"
 #include "pianoroll/tools/RightPressState.h"
 #include "pianoroll/tools/SelectGestureState.h"
+#include "pianoroll/tools/ChordTables.h"
+#include "pianoroll/panels/PatternPanelState.h"
+#include "pianoroll/panels/StampPanelLayout.h"
 #include "pianoroll/tools/StampGestureState.h"
 #include "pianoroll/tools/RollGestureState.h"
 #include "pianoroll/tools/RollHoverState.h"
@@ -65,6 +68,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -130,6 +134,8 @@ class PianoRollEditor : public juce::Component,
                         public PanelScrollState,
                         public SelectGestureState,
                         public StampGestureState,
+                        public PatternPanelState,
+                        public CustomChordEditorState,
                         public ExportPanelState,
                         public ShortcutOverlayState,
                         public RecordTargetState,
@@ -275,6 +281,9 @@ public:
     /** Space went down in Stamp mode: the preview starts when it is still held after 300 ms. */
     void beginSpaceHold();
     std::vector<int> getCurrentChordIntervals() const;
+    /** The chords of a family (6: the user's own, shared by every roll; others: built in). */
+    std::vector<vt::roll::ChordShape> getChordFamily (int family) const;
+    vt::roll::ChordShape getCurrentChord() const;
     void startCountIn (int beats, double startBeat, bool forwardSpace);
     /** The single-note menu for contextMenuNoteId at noteMenuX (a right click or hold on a note). */
     void showNoteContextMenu();
@@ -624,6 +633,54 @@ public:
     /** Every press while the editor is open ends here. */
     bool setPitchEditorPress (const PointerEvent&);
 
+    // ======== Stamp panel, chord ghost and custom chords (panels/StampPanel*.cpp, panels/CustomChordEditor*.cpp) ========
+
+    vt::roll::StampPanelLayout stampPanelLayout() const;
+    /** With the Stamp tool: the custom chord editor's presses and a custom chip's menu. */
+    bool pressStampOverlay (const PointerEvent&);
+    /** A press inside the Stamp panel (before the grid's); true when it took it. */
+    bool pressStampPanel (const PointerEvent&);
+    /** Panel, gate and chord editor drags; true when one is running. */
+    bool dragStampPanel (const PointerEvent&);
+    void releaseStampPanel();
+    /** Shows the chord-name texts the ghost's box shows: {family + " › ", note, chord and length}. */
+    std::pair<juce::String, juce::String> chordGhostTexts (int row, double lengthBeats) const;
+    void openCustomChordEditor (int index);
+    bool handleCustomChordEditorClick (float x, float y);
+    bool dragCustomChordEditor (float x, float y);
+    void paintCustomChordEditor (juce::Graphics&);
+    /** Stores the editor's chord (new or edited) and closes; nothing without a name and two intervals. */
+    void saveCustomChordEditor();
+    void deleteCustomChord (int index);
+    void showCustomChordMenu (int index, juce::Point<float> at);
+
+    // ======== Patterns: browser, placement and Save as Pattern (panels/PatternBrowser*.cpp, panels/SaveAsPatternPanel.cpp) ========
+
+    void paintPatternBrowser (juce::Graphics&, juce::Rectangle<float> area);
+    /** The library's patterns the search text and tag filter let through (cached). */
+    const std::vector<int>& currentPatternResults();
+    bool pressPatternBrowser (const PointerEvent&, juce::Rectangle<float> area);
+    void removePatternSearchEditor();
+    void showPatternMenu (int patternIndex, juce::Point<float> at);
+    void onPatternMenuResult (int itemId, int patternIndex);
+    /** Builds the pending pattern from the selection and opens the Save as Pattern panel. */
+    void openPatternNameEditor();
+    void closePatternNameEditor();
+    /** Names, tags and saves the pending pattern, then closes the panel. */
+    void savePendingPattern();
+    bool pressSaveAsPatternPanel (const PointerEvent&);
+    /** A prompt through the prompt seam with a named, labelled field; done runs only on OK. */
+    void promptForField (const juce::String& title, const juce::String& message, const juce::String& fieldName,
+                         const juce::String& label, const juce::String& initial, std::function<void (const juce::String&)> done);
+
+    // ======== Set Pitch prompt (commands/SetPitchPrompt.cpp) ========
+
+    /** Asks for one target pitch for the selected notes (the selection menu's "Set Pitch..."). */
+    void openSetPitchPrompt();
+    /** OK with the typed text: notes without a curve take the nearest pitch, curved ones a flat
+        curve at the exact target; unreadable text changes nothing. */
+    void onSetPitchPromptResult (const juce::String& text, const std::set<int>& noteIds);
+
     // ======== Right presses, erase sweep and holds (tools/RightPress.cpp, tools/EraseSweep.cpp, tools/SegmentHoldCheck.cpp) ========
 
     /** A right press on the grid that no panel claimed. */
@@ -900,8 +957,20 @@ private:
 
     // Stamp steps (tools/StampTool.cpp).
     void toggleNoteInSelection (int noteId);
-    int addStampNote (int pitch, double start, double length, int velocity);
     void placeStampChord (double length);
+    // Stamp notes (tools/StampNotes.cpp).
+    struct StampPlanNote
+    {
+        NoteData note;
+        bool arpeggiated = false, bass = false;
+    };
+    /** The notes a chord stamp at a beat and row writes (pitch, start, length, velocity). */
+    std::vector<StampPlanNote> planStampChord (double beat, int row, double length) const;
+    /** The chord ghost's plan and the anchor, length and settings it was made for. */
+    std::optional<std::pair<std::array<double, 16>, std::vector<StampPlanNote>>> chordGhostCache;
+    /** Gives a new note what a drawn note gets: expression defaults, the current design and
+        the row's automatic colour. */
+    void styleNewNote (NoteData& note, bool expressionDefaults) const;
 
     // Point placement steps (tools/PointPlacement.cpp).
     double pointValueAt (const NoteData&, float y, bool ctrl) const;

@@ -83,6 +83,10 @@ public:
     virtual void startExternalFileDrag (const juce::File&);
     /** A message box that does not wait for its answer. */
     virtual void showAlert (const juce::String& title, const juce::String& message);
+    /** The same with a warning icon: something the user asked for failed. */
+    virtual void showWarning (const juce::String& title, const juce::String& message);
+    /** Opens a folder in the system's file browser. */
+    virtual void revealFolder (const juce::File& folder) { folder.startAsProcess(); }
     /** Changes one shared preference (clamped to its range). With saveNow false only the
         value in memory changes (a slider being dragged); saveGlobalOptions writes it later. */
     virtual void storeGlobalOption (RollOption, double, bool saveNow = true) { juce::ignoreUnused (saveNow); }

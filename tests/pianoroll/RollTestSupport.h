@@ -33,6 +33,8 @@ public:
         int settingsSaves = 0;
         std::vector<juce::File> externalDrags;                        ///< files dragged out, in order
         std::vector<std::pair<juce::String, juce::String>> alerts;    ///< title, message
+        std::vector<std::pair<juce::String, juce::String>> warnings;  ///< title, message
+        std::vector<juce::File> revealedFolders;
         /** When set, the shared preferences are this settings object (a test's own file). */
         GlobalSettings* settings = nullptr;
     };
@@ -76,6 +78,11 @@ public:
     {
         shared->alerts.emplace_back (title, message);
     }
+    void showWarning (const juce::String& title, const juce::String& message) override
+    {
+        shared->warnings.emplace_back (title, message);
+    }
+    void revealFolder (const juce::File& folder) override { shared->revealedFolders.push_back (folder); }
     void storeQuickBarCollapsed (bool collapsed) override
     {
         shared->options.quickBarCollapsed = collapsed;

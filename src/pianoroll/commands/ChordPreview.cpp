@@ -27,14 +27,18 @@ double arpStepIntervalMs (int rateIndex, int feel, double bpm) noexcept
 
 std::vector<int> invertChord (std::vector<int> intervals, int inversion)
 {
-    if (intervals.size() < 2)
+    if (intervals.size() < 2 || inversion <= 0)
         return intervals;
-    for (int i = 0; i < inversion % static_cast<int> (intervals.size()); ++i)
+    // Each step raises the lowest tone an octave; the whole shape then drops an octave, so
+    // the first inversion tops out on the root. Steps past size - 1 change nothing more.
+    const int steps = std::min (inversion, static_cast<int> (intervals.size()) - 1);
+    for (int i = 0; i < steps; ++i)
     {
-        std::sort (intervals.begin(), intervals.end());
         intervals.front() += 12;
+        std::sort (intervals.begin(), intervals.end());
     }
-    std::sort (intervals.begin(), intervals.end());
+    for (auto& i : intervals)
+        i -= 12;
     return intervals;
 }
 

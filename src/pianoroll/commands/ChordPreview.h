@@ -15,7 +15,8 @@ double arpRateBeats (int rateIndex) noexcept;
     feel's factor (1: x 1.5, 2: x 2/3). */
 double arpStepIntervalMs (int rateIndex, int feel, double bpm) noexcept;
 
-/** The chord's intervals with an inversion: each step moves the lowest tone up an octave. */
+/** The chord's intervals with an inversion: each of min(n, size - 1) steps moves the lowest
+    tone up an octave, then the result drops an octave (Major, n 1: -8 -5 0). */
 std::vector<int> invertChord (std::vector<int> intervals, int inversion);
 
 struct PreviewVoice

@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/tools/CustomChords.h"
 #include "pianoroll/tools/ChordTables.h"
 
 #include "core/VeltrancioAudioProcessor.h"
@@ -72,13 +73,21 @@ double PianoRollEditor::currentTempo() const
 
 // ---- Chord ---------------------------------------------------------------------------------
 
+std::vector<vt::roll::ChordShape> PianoRollEditor::getChordFamily (int family) const
+{
+    if (family == vt::roll::customChordFamily)
+        return vt::roll::CustomChordBook::shared().family();
+    return vt::roll::builtInChordFamily (family);
+}
+
+vt::roll::ChordShape PianoRollEditor::getCurrentChord() const
+{
+    return vt::roll::chordAt (getChordFamily (chordFamily), chordIndex);
+}
+
 std::vector<int> PianoRollEditor::getCurrentChordIntervals() const
 {
-    // The user's own chords (the Custom family) are not kept yet: that family is empty and
-    // stamps the single note.
-    static const std::vector<vt::roll::ChordShape> noCustomChords;
-    const auto& family = chordFamily == vt::roll::customChordFamily ? noCustomChords : vt::roll::builtInChordFamily (chordFamily);
-    return vt::roll::invertChord (vt::roll::chordAt (family, chordIndex).intervals, chordInversion);
+    return vt::roll::invertChord (getCurrentChord().intervals, chordInversion);
 }
 
 vt::roll::PreviewChord PianoRollEditor::makeChordAt (int basePitch) const

@@ -208,7 +208,8 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (launcherRow (A::simplifyPoints, "Simplify Points", {}, "showSimplifyPointsDialog"));
     rows.push_back (launcherRow (A::simplifyLane, "Simplify Lane", {}, "showSimplifyLaneDialog"));
     rows.push_back (launcherRow (A::changeDesign, "Change Design...", {}, "openNoteDesign"));
-    rows.push_back (launcherRow (A::saveAsPattern, "Save as Pattern...", {}, "openPatternNameEditor"));
+    rows.push_back (row (A::saveAsPattern, "Save as Pattern...", {}, always ([] (Roll& r) { r.openPatternNameEditor(); }), anySelected,
+                         "openPatternNameEditor"));
     rows.push_back (launcherRow (A::arpeggiate, "Arpeggiate", {}, "showArpDialog"));
     rows.push_back (launcherRow (A::quickLfo, "Quick LFO", {}, "quickLfo"));
     rows.push_back (launcherRow (A::expressionLfoDialog, "Expression LFO...", {}, "showExpressionLfoDialog"));

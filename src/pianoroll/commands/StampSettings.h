@@ -1,9 +1,9 @@
 #pragma once
-#include "pianoroll/tools/StampPattern.h"
+#include "pianoroll/panels/StampPanelLayout.h"
 
-#include <vector>
+#include <optional>
 
-/** The Stamp tool's chord and arpeggio settings. */
+/** The Stamp tool's chord and arpeggio settings and its floating panel. */
 struct StampSettings
 {
     int stampMode = 0;   ///< 0 chords, 1 patterns
@@ -20,7 +20,15 @@ struct StampSettings
     bool stampBassOn = false;
     bool stampBassInArp = false;
     int selectedPatternIndex = -1;
-    /** The patterns the Patterns page chooses from (filled by the pattern library). */
-    std::vector<StampPattern> stampPatterns;
     float stampWheelAccumulator = 0.0f; ///< wheel travel not yet turned into a chord step
+
+    juce::Point<float> stampPanelOffset; ///< the user's drag away from the panel's home corner
+    bool stampPanelDragging = false;
+    juce::Point<float> stampPanelDragLast;
+    bool gateDragging = false;
+    /** As last painted; empty while another tool is active (the panel's own bounds are
+        with the other overlays' list rectangles). */
+    juce::Rectangle<float> createChordButtonBounds, gateSliderBounds;
+    /** The last layout and what it was laid out for (text is measured once per change). */
+    mutable std::optional<std::pair<vt::roll::StampPanelInput, vt::roll::StampPanelLayout>> stampLayoutCache;
 };

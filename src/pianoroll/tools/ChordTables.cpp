@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace vt::roll
 {
@@ -39,5 +40,23 @@ const ChordShape& chordAt (const std::vector<ChordShape>& family, int index)
     if (family.empty())
         return families()[0].front();
     return family[static_cast<std::size_t> (index < 0 ? 0 : (index >= static_cast<int> (family.size()) ? static_cast<int> (family.size()) - 1 : index))];
+}
+const char* getChordFamilyName (int family) noexcept
+{
+    static constexpr std::array<const char*, 7> names { "Single", "Intervals", "Triads", "7ths", "Extended", "Special", "Custom" };
+    return family >= 0 && family < 7 ? names[static_cast<std::size_t> (family)] : names[0];
+}
+
+const char* getInversionName (int inversion) noexcept
+{
+    static constexpr std::array<const char*, 4> names { "Root", "1st Inv", "2nd Inv", "3rd Inv" };
+    return inversion >= 0 && inversion < 4 ? names[static_cast<std::size_t> (inversion)] : names[0];
+}
+
+std::string getChordNoteName (int pitch)
+{
+    static constexpr std::array<const char*, 12> names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const int octave = pitch >= 0 ? pitch / 12 - 1 : (pitch - 11) / 12 - 1;
+    return std::string (names[static_cast<std::size_t> (((pitch % 12) + 12) % 12)]) + std::to_string (octave);
 }
 } // namespace vt::roll

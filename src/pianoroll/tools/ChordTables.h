@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 /** The Stamp tool's chord vocabulary: six built-in families of chords (Single, Intervals,
@@ -10,7 +11,7 @@ constexpr int customChordFamily = 6;
 
 struct ChordShape
 {
-    const char* name;
+    std::string name; ///< held by value: a Custom chord's name outlives edits of the list
     std::vector<int> intervals; ///< semitones above the root, ascending
 };
 
@@ -21,6 +22,14 @@ const std::vector<ChordShape>& builtInChordFamily (int family);
 /** The family's chord at index (clamped: negative gives the first, past the end the last);
     an empty family gives the Single chord. */
 const ChordShape& chordAt (const std::vector<ChordShape>& family, int index);
+
+/** "Single", "Intervals", "Triads", "7ths", "Extended", "Special", "Custom"; "Single" for
+    any other value. */
+const char* getChordFamilyName (int family) noexcept;
+/** "Root", "1st Inv", "2nd Inv", "3rd Inv"; "Root" for any other value. */
+const char* getInversionName (int inversion) noexcept;
+/** The chord texts' note name: pitch class and pitch / 12 - 1 (60 "C4", 61 "C#4", 0 "C-1"). */
+std::string getChordNoteName (int pitch);
 
 /** One step of the Stamp wheel through the chords, families and inversions. */
 struct ChordSelection

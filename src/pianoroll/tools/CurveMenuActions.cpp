@@ -47,6 +47,21 @@ void deletePoints (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
     roll.syncFromStore();
 }
 
+/** The menu's Paste: the copied notes at the marker, selected, as they were copied (unlike
+    Ctrl+V it leaves Tuning Snap alone and never pastes lane or expression ranges). */
+void pasteNotesUntuned (Roll& roll)
+{
+    if (roll.noteClipboard.empty())
+        return;
+    roll.sketchStore->pushUndoSnapshot();
+    auto pasted = roll.noteClipboard;
+    for (auto& n : pasted)
+        n.start = std::max (0.0, n.start + roll.markerBeat);
+    roll.selectedNoteIds = roll.sketchStore->addNotes ({}, pasted);
+    roll.selectedPoints.clear();
+    roll.activeNoteId = pasted.empty() ? -1 : pasted.front().id;
+}
+
 void pastePitch (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
 {
     if (! roll.copiedPitch)
@@ -136,14 +151,14 @@ void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
             for (const int id : selected)
                 store.clearNoteColours (id);
             break;
-        case 9: openSetPitchEditor ({}, { selected.begin(), selected.end() }); break;
+        case 9: openSetPitchPrompt(); break;
         case 10: vt::roll::launchTransform (*this, "showUnisonDialog", noteId); break;
         case 11: vt::roll::launchTransform (*this, "flipSelectedVertically", noteId); break;
         case 12: vt::roll::launchTransform (*this, "flipSelectedHorizontally", noteId); break;
         case 13: vt::roll::launchTransform (*this, "showStrumDialog", noteId); break;
         case 14: commandTable.run (vt::roll::CommandId::copy, *this); break;
         case 15: commandTable.run (vt::roll::CommandId::cut, *this); break;
-        case 16: commandTable.run (vt::roll::CommandId::paste, *this); break;
+        case 16: pasteNotesUntuned (*this); break;
         case 20: vt::roll::launchTransform (*this, "showRhythmDialog", noteId); break;
         case 21: vt::roll::launchTransform (*this, "showSimplifyExpressionDialog", noteId); break;
         case 25: vt::roll::launchTransform (*this, "openPatternNameEditor", noteId); break;

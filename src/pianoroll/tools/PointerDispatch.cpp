@@ -62,7 +62,8 @@ bool closeUndrawnPanel (Roll& roll, bool& open)
 
 bool helpOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.helpOverlayOpen); }
 bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
-bool savePatternPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.savePatternPanelOpen); }
+bool savePatternPanel (Roll& roll, const PointerEvent& e) { return roll.pressSaveAsPatternPanel (e); }
+bool stampOverlay (Roll& roll, const PointerEvent& e) { return roll.pressStampOverlay (e); }
 bool exportPanel (Roll& roll, const PointerEvent& e) { return roll.pressExportPanel (e); }
 bool designPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.designPanelOpen); }
 bool noteDesignPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.noteDesignPanelOpen); }
@@ -101,6 +102,8 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
     {
         roll.stampMouseX = e.position.x;
         roll.stampMouseY = e.position.y;
+        if (roll.pressStampPanel (e))
+            return true;
     }
     if (e.isRight())
         roll.rightPress (e);
@@ -132,7 +135,7 @@ constexpr std::array<Section, 37> pressSections {
     vt::roll::pressFlipButton,
     savePatternPanel,   //
     navigator,          //
-    unclaimed,          // custom chord menu of the Stamp panel
+    stampOverlay,       // custom chord editor and menu of the Stamp panel
     helpOverlay,        //
     setPitchEditor,     //
     vt::roll::pressPlaybackSettingsPanel,
@@ -188,7 +191,7 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
 {
     if (handleNavigatorDrag (e))
         return;
-    if (dragMerge (e.position) || dragExportPanel (e))
+    if (dragMerge (e.position) || dragExportPanel (e) || dragStampPanel (e))
         return;
     // Navigator and merge drags, export drag-out, the Tuning Snap and Set Pitch editors'
     // stop, the preference and camera sliders, Design, audio-scan and image overlay drags,
@@ -211,6 +214,7 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
 void PianoRollEditor::onRelease (const PointerEvent& e)
 {
     vt::roll::releaseSettingsSliders (*this);
+    releaseStampPanel();
     if (releaseNavigator())
         return;
     if (releaseMerge (e.position) || releaseExportPanel())

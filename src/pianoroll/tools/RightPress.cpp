@@ -53,7 +53,7 @@ void PianoRollEditor::rightPress (const PointerEvent& e)
         return;
     if (currentTool == Tool::stamp)
     {
-        // The Stamp panel's Patterns page keeps its own right presses when that panel arrives.
+        // Right presses on the Stamp panel never get here: the panel takes them first.
         const int n = noteIdAt (x, y, false, false);
         if (n >= 0)
             eraseNote (n);

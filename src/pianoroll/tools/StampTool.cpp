@@ -1,7 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/model/SketchStore.h"
-#include "generators/algorithms/Arpeggio.h"
 #include "editor/services/ShortcutRegistry.h"
 
 #include <algorithm>
@@ -11,12 +10,6 @@
 // The Stamp tool in the grid: a press on empty grid arms a chord that the release places (the
 // drag to the right sets its length); a press on a note selects and moves it; the "Highlight
 // Select" modifier draws a rubber band or toggles a note in the selection.
-
-namespace
-{
-constexpr std::array<double, 7> arpSteps { 4.0, 2.0, 1.0, 0.5, 0.25, 0.125, 0.0625 };
-constexpr std::array<int, 4> arpPatterns { 0, 1, 2, 5 }; // Up, Down, Up/Down, Random
-} // namespace
 
 void PianoRollEditor::toggleNoteInSelection (int n)
 {
@@ -113,62 +106,18 @@ bool PianoRollEditor::stampRelease (const PointerEvent& e)
     return true;
 }
 
-int PianoRollEditor::addStampNote (int pitch, double start, double length, int velocity)
-{
-    const int id = sketchStore->addNote (pitch, start, length);
-    if (id < 0)
-        return id;
-    applyNewNoteExpressionDefaults (id);
-    applyCurrentDesignToNote (id);
-    applyCustomRowColourToNote (id, pitch);
-    sketchStore->setVelocity (id, velocity);
-    selectedNoteIds.insert (id);
-    return id;
-}
-
 void PianoRollEditor::placeStampChord (double length)
 {
-    auto intervals = getCurrentChordIntervals();
-    if (intervals.empty())
-        intervals = { 0 };
+    auto plan = planStampChord (stampPlaceBeat, stampPlacePitch, length);
     sketchStore->pushUndoSnapshot();
     selectedNoteIds.clear();
-    int root = stampPlacePitch;
-    int bass = -1;
-    if (stampBassOn && intervals.size() >= 2)
-    {
-        bass = snapPitchToScale (std::clamp (root, 0, 127));
-        root += 12;
-    }
-    const auto chordPitch = [&] (int i) { return snapPitchToScale (std::clamp (root + i, 0, 127)); };
-
-    if (stampArpOn && intervals.size() >= 2)
-    {
-        std::vector<NoteData> held;
-        const auto hold = [&] (int pitch) {
-            NoteData n;
-            n.nn = pitch;
-            n.start = stampPlaceBeat;
-            n.len = length;
-            n.vel = 100;
-            held.push_back (n);
-        };
-        if (bass >= 0 && stampBassInArp)
-            hold (bass);
-        for (const int i : intervals)
-            hold (chordPitch (i));
-        const auto steps = generateArpeggio (held, arpSteps[static_cast<size_t> (std::clamp (stampArpRate, 0, 6))], stampArpFeel,
-                                             stampArpGate, arpPatterns[static_cast<size_t> (std::clamp (stampArpPattern, 0, 3))], 42);
-        for (size_t k = 0; k < steps.size(); ++k)
-            if (const int id = addStampNote (steps[k].nn, steps[k].start, steps[k].len, steps[k].vel); k == 0)
-                activeNoteId = id;
-        if (bass >= 0 && ! stampBassInArp)
-            addStampNote (bass, stampPlaceBeat, length, 100);
-        return;
-    }
-    for (size_t k = 0; k < intervals.size(); ++k)
-        if (const int id = addStampNote (chordPitch (intervals[k]), stampPlaceBeat, length, 100); k == 0)
-            activeNoteId = id;
-    if (bass >= 0)
-        addStampNote (bass, stampPlaceBeat, length, 100);
+    for (auto& p : plan)
+        styleNewNote (p.note, true);
+    std::vector<NoteData> notesToAdd;
+    notesToAdd.reserve (plan.size());
+    for (const auto& p : plan)
+        notesToAdd.push_back (p.note);
+    // One store call: the audio thread never plays half a chord.
+    selectedNoteIds = sketchStore->addNotes ({}, notesToAdd);
+    activeNoteId = notesToAdd.empty() ? -1 : notesToAdd.front().id;
 }

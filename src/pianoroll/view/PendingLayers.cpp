@@ -5,10 +5,6 @@
 // its feature lands; it then moves into a file named for what it draws.
 
 void PianoRollEditor::paintJoinPulse (juce::Graphics&) {}
-void PianoRollEditor::paintChordStampGhost (juce::Graphics&) {}
-void PianoRollEditor::paintPatternGhost (juce::Graphics&) {}
-void PianoRollEditor::paintStampPanel (juce::Graphics&) {}
-void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics&) {}
 void PianoRollEditor::paintImageOverlayPanel (juce::Graphics&) {}
 void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}

@@ -214,7 +214,7 @@ TEST (RollCommands, LaunchersRunTheirRowsAndMissingCommandsShowDisabled)
     const auto& menu = f.multiNoteMenu();
     EXPECT_TRUE (itemWithId (menu, 12)->isEnabled) << "Flip Horizontal";
     EXPECT_FALSE (itemWithId (menu, 7)->isEnabled) << "Change Design has no command yet";
-    EXPECT_FALSE (itemWithId (menu, 25)->isEnabled) << "Save as Pattern has no command yet";
+    EXPECT_TRUE (itemWithId (menu, 25)->isEnabled) << "Save as Pattern";
 
     f.menus->answer (12);
     EXPECT_DOUBLE_EQ (f.stored (f.a).start, 2.0) << "the two notes swap places in time";

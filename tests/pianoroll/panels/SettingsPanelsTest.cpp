@@ -2,6 +2,7 @@
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/ShortcutRegistry.h"
 #include "editor/TempFolder.h"
+#include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "generators/TuningFiles.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
@@ -337,10 +338,14 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     vt::roll::pasteClipboard (f.roll);
     ASSERT_EQ (f.roll.selectedNoteIds.size(), 1u);
     EXPECT_FALSE (f.stored (*f.roll.selectedNoteIds.begin()).PP.empty());
-    f.roll.stampPatterns = { { "one", { clip } } };
+    Pattern one;
+    one.name = "one";
+    one.notes = { PatternNote { 0.0, q, 1.0, 100, {}, {}, {}, {} } };
+    PatternLibrary::getInstance().patterns = { one };
     f.roll.selectedPatternIndex = 0;
     const auto before = f.store.getNotes().size();
     f.roll.placePattern (12.0, 0);
+    PatternLibrary::getInstance().patterns.clear();
     const auto all = f.store.getNotes();
     ASSERT_EQ (all.size(), before + 1);
     for (const auto& n : all)

@@ -1,4 +1,4 @@
-#include "CurveTestSupport.h"
+#include "StampTestSupport.h"
 
 #include "pianoroll/tools/ChordTables.h"
 
@@ -8,9 +8,10 @@ using namespace vt::test;
 
 namespace
 {
-struct StampFixture : PointerFixture
+struct WheelFixture : PointerFixture
 {
-    StampFixture() { roll.selectTool (RollTool::stamp); }
+    ScratchAppData appData; ///< no custom chords
+    WheelFixture() { roll.selectTool (RollTool::stamp); }
 
     void wheel (float dy, juce::ModifierKeys m = {}) { roll.applyWheel (hover (xAt (1.0), yAt (60), m), 0.0f, dy); }
 
@@ -26,7 +27,7 @@ struct StampFixture : PointerFixture
 
 TEST (StampWheel, SmallTicksAddUpToOneChordStepAndLeaveNothingOver)
 {
-    StampFixture f;
+    WheelFixture f;
     const float zoomX = f.roll.zoomX, zoomY = f.roll.zoomY;
     f.wheel (0.05f);
     f.wheel (0.05f);
@@ -68,7 +69,7 @@ TEST (StampWheel, ChordsWrapFamiliesWrapOrStopAtAnEmptyOneAndInversionsStop)
     };
     for (const auto& c : cases)
     {
-        StampFixture f;
+        WheelFixture f;
         f.roll.chordFamily = c.family;
         f.roll.chordIndex = c.index;
         f.roll.chordInversion = c.inversion;
@@ -81,7 +82,7 @@ TEST (StampWheel, ChordsWrapFamiliesWrapOrStopAtAnEmptyOneAndInversionsStop)
 
 TEST (StampWheel, AltWheelStillZoomsAndOtherToolsIgnoreTheChords)
 {
-    StampFixture f;
+    WheelFixture f;
     const float zoomY = f.roll.zoomY;
     f.wheel (1.0f, alt);
     EXPECT_NE (f.roll.zoomY, zoomY);
@@ -102,56 +103,10 @@ TEST (StampWheel, EveryBuiltInChordStartsOnItsRootAndRisesAndCustomIsEmpty)
             EXPECT_TRUE (std::is_sorted (chord.intervals.begin(), chord.intervals.end())) << chord.name;
         }
     EXPECT_EQ (vt::roll::builtInChordFamily (3).size(), 9u);
-    StampFixture f;
+    WheelFixture f;
     f.roll.chordFamily = vt::roll::customChordFamily;
     EXPECT_EQ (f.roll.getCurrentChordIntervals(), (std::vector<int> { 0 })) << "an empty family stamps one note";
     f.roll.chordFamily = 3;
     f.roll.chordIndex = 99;
     EXPECT_EQ (f.roll.getCurrentChordIntervals(), (std::vector<int> { 0, 3, 7, 9 })) << "past the end: the last chord";
-}
-
-TEST (StampPatterns, AClickOnThePatternsPagePlacesTheChosenPatternAsOneUndoStep)
-{
-    StampFixture f;
-    NoteData root, fifth;
-    root.nn = 0;
-    root.start = 0.0;
-    root.len = 1.0;
-    root.vel = 90;
-    fifth.nn = 7;
-    fifth.start = 0.5;
-    fifth.len = 0.5;
-    fifth.PP = { { 0.0, 0.0 }, { 1.0, 2.0 } };
-    f.roll.stampPatterns = { StampPattern { "Fifth", { root, fifth } } };
-    f.roll.stampMode = 1;
-    f.roll.selectedPatternIndex = 0;
-
-    f.click (f.xAt (2.0), f.yAt (60));
-    const auto notes = f.store.getNotes();
-    ASSERT_EQ (notes.size(), 2u);
-    EXPECT_EQ (notes[0].nn, 60);
-    EXPECT_DOUBLE_EQ (notes[0].start, 2.0);
-    EXPECT_EQ (notes[0].vel, 90);
-    EXPECT_EQ (notes[1].nn, 67);
-    EXPECT_DOUBLE_EQ (notes[1].start, 2.5);
-    EXPECT_DOUBLE_EQ (notes[1].len, 0.5);
-    ASSERT_EQ (notes[1].PP.size(), 2u);
-    EXPECT_DOUBLE_EQ (notes[1].PP[1].value, 2.0);
-    EXPECT_TRUE (f.roll.selectedNoteIds.empty()) << "placed notes are not selected";
-    EXPECT_EQ (f.store.getUndoDepth(), 1u);
-
-    // Near the top of the range the pitches clamp instead of wrapping or vanishing.
-    f.roll.scrollY = 0.0f;
-    f.click (f.xAt (4.0), f.yAt (125));
-    EXPECT_EQ (f.store.getNumNotes(), 4u);
-    EXPECT_EQ (f.store.getNotes().back().nn, 127);
-}
-
-TEST (StampPatterns, WithoutAChosenPatternThePatternsPageArmsAChord)
-{
-    StampFixture f;
-    f.roll.stampMode = 1;
-    f.roll.selectedPatternIndex = -1;
-    f.click (f.xAt (1.0), f.yAt (60));
-    EXPECT_EQ (f.pitches(), (std::multiset<int> { 60, 64, 67 }));
 }

@@ -1,0 +1,295 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "editor/services/SkinManager.h"
+#include "pianoroll/panels/StampPanelStyle.h"
+#include "pianoroll/tools/CustomChords.h"
+
+#include <algorithm>
+#include <array>
+
+// The overlay that creates or edits one of the user's chords: a name, a two-octave keyboard
+// of intervals to toggle, "Allow inversions", Cancel and Save; and the custom chips' menu.
+
+namespace
+{
+using namespace vt::roll::stampstyle;
+using Colour = juce::Colour;
+
+constexpr std::array<int, 15> whiteIntervals { 0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24 };
+constexpr std::array<int, 10> blackIntervals { 1, 3, 6, 8, 10, 13, 15, 18, 20, 22 };
+constexpr std::array<float, 10> blackPositions { 0.7f, 1.7f, 3.7f, 4.7f, 5.7f, 7.7f, 8.7f, 10.7f, 11.7f, 12.7f };
+
+juce::Rectangle<float> whiteKey (juce::Point<float> o, size_t i) { return { o.x + 20.0f + 20.0f * static_cast<float> (i), o.y + 112.0f, 19.0f, 60.0f }; }
+juce::Rectangle<float> blackKey (juce::Point<float> o, size_t i) { return { o.x + 24.0f + 20.0f * blackPositions[i], o.y + 112.0f, 12.0f, 38.0f }; }
+
+bool canSave (const CustomChordEditorState& s) { return s.chordEditorName.isNotEmpty() && s.chordEditorIntervals.size() >= 2; }
+
+juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H)
+{
+    const auto place = [] (float v, float hi) { return v < 0.0f ? 0.0f : std::min (v, hi); };
+    return { place (static_cast<float> (W / 2 - 170) + s.chordEditorOffset.x, static_cast<float> (W - 340)),
+             place (static_cast<float> (H / 2 - 180) + s.chordEditorOffset.y, static_cast<float> (H - 360)), 340.0f, 360.0f };
+}
+} // namespace
+
+void PianoRollEditor::openCustomChordEditor (int index)
+{
+    const auto& chords = vt::roll::CustomChordBook::shared().chords();
+    const bool existing = index >= 0 && index < static_cast<int> (chords.size());
+    chordEditorIndex = existing ? index : -1;
+    chordEditorName = existing ? chords[static_cast<size_t> (index)].name : juce::String();
+    chordEditorIntervals = existing ? chords[static_cast<size_t> (index)].intervals : std::vector<int> { 0 };
+    chordEditorAllowInversions = existing ? chords[static_cast<size_t> (index)].allowInversions : true;
+    chordEditorOffset = {};
+    chordEditorDragging = false;
+    chordEditorOpen = true;
+    repaint();
+}
+
+void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
+{
+    const Colour accent (SkinManager::getInstance().getAccentColour());
+    const auto light = brighten (accent, 0.15f);
+    const auto b = editorBounds (*this, getWidth(), getHeight());
+    chordEditorBounds = b;
+    const auto o = b.getPosition();
+    const auto at = [o] (float x, float y, float w, float h) { return juce::Rectangle<float> (o.x + x, o.y + y, w, h); };
+
+    g.setColour (Colour (0x99000000));
+    g.fillRect (getLocalBounds());
+    frame (g, b);
+    text (g, chordEditorIndex >= 0 ? "Edit Custom Chord" : "Create Custom Chord", at (20, 16, 270, 20), semibold (16.0f), juce::Colours::white);
+    g.setColour (Colour (0x28ffffff));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j)
+            g.fillEllipse (o.x + 310.0f + 8.0f * static_cast<float> (i), o.y + 10.0f + 6.0f * static_cast<float> (j), 2.5f, 2.5f);
+
+    text (g, "Name", at (20, 44, 300, 14), regular (10.0f), mutedText);
+    chip (g, at (20, 60, 300, 26), unselectedFill, unselectedBorder, 1.0f);
+    if (chordEditorName.isEmpty())
+        text (g, "Enter chord name...", at (28, 60, 284, 26), regular (12.0f), hintText);
+    else
+        text (g, chordEditorName, at (28, 60, 284, 26), regular (12.0f), juce::Colours::white);
+
+    text (g, "Intervals (click to toggle)", at (20, 94, 300, 14), regular (10.0f), mutedText);
+    const auto has = [this] (int t) { return std::find (chordEditorIntervals.begin(), chordEditorIntervals.end(), t) != chordEditorIntervals.end(); };
+    for (size_t i = 0; i < whiteIntervals.size(); ++i)
+    {
+        const int t = whiteIntervals[i];
+        const bool on = has (t);
+        const auto r = whiteKey (o, i);
+        g.setColour (t == 0 ? light.withAlpha (0.3f) : (on ? light.withAlpha (0.5f) : Colour (0xffe2e8f0)));
+        g.fillRoundedRectangle (r, 2.0f);
+        g.setColour (on ? light : mutedText);
+        g.drawRoundedRectangle (r, 2.0f, on ? 1.5f : 0.5f);
+        if (t == 0 || on)
+            text (g, juce::String (t), { r.getX(), o.y + 158.0f, 19.0f, 14.0f }, semibold (8.0f), t == 0 ? light : Colour (0xff1a2236),
+                  juce::Justification::centred);
+    }
+    for (size_t i = 0; i < blackIntervals.size(); ++i)
+    {
+        const int t = blackIntervals[i];
+        const auto r = blackKey (o, i);
+        if (has (t))
+        {
+            g.setColour (light);
+            g.fillRoundedRectangle (r, 2.0f);
+            g.setColour (brighten (light, 0.3f));
+            g.drawRoundedRectangle (r, 2.0f, 1.0f);
+            text (g, juce::String (t), { r.getX(), o.y + 138.0f, 12.0f, 12.0f }, semibold (7.0f), juce::Colours::white, juce::Justification::centred);
+            continue;
+        }
+        g.setColour (Colour (0xff1a2236));
+        g.fillRoundedRectangle (r, 2.0f);
+        g.setColour (Colour (0xff2d3a52));
+        g.drawRoundedRectangle (r, 2.0f, 1.0f);
+    }
+    auto sorted = chordEditorIntervals;
+    std::sort (sorted.begin(), sorted.end());
+    juce::StringArray list;
+    for (const int t : sorted)
+        list.add (juce::String (t));
+    text (g, "Intervals: " + list.joinIntoString (", "), at (20, 184, 300, 14), regular (10.0f), mutedText);
+
+    const auto box = at (20, 204, 14, 14);
+    g.setColour (Colour (0xff1a2236));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (chordEditorAllowInversions ? light : Colour (0xff2d3a52));
+    g.drawRoundedRectangle (box, 3.0f, 1.0f);
+    if (chordEditorAllowInversions)
+    {
+        juce::Path tick;
+        tick.startNewSubPath (o.x + 23.0f, o.y + 211.0f);
+        tick.lineTo (o.x + 26.0f, o.y + 214.0f);
+        tick.lineTo (o.x + 31.0f, o.y + 208.0f);
+        g.setColour (light);
+        g.strokePath (tick, juce::PathStrokeType (2.0f));
+    }
+    text (g, "Allow inversions", at (40, 204, 120, 14), regular (10.0f), Colour (0xffe2e8f0));
+
+    chip (g, at (128, 228, 90, 28), unselectedFill, unselectedBorder, 1.0f);
+    text (g, "Cancel", at (128, 228, 90, 28), regular (12.0f), mutedText, juce::Justification::centred);
+    if (canSave (*this))
+    {
+        chip (g, at (230, 228, 90, 28), light.withAlpha (76.0f / 255.0f), light, 1.5f);
+        text (g, "Save", at (230, 228, 90, 28), semibold (12.0f), light, juce::Justification::centred);
+    }
+    else
+    {
+        chip (g, at (230, 228, 90, 28), unselectedFill, unselectedBorder, 0.5f);
+        text (g, "Save", at (230, 228, 90, 28), semibold (12.0f), hintText, juce::Justification::centred);
+    }
+}
+
+bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
+{
+    if (! chordEditorOpen)
+        return false;
+    const auto b = editorBounds (*this, getWidth(), getHeight());
+    chordEditorBounds = b;
+    const juce::Point<float> p (x, y);
+    if (! b.contains (p))
+    {
+        chordEditorOpen = false;
+        repaint();
+        return true;
+    }
+    const auto o = b.getPosition();
+    const float ry = y - o.y;
+    const auto at = [o] (float bx, float by, float w, float h) { return juce::Rectangle<float> (o.x + bx, o.y + by, w, h); };
+    if (ry < 28.0f)
+    {
+        chordEditorDragging = true;
+        chordEditorLastMouse = p;
+        return true;
+    }
+    if (at (20, 60, 300, 26).contains (p))
+    {
+        juce::Component::SafePointer<PianoRollEditor> safe (this);
+        promptForField ("Chord Name", "Enter a name for your custom chord:", "name", "Name", chordEditorName,
+                        [safe] (const juce::String& typed) {
+                            if (safe == nullptr)
+                                return;
+                            safe->chordEditorName = typed;
+                            safe->repaint();
+                        });
+        return true;
+    }
+    const auto toggle = [this] (int t) {
+        if (t == 0)
+            return;
+        if (const auto it = std::find (chordEditorIntervals.begin(), chordEditorIntervals.end(), t); it != chordEditorIntervals.end())
+            chordEditorIntervals.erase (it);
+        else
+            chordEditorIntervals.push_back (t);
+        std::sort (chordEditorIntervals.begin(), chordEditorIntervals.end());
+        repaint();
+    };
+    for (size_t i = 0; i < blackIntervals.size(); ++i)
+        if (blackKey (o, i).contains (p))
+        {
+            toggle (blackIntervals[i]);
+            return true;
+        }
+    for (size_t i = 0; i < whiteIntervals.size(); ++i)
+        if (whiteKey (o, i).contains (p))
+        {
+            toggle (whiteIntervals[i]);
+            return true;
+        }
+    if (at (20, 204, 140, 14).contains (p))
+        chordEditorAllowInversions = ! chordEditorAllowInversions;
+    else if (at (128, 228, 90, 28).contains (p))
+    {
+        chordEditorOpen = false;
+        chordEditorIndex = -1;
+    }
+    else if (at (230, 228, 90, 28).contains (p))
+        saveCustomChordEditor();
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::dragCustomChordEditor (float x, float y)
+{
+    if (! chordEditorOpen || ! chordEditorDragging)
+        return false;
+    chordEditorOffset += juce::Point<float> (x, y) - chordEditorLastMouse;
+    chordEditorLastMouse = { x, y };
+    repaint();
+    return true;
+}
+
+void PianoRollEditor::saveCustomChordEditor()
+{
+    if (! canSave (*this))
+        return;
+    const vt::roll::CustomChord chord { chordEditorName, chordEditorIntervals, "Custom", chordEditorAllowInversions };
+    const int editing = chordEditorIndex;
+    int stored = -1;
+    const bool written = vt::roll::CustomChordBook::shared().change ([&] (std::vector<vt::roll::CustomChord>& list) {
+        if (editing >= 0 && editing < static_cast<int> (list.size()))
+        {
+            list[static_cast<size_t> (editing)] = chord;
+            stored = editing;
+        }
+        else if (static_cast<int> (list.size()) < vt::roll::maxCustomChords)
+        {
+            list.push_back (chord);
+            stored = static_cast<int> (list.size()) - 1;
+        }
+    });
+    if (! written)
+        environment->showWarning ("Custom Chords", "The custom chords could not be saved to\n"
+                                                       + vt::roll::CustomChordBook::shared().getFile().getFullPathName());
+    if (stored >= 0)
+    {
+        chordIndex = stored;
+        chordFamily = vt::roll::customChordFamily;
+        chordInversion = 0;
+    }
+    chordEditorIndex = -1;
+    chordEditorOpen = false;
+    repaint();
+}
+
+void PianoRollEditor::deleteCustomChord (int index)
+{
+    auto& book = vt::roll::CustomChordBook::shared();
+    if (index < 0 || index >= static_cast<int> (book.chords().size()))
+        return;
+    const auto name = book.chords()[static_cast<size_t> (index)].name;
+    const bool written = book.change ([index, &name] (std::vector<vt::roll::CustomChord>& list) {
+        // The file may have changed under us: remove the chord of that name, at that index when it is still there.
+        if (index < static_cast<int> (list.size()) && list[static_cast<size_t> (index)].name == name)
+            list.erase (list.begin() + index);
+        else if (const auto it = std::find_if (list.begin(), list.end(), [&name] (const auto& c) { return c.name == name; }); it != list.end())
+            list.erase (it);
+    });
+    if (! written)
+        environment->showWarning ("Custom Chords", "The custom chords could not be saved to\n" + book.getFile().getFullPathName());
+    if (chordFamily == vt::roll::customChordFamily)
+        chordIndex = std::clamp (chordIndex, 0, std::max (0, static_cast<int> (book.chords().size()) - 1));
+    repaint();
+}
+
+void PianoRollEditor::showCustomChordMenu (int index, juce::Point<float> at)
+{
+    const auto& chords = vt::roll::CustomChordBook::shared().chords();
+    if (index < 0 || index >= static_cast<int> (chords.size()))
+        return;
+    const auto name = chords[static_cast<size_t> (index)].name;
+    juce::PopupMenu menu;
+    menu.addItem (1, "Edit \"" + name + "\"");
+    menu.addItem (2, "Delete \"" + name + "\"");
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    environment->showMenu (*this, menu, at, [safe, index] (int id) {
+        if (safe == nullptr)
+            return;
+        if (id == 1)
+            safe->openCustomChordEditor (index);
+        else if (id == 2)
+            safe->deleteCustomChord (index);
+        safe->repaint();
+    });
+}

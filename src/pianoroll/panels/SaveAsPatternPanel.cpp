@@ -1,0 +1,268 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "core/model/SketchStore.h"
+#include "editor/services/SkinManager.h"
+#include "pianoroll/commands/patterns/PatternLibrary.h"
+#include "pianoroll/panels/StampPanelStyle.h"
+
+#include <algorithm>
+
+// The Save as Pattern panel: the selected notes as a pending pattern with its thumbnail and
+// summary, a name field, the library's tags to pick and "+ Add" for new ones, Cancel and Save.
+// While it is open it takes every press.
+
+namespace
+{
+using namespace vt::roll::stampstyle;
+using Colour = juce::Colour;
+
+struct SavePanelLayout
+{
+    juce::Rectangle<float> panel, thumbnail, nameField, cancel, save, add;
+    std::vector<std::pair<juce::Rectangle<float>, juce::String>> tags;
+    float chosenLine = 0.0f; ///< K: the "Selected:" line, or the summary without one
+};
+
+SavePanelLayout layoutSavePanel (int W, int H, const std::vector<juce::String>& allTags, const std::vector<juce::String>& chosen)
+{
+    SavePanelLayout l;
+    const float px = static_cast<float> (W / 2 - 160), py = static_cast<float> (H / 2 - 185), L = px + 20.0f;
+    l.panel = { px, py, 320.0f, 370.0f };
+    l.thumbnail = { L, py + 44.0f, 280.0f, 60.0f };
+    l.nameField = { L, py + 128.0f, 280.0f, 24.0f };
+    l.cancel = { L, py + 324.0f, 136.0f, 30.0f };
+    l.save = { L + 144.0f, py + 324.0f, 136.0f, 30.0f };
+    float x = L, rowTop = py + 176.0f;
+    const auto place = [&] (float w) {
+        if (x > L && x + w > L + 280.0f)
+        {
+            x = L;
+            rowTop += 20.0f;
+        }
+        const juce::Rectangle<float> r (x, rowTop, w, 18.0f);
+        x += w + 4.0f;
+        return r;
+    };
+    for (const auto& tag : allTags)
+    {
+        const bool on = std::any_of (chosen.begin(), chosen.end(), [&tag] (const juce::String& c) { return c.equalsIgnoreCase (tag); });
+        l.tags.emplace_back (place ((on ? semibold (9.0f) : regular (9.0f)).getStringWidthFloat (tag) + 12.0f), tag);
+    }
+    l.add = place (regular (9.0f).getStringWidthFloat ("+ Add") + 12.0f);
+    l.chosenLine = rowTop + 26.0f;
+    return l;
+}
+
+bool holdsTag (const std::vector<juce::String>& tags, const juce::String& tag)
+{
+    return std::any_of (tags.begin(), tags.end(), [&tag] (const juce::String& t) { return t.equalsIgnoreCase (tag); });
+}
+} // namespace
+
+void PianoRollEditor::openPatternNameEditor()
+{
+    std::vector<NoteData> chosen;
+    for (const auto& n : sketchStore->getNotes())
+        if (isNoteSelected (n.id))
+            chosen.push_back (n);
+    if (chosen.empty())
+        return;
+    pendingPattern = vt::roll::makePatternFromNotes (chosen);
+    pendingPatternName.clear();
+    pendingPatternTags.clear();
+    savePatternPanelOpen = true;
+
+    if (patternNameEditor != nullptr)
+        removeChildComponent (patternNameEditor.get());
+    patternNameEditor = std::make_unique<juce::TextEditor> ("stampName");
+    auto& field = *patternNameEditor;
+    field.setMultiLine (false);
+    field.setTextToShowWhenEmpty ("Enter pattern name...", hintText);
+    field.setColour (juce::TextEditor::backgroundColourId, Colour (0xff0d1117));
+    field.setColour (juce::TextEditor::outlineColourId, Colour (0xff3d4a62));
+    field.setColour (juce::TextEditor::focusedOutlineColourId, Colour (0xff3d4a62));
+    field.setColour (juce::TextEditor::textColourId, Colour (0xffe2e8f0));
+    field.setColour (juce::CaretComponent::caretColourId, Colour (0xffe2e8f0));
+    field.setFont (regular (12.0f));
+    field.setIndents (6, 0);
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    field.onTextChange = [safe] {
+        if (safe != nullptr && safe->patternNameEditor != nullptr)
+            safe->pendingPatternName = safe->patternNameEditor->getText();
+    };
+    // Saving deletes the field, so it happens after the field's own key handling has returned.
+    field.onReturnKey = [safe] {
+        juce::MessageManager::callAsync ([safe] {
+            if (safe != nullptr && safe->savePatternPanelOpen)
+                safe->savePendingPattern();
+        });
+    };
+    const auto l = layoutSavePanel (getWidth(), getHeight(), PatternLibrary::getInstance().allTags, pendingPatternTags);
+    field.setBounds (l.nameField.toNearestInt());
+    addAndMakeVisible (field);
+    repaint();
+}
+
+void PianoRollEditor::closePatternNameEditor()
+{
+    savePatternPanelOpen = false;
+    if (patternNameEditor != nullptr)
+    {
+        removeChildComponent (patternNameEditor.get());
+        patternNameEditor.reset();
+    }
+    repaint();
+}
+
+void PianoRollEditor::savePendingPattern()
+{
+    auto& library = PatternLibrary::getInstance();
+    if (patternNameEditor != nullptr)
+        pendingPatternName = patternNameEditor->getText();
+    if (pendingPatternName.isEmpty())
+        pendingPatternName = "Pattern " + juce::String (library.size() + 1);
+    pendingPattern.name = pendingPatternName;
+    pendingPattern.tags = pendingPatternTags;
+    if (! library.savePattern (pendingPattern))
+        environment->showWarning ("Save as Pattern", "The pattern could not be written to\n" + pendingPattern.file.getFullPathName());
+    else if (currentTool == Tool::stamp)
+    {
+        stampMode = 1;
+        selectedPatternIndex = library.size() - 1;
+    }
+    closePatternNameEditor();
+}
+
+bool PianoRollEditor::pressSaveAsPatternPanel (const PointerEvent& e)
+{
+    if (! savePatternPanelOpen)
+        return false;
+    const auto l = layoutSavePanel (getWidth(), getHeight(), PatternLibrary::getInstance().allTags, pendingPatternTags);
+    const auto p = e.position;
+    if (! l.panel.contains (p) || l.cancel.contains (p))
+    {
+        closePatternNameEditor();
+        return true;
+    }
+    if (l.nameField.contains (p))
+    {
+        if (patternNameEditor != nullptr)
+            patternNameEditor->grabKeyboardFocus();
+        return true;
+    }
+    for (const auto& [box, tag] : l.tags)
+        if (box.contains (p))
+        {
+            const auto it = std::find_if (pendingPatternTags.begin(), pendingPatternTags.end(),
+                                          [&tag] (const juce::String& t) { return t.equalsIgnoreCase (tag); });
+            if (it != pendingPatternTags.end())
+                pendingPatternTags.erase (it);
+            else
+                pendingPatternTags.push_back (tag);
+            repaint();
+            return true;
+        }
+    if (l.add.contains (p))
+    {
+        juce::Component::SafePointer<PianoRollEditor> safe (this);
+        promptForField ("Add Tag", "Enter a new tag:", "tag", "Tag", {}, [safe] (const juce::String& typed) {
+            if (safe == nullptr)
+                return;
+            if (const auto tag = typed.trim(); tag.isNotEmpty())
+                safe->pendingPatternTags.push_back (tag);
+            safe->repaint();
+        });
+        return true;
+    }
+    if (l.save.contains (p))
+        savePendingPattern();
+    return true;
+}
+
+void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
+{
+    if (! savePatternPanelOpen)
+        return;
+    const Colour accent (SkinManager::getInstance().getAccentColour());
+    const auto& allTags = PatternLibrary::getInstance().allTags;
+    const auto l = layoutSavePanel (getWidth(), getHeight(), allTags, pendingPatternTags);
+    const float L = l.panel.getX() + 20.0f, py = l.panel.getY();
+
+    g.setColour (Colour (0x99000000));
+    g.fillRect (getLocalBounds());
+    frame (g, l.panel);
+    text (g, "Save as Pattern", { L, py + 16.0f, 280.0f, 18.0f }, semibold (16.0f), juce::Colours::white);
+
+    g.setColour (Colour (0xff0d1117));
+    g.fillRoundedRectangle (l.thumbnail, 3.0f);
+    if (pendingPattern.thumbnailDirty)
+        pendingPattern.renderThumbnail (280, 60, accent);
+    if (pendingPattern.thumbnail.isValid())
+        g.drawImageAt (pendingPattern.thumbnail, static_cast<int> (l.thumbnail.getX()), static_cast<int> (l.thumbnail.getY()));
+    g.setColour (unselectedBorder);
+    g.drawRoundedRectangle (l.thumbnail, 3.0f, 0.5f);
+
+    text (g, "Name", { L, py + 112.0f, 280.0f, 14.0f }, regular (10.0f), mutedText);
+    if (patternNameEditor != nullptr)
+    {
+        patternNameEditor->setBounds (l.nameField.toNearestInt());
+        patternNameEditor->toFront (false);
+        if (! patternNameEditor->hasKeyboardFocus (false) && pendingPatternName.isEmpty() && patternNameEditor->isShowing())
+            patternNameEditor->grabKeyboardFocus();
+    }
+    text (g, "Tags", { L, py + 160.0f, 280.0f, 14.0f }, regular (10.0f), mutedText);
+    for (const auto& [box, tag] : l.tags)
+    {
+        const bool on = holdsTag (pendingPatternTags, tag);
+        if (on)
+            chip (g, box, accent.withAlpha (static_cast<juce::uint8> (0x40)), accent, 1.0f);
+        else
+            chip (g, box, unselectedFill, unselectedBorder, 0.5f);
+        text (g, tag, box, on ? semibold (9.0f) : regular (9.0f), on ? accent : mutedText, juce::Justification::centred);
+    }
+    chip (g, l.add, unselectedFill, accent.withAlpha (0.5f), 0.5f);
+    text (g, "+ Add", l.add, regular (9.0f), accent.withAlpha (0.7f), juce::Justification::centred);
+
+    float summaryTop = l.chosenLine;
+    if (! pendingPatternTags.empty())
+    {
+        juce::StringArray chosen;
+        for (const auto& t : pendingPatternTags)
+            chosen.add (t);
+        text (g, "Selected: " + chosen.joinIntoString (", "), { L, l.chosenLine, 280.0f, 12.0f }, regular (9.0f),
+              accent.withAlpha (static_cast<juce::uint8> (0x99)));
+        summaryTop += 16.0f;
+    }
+    const auto& pp = pendingPattern;
+    text (g, juce::String (pp.noteCount) + " notes | " + juce::String (pp.totalBeats, 1) + " beats | " + juce::String (pp.pitchSpan) + "st span",
+          { L, summaryTop, 280.0f, 14.0f }, regular (9.5f), Colour (0x9994a3b8));
+    text (g, "> Pitch curves, MPE (Pressure/Slide/Pan) & velocity saved", { L, summaryTop + 18.0f, 280.0f, 11.0f }, regular (8.5f),
+          accent.withAlpha (static_cast<juce::uint8> (0x73)));
+    text (g, "Tip: Bake LFOs | Chops | Ramps before saving to preserve them", { L, summaryTop + 30.0f, 280.0f, 11.0f }, regular (8.5f),
+          Colour (0x6694a3b8));
+
+    chip (g, l.cancel, unselectedFill, unselectedBorder, 0.5f);
+    text (g, "Cancel", l.cancel, regular (12.0f), mutedText, juce::Justification::centred);
+    chip (g, l.save, accent.withAlpha (static_cast<juce::uint8> (0x40)), accent, 1.5f);
+    text (g, "Save", l.save, semibold (12.0f), lighten (accent, 0.7692308f), juce::Justification::centred);
+}
+
+void PianoRollEditor::promptForField (const juce::String& title, const juce::String& message, const juce::String& fieldName,
+                                      const juce::String& label, const juce::String& initial, std::function<void (const juce::String&)> done)
+{
+    if (textPrompter)
+    {
+        textPrompter (title, message, initial, std::move (done));
+        return;
+    }
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, this);
+    window->addTextEditor (fieldName, initial, label);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // The window deletes itself when it closes; the answer is read before that.
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([window, fieldName, done = std::move (done)] (int result) {
+                                 if (result == 1)
+                                     done (window->getTextEditorContents (fieldName));
+                             }),
+                             true);
+}

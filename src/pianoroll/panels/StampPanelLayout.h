@@ -1,0 +1,61 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <vector>
+
+/** The Stamp tool's floating panel: where every control lies, shared by its painter, its
+    press handler and its hover, so a chip answers exactly where it is drawn. */
+namespace vt::roll
+{
+struct StampPanelInput
+{
+    int rollWidth = 0, rollHeight = 0, gridTop = 0;
+    juce::Point<float> offset;
+    float scale = 1.0f; ///< the interface scale, 1.0 .. 1.5
+    int page = 0;       ///< 0 chords, 1 patterns
+    int family = 2, chordIndex = 0, inversion = 0;
+    std::vector<juce::String> chordNames; ///< the current family's chords
+    int chordSize = 1;                    ///< notes in the current chord
+    bool arpOn = false, bassOn = false, bassInArp = false;
+    int arpRate = 3, arpRhythm = 0, arpDirection = 0;
+
+    bool operator== (const StampPanelInput&) const = default;
+};
+
+enum class ChipFont
+{
+    regular,
+    semiBold
+};
+/** Width of a text in the interface font of a weight and height. */
+using TextWidth = std::function<float (const juce::String&, ChipFont, float height)>;
+
+struct StampChip
+{
+    juce::Rectangle<float> box;
+    juce::String text;
+    int value = 0;
+    bool selected = false;
+};
+
+struct StampPanelLayout
+{
+    juce::Rectangle<float> panel;
+    float rowGap = 6.0f; ///< p: 10 s above a scale of 1.2, else 6 s
+    juce::Rectangle<float> chordsTab, patternsTab;
+    juce::Rectangle<float> browser; ///< the Patterns page's area
+    float familyHeading = 0, chordHeading = 0, inversionHeading = 0, separator = 0;
+    std::vector<StampChip> families, chords, inversions, rates, rhythms, directions;
+    juce::Rectangle<float> create, arp, bass, bassInArp, gateSlider; ///< empty when not shown
+};
+
+inline constexpr float stampPanelWidth = 380.0f;
+
+/** The panel's height on the Chords page as measured before painting (every chip in the
+    regular face on 344-pixel lines). */
+float measureStampChordsHeight (const StampPanelInput&, const TextWidth&);
+StampPanelLayout layoutStampPanel (const StampPanelInput&, const TextWidth&);
+/** The interface fonts' widths (unscaled faces). */
+TextWidth interfaceTextWidth();
+} // namespace vt::roll

@@ -1,0 +1,162 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "editor/services/SkinManager.h"
+#include "pianoroll/panels/StampPanelStyle.h"
+
+// The Stamp panel: the Chords page's family, chord and inversion chips with the Arp and Bass
+// options, or the Patterns page's browser, in the rectangles of layoutStampPanel.
+
+namespace
+{
+using namespace vt::roll::stampstyle;
+using Colour = juce::Colour;
+
+void selectedChip (juce::Graphics& g, const vt::roll::StampChip& c, Colour base, float fillAlpha, float border, float size,
+                   Colour textColour)
+{
+    chip (g, c.box, base.withAlpha (fillAlpha), base, border);
+    text (g, c.text, c.box, semibold (size), textColour, juce::Justification::centred);
+}
+
+void plainChip (juce::Graphics& g, const vt::roll::StampChip& c, float size, Colour textColour = mutedText)
+{
+    chip (g, c.box, unselectedFill, unselectedBorder, 0.5f);
+    text (g, c.text, c.box, regular (size), textColour, juce::Justification::centred);
+}
+
+void toggle (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label, bool on, Colour base, float fillAlpha,
+             float border, Colour onText, float size)
+{
+    if (on)
+    {
+        chip (g, r, base.withAlpha (fillAlpha), base, border);
+        text (g, label, r, semibold (size), onText, juce::Justification::centred);
+        return;
+    }
+    chip (g, r, unselectedFill, unselectedBorder, 0.5f);
+    text (g, label, r, regular (size), mutedText, juce::Justification::centred);
+}
+
+void valueChips (juce::Graphics& g, const std::vector<vt::roll::StampChip>& chips)
+{
+    for (const auto& c : chips)
+    {
+        if (! c.selected)
+        {
+            plainChip (g, c, 11.0f);
+            continue;
+        }
+        chip (g, c.box, green.withAlpha (0.2f), green, 1.0f);
+        text (g, c.text, c.box, semibold (11.0f), green, juce::Justification::centred);
+    }
+}
+
+void heading (juce::Graphics& g, const juce::String& title, float titleWidth, const juce::String& hint, float x, float y)
+{
+    text (g, title, { x + 18.0f, y, titleWidth, 16.0f }, semibold (13.0f), juce::Colours::white);
+    text (g, hint, { x + 18.0f + titleWidth, y, 80.0f, 16.0f }, regular (11.0f), hintText);
+}
+} // namespace
+
+void PianoRollEditor::paintStampPanel (juce::Graphics& g)
+{
+    if (currentTool != Tool::stamp)
+    {
+        stampPanelBounds = {};
+        createChordButtonBounds = {};
+        gateSliderBounds = {};
+        removePatternSearchEditor();
+        return;
+    }
+    const auto l = stampPanelLayout();
+    stampPanelBounds = l.panel;
+    const Colour accent (SkinManager::getInstance().getAccentColour());
+    const float px = l.panel.getX(), py = l.panel.getY();
+
+    frame (g, l.panel);
+    g.setColour (Colour (0x28ffffff));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j)
+            g.fillEllipse (px + 180.0f + 8.0f * static_cast<float> (i), py + 4.0f + 6.0f * static_cast<float> (j), 2.5f, 2.5f);
+
+    const auto tab = [&] (juce::Rectangle<float> r, const char* label, bool on) {
+        if (on)
+            selectedChip (g, { r, label }, accent, 0.2f, 1.5f, 13.0f, brighten (accent, 0.3f));
+        else
+            plainChip (g, { r, label }, 13.0f);
+    };
+    tab (l.chordsTab, "Chords", stampMode == 0);
+    tab (l.patternsTab, "Patterns", stampMode == 1);
+
+    if (stampMode == 1)
+    {
+        createChordButtonBounds = {};
+        gateSliderBounds = {};
+        paintPatternBrowser (g, l.browser);
+        return;
+    }
+    removePatternSearchEditor();
+
+    heading (g, "Family", 60.0f, "Ctrl+Scroll", px, l.familyHeading);
+    for (const auto& c : l.families)
+    {
+        const auto base = c.value == vt::roll::customChordFamily ? brighten (accent, 0.15f) : accent;
+        if (c.selected)
+            selectedChip (g, c, base, 0.2f, 1.5f, 13.0f, brighten (base, 0.3f));
+        else
+            plainChip (g, c, 13.0f);
+    }
+
+    const bool customShown = chordFamily == vt::roll::customChordFamily;
+    heading (g, "Chord", 56.0f, "Scroll", px, l.chordHeading);
+    for (const auto& c : l.chords)
+    {
+        if (c.selected)
+            selectedChip (g, c, customShown ? brighten (accent, 0.15f) : accent, 0.25f, 1.5f, 13.0f, juce::Colours::white);
+        else
+            plainChip (g, c, 13.0f, customShown ? brighten (accent, 0.4f) : Colour (0xffe2e8f0));
+    }
+    createChordButtonBounds = l.create;
+    const auto light = brighten (accent, 0.15f);
+    chip (g, l.create, light.withAlpha (0.15f), light.withAlpha (0.6f), 1.0f);
+    text (g, "+ Create", l.create, semibold (12.0f), light, juce::Justification::centred);
+
+    heading (g, "Inversion", 80.0f, "Shift+Scroll", px, l.inversionHeading);
+    for (const auto& c : l.inversions)
+    {
+        if (c.selected)
+            selectedChip (g, c, accent, 0.2f, 1.0f, 12.0f, brighten (accent, 0.3f));
+        else
+            plainChip (g, c, 12.0f);
+    }
+    g.setColour (unselectedBorder.withAlpha (0.5f));
+    g.fillRect (juce::Rectangle<float> (px + 18.0f, l.separator, 344.0f, 1.0f));
+
+    toggle (g, l.arp, "Arp", stampArpOn, green, 0.2f, 1.5f, brighten (green, 0.3f), 12.0f);
+    toggle (g, l.bass, "Bass", stampBassOn, amber, 0.2f, 1.5f, Colour (0xfff7b443), 12.0f);
+    gateSliderBounds = l.gateSlider;
+    if (stampArpOn)
+    {
+        if (! l.bassInArp.isEmpty())
+            toggle (g, l.bassInArp, "Include Bass in Arp", stampBassInArp, green, 0.15f, 1.0f, brighten (green, 0.3f), 11.0f);
+        const float R = l.rates.front().box.getY();
+        text (g, "Rate", { px + 18.0f, R, 32.0f, 22.0f }, regular (11.0f), mutedText.withAlpha (0.6f));
+        valueChips (g, l.rates);
+        valueChips (g, l.rhythms);
+        valueChips (g, l.directions);
+
+        const auto slider = l.gateSlider;
+        const float T = slider.getY();
+        const float gate = static_cast<float> (juce::jlimit (0.05, 1.0, stampArpGate));
+        text (g, "Gate", { px + 18.0f, T, 32.0f, 22.0f }, regular (11.0f), mutedText.withAlpha (0.6f));
+        const juce::Rectangle<float> track (slider.getX(), T + 8.0f, 274.0f, 6.0f);
+        chip (g, track, unselectedFill, unselectedBorder, 0.5f);
+        g.setColour (green.withAlpha (128.0f / 255.0f));
+        g.fillRoundedRectangle (track.withWidth (274.0f * gate), 3.0f);
+        g.setColour (green);
+        g.fillEllipse (slider.getX() + 274.0f * gate - 5.0f, T + 6.0f, 10.0f, 10.0f);
+        text (g, juce::String (static_cast<int> (stampArpGate * 100.0)) + "%", { px + 330.0f, T, 34.0f, 22.0f }, semibold (12.0f), green);
+    }
+    if (chordEditorOpen)
+        paintCustomChordEditor (g);
+}
