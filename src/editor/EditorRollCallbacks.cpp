@@ -9,6 +9,7 @@
 #include "files/SketchFileCommands.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/SpecialFolders.h"
 
 /* What the piano roll and the synth view's widgets ask of their window: local playback, the
    export choosers and the audio export, saving the sketch, the hosted instrument's window,
@@ -33,6 +34,11 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
     roll.onExportAudio = [this] { showExportAudioMenu(); };
     roll.onSaveSketch = [this] { getSketchFileCommands().showSaveSketchChooser(); };
     roll.onCloseHostedEditor = [this] { hostedPluginEditor.clearHostedEditor(); };
+    roll.onSaveHostedInstrumentState = [this] {
+        const auto desktop = vt::platform::desktopFolder();
+        if (processor.pluginHost.hasPlugin() && desktop.createDirectory().wasOk())
+            processor.pluginHost.getPluginState (desktop.getChildFile ("veltrancio_plugin_state.bin"));
+    };
     roll.onDropImage = [this] (const juce::File& f) { return importOverlayImage (f); };
     roll.onDropAudio = [this] (const juce::File& f) { confirmAudioScan (f); };
 }

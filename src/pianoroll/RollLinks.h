@@ -31,6 +31,8 @@ struct RollLinks
     std::function<void()> onExportAudio;
     std::function<void()> onSaveSketch;
     std::function<void()> onCloseHostedEditor;
+    /** Writes the hosted instrument's state to the desktop dump file (nothing without one). */
+    std::function<void()> onSaveHostedInstrumentState;
     /** A dropped image goes the File menu's way: true when it was placed (or refused with a
         message), false when it cannot be decoded. */
     std::function<bool (const juce::File&)> onDropImage;

@@ -402,3 +402,29 @@ TEST (SynthTab, TheSameDisplayModeRecreatesTheEditor)
     EXPECT_NE (w.view().getHostedEditor(), nullptr);
 }
 } // namespace
+
+TEST (SynthTab, CtrlShiftDWritesTheHostedInstrumentsStateToTheDesktop)
+{
+    SynthWindow w;
+    const auto dump = vt::platform::desktopFolder().getChildFile ("veltrancio_plugin_state.bin");
+    const juce::KeyPress key ('D', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+
+    EXPECT_TRUE (w.e().getPianoRoll()->keyPressed (key)) << "the key is the roll's even with nothing hosted";
+    EXPECT_FALSE (dump.exists()) << "nothing hosted: nothing written";
+
+    bool done = false, ok = false;
+    w.processor->pluginHost.loadPluginFromFile (bundleOf (VT_TEST_VST3_PLAIN).getFullPathName(), [&] (bool success, juce::String) {
+        ok = success;
+        done = true;
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return done; }, 60000));
+    ASSERT_TRUE (ok);
+    EXPECT_TRUE (w.e().getPianoRoll()->keyPressed (key));
+    ASSERT_TRUE (dump.existsAsFile());
+    juce::MemoryBlock expected;
+    w.processor->pluginHost.getInstrument()->getStateInformation (expected);
+    juce::MemoryBlock written;
+    ASSERT_TRUE (dump.loadFileAsData (written));
+    EXPECT_GT (written.getSize(), 0u);
+    EXPECT_EQ (written, expected);
+}

@@ -86,6 +86,14 @@ bool openLfoDialog (Roll& r, const Target& t, bool giveEnds)
     return true;
 }
 
+/** The hosted instrument's state into a file on the desktop; swallowed without a processor. */
+void saveHostedInstrumentState (Roll& r)
+{
+    if (r.processor != nullptr && r.onSaveHostedInstrumentState)
+        r.onSaveHostedInstrumentState();
+    r.repaint();
+}
+
 RollCommand row (CommandId id, const char* label, std::vector<Key> keys, Action action = {}, Test enabled = {},
                  const char* launcher = "", bool passOn = false)
 {
@@ -105,7 +113,8 @@ RollCommandTable makeRollCommandTable()
     namespace S = ShortcutAction;
     using KP = juce::KeyPress;
     std::vector<RollCommand> rows;
-    rows.push_back (row (A::pluginStateDump, "Save Instrument State", { Key::fixedKey ('D', ctrl | shift) }));
+    rows.push_back (row (A::pluginStateDump, "Save Instrument State", { Key::fixedKey ('D', ctrl | shift) },
+                         always (saveHostedInstrumentState)));
     rows.push_back (row (A::undo, "Undo", { Key::ctrl ('Z') }, always (undoSketch), [] (const Roll& r) { return r.sketchStore->canUndo(); }));
     rows.push_back (row (A::redo, "Redo", { Key::ctrl ('Y'), Key::fixedKey ('Z', ctrl | shift) }, always (redoSketch),
                          [] (const Roll& r) { return r.sketchStore->canRedo(); }));
