@@ -8,7 +8,10 @@ namespace vt::transforms
 void installTransformActions (vt::roll::RollCommandTable& table)
 {
     // Arpeggiate, unison, ramp and the three LFO kinds.
-    (void) table;
+    installLfoActions (table);
+    installArpActions (table);
+    installUnisonActions (table);
+    installRampActions (table);
 
     // Strum, chop, join, simplify and tune.
 }
