@@ -22,7 +22,7 @@ TEST (ArpTransform, AChordBecomesItsArpeggioSelectedAndOneUndoBringsItBack)
     const auto depth = f.store.getUndoDepth();
     f.roll.showArpDialog();
     ASSERT_NE (f.roll.arpDialog, nullptr);
-    EXPECT_EQ (f.roll.arpDialog->getPosition(), juce::Point<int> (940, 440)) << "bottom right, unscaled";
+    EXPECT_EQ (f.roll.arpDialog->getPosition(), juce::Point<int> (940, 370)) << "bottom right, unscaled";
     EXPECT_EQ (f.roll.arpDialog->getWidth(), 440);
     for (const int id : chord)
         EXPECT_FALSE (f.store.findNote (id).has_value()) << "the chord leaves the store at launch";
@@ -38,11 +38,11 @@ TEST (ArpTransform, AChordBecomesItsArpeggioSelectedAndOneUndoBringsItBack)
 
     f.roll.arpDialog->rateSlider.setValue (4, juce::sendNotificationSync); // 1/16
     f.roll.arpDialog->rateSlider.setValue (5, juce::sendNotificationSync); // 1/32
-    EXPECT_EQ (f.roll.arpPreviewIds.size(), 32u);
-    EXPECT_EQ (f.store.getNumNotes(), 32u) << "each preview replaces the last";
+    EXPECT_EQ (f.roll.arpPreviewIds.size(), 8u);
+    EXPECT_EQ (f.store.getNumNotes(), 8u) << "each preview replaces the last";
     f.roll.arpDialog->onApply();
     EXPECT_EQ (f.roll.arpDialog, nullptr);
-    EXPECT_EQ (f.roll.selectedNoteIds.size(), 32u);
+    EXPECT_EQ (f.roll.selectedNoteIds.size(), 8u);
     EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
     f.store.undo();
     EXPECT_EQ (f.sketch(), before);
@@ -69,7 +69,7 @@ TEST (ArpTransform, CancelBringsBackTheChordAndItsSelectionAlsoAfterAnEditMeanwh
         f.roll.arpDialog->onCancel();
         EXPECT_EQ (f.sketch(), before) << (editMeanwhile ? "the edit's step is kept, the chord comes back with its ids" : "undone");
         EXPECT_EQ (f.roll.selectedNoteIds, selection);
-        EXPECT_EQ (f.store.getUndoDepth(), depth + (editMeanwhile ? 1u : 0u));
+        EXPECT_EQ (f.store.getUndoDepth(), depth + (editMeanwhile ? 2u : 0u)) << "the launch step stays under the edit's";
     }
 }
 

@@ -148,9 +148,9 @@ TEST (TransformEntryPoints, KeysActQuicklyOrDoNothingAndCtrlFollowsARebind)
     f.roll.rampDialog->onCancel();
 
     // "openLFODialog" has no key until one is given; then it opens the LFO dialog.
-    registry.setKey (vt::actions::openLFODialog, 'y');
+    registry.setBinding (vt::actions::openLFODialog, 'y', 0, true, "LFO Dialog", "Editing");
     f.roll.keyPressed (key ('y'));
-    EXPECT_NE (f.roll.lfoDialog, nullptr);
+    ASSERT_NE (f.roll.lfoDialog, nullptr);
     EXPECT_EQ (f.roll.lfoNoteId, a);
     f.roll.lfoDialog->onCancel();
 }
