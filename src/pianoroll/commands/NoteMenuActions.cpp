@@ -182,12 +182,7 @@ bool curveItem (Roll& roll, int itemId, const Context& c)
         {
             if (c.lfoIndex < 0)
                 return false;
-            roll.syncFromStore();
-            const auto* n = roll.findRollNote (c.noteId);
-            if (n == nullptr || c.lfoIndex >= static_cast<int> (n->LFO.size()))
-                return false;
-            const auto [first, last] = vt::roll::lfoSegmentPointRange (*n, n->LFO[static_cast<size_t> (c.lfoIndex)]);
-            roll.showPitchLfoDialog (c.noteId, first, last);
+            roll.onPitchLfoMenuResult (1, c.noteId, c.lfoIndex);
             return true;
         }
         case item::bakeLfo:

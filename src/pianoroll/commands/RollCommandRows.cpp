@@ -4,6 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/EditCommands.h"
 #include "pianoroll/commands/RollCommands.h"
+#include "pianoroll/transforms/TransformProtocol.h"
 
 #include <algorithm>
 
@@ -221,7 +222,13 @@ RollCommandTable makeRollCommandTable()
                          "openPatternNameEditor"));
     rows.push_back (launcherRow (A::arpeggiate, "Arpeggiate", {}, "showArpDialog"));
     rows.push_back (launcherRow (A::quickLfo, "Quick LFO", {}, "quickLfo"));
-    rows.push_back (launcherRow (A::expressionLfoDialog, "Expression LFO...", {}, "showExpressionLfoDialog"));
-    return RollCommandTable (std::move (rows));
+    rows.push_back (launcherRow (A::expressionLfoDialog, "Expression LFO...", {}, "showExpressionLfoDialog",
+                                 [] (const Roll& r) { return r.exprLaneMode >= 1 && r.exprLaneMode <= 3; }));
+    rows.push_back (launcherRow (A::expressionLfoEdit, "Edit LFO", {}, "editExpressionLfo"));
+    rows.push_back (launcherRow (A::laneLfoDialog, "Lane LFO...", {}, "showLaneLfoDialog"));
+    rows.push_back (launcherRow (A::laneLfoMenu, "Lane LFO Menu", {}, "showLaneLfoMenu"));
+    RollCommandTable table (std::move (rows));
+    vt::transforms::installTransformActions (table);
+    return table;
 }
 } // namespace vt::roll

@@ -250,7 +250,7 @@ void PianoRollEditor::onExprLfoMenuResult (int itemId, int noteId, int segmentIn
         return;
     switch (itemId)
     {
-        case 1: vt::roll::launchTransform (*this, "showExpressionLfoDialog", noteId, segmentIndex, segmentIndex); return;
+        case 1: vt::roll::launchTransform (*this, "editExpressionLfo", noteId, segmentIndex); return;
         case 2: sketchStore->pushUndoSnapshot(); sketchStore->bakeExprLfo (noteId, segmentIndex); break;
         case 3: sketchStore->pushUndoSnapshot(); sketchStore->removeExprLfo (noteId, segmentIndex); break;
         default: return;

@@ -179,12 +179,14 @@ TEST (NoteCurveLane, RulerRangesSelectPointsAndTinyOnesVanish)
     EXPECT_NEAR (f.roll.exprCursorTime, 1.37 / 4.0, 0.002) << "Alt: exactly under the pointer";
 }
 
-TEST (NoteCurveLane, WithoutTheTransformsTheLfoItemIsDisabled)
+TEST (NoteCurveLane, TheSegmentsLfoItemOpensTheLfoDialogOnThatCurve)
 {
     CurveLaneFixture f;
     f.rightPress (f.at (0.1, 0.95));
     ASSERT_EQ (f.lastMenuItems(), (std::vector<juce::String> { "Add LFO..." }));
     juce::PopupMenu::MenuItemIterator it (f.menus->menus.back());
     ASSERT_TRUE (it.next());
-    EXPECT_FALSE (it.getItem().isEnabled);
+    EXPECT_TRUE (it.getItem().isEnabled);
+    f.menus->answer (1);
+    EXPECT_NE (f.roll.lfoDialog, nullptr);
 }

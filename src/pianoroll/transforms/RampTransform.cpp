@@ -1,0 +1,208 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "core/model/CurveEvaluation.h"
+#include "core/model/SketchStore.h"
+#include "pianoroll/commands/RollCommands.h"
+#include "pianoroll/transforms/RampWrite.h"
+#include "pianoroll/transforms/TransformCommands.h"
+#include "pianoroll/transforms/TransformLaunch.h"
+
+// Ramp: previews write a scoop or fall into each selected note's pitch curve (and, with
+// Extend MIDI, its timing) from the launch state; Apply leaves one undo step and remembers
+// the settings, Cancel puts the notes back; the quick ramp repeats the last settings.
+
+namespace
+{
+using Roll = PianoRollEditor;
+
+NoteRetimeCurve originalTarget (const RampOriginal& o) { return { o.noteId, o.start, o.length, o.pitchPoints }; }
+
+void restoreOriginals (Roll& roll)
+{
+    std::vector<NoteRetimeCurve> targets;
+    for (const auto& o : roll.rampOriginals)
+        targets.push_back (originalTarget (o));
+    roll.sketchStore->retimeNotesWithPitchCurves (targets);
+}
+
+vt::ramp::RampWriteSettings dialogSettings (const RampDialog& d)
+{
+    return { d.canvas.points, d.depthSlider.getValue(), d.time, d.fromEnd, d.extendMidi };
+}
+
+/** The ramp of the dialog on every original. `leaveShort`: notes too short for a ramp are
+    left as they are instead of being restored. */
+std::vector<NoteRetimeCurve> rampTargets (const Roll& roll, const RampDialog& d, bool afterFactor)
+{
+    const auto settings = dialogSettings (d);
+    std::vector<NoteRetimeCurve> targets;
+    for (size_t i = 0; i < roll.rampOriginals.size(); ++i)
+    {
+        const auto& o = roll.rampOriginals[i];
+        const double e = d.randomDepth ? vt::ramp::depthFactorForIndex (static_cast<int> (i), d.seed) : 1.0;
+        if (const auto r = vt::ramp::rampNote (o.pitchPoints, o.start, o.length, settings, e, afterFactor))
+            targets.push_back ({ o.noteId, r->start, r->length, r->points });
+        else
+            targets.push_back (originalTarget (o));
+    }
+    return targets;
+}
+
+void previewRamp (Roll& roll)
+{
+    if (roll.rampOriginals.empty() || roll.rampDialog == nullptr)
+        return;
+    roll.sketchStore->retimeNotesWithPitchCurves (rampTargets (roll, *roll.rampDialog, true));
+    roll.syncFromStore();
+    roll.repaint();
+}
+
+void finishRamp (Roll& roll)
+{
+    vt::transforms::onReplace (roll, vt::transforms::TransformKind::ramp) = {};
+    vt::transforms::closeTransformDialog (roll, roll.rampDialog);
+    roll.rampOriginals.clear();
+    roll.syncFromStore();
+    roll.repaint();
+}
+
+void applyRamp (Roll& roll)
+{
+    if (roll.rampDialog == nullptr)
+        return;
+    const auto& d = *roll.rampDialog;
+    auto& memory = roll.lastRamp;
+    memory.depth = d.depthSlider.getValue();
+    memory.time = d.time;
+    memory.extendMidi = d.extendMidi;
+    memory.fromEnd = d.fromEnd;
+    memory.randomDepth = d.randomDepth;
+    memory.shapePoints = d.canvas.points;
+    const auto targets = rampTargets (roll, d, false);
+    restoreOriginals (roll);
+    roll.sketchStore->pushUndoSnapshot();
+    roll.sketchStore->retimeNotesWithPitchCurves (targets);
+    finishRamp (roll);
+}
+
+void cancelRamp (Roll& roll)
+{
+    restoreOriginals (roll);
+    finishRamp (roll);
+}
+
+/** A ramp relaunched while one is pending: the preview stays, as its own undo step. */
+void commitRampPreview (Roll& roll)
+{
+    std::vector<NoteRetimeCurve> previewed;
+    bool changed = false;
+    for (const auto& o : roll.rampOriginals)
+        if (const auto n = roll.sketchStore->findNote (o.noteId))
+        {
+            previewed.push_back ({ n->id, n->start, n->len, n->PP });
+            changed = changed || n->start != o.start || n->len != o.length || n->PP != o.pitchPoints;
+        }
+    if (changed)
+    {
+        restoreOriginals (roll);
+        roll.sketchStore->pushUndoSnapshot();
+        roll.sketchStore->retimeNotesWithPitchCurves (previewed);
+    }
+    roll.rampOriginals.clear();
+}
+} // namespace
+
+void PianoRollEditor::showRampDialog()
+{
+    using namespace vt::transforms;
+    TransformLaunchSteps<RampDialog> steps;
+    steps.check = [this] { return ! selectedNoteIds.empty(); };
+    steps.collect = [this] {
+        syncFromStore();
+        rampOriginals.clear();
+        for (const auto& n : notes)
+            if (selectedNoteIds.count (n.id) != 0)
+                rampOriginals.push_back ({ n.id, n.PP, n.start, n.len });
+        return ! rampOriginals.empty();
+    };
+    steps.setUp = [this] (RampDialog& d) {
+        const auto& first = rampOriginals.front();
+        d.noteLength = first.length;
+        const auto* n = findRollNote (first.noteId);
+        d.startValue = n != nullptr && ! n->PP.empty() ? evaluatePitchCurve (n->PP, 0.0) : 0.0;
+        d.updateTimeLabel();
+        d.updatePreview();
+        if (hostBpm != nullptr && hostBpm->load() > 0.0)
+        {
+            d.bpm = hostBpm->load();
+            d.updateTimeLabel();
+        }
+        juce::Component::SafePointer<Roll> safe (this);
+        d.onPreview = [safe] (std::vector<PitchPoint>) {
+            if (safe != nullptr)
+                previewRamp (*safe);
+        };
+        d.onApply = [safe] {
+            if (safe != nullptr)
+                applyRamp (*safe);
+        };
+        d.onCancel = [safe] {
+            if (safe != nullptr)
+                cancelRamp (*safe);
+        };
+    };
+    if (launchTransformDialog (*this, TransformKind::ramp, rampDialog, steps) != nullptr)
+        onReplace (*this, TransformKind::ramp) = [safe = juce::Component::SafePointer<Roll> (this)] {
+            if (safe != nullptr)
+                commitRampPreview (*safe);
+        };
+}
+
+bool PianoRollEditor::quickRamp()
+{
+    if (selectedNoteIds.empty())
+        return false;
+    syncFromStore();
+    vt::ramp::RampWriteSettings s;
+    const auto memory = lastRamp;
+    s.shape = memory.shapePoints.empty() ? vt::ramp::defaultQuickShape (memory.fromEnd) : memory.shapePoints;
+    s.depth = memory.depth;
+    s.time = memory.time;
+    s.fromEnd = memory.fromEnd;
+    s.extendMidi = memory.extendMidi;
+    std::vector<NoteRetimeCurve> targets;
+    for (const auto& n : notes)
+    {
+        if (selectedNoteIds.count (n.id) == 0 || ! (n.len >= 0.001))
+            continue;
+        const double e = memory.randomDepth ? vt::ramp::depthFactorForId (n.id) : 1.0;
+        if (const auto r = vt::ramp::rampNote (n.PP, n.start, n.len, s, e, false))
+            if (r->start != n.start || r->length != n.len || r->points != n.PP)
+                targets.push_back ({ n.id, r->start, r->length, r->points });
+    }
+    // Nothing to change: no undo step, and the redo history stays.
+    if (targets.empty())
+        return false;
+    sketchStore->pushUndoSnapshot();
+    sketchStore->retimeNotesWithPitchCurves (targets);
+    syncFromStore();
+    return true;
+}
+
+namespace vt::transforms
+{
+void installRampActions (vt::roll::RollCommandTable& table)
+{
+    using vt::roll::CommandId;
+    table.setAction (CommandId::rampDialog, [] (Roll& r, const vt::roll::CommandTarget&) {
+        r.showRampDialog();
+        r.repaint();
+        return true;
+    });
+    table.setAction (CommandId::quickRamp, [] (Roll& r, const vt::roll::CommandTarget&) {
+        r.quickRamp();
+        r.repaint();
+        return true;
+    });
+}
+} // namespace vt::transforms
