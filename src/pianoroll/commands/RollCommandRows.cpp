@@ -4,6 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/EditCommands.h"
 #include "pianoroll/commands/RollCommands.h"
+#include "pianoroll/transforms/StrumChopJoinTuneRows.h"
 
 #include <algorithm>
 
@@ -122,11 +123,8 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (launcherRow (A::unison, "Detuned Unison...", { Key::action (S::unison) }, "showUnisonDialog", anySelected));
     const Test tunable = [] (const Roll& r) { return anySelected (r) || ! r.selectedPoints.empty(); };
     rows.push_back (launcherRow (A::tune, "Tune", { Key::action (S::tune) }, "quickTune", tunable));
-    // In the Point tool with points (and no notes) selected, Ctrl+Tune tunes the points.
-    auto tunePoints = launcherRow (A::tunePoints, "Tune Points...", { Key::ctrlAction (S::tune) }, "showTunePointsDialog",
-                                   [] (const Roll& r) { return r.selectedNoteIds.empty() && ! r.selectedPoints.empty(); });
-    tunePoints.passOnWhenDisabled = true;
-    rows.push_back (std::move (tunePoints));
+    rows.push_back (launcherRow (A::tunePoints, "Tune Points...", {}, "showTunePointsDialog",
+                                 [] (const Roll& r) { return ! r.selectedPoints.empty(); }));
     rows.push_back (launcherRow (A::tuneDialog, "Tune...", { Key::ctrlAction (S::tune) }, "showTuneDialog", tunable));
     auto joinPoints = launcherRow (A::joinPoints, "Join Points", { Key::action (S::quickJoin) }, "joinNotesAtSelectedPoints",
                                    [] (const Roll& r) { return r.currentTool == RollTool::point && r.selectedPoints.size() > 1; });
@@ -212,6 +210,7 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (launcherRow (A::arpeggiate, "Arpeggiate", {}, "showArpDialog"));
     rows.push_back (launcherRow (A::quickLfo, "Quick LFO", {}, "quickLfo"));
     rows.push_back (launcherRow (A::expressionLfoDialog, "Expression LFO...", {}, "showExpressionLfoDialog"));
+    addStrumChopJoinTuneActions (rows);
     return RollCommandTable (std::move (rows));
 }
 } // namespace vt::roll
