@@ -1,6 +1,7 @@
 // Escape: closes the innermost open panel, else silences everything the roll has sounding.
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/StrumChopJoinTuneRows.h"
 
 bool PianoRollEditor::handleEscapeKey()
 {
@@ -16,6 +17,8 @@ bool PianoRollEditor::handleEscapeKey()
         closeSetPitchEditor();
         return true;
     }
+    if (vt::roll::cancelOpenStrumChopOrTune (*this))
+        return true;
     if (processor == nullptr)
         return false;
 

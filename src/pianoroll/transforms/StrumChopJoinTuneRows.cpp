@@ -2,6 +2,8 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
+#include <algorithm>
+
 namespace vt::roll
 {
 namespace
@@ -20,6 +22,19 @@ Action acting (Fn fn)
     };
 }
 } // namespace
+
+bool cancelOpenStrumChopOrTune (PianoRollEditor& roll)
+{
+    // A copy runs: the cancel may delete the dialog that holds it.
+    const auto cancel = [] (GeneratorDialog* d) {
+        if (d == nullptr || d->onCancel == nullptr || ! d->isVisible())
+            return false;
+        auto cb = d->onCancel;
+        cb();
+        return true;
+    };
+    return cancel (roll.strumDialog.get()) || cancel (roll.chopDialog.get()) || cancel (roll.tuneDialog.get());
+}
 
 void addStrumChopJoinTuneActions (std::vector<RollCommand>& rows)
 {
@@ -64,5 +79,13 @@ void addStrumChopJoinTuneActions (std::vector<RollCommand>& rows)
         for (const auto& [id, action] : actions)
             if (row.id == id)
                 row.action = action;
+    // The expression panel's "Simp" asks by the guard's name: pressure, slide or pan only.
+    const auto expr = std::find_if (rows.begin(), rows.end(), [] (const RollCommand& r) { return r.id == A::simplifyExpression; });
+    if (expr != rows.end())
+    {
+        auto guard = *expr;
+        guard.launcher = "showSimplifyForExpressionLane";
+        rows.push_back (std::move (guard));
+    }
 }
 } // namespace vt::roll

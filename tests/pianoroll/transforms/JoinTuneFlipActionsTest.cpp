@@ -1,4 +1,4 @@
-#include "TransformsTwoTestSupport.h"
+#include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
 #include "generators/BuiltInTunings.h"
 #include "pianoroll/transforms/TuneMemory.h"
@@ -76,7 +76,7 @@ TEST (JoinAction, TheDialogJoinsWithItsSettingsAndDoneClosesSafely)
     vt::test::call (rig.roll.joinSettingsDialog->onCancel);
     rig.roll.showJoinSettingsDialog(); // a new launch before Done's close has run
     auto* fresh = rig.roll.joinSettingsDialog.get();
-    TransformRig::pumpUntil ([] { return false; });
+    ASSERT_TRUE (TransformRig::flushPostedCalls());
     EXPECT_EQ (rig.roll.joinSettingsDialog.get(), fresh) << "Done closes only its own dialog";
     vt::test::call (rig.roll.joinSettingsDialog->onCancel);
     EXPECT_TRUE (TransformRig::pumpUntil ([&] { return rig.roll.joinSettingsDialog == nullptr; }));

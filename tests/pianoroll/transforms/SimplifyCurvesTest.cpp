@@ -1,4 +1,4 @@
-#include "TransformsTwoTestSupport.h"
+#include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
 #include "pianoroll/transforms/PointReduction.h"
 

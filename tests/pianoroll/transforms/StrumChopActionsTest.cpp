@@ -1,4 +1,4 @@
-#include "TransformsTwoTestSupport.h"
+#include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
 #include "core/model/ChopExpansion.h"
 
@@ -226,4 +226,29 @@ TEST (ChopAction, GapAndVelocityCanvasesAreStraightSoPlaybackCutsWhatTheyShow)
         const double curve = mid < 0.5 ? 1.0 - 1.6 * mid : 0.2 - 0.4 * (mid - 0.5);
         EXPECT_NEAR (pieces[i].len, 1.0 - 0.6 * curve, 1e-6) << i;
     }
+}
+
+TEST (TransformEscape, EscapeCancelsStrumThenChopThenTune)
+{
+    ChordRig rig;
+    rig.roll.showStrumDialog();
+    rig.roll.strumDialog->amount = 1.0;
+    rig.roll.previewStrum();
+    rig.roll.showRhythmDialog (-1, -1);
+    rig.roll.showTuneDialog();
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+    EXPECT_TRUE (rig.roll.keyPressed (escape));
+    EXPECT_EQ (rig.roll.strumDialog, nullptr);
+    EXPECT_DOUBLE_EQ (rig.note (rig.ids[2]).start, 1.0) << "the strum was cancelled";
+    EXPECT_TRUE (rig.note (rig.ids[2]).chopOn) << "the chop is still open";
+
+    EXPECT_TRUE (rig.roll.keyPressed (escape));
+    EXPECT_FALSE (rig.note (rig.ids[2]).chopOn);
+    ASSERT_TRUE (rig.pumpUntil ([&] { return rig.roll.chopDialog == nullptr; }));
+    ASSERT_NE (rig.roll.tuneDialog, nullptr);
+
+    EXPECT_TRUE (rig.roll.keyPressed (escape));
+    EXPECT_EQ (rig.roll.tuneDialog, nullptr);
+    EXPECT_EQ (rig.store.getNotes(), rig.before);
 }

@@ -1,10 +1,11 @@
 #pragma once
-#include "../tools/ChromePressTestSupport.h"
+#include "pianoroll/tools/ChromePressTestSupport.h"
 
 #include "editor/services/ShortcutRegistry.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace vt::test
 {
@@ -44,6 +45,15 @@ struct TransformRig : ChromeFixture
         while (! done() && std::chrono::steady_clock::now() < deadline)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         return done();
+    }
+
+    /** Runs every call posted so far (posted calls run in order: a marker posted last has run
+        once they all have). */
+    static bool flushPostedCalls()
+    {
+        auto ran = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([ran] { *ran = true; });
+        return pumpUntil ([ran] { return *ran; });
     }
 
     void select (std::set<int> ids)
