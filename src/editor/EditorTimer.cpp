@@ -229,6 +229,7 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     auto& roll = *pianoRoll;
     roll.restoreViewState (processor.rollView, processor.rollDisplay);
     roll.customNoteSettings = processor.customNoteSettings;
+    vt::transforms::readGeneratorMemory (roll, processor);
     copyTransportIntoRoll();
     roll.syncFromStore();
     roll.updateKeyboardWidth();
@@ -245,6 +246,7 @@ void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()
     processor.loopLengthBeats.exchange (roll.getPlaybackEndBeat());
     processor.playbackMode.exchange (roll.playbackMode);
     roll.storeViewState (processor.rollView, processor.rollDisplay);
+    vt::transforms::writeGeneratorMemory (roll, processor);
     // The roll's record options say which expressions the recorder turns into curves.
     auto& rec = processor.recordingState;
     rec.recordPitch.store (roll.recordPitch);

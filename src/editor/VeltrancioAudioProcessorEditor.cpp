@@ -45,6 +45,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     pianoRoll->attachProcessor (p);
     pianoRoll->restoreViewState (p.rollView, p.rollDisplay);
     pianoRoll->customNoteSettings = p.customNoteSettings;
+    vt::transforms::readGeneratorMemory (*pianoRoll, p);
     copyTransportIntoRoll();
     pianoRoll->syncFromStore();
     pianoRoll->updateKeyboardWidth();

@@ -40,8 +40,12 @@
 #include "pianoroll/tools/RollHoverState.h"
 #include "pianoroll/tools/RollSelectionState.h"
 #include "pianoroll/tools/SetPitchEditorState.h"
+#include "pianoroll/transforms/ArpState.h"
 #include "pianoroll/transforms/GeneratorMemory.h"
 #include "pianoroll/transforms/PitchLfoState.h"
+#include "pianoroll/transforms/RampState.h"
+#include "pianoroll/transforms/TransformSlots.h"
+#include "pianoroll/transforms/UnisonState.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/ImageOverlayState.h"
 #include "pianoroll/view/NavigatorState.h"
@@ -138,6 +142,10 @@ class PianoRollEditor : public juce::Component,
                         public KeyboardMidiState,
                         public PitchLfoState,
                         public SimplifyState,
+                        public TransformSlots,
+                        public ArpState,
+                        public UnisonState,
+                        public RampState,
                         public StrumChopJoinTuneState,
                         public RollCommandState,
                         public SettingsPanelState
@@ -624,6 +632,36 @@ public:
     void followLfoDialogShape (int noteId);
     /** Hands the dialog a base curve over lfoBasePoints and the anchors' times and values. */
     void refreshLfoDialogBase();
+    /** The popup of a pitch LFO segment: "Edit LFO", "Bake LFO to Points", "Delete LFO". */
+    void showPitchLfoMenu (int noteId, int segmentIndex, juce::Point<float> at);
+    void onPitchLfoMenuResult (int itemId, int noteId, int segmentIndex);
+    /** Repeats the last applied LFO on the selected notes; true when a note changed. */
+    bool quickLfo();
+
+    // ======== Expression and lane LFO dialogs (transforms/ExpressionLfoTransform.cpp,
+    //          transforms/LaneLfoTransform.cpp) ========
+
+    /** The LFO dialog over points first..last of a note's expression curve (1 pressure,
+        2 slide, 3 pan). */
+    void showExpressionLfoDialog (int noteId, int curve, int firstIndex, int lastIndex);
+    /** "Edit LFO" of an expression LFO segment: the segment leaves its list while the dialog
+        edits it, and comes back unchanged on Cancel or a launch that opens nothing. */
+    void editExpressionLfo (int noteId, int segmentIndex);
+    void showLaneLfoDialog (int laneId, int firstIndex, int lastIndex);
+    void editLaneLfo (int laneId, int segmentIndex);
+    /** The popup of a lane LFO segment: "Edit LFO...", "Bake LFO to Points", "Delete LFO". */
+    void showLaneLfoMenu (int laneId, int segmentIndex, juce::Point<float> at);
+    void onLaneLfoMenuResult (int itemId, int laneId, int segmentIndex);
+
+    // ======== Arpeggiate, unison and ramp (transforms/ArpTransform.cpp,
+    //          transforms/UnisonTransform.cpp, transforms/RampTransform.cpp) ========
+
+    void showArpDialog();
+    void showUnisonDialog();
+    void showRampDialog();
+    /** Writes a ramp with the last applied settings into every selected note; true when a
+        note changed (one undo step then, none otherwise). */
+    bool quickRamp();
 
     // ======== Tuning Snap of edited notes (commands/TuningSnapApply.cpp) ========
 

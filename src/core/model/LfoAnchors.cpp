@@ -2,6 +2,14 @@
 
 namespace vt::anchors
 {
+int indexAtTime (const std::vector<PitchPoint>& points, double t) noexcept
+{
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (std::abs (points[i].t - t) <= 1e-6)
+            return static_cast<int> (i);
+    return -1;
+}
+
 void shiftForInsert (std::vector<LfoSegment>& segments, int position, std::size_t countBefore) noexcept
 {
     clearInvalid (segments, countBefore);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/model/LfoSegment.h"
+#include "core/model/PitchPoint.h"
+
+#include <cmath>
 
 #include <cstddef>
 #include <vector>
@@ -25,6 +28,26 @@ void clearInvalid (std::vector<Segment>& segments, std::size_t count) noexcept
     {
         s.ai0 = valid (s.ai0, count);
         s.ai1 = valid (s.ai1, count);
+    }
+}
+
+/** The index of the first point of `points` at time t (within 1e-6), else -1. */
+int indexAtTime (const std::vector<PitchPoint>& points, double t) noexcept;
+
+/** A curve's points were replaced (`before` to `after`, say by inserted points or a sort):
+    each anchor follows the point it named to where `after` holds a point at that point's
+    time; an anchor whose point is gone (or that named none) becomes -1. */
+template <typename Segment>
+void remapByTime (std::vector<Segment>& segments, const std::vector<PitchPoint>& before, const std::vector<PitchPoint>& after) noexcept
+{
+    const auto follow = [&] (int ai) {
+        const int k = valid (ai, before.size());
+        return k < 0 ? -1 : indexAtTime (after, before[static_cast<std::size_t> (k)].t);
+    };
+    for (auto& s : segments)
+    {
+        s.ai0 = follow (s.ai0);
+        s.ai1 = follow (s.ai1);
     }
 }
 

@@ -361,9 +361,16 @@ void SketchStore::pushUndoSnapshot()
 {
     const std::lock_guard lock (mutex);
     undoStack.push_back (makeSnapshotLocked (undoStack.empty() ? nullptr : &undoStack.back()));
+    undoStack.back().token = ++lastUndoToken;
     while (undoStack.size() > maxUndoSteps)
         undoStack.pop_front();
     redoStack.clear();
+}
+
+std::uint64_t SketchStore::getUndoToken() const
+{
+    const std::lock_guard lock (mutex);
+    return undoStack.empty() ? 0 : undoStack.back().token;
 }
 
 bool SketchStore::canUndo() const
@@ -422,6 +429,7 @@ void SketchStore::redo()
     if (redoStack.empty())
         return;
     undoStack.push_back (makeSnapshotLocked (&redoStack.back()));
+    undoStack.back().token = ++lastUndoToken;
     while (undoStack.size() > maxUndoSteps)
         undoStack.pop_front();
     auto snapshot = std::move (redoStack.back());

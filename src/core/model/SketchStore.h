@@ -26,6 +26,8 @@ struct SketchSnapshot
 {
     std::vector<std::shared_ptr<const NoteData>> notes;
     std::shared_ptr<const std::vector<CCLane>> lanes;
+    /** Which push made this entry (see SketchStore::getUndoToken). */
+    std::uint64_t token = 0;
 
     std::vector<NoteData> copyNotes() const;
     /** Bytes of note and lane data this step holds on its own (not shared
@@ -171,6 +173,10 @@ public:
     void redo();
     std::size_t getUndoDepth() const;
     std::size_t getRedoDepth() const;
+    /** Names the newest undo entry (0 when there is none); every push, and every redo,
+        makes an entry with a new token, so a caller can tell whether the entry it pushed
+        is still the newest. */
+    std::uint64_t getUndoToken() const;
     /** Bytes of note and lane data held by the undo and redo history (shared
         data counted once). */
     std::size_t getHistoryBytes() const;
@@ -281,6 +287,13 @@ public:
     /** A re-span and a new pitch curve (sorted by time, stable) in one change: a segment
         drag step, which the audio thread must never see half done. */
     void retimeNoteWithPitchCurve (int id, double newStart, double newLen, const std::vector<PitchPoint>& curve);
+    /** Many notes re-spanned (expression curves and LFO spans keep their beats) with new
+        pitch curves, in one change; each pitch LFO anchor follows its point by time. Ids
+        without a note are skipped. */
+    void retimeNotesWithPitchCurves (const std::vector<NoteRetimeCurve>& targets);
+    /** Puts notes back with their own ids, in order (an id already in the store is skipped;
+        the next id moves past them); one change. */
+    void reinsertNotes (const std::vector<NoteData>& notesWithIds);
     void setNoteLength (int id, double len);
     void setVelocity (int id, int vel);
     void setReleaseVelocity (int id, int relVel);
@@ -423,6 +436,7 @@ private:
     int nextId = 1;
     std::deque<SketchSnapshot> undoStack;
     std::deque<SketchSnapshot> redoStack;
+    std::uint64_t lastUndoToken = 0;
     mutable std::vector<CCLane> lanes; // lastSentValue is refreshed from the audio side on read
     int nextLaneId = 1;
 

@@ -168,6 +168,38 @@ void SketchStore::retimeNoteWithPitchCurve (int id, double newStart, double newL
     markChangedLocked();
 }
 
+void SketchStore::retimeNotesWithPitchCurves (const std::vector<NoteRetimeCurve>& targets)
+{
+    const std::lock_guard lock (mutex);
+    for (const auto& target : targets)
+        if (auto* n = findNoteLocked (target.id))
+        {
+            retimeNoteData (*n, target.start, target.length);
+            const auto before = std::move (n->PP);
+            n->PP.clear();
+            for (const auto& p : target.curve)
+                if (std::isfinite (p.t) && std::isfinite (p.value))
+                    n->PP.push_back (p);
+            std::stable_sort (n->PP.begin(), n->PP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+            vt::anchors::remapByTime (n->LFO, before, n->PP);
+        }
+    markChangedLocked();
+}
+
+void SketchStore::reinsertNotes (const std::vector<NoteData>& notesWithIds)
+{
+    const std::lock_guard lock (mutex);
+    for (const auto& note : notesWithIds)
+    {
+        if (note.id <= 0 || findNoteLocked (note.id) != nullptr)
+            continue;
+        notes.push_back (note);
+        notes.back().playKey = 0;
+        nextId = std::max (nextId, note.id + 1);
+    }
+    markChangedLocked();
+}
+
 void SketchStore::setNoteLength (int id, double len)
 {
     const std::lock_guard lock (mutex);

@@ -67,3 +67,13 @@ struct NoteShapeTarget
     bool setCurve = false;
     std::vector<PitchPoint> curve;
 };
+
+/** One note of a batch retime with a new pitch curve: new start (at least 0), length (at
+    least 1/64 beat) and pitch points. */
+struct NoteRetimeCurve
+{
+    int id = -1;
+    double start = 0.0;
+    double length = 1.0;
+    std::vector<PitchPoint> curve;
+};

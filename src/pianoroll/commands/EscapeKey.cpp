@@ -1,7 +1,7 @@
 // Escape: closes the innermost open panel, else silences everything the roll has sounding.
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/transforms/StrumChopJoinTuneRows.h"
+#include "pianoroll/transforms/TransformProtocol.h"
 
 bool PianoRollEditor::handleEscapeKey()
 {
@@ -17,7 +17,7 @@ bool PianoRollEditor::handleEscapeKey()
         closeSetPitchEditor();
         return true;
     }
-    if (vt::roll::cancelOpenStrumChopOrTune (*this))
+    if (vt::transforms::cancelTopTransformDialog (*this))
         return true;
     if (processor == nullptr)
         return false;

@@ -4,7 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/EditCommands.h"
 #include "pianoroll/commands/RollCommands.h"
-#include "pianoroll/transforms/StrumChopJoinTuneRows.h"
+#include "pianoroll/transforms/TransformProtocol.h"
 
 #include <algorithm>
 
@@ -203,14 +203,21 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (row (A::flipHorizontal, "Flip Horizontal (Reverse)", {}, always ([] (Roll& r) { r.flipSelectedHorizontally(); }),
                          {}, "flipSelectedHorizontally"));
     rows.push_back (launcherRow (A::simplifyExpression, "Simplify Expression Points", {}, "showSimplifyExpressionDialog"));
+    // The expression panel's "Simp" asks by the guard's name (pressure, slide or pan only).
+    rows.push_back (launcherRow (A::simplifyExpression, "Simplify Expression Points", {}, "showSimplifyForExpressionLane"));
     rows.push_back (launcherRow (A::simplifyPoints, "Simplify Points", {}, "showSimplifyPointsDialog"));
     rows.push_back (launcherRow (A::simplifyLane, "Simplify Lane", {}, "showSimplifyLaneDialog"));
     rows.push_back (launcherRow (A::changeDesign, "Change Design...", {}, "openNoteDesign"));
     rows.push_back (launcherRow (A::saveAsPattern, "Save as Pattern...", {}, "openPatternNameEditor"));
     rows.push_back (launcherRow (A::arpeggiate, "Arpeggiate", {}, "showArpDialog"));
     rows.push_back (launcherRow (A::quickLfo, "Quick LFO", {}, "quickLfo"));
-    rows.push_back (launcherRow (A::expressionLfoDialog, "Expression LFO...", {}, "showExpressionLfoDialog"));
-    addStrumChopJoinTuneActions (rows);
-    return RollCommandTable (std::move (rows));
+    rows.push_back (launcherRow (A::expressionLfoDialog, "Expression LFO...", {}, "showExpressionLfoDialog",
+                                 [] (const Roll& r) { return r.exprLaneMode >= 1 && r.exprLaneMode <= 3; }));
+    rows.push_back (launcherRow (A::expressionLfoEdit, "Edit LFO", {}, "editExpressionLfo"));
+    rows.push_back (launcherRow (A::laneLfoDialog, "Lane LFO...", {}, "showLaneLfoDialog"));
+    rows.push_back (launcherRow (A::laneLfoMenu, "Lane LFO Menu", {}, "showLaneLfoMenu"));
+    RollCommandTable table (std::move (rows));
+    vt::transforms::installTransformActions (table);
+    return table;
 }
 } // namespace vt::roll

@@ -83,6 +83,9 @@ enum class CommandId : int
     quickChop,
     quickTune,
     expressionLfoDialog,
+    expressionLfoEdit,
+    laneLfoDialog,
+    laneLfoMenu,
 };
 
 /** One key that runs a row: a fixed key with an exact modifier set, the registry's key of a

@@ -4,9 +4,10 @@
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/NoteMenu.h"
-#include "pianoroll/transforms/TransformPlacement.h"
+#include "pianoroll/transforms/TransformLaunch.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -74,69 +75,51 @@ void rewriteOriginals (PianoRollEditor& roll, Fn fn)
         roll.sketchStore->replaceNotesById (changed);
 }
 
-/** Hides the dialog now and deletes it once the running callback has returned; by then the
-    roll may be gone, or a new launch may have replaced the dialog, and then nothing happens. */
-void postChopClose (PianoRollEditor& roll)
+/** Hides the dialog now; it is deleted once the running callback has returned. */
+void closeChop (PianoRollEditor& roll)
 {
-    auto* dialog = roll.chopDialog.get();
-    if (dialog == nullptr)
-        return;
-    dialog->setVisible (false);
-    juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
-    juce::Component::SafePointer<ChopDialog> safeDialog (dialog);
-    juce::MessageManager::callAsync ([safeRoll, safeDialog] {
-        auto* r = safeRoll.getComponent();
-        if (r == nullptr || safeDialog == nullptr || r->chopDialog.get() != safeDialog.getComponent())
-            return;
-        r->chopOriginals.clear();
-        r->removeChildComponent (r->chopDialog.get());
-        r->chopDialog.reset();
-        r->syncFromStore();
-        r->repaint();
-    });
+    roll.chopOriginals.clear(); // the transform has ended: a late preview of the dialog writes nothing
+    vt::transforms::closeTransformDialog (roll, roll.chopDialog);
+    roll.syncFromStore();
+    roll.repaint();
 }
 } // namespace
 
 void PianoRollEditor::showRhythmDialog (double rangeStart, double rangeEnd)
 {
-    if (selectedNoteIds.empty())
-        return;
-    helpOverlayOpen = false;
-    if (auto old = std::move (chopDialog)) // its last preview stays on the notes
-        removeChildComponent (old.get());
-    syncFromStore();
-    auto [start, end] = vt::roll::chopRangeFor (rangeStart, rangeEnd, selectedNoteIds, selectedPoints, notes);
-    chopOriginals.clear();
-    for (const auto& n : notes)
-        if (selectedNoteIds.count (n.id) > 0)
-            chopOriginals.push_back (n);
-    if (chopOriginals.empty())
-        return;
-    sketchStore->pushUndoSnapshot();
-
-    chopDialog = std::make_unique<ChopDialog>();
-    auto& dialog = *chopDialog;
-    if (chopOriginals.size() == 1 && chopOriginals.front().chopOn)
-    {
-        const auto& c = chopOriginals.front().Chop;
-        preload (dialog, c);
-        if (start == 0.0 && end == 1.0)
+    using namespace vt::transforms;
+    TransformLaunchSteps<ChopDialog> steps;
+    steps.check = [this] { return ! selectedNoteIds.empty(); };
+    steps.collect = [this, rangeStart, rangeEnd] {
+        syncFromStore();
+        std::tie (chopStart, chopEnd) = vt::roll::chopRangeFor (rangeStart, rangeEnd, selectedNoteIds, selectedPoints, notes);
+        chopOriginals.clear();
+        for (const auto& n : notes)
+            if (selectedNoteIds.count (n.id) > 0)
+                chopOriginals.push_back (n);
+        if (chopOriginals.empty())
+            return false;
+        sketchStore->pushUndoSnapshot();
+        return true;
+    };
+    steps.setUp = [this] (ChopDialog& dialog) {
+        if (chopOriginals.size() == 1 && chopOriginals.front().chopOn)
         {
-            start = c.rs;
-            end = c.re;
+            const auto& c = chopOriginals.front().Chop;
+            preload (dialog, c);
+            if (chopStart == 0.0 && chopEnd == 1.0)
+            {
+                chopStart = c.rs;
+                chopEnd = c.re;
+            }
         }
-    }
-    chopStart = start;
-    chopEnd = end;
-    dialog.onPreview = [this] (std::vector<double>) { applyChopToOriginals(); };
-    dialog.onApply = [this] { saveChop (false); };
-    dialog.onBake = [this] { saveChop (true); };
-    dialog.onCancel = [this] { cancelChop(); };
-    const auto size = vt::roll::scaledDialogSize (520, 680, true);
-    dialog.setBounds (vt::roll::bottomRightPlacement (getWidth(), getHeight(), size));
-    addAndMakeVisible (dialog);
-    dialog.toFront (true);
-    applyChopToOriginals();
+        dialog.onPreview = [this] (std::vector<double>) { applyChopToOriginals(); };
+        dialog.onApply = [this] { saveChop (false); };
+        dialog.onBake = [this] { saveChop (true); };
+        dialog.onCancel = [this] { cancelChop(); };
+    };
+    if (launchTransformDialog (*this, TransformKind::chop, chopDialog, steps) != nullptr)
+        applyChopToOriginals();
 }
 
 void PianoRollEditor::applyChopToOriginals()
@@ -173,8 +156,7 @@ void PianoRollEditor::saveChop (bool bake)
         if (! pieces.empty())
             activeNoteId = *pieces.begin();
     }
-    chopOriginals.clear(); // the transform has ended: a late preview of the dialog writes nothing
-    postChopClose (*this);
+    closeChop (*this);
 }
 
 void PianoRollEditor::cancelChop()
@@ -183,8 +165,7 @@ void PianoRollEditor::cancelChop()
         n.chopOn = original.chopOn;
         n.Chop = original.chopOn ? original.Chop : NoteChop {};
     });
-    chopOriginals.clear();
-    postChopClose (*this);
+    closeChop (*this);
 }
 
 void PianoRollEditor::quickChop()

@@ -3,7 +3,7 @@
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/JoinCurve.h"
-#include "pianoroll/transforms/TransformPlacement.h"
+#include "pianoroll/transforms/TransformLaunch.h"
 
 #include <algorithm>
 #include <map>
@@ -108,46 +108,33 @@ void PianoRollEditor::joinNotesAtSelectedPoints()
 
 void PianoRollEditor::showJoinSettingsDialog()
 {
-    if (joinSettingsDialog != nullptr)
-        removeChildComponent (joinSettingsDialog.get());
-    joinSettingsDialog = std::make_unique<JoinSettingsDialog> (joinSettings);
-    auto& dialog = *joinSettingsDialog;
-    dialog.setHasSelection (! selectedNoteIds.empty());
-
-    juce::Component::SafePointer<PianoRollEditor> safeRoll (this);
-    dialog.onApply = [this] {
-        auto& roll = *this;
-        auto* d = roll.joinSettingsDialog.get();
-        if (d == nullptr)
-            return;
-        d->copyRandomiseInto (roll.joinSettings);
-        if (roll.joinSettings.randomize)
-            roll.joinSettings.seed = juce::Random::getSystemRandom().nextInt();
-        if (roll.selectedNoteIds.empty() && roll.activeNoteId >= 0)
-            roll.selectedNoteIds.insert (roll.activeNoteId);
-        if (roll.selectedNoteIds.size() < 2)
-            return;
-        roll.joinSelectedNotes();
-        d->setHasSelection (! roll.selectedNoteIds.empty());
-    };
-    dialog.onCancel = [this, safeRoll] {
-        auto* d = joinSettingsDialog.get();
-        if (d == nullptr)
-            return;
-        d->copyRandomiseInto (joinSettings);
-        // Closed once Done's click has returned; by then the roll or this very dialog may be
-        // gone (a new launch replaces it), so both are checked.
-        juce::Component::SafePointer<JoinSettingsDialog> safeDialog (d);
-        juce::MessageManager::callAsync ([safeRoll, safeDialog] {
-            auto* roll = safeRoll.getComponent();
-            if (roll == nullptr || safeDialog == nullptr || roll->joinSettingsDialog.get() != safeDialog.getComponent())
+    using namespace vt::transforms;
+    TransformLaunchSteps<JoinSettingsDialog> steps;
+    steps.make = [this] (const GeneratorLook& look) { return std::make_unique<JoinSettingsDialog> (joinSettings, look); };
+    steps.setUp = [this] (JoinSettingsDialog& dialog) {
+        dialog.setHasSelection (! selectedNoteIds.empty());
+        dialog.onApply = [this] {
+            auto* d = joinSettingsDialog.get();
+            if (d == nullptr)
                 return;
-            roll->removeChildComponent (roll->joinSettingsDialog.get());
-            roll->joinSettingsDialog.reset();
-            roll->repaint();
-        });
+            d->copyRandomiseInto (joinSettings);
+            if (joinSettings.randomize)
+                joinSettings.seed = juce::Random::getSystemRandom().nextInt();
+            if (selectedNoteIds.empty() && activeNoteId >= 0)
+                selectedNoteIds.insert (activeNoteId);
+            if (selectedNoteIds.size() < 2)
+                return;
+            joinSelectedNotes();
+            d->setHasSelection (! selectedNoteIds.empty());
+        };
+        // Done: the settings are kept and the dialog goes once the click has returned.
+        dialog.onCancel = [this] {
+            if (joinSettingsDialog == nullptr)
+                return;
+            joinSettingsDialog->copyRandomiseInto (joinSettings);
+            closeTransformDialog (*this, joinSettingsDialog);
+            repaint();
+        };
     };
-    const auto size = vt::roll::scaledDialogSize (420, 300, true);
-    dialog.setBounds (vt::roll::bottomRightPlacement (getWidth(), getHeight(), size));
-    addAndMakeVisible (dialog);
+    launchTransformDialog (*this, TransformKind::join, joinSettingsDialog, steps);
 }

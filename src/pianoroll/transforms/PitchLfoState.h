@@ -11,9 +11,6 @@
 struct PitchLfoState
 {
     std::unique_ptr<LFODialog> lfoDialog; ///< the open dialog, null when closed
-    /** A dialog closed from its own button waits here (hidden) until the next launch or the
-        roll's end, so its callback never returns into a deleted object. */
-    std::unique_ptr<LFODialog> lfoDialogClosed;
     int lfoNoteId = -1;
     int lfoFirstPointIndex = -1, lfoLastPointIndex = -1;
     std::vector<PitchPoint> lfoOriginalPoints; ///< the note's points at launch (anchor drags update them)

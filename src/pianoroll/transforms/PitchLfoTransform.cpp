@@ -3,6 +3,7 @@
 #include "core/model/CurveEvaluation.h"
 #include "core/model/SketchStore.h"
 #include "pianoroll/transforms/PitchLfoCurve.h"
+#include "pianoroll/transforms/TransformLaunch.h"
 
 #include <cmath>
 
@@ -19,27 +20,47 @@ vt::lfo::BaseCurve baseCurveOver (std::vector<PitchPoint> points)
     return [points = std::move (points)] (double t) { return evaluatePitchCurve (points, t); };
 }
 
-void placeDialog (Roll& roll, LFODialog& d)
+/** The roll forgets its pitch-LFO transform (no dialog touched). */
+void forgetPitchLfo (Roll& roll)
 {
-    const int w = d.scaledWidth(), h = d.scaledHeight();
-    // Bottom right of the roll, but never off its top-left corner.
-    const int x = std::max (10, roll.getWidth() - w - 10);
-    const int y = std::max (30, roll.getHeight() - h - 10);
-    d.setBounds (x, y, w, h);
-}
-
-/** Hides the open dialog and parks it; the roll forgets its transform note. */
-void closeDialog (Roll& roll)
-{
-    if (roll.lfoDialog != nullptr)
-    {
-        roll.lfoDialog->setVisible (false);
-        roll.lfoDialogClosed = std::move (roll.lfoDialog);
-    }
     roll.lfoNoteId = -1;
     roll.lfoPreviewPoints.clear();
     roll.notePaint.pitchLfoDialogOpen = false;
     roll.notePaint.pitchLfoNoteId = -1;
+}
+
+/** Closes the dialog (destroyed once its callback has returned) and forgets the transform. */
+void closeDialog (Roll& roll)
+{
+    vt::transforms::onReplace (roll, vt::transforms::TransformKind::lfo) = {};
+    vt::transforms::closeTransformDialog (roll, roll.lfoDialog);
+    forgetPitchLfo (roll);
+}
+
+/** A new LFO launch replaces this one: the preview stays in the note as its own undo step
+    (Undo gives back the curve and the edited segment as they were at launch). */
+void commitPitchPreview (Roll& roll)
+{
+    const int noteId = roll.lfoNoteId;
+    auto& store = *roll.sketchStore;
+    if (const auto now = store.findNote (noteId))
+    {
+        const bool editing = roll.lfoEditIndex >= 0 && ! roll.lfoSavedGenerated.empty();
+        if (now->PP != roll.lfoOriginalPoints || editing)
+        {
+            const auto preview = now->PP;
+            store.setPitchCurve (noteId, roll.lfoOriginalPoints);
+            if (editing)
+                store.setPitchLfoGenerated (noteId, roll.lfoEditIndex, roll.lfoSavedGenerated);
+            store.pushUndoSnapshot();
+            store.setPitchCurve (noteId, preview);
+            if (editing)
+                store.setPitchLfoGenerated (noteId, roll.lfoEditIndex, {});
+        }
+    }
+    roll.lfoSavedGenerated.clear();
+    forgetPitchLfo (roll);
+    roll.syncFromStore();
 }
 
 /** The segment the dialog describes, spanning the anchors recorded at launch. */
@@ -69,7 +90,11 @@ void storeSegment (Roll& roll, bool bake)
     {
         auto& store = *roll.sketchStore;
         store.setPitchCurve (noteId, roll.lfoOriginalPoints);
+        // The undo step holds the edited segment as it was, generated points and all.
+        if (roll.lfoEditIndex >= 0 && ! roll.lfoSavedGenerated.empty())
+            store.setPitchLfoGenerated (noteId, roll.lfoEditIndex, roll.lfoSavedGenerated);
         store.pushUndoSnapshot();
+        roll.lfoSavedGenerated.clear();
         if (roll.lfoEditIndex >= 0)
             store.removePitchLfo (noteId, roll.lfoEditIndex);
         store.addPitchLfo (noteId, segment);
@@ -89,73 +114,84 @@ void storeSegment (Roll& roll, bool bake)
 
 void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIndex)
 {
-    helpOverlayOpen = false;
-    const auto* note = findRollNote (noteId);
-    if (note == nullptr || firstIndex < 0 || lastIndex >= static_cast<int> (note->PP.size()) || firstIndex >= lastIndex)
-        return;
-    const NoteData n = *note;
-    lfoNoteId = noteId;
-    lfoFirstPointIndex = firstIndex;
-    lfoLastPointIndex = lastIndex;
-    lfoOriginalPoints = n.PP;
-    lfoEditIndex = -1;
-    const auto& a = n.PP[static_cast<size_t> (firstIndex)];
-    const auto& b = n.PP[static_cast<size_t> (lastIndex)];
-    for (size_t i = 0; i < n.LFO.size() && lfoEditIndex < 0; ++i)
-        if (std::abs (n.LFO[i].t0 - a.t) < 0.005 && std::abs (n.LFO[i].t1 - b.t) < 0.005)
-            lfoEditIndex = static_cast<int> (i);
-
-    lfoDialogClosed.reset();
-    lfoDialog = std::make_unique<LFODialog>();
-    auto& d = *lfoDialog;
-    d.setEndpoints (a.t, a.value, b.t, b.value);
-    lfoT0 = a.t;
-    lfoT1 = b.t;
-    lfoP0 = a.value;
-    lfoP1 = b.value;
-    lfoBasePoints = n.PP;
-    d.noteLengthBeats = n.len;
-    d.updateRateLabel (1.0);
-    if (hostBpm != nullptr && hostBpm->load() > 0.0)
-    {
-        d.bpm = hostBpm->load();
+    using namespace vt::transforms;
+    const auto validRange = [this, noteId, firstIndex, lastIndex] {
+        const auto* note = findRollNote (noteId);
+        return note != nullptr && firstIndex >= 0 && firstIndex < lastIndex && lastIndex < static_cast<int> (note->PP.size());
+    };
+    TransformLaunchSteps<LFODialog> steps;
+    steps.check = [validRange, this] {
+        helpOverlayOpen = false;
+        return validRange();
+    };
+    // A replaced transform may have changed the note (its preview stays): check again.
+    steps.collect = validRange;
+    steps.setUp = [this, noteId, firstIndex, lastIndex] (LFODialog& d) {
+        const NoteData n = *findRollNote (noteId);
+        lfoNoteId = noteId;
+        lfoFirstPointIndex = firstIndex;
+        lfoLastPointIndex = lastIndex;
+        lfoOriginalPoints = n.PP;
+        lfoEditIndex = -1;
+        const auto& a = n.PP[static_cast<size_t> (firstIndex)];
+        const auto& b = n.PP[static_cast<size_t> (lastIndex)];
+        for (size_t i = 0; i < n.LFO.size() && lfoEditIndex < 0; ++i)
+            if (std::abs (n.LFO[i].t0 - a.t) < 0.005 && std::abs (n.LFO[i].t1 - b.t) < 0.005)
+                lfoEditIndex = static_cast<int> (i);
+        d.setEndpoints (a.t, a.value, b.t, b.value);
+        lfoT0 = a.t;
+        lfoT1 = b.t;
+        lfoP0 = a.value;
+        lfoP1 = b.value;
+        lfoBasePoints = n.PP;
+        d.noteLengthBeats = n.len;
         d.updateRateLabel (1.0);
-    }
-    lfoBaseCurvePoints = lfoBasePoints;
-    d.setBaseCurve (baseCurveOver (lfoBaseCurvePoints));
+        if (hostBpm != nullptr && hostBpm->load() > 0.0)
+        {
+            d.bpm = hostBpm->load();
+            d.updateRateLabel (1.0);
+        }
+        lfoBaseCurvePoints = lfoBasePoints;
+        d.setBaseCurve (baseCurveOver (lfoBaseCurvePoints));
 
-    lfoSavedGenerated.clear();
-    if (lfoEditIndex >= 0)
-    {
-        const auto& edited = n.LFO[static_cast<size_t> (lfoEditIndex)];
-        d.loadSegment (edited);
-        lfoSavedGenerated = edited.GP;
-        // Without its generated points the stored segment no longer hides the previews.
-        sketchStore->setPitchLfoGenerated (noteId, lfoEditIndex, {});
-    }
+        lfoSavedGenerated.clear();
+        if (lfoEditIndex >= 0)
+        {
+            const auto& edited = n.LFO[static_cast<size_t> (lfoEditIndex)];
+            d.loadSegment (edited);
+            lfoSavedGenerated = edited.GP;
+            // Without its generated points the stored segment no longer hides the previews.
+            sketchStore->setPitchLfoGenerated (noteId, lfoEditIndex, {});
+        }
 
-    juce::Component::SafePointer<Roll> safe (this);
-    d.onPreview = [safe] (std::vector<PitchPoint> generated) {
-        if (safe != nullptr)
-            safe->previewPitchLfo (generated);
+        juce::Component::SafePointer<Roll> safe (this);
+        d.onPreview = [safe] (std::vector<PitchPoint> generated) {
+            if (safe != nullptr)
+                safe->previewPitchLfo (generated);
+        };
+        d.onApply = [safe] {
+            if (safe != nullptr)
+                storeSegment (*safe, false);
+        };
+        d.onBake = [safe] {
+            if (safe != nullptr)
+                storeSegment (*safe, true);
+        };
+        d.onCancel = [safe] {
+            if (safe != nullptr)
+                safe->cancelPitchLfo();
+        };
+        notePaint.pitchLfoDialogOpen = true;
+        notePaint.pitchLfoNoteId = noteId;
     };
-    d.onApply = [safe] {
+    auto* dialog = launchTransformDialog (*this, TransformKind::lfo, lfoDialog, steps);
+    if (dialog == nullptr)
+        return;
+    onReplace (*this, TransformKind::lfo) = [safe = juce::Component::SafePointer<Roll> (this)] {
         if (safe != nullptr)
-            storeSegment (*safe, false);
+            commitPitchPreview (*safe);
     };
-    d.onBake = [safe] {
-        if (safe != nullptr)
-            storeSegment (*safe, true);
-    };
-    d.onCancel = [safe] {
-        if (safe != nullptr)
-            safe->cancelPitchLfo();
-    };
-    notePaint.pitchLfoDialogOpen = true;
-    notePaint.pitchLfoNoteId = noteId;
-    addAndMakeVisible (d);
-    placeDialog (*this, d);
-    d.generateAndPreview();
+    dialog->generateAndPreview();
 }
 
 void PianoRollEditor::previewPitchLfo (const std::vector<PitchPoint>& generated)

@@ -4,6 +4,7 @@
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
+#include "pianoroll/transforms/TransformLaunch.h"
 
 #include <algorithm>
 
@@ -16,8 +17,7 @@ using Roll = PianoRollEditor;
 void openSimplifyDialog (Roll& roll, int count, int noteCount, int totalPoints, std::function<void (int)> preview,
                          std::function<void()> apply, std::function<void()> cancel)
 {
-    if (roll.simplifyDialog != nullptr)
-        roll.removeChildComponent (roll.simplifyDialog.get());
+    vt::transforms::closeTransformDialog (roll, roll.simplifyDialog);
     roll.simplifyDialog = createSimplifyDialog();
     auto& dialog = *roll.simplifyDialog;
     dialog.maxPoints = std::max (2, std::min (count, 64));
@@ -26,22 +26,14 @@ void openSimplifyDialog (Roll& roll, int count, int noteCount, int totalPoints, 
     dialog.onPreview = std::move (preview);
     dialog.onApply = std::move (apply);
     dialog.onCancel = std::move (cancel);
-    dialog.setBounds ((roll.getWidth() - 340) / 2, (roll.getHeight() - 196) / 2, 340, 196);
-    roll.addAndMakeVisible (dialog);
+    vt::transforms::showTransformDialog (roll, vt::transforms::TransformKind::simplify, dialog);
     dialog.points = std::min (dialog.maxPoints, std::max (2, count / 2));
     if (auto first = dialog.onPreview)
         first (dialog.points);
 }
 
 /** Deletes the dialog; it may be the caller, so nothing of it is used afterwards. */
-void dropSimplifyDialog (Roll& roll)
-{
-    if (auto dialog = std::move (roll.simplifyDialog))
-    {
-        dialog->setVisible (false);
-        roll.removeChildComponent (dialog.get());
-    }
-}
+void dropSimplifyDialog (Roll& roll) { vt::transforms::closeTransformDialog (roll, roll.simplifyDialog); }
 
 std::vector<PitchPoint>& curveOf (NoteData& n, int mode) { return mode == 2 ? n.SlideP : mode == 3 ? n.PanP : n.PressP; }
 const std::vector<PitchPoint>& curveOf (const NoteData& n, int mode) { return mode == 2 ? n.SlideP : mode == 3 ? n.PanP : n.PressP; }

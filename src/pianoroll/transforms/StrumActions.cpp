@@ -3,7 +3,7 @@
 #include "core/model/SketchStore.h"
 #include "generators/algorithms/Strum.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/transforms/TransformPlacement.h"
+#include "pianoroll/transforms/TransformLaunch.h"
 
 namespace
 {
@@ -38,8 +38,7 @@ void writeStrum (SketchStore& store, const std::vector<NoteData>& notes, const S
 void closeStrumDialog (PianoRollEditor& roll)
 {
     roll.strumOriginals.clear();
-    if (auto dialog = std::move (roll.strumDialog))
-        roll.removeChildComponent (dialog.get());
+    vt::transforms::closeTransformDialog (roll, roll.strumDialog);
     roll.syncFromStore();
     roll.repaint();
 }
@@ -47,32 +46,28 @@ void closeStrumDialog (PianoRollEditor& roll)
 
 void PianoRollEditor::showStrumDialog()
 {
-    if (selectedNoteIds.empty())
-        return;
-    helpOverlayOpen = false;
-    if (auto old = std::move (strumDialog)) // its last preview stays in the store
-        removeChildComponent (old.get());
-    syncFromStore();
-    strumOriginals.clear();
-    for (const auto& n : notes)
-        if (selectedNoteIds.count (n.id) > 0)
-            strumOriginals.push_back (n);
-    if (strumOriginals.empty())
-        return;
-
-    strumDialog = std::make_unique<StrumDialog>();
-    auto& dialog = *strumDialog;
-    if (hostBpm != nullptr)
-    {
-        dialog.bpm = hostBpm->load();
-        dialog.updateAmountLabel();
-    }
-    dialog.onPreview = [this] { previewStrum(); };
-    dialog.onApply = [this] { applyStrum(); };
-    dialog.onCancel = [this] { cancelStrum(); };
-    dialog.setBounds (vt::roll::bottomRightPlacement (getWidth(), getHeight(), { 480, 400 }));
-    addAndMakeVisible (dialog);
-    dialog.toFront (true);
+    using namespace vt::transforms;
+    TransformLaunchSteps<StrumDialog> steps;
+    steps.check = [this] { return ! selectedNoteIds.empty(); };
+    steps.collect = [this] {
+        syncFromStore();
+        strumOriginals.clear();
+        for (const auto& n : notes)
+            if (selectedNoteIds.count (n.id) > 0)
+                strumOriginals.push_back (n);
+        return ! strumOriginals.empty();
+    };
+    steps.setUp = [this] (StrumDialog& dialog) {
+        if (hostBpm != nullptr)
+        {
+            dialog.bpm = hostBpm->load();
+            dialog.updateAmountLabel();
+        }
+        dialog.onPreview = [this] { previewStrum(); };
+        dialog.onApply = [this] { applyStrum(); };
+        dialog.onCancel = [this] { cancelStrum(); };
+    };
+    launchTransformDialog (*this, TransformKind::strum, strumDialog, steps);
 }
 
 void PianoRollEditor::previewStrum()
@@ -90,12 +85,12 @@ void PianoRollEditor::applyStrum()
     if (strumDialog == nullptr)
         return;
     const auto c = choiceOf (*strumDialog);
-    strumAmount = c.amount;
-    strumDirection = c.direction;
-    strumKeep = c.keepEnd;
-    lastStrumCurve = c.curve;
-    lastStrumSeed = c.seed;
-    lastStrumSaved = true;
+    lastStrum.amount = c.amount;
+    lastStrum.direction = c.direction;
+    lastStrum.keepEnd = c.keepEnd;
+    lastStrum.curve = c.curve;
+    lastStrum.seed = c.seed;
+    lastStrum.saved = true;
     sketchStore->replaceNotesById (strumOriginals);
     sketchStore->pushUndoSnapshot();
     writeStrum (*sketchStore, strumOriginals, c);
@@ -112,7 +107,7 @@ void PianoRollEditor::quickStrum()
 {
     if (selectedNoteIds.empty())
         return;
-    if (! lastStrumSaved)
+    if (! lastStrum.saved)
     {
         showStrumDialog();
         return;
@@ -122,10 +117,10 @@ void PianoRollEditor::quickStrum()
     for (const auto& n : notes)
         if (selectedNoteIds.count (n.id) > 0)
             chosen.push_back (n);
-    if (strumDirection == 2)
-        lastStrumSeed = juce::Random::getSystemRandom().nextInt();
+    if (lastStrum.direction == 2)
+        lastStrum.seed = juce::Random::getSystemRandom().nextInt();
     sketchStore->pushUndoSnapshot();
-    writeStrum (*sketchStore, chosen, { strumAmount, strumDirection, strumKeep, lastStrumCurve, lastStrumSeed });
+    writeStrum (*sketchStore, chosen, { lastStrum.amount, lastStrum.direction, lastStrum.keepEnd, lastStrum.curve, lastStrum.seed });
     syncFromStore();
     repaint();
 }

@@ -1,14 +1,14 @@
-#include "pianoroll/transforms/StrumChopJoinTuneRows.h"
-
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/commands/RollCommands.h"
+#include "pianoroll/transforms/TransformCommands.h"
 
-#include <algorithm>
-
-namespace vt::roll
+namespace vt::transforms
 {
 namespace
 {
 using Roll = PianoRollEditor;
+using vt::roll::CommandId;
+using vt::roll::CommandTarget;
 using Action = std::function<bool (Roll&, const CommandTarget&)>;
 
 /** An action that takes its key and repaints the roll afterwards. */
@@ -23,24 +23,11 @@ Action acting (Fn fn)
 }
 } // namespace
 
-bool cancelOpenStrumChopOrTune (PianoRollEditor& roll)
-{
-    // A copy runs: the cancel may delete the dialog that holds it.
-    const auto cancel = [] (GeneratorDialog* d) {
-        if (d == nullptr || d->onCancel == nullptr || ! d->isVisible())
-            return false;
-        auto cb = d->onCancel;
-        cb();
-        return true;
-    };
-    return cancel (roll.strumDialog.get()) || cancel (roll.chopDialog.get()) || cancel (roll.tuneDialog.get());
-}
-
-void addStrumChopJoinTuneActions (std::vector<RollCommand>& rows)
+void installStrumChopJoinTuneActions (vt::roll::RollCommandTable& table)
 {
     using A = CommandId;
     const std::pair<CommandId, Action> actions[] = {
-        { A::strum, acting ([] (Roll& r, const CommandTarget&) { r.lastStrumSaved ? r.quickStrum() : r.showStrumDialog(); }) },
+        { A::strum, acting ([] (Roll& r, const CommandTarget&) { r.lastStrum.saved ? r.quickStrum() : r.showStrumDialog(); }) },
         { A::strumDialog, acting ([] (Roll& r, const CommandTarget&) { r.showStrumDialog(); }) },
         { A::quickStrum, acting ([] (Roll& r, const CommandTarget&) { r.quickStrum(); }) },
         { A::chop, acting ([] (Roll& r, const CommandTarget&) { r.hasSavedChop ? r.quickChop() : r.showRhythmDialog (-1.0, -1.0); }) },
@@ -75,17 +62,7 @@ void addStrumChopJoinTuneActions (std::vector<RollCommand>& rows)
         { A::simplifyExpression, acting ([] (Roll& r, const CommandTarget&) { r.showSimplifyExpressionDialog(); }) },
         { A::simplifyLane, acting ([] (Roll& r, const CommandTarget&) { r.showSimplifyLaneDialog(); }) },
     };
-    for (auto& row : rows)
-        for (const auto& [id, action] : actions)
-            if (row.id == id)
-                row.action = action;
-    // The expression panel's "Simp" asks by the guard's name: pressure, slide or pan only.
-    const auto expr = std::find_if (rows.begin(), rows.end(), [] (const RollCommand& r) { return r.id == A::simplifyExpression; });
-    if (expr != rows.end())
-    {
-        auto guard = *expr;
-        guard.launcher = "showSimplifyForExpressionLane";
-        rows.push_back (std::move (guard));
-    }
+    for (const auto& [id, action] : actions)
+        table.setAction (id, action);
 }
-} // namespace vt::roll
+} // namespace vt::transforms

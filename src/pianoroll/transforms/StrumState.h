@@ -5,14 +5,11 @@
 #include <memory>
 #include <vector>
 
-/** The open Strum dialog with the notes it started from (whole copies, so a restore puts
-    every curve and LFO point back where it was), and what the last Apply used beyond the
-    amount, direction and end mode kept with the generator settings. */
+/** The open Strum dialog with the notes it started from: whole copies, so a restore puts
+    every curve and LFO point back where it was. The last applied strum is kept with the
+    other generator settings. */
 struct StrumState
 {
     std::unique_ptr<StrumDialog> strumDialog;
     std::vector<NoteData> strumOriginals;
-    std::vector<PitchPoint> lastStrumCurve;
-    int lastStrumSeed = 42;
-    bool lastStrumSaved = false; ///< set by the first Apply: the strum key then strums at once
 };

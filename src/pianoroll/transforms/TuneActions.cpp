@@ -6,21 +6,23 @@
 #include "generators/TuningFiles.h"
 #include "generators/TuningRoots.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/TransformLaunch.h"
 #include "pianoroll/transforms/TuneMemory.h"
 
 #include <algorithm>
 
 namespace
 {
-juce::Rectangle<int> tuneBounds (const PianoRollEditor& roll)
-{
-    return { std::max (10, roll.getWidth() - 480), std::max (30, (roll.getHeight() - 480) / 2), 460, 480 };
-}
+void dropTuneDialog (PianoRollEditor& roll) { vt::transforms::closeTransformDialog (roll, roll.tuneDialog); }
 
-void dropTuneDialog (PianoRollEditor& roll)
+/** The dialog over `notes`, shown at the tune row's place (an open one goes without its cancel). */
+TuneDialog& openTuneDialog (PianoRollEditor& roll, std::vector<NoteData> notes)
 {
-    if (auto old = std::move (roll.tuneDialog))
-        roll.removeChildComponent (old.get());
+    dropTuneDialog (roll);
+    roll.tuneDialog = std::make_unique<TuneDialog> (vt::transforms::transformLook (roll));
+    roll.tuneDialog->setNotes (std::move (notes));
+    vt::transforms::showTransformDialog (roll, vt::transforms::TransformKind::tune, *roll.tuneDialog);
+    return *roll.tuneDialog;
 }
 
 /** What the dialog shows when Apply is pressed. */
@@ -82,13 +84,9 @@ void PianoRollEditor::showTuneDialog()
         if (selectedNoteIds.count (p.first) == 0)
             points.insert (p);
 
-    tuneDialog = std::make_unique<TuneDialog>();
-    auto& dialog = *tuneDialog;
-    dialog.setNotes (chosen);
+    auto& dialog = openTuneDialog (*this, chosen);
     dialog.onApply = [this, noteIds = selectedNoteIds, points, chosen] { applyTuneDialog (noteIds, points, chosen); };
     dialog.onCancel = [this] { closeTuneDialog(); };
-    dialog.setBounds (tuneBounds (*this));
-    addAndMakeVisible (dialog);
 }
 
 void PianoRollEditor::showTunePointsDialog()
@@ -112,15 +110,11 @@ void PianoRollEditor::showTunePointsDialog()
     }
     if (pointNotes.empty())
         return;
-    tuneDialog = std::make_unique<TuneDialog>();
-    auto& dialog = *tuneDialog;
-    dialog.setNotes (pointNotes);
+    auto& dialog = openTuneDialog (*this, pointNotes);
     // Points are tuned with the combo's root, so the dialog offers no Auto and shows that root.
     dialog.withoutAutoRoot();
     dialog.onApply = [this, points = selectedPoints] { applyTunePointsDialog (points); };
     dialog.onCancel = [this] { closeTuneDialog(); };
-    dialog.setBounds (tuneBounds (*this));
-    addAndMakeVisible (dialog);
 }
 
 void PianoRollEditor::applyTuneDialog (std::set<int> noteIds, std::set<std::pair<int, int>> points, std::vector<NoteData> context)

@@ -53,8 +53,8 @@ TEST (StrumAction, PreviewsThenApplyAreOneUndoStepAndCancelPutsEveryPointBack)
         {
             rig.roll.applyStrum();
             EXPECT_EQ (rig.store.getUndoDepth(), 1u);
-            EXPECT_TRUE (rig.roll.lastStrumSaved);
-            EXPECT_DOUBLE_EQ (rig.roll.strumAmount, 1.5);
+            EXPECT_TRUE (rig.roll.lastStrum.saved);
+            EXPECT_DOUBLE_EQ (rig.roll.lastStrum.amount, 1.5);
             rig.store.undo();
         }
         else
@@ -88,15 +88,15 @@ TEST (StrumAction, TheKeyOpensTheDialogUntilAnApplyThenStrumsAtOnceWithANewRando
     rig.roll.strumDialog->direction = 2;
     rig.roll.strumDialog->amount = 1.0;
     rig.roll.applyStrum();
-    const auto seed = rig.roll.lastStrumSeed;
+    const auto seed = rig.roll.lastStrum.seed;
     const auto depth = rig.store.getUndoDepth();
     rig.key ('g');
     EXPECT_EQ (rig.roll.strumDialog, nullptr) << "no dialog after the first Apply";
     EXPECT_EQ (rig.store.getUndoDepth(), depth + 1);
-    const auto firstSeed = rig.roll.lastStrumSeed;
+    const auto firstSeed = rig.roll.lastStrum.seed;
     rig.key ('g');
     EXPECT_NE (firstSeed, seed);
-    EXPECT_NE (rig.roll.lastStrumSeed, firstSeed) << "each quick random strum draws a new seed";
+    EXPECT_NE (rig.roll.lastStrum.seed, firstSeed) << "each quick random strum draws a new seed";
     rig.key ('g', true);
     EXPECT_NE (rig.roll.strumDialog, nullptr) << "Ctrl opens the dialog";
 }

@@ -1,0 +1,16 @@
+#include "pianoroll/transforms/TransformCommands.h"
+
+#include "pianoroll/commands/RollCommands.h"
+#include "pianoroll/transforms/TransformProtocol.h"
+
+namespace vt::transforms
+{
+void installTransformActions (vt::roll::RollCommandTable& table)
+{
+    // Arpeggiate, unison, ramp and the three LFO kinds.
+    (void) table;
+
+    // Strum, chop, join, simplify and tune.
+    installStrumChopJoinTuneActions (table);
+}
+} // namespace vt::transforms

@@ -1,0 +1,55 @@
+#pragma once
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/TransformProtocol.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace vt::transforms
+{
+/** A kind's own parts of a launch (see TransformProtocol.h). */
+template <typename Dialog>
+struct TransformLaunchSteps
+{
+    /** Something to work on? False: nothing happens, an open dialog stays. Null: yes. */
+    std::function<bool()> check;
+    /** Takes the originals (and the launch snapshot where the kind pushes one). False: no
+        dialog. Runs after an open dialog of the row has gone. */
+    std::function<bool()> collect;
+    /** Hands the new dialog its inputs and wires its callbacks. */
+    std::function<void (Dialog&)> setUp;
+    /** Builds the dialog; null: `Dialog (transformLook (roll))`. */
+    std::function<std::unique_ptr<Dialog> (const GeneratorLook&)> make;
+};
+
+/** The one launcher: check, close the help overlay where the row says, settle and close an
+    open dialog of the same row (without its cancel), collect, build, set up, show at the
+    row's place. Returns the new dialog, or null when nothing opened. */
+template <typename Dialog>
+Dialog* launchTransformDialog (PianoRollEditor& roll, TransformKind kind, std::unique_ptr<Dialog>& slot,
+                               const TransformLaunchSteps<Dialog>& steps)
+{
+    const auto& row = transformRow (kind);
+    if (steps.check && ! steps.check())
+        return nullptr;
+    if (row.closesHelpOverlay)
+        roll.helpOverlayOpen = false;
+    if (slot != nullptr)
+    {
+        if (auto settle = std::exchange (onReplace (roll, kind), {}))
+            settle();
+        closeTransformDialog (roll, slot);
+    }
+    onReplace (roll, kind) = {};
+    if (steps.collect && ! steps.collect())
+        return nullptr;
+    const auto look = transformLook (roll);
+    slot = steps.make ? steps.make (look) : std::make_unique<Dialog> (look);
+    auto* dialog = slot.get();
+    if (steps.setUp)
+        steps.setUp (*dialog);
+    showTransformDialog (roll, kind, *dialog);
+    return dialog;
+}
+} // namespace vt::transforms

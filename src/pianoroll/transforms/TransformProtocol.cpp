@@ -1,0 +1,130 @@
+#include "pianoroll/transforms/TransformProtocol.h"
+
+#include "editor/services/ShortcutRegistry.h"
+#include "pianoroll/PianoRollEditor.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vt::transforms
+{
+namespace
+{
+using K = TransformKind;
+using P = DialogPlacement;
+
+template <auto Member>
+GeneratorDialog* dialogOf (PianoRollEditor& roll)
+{
+    return (roll.*Member).get();
+}
+} // namespace
+
+const std::array<TransformRow, static_cast<size_t> (TransformKind::count)>& transformRows()
+{
+    //                                  w    h    scaled placement       help   focus  escape dialog
+    static const std::array<TransformRow, static_cast<size_t> (K::count)> rows { {
+        { K::arp,      440, 360, false, P::bottomRight,  false, false, -1, &dialogOf<&PianoRollEditor::arpDialog> },
+        { K::unison,   440, 370, true,  P::bottomRight,  false, true,   4, &dialogOf<&PianoRollEditor::unisonDialog> },
+        { K::ramp,     480, 490, true,  P::bottomRight,  true,  false,  1, &dialogOf<&PianoRollEditor::rampDialog> },
+        { K::strum,    480, 400, false, P::bottomRight,  true,  true,   2, &dialogOf<&PianoRollEditor::strumDialog> },
+        { K::chop,     520, 680, true,  P::bottomRight,  true,  true,   3, &dialogOf<&PianoRollEditor::chopDialog> },
+        { K::join,     420, 300, true,  P::bottomRight,  false, false, -1, &dialogOf<&PianoRollEditor::joinSettingsDialog> },
+        { K::simplify, 340, 196, false, P::centred,      false, false, -1, nullptr },
+        { K::lfo,      480, 570, true,  P::bottomRight,  true,  false,  0, &dialogOf<&PianoRollEditor::lfoDialog> },
+        { K::tune,     460, 480, false, P::rightCentred, false, false,  5, &dialogOf<&PianoRollEditor::tuneDialog> },
+    } };
+    return rows;
+}
+
+const TransformRow& transformRow (TransformKind kind)
+{
+    return transformRows()[static_cast<size_t> (std::clamp (static_cast<int> (kind), 0, static_cast<int> (K::count) - 1))];
+}
+
+float dialogScale (int uiScalePercent) noexcept
+{
+    return static_cast<float> (std::clamp (uiScalePercent, 100, 150)) / 100.0f;
+}
+
+juce::Rectangle<int> placeBottomRight (int W, int H, int w, int h) noexcept
+{
+    return { std::max (10, W - w - 20), std::max (30, H - h - 70), w, h };
+}
+
+juce::Rectangle<int> placeTransformDialog (TransformKind kind, int W, int H, float scale) noexcept
+{
+    const auto& row = transformRow (kind);
+    const float s = row.scaled ? std::clamp (scale, 1.0f, 1.5f) : 1.0f;
+    const int w = static_cast<int> (s * static_cast<float> (row.baseWidth));
+    const int h = static_cast<int> (s * static_cast<float> (row.baseHeight));
+    switch (row.placement)
+    {
+        case P::centred: return { (W - w) / 2, (H - h) / 2, w, h };
+        case P::rightCentred: return { std::max (10, W - w - 20), std::max (30, (H - h) / 2), w, h };
+        case P::bottomRight: break;
+    }
+    return placeBottomRight (W, H, w, h);
+}
+
+GeneratorLook transformLook (const PianoRollEditor& roll)
+{
+    auto look = currentGeneratorLook();
+    look.uiScale = roll.globalOptions().uiScaleFactor();
+    if (! look.primaryKey)
+        look.primaryKey = [] (int actionId) { return ShortcutRegistry::getInstance().getBinding (actionId).key; };
+    return look;
+}
+
+void showTransformDialog (PianoRollEditor& roll, TransformKind kind, juce::Component& dialog)
+{
+    const auto& row = transformRow (kind);
+    roll.addAndMakeVisible (dialog);
+    dialog.setBounds (placeTransformDialog (kind, roll.getWidth(), roll.getHeight(), roll.globalOptions().uiScaleFactor()));
+    if (row.takesFocus)
+    {
+        dialog.toFront (true);
+        dialog.setWantsKeyboardFocus (true);
+        if (dialog.isShowing())
+            dialog.grabKeyboardFocus();
+    }
+}
+
+void retireDialog (PianoRollEditor& roll, std::unique_ptr<juce::Component> dialog)
+{
+    if (dialog == nullptr)
+        return;
+    dialog->setVisible (false);
+    roll.removeChildComponent (dialog.get());
+    roll.retiredDialogs.push_back (std::move (dialog));
+    // Destroyed from the message loop, never inside the callback that closed it.
+    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    juce::MessageManager::callAsync ([safe] {
+        if (safe != nullptr)
+            safe->retiredDialogs.clear();
+    });
+}
+
+std::function<void()>& onReplace (PianoRollEditor& roll, TransformKind kind)
+{
+    return roll.replaceSteps[static_cast<size_t> (kind) % roll.replaceSteps.size()];
+}
+
+bool cancelTopTransformDialog (PianoRollEditor& roll)
+{
+    std::vector<const TransformRow*> order;
+    for (const auto& row : transformRows())
+        if (row.escapeOrder >= 0 && row.openDialog != nullptr)
+            order.push_back (&row);
+    std::sort (order.begin(), order.end(), [] (const auto* a, const auto* b) { return a->escapeOrder < b->escapeOrder; });
+    for (const auto* row : order)
+        if (auto* d = row->openDialog (roll); d != nullptr && d->onCancel)
+        {
+            // Copied: the cancel closes the dialog that holds it.
+            const auto cancel = d->onCancel;
+            cancel();
+            return true;
+        }
+    return false;
+}
+} // namespace vt::transforms

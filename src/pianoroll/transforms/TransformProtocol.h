@@ -1,0 +1,119 @@
+#pragma once
+#include "generators/widgets/DialogFrame.h"
+#include "generators/widgets/GeneratorLook.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class PianoRollEditor;
+
+namespace vt::roll
+{
+class RollCommandTable;
+}
+
+/* How a transform runs in the roll
+   ---------------------------------
+   Every transform opens its generator dialog as a child of the roll, writes its previews into
+   the store without undo, and ends with Apply (one undo step) or Cancel (the originals back).
+   What the transforms share lives here; what each kind does differently is one row of data
+   (`TransformRow`: dialog size, whether the UI scale applies, where it sits, whether it closes
+   the help overlay, takes keyboard focus, and where Escape reaches it).
+
+   Adding a transform kind:
+   1. Keep its dialog in an owning pointer of its own state struct (the roll inherits it), as
+      `RampState::rampDialog` does.
+   2. Fill its row in `transformRows()` (TransformProtocol.cpp): sizes, placement, flags, and
+      `openDialog`, which returns the open dialog (or null) so Escape and the close steps find it.
+   3. Launch it through `vt::transforms::launchTransformDialog` (TransformLaunch.h) with its three
+      steps: `check` (is there something to work on; false leaves an open dialog alone),
+      `collect` (take the originals, push a launch snapshot where the kind does; false opens
+      nothing) and `setUp` (hand the dialog its inputs and wire its callbacks).
+   4. Close it from its own callbacks with `closeTransformDialog` (hidden at once, destroyed
+      after the callback has returned). A callback copies what it needs before closing.
+   5. When a same-row relaunch must first settle the old transform (a kind without a launch
+      snapshot commits its preview as an undo step), set `onReplace (roll, kind)`; the
+      launcher runs it before the old dialog goes. Apply and Cancel clear it.
+   6. Give its launcher name a command row action in its own `install...Actions (table)` and
+      call that from `installTransformActions` (TransformCommands.cpp); keys, menus and the
+      side bar then reach it through `vt::roll::launchTransform`. */
+
+namespace vt::transforms
+{
+enum class TransformKind : int
+{
+    arp,
+    unison,
+    ramp,
+    strum,
+    chop,
+    join,
+    simplify,
+    lfo,
+    tune,
+    count
+};
+
+enum class DialogPlacement
+{
+    bottomRight,  ///< x = max(10, W - w - 20), y = max(30, H - h - 70)
+    rightCentred, ///< x as bottom right, y = max(30, (H - h) / 2)
+    centred       ///< ((W - w) / 2, (H - h) / 2), no limits
+};
+
+struct TransformRow
+{
+    TransformKind kind {};
+    int baseWidth = 0, baseHeight = 0;
+    bool scaled = false; ///< the size grows with the UI scale
+    DialogPlacement placement = DialogPlacement::bottomRight;
+    bool closesHelpOverlay = false;
+    bool takesFocus = false; ///< brought to the front with keyboard focus
+    int escapeOrder = -1;    ///< Escape cancels open dialogs lowest first; -1: Escape leaves it
+    /** The kind's open dialog, null when none (or when the kind is not built). */
+    GeneratorDialog* (*openDialog) (PianoRollEditor&) = nullptr;
+};
+
+/** All kinds, in the order of TransformKind. */
+const std::array<TransformRow, static_cast<size_t> (TransformKind::count)>& transformRows();
+const TransformRow& transformRow (TransformKind);
+
+/** clamp(percent, 100, 150) / 100. */
+float dialogScale (int uiScalePercent) noexcept;
+
+/** Where a kind's dialog sits in a roll of W x H at UI scale s (sizes truncated). */
+juce::Rectangle<int> placeTransformDialog (TransformKind, int rollWidth, int rollHeight, float scale) noexcept;
+/** The bottom-right rule for a dialog of w x h. */
+juce::Rectangle<int> placeBottomRight (int rollWidth, int rollHeight, int w, int h) noexcept;
+
+/** The look new dialogs take: the shared one at the roll's UI scale. */
+GeneratorLook transformLook (const PianoRollEditor&);
+
+/** Adds the dialog to the roll, visible, at its kind's place (and focus where the row says). */
+void showTransformDialog (PianoRollEditor&, TransformKind, juce::Component& dialog);
+
+/** Hides a dialog and takes it off the roll; it is destroyed once the callback that closed it
+    has returned (a call posted to the message thread, or the roll's end), so nothing of it,
+    nor its callbacks' captures, is used after its destruction. */
+void retireDialog (PianoRollEditor&, std::unique_ptr<juce::Component>);
+
+template <typename Dialog>
+void closeTransformDialog (PianoRollEditor& roll, std::unique_ptr<Dialog>& slot)
+{
+    if (slot != nullptr)
+        retireDialog (roll, std::unique_ptr<juce::Component> (slot.release()));
+}
+
+/** What a same-row relaunch runs before the old dialog goes (see step 5 above). */
+std::function<void()>& onReplace (PianoRollEditor&, TransformKind);
+
+/** Escape's dialog step: cancels the first open dialog, by escape order, whose cancel is set.
+    True when one was cancelled. */
+bool cancelTopTransformDialog (PianoRollEditor&);
+
+/** Gives the transform rows of the command table their actions. */
+void installTransformActions (vt::roll::RollCommandTable&);
+} // namespace vt::transforms
