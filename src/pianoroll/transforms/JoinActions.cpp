@@ -109,9 +109,12 @@ void PianoRollEditor::joinNotesAtSelectedPoints()
 void PianoRollEditor::showJoinSettingsDialog()
 {
     using namespace vt::transforms;
-    TransformLaunchSteps<JoinSettingsDialog> steps;
-    steps.make = [this] (const GeneratorLook& look) { return std::make_unique<JoinSettingsDialog> (joinSettings, look); };
-    steps.setUp = [this] (JoinSettingsDialog& dialog) {
+    // Built by hand: the dialog is bound to the roll's settings, which the shared launcher
+    // cannot hand it; the steps are the same (an open one goes without its callbacks).
+    closeTransformDialog (*this, joinSettingsDialog);
+    joinSettingsDialog = std::make_unique<JoinSettingsDialog> (joinSettings, transformLook (*this));
+    {
+        auto& dialog = *joinSettingsDialog;
         dialog.setHasSelection (! selectedNoteIds.empty());
         dialog.onApply = [this] {
             auto* d = joinSettingsDialog.get();
@@ -135,6 +138,6 @@ void PianoRollEditor::showJoinSettingsDialog()
             closeTransformDialog (*this, joinSettingsDialog);
             repaint();
         };
-    };
-    launchTransformDialog (*this, TransformKind::join, joinSettingsDialog, steps);
+    }
+    showTransformDialog (*this, TransformKind::join, *joinSettingsDialog);
 }

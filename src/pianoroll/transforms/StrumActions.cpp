@@ -35,6 +35,29 @@ void writeStrum (SketchStore& store, const std::vector<NoteData>& notes, const S
         store.retimeNotes (targets);
 }
 
+/** Puts the timing back as it was at launch, with every curve and LFO point where it was
+    (a retime would have clipped points a preview pushed past the note's ends); what else
+    changed meanwhile (a chop, the pitch) stays. One store change. */
+void restoreOriginals (PianoRollEditor& roll)
+{
+    std::vector<NoteData> restored;
+    for (const auto& o : roll.strumOriginals)
+        if (auto now = roll.sketchStore->findNote (o.id))
+        {
+            now->start = o.start;
+            now->len = o.len;
+            now->PP = o.PP;
+            now->PressP = o.PressP;
+            now->SlideP = o.SlideP;
+            now->PanP = o.PanP;
+            now->LFO = o.LFO;
+            now->ExprLFO = o.ExprLFO;
+            restored.push_back (std::move (*now));
+        }
+    if (! restored.empty())
+        roll.sketchStore->replaceNotesById (restored);
+}
+
 void closeStrumDialog (PianoRollEditor& roll)
 {
     roll.strumOriginals.clear();
@@ -74,7 +97,7 @@ void PianoRollEditor::previewStrum()
 {
     if (strumOriginals.empty() || strumDialog == nullptr)
         return;
-    sketchStore->replaceNotesById (strumOriginals);
+    restoreOriginals (*this);
     writeStrum (*sketchStore, strumOriginals, choiceOf (*strumDialog));
     syncFromStore();
     repaint();
@@ -91,7 +114,7 @@ void PianoRollEditor::applyStrum()
     lastStrum.curve = c.curve;
     lastStrum.seed = c.seed;
     lastStrum.saved = true;
-    sketchStore->replaceNotesById (strumOriginals);
+    restoreOriginals (*this);
     sketchStore->pushUndoSnapshot();
     writeStrum (*sketchStore, strumOriginals, c);
     closeStrumDialog (*this);
@@ -99,7 +122,7 @@ void PianoRollEditor::applyStrum()
 
 void PianoRollEditor::cancelStrum()
 {
-    sketchStore->replaceNotesById (strumOriginals);
+    restoreOriginals (*this);
     closeStrumDialog (*this);
 }
 
