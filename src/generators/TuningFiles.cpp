@@ -86,6 +86,11 @@ std::vector<Tuning> loadFrom (const juce::File& folder)
         t.filePath = file.getFullPathName();
         list.push_back (std::move (t));
     }
+    // Listing order differs between file systems: the list reads in name order everywhere.
+    std::stable_sort (list.begin(), list.end(), [] (const Tuning& a, const Tuning& b) {
+        const int byName = a.name.compareNatural (b.name);
+        return byName != 0 ? byName < 0 : a.filePath < b.filePath;
+    });
     return list;
 }
 

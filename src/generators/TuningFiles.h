@@ -23,7 +23,7 @@ juce::String toJson (const Tuning&);
     gives the defaults ("Custom", 12 steps, no offsets). */
 Tuning fromJson (const juce::var&);
 
-/** Every valid ".vttune" file directly in the folder, in listing order; each
+/** Every valid ".vttune" file directly in the folder, in name order; each
     tuning remembers its file in `filePath`. Files that are not a JSON object,
     oversized or invalid are skipped. */
 std::vector<Tuning> loadFrom (const juce::File& folder);

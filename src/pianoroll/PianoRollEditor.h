@@ -66,6 +66,7 @@
 #include "pianoroll/view/RollTransportState.h"
 #include "pianoroll/view/VisualizerState.h"
 #include "pianoroll/transforms/SimplifyState.h"
+#include "pianoroll/transforms/StrumChopJoinTuneState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -152,6 +153,7 @@ class PianoRollEditor : public juce::Component,
                         public ArpState,
                         public UnisonState,
                         public RampState,
+                        public StrumChopJoinTuneState,
                         public RollCommandState,
                         public SettingsPanelState
 {
@@ -216,6 +218,42 @@ public:
     /** Opens the Simplify dialog over the pitch curves of the selected notes (one undo step);
         nothing when no selected note has more than two pitch points. */
     void showSimplifyNotesDialog();
+    /** Simplify over the run of selected points of one note (at least three selected). */
+    void showSimplifyPointsDialog (int noteId);
+    /** Simplify over the shown expression curve (pressure, slide or pan) of the selected and
+        active notes with three or more points. */
+    void showSimplifyExpressionDialog();
+    /** Simplify over the points of the shown CC lane (three or more). */
+    void showSimplifyLaneDialog();
+
+    // ======== Strum, chop, join and tune (transforms/StrumActions.cpp, ChopActions.cpp,
+    //          JoinActions.cpp, TuneActions.cpp) ========
+
+    void showStrumDialog();
+    void previewStrum();
+    void applyStrum();
+    void cancelStrum();
+    /** Repeats the last applied strum on the selection (the dialog before the first Apply). */
+    void quickStrum();
+    /** The chop dialog over the selected notes; a range -1, -1 chops the whole notes (or the
+        span of two selected points of a single note). One undo step, pushed at launch. */
+    void showRhythmDialog (double rangeStart, double rangeEnd);
+    void applyChopToOriginals();
+    /** Save (bake false) keeps the chop on the notes; Bake turns it into notes. */
+    void saveChop (bool bake);
+    void cancelChop();
+    /** Cuts the selection into real notes with the last saved chop (the dialog before one). */
+    void quickChop();
+    void joinSelectedNotes();
+    void joinNotesAtSelectedPoints();
+    void showJoinSettingsDialog();
+    void showTuneDialog();
+    void showTunePointsDialog();
+    void applyTuneDialog (std::set<int> noteIds, std::set<std::pair<int, int>> points, std::vector<NoteData> context);
+    void applyTunePointsDialog (std::set<std::pair<int, int>> points);
+    void closeTuneDialog();
+    /** Repeats the last applied tuning on the selected notes and the notes of selected points. */
+    void quickTune();
 
     /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
     void toggleVisualizer();

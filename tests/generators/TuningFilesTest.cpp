@@ -238,3 +238,17 @@ TEST (TuningFiles, ImportReportsWhatWentWrong)
     EXPECT_EQ (failed.status, TuningImportResult::Status::failed);
     EXPECT_TRUE (failed.message.startsWith ("Failed to save tuning to:\n"));
 }
+
+TEST (TuningFiles, CustomTuningsListInNameOrderWhateverTheFileNames)
+{
+    vt::test::TempAppData dir;
+    const auto folder = getTuningsFolder();
+    writeFile (folder.getChildFile ("a.vttune"), R"({"name":"Zeta"})");
+    writeFile (folder.getChildFile ("b.vttune"), R"({"name":"Alpha"})");
+    writeFile (folder.getChildFile ("c.vttune"), R"({"name":"Mid 10"})");
+    writeFile (folder.getChildFile ("d.vttune"), R"({"name":"Mid 9"})");
+    juce::StringArray names;
+    for (const auto& t : loadCustomTunings())
+        names.add (t.name);
+    EXPECT_EQ (names.joinIntoString (","), "Alpha,Mid 9,Mid 10,Zeta");
+}

@@ -275,6 +275,10 @@ public:
     // Note edits. Each finds the first note with the id, changes it and marks
     // the store changed; an unknown id changes and marks nothing.
     void replaceNote (int id, const NoteData& replacement);
+    /** Overwrites every note whose id one of the given notes carries, each keeping its id, in
+        one change (the audio thread never sees half of a group edit); unknown ids are
+        skipped, nothing is marked when none was found. */
+    void replaceNotesById (const std::vector<NoteData>& replacements);
     /** Removes the notes named in idsToRemove, then appends the given notes with
         fresh ids (written back into `newNotes`) and default expression curves;
         returns the new ids. Marks changed once, also for empty inputs. */

@@ -56,6 +56,21 @@ void SketchStore::replaceNote (int id, const NoteData& replacement)
     }
 }
 
+void SketchStore::replaceNotesById (const std::vector<NoteData>& replacements)
+{
+    const std::lock_guard lock (mutex);
+    bool any = false;
+    for (const auto& r : replacements)
+        if (auto* n = findNoteLocked (r.id))
+        {
+            *n = r;
+            n->playKey = 0;
+            any = true;
+        }
+    if (any)
+        markChangedLocked();
+}
+
 std::set<int> SketchStore::addNotes (const std::set<int>& idsToRemove, std::vector<NoteData>& newNotes)
 {
     std::set<int> added;

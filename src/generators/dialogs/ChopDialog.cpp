@@ -50,6 +50,8 @@ void ChopDialog::setUpChildren()
     label (rateValueLabel, "1.0x", look.semiBold (11), 0xffffffff, true);
     rateValueLabel.setEditable (false, true);
 
+    // Playback reads the gap and velocity curves as straight lines; so do their canvases.
+    gapCanvas.straightOnly = velocityCanvas.straightOnly = true;
     for (auto* c : { &speedCanvas, &gapCanvas, &velocityCanvas })
     {
         c->minValue = 0.0;
@@ -166,6 +168,8 @@ void ChopDialog::rebuildRhythmList()
 
 std::vector<RhythmGate> ChopDialog::getWarpedRhythmGates() const
 {
+    if (mode == 1 && selectedRhythm < 0 && ! keptGates.empty())
+        return keptGates;
     if (mode != 1 || selectedRhythm < 0 || selectedRhythm >= static_cast<int> (rhythms.size()))
         return {};
     return vt::chop::warpedRhythmGates (rhythms[static_cast<size_t> (selectedRhythm)], rate, speedCanvas.points);
@@ -208,6 +212,23 @@ void ChopDialog::selectRhythm (int index)
 {
     mode = 1;
     selectedRhythm = index;
+    keptGates.clear();
     updateModeControls();
     updatePreview();
+}
+
+void ChopDialog::keepRhythm (std::vector<RhythmGate> gates, double lengthBeats)
+{
+    keptGates = std::move (gates);
+    keptRhythmLength = lengthBeats;
+    selectedRhythm = keptGates.empty() ? 0 : -1;
+}
+
+double ChopDialog::rhythmLength() const
+{
+    if (mode == 1 && selectedRhythm < 0 && ! keptGates.empty())
+        return keptRhythmLength;
+    if (selectedRhythm >= 0 && selectedRhythm < static_cast<int> (rhythms.size()))
+        return rhythms[static_cast<size_t> (selectedRhythm)].lengthBeats;
+    return 4.0;
 }

@@ -31,6 +31,14 @@ public:
     int builtInRhythmCount = 0;
     std::vector<double> sliceTimes;
 
+    /** The gates of a chop made earlier, kept (and shown as chosen) until a rhythm is
+        picked: the rhythm list cannot name them. */
+    std::vector<RhythmGate> keptGates;
+    double keptRhythmLength = 4.0;
+    void keepRhythm (std::vector<RhythmGate> gates, double lengthBeats);
+    /** The length in beats of the rhythm in use (the kept one, the chosen one, else 4). */
+    double rhythmLength() const;
+
     std::vector<double> getRhythmSliceTimes() const;
     std::vector<RhythmGate> getWarpedRhythmGates() const;
     void updatePreview();

@@ -109,6 +109,14 @@ bool TuneDialog::selectedIsRootDependent() const
     return t != nullptr && t->rootDependent;
 }
 
+void TuneDialog::withoutAutoRoot()
+{
+    offersAutoRoot = false;
+    autoRoot = false;
+    relayout();
+    updatePreview();
+}
+
 void TuneDialog::setNotes (std::vector<NoteData> n)
 {
     notes = std::move (n);

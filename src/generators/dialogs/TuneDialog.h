@@ -30,6 +30,10 @@ public:
     int selectedTuning = 0;
     std::vector<NoteData> notes;
     bool autoRoot = true;
+    /** False for points: no Auto toggle, the root is the combo's. */
+    bool offersAutoRoot = true;
+    /** Hides the Auto toggle, so the preview shows the root Apply uses. */
+    void withoutAutoRoot();
     double referenceHz = 440.0;
     float listScroll = 0.0f;
     static constexpr int rowHeight = 24;

@@ -34,7 +34,7 @@ void TuneDialog::resized()
     const int autoX = L + k (38);
     rootLabel.setBounds (L, rootRow, k (36), r);
     rootLabel.setVisible (rootDependent);
-    autoBounds = rootDependent ? juce::Rectangle<int> (autoX, rootRow, 50, 22) : juce::Rectangle<int>();
+    autoBounds = rootDependent && offersAutoRoot ? juce::Rectangle<int> (autoX, rootRow, 50, 22) : juce::Rectangle<int>();
     rootBox.setBounds (autoX + 54, rootRow, k (70), r);
     rootBox.setVisible (rootDependent && ! autoRoot);
     const int refX = ! rootDependent ? L : autoRoot ? autoX + 56 : L + k (74) + k (38) + 54;

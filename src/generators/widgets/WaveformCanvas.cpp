@@ -81,6 +81,12 @@ void WaveformCanvas::changed()
 void WaveformCanvas::setPoints (std::vector<PitchPoint> pts)
 {
     points = std::move (pts);
+    if (straightOnly)
+        for (auto& p : points)
+        {
+            p.hix = p.hiy = p.hox = p.hoy = 0.0;
+            p.broken = false;
+        }
     selectedIndex = -1;
     dragging = false;
     changed();
@@ -211,7 +217,8 @@ void WaveformCanvas::mouseDown (const juce::MouseEvent& e)
     const auto& m = e.mods;
     if (m.isMiddleButtonDown() || (m.isLeftButtonDown() && m.isAltDown()))
     {
-        pressBezier (at);
+        if (! straightOnly)
+            pressBezier (at);
         return;
     }
     if (m.isRightButtonDown() && points.size() > 2)
@@ -363,7 +370,7 @@ void WaveformCanvas::mouseUp (const juce::MouseEvent&)
 
 void WaveformCanvas::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (selectedIndex < 0 || selectedIndex >= static_cast<int> (points.size()))
+    if (straightOnly || selectedIndex < 0 || selectedIndex >= static_cast<int> (points.size()))
         return;
     auto& p = points[static_cast<size_t> (selectedIndex)];
     if (p.hasHandles())

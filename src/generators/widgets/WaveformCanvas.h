@@ -36,6 +36,8 @@ public:
     double maxValue = 1.0;
     juce::uint32 curveColour = 0xff6366f1;
     bool tiedEndpoints = false;
+    /** Straight segments only: no handles are offered, and points set with handles lose them. */
+    bool straightOnly = false;
     int gridColumns = 16;
     int gridRows = 16;
     std::vector<PitchPoint> points;

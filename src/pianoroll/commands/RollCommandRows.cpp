@@ -132,11 +132,8 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (launcherRow (A::unison, "Detuned Unison...", { Key::action (S::unison) }, "showUnisonDialog", anySelected));
     const Test tunable = [] (const Roll& r) { return anySelected (r) || ! r.selectedPoints.empty(); };
     rows.push_back (launcherRow (A::tune, "Tune", { Key::action (S::tune) }, "quickTune", tunable));
-    // In the Point tool with points (and no notes) selected, Ctrl+Tune tunes the points.
-    auto tunePoints = launcherRow (A::tunePoints, "Tune Points...", { Key::ctrlAction (S::tune) }, "showTunePointsDialog",
-                                   [] (const Roll& r) { return r.selectedNoteIds.empty() && ! r.selectedPoints.empty(); });
-    tunePoints.passOnWhenDisabled = true;
-    rows.push_back (std::move (tunePoints));
+    rows.push_back (launcherRow (A::tunePoints, "Tune Points...", {}, "showTunePointsDialog",
+                                 [] (const Roll& r) { return ! r.selectedPoints.empty(); }));
     rows.push_back (launcherRow (A::tuneDialog, "Tune...", { Key::ctrlAction (S::tune) }, "showTuneDialog", tunable));
     auto joinPoints = launcherRow (A::joinPoints, "Join Points", { Key::action (S::quickJoin) }, "joinNotesAtSelectedPoints",
                                    [] (const Roll& r) { return r.currentTool == RollTool::point && r.selectedPoints.size() > 1; });
@@ -215,6 +212,8 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (row (A::flipHorizontal, "Flip Horizontal (Reverse)", {}, always ([] (Roll& r) { r.flipSelectedHorizontally(); }),
                          {}, "flipSelectedHorizontally"));
     rows.push_back (launcherRow (A::simplifyExpression, "Simplify Expression Points", {}, "showSimplifyExpressionDialog"));
+    // The expression panel's "Simp" asks by the guard's name (pressure, slide or pan only).
+    rows.push_back (launcherRow (A::simplifyExpression, "Simplify Expression Points", {}, "showSimplifyForExpressionLane"));
     rows.push_back (launcherRow (A::simplifyPoints, "Simplify Points", {}, "showSimplifyPointsDialog"));
     rows.push_back (launcherRow (A::simplifyLane, "Simplify Lane", {}, "showSimplifyLaneDialog"));
     rows.push_back (launcherRow (A::changeDesign, "Change Design...", {}, "openNoteDesign"));

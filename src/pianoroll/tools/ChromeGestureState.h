@@ -65,7 +65,6 @@ struct ChromeGestureState
     std::function<void()> showScaleHighlightDialog;  ///< scale highlight and lock
     std::function<void (int pitch, float x, float y)> showCustomNoteSettingsDialog;
     std::function<void()> showComputerKeyboardDialog;
-    std::function<void()> showTuneDialog;            ///< tune the selection's points
     /** The key label of a shortcut action; null: the shared shortcut registry. */
     std::function<juce::String (int action)> keyLabelLookup;
 };

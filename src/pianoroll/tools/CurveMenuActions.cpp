@@ -227,7 +227,10 @@ void PianoRollEditor::onPitchPointMenuResult (int itemId, const std::set<std::pa
                 copiedPitch = n->nn + n->PP[static_cast<size_t> (firstIndex)].value;
             return;
         case 4: pastePitch (*this, menuPoints); break;
-        case 5: vt::roll::launchTransform (*this, "showTunePointsDialog", firstNote); break;
+        case 5:
+            selectedPoints = menuPoints; // the points the menu was opened on
+            vt::roll::launchTransform (*this, "showTunePointsDialog", firstNote);
+            break;
         case 6: vt::roll::launchTransform (*this, "showPitchLfoDialog", firstNote, menuPoints.begin()->second, menuPoints.rbegin()->second); break;
         default: return;
     }

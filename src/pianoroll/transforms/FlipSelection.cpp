@@ -9,18 +9,96 @@ namespace vt::roll
 {
 namespace
 {
-void reverseCurve (std::vector<PitchPoint>& curve)
+bool earlier (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; }
+
+void mirrorPoint (PitchPoint& p)
+{
+    const double inX = p.hix, inY = p.hiy;
+    p.t = 1.0 - p.t;
+    p.hix = -p.hox;
+    p.hiy = p.hoy;
+    p.hox = -inX;
+    p.hoy = inY;
+}
+
+/** Runs the points backwards in time (handles swap sides) and sorts them again; returns
+    where each old index went, so anchors can follow their points. */
+std::vector<int> reverseCurve (std::vector<PitchPoint>& curve)
 {
     for (auto& p : curve)
+        mirrorPoint (p);
+    std::vector<int> order (curve.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = (int) i;
+    std::stable_sort (order.begin(), order.end(), [&curve] (int a, int b) { return curve[(size_t) a].t < curve[(size_t) b].t; });
+    std::vector<PitchPoint> sorted;
+    sorted.reserve (curve.size());
+    std::vector<int> newIndexOf (curve.size());
+    for (size_t k = 0; k < order.size(); ++k)
     {
-        const double inX = p.hix, inY = p.hiy;
-        p.t = 1.0 - p.t;
-        p.hix = -p.hox;
-        p.hiy = p.hoy;
-        p.hox = -inX;
-        p.hoy = inY;
+        sorted.push_back (curve[(size_t) order[k]]);
+        newIndexOf[(size_t) order[k]] = (int) k;
     }
-    std::stable_sort (curve.begin(), curve.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+    curve = std::move (sorted);
+    return newIndexOf;
+}
+
+void reversePoints (std::vector<PitchPoint>& points)
+{
+    for (auto& p : points)
+        mirrorPoint (p);
+    std::stable_sort (points.begin(), points.end(), earlier);
+}
+
+int remapped (int anchor, const std::vector<int>& newIndexOf)
+{
+    return anchor >= 0 && anchor < (int) newIndexOf.size() ? newIndexOf[(size_t) anchor] : -1;
+}
+
+/** An LFO span mirrored in time: its ends swap, its anchors follow their points, and its
+    generated points, shape and envelopes run backwards, so a later regeneration keeps the
+    mirrored phase. */
+template <typename Segment>
+void mirrorSpan (Segment& s, const std::vector<int>& newIndexOf)
+{
+    const double t0 = s.t0;
+    s.t0 = 1.0 - s.t1;
+    s.t1 = 1.0 - t0;
+    const int a0 = s.ai0;
+    s.ai0 = remapped (s.ai1, newIndexOf);
+    s.ai1 = remapped (a0, newIndexOf);
+}
+
+void mirrorPitchLfo (LfoSegment& s, const std::vector<int>& newIndexOf)
+{
+    mirrorSpan (s, newIndexOf);
+    std::swap (s.p0, s.p1);
+    for (auto* pts : { &s.GP, &s.SP, &s.DP, &s.EP })
+        reversePoints (*pts);
+}
+
+void mirrorExprLfo (ExprLfoSegment& s, const std::vector<int>& newIndexOf)
+{
+    mirrorSpan (s, newIndexOf);
+    std::swap (s.v0, s.v1);
+    for (auto* pts : { &s.EAP, &s.ESP, &s.EDP, &s.EEP })
+        reversePoints (*pts);
+}
+
+const std::vector<int>& indicesFor (ExprLfoTarget type, const std::vector<int>& pr, const std::vector<int>& sl,
+                                    const std::vector<int>& pa)
+{
+    return type == ExprLfoTarget::slide ? sl : type == ExprLfoTarget::pan ? pa : pr;
+}
+
+void negate (std::vector<PitchPoint>& points)
+{
+    for (auto& p : points)
+    {
+        p.value = -p.value;
+        p.hiy = -p.hiy;
+        p.hoy = -p.hoy;
+    }
 }
 } // namespace
 
@@ -37,8 +115,17 @@ void flipNotesHorizontally (std::vector<NoteData>& notes)
     for (auto& n : notes)
     {
         n.start = std::max (0.0, minStart + maxEnd - n.start - n.len);
-        for (auto* curve : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
-            reverseCurve (*curve);
+        const auto pitchIndex = reverseCurve (n.PP);
+        const auto pressIndex = reverseCurve (n.PressP);
+        const auto slideIndex = reverseCurve (n.SlideP);
+        const auto panIndex = reverseCurve (n.PanP);
+        for (auto& s : n.LFO)
+            mirrorPitchLfo (s, pitchIndex);
+        for (auto& s : n.ExprLFO)
+            mirrorExprLfo (s, indicesFor (s.type, pressIndex, slideIndex, panIndex));
+        const double rs = n.Chop.rs;
+        n.Chop.rs = 1.0 - n.Chop.re;
+        n.Chop.re = 1.0 - rs;
     }
 }
 
@@ -55,11 +142,13 @@ void flipNotesVertically (std::vector<NoteData>& notes)
     for (auto& n : notes)
     {
         n.nn = std::clamp (low + high - n.nn, 0, 127);
-        for (auto& p : n.PP)
+        negate (n.PP);
+        for (auto& s : n.LFO)
         {
-            p.value = -p.value;
-            p.hiy = -p.hiy;
-            p.hoy = -p.hoy;
+            s.p0 = -s.p0;
+            s.p1 = -s.p1;
+            negate (s.SP);
+            negate (s.GP);
         }
     }
 }
@@ -82,8 +171,7 @@ void flipSelection (PianoRollEditor& roll, Transform transform)
         return;
     transform (chosen);
     roll.sketchStore->pushUndoSnapshot();
-    for (const auto& n : chosen)
-        roll.sketchStore->replaceNote (n.id, n);
+    roll.sketchStore->replaceNotesById (chosen);
     roll.syncFromStore();
     roll.repaint();
 }

@@ -52,6 +52,40 @@ double searchTolerance (std::span<const CurveSample> samples, int target, double
             epsilon = std::max (epsilon * 1.1, *floor);
     return epsilon;
 }
+
+/** One point per kept sample at time e + x f, with handles along its neighbours' chord
+    (a third of it each side) except beside a flat stretch, where that side stays straight. */
+std::vector<PitchPoint> smoothPoints (std::span<const CurveSample> s, const std::vector<int>& kept, double e, double f, bool clampTime)
+{
+    std::vector<PitchPoint> out;
+    out.reserve (kept.size());
+    for (size_t j = 0; j < kept.size(); ++j)
+    {
+        const bool isFirst = j == 0, isLast = j + 1 == kept.size();
+        const int k = kept[j];
+        const int p = isFirst ? k : kept[j - 1];
+        const int nx = isLast ? k : kept[j + 1];
+        const double t = e + s[(size_t) k].x * f;
+        PitchPoint point (clampTime ? std::clamp (t, 0.0, 1.0) : t, s[(size_t) k].y);
+        const bool flatNext = isLast || isFlatRange (s, k, nx, 0.08);
+        const bool flatPrev = ! isFirst && isFlatRange (s, p, k, 0.08);
+        const double hx = p == nx ? 0.0 : (s[(size_t) nx].x - s[(size_t) p].x) / 2.0 * f;
+        const double hy = p == nx ? 0.0 : (s[(size_t) nx].y - s[(size_t) p].y) / 2.0;
+        if (! (isLast || flatNext))
+        {
+            point.hox = hx / 3.0;
+            point.hoy = hy / 3.0;
+        }
+        if (! (isFirst || flatPrev))
+        {
+            point.hix = -hx / 3.0;
+            point.hiy = -hy / 3.0;
+        }
+        point.broken = ! isFirst && ! isLast && (flatNext != flatPrev);
+        out.push_back (point);
+    }
+    return out;
+}
 } // namespace
 
 void markKeptPoints (std::span<const CurveSample> samples, int i0, int i1, double epsilon, std::vector<bool>& keepMask)
@@ -132,37 +166,7 @@ std::vector<PitchPoint> reduceNotePitchPoints (const NoteData& note, int n)
         samples.push_back ({ x, note.len < 1e-4 ? 0.0 : note.pitchOffsetAt (note.start + x * note.len) });
     }
     const double epsilon = searchTolerance (samples, std::max (n, 2), 24.0, 0.001);
-    const auto kept = keptPointIndices (samples, epsilon);
-
-    std::vector<PitchPoint> out;
-    out.reserve (kept.size());
-    for (size_t j = 0; j < kept.size(); ++j)
-    {
-        const bool isFirst = j == 0, isLast = j + 1 == kept.size();
-        const int k = kept[j];
-        const int p = isFirst ? k : kept[j - 1];
-        const int nx = isLast ? k : kept[j + 1];
-        const auto& s = samples;
-        PitchPoint point (std::clamp (s[(size_t) k].x, 0.0, 1.0), s[(size_t) k].y);
-        // Smooth handles along the neighbours' chord; a flat stretch keeps its side straight.
-        const bool flatNext = isLast || isFlatRange (s, k, nx, 0.08);
-        const bool flatPrev = ! isFirst && isFlatRange (s, p, k, 0.08);
-        const double hx = p == nx ? 0.0 : (s[(size_t) nx].x - s[(size_t) p].x) / 2.0;
-        const double hy = p == nx ? 0.0 : (s[(size_t) nx].y - s[(size_t) p].y) / 2.0;
-        if (! (isLast || flatNext))
-        {
-            point.hox = hx / 3.0;
-            point.hoy = hy / 3.0;
-        }
-        if (! (isFirst || flatPrev))
-        {
-            point.hix = -hx / 3.0;
-            point.hiy = -hy / 3.0;
-        }
-        point.broken = ! isFirst && ! isLast && (flatNext != flatPrev);
-        out.push_back (point);
-    }
-    return out;
+    return smoothPoints (samples, keptPointIndices (samples, epsilon), 0.0, 1.0, true);
 }
 
 void applySimplifyOptions (std::vector<PitchPoint>& points, bool removeBeziers, bool roundToSemitone)
@@ -177,4 +181,54 @@ void applySimplifyOptions (std::vector<PitchPoint>& points, bool removeBeziers, 
         if (roundToSemitone)
             p.value = std::round (p.value); // halves away from zero
     }
+}
+
+std::vector<PitchPoint> reducePointRun (const NoteData& note, const std::vector<int>& selected, int n, bool removeBeziers,
+                                        bool roundToSemitone)
+{
+    const auto& curve = note.PP;
+    if (selected.empty() || n >= (int) selected.size() || selected.front() < 0 || selected.back() >= (int) curve.size())
+        return curve;
+    const int first = selected.front(), last = selected.back();
+    const double e = curve[(size_t) first].t;
+    const double f = std::max (0.001, curve[(size_t) last].t - e);
+    constexpr int steps = 300;
+    std::vector<CurveSample> samples;
+    samples.reserve (steps + 1);
+    for (int i = 0; i <= steps; ++i)
+    {
+        const double x = (double) i / steps;
+        samples.push_back ({ x, note.len < 1e-4 ? 0.0 : note.pitchOffsetAt (note.start + note.len * (e + x * f)) });
+    }
+    const double epsilon = searchTolerance (samples, n, 24.0, std::nullopt);
+    auto run = smoothPoints (samples, keptPointIndices (samples, epsilon), e, f, false);
+    applySimplifyOptions (run, removeBeziers, roundToSemitone);
+
+    std::vector<PitchPoint> out (curve.begin(), curve.begin() + first);
+    out.insert (out.end(), run.begin(), run.end());
+    out.insert (out.end(), curve.begin() + last + 1, curve.end());
+    return out;
+}
+
+std::vector<LfoSegment> remapLfoAnchorsByTime (const std::vector<LfoSegment>& segments, const std::vector<PitchPoint>& before,
+                                               const std::vector<PitchPoint>& after)
+{
+    const auto remap = [&] (int ai) {
+        if (ai < 0 || ai >= (int) before.size())
+            return -1;
+        const double t = before[(size_t) ai].t;
+        for (size_t k = 0; k < after.size(); ++k)
+            if (std::abs (after[k].t - t) <= 1e-6)
+                return (int) k;
+        return -1;
+    };
+    std::vector<LfoSegment> out;
+    for (auto s : segments)
+    {
+        s.ai0 = remap (s.ai0);
+        s.ai1 = remap (s.ai1);
+        if (s.ai0 >= 0 && s.ai1 >= 0)
+            out.push_back (std::move (s));
+    }
+    return out;
 }

@@ -42,3 +42,15 @@ std::vector<PitchPoint> reduceNotePitchPoints (const NoteData& note, int n);
 /** The options of the Simplify dialog, applied to a reduced curve: handles and broken flags
     cleared, and values rounded to whole semitones (halves away from zero). */
 void applySimplifyOptions (std::vector<PitchPoint>& points, bool removeBeziers, bool roundToSemitone);
+
+/** A run of one note's pitch curve rebuilt from about N points: the points from the lowest to
+    the highest of `selected` (indices into the note's curve, at least three) give way to a
+    smooth curve through N of 301 samples of the note's pitch over that stretch; the points
+    outside stay. N at or above the number selected returns the curve unchanged. */
+std::vector<PitchPoint> reducePointRun (const NoteData& note, const std::vector<int>& selected, int n, bool removeBeziers,
+                                        bool roundToSemitone);
+
+/** The LFO segments of a curve whose points changed from `before` to `after`: each keeps its
+    anchors where both points are still there (found by time within 1e-6), else it goes. */
+std::vector<LfoSegment> remapLfoAnchorsByTime (const std::vector<LfoSegment>& segments, const std::vector<PitchPoint>& before,
+                                               const std::vector<PitchPoint>& after);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/LfoSegment.h"
 #include "core/model/PitchPoint.h"
 #include "generators/dialogs/SimplifyDialog.h"
 
@@ -6,10 +7,17 @@
 #include <memory>
 #include <vector>
 
-/** The open Simplify dialog and the pitch curves it started from (note id to points), so a
-    preview always starts from the originals and Cancel can put them back. */
+/** The open Simplify dialog and the curves it started from, so a preview always starts from
+    the originals and Cancel can put them back: pitch curves (note id to points) for the notes
+    and points kinds, expression curves for the expression kind, a lane's points and its LFO
+    segments for the lane kind. */
 struct SimplifyState
 {
     std::unique_ptr<SimplifyDialog> simplifyDialog;
     std::map<int, std::vector<PitchPoint>> simplifyPitchOriginals;
+    std::map<int, std::vector<PitchPoint>> simplifyExprOriginals;
+    int simplifyExprMode = 1; ///< the expression curve at launch: 1 pressure, 2 slide, 3 pan
+    std::vector<PitchPoint> simplifyLaneOriginals;
+    std::vector<LfoSegment> simplifyLaneLfoOriginals;
+    int simplifyLaneId = -1;
 };

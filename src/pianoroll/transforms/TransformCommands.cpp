@@ -14,5 +14,6 @@ void installTransformActions (vt::roll::RollCommandTable& table)
     installRampActions (table);
 
     // Strum, chop, join, simplify and tune.
+    installStrumChopJoinTuneActions (table);
 }
 } // namespace vt::transforms

@@ -13,4 +13,5 @@ void installLfoActions (vt::roll::RollCommandTable&);
 void installArpActions (vt::roll::RollCommandTable&);
 void installUnisonActions (vt::roll::RollCommandTable&);
 void installRampActions (vt::roll::RollCommandTable&);
+void installStrumChopJoinTuneActions (vt::roll::RollCommandTable&);
 } // namespace vt::transforms

@@ -27,12 +27,12 @@ const std::array<TransformRow, static_cast<size_t> (TransformKind::count)>& tran
         { K::arp,      440, 360, false, P::bottomRight,  false, false, -1, &dialogOf<&PianoRollEditor::arpDialog> },
         { K::unison,   440, 370, true,  P::bottomRight,  false, true,   4, &dialogOf<&PianoRollEditor::unisonDialog> },
         { K::ramp,     480, 490, true,  P::bottomRight,  true,  false,  1, &dialogOf<&PianoRollEditor::rampDialog> },
-        { K::strum,    480, 400, false, P::bottomRight,  true,  true,   2, nullptr },
-        { K::chop,     520, 680, true,  P::bottomRight,  true,  true,   3, nullptr },
-        { K::join,     420, 300, true,  P::bottomRight,  false, false, -1, nullptr },
+        { K::strum,    480, 400, false, P::bottomRight,  true,  true,   2, &dialogOf<&PianoRollEditor::strumDialog> },
+        { K::chop,     520, 680, true,  P::bottomRight,  true,  true,   3, &dialogOf<&PianoRollEditor::chopDialog> },
+        { K::join,     420, 300, true,  P::bottomRight,  false, false, -1, &dialogOf<&PianoRollEditor::joinSettingsDialog> },
         { K::simplify, 340, 196, false, P::centred,      false, false, -1, nullptr },
         { K::lfo,      480, 570, true,  P::bottomRight,  true,  false,  0, &dialogOf<&PianoRollEditor::lfoDialog> },
-        { K::tune,     460, 480, false, P::rightCentred, false, false,  5, nullptr },
+        { K::tune,     460, 480, false, P::rightCentred, false, false,  5, &dialogOf<&PianoRollEditor::tuneDialog> },
     } };
     return rows;
 }

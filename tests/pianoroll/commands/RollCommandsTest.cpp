@@ -126,7 +126,7 @@ TEST (RollCommands, EveryAdvertisedKeyRunsItsItemsRow)
         { 20, { CommandId::chop } },        { 10, { CommandId::unison } }, { 14, { CommandId::copy } },
         { 15, { CommandId::cut } },         { 16, { CommandId::paste } }, { 6, { CommandId::simplify } },
     };
-    const std::vector<Case> pointItems { { 5, { CommandId::tunePoints } } };
+    const std::vector<Case> pointItems {}; // "Tune Points..." shows no key: Ctrl+T tunes through the notes dialog
 
     const auto check = [&f] (const char* name, const juce::PopupMenu& menu, const std::vector<Case>& cases, auto prepare) {
         int keyed = 0;
@@ -230,6 +230,9 @@ TEST (RollCommands, LaunchersRunTheirRowsAndMissingCommandsShowDisabled)
     f.menus->answer (vt::roll::noteMenuItem::simplify);
     EXPECT_NE (f.roll.simplifyDialog, nullptr) << "Simplify opens its dialog";
 
+    // A keyed row without its command: its key is still the roll's and changes nothing.
+    const DefaultShortcuts defaults;
+    f.roll.commandTable.setAction (CommandId::chop, nullptr);
     const auto depth = f.store.getUndoDepth();
     const auto notes = f.store.getNotes();
     EXPECT_TRUE (f.roll.keyPressed (keyFromText ("K"))) << "a key whose command does not exist yet is the roll's";
@@ -286,7 +289,10 @@ TEST (RollCommands, JoinPointsMenu)
     f.roll.selectedPoints = { { f.a, 1 }, { f.b, 1 } };
     rightClickEmptyGrid();
     ASSERT_EQ (f.lastMenuItems(), std::vector<juce::String> { "Join Points (J)" });
-    EXPECT_FALSE (itemWithId (f.menus->menus.back(), 1)->isEnabled) << "the join does not exist yet";
+    EXPECT_TRUE (itemWithId (f.menus->menus.back(), 1)->isEnabled);
+    f.roll.commandTable.setAction (CommandId::joinPoints, nullptr);
+    rightClickEmptyGrid();
+    EXPECT_FALSE (itemWithId (f.menus->menus.back(), 1)->isEnabled) << "greyed while the join has no command";
 
     ShortcutRegistry::getInstance().setKey (ShortcutAction::quickJoin, 'y');
     rightClickEmptyGrid();

@@ -75,3 +75,70 @@ TEST (FlipSelection, VerticalSwapsPitchesWithinTheRangeAndNegatesTheCurve)
     EXPECT_DOUBLE_EQ (notes[0].PP[1].t, 0.5) << "times stay";
     EXPECT_DOUBLE_EQ (notes[0].PressP[0].value, 0.3) << "expression curves stay";
 }
+
+TEST (FlipSelection, HorizontalMirrorsLfoSpansAnchorsAndTheChopRange)
+{
+    auto n = note (60, 0.0, 2.0, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 3.0 } });
+    LfoSegment lfo;
+    lfo.t0 = 0.5;
+    lfo.t1 = 1.0;
+    lfo.p0 = 1.0;
+    lfo.p1 = 3.0;
+    lfo.ai0 = 1;
+    lfo.ai1 = 2;
+    lfo.GP = { { 0.5, 1.0 }, { 0.75, 2.5 }, { 1.0, 3.0 } };
+    lfo.SP = { { 0.0, 0.0 }, { 0.25, 1.0 }, { 1.0, 0.0 } };
+    n.LFO = { lfo };
+    ExprLfoSegment expr;
+    expr.type = ExprLfoTarget::slide;
+    expr.t0 = 0.6;
+    expr.t1 = 0.9;
+    expr.v0 = 0.2;
+    expr.v1 = 0.7;
+    n.ExprLFO = { expr };
+    n.chopOn = true;
+    n.Chop.rs = 0.2;
+    n.Chop.re = 0.5;
+    std::vector<NoteData> notes { n };
+    vt::roll::flipNotesHorizontally (notes);
+    const auto& s = notes[0].LFO[0];
+    EXPECT_DOUBLE_EQ (s.t0, 0.0);
+    EXPECT_DOUBLE_EQ (s.t1, 0.5);
+    EXPECT_DOUBLE_EQ (s.p0, 3.0);
+    EXPECT_DOUBLE_EQ (s.p1, 1.0);
+    ASSERT_EQ (s.GP.size(), 3u);
+    EXPECT_DOUBLE_EQ (s.GP.front().t, 0.0);
+    EXPECT_DOUBLE_EQ (s.GP.front().value, 3.0);
+    EXPECT_DOUBLE_EQ (s.GP[1].t, 0.25);
+    EXPECT_DOUBLE_EQ (s.SP[1].t, 0.75) << "the shape runs backwards too";
+    // Anchors follow their points: the curve's old index 2 (t 1) is now index 0.
+    EXPECT_EQ (s.ai0, 0);
+    EXPECT_EQ (s.ai1, 1);
+    EXPECT_DOUBLE_EQ (notes[0].PP[(size_t) s.ai0].t, s.t0);
+    EXPECT_DOUBLE_EQ (notes[0].PP[(size_t) s.ai1].t, s.t1);
+    const auto& e = notes[0].ExprLFO[0];
+    EXPECT_NEAR (e.t0, 0.1, 1e-12);
+    EXPECT_NEAR (e.t1, 0.4, 1e-12);
+    EXPECT_DOUBLE_EQ (e.v0, 0.7);
+    EXPECT_DOUBLE_EQ (notes[0].Chop.rs, 0.5);
+    EXPECT_DOUBLE_EQ (notes[0].Chop.re, 0.8);
+}
+
+TEST (FlipSelection, VerticalNegatesPitchLfoValuesAndShape)
+{
+    auto n = note (60, 0.0, 1.0, { { 0.0, 1.0 }, { 1.0, 2.0 } });
+    LfoSegment lfo;
+    lfo.p0 = 1.0;
+    lfo.p1 = 2.0;
+    lfo.GP = { { 0.0, 1.0 }, { 1.0, 2.0 } };
+    lfo.SP = { { 0.5, 0.8 } };
+    n.LFO = { lfo };
+    std::vector<NoteData> notes { n };
+    vt::roll::flipNotesVertically (notes);
+    const auto& s = notes[0].LFO[0];
+    EXPECT_DOUBLE_EQ (s.p0, -1.0);
+    EXPECT_DOUBLE_EQ (s.p1, -2.0);
+    EXPECT_DOUBLE_EQ (s.GP[1].value, -2.0);
+    EXPECT_DOUBLE_EQ (s.SP[0].value, -0.8);
+    EXPECT_DOUBLE_EQ (s.t0, 0.0) << "times stay";
+}

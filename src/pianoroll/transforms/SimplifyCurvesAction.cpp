@@ -1,0 +1,210 @@
+// Simplify on a run of selected pitch points, on an expression curve of the selected notes,
+// and on a CC lane: one undo step pushed at launch, previews from the saved curves, Apply
+// keeps the preview, Cancel puts the saved curves (and a lane's LFO segments) back.
+#include "core/model/SketchStore.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/PointReduction.h"
+#include "pianoroll/transforms/TransformLaunch.h"
+
+#include <algorithm>
+
+namespace
+{
+using Roll = PianoRollEditor;
+
+/** Opens the dialog centred, with the slider up to the count (2..64), and runs the first
+    preview at half the count. A dialog already open is replaced without its cancel. */
+void openSimplifyDialog (Roll& roll, int count, int noteCount, int totalPoints, std::function<void (int)> preview,
+                         std::function<void()> apply, std::function<void()> cancel)
+{
+    vt::transforms::closeTransformDialog (roll, roll.simplifyDialog);
+    roll.simplifyDialog = createSimplifyDialog();
+    auto& dialog = *roll.simplifyDialog;
+    dialog.maxPoints = std::max (2, std::min (count, 64));
+    dialog.noteCount = noteCount;
+    dialog.totalPoints = totalPoints;
+    dialog.onPreview = std::move (preview);
+    dialog.onApply = std::move (apply);
+    dialog.onCancel = std::move (cancel);
+    vt::transforms::showTransformDialog (roll, vt::transforms::TransformKind::simplify, dialog);
+    dialog.points = std::min (dialog.maxPoints, std::max (2, count / 2));
+    if (auto first = dialog.onPreview)
+        first (dialog.points);
+}
+
+/** Deletes the dialog; it may be the caller, so nothing of it is used afterwards. */
+void dropSimplifyDialog (Roll& roll) { vt::transforms::closeTransformDialog (roll, roll.simplifyDialog); }
+
+std::vector<PitchPoint>& curveOf (NoteData& n, int mode) { return mode == 2 ? n.SlideP : mode == 3 ? n.PanP : n.PressP; }
+const std::vector<PitchPoint>& curveOf (const NoteData& n, int mode) { return mode == 2 ? n.SlideP : mode == 3 ? n.PanP : n.PressP; }
+ExprLfoTarget targetOf (int mode) { return mode == 2 ? ExprLfoTarget::slide : mode == 3 ? ExprLfoTarget::pan : ExprLfoTarget::pressure; }
+
+/** Writes each note's expression curve of the mode from `curves` in one change, marking it
+    edited; the curve's LFO segments keep anchors that still name a point, others lose them. */
+void writeExprCurves (Roll& roll, const std::map<int, std::vector<PitchPoint>>& curves, int mode)
+{
+    std::vector<NoteData> changed;
+    for (const auto& [id, points] : curves)
+        if (auto n = roll.sketchStore->findNote (id))
+        {
+            const auto before = curveOf (*n, mode);
+            curveOf (*n, mode) = points;
+            (mode == 2 ? n->slEd : mode == 3 ? n->paEd : n->prEd) = true;
+            for (auto& s : n->ExprLFO)
+                if (s.type == targetOf (mode))
+                    for (auto* ai : { &s.ai0, &s.ai1 })
+                    {
+                        const int old = *ai;
+                        *ai = -1;
+                        if (old >= 0 && old < (int) before.size())
+                            for (size_t k = 0; k < points.size(); ++k)
+                                if (std::abs (points[k].t - before[(size_t) old].t) <= 1e-6)
+                                    *ai = (int) k;
+                    }
+            changed.push_back (std::move (*n));
+        }
+    if (! changed.empty())
+        roll.sketchStore->replaceNotesById (changed);
+}
+
+void writeLane (Roll& roll, const std::vector<PitchPoint>& points)
+{
+    const auto segments = remapLfoAnchorsByTime (roll.simplifyLaneLfoOriginals, roll.simplifyLaneOriginals, points);
+    roll.sketchStore->editLane (roll.simplifyLaneId, [&] (CCLane& lane) {
+        lane.CCP = points;
+        lane.CCLFO = segments;
+    });
+    roll.ccLanes = roll.sketchStore->getLanes();
+}
+} // namespace
+
+void PianoRollEditor::showSimplifyPointsDialog (int noteId)
+{
+    std::vector<int> indices;
+    for (const auto& [id, index] : selectedPoints)
+        if (id == noteId)
+            indices.push_back (index);
+    const auto* n = findRollNote (noteId);
+    if (indices.size() < 3 || n == nullptr || n->PP.empty())
+        return;
+    sketchStore->pushUndoSnapshot();
+    simplifyPitchOriginals.clear();
+    simplifyPitchOriginals[noteId] = n->PP;
+    const int m = (int) indices.size();
+    openSimplifyDialog (
+        *this, m, 1, m,
+        [this, noteId, indices] (int count) {
+            const auto saved = simplifyPitchOriginals.find (noteId);
+            const auto* note = findRollNote (noteId);
+            if (saved == simplifyPitchOriginals.end() || note == nullptr || simplifyDialog == nullptr)
+                return;
+            auto copy = *note;
+            copy.PP = saved->second;
+            sketchStore->setPitchCurve (noteId, reducePointRun (copy, indices, count, simplifyDialog->removeBeziers,
+                                                                simplifyDialog->roundToSemitone));
+            syncFromStore();
+            repaint();
+        },
+        [this] {
+            simplifyPitchOriginals.clear();
+            selectedPoints.clear();
+            dropSimplifyDialog (*this);
+            repaint();
+        },
+        [this, noteId] {
+            if (const auto saved = simplifyPitchOriginals.find (noteId); saved != simplifyPitchOriginals.end())
+                sketchStore->setPitchCurve (noteId, saved->second);
+            simplifyPitchOriginals.clear();
+            dropSimplifyDialog (*this);
+            syncFromStore();
+            repaint();
+        });
+}
+
+void PianoRollEditor::showSimplifyExpressionDialog()
+{
+    const int mode = exprLaneMode;
+    if (mode < 1 || mode > 3)
+        return;
+    std::map<int, std::vector<PitchPoint>> originals;
+    size_t largest = 0, total = 0;
+    for (const auto& n : notes)
+        if ((selectedNoteIds.count (n.id) > 0 || n.id == activeNoteId) && curveOf (n, mode).size() >= 3)
+        {
+            originals[n.id] = curveOf (n, mode);
+            largest = std::max (largest, curveOf (n, mode).size());
+            total += curveOf (n, mode).size();
+        }
+    if (originals.empty())
+        return;
+    sketchStore->pushUndoSnapshot();
+    simplifyExprOriginals = std::move (originals);
+    simplifyExprMode = mode;
+    openSimplifyDialog (
+        *this, (int) largest, (int) simplifyExprOriginals.size(), (int) total,
+        [this] (int count) {
+            std::map<int, std::vector<PitchPoint>> reduced;
+            for (const auto& [id, curve] : simplifyExprOriginals)
+                reduced[id] = reducePointsToCount (curve, std::min (count, (int) curve.size()));
+            writeExprCurves (*this, reduced, simplifyExprMode);
+            syncFromStore();
+            repaint();
+        },
+        [this] {
+            simplifyExprOriginals.clear();
+            dropSimplifyDialog (*this);
+            repaint();
+        },
+        [this] {
+            const auto saved = std::move (simplifyExprOriginals);
+            simplifyExprOriginals.clear();
+            writeExprCurves (*this, saved, simplifyExprMode);
+            dropSimplifyDialog (*this);
+            syncFromStore();
+            repaint();
+        });
+}
+
+void PianoRollEditor::showSimplifyLaneDialog()
+{
+    if (exprLaneMode != 4 || activeCcLaneId < 0)
+        return;
+    const auto lane = sketchStore->findLane (activeCcLaneId);
+    if (! lane.has_value() || lane->CCP.size() < 3)
+        return;
+    sketchStore->pushUndoSnapshot();
+    simplifyLaneId = lane->id;
+    simplifyLaneOriginals = lane->CCP;
+    simplifyLaneLfoOriginals = lane->CCLFO;
+    const int count = (int) lane->CCP.size();
+    openSimplifyDialog (
+        *this, count, 1, count,
+        [this] (int n) {
+            writeLane (*this, n < (int) simplifyLaneOriginals.size() ? reducePointsToCount (simplifyLaneOriginals, n)
+                                                                      : simplifyLaneOriginals);
+            repaint();
+        },
+        [this] {
+            simplifyLaneOriginals.clear();
+            simplifyLaneLfoOriginals.clear();
+            simplifyLaneId = -1;
+            dropSimplifyDialog (*this);
+            ccLanes = sketchStore->getLanes();
+            repaint();
+        },
+        [this] {
+            const int laneId = simplifyLaneId;
+            const auto points = std::move (simplifyLaneOriginals);
+            const auto segments = std::move (simplifyLaneLfoOriginals);
+            sketchStore->editLane (laneId, [&] (CCLane& l) {
+                l.CCP = points;
+                l.CCLFO = segments;
+            });
+            simplifyLaneOriginals.clear();
+            simplifyLaneLfoOriginals.clear();
+            simplifyLaneId = -1;
+            dropSimplifyDialog (*this);
+            ccLanes = sketchStore->getLanes();
+            repaint();
+        });
+}

@@ -1,0 +1,194 @@
+// Tune: the selected notes (and single selected points) retuned to a tuning in one undo step;
+// the quick tune repeats the last applied tuning on the selection.
+#include "core/model/SketchStore.h"
+#include "generators/ApplyTuning.h"
+#include "generators/BuiltInTunings.h"
+#include "generators/TuningFiles.h"
+#include "generators/TuningRoots.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/TransformLaunch.h"
+#include "pianoroll/transforms/TuneMemory.h"
+
+#include <algorithm>
+
+namespace
+{
+void dropTuneDialog (PianoRollEditor& roll) { vt::transforms::closeTransformDialog (roll, roll.tuneDialog); }
+
+/** The dialog over `notes`, shown at the tune row's place (an open one goes without its cancel). */
+TuneDialog& openTuneDialog (PianoRollEditor& roll, std::vector<NoteData> notes)
+{
+    dropTuneDialog (roll);
+    roll.tuneDialog = std::make_unique<TuneDialog> (vt::transforms::transformLook (roll));
+    roll.tuneDialog->setNotes (std::move (notes));
+    vt::transforms::showTransformDialog (roll, vt::transforms::TransformKind::tune, *roll.tuneDialog);
+    return *roll.tuneDialog;
+}
+
+/** What the dialog shows when Apply is pressed. */
+struct TuneChoice
+{
+    Tuning tuning;
+    bool autoRoot = false;
+    int root = 0;
+    double referenceHz = 440.0;
+};
+
+std::optional<TuneChoice> choiceOf (const TuneDialog& d)
+{
+    const auto* t = d.getSelectedTuning();
+    if (t == nullptr)
+        return std::nullopt;
+    return TuneChoice { *t, d.autoRoot, d.getRoot(), d.referenceHz };
+}
+
+void rememberTuning (PianoRollEditor& roll, const TuneChoice& c)
+{
+    roll.hasLastTune = true;
+    roll.lastTuneName = c.tuning.name;
+    roll.lastTuneFile = c.tuning.filePath;
+    roll.lastTuneRoot = c.root;
+    roll.lastTuneReferenceHz = c.referenceHz;
+    roll.lastTuneFixedRoot = ! c.autoRoot;
+}
+
+/** Moves one point to its nearest semitone plus the tuning's offset for it. */
+void tunePoint (PianoRollEditor& roll, int noteId, int index, const Tuning& tuning, int root, double ref)
+{
+    const auto* n = roll.findRollNote (noteId);
+    if (n == nullptr || index < 0 || index >= (int) n->PP.size())
+        return;
+    const auto& p = n->PP[(size_t) index];
+    const int s = vt::nearestInt (n->nn + p.value);
+    const double cents = tuning.centsFor (s, root, ref);
+    roll.sketchStore->movePitchPoint (noteId, index, p.t, (s - n->nn) + cents / 100.0);
+}
+} // namespace
+
+void PianoRollEditor::showTuneDialog()
+{
+    auto ids = selectedNoteIds;
+    for (const auto& [noteId, index] : selectedPoints)
+        ids.insert (noteId);
+    if (ids.empty())
+        return;
+    dropTuneDialog (*this);
+    std::vector<NoteData> chosen;
+    for (const auto& n : sketchStore->getNotes())
+        if (ids.count (n.id) > 0)
+            chosen.push_back (n);
+    if (chosen.empty())
+        return;
+    std::set<std::pair<int, int>> points;
+    for (const auto& p : selectedPoints)
+        if (selectedNoteIds.count (p.first) == 0)
+            points.insert (p);
+
+    auto& dialog = openTuneDialog (*this, chosen);
+    dialog.onApply = [this, noteIds = selectedNoteIds, points, chosen] { applyTuneDialog (noteIds, points, chosen); };
+    dialog.onCancel = [this] { closeTuneDialog(); };
+}
+
+void PianoRollEditor::showTunePointsDialog()
+{
+    if (selectedPoints.empty())
+        return;
+    dropTuneDialog (*this);
+    const auto all = sketchStore->getNotes();
+    std::vector<NoteData> pointNotes;
+    for (const auto& [noteId, index] : selectedPoints)
+    {
+        const auto it = std::find_if (all.begin(), all.end(), [id = noteId] (const NoteData& n) { return n.id == id; });
+        if (it == all.end() || index < 0 || index >= (int) it->PP.size())
+            continue;
+        NoteData p;
+        p.nn = vt::nearestInt (it->nn + it->PP[(size_t) index].value);
+        p.start = it->start + it->len * it->PP[(size_t) index].t;
+        p.len = 0.0;
+        p.id = it->id;
+        pointNotes.push_back (p);
+    }
+    if (pointNotes.empty())
+        return;
+    auto& dialog = openTuneDialog (*this, pointNotes);
+    // Points are tuned with the combo's root, so the dialog offers no Auto and shows that root.
+    dialog.withoutAutoRoot();
+    dialog.onApply = [this, points = selectedPoints] { applyTunePointsDialog (points); };
+    dialog.onCancel = [this] { closeTuneDialog(); };
+}
+
+void PianoRollEditor::applyTuneDialog (std::set<int> noteIds, std::set<std::pair<int, int>> points, std::vector<NoteData> context)
+{
+    if (tuneDialog == nullptr)
+        return;
+    const auto choice = choiceOf (*tuneDialog);
+    if (! choice.has_value())
+    {
+        closeTuneDialog();
+        return;
+    }
+    const auto& c = *choice;
+    sketchStore->pushUndoSnapshot();
+    if (! noteIds.empty())
+        applyTuning (*sketchStore, noteIds, c.tuning, ! c.autoRoot, c.root, c.referenceHz);
+    if (! points.empty())
+    {
+        syncFromStore();
+        for (const auto& [noteId, index] : points)
+        {
+            int root = c.root;
+            if (const auto* n = findRollNote (noteId); c.autoRoot && c.tuning.rootDependent && n != nullptr && index >= 0
+                                                       && index < (int) n->PP.size())
+                root = lowestSoundingPitchClassAt (context, n->start + n->len * n->PP[(size_t) index].t);
+            tunePoint (*this, noteId, index, c.tuning, root, c.referenceHz);
+        }
+    }
+    rememberTuning (*this, c);
+    closeTuneDialog();
+    syncFromStore();
+}
+
+void PianoRollEditor::applyTunePointsDialog (std::set<std::pair<int, int>> points)
+{
+    if (tuneDialog == nullptr)
+        return;
+    const auto choice = choiceOf (*tuneDialog);
+    if (! choice.has_value())
+    {
+        closeTuneDialog();
+        return;
+    }
+    sketchStore->pushUndoSnapshot();
+    for (const auto& [noteId, index] : points)
+        tunePoint (*this, noteId, index, choice->tuning, choice->root, choice->referenceHz);
+    rememberTuning (*this, *choice);
+    closeTuneDialog();
+    syncFromStore();
+}
+
+void PianoRollEditor::closeTuneDialog()
+{
+    dropTuneDialog (*this);
+    repaint();
+}
+
+void PianoRollEditor::quickTune()
+{
+    if (! hasLastTune)
+        return;
+    auto ids = selectedNoteIds;
+    for (const auto& [noteId, index] : selectedPoints)
+        ids.insert (noteId);
+    if (ids.empty())
+        return;
+    auto list = getBuiltInTunings();
+    for (auto& t : loadCustomTunings())
+        list.push_back (std::move (t));
+    const auto* tuning = vt::roll::findRememberedTuning (list, lastTuneName, lastTuneFile);
+    if (tuning == nullptr)
+        return; // the tuning has gone: nothing happens, not even an undo step
+    sketchStore->pushUndoSnapshot();
+    applyTuning (*sketchStore, ids, *tuning, lastTuneFixedRoot, lastTuneRoot, lastTuneReferenceHz);
+    syncFromStore();
+    repaint();
+}
