@@ -77,13 +77,21 @@ TEST (ShortcutReference, SearchAndTabsFilterTheTable)
     for (const auto& r : rows)
     {
         if (r.description == "Merge selected pitch points")
+        {
             EXPECT_EQ (r.keys, "J (Point)");
+        }
         if (r.description == "Pencil (Draw) tool")
+        {
             EXPECT_EQ (r.keys, "V/M");
+        }
         if (r.description == "Perform tool")
+        {
             EXPECT_EQ (r.keys, "");
+        }
         if (r.keys == "Ctrl+B")
+        {
             EXPECT_EQ (r.description, "Duplicate at end");
+        }
     }
 }
 
