@@ -41,7 +41,7 @@ public:
     static constexpr int maxChannels = 64; ///< channels mixed into the mono reference
 
     AudioScan() = default;
-    ~AudioScan();
+    virtual ~AudioScan();
 
     AudioScan (const AudioScan&) = delete;
     AudioScan& operator= (const AudioScan&) = delete;
@@ -54,12 +54,12 @@ public:
         and joined first. */
     void startScan (const juce::String& path, double bpm, double offsetBeats);
     /** Scans the last file again with its tempo and offset, when it still exists. */
-    void rescan();
-    void requestCancel() noexcept;
+    virtual void rescan();
+    virtual void requestCancel() noexcept;
     /** Empties the reference samples and the spectrogram. */
-    void clear();
+    virtual void clear();
     /** Renders the image again with the current display settings. */
-    void rebuildImage();
+    virtual void rebuildImage();
     /** Blocks until the running scan (if any) has ended (tests, shutdown). */
     void waitForScan();
 

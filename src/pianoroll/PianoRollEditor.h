@@ -22,6 +22,8 @@
 #include "pianoroll/panels/RecordTargetState.h"
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
+#include "pianoroll/panels/HelpOverlayState.h"
+#include "pianoroll/panels/ScanOverlayState.h"
 #include "pianoroll/panels/ShortcutOverlayState.h"
 #include "pianoroll/panels/settings/SettingsPanelState.h"
 #include "pianoroll/tools/BrushStrokeState.h"
@@ -143,6 +145,8 @@ class PianoRollEditor : public juce::Component,
                         public CustomChordEditorState,
                         public ExportPanelState,
                         public ShortcutOverlayState,
+                        public HelpOverlayState,
+                        public ScanOverlayState,
                         public RecordTargetState,
                         public VisualizerState,
                         public ChromeGestureState,
@@ -258,6 +262,9 @@ public:
     /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
     void toggleVisualizer();
     void resetTransientDragState();
+    /** One line of text through the prompt seam (a framework alert window when unset); done runs only on OK. */
+    void promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,
+                        std::function<void (const juce::String&)> done);
     /** Starts the roll's timer when it is not running (input handlers, timed actions). */
     void wakeTimer();
 
@@ -436,6 +443,8 @@ public:
     void paintPlayheadRunner (juce::Graphics&);
     void paintGamepadCursor (juce::Graphics&);
     void paintAudioScanCards (juce::Graphics&);
+    /** The floating scan panel (panels/ScanOverlayPainter.cpp); stores scanPanelBounds. */
+    void paintScanPanel (juce::Graphics&);
     void paintCrosshair (juce::Graphics&);
     void paintKeyboard (juce::Graphics&);
     /** Keys with a non-ghost note under a playhead (the trigger voices' in poly mode), once per paint. */
@@ -1080,9 +1089,6 @@ private:
     // Toolbar, ruler, keyboard strip and navigator steps (tools/*Presses.cpp, tools/NavigatorInteraction.cpp).
     void showPopup (const juce::PopupMenu&, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done);
     void askCustomPitchDivision();
-    /** One line of text through the prompt seam (a framework alert window when unset); done runs only on OK. */
-    void promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,
-                        std::function<void (const juce::String&)> done);
     /** The scale highlight, lock, predictor, root and scale as a popup at the scale button
         (tools/ScaleAndRowMenus.cpp); used while no scale dialog hook is set. */
     void openScaleHighlightSettings();

@@ -43,6 +43,7 @@ enum class RollOption
     cameraRightClickFollow,
     cameraFollowSmoothing,
     cameraShakeAmount,
+    showQuickStartOnOpen,
 };
 
 /** What the roll asks of the world outside the canvas: clocks, the real-time key and mouse

@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/ShortcutOverlay.h"
 
 namespace
 {
@@ -27,6 +28,8 @@ bool typeIntoShortcutSearch (PianoRollEditor& roll, const juce::KeyPress& key)
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     wakeTimer();
+    if (shortcutOverlayOpen && shortcutRebindMode)
+        return vt::roll::rebindViewKey (*this, key);
     if (shortcutOverlayOpen && ! shortcutRebindMode)
         return typeIntoShortcutSearch (*this, key);
     if (key == juce::KeyPress::escapeKey && handleEscapeKey())

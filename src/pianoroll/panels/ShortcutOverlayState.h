@@ -1,5 +1,5 @@
 #pragma once
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 /** The shortcut overlay's two views: the reference list (search text and category tab) and
     the rebinding view (its tab, the action under key capture and a status line). The open
@@ -14,4 +14,7 @@ struct ShortcutOverlayState
     int shortcutRebindAction = -1;
     bool shortcutListening = false, shortcutListeningAlt = false;
     juce::String shortcutStatusText;
+    /** The buttons as last painted: "Customize Shortcuts" (reference view), "Reset Defaults"
+        and "Done" (rebinding view); empty in the other view. */
+    juce::Rectangle<float> shortcutCustomizeBounds, shortcutResetBounds, shortcutDoneBounds;
 };

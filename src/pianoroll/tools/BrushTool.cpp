@@ -1,4 +1,5 @@
 #include "pianoroll/tools/BrushTool.h"
+#include "pianoroll/tools/AudioTrace.h"
 
 #include "core/model/SketchStore.h"
 #include "editor/services/ShortcutRegistry.h"
@@ -78,7 +79,8 @@ void brushPress (PianoRollEditor& roll, const PointerEvent& e)
         roll.repaint();
         return;
     }
-    // Tracing the scanned audio comes with the audio overlay.
+    if (startAudioTrace (roll, e))
+        return;
     roll.brushStrokeActive = true;
     roll.brushStroke.clear();
     const double v = pointerPitch (roll, y);

@@ -1,6 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/model/SketchStore.h"
+#include "pianoroll/panels/HelpOverlay.h"
 #include "pianoroll/tools/HitTesting.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ std::set<std::pair<int, int>> withoutPoint (const std::set<std::pair<int, int>>&
 void PianoRollEditor::onDoubleClick (const PointerEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
-    // The help overlay's curves and the Link panel's rename field come with those panels.
+    if (vt::roll::doubleClickHelpCurves (*this, e.position))
+        return;
     const bool inRuler = y >= static_cast<float> (toolbarHeight) && y < static_cast<float> (gridTop)
                          && x >= static_cast<float> (keyboardWidth);
     if (inRuler && timeRangeOn)

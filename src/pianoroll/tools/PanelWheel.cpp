@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/ShortcutOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ bool PianoRollEditor::applyPanelWheel (const PointerEvent& e, float dy)
     if (! vertical)
         return false;
     if (shortcutOverlayOpen)
-        scrollBy (shortcutScroll, 80.0f, dy);
+        shortcutScroll = std::min (vt::roll::maxShortcutScroll (*this), std::max (0.0f, shortcutScroll - 80.0f * dy));
     else if (noteDesignPanelOpen && over (noteDesignPanelBounds, p))
         scrollBy (noteDesignScroll, 60.0f, dy);
     else if (designPanelOpen)

@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/tools/AudioTrace.h"
 
 #include "core/model/CurveEvaluation.h"
 #include "core/model/SketchStore.h"
@@ -58,6 +59,8 @@ void PianoRollEditor::pencilPressEmptyGrid (const PointerEvent& e)
         startMarquee (e);
         return;
     }
+    if (vt::roll::startAudioTrace (*this, e))
+        return;
     activeNoteId = -1;
     selectedPoints.clear();
 

@@ -8,6 +8,11 @@
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "pianoroll/panels/settings/SettingsSliderDrags.h"
 #include "pianoroll/panels/settings/TuningSnapPanel.h"
+#include "pianoroll/panels/HelpOverlay.h"
+#include "pianoroll/panels/ImageOverlayPanel.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
+#include "pianoroll/tools/AudioTrace.h"
+#include "pianoroll/panels/ShortcutOverlay.h"
 #include "pianoroll/tools/BrushTool.h"
 #include "pianoroll/tools/PressSections.h"
 #include "pianoroll/tools/WheelZoom.h"
@@ -27,7 +32,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e) { onDrag (PointerEve
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e) { onRelease (PointerEvent::from (e)); }
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (handleLinkPanelDoubleClick (e.position))
+    if (vt::roll::doubleClickHelpCurves (*this, e.position) || handleLinkPanelDoubleClick (e.position))
         return;
     onDoubleClick (PointerEvent::from (e));
 }
@@ -60,14 +65,12 @@ bool closeUndrawnPanel (Roll& roll, bool& open)
     return true;
 }
 
-bool helpOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.helpOverlayOpen); }
 bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
 bool savePatternPanel (Roll& roll, const PointerEvent& e) { return roll.pressSaveAsPatternPanel (e); }
 bool stampOverlay (Roll& roll, const PointerEvent& e) { return roll.pressStampOverlay (e); }
 bool exportPanel (Roll& roll, const PointerEvent& e) { return roll.pressExportPanel (e); }
 bool designPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.designPanelOpen); }
 bool noteDesignPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.noteDesignPanelOpen); }
-bool shortcutOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.shortcutOverlayOpen); }
 
 bool noteBookkeeping (Roll& roll, const PointerEvent& e)
 {
@@ -136,7 +139,7 @@ constexpr std::array<Section, 37> pressSections {
     savePatternPanel,   //
     navigator,          //
     stampOverlay,       // custom chord editor and menu of the Stamp panel
-    helpOverlay,        //
+    vt::roll::pressHelpOverlay,
     setPitchEditor,     //
     vt::roll::pressPlaybackSettingsPanel,
     vt::roll::pressTuningSnapPanel,
@@ -152,10 +155,10 @@ constexpr std::array<Section, 37> pressSections {
     vt::roll::pressShortcutOverlayButton,
     vt::roll::pressKeyboardMidiButton,
     vt::roll::pressScanCancelButton,
-    unclaimed,          // audio-scan overlay
-    unclaimed,          // image overlay panel
+    vt::roll::pressScanPanel,
+    vt::roll::pressImagePanel,
     noteDesignPanel,    //
-    shortcutOverlay,    //
+    vt::roll::pressShortcutOverlay,
     vt::roll::pressHelpButton,
     vt::roll::pressLinkButton,
     toolbarBand,        //
@@ -201,12 +204,12 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
     if (tuningSnapPanelOpen || setPitchEditorOpen)
         return;
-    if (vt::roll::dragSettingsSliders (*this, e) || dragExpressionPanel (e))
+    if (vt::roll::dragSettingsSliders (*this, e) || vt::roll::dragOverlayPanels (*this, e) || dragExpressionPanel (e))
         return;
     if (dragRuler (e) || dragKeyboardPanOrGhost (e) || rightDrag (e))
         return;
     if (curveDragBeforePencil (e) || pencilDrag (e) || curveDragAfterPencil (e) || selectDrag (e) || cutDrag (e)
-        || vt::roll::brushDrag (*this, e))
+        || vt::roll::dragAudioTrace (*this, e) || vt::roll::brushDrag (*this, e))
         return;
     autoScrollNearEdges (e.position.x, e.position.y);
 }
@@ -215,6 +218,7 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 {
     vt::roll::releaseSettingsSliders (*this);
     releaseStampPanel();
+    vt::roll::releaseOverlayPanels (*this);
     if (releaseNavigator())
         return;
     if (releaseMerge (e.position) || releaseExportPanel())
@@ -238,6 +242,7 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     cutRelease();
     performRelease();
     stampRelease (e);
+    vt::roll::releaseAudioTrace (*this);
     vt::roll::brushRelease (*this);
     // The ruler's time range, points, handles, boxes and the other tools release after it.
     releaseTimeRange();

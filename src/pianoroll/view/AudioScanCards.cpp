@@ -65,6 +65,7 @@ void paintFailureCard (juce::Graphics& g, juce::Point<float> c)
 void PianoRollEditor::paintAudioScanCards (juce::Graphics& g)
 {
     scanCancelBounds = {};
+    paintScanPanel (g);
     if (audioScan == nullptr)
         return;
     const auto c = getGridBounds().getCentre();

@@ -19,7 +19,7 @@ void PianoRollEditor::showPolyphonyHint()
 }
 void PianoRollEditor::showOutputDisabledHint() { showHint ("Output is disabled", "Right-click the loop bar to re-enable output"); }
 void PianoRollEditor::showPauseDawHint() { showHint ("Pause the DAW to use plugin playback", "Drag the playhead to set a start location"); }
-void PianoRollEditor::showPitchModeHint() { showHint ("Switch to Pitch mode to place notes", "Press Alt+1 or click the Pitch lane button"); }
+void PianoRollEditor::showPitchModeHint() { showHint ("Switch to Pitch mode to place notes", "Click the Pitch lane button"); }
 
 void PianoRollEditor::fadeHintBanner()
 {

@@ -21,4 +21,5 @@ struct ImageOverlayState
     int imageOverlayFrameIndex = 0;
     double imageOverlayElapsedMs = 0.0;
     double imageOverlayLastTickMs = 0.0;
+    int imageSliderGrabbed = -1; ///< the panel's slider being dragged: 0 Opacity .. 4 Scale H
 };

@@ -5,8 +5,5 @@
 // its feature lands; it then moves into a file named for what it draws.
 
 void PianoRollEditor::paintJoinPulse (juce::Graphics&) {}
-void PianoRollEditor::paintImageOverlayPanel (juce::Graphics&) {}
 void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}
-void PianoRollEditor::paintShortcutOverlay (juce::Graphics&) {}
-void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}

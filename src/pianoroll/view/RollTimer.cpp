@@ -2,6 +2,7 @@
 
 #include "core/InstanceRegistry.h"
 #include "core/VeltrancioAudioProcessor.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
 
 namespace
 {
@@ -39,6 +40,7 @@ void PianoRollEditor::timerCallback()
 
     serveHeldSynthKeys();
     serveAudioScan();
+    vt::roll::serveScanOverlay (*this);
 
     if (heldInputMask[0] != 0 || heldInputMask[1] != 0 || performRecording || hasPendingWork())
         return;
@@ -52,7 +54,8 @@ bool PianoRollEditor::hasPendingWork() const
     // until they fire or end; so do releases the preview queue could not take yet.
     return ghostPreviewArmed || chordPreviewActive || ghostPreviewSounding || countInActive || arpRunning
            || spaceHoldPending || (segmentHoldPending && holdNoteId >= 0) || (activeHoldArmed && activeHoldPressTime > 0)
-           || (longPressArmed && longPressNoteId >= 0) || noteQuickPressArmed || pointQuickPressArmed || linkStatusAlpha > 0.0f || previewOutbox.hasPending();
+           || (longPressArmed && longPressNoteId >= 0) || noteQuickPressArmed || pointQuickPressArmed || linkStatusAlpha > 0.0f || previewOutbox.hasPending()
+           || vt::roll::scanOverlayNeedsTicks (*this);
 }
 
 void PianoRollEditor::serveLinkMirroring()

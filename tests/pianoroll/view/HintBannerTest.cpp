@@ -11,7 +11,7 @@ TEST (HintBanner, EachShowSetsItsTextsAndStartsOpaqueAtTheCentre)
         { &PianoRollEditor::showPolyphonyHint, "Max polyphony reached (15 voices)", "Some notes may be cut off -- reduce overlapping notes at the playhead" },
         { &PianoRollEditor::showOutputDisabledHint, "Output is disabled", "Right-click the loop bar to re-enable output" },
         { &PianoRollEditor::showPauseDawHint, "Pause the DAW to use plugin playback", "Drag the playhead to set a start location" },
-        { &PianoRollEditor::showPitchModeHint, "Switch to Pitch mode to place notes", "Press Alt+1 or click the Pitch lane button" },
+        { &PianoRollEditor::showPitchModeHint, "Switch to Pitch mode to place notes", "Click the Pitch lane button" },
     };
     for (const auto& c : cases)
     {

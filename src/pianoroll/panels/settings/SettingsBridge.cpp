@@ -44,6 +44,7 @@ void writeGlobalOption (GlobalSettings& s, RollOption which, double value, bool 
         case RollOption::cameraRightClickFollow: s.cameraRightClickFollow = on; break;
         case RollOption::cameraFollowSmoothing: s.cameraFollowSmoothing = unit; break;
         case RollOption::cameraShakeAmount: s.cameraShakeAmount = unit; break;
+        case RollOption::showQuickStartOnOpen: s.showQuickStartOnOpen = on; break;
     }
     if (saveNow)
         s.save();

@@ -1,0 +1,64 @@
+#pragma once
+#include "pianoroll/panels/HelpOverlayState.h"
+#include "pianoroll/tools/PointerEvent.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <functional>
+
+class PianoRollEditor;
+
+namespace vt::roll
+{
+/** The selected help tab, shared by every roll in the process (read it clamped, 0..6). */
+int& helpTabIndex() noexcept;
+inline int currentHelpTab() noexcept { return juce::jlimit (0, 6, helpTabIndex()); }
+
+inline constexpr std::array<const char*, 7> helpTabLabels { "Notes", "Curves", "Select", "Navigate", "Synth", "More", "Trackpad" };
+
+/** What the tips name that the user can change: keys, the select modifier, the right-click
+    mode and the output's bend range. */
+struct HelpTipInputs
+{
+    std::function<juce::String (int action)> keyLabel; ///< the upper-case primary key, "" without one
+    juce::String selectModifier = "Ctrl";             ///< the modifier of "Highlight Select"
+    juce::String helpKeyText = "?";                   ///< the Help action's keys ("V/M" style)
+    int rightClickMode = 0;
+    int bendRange = 48;
+};
+
+/** The tips of a tab (at most eight), in order. */
+juce::StringArray helpTips (int tab, const HelpTipInputs&);
+
+/** Every rectangle of the help card. The card's bottom-right corner is the help button's. */
+struct HelpOverlayLayout
+{
+    float s = 1.0f;
+    juce::Rectangle<float> card, title, close, tabStrip;
+    std::array<juce::Rectangle<float>, 7> tabs {};
+    std::vector<juce::Rectangle<float>> tips; ///< one text row per tip (bullet at its left)
+    juce::Rectangle<float> curveStrip;        ///< empty unless the Curves tab is shown
+    float footerY = 0.0f;
+    juce::Rectangle<float> checkbox, checkboxLabel, startupPress, dark, light;
+    std::array<juce::Rectangle<float>, 3> scale {};
+};
+
+HelpOverlayLayout layoutHelpOverlay (juce::Rectangle<float> helpButton, float componentWidth, float uiScale, int tab, int tipCount);
+
+/** The rows and spans of the curve demo's items inside the strip. */
+juce::Rectangle<float> helpCurveItemBounds (juce::Rectangle<float> strip, const HelpCurveItem&);
+/** The item under a point (first match), or -1. */
+int helpCurveItemAt (juce::Rectangle<float> strip, const std::vector<HelpCurveItem>&, juce::Point<float>);
+
+/** One segment of a segmented control: the first cuts its bottom-left corner and rounds its
+    top-left, the last cuts its top-right and rounds its bottom-right, others are plain. */
+juce::Path makeSegmentPath (juce::Rectangle<float>, float radius, float cut, bool isFirst, bool isLast);
+
+/** Presses on the open help card (close, tabs, Startup, Dark/Light, the scale buttons); presses
+    outside the card are not claimed. */
+bool pressHelpOverlay (PianoRollEditor&, const PointerEvent&);
+/** A double click on the Curves demo strip: on an item it adds a point there. True when the
+    click lay inside the strip (it ends there even when no item is hit). */
+bool doubleClickHelpCurves (PianoRollEditor&, juce::Point<float>);
+} // namespace vt::roll

@@ -1,0 +1,198 @@
+#include "pianoroll/panels/ImageOverlayPanel.h"
+
+#include "editor/services/Fonts.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/ChromeDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The IMAGE panel: opacity, position and scale of the reference picture, the Locked/Free
+// link of its two scales, and Clear Image.
+
+namespace vt::roll
+{
+namespace
+{
+constexpr std::array<const char*, 5> labels { "Opacity", "Position X", "Position Y", "Scale W", "Scale H" };
+constexpr std::array<juce::uint32, 5> fills { 0xffa78bfa, 0xff38bdf8, 0xff38bdf8, 0xff22c55e, 0xff22c55e };
+
+float valueOf (const ImageOverlayState& s, int slider) noexcept
+{
+    switch (slider)
+    {
+        case 0: return s.imageOverlayOpacity;
+        case 1: return s.imageOverlayBeat;
+        case 2: return s.imageOverlayPitch;
+        case 3: return s.imageOverlayScaleX;
+        default: return s.imageOverlayScaleY;
+    }
+}
+
+bool hits (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
+{
+    return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.contains (p);
+}
+} // namespace
+
+ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel)
+{
+    ImagePanelLayout l;
+    const float x = rollWidth - 150.0f - 8.0f;
+    const float y = scanPanel.getWidth() > 0.0f && scanPanel.getHeight() > 0.0f ? scanPanel.getBottom() + 8.0f
+                                                                                : grid.getY() + grid.getHeight() / 2.0f - 105.0f;
+    l.panel = { x, y, 150.0f, 210.0f };
+    l.trackX = x + 6.0f;
+    l.title = { l.trackX, y + 4.0f, 138.0f, 12.0f };
+    l.rowTops = { y + 20.0f, y + 46.0f, y + 72.0f, y + 98.0f, y + 146.0f };
+    for (size_t i = 0; i < 5; ++i)
+        l.sliderHits[i] = { l.trackX, l.rowTops[i] + 9.0f, 138.0f, 14.0f };
+    l.lockButton = { l.trackX + 69.0f - 20.0f, y + 120.0f, 40.0f, 14.0f };
+    l.clearButton = { l.trackX, y + 188.0f, 138.0f, 16.0f };
+    return l;
+}
+
+float imageSliderValue (int slider, float p, float timelineBeats) noexcept
+{
+    p = std::clamp (p, 0.0f, 1.0f);
+    switch (slider)
+    {
+        case 0: return p;
+        case 1: return timelineBeats * p;
+        case 2: return 167.0f * p - 20.0f;
+        default: return 9.9f * p + 0.1f;
+    }
+}
+
+float imageSliderPosition (int slider, float v, float timelineBeats) noexcept
+{
+    float p = 0.0f;
+    switch (slider)
+    {
+        case 0: p = v; break;
+        case 1: p = v / (timelineBeats < 2.0f ? 1.0f : timelineBeats); break;
+        case 2: p = (v + 20.0f) / 167.0f; break;
+        default: p = (v - 0.1f) / 9.9f; break;
+    }
+    return std::isfinite (p) ? std::clamp (p, 0.0f, 1.0f) : 0.0f;
+}
+
+juce::String imageSliderText (int slider, float v)
+{
+    switch (slider)
+    {
+        case 0: return juce::String (static_cast<int> (v * 100.0f)) + "%";
+        case 1: return juce::String (v, 1) + "b";
+        case 2: return juce::String (static_cast<int> (v));
+        default: return juce::String (v, 2) + "x";
+    }
+}
+
+void setImageSlider (ImageOverlayState& s, int slider, float v)
+{
+    switch (slider)
+    {
+        case 0: s.imageOverlayOpacity = v; break;
+        case 1: s.imageOverlayBeat = v; break;
+        case 2: s.imageOverlayPitch = v; break;
+        case 3:
+            s.imageOverlayScaleX = v;
+            if (s.imageOverlayScalesLinked)
+                s.imageOverlayScaleY = v;
+            break;
+        default:
+            s.imageOverlayScaleY = v;
+            if (s.imageOverlayScalesLinked)
+                s.imageOverlayScaleX = v;
+            break;
+    }
+}
+
+bool pressImagePanel (PianoRollEditor& roll, const PointerEvent& e)
+{
+    if (! hits (roll.imagePanelBounds, e.position))
+        return false;
+    const auto l = layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds);
+    const auto p = e.position;
+    for (int i = 0; i < 5; ++i)
+        if (hits (l.sliderHits[static_cast<size_t> (i)], p))
+        {
+            roll.imageSliderGrabbed = i;
+            setImageSlider (roll, i, imageSliderValue (i, (p.x - l.trackX) / l.trackWidth, static_cast<float> (roll.timelineBeats)));
+            roll.repaint();
+            return true;
+        }
+    if (hits (l.lockButton, p))
+    {
+        roll.imageOverlayScalesLinked = ! roll.imageOverlayScalesLinked;
+        if (roll.imageOverlayScalesLinked)
+            roll.imageOverlayScaleY = roll.imageOverlayScaleX;
+        roll.repaint();
+    }
+    else if (hits (l.clearButton, p))
+    {
+        roll.imageOverlayShown = false;
+        roll.imageOverlay = {};
+        roll.imageOverlayFrames.clear();
+        roll.imageOverlayFrameDelaysMs.clear();
+        roll.imageOverlayFrameIndex = 0;
+        roll.imagePanelBounds = {};
+        roll.repaint();
+    }
+    return true;
+}
+} // namespace vt::roll
+
+void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
+{
+    using namespace vt::roll;
+    imagePanelBounds = {};
+    if (! imageOverlayShown || ! imageOverlay.isValid())
+        return;
+    const auto l = layoutImagePanel (static_cast<float> (getWidth()), getGridBounds(), scanPanelBounds);
+    const bool light = chrome::isLightSkin();
+    const juce::Colour label (light ? 0xff555555 : 0xffb0bec5);
+    g.setColour (juce::Colour (0xdd0a1520));
+    g.fillRoundedRectangle (l.panel, 6.0f);
+    g.setColour (juce::Colour (0x44ffffff));
+    g.drawRoundedRectangle (l.panel, 6.0f, 1.0f);
+    g.setColour (juce::Colour (0xffa78bfa));
+    g.setFont (getSemiBoldFont (9.0f));
+    g.drawText ("IMAGE", l.title, juce::Justification::centredLeft, false);
+
+    const auto beats = static_cast<float> (timelineBeats);
+    for (int i = 0; i < 5; ++i)
+    {
+        const float top = l.rowTops[static_cast<size_t> (i)];
+        const float v = valueOf (*this, i), p = imageSliderPosition (i, v, beats);
+        const juce::Rectangle<float> row (l.trackX, top, l.trackWidth, 12.0f);
+        g.setFont (getRegularFont (8.0f));
+        g.setColour (label);
+        g.drawText (labels[static_cast<size_t> (i)], row, juce::Justification::centredLeft, false);
+        g.drawText (imageSliderText (i, v), row, juce::Justification::centredRight, false);
+        g.setColour (juce::Colour (0x33ffffff));
+        g.fillRoundedRectangle (l.trackX, top + 13.0f, l.trackWidth, 6.0f, 3.0f);
+        g.setColour (juce::Colour (fills[static_cast<size_t> (i)]));
+        g.fillRoundedRectangle (l.trackX, top + 13.0f, p * l.trackWidth, 6.0f, 3.0f);
+        g.setColour (juce::Colour (light ? 0xff111111 : 0xfff1f5f9));
+        g.fillEllipse (l.trackX + p * l.trackWidth - 4.0f, top + 12.0f, 8.0f, 8.0f);
+    }
+
+    const bool linked = imageOverlayScalesLinked;
+    g.setColour (juce::Colour (linked ? 0x66a78bfa : 0x33ffffff));
+    g.fillRoundedRectangle (l.lockButton, 3.0f);
+    g.setColour (juce::Colour (linked ? 0xffa78bfa : 0xff64748b));
+    g.drawRoundedRectangle (l.lockButton, 3.0f, 0.5f);
+    g.setFont (getSemiBoldFont (7.5f));
+    g.setColour (juce::Colour (light ? 0xe6111111 : 0xe6f1f5f9));
+    g.drawText (linked ? "Locked" : "Free", l.lockButton, juce::Justification::centred, false);
+
+    g.setColour (juce::Colour (0x33ff6666));
+    g.fillRoundedRectangle (l.clearButton, 3.0f);
+    g.setColour (juce::Colour (0xffff6666));
+    g.drawRoundedRectangle (l.clearButton, 3.0f, 0.5f);
+    g.setFont (getSemiBoldFont (8.0f));
+    g.setColour (juce::Colour (0xffff9999));
+    g.drawText ("Clear Image", l.clearButton, juce::Justification::centred, false);
+    imagePanelBounds = l.panel;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "pianoroll/tools/PointerEvent.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+class PianoRollEditor;
+struct ImageOverlayState;
+
+namespace vt::roll
+{
+/** The image panel's parts. Sliders: 0 Opacity, 1 Position X, 2 Position Y, 3 Scale W, 4 Scale H. */
+struct ImagePanelLayout
+{
+    juce::Rectangle<float> panel, title, lockButton, clearButton;
+    std::array<float, 5> rowTops {};                       ///< label row top of each slider
+    std::array<juce::Rectangle<float>, 5> sliderHits {};    ///< where a press grabs each slider
+    float trackX = 0.0f, trackWidth = 138.0f;
+};
+
+/** The panel at the grid's right edge: 8 px under the scan panel when that is shown, else
+    centred on the grid. */
+ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel);
+
+/** A slider's value for a track position 0..1, and the position drawn for a value. */
+float imageSliderValue (int slider, float position, float timelineBeats) noexcept;
+float imageSliderPosition (int slider, float value, float timelineBeats) noexcept;
+juce::String imageSliderText (int slider, float value);
+/** Sets a slider's value; with the scales linked, either scale sets both. */
+void setImageSlider (ImageOverlayState&, int slider, float value);
+
+bool pressImagePanel (PianoRollEditor&, const PointerEvent&);
+/** Drags of the scan panel (header and sliders) and of the image panel's sliders. */
+bool dragOverlayPanels (PianoRollEditor&, const PointerEvent&);
+void releaseOverlayPanels (PianoRollEditor&);
+} // namespace vt::roll

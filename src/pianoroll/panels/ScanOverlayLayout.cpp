@@ -1,0 +1,88 @@
+#include "analysis/AudioScan.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vt::roll
+{
+ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, float offsetY, bool collapsed, float fftTextWidth)
+{
+    ScanPanelLayout l;
+    const float H = collapsed ? 30.0f : 430.0f;
+    const float homeX = grid.getRight() - 210.0f - 12.0f + offsetX, homeY = grid.getBottom() - H - 12.0f + offsetY;
+    // Clamped into the grid; when the grid is smaller than the panel its left and top edges win.
+    const float x = std::max (grid.getX(), std::min (homeX, grid.getRight() - 210.0f));
+    const float y = std::max (grid.getY(), std::min (homeY, grid.getBottom() - H));
+    l.panel = { x, y, 210.0f, H };
+    l.header = { x, y, 210.0f, 28.0f };
+    if (collapsed)
+        return l;
+    const float w = fftTextWidth + 16.0f;
+    l.fftButton = { x + 210.0f - 12.0f - w, y + 6.0f, w, 16.0f };
+    const float x0 = l.contentX = x + 14.0f, cw = l.contentWidth;
+    const float v = l.v = y + 132.0f;
+    l.sliderTops = { y + 36.0f, y + 68.0f, y + 100.0f, v + 152.0f, v + 184.0f };
+    for (size_t i = 0; i < 5; ++i)
+        l.sliderTracks[i] = { x0, l.sliderTops[i] + 16.0f, cw, 4.0f };
+    l.dividers = { v + 2.0f, v + 96.0f, v + 146.0f };
+    l.bpmBox = { x0 + cw - 56.0f, v + 8.0f, 56.0f, 16.0f };
+    l.offsetBox = { x0 + cw - 68.0f, v + 28.0f, 68.0f, 16.0f };
+    const auto stepper = [x0, cw] (float top, float box, juce::Rectangle<float>& minus, juce::Rectangle<float>& value, juce::Rectangle<float>& plus) {
+        const float d = x0 + cw - (box + 42.0f);
+        minus = { d, top, 20.0f, 16.0f };
+        value = { d + 21.0f, top, box, 16.0f };
+        plus = { d + 22.0f + box, top, 20.0f, 16.0f };
+    };
+    stepper (v + 50.0f, 36.0f, l.octaveMinus, l.octaveValue, l.octavePlus);
+    stepper (v + 72.0f, 46.0f, l.tuneMinus, l.tuneValue, l.tunePlus);
+    l.audioSwitch = { x0, v + 104.0f, 28.0f, 14.0f };
+    l.audioLabel = { x0 + 32.0f, v + 102.0f, 44.0f, 18.0f };
+    l.volumeTrack = { x0 + 76.0f, v + 109.0f, 106.0f, 4.0f };
+    l.traceSwitch = { x0, v + 128.0f, 28.0f, 14.0f };
+    l.traceLabel = { x0 + 32.0f, v + 126.0f, 48.0f, 18.0f };
+    l.clearButton = { x0, y + H - 32.0f, cw, 22.0f };
+    return l;
+}
+
+juce::String scanBpmText (double bpm) { return bpm > 0.0 ? juce::String (bpm, 1) : juce::String ("--"); }
+
+juce::String scanOffsetText (double beats)
+{
+    return std::abs (beats) > 0.001 ? juce::String (beats, 2) + " beats" : juce::String ("0");
+}
+
+juce::String scanOctaveText (int shift)
+{
+    return shift > 0 ? "+" + juce::String (shift) : juce::String (shift);
+}
+
+namespace
+{
+/** The number the trimmed text starts with; 0 when it starts with none. */
+double typedNumber (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    return std::strtod (utf8.c_str(), nullptr);
+}
+} // namespace
+
+bool applyAudioBpmText (AudioScan& scan, const juce::String& text)
+{
+    const double v = typedNumber (text);
+    if (! std::isfinite (v))
+        return false;
+    scan.setAudioBpm (v > 0.0 ? v : -1.0);
+    return true;
+}
+
+bool applyAudioOffsetText (AudioScan& scan, const juce::String& text)
+{
+    const double v = typedNumber (text);
+    if (! std::isfinite (v))
+        return false;
+    scan.setAudioOffsetBeats (v);
+    return true;
+}
+} // namespace vt::roll

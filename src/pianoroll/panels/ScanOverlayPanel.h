@@ -1,0 +1,51 @@
+#pragma once
+#include "pianoroll/tools/PointerEvent.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+class AudioScan;
+class PianoRollEditor;
+
+namespace vt::roll
+{
+/** The scan panel's parts as drawn. Slider tracks: 0 Threshold, 1 Opacity, 2 Brightness,
+    3 Smoothing, 4 Quantize. */
+struct ScanPanelLayout
+{
+    juce::Rectangle<float> panel, header, fftButton, clearButton;
+    float contentX = 0.0f, contentWidth = 182.0f, v = 0.0f; ///< v: the top of the value rows
+    std::array<float, 5> sliderTops {};
+    std::array<juce::Rectangle<float>, 5> sliderTracks {};
+    juce::Rectangle<float> bpmBox, offsetBox, octaveMinus, octaveValue, octavePlus, tuneMinus, tuneValue, tunePlus;
+    juce::Rectangle<float> audioSwitch, audioLabel, volumeTrack, traceSwitch, traceLabel;
+    std::array<float, 3> dividers {};
+};
+
+/** The panel inside the grid: its home 12 px inside the bottom-right corner, moved by the
+    offset, kept in the grid (the left and top edges win on a grid smaller than the panel).
+    fftTextWidth is the width of the resolution button's text. */
+ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, float offsetY, bool collapsed, float fftTextWidth);
+
+/** The width of the resolution button's text for a size label ("4096"). */
+float scanFftTextWidth (const juce::String& label);
+
+/** Texts of the value rows. */
+juce::String scanBpmText (double bpm);
+juce::String scanOffsetText (double beats);
+juce::String scanOctaveText (int shift);
+
+/** The typed tempo: a number above 0 (capped by the scan), 0, a negative or no number: the
+    project's tempo (-1). Not finite: no change (false). */
+bool applyAudioBpmText (AudioScan&, const juce::String&);
+/** The typed offset in beats (capped by the scan); not finite: no change (false). */
+bool applyAudioOffsetText (AudioScan&, const juce::String&);
+
+bool pressScanPanel (PianoRollEditor&, const PointerEvent&);
+/** The header and slider drags of the scan panel; false when none runs. */
+bool dragScanPanel (PianoRollEditor&, const PointerEvent&);
+/** The timer's share: a look slider's image and the trace, at most once per tick. */
+void serveScanOverlay (PianoRollEditor&);
+bool scanOverlayNeedsTicks (const PianoRollEditor&) noexcept;
+} // namespace vt::roll

@@ -1,0 +1,270 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "analysis/AudioScan.h"
+#include "pianoroll/panels/ImageOverlayPanel.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+// Presses, drags and menus of the scan panel. Changing the look renders the spectrogram
+// again; changing the analysis (tune, resolution, tempo, offset) scans the file again.
+
+namespace vt::roll
+{
+namespace
+{
+using Rect = juce::Rectangle<float>;
+using SafeRoll = juce::Component::SafePointer<PianoRollEditor>;
+
+bool hits (const Rect& r, juce::Point<float> p) noexcept { return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.contains (p); }
+
+/** A slider's track takes presses 5 px above and below it. */
+bool onTrack (const Rect& track, juce::Point<float> p) noexcept { return hits (track.expanded (2.0f, 5.0f), p); }
+
+float along (const Rect& track, float x) noexcept { return std::clamp ((x - track.getX()) / track.getWidth(), 0.0f, 1.0f); }
+
+ScanPanelLayout currentLayout (const PianoRollEditor& roll)
+{
+    const auto label = roll.audioScan != nullptr ? roll.audioScan->getFftSizeLabel() : juce::String();
+    return layoutScanPanel (roll.getGridBounds(), roll.scanPanelOffsetX, roll.scanPanelOffsetY, roll.scanPanelCollapsed, scanFftTextWidth (label));
+}
+
+/** After a change of the analysis the scan runs again and the roll's timer shows it. */
+void rescanShown (PianoRollEditor& roll)
+{
+    roll.audioScan->rescan();
+    roll.startTimer (PianoRollEditor::timerIntervalMs);
+    roll.repaint();
+}
+
+void setLook (PianoRollEditor& roll, int slider, float v, bool now)
+{
+    auto& scan = *roll.audioScan;
+    if (slider == 0)
+        scan.setThresholdDb (-90.0f + 90.0f * v);
+    else if (slider == 1)
+        scan.setOverlayOpacity (v);
+    else
+        scan.setBrightness (4.0f * v);
+    if (now)
+        scan.rebuildImage();
+    else
+    {
+        roll.scanImageDirty = true;
+        roll.wakeTimer();
+    }
+}
+
+void showPanelMenu (PianoRollEditor& roll, juce::Point<float> at)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, roll.scanPanelCollapsed ? "Show Settings" : "Hide Settings");
+    menu.addItem (2, roll.scanPanelLocked ? "Unlock" : "Lock");
+    SafeRoll safe (&roll);
+    roll.getEnvironment().showMenu (roll, menu, at, [safe] (int id) {
+        if (safe == nullptr)
+            return;
+        if (id == 1)
+            safe->scanPanelCollapsed = ! safe->scanPanelCollapsed;
+        else if (id == 2)
+            safe->scanPanelLocked = ! safe->scanPanelLocked;
+        safe->repaint();
+    });
+}
+
+void showFftMenu (PianoRollEditor& roll, juce::Point<float> at)
+{
+    juce::PopupMenu menu;
+    const int current = roll.audioScan->getFftSizeIndex();
+    static constexpr std::array<std::pair<int, const char*>, 5> sizes { { { 5, "512" }, { 1, "1024" }, { 2, "2048" }, { 3, "4096" }, { 4, "8192" } } };
+    for (const auto& [id, text] : sizes)
+        menu.addItem (id, text, true, id == current + 1);
+    SafeRoll safe (&roll);
+    roll.getEnvironment().showMenu (roll, menu, at, [safe] (int id) {
+        if (safe == nullptr || safe->audioScan == nullptr || id < 1 || id > 5 || id - 1 == safe->audioScan->getFftSizeIndex())
+            return;
+        safe->audioScan->setFftSizeIndex (id - 1);
+        rescanShown (*safe);
+    });
+}
+
+void promptBpm (PianoRollEditor& roll)
+{
+    const double bpm = roll.audioScan->getAudioBpm();
+    SafeRoll safe (&roll);
+    roll.promptForText ("Set Audio BPM", "Enter the BPM of the audio file.\nLeave empty or enter 0 to use project BPM.",
+                        bpm > 0.0 ? juce::String (bpm, 1) : juce::String(), [safe] (const juce::String& text) {
+                            if (safe != nullptr && safe->audioScan != nullptr && applyAudioBpmText (*safe->audioScan, text))
+                                rescanShown (*safe);
+                        });
+}
+
+void promptOffset (PianoRollEditor& roll)
+{
+    SafeRoll safe (&roll);
+    roll.promptForText ("Set Audio Offset", "Enter the start offset in beats.\n0 = no offset.", juce::String (roll.audioScan->getAudioOffsetBeats(), 2),
+                        [safe] (const juce::String& text) {
+                            if (safe != nullptr && safe->audioScan != nullptr && applyAudioOffsetText (*safe->audioScan, text))
+                                rescanShown (*safe);
+                        });
+}
+
+/** The controls below the header; false when the press hit none. */
+bool pressControl (PianoRollEditor& roll, const ScanPanelLayout& l, juce::Point<float> p)
+{
+    auto& scan = *roll.audioScan;
+    for (int i = 0; i < 3; ++i)
+        if (onTrack (l.sliderTracks[static_cast<size_t> (i)], p))
+        {
+            roll.scanSliderGrabbed = i;
+            setLook (roll, i, along (l.sliderTracks[static_cast<size_t> (i)], p.x), true);
+            return true;
+        }
+    if (hits (l.fftButton, p))
+    {
+        showFftMenu (roll, p);
+        return true;
+    }
+    if (hits (l.bpmBox, p))
+    {
+        promptBpm (roll);
+        return true;
+    }
+    if (hits (l.offsetBox, p))
+    {
+        promptOffset (roll);
+        return true;
+    }
+    if (hits (l.octaveMinus, p) || hits (l.octavePlus, p))
+    {
+        scan.setOctaveShift (std::clamp (scan.getOctaveShift() + (hits (l.octavePlus, p) ? 1 : -1), -4, 4));
+        scan.rebuildImage();
+        return true;
+    }
+    if (hits (l.tuneMinus, p) || hits (l.tunePlus, p))
+    {
+        scan.setReferenceHz (std::clamp (scan.getReferenceHz() + (hits (l.tunePlus, p) ? 1.0f : -1.0f), 420.0f, 460.0f));
+        rescanShown (roll);
+        return true;
+    }
+    if (hits (l.audioSwitch.expanded (2.0f), p) || hits (l.audioLabel, p))
+    {
+        scan.setReferencePlaybackOn (! scan.isReferencePlaybackOn());
+        return true;
+    }
+    if (scan.isReferencePlaybackOn() && onTrack (l.volumeTrack, p))
+    {
+        roll.scanSliderGrabbed = 4;
+        scan.setReferenceGain (along (l.volumeTrack, p.x));
+        return true;
+    }
+    if (hits (l.traceSwitch.expanded (2.0f), p) || hits (l.traceLabel, p))
+    {
+        roll.scanTraceOn = ! roll.scanTraceOn;
+        return true;
+    }
+    for (int i = 3; i < 5; ++i)
+        if (onTrack (l.sliderTracks[static_cast<size_t> (i)], p))
+        {
+            roll.scanSliderGrabbed = i + 2;
+            (i == 3 ? roll.scanSmoothing : roll.scanQuantize) = along (l.sliderTracks[static_cast<size_t> (i)], p.x);
+            return true;
+        }
+    if (hits (l.clearButton, p))
+    {
+        scan.requestCancel();
+        scan.clear();
+        scan.setReferencePlaybackOn (false);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool pressScanPanel (PianoRollEditor& roll, const PointerEvent& e)
+{
+    const auto p = e.position;
+    if (roll.audioScan == nullptr || ! hits (roll.scanPanelBounds, p))
+        return false;
+    if (e.isRight())
+    {
+        showPanelMenu (roll, p);
+        return true;
+    }
+    if (roll.scanPanelLocked)
+        return false;
+    const auto l = currentLayout (roll);
+    // The hidden resolution button of a collapsed panel takes no press.
+    if (p.y < l.panel.getY() + 26.0f && ! hits (l.fftButton, p))
+    {
+        roll.scanPanelDragging = true;
+        roll.scanPanelDragOffset = p - juce::Point<float> (roll.scanPanelOffsetX, roll.scanPanelOffsetY);
+        return true;
+    }
+    if (! roll.scanPanelCollapsed && pressControl (roll, l, p))
+        roll.repaint();
+    return true;
+}
+
+bool dragScanPanel (PianoRollEditor& roll, const PointerEvent& e)
+{
+    const auto p = e.position;
+    if (roll.scanPanelDragging)
+    {
+        roll.scanPanelOffsetX = p.x - roll.scanPanelDragOffset.x;
+        roll.scanPanelOffsetY = p.y - roll.scanPanelDragOffset.y;
+        roll.repaint();
+        return true;
+    }
+    if (roll.scanSliderGrabbed < 0 || roll.audioScan == nullptr)
+        return false;
+    const auto l = currentLayout (roll);
+    const int s = roll.scanSliderGrabbed;
+    if (s <= 2)
+        setLook (roll, s, along (l.sliderTracks[static_cast<size_t> (s)], p.x), false);
+    else if (s == 4)
+        roll.audioScan->setReferenceGain (along (l.volumeTrack, p.x));
+    else if (s == 5 || s == 6)
+        (s == 5 ? roll.scanSmoothing : roll.scanQuantize) = along (l.sliderTracks[static_cast<size_t> (s - 2)], p.x);
+    roll.repaint();
+    return true;
+}
+
+bool dragOverlayPanels (PianoRollEditor& roll, const PointerEvent& e)
+{
+    if (dragScanPanel (roll, e))
+        return true;
+    if (roll.imageSliderGrabbed < 0)
+        return false;
+    const auto l = layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds);
+    const int s = roll.imageSliderGrabbed;
+    setImageSlider (roll, s, imageSliderValue (s, (e.position.x - l.trackX) / l.trackWidth, static_cast<float> (roll.timelineBeats)));
+    roll.repaint();
+    return true;
+}
+
+void releaseOverlayPanels (PianoRollEditor& roll)
+{
+    roll.scanSliderGrabbed = -1;
+    roll.scanPanelDragging = false;
+    roll.imageSliderGrabbed = -1;
+}
+} // namespace vt::roll
+
+#include "pianoroll/tools/AudioTrace.h"
+
+void vt::roll::serveScanOverlay (PianoRollEditor& roll)
+{
+    if (roll.scanImageDirty)
+    {
+        roll.scanImageDirty = false;
+        if (roll.audioScan != nullptr)
+            roll.audioScan->rebuildImage();
+        roll.repaint();
+    }
+    retraceIfDue (roll);
+}
+
+bool vt::roll::scanOverlayNeedsTicks (const PianoRollEditor& roll) noexcept { return roll.audioTraceActive || roll.scanImageDirty; }

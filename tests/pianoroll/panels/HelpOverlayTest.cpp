@@ -1,0 +1,203 @@
+#include "editor/services/ShortcutRegistry.h"
+#include "pianoroll/RollTestSupport.h"
+#include "pianoroll/panels/HelpOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vt::roll;
+
+namespace
+{
+struct HelpFixture : vt::test::RollFixture
+{
+    HelpFixture()
+    {
+        ShortcutRegistry::getInstance().resetToDefaults();
+        helpTabIndex() = 0;
+        roll.helpOverlayOpen = true;
+    }
+    ~HelpFixture()
+    {
+        ShortcutRegistry::getInstance().resetToDefaults();
+        helpTabIndex() = 0;
+    }
+    void paint() { vt::test::paintToImage (roll, 1000, 650); }
+    bool press (juce::Point<float> p, int clicks = 1)
+    {
+        const bool wasOpen = roll.helpOverlayOpen;
+        roll.onPress ({ p, juce::ModifierKeys::leftButtonModifier, clicks });
+        roll.onRelease ({ p, {}, clicks });
+        return wasOpen;
+    }
+};
+
+HelpTipInputs defaults()
+{
+    HelpTipInputs in;
+    in.keyLabel = [] (int a) { return ShortcutRegistry::getInstance().getKeyLabel (a).toUpperCase(); };
+    return in;
+}
+} // namespace
+
+TEST (HelpTips, TabsFollowTheSettingsAndTheCurrentKeys)
+{
+    ShortcutRegistry::getInstance().resetToDefaults();
+    auto in = defaults();
+    EXPECT_EQ (helpTips (3, in).size(), 7);
+    EXPECT_EQ (helpTips (3, in)[4], "Z = zoom to fit all notes");
+    EXPECT_EQ (helpTips (0, in)[2], "Right-click = context menu");
+    in.rightClickMode = 1;
+    EXPECT_EQ (helpTips (0, in)[2], "Right-click drag = erase");
+    EXPECT_EQ (helpTips (4, in)[3], "Pitch bend range: 48st");
+    in.bendRange = 24;
+    EXPECT_EQ (helpTips (4, in)[3], "Pitch bend range: 24st");
+
+    ShortcutRegistry::getInstance().setKey (ShortcutAction::quickJoin, 'q');
+    EXPECT_EQ (helpTips (1, in)[3], "Q = join notes/points");
+    ShortcutRegistry::getInstance().clearKeys (ShortcutAction::quickJoin);
+    EXPECT_EQ (helpTips (1, in)[3], " = join notes/points");
+    ShortcutRegistry::getInstance().resetToDefaults();
+    EXPECT_EQ (helpTips (5, in)[6], "V=Pencil P=Point E=Select");
+    for (int tab = 0; tab < 7; ++tab)
+        EXPECT_LE (helpTips (tab, in).size(), 8) << tab;
+}
+
+TEST (HelpLayout, HeightGrowsByRowsAndScale)
+{
+    const juce::Rectangle<float> button (900.0f, 500.0f, 24.0f, 24.0f);
+    const auto navigate = layoutHelpOverlay (button, 1000.0f, 1.25f, 3, 7);
+    EXPECT_FLOAT_EQ (navigate.card.getHeight(), 118.0f * 1.25f + 120.0f * 1.25f);
+    EXPECT_FLOAT_EQ (navigate.card.getRight(), button.getRight());
+    EXPECT_FLOAT_EQ (navigate.card.getBottom(), button.getBottom());
+    EXPECT_FLOAT_EQ (navigate.card.getWidth(), 700.0f);
+    EXPECT_TRUE (navigate.curveStrip.isEmpty());
+    // A narrow roll makes the card 40 px narrower than the roll.
+    EXPECT_FLOAT_EQ (layoutHelpOverlay (button, 500.0f, 1.0f, 0, 8).card.getWidth(), 460.0f);
+    // Only the Curves tab has the demo strip, under its tips and above the footer.
+    const auto curves = layoutHelpOverlay (button, 1000.0f, 1.0f, 1, 8);
+    ASSERT_FALSE (curves.curveStrip.isEmpty());
+    EXPECT_GE (curves.curveStrip.getY(), curves.tips.back().getBottom());
+    EXPECT_LE (curves.curveStrip.getBottom(), curves.footerY);
+}
+
+TEST (HelpOverlay, TabIndexIsSharedAndReadClamped)
+{
+    helpTabIndex() = 9;
+    EXPECT_EQ (currentHelpTab(), 6);
+    helpTabIndex() = -3;
+    EXPECT_EQ (currentHelpTab(), 0);
+    helpTabIndex() = 0;
+}
+
+TEST (HelpOverlay, PaintedTabsAndCloseButtonAnswerPresses)
+{
+    HelpFixture f;
+    f.paint();
+    ASSERT_EQ (f.roll.helpTabBounds.size(), 7u);
+    EXPECT_FALSE (f.roll.helpPanelBounds.isEmpty());
+    f.press (f.roll.helpTabBounds[3].getCentre());
+    EXPECT_EQ (helpTabIndex(), 3);
+    EXPECT_TRUE (f.roll.helpOverlayOpen);
+    // A press elsewhere on the card keeps it open; outside the card it is not taken.
+    f.press (f.roll.helpPanelBounds.getCentre());
+    EXPECT_TRUE (f.roll.helpOverlayOpen);
+    f.paint();
+    EXPECT_FLOAT_EQ (f.roll.helpPanelBounds.getHeight(), 118.0f + 120.0f);
+    f.press (f.roll.helpCloseBounds.getCentre());
+    EXPECT_FALSE (f.roll.helpOverlayOpen);
+}
+
+TEST (HelpOverlay, TwoRollsEachCloseWithTheirOwnButton)
+{
+    HelpFixture a, b;
+    b.roll.setSize (800, 500);
+    a.paint();
+    vt::test::paintToImage (b.roll, 800, 500);
+    ASSERT_NE (a.roll.helpCloseBounds, b.roll.helpCloseBounds);
+    a.press (a.roll.helpCloseBounds.getCentre());
+    EXPECT_FALSE (a.roll.helpOverlayOpen);
+    b.press (b.roll.helpCloseBounds.getCentre());
+    EXPECT_FALSE (b.roll.helpOverlayOpen);
+}
+
+TEST (HelpOverlay, TheCurrentScaleButtonIsSelected)
+{
+    HelpFixture f;
+    f.world->options.uiScalePercent = 125;
+    const auto image = vt::test::paintToImage (f.roll, 1000, 650);
+    const auto probe = [&image] (juce::Rectangle<float> r) { return image.getPixelAt ((int) r.getX() + 8, (int) r.getY() + 5); };
+    const auto& s = f.roll.helpScaleButtonBounds;
+    EXPECT_FLOAT_EQ (s[1].getWidth(), 42.0f * 1.25f);
+    EXPECT_NE (probe (s[1]), probe (s[0]));
+    EXPECT_EQ (probe (s[0]), probe (s[2]));
+}
+
+TEST (HelpOverlay, StartupBoxTogglesTheSharedOption)
+{
+    HelpFixture f;
+    juce::TemporaryFile file (".json");
+    ShortcutRegistry keys;
+    GlobalSettings settings (file.getFile(), keys);
+    f.world->settings = &settings;
+    const bool before = settings.getShowQuickStartOnOpen();
+    f.paint();
+    ASSERT_FALSE (f.roll.helpStartupBounds.isEmpty());
+    f.press (f.roll.helpStartupBounds.getCentre());
+    EXPECT_NE (settings.getShowQuickStartOnOpen(), before);
+    EXPECT_TRUE (f.roll.helpOverlayOpen);
+    f.press (f.roll.helpStartupBounds.getCentre());
+    EXPECT_EQ (settings.getShowQuickStartOnOpen(), before);
+    f.world->settings = nullptr;
+}
+
+TEST (HelpOverlay, DoubleClickOnADemoCurveAddsASortedPoint)
+{
+    HelpFixture f;
+    helpTabIndex() = 1;
+    f.paint();
+    const auto strip = f.roll.helpCurveBounds;
+    ASSERT_FALSE (strip.isEmpty());
+    auto& item = f.roll.helpCurveItems[1];
+    const auto r = helpCurveItemBounds (strip, item);
+    const size_t before = item.points.size();
+    f.roll.onDoubleClick ({ { r.getX() + r.getWidth() * 0.5f, r.getY() + 1.0f }, juce::ModifierKeys::leftButtonModifier, 2 });
+    ASSERT_EQ (item.points.size(), before + 1);
+    for (size_t i = 1; i < item.points.size(); ++i)
+        EXPECT_LE (item.points[i - 1].x, item.points[i].x);
+    bool found = false;
+    for (const auto& p : item.points)
+        if (std::abs (p.x - 0.5f) < 1.0e-4f)
+        {
+            found = true;
+            EXPECT_GT (p.y, 0.5f); // near the top: up to +1
+            EXPECT_LE (p.y, 1.0f);
+        }
+    EXPECT_TRUE (found);
+}
+
+TEST (HelpOverlay, DoubleClickInTheStripOffTheItemsChangesNothingBeneath)
+{
+    HelpFixture f;
+    helpTabIndex() = 1;
+    f.paint();
+    const auto strip = f.roll.helpCurveBounds;
+    // A note right under an empty part of the strip (row 1 is empty).
+    const juce::Point<float> p (strip.getX() + strip.getWidth() * 0.5f, strip.getY() + strip.getHeight() * 0.3f);
+    ASSERT_LT (helpCurveItemAt (strip, f.roll.helpCurveItems, p), 0);
+    const int pitch = f.roll.yToPitch (p.y);
+    const double beat = f.roll.xToBeat (p.x);
+    const int id = f.store.addNote (pitch, beat - 1.0, 2.0);
+    f.roll.syncFromStore();
+    f.roll.selectedNoteIds = { id };
+    f.roll.activeNoteId = id;
+    std::vector<size_t> counts;
+    for (const auto& i : f.roll.helpCurveItems)
+        counts.push_back (i.points.size());
+    f.roll.onDoubleClick ({ p, juce::ModifierKeys::leftButtonModifier, 2 });
+    EXPECT_TRUE (f.store.findNote (id)->PP.empty());
+    EXPECT_FALSE (f.store.canUndo());
+    for (size_t i = 0; i < counts.size(); ++i)
+        EXPECT_EQ (f.roll.helpCurveItems[i].points.size(), counts[i]);
+}

@@ -1,0 +1,106 @@
+#include "pianoroll/RollTestSupport.h"
+#include "pianoroll/panels/ImageOverlayPanel.h"
+#include "pianoroll/tools/PointerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt::roll;
+
+namespace
+{
+struct ImageFixture : vt::test::PointerFixture
+{
+    ImageFixture()
+    {
+        roll.imageOverlay = juce::Image (juce::Image::ARGB, 20, 10, true);
+        roll.imageOverlayShown = true;
+        paint();
+    }
+    void paint() { vt::test::paintToImage (roll, 1000, 650); }
+    ImagePanelLayout layout() const { return layoutImagePanel (1000.0f, roll.getGridBounds(), roll.scanPanelBounds); }
+    juce::Point<float> on (int slider, float p) const
+    {
+        const auto l = layout();
+        return { l.trackX + l.trackWidth * p, l.sliderHits[static_cast<size_t> (slider)].getCentreY() };
+    }
+};
+} // namespace
+
+TEST (ImagePanelLayout, CentredOnTheGridOrUnderTheScanPanel)
+{
+    const juce::Rectangle<float> grid (60.0f, 80.0f, 900.0f, 500.0f);
+    const auto centred = layoutImagePanel (1000.0f, grid, {});
+    EXPECT_EQ (centred.panel, juce::Rectangle<float> (842.0f, grid.getCentreY() - 105.0f, 150.0f, 210.0f));
+    const auto under = layoutImagePanel (1000.0f, grid, { 700.0f, 100.0f, 210.0f, 30.0f });
+    EXPECT_FLOAT_EQ (under.panel.getY(), 138.0f);
+}
+
+TEST (ImagePanelValues, PositionsAndTexts)
+{
+    EXPECT_EQ (imageSliderText (2, 60.0f), "60");
+    EXPECT_FLOAT_EQ (imageSliderPosition (2, 60.0f, 64.0f), 80.0f / 167.0f);
+    EXPECT_EQ (imageSliderText (3, 1.0f), "1.00x");
+    EXPECT_FLOAT_EQ (imageSliderPosition (3, 1.0f, 64.0f), 0.9f / 9.9f);
+    EXPECT_EQ (imageSliderText (0, 0.5f), "50%");
+    EXPECT_EQ (imageSliderText (1, 12.25f), "12.3b");
+    EXPECT_FLOAT_EQ (imageSliderPosition (1, 100.0f, 64.0f), 1.0f);
+    EXPECT_FLOAT_EQ (imageSliderPosition (1, 0.5f, 1.0f), 0.5f);
+    for (int s = 0; s < 5; ++s)
+    {
+        EXPECT_NEAR (imageSliderPosition (s, imageSliderValue (s, 0.3f, 64.0f), 64.0f), 0.3f, 1.0e-5f) << s;
+        EXPECT_FLOAT_EQ (imageSliderValue (s, 2.0f, 64.0f), imageSliderValue (s, 1.0f, 64.0f)) << s;
+    }
+}
+
+TEST (ImagePanel, PaintedOnlyWithAnImage)
+{
+    ImageFixture f;
+    EXPECT_EQ (f.roll.imagePanelBounds, f.layout().panel);
+    f.roll.imageOverlayShown = false;
+    f.paint();
+    EXPECT_TRUE (f.roll.imagePanelBounds.isEmpty());
+}
+
+TEST (ImagePanel, SlidersAndTheScaleLink)
+{
+    ImageFixture f;
+    f.click (f.on (0, 0.25f).x, f.on (0, 0.25f).y);
+    EXPECT_NEAR (f.roll.imageOverlayOpacity, 0.25f, 0.01f);
+    const auto w = f.on (3, 0.5f);
+    f.click (w.x, w.y);
+    EXPECT_NEAR (f.roll.imageOverlayScaleX, 5.05f, 0.05f);
+    EXPECT_FLOAT_EQ (f.roll.imageOverlayScaleY, f.roll.imageOverlayScaleX);
+
+    const auto lock = f.layout().lockButton.getCentre();
+    f.click (lock.x, lock.y);
+    EXPECT_FALSE (f.roll.imageOverlayScalesLinked);
+    const auto h = f.on (4, 0.0f);
+    f.click (h.x, h.y);
+    EXPECT_FLOAT_EQ (f.roll.imageOverlayScaleY, 0.1f);
+    EXPECT_NEAR (f.roll.imageOverlayScaleX, 5.05f, 0.05f);
+    f.click (lock.x, lock.y);
+    EXPECT_TRUE (f.roll.imageOverlayScalesLinked);
+    EXPECT_FLOAT_EQ (f.roll.imageOverlayScaleY, f.roll.imageOverlayScaleX);
+
+    // A drag keeps moving the grabbed slider; the release lets it go.
+    const auto y = f.on (2, 0.0f);
+    f.press (y.x, y.y);
+    f.drag (f.on (2, 1.0f).x, y.y);
+    EXPECT_FLOAT_EQ (f.roll.imageOverlayPitch, 147.0f);
+    f.release (y.x, y.y);
+    EXPECT_EQ (f.roll.imageSliderGrabbed, -1);
+}
+
+TEST (ImagePanel, ClearImageLetsTheNextPressReachTheGrid)
+{
+    ImageFixture f;
+    const auto clear = f.layout().clearButton.getCentre();
+    f.click (clear.x, clear.y);
+    EXPECT_FALSE (f.roll.imageOverlayShown);
+    EXPECT_FALSE (f.roll.imageOverlay.isValid());
+    EXPECT_TRUE (f.roll.imagePanelBounds.isEmpty());
+    const auto before = f.store.getNotes().size();
+    const auto p = f.layout().panel.getCentre();
+    f.click (p.x, p.y);
+    EXPECT_EQ (f.store.getNotes().size(), before + 1);
+}

@@ -1,0 +1,324 @@
+#include "pianoroll/RollTestSupport.h"
+#include "pianoroll/ScanTestSupport.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace vt::roll;
+
+namespace
+{
+struct ScanPanelFixture : vt::test::RollFixture
+{
+    ScanPanelFixture()
+    {
+        roll.helpOverlayOpen = false;
+        roll.audioScan = &tone.scan;
+        roll.textPrompter = [this] (const juce::String& title, const juce::String&, const juce::String& initial,
+                                    std::function<void (const juce::String&)> done) {
+            promptTitles.add (title);
+            promptInitial = initial;
+            answer = std::move (done);
+        };
+    }
+    ~ScanPanelFixture() { roll.audioScan = nullptr; }
+
+    juce::Image paint() { return vt::test::paintToImage (roll, 1000, 650); }
+    ScanPanelLayout layout() const
+    {
+        return layoutScanPanel (roll.getGridBounds(), roll.scanPanelOffsetX, roll.scanPanelOffsetY, roll.scanPanelCollapsed,
+                                scanFftTextWidth (tone.scan.getFftSizeLabel()));
+    }
+    void press (juce::Point<float> p, bool right = false)
+    {
+        roll.onPress ({ p, right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier, 1 });
+    }
+    void click (juce::Point<float> p)
+    {
+        press (p);
+        roll.onRelease ({ p, {}, 1 });
+        paint();
+    }
+    juce::Point<float> at (const juce::Rectangle<float>& track, float v) const { return { track.getX() + track.getWidth() * v, track.getCentreY() }; }
+
+    vt::test::ScannedTone tone;
+    juce::StringArray promptTitles;
+    juce::String promptInitial;
+    std::function<void (const juce::String&)> answer;
+};
+} // namespace
+
+TEST (ScanPanelTexts, ValueRows)
+{
+    EXPECT_EQ (scanBpmText (0.0), "--");
+    EXPECT_EQ (scanBpmText (-1.0), "--");
+    EXPECT_EQ (scanBpmText (128.5), "128.5");
+    EXPECT_EQ (scanOffsetText (0.0004), "0");
+    EXPECT_EQ (scanOffsetText (-1.0), "-1.00 beats");
+    EXPECT_EQ (scanOctaveText (-2), "-2");
+    EXPECT_EQ (scanOctaveText (3), "+3");
+    EXPECT_EQ (scanOctaveText (0), "0");
+}
+
+TEST (ScanPanelTexts, TypedTempoAndOffset)
+{
+    struct Case
+    {
+        const char* text;
+        bool taken;
+        double bpm;
+    };
+    for (const auto& c : { Case { "", true, -1.0 }, Case { "0", true, -1.0 }, Case { "-5", true, -1.0 }, Case { "abc", true, -1.0 },
+                           Case { " 128.5 ", true, 128.5 }, Case { "5000", true, 999.0 }, Case { "inf", false, 90.0 },
+                           Case { "1e400", false, 90.0 }, Case { "nan", false, 90.0 } })
+    {
+        AudioScan scan;
+        scan.setAudioBpm (90.0);
+        EXPECT_EQ (applyAudioBpmText (scan, c.text), c.taken) << c.text;
+        EXPECT_DOUBLE_EQ (scan.getAudioBpm(), c.bpm) << c.text;
+    }
+    struct Offset
+    {
+        const char* text;
+        bool taken;
+        double beats;
+    };
+    for (const auto& c : { Offset { "-1", true, -1.0 }, Offset { "1e300", true, 1.0e5 }, Offset { "abc", true, 0.0 },
+                           Offset { "inf", false, 2.0 }, Offset { "-1e400", false, 2.0 } })
+    {
+        AudioScan scan;
+        scan.setAudioOffsetBeats (2.0);
+        EXPECT_EQ (applyAudioOffsetText (scan, c.text), c.taken) << c.text;
+        EXPECT_DOUBLE_EQ (scan.getAudioOffsetBeats(), c.beats) << c.text;
+    }
+}
+
+TEST (ScanPanelLayout, HomeClampAndCollapse)
+{
+    const juce::Rectangle<float> grid (60.0f, 80.0f, 900.0f, 500.0f);
+    const auto home = layoutScanPanel (grid, 0.0f, 0.0f, false, 40.0f);
+    EXPECT_EQ (home.panel, juce::Rectangle<float> (grid.getRight() - 222.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f));
+    EXPECT_FLOAT_EQ (layoutScanPanel (grid, 5000.0f, 5000.0f, false, 40.0f).panel.getRight(), grid.getRight());
+    EXPECT_FLOAT_EQ (layoutScanPanel (grid, -5000.0f, -5000.0f, false, 40.0f).panel.getX(), grid.getX());
+    // A grid narrower and lower than the panel: the left and top edges win.
+    const juce::Rectangle<float> small (60.0f, 80.0f, 150.0f, 200.0f);
+    const auto clamped = layoutScanPanel (small, 0.0f, 0.0f, false, 40.0f);
+    EXPECT_FLOAT_EQ (clamped.panel.getX(), small.getX());
+    EXPECT_FLOAT_EQ (clamped.panel.getY(), small.getY());
+    const auto collapsed = layoutScanPanel (grid, 0.0f, 0.0f, true, 40.0f);
+    EXPECT_FLOAT_EQ (collapsed.panel.getHeight(), 30.0f);
+    EXPECT_TRUE (collapsed.fftButton.isEmpty());
+}
+
+TEST (ScanPanel, PaintedWithTheScanAndGoneWithIt)
+{
+    ScanPanelFixture f;
+    ASSERT_TRUE (f.tone.scan.hasImage());
+    f.paint();
+    EXPECT_EQ (f.roll.scanPanelBounds, f.layout().panel);
+    f.roll.scanPanelCollapsed = true;
+    f.paint();
+    EXPECT_FLOAT_EQ (f.roll.scanPanelBounds.getHeight(), 30.0f);
+    f.roll.audioScan = nullptr;
+    f.paint();
+    EXPECT_TRUE (f.roll.scanPanelBounds.isEmpty());
+}
+
+TEST (ScanPanel, SlidersShowTheirValues)
+{
+    ScanPanelFixture f;
+    const auto l = f.layout();
+    const auto mid = [&] (int slider) {
+        const auto t = l.sliderTracks[static_cast<size_t> (slider)];
+        return f.paint().getPixelAt ((int) (t.getX() + t.getWidth() * 0.25f), (int) t.getCentreY());
+    };
+    f.tone.scan.setThresholdDb (-90.0f);
+    const auto empty = mid (0);
+    f.tone.scan.setThresholdDb (0.0f);
+    EXPECT_NE (mid (0), empty);
+    f.tone.scan.setBrightness (4.0f);
+    const auto full = mid (2);
+    f.tone.scan.setBrightness (0.0f);
+    EXPECT_NE (mid (2), full);
+}
+
+TEST (ScanPanel, LookSlidersAndSteppers)
+{
+    ScanPanelFixture f;
+    f.paint();
+    const auto l = f.layout();
+    f.click (f.at (l.sliderTracks[0], 0.25f));
+    EXPECT_NEAR (f.tone.scan.getThresholdDb(), -67.5f, 0.01f);
+    EXPECT_EQ (f.tone.scan.rebuilds, 1);
+    f.click (f.at (l.sliderTracks[2], 1.0f));
+    EXPECT_FLOAT_EQ (f.tone.scan.getBrightness(), 4.0f);
+
+    f.tone.scan.setOctaveShift (-4);
+    f.click (l.octaveMinus.getCentre());
+    EXPECT_EQ (f.tone.scan.getOctaveShift(), -4);
+    EXPECT_EQ (f.tone.scan.rebuilds, 3);
+    EXPECT_EQ (f.tone.scan.rescans, 0);
+    f.tone.scan.setReferenceHz (460.0f);
+    f.click (l.tunePlus.getCentre());
+    EXPECT_FLOAT_EQ (f.tone.scan.getReferenceHz(), 460.0f);
+    EXPECT_EQ (f.tone.scan.rescans, 1);
+    f.tone.scan.waitForScan();
+}
+
+TEST (ScanPanel, DraggedLookSliderRendersOncePerTick)
+{
+    ScanPanelFixture f;
+    f.paint();
+    const auto track = f.layout().sliderTracks[1];
+    f.press (f.at (track, 0.1f));
+    const int atPress = f.tone.scan.rebuilds;
+    for (int i = 0; i < 50; ++i)
+        f.roll.onDrag ({ f.at (track, 0.1f + 0.01f * (float) i), juce::ModifierKeys::leftButtonModifier, 1 });
+    EXPECT_EQ (f.tone.scan.rebuilds, atPress);
+    EXPECT_NEAR (f.tone.scan.getOverlayOpacity(), 0.59f, 0.01f);
+    f.roll.timerCallback();
+    EXPECT_EQ (f.tone.scan.rebuilds, atPress + 1);
+    f.roll.timerCallback();
+    EXPECT_EQ (f.tone.scan.rebuilds, atPress + 1);
+    f.roll.onRelease ({ f.at (track, 0.5f), {}, 1 });
+}
+
+TEST (ScanPanel, ReferenceVolumeFollowsThePaintedTrack)
+{
+    ScanPanelFixture f;
+    f.paint();
+    const auto l = f.layout();
+    f.click (l.audioSwitch.getCentre());
+    ASSERT_TRUE (f.tone.scan.isReferencePlaybackOn());
+    f.press (f.at (l.volumeTrack, 0.5f));
+    EXPECT_NEAR (f.tone.scan.getReferenceGain(), 0.5f, 0.01f);
+    f.roll.onDrag ({ f.at (l.volumeTrack, 0.75f), juce::ModifierKeys::leftButtonModifier, 1 });
+    EXPECT_NEAR (f.tone.scan.getReferenceGain(), 0.75f, 0.01f);
+    f.roll.onRelease ({ f.at (l.volumeTrack, 0.75f), {}, 1 });
+
+    f.click (l.traceSwitch.getCentre());
+    EXPECT_TRUE (f.roll.scanTraceOn);
+    f.click (f.at (l.sliderTracks[3], 0.5f));
+    EXPECT_NEAR (f.roll.scanSmoothing, 0.5f, 0.01f);
+    f.click (f.at (l.sliderTracks[4], 1.0f));
+    EXPECT_FLOAT_EQ (f.roll.scanQuantize, 1.0f);
+
+    f.click (l.clearButton.getCentre());
+    EXPECT_EQ (f.tone.scan.clears, 1);
+    EXPECT_EQ (f.tone.scan.cancels, 1);
+    EXPECT_FALSE (f.tone.scan.isReferencePlaybackOn());
+    EXPECT_TRUE (f.roll.scanPanelBounds.isEmpty());
+}
+
+TEST (ScanPanel, ResolutionMenu)
+{
+    ScanPanelFixture f;
+    f.paint();
+    f.roll.stopTimer();
+    f.click (f.layout().fftButton.getCentre());
+    ASSERT_EQ (f.world->menusShown, 1);
+    int ticked = 0;
+    for (juce::PopupMenu::MenuItemIterator it (f.world->lastMenu); it.next();)
+        if (it.getItem().isTicked)
+            ticked = it.getItem().itemID;
+    EXPECT_EQ (ticked, f.tone.scan.getFftSizeIndex() + 1);
+    f.world->answerLastMenu (5);
+    EXPECT_EQ (f.tone.scan.getFftSizeIndex(), 4);
+    EXPECT_EQ (f.tone.scan.rescans, 1);
+    EXPECT_TRUE (f.roll.isTimerRunning());
+    EXPECT_EQ (f.roll.getTimerInterval(), 33);
+    f.world->answerLastMenu (5); // the current size again: nothing
+    EXPECT_EQ (f.tone.scan.rescans, 1);
+    f.tone.scan.waitForScan();
+}
+
+TEST (ScanPanel, LockedPanelPassesLeftPressesButKeepsItsMenu)
+{
+    ScanPanelFixture f;
+    f.paint();
+    f.press (f.roll.scanPanelBounds.getCentre(), true);
+    ASSERT_EQ (f.world->menusShown, 1);
+    f.world->answerLastMenu (2);
+    EXPECT_TRUE (f.roll.scanPanelLocked);
+    f.paint();
+    const auto track = f.layout().sliderTracks[0];
+    const float before = f.tone.scan.getThresholdDb();
+    EXPECT_FALSE (pressScanPanel (f.roll, { f.at (track, 1.0f), juce::ModifierKeys::leftButtonModifier, 1 }));
+    EXPECT_FLOAT_EQ (f.tone.scan.getThresholdDb(), before);
+    f.press (f.roll.scanPanelBounds.getCentre(), true);
+    EXPECT_EQ (f.world->menusShown, 2);
+    f.world->answerLastMenu (1);
+    EXPECT_TRUE (f.roll.scanPanelCollapsed);
+}
+
+TEST (ScanPanel, HeaderDragMovesThePanel)
+{
+    ScanPanelFixture f;
+    f.paint();
+    const auto start = f.roll.scanPanelBounds.getTopLeft() + juce::Point<float> (30.0f, 10.0f);
+    f.press (start);
+    f.roll.onDrag ({ start + juce::Point<float> (-100.0f, -50.0f), juce::ModifierKeys::leftButtonModifier, 1 });
+    f.roll.onRelease ({ start, {}, 1 });
+    EXPECT_FLOAT_EQ (f.roll.scanPanelOffsetX, -100.0f);
+    EXPECT_FLOAT_EQ (f.roll.scanPanelOffsetY, -50.0f);
+    // The collapsed panel has no resolution button to press.
+    f.roll.scanPanelCollapsed = true;
+    f.paint();
+    const auto fft = layoutScanPanel (f.roll.getGridBounds(), f.roll.scanPanelOffsetX, f.roll.scanPanelOffsetY, false,
+                                      scanFftTextWidth (f.tone.scan.getFftSizeLabel()))
+                         .fftButton;
+    f.click (fft.getCentre());
+    EXPECT_EQ (f.world->menusShown, 0);
+}
+
+TEST (ScanPanel, TempoAndOffsetPrompts)
+{
+    ScanPanelFixture f;
+    f.paint();
+    f.roll.stopTimer();
+    f.click (f.layout().bpmBox.getCentre());
+    ASSERT_EQ (f.promptTitles, juce::StringArray { "Set Audio BPM" });
+    EXPECT_EQ (f.promptInitial, "");
+    f.answer ("128.5");
+    EXPECT_DOUBLE_EQ (f.tone.scan.getAudioBpm(), 128.5);
+    EXPECT_EQ (f.tone.scan.rescans, 1);
+    EXPECT_EQ (f.roll.getTimerInterval(), 33);
+    f.answer ("1e400");
+    EXPECT_DOUBLE_EQ (f.tone.scan.getAudioBpm(), 128.5);
+    EXPECT_EQ (f.tone.scan.rescans, 1);
+
+    f.click (f.layout().offsetBox.getCentre());
+    EXPECT_EQ (f.promptTitles[1], "Set Audio Offset");
+    EXPECT_EQ (f.promptInitial, "0.00");
+    f.answer ("-1");
+    EXPECT_DOUBLE_EQ (f.tone.scan.getAudioOffsetBeats(), -1.0);
+    EXPECT_EQ (f.tone.scan.rescans, 2);
+    f.tone.scan.waitForScan();
+}
+
+TEST (ScanPanel, LateAnswersAfterTheRollIsGoneDoNothing)
+{
+    vt::test::ScannedTone tone;
+    std::function<void (const juce::String&)> answer;
+    {
+        SketchStore store;
+        PianoRollEditor roll (store);
+        roll.setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (std::make_shared<vt::test::FakeRollEnvironment::Shared>()));
+        roll.setSize (1000, 650);
+        roll.helpOverlayOpen = false;
+        roll.audioScan = &tone.scan;
+        roll.textPrompter = [&answer] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)> done) {
+            answer = std::move (done);
+        };
+        vt::test::paintToImage (roll, 1000, 650);
+        const auto l = layoutScanPanel (roll.getGridBounds(), 0.0f, 0.0f, false, scanFftTextWidth (tone.scan.getFftSizeLabel()));
+        roll.onPress ({ l.bpmBox.getCentre(), juce::ModifierKeys::leftButtonModifier, 1 });
+        roll.stopTimer();
+    }
+    ASSERT_NE (answer, nullptr);
+    answer ("140");
+    EXPECT_DOUBLE_EQ (tone.scan.getAudioBpm(), -1.0);
+    EXPECT_EQ (tone.scan.rescans, 0);
+}
