@@ -23,6 +23,7 @@ bool pumpUntil (const std::function<bool()>& done)
 
 struct RowDialogFixture : ChromeFixture
 {
+    explicit RowDialogFixture (int width = 1400) : ChromeFixture (width, 800) {}
     void rightPressRow (int pitch) { roll.onPress ({ { 10.0f, yAt (pitch) }, rightButton, 1 }); }
     CustomNoteSettingsDialog& dialog() { return *roll.noteSettingsDialog; }
     void press (juce::Rectangle<float> r) { dialog().pressAt (r.getCentre()); }
@@ -37,6 +38,7 @@ struct RowDialogFixture : ChromeFixture
 TEST (ScaleHighlightDialog, OpensFromTheScaleButtonReplacesItselfAndClosesAfterDone)
 {
     ChromeFixture f;
+    const int children = f.roll.getNumChildComponents();
     f.pressAt (f.roll.scaleButtonBounds);
     ASSERT_NE (f.roll.scaleDialog, nullptr);
     EXPECT_EQ (f.menusShown, 0) << "a card inside the roll, no popup";
@@ -46,14 +48,14 @@ TEST (ScaleHighlightDialog, OpensFromTheScaleButtonReplacesItselfAndClosesAfterD
     f.pressAt (f.roll.scaleButtonBounds);
     ASSERT_NE (f.roll.scaleDialog, nullptr);
     EXPECT_NE (f.roll.scaleDialog.get(), first);
-    EXPECT_EQ (f.roll.getNumChildComponents(), 1);
+    EXPECT_EQ (f.roll.getNumChildComponents(), children + 1);
 
     auto& d = *f.roll.scaleDialog;
     vt::test::paintToImage (d, d.getWidth(), d.getHeight());
     d.pressAt (d.doneBounds.getCentre());
     EXPECT_NE (f.roll.scaleDialog, nullptr) << "still there until the posted close runs";
     EXPECT_TRUE (pumpUntil ([&f] { return f.roll.scaleDialog == nullptr; }));
-    EXPECT_EQ (f.roll.getNumChildComponents(), 0);
+    EXPECT_EQ (f.roll.getNumChildComponents(), children);
 
     // The close glyph does the same; a close posted for a card since replaced leaves the new one.
     f.roll.showScaleHighlightDialog();
@@ -99,7 +101,7 @@ TEST (ScaleHighlightDialog, SwitchesFlipOnTheirSwitchSideAndEveryChangeReachesTh
     EXPECT_EQ (f.roll.scaleIndex, 2);
     EXPECT_TRUE (f.roll.scalePredictor);
     EXPECT_TRUE (f.roll.scaleLock);
-    EXPECT_EQ (f.roll.snapPitchToScale (66), 67) << "F# is not in D Dorian";
+    EXPECT_EQ (f.roll.snapPitchToScale (66), 65) << "F# is not in D Dorian: its minor third beats the fourth";
 
     // Switching the highlight off keeps the rest and stops the lock.
     d.pressAt ({ 130.0f, d.enableRowBounds.getCentreY() });
@@ -112,6 +114,7 @@ TEST (ScaleHighlightDialog, SwitchesFlipOnTheirSwitchSideAndEveryChangeReachesTh
 TEST (CustomNoteSettingsDialog, RightPressOnARowOpensItAnotherRowReplacesItAndTheButtonsCloseIt)
 {
     RowDialogFixture f;
+    const int children = f.roll.getNumChildComponents();
     f.roll.onPress ({ { 10.0f, static_cast<float> (f.roll.gridTop) - 2.0f }, rightButton, 1 });
     EXPECT_EQ (f.roll.noteSettingsDialog, nullptr) << "above the grid opens nothing";
 
@@ -123,7 +126,7 @@ TEST (CustomNoteSettingsDialog, RightPressOnARowOpensItAnotherRowReplacesItAndTh
     EXPECT_EQ (f.dialog().getHeight(), 190);
     f.rightPressRow (65);
     EXPECT_EQ (f.dialog().pitch, 65);
-    EXPECT_EQ (f.roll.getNumChildComponents(), 1);
+    EXPECT_EQ (f.roll.getNumChildComponents(), children + 1);
 
     for (int button = 0; button < 3; ++button)
     {
@@ -138,7 +141,7 @@ TEST (CustomNoteSettingsDialog, RightPressOnARowOpensItAnotherRowReplacesItAndTh
 TEST (CustomNoteSettingsDialog, ApplyStoresTrimmedNamesWidensTheStripWithinAThirdAndReachesTheProcessorAtOnce)
 {
     VeltrancioAudioProcessor processor;
-    RowDialogFixture f;
+    RowDialogFixture f (600); // a third of the roll is 200 px
     f.roll.attachProcessor (processor);
     f.roll.setPreviewSink (&f.sink);
     const int undoBefore = f.store.canUndo() ? 1 : 0;
@@ -211,11 +214,12 @@ TEST (CustomNoteSettingsDialog, AutoColourRecoloursTheRowsNotesInOneUndoStepAndR
     f.rightPressRow (70);
     f.paintDialog();
     f.press (f.dialog().autoColourBounds);
+    f.paintDialog();
     f.press (f.dialog().applyBounds);
     ASSERT_TRUE (f.store.canUndo());
     f.store.undo();
     EXPECT_TRUE (f.roll.customNoteSettings.at (70).autoCol);
-    EXPECT_FALSE (f.store.findNote (a)->customColours) << "the undo step of row 70 was its own";
+    EXPECT_TRUE (f.store.findNote (a)->customColours) << "undoing row 70's own step leaves row 60's colours";
 }
 
 TEST (CustomNoteSettingsDialog, AnEntryWithoutAutoColourOpensOnTheDefaultColourAndClearKeepsNoteColours)

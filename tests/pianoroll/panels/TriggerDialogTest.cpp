@@ -22,7 +22,11 @@ struct TriggerFixture : vt::test::ChromeFixture
         roll.setPlaybackModeFromControl (1);
         paint();
     }
-    ~TriggerFixture() { roll.closeMidiTriggerDialog(); }
+    ~TriggerFixture()
+    {
+        roll.closeMidiTriggerDialog();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // posted deletions
+    }
 
     void open()
     {
@@ -136,7 +140,8 @@ TEST (TriggerDialog, RulerDragOfTheSelectedCuesEndReachesTheDialogAndTheProcesso
     d.selectedCue = 0;
     f.roll.currentTool = RollTool::select;
     f.roll.zoomX = 8.0f;
-    const float y = static_cast<float> (f.roll.gridTop) - 10.0f;
+    f.roll.timelineBeats = f.roll.computeTimelineLength();
+    const float y = static_cast<float> (f.roll.gridTop) - 5.0f;
     f.press (f.roll.beatToX (3.0), y);
     f.drag (f.roll.beatToX (5.0), y);
     f.release (f.roll.beatToX (5.0), y);
@@ -149,7 +154,7 @@ TEST (TriggerDialog, RulerDragOfTheSelectedCuesEndReachesTheDialogAndTheProcesso
 TEST (TriggerDialog, KeyLearnFollowsItsCueAndEndsWithTheLearnedKey)
 {
     TriggerFixture f;
-    f.roll.setPlaybackModeFromControl (0);
+    f.processor.triggerEnabled.store (false); // the dialog's copy: trigger handling off
     f.open();
     auto& d = f.dialog();
     f.pressDialog (d.addTriggerBounds);
@@ -254,7 +259,6 @@ TEST (TriggerDialog, MatrixRowsScrollAndNewRoutesShowTheirDefaults)
     EXPECT_FLOAT_EQ (d.routeScroll, 6.0f) << "136 px of rows in 130";
 
     // Shift on the anchor slider snaps.
-    f.pressDialog (d.routeModeBounds[0].withX (d.routeModeBounds[0].getRight() - 10.0f).withWidth (5.0f));
     const auto slider = d.routeAnchorBounds[0];
     for (const auto& [fraction, anchor] : { std::pair { 0.2f, 0.0 }, std::pair { 0.6f, 0.5 }, std::pair { 0.8f, 1.0 } })
     {

@@ -94,6 +94,7 @@ void PianoRollEditor::closeMidiTriggerDialog()
         setTriggerPlaybackMode (d.triggerEnabled);
     }
     midiTriggerDialog = nullptr;
+    triggerDialog->closeCurveEditor(); // it floats over the roll: it goes with the dialog
     removeChildComponent (triggerDialog.get());
     // The close may come from inside the dialog's own handlers: it goes once they have returned.
     juce::MessageManager::callAsync ([dialog = std::shared_ptr<MidiTriggerDialog> (std::move (triggerDialog))] {});
