@@ -20,14 +20,20 @@ NoteData note (int pitch, double start, double len, bool ghost = false)
 TEST (ChordDetection, NamesChordsByPriorityThenScoreThenLowestRoot)
 {
     EXPECT_EQ (getChordPatterns().size(), 21u);
-    const std::pair<std::initializer_list<int>, const char*> cases[] = {
+    const std::pair<std::vector<int>, const char*> cases[] = {
         { { 0, 4, 7 }, "Cmaj" },      { { 0, 4, 7, 11 }, "Cmaj7" }, { { 4, 7, 11 }, "Emin" },  { { 0, 4, 7, 11, 2 }, "Cmaj9" },
         { { 0, 4, 7, 10 }, "C7" },    { { 0, 4, 7, 10, 2 }, "C9" }, { { 9, 0, 4, 7 }, "Amin7" }, { { 0, 3, 6, 9 }, "Cdim7" },
         { { 0, 4, 8 }, "Caug" },      { { 0, 4 }, "C E" },          { { 0, 7 }, "C5" },        { { 2 }, "D" },
         { {}, "" },
     };
     for (const auto& [pcs, name] : cases)
-        EXPECT_EQ (nameChordFromPitchClasses (pitchClassSetOf (pcs)), name) << name;
+    {
+        PitchClassSet set = 0;
+        for (int pc : pcs)
+            set = static_cast<PitchClassSet> (set | (1u << pc));
+        EXPECT_EQ (nameChordFromPitchClasses (set), name) << name;
+    }
+    EXPECT_EQ (pitchClassSetOf ({ 0, 4, 7, 12 }), pitchClassSetOf ({ 7, 4, 0 }));
 }
 
 TEST (ChordDetection, KeysRankByShareThenTonicCountThenMajor)

@@ -57,9 +57,11 @@ TEST (TriggerDialogLogic, IndicesShiftWhenAnEarlierCueGoesAndPromptsTakeOnlyFini
 TEST (TriggerDialogLogic, MenusOfferTheirValues)
 {
     TriggerCue cue;
-    const auto keys = menuItems (td::buildKeyMenu (cue, false));
+    const auto keyMenu = td::buildKeyMenu (cue, false);
+    const auto keys = menuItems (keyMenu);
     ASSERT_NE (findItem (keys, "LEARN (play a key)"), nullptr);
-    EXPECT_NE (findItem (menuItems (td::buildKeyMenu (cue, true)), "Stop Learning"), nullptr);
+    const auto learning = td::buildKeyMenu (cue, true);
+    EXPECT_NE (findItem (menuItems (learning), "Stop Learning"), nullptr);
     int octaves = 0;
     for (const auto& item : keys)
         if (item.subMenu != nullptr)
@@ -89,7 +91,8 @@ TEST (TriggerDialogLogic, MenusOfferTheirValues)
     EXPECT_EQ (td::loopBackMenuValue (52, 0.0, e), std::optional<double> (4.0));
     EXPECT_FALSE (td::loopBackMenuValue (52, 0.0, 4.0).has_value()) << "two bars before a one-bar end lie before the start";
     EXPECT_DOUBLE_EQ (td::loopBackRangeEnd (cue, {}), 4.0);
-    const auto back = menuItems (td::buildLoopBackMenu (cue, 4.0));
+    const auto backMenu = td::buildLoopBackMenu (cue, 4.0);
+    const auto back = menuItems (backMenu);
     EXPECT_FALSE (findItem (back, "2 Bars from End")->enabled);
     EXPECT_TRUE (findItem (back, "1 Beat from End")->enabled);
     EXPECT_DOUBLE_EQ (td::endMenuValue (3, 4.0), 20.0);

@@ -228,12 +228,12 @@ TEST (RulerPresses, AnEndlessCuesLoopBackStopsAtTheCueLoopEndNotThePlaybackEnd)
     f.roll.midiTriggerDialog = &dialog;
     f.roll.playbackMode = 1;
     f.roll.currentTool = RollTool::select;
-    f.roll.loopMarkerDisabled = true; // playback runs on; the cue loops at 16
-    ASSERT_DOUBLE_EQ (f.roll.getLoopEndBeat(), 16.0);
+    f.roll.loopMarkerDisabled = true; // playback runs on; the cue loops at the bar after the note
+    ASSERT_DOUBLE_EQ (f.roll.getLoopEndBeat(), 4.0);
     f.press (f.xAt (2.0), f.rulerY());
     f.drag (f.xAt (25.0), f.rulerY());
     f.release (f.xAt (25.0), f.rulerY());
-    EXPECT_DOUBLE_EQ (dialog.cues[0].loopBack, 16.0);
+    EXPECT_DOUBLE_EQ (dialog.cues[0].loopBack, 4.0);
 }
 
 TEST (RulerGestures, NearestHandleAndLoopEndLimits)

@@ -103,7 +103,8 @@ void PianoRollEditor::showCustomNoteSettingsDialog (int pitch, float x, float y)
     juce::ignoreUnused (x);
     d.setBounds (keyboardWidth + 4, y0 < gridTop ? gridTop : std::min (getHeight() - height - 4, y0), 300, height);
     addAndMakeVisible (d);
-    d.nameEditor.grabKeyboardFocus();
+    if (d.isShowing())
+        d.nameEditor.grabKeyboardFocus();
 }
 
 void PianoRollEditor::applyCustomNoteSettings (int pitch, const CustomNoteSettingsDialog::Result& result)
