@@ -1,6 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
+#include "pianoroll/panels/scales/ScaleHighlightDialog.h"
+#include "pianoroll/panels/trigger/MidiTriggerDialog.h"
 
 namespace
 {

@@ -24,6 +24,9 @@
 #include "pianoroll/panels/ScaleTable.h"
 #include "pianoroll/panels/HelpOverlayState.h"
 #include "pianoroll/panels/ScanOverlayState.h"
+#include "pianoroll/panels/scales/CustomNoteSettingsDialog.h"
+#include "pianoroll/panels/scales/ScaleDialogsState.h"
+#include "pianoroll/panels/trigger/TriggerDialogState.h"
 #include "pianoroll/panels/ShortcutOverlayState.h"
 #include "pianoroll/panels/settings/SettingsPanelState.h"
 #include "pianoroll/tools/BrushStrokeState.h"
@@ -121,6 +124,8 @@ class PianoRollEditor : public juce::Component,
                         public ExpressionPanelState,
                         public ExpressionGestureState,
                         public NoteDesignState,
+                        public ScaleDialogsState,
+                        public TriggerDialogState,
                         public CameraPathState,
                         public ImageOverlayState,
                         public RollPaintCaches,
@@ -186,6 +191,21 @@ public:
     /** Selects a tool; the Camera tool toggles and returns to the tool before it. */
     void selectTool (Tool);
     void setScaleHighlight (bool on, int root, int index);
+    /** The scale highlight card (replacing an open one); every edit reaches the roll at once. */
+    void showScaleHighlightDialog();
+    /** A row's name and colour card beside the keyboard strip at the press's height. */
+    void showCustomNoteSettingsDialog (int pitch, float x, float y);
+    /** Stores (or erases) the row's entry, mirrors the map into the processor and, with the
+        automatic colour on, recolours the row's notes as one undo step. */
+    void applyCustomNoteSettings (int pitch, const CustomNoteSettingsDialog::Result&);
+    /** Opens the trigger cue dialog over the roll, or closes the open one (panels/trigger/). */
+    void toggleMidiTriggerDialog();
+    /** Hands the dialog's cues, switches and learn over to the processor and republishes. */
+    void applyTriggerDialogChanges();
+    /** Hands the cues over a last time (a learn is abandoned) and removes the dialog. */
+    void closeMidiTriggerDialog();
+    /** The selected notes' first start and last end, or (-1, -1). */
+    std::pair<double, double> getSelectionBeatRange() const;
     void showMpeRecordingPanel();
     void hideMpeRecordingPanel();
     /** Opens the computer-keyboard dialog, or brings the open one to the front. */
@@ -525,6 +545,9 @@ public:
     juce::Rectangle<int> getPlaybackPanelBounds() const;
     /** Where the loop end flag stands, or would stand with the marker switched on. */
     double getLoopMarkerBeat() const;
+    /** Where a trigger cue without an end of its own stops: the manual loop end when set,
+        else the last note's end rounded up to a bar (16 with no notes). */
+    double getLoopEndBeat() const;
     /** The part of the grid not covered by the keyboard or the expression panel. */
     juce::Rectangle<float> visibleGridArea() const;
     /** Refreshes the navigator's pitch range when the sketch changed since the last time. */
@@ -1089,13 +1112,7 @@ private:
     // Toolbar, ruler, keyboard strip and navigator steps (tools/*Presses.cpp, tools/NavigatorInteraction.cpp).
     void showPopup (const juce::PopupMenu&, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done);
     void askCustomPitchDivision();
-    /** The scale highlight, lock, predictor, root and scale as a popup at the scale button
-        (tools/ScaleAndRowMenus.cpp); used while no scale dialog hook is set. */
-    void openScaleHighlightSettings();
-    /** A keyboard row's name and automatic colour as a popup at the press; used while no
-        row dialog hook is set. */
-    void openRowSettings (int pitch, float x, float y);
-    void askRowName (int pitch, const juce::String& noteName);
+    void setTriggerPlaybackMode (bool on);
     double rulerBeatAt (float x, bool altHeld) const;
     bool pressCueMarkers (float x, bool altHeld);
     void publishDialogCues();

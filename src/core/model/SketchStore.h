@@ -300,6 +300,8 @@ public:
     void setVelocity (int id, int vel);
     void setReleaseVelocity (int id, int relVel);
     void setNoteColours (int id, std::uint32_t colA, std::uint32_t colB);
+    /** The same for every listed note, in one change (one lock, one change step). */
+    void setNoteColours (const std::set<int>& ids, std::uint32_t colA, std::uint32_t colB);
     void clearNoteColours (int id);
     /** Sets the opacity (clamped to 0..1; non-finite values are ignored) of every listed note, in one change. */
     void setOpacity (const std::set<int>& ids, float opacity);

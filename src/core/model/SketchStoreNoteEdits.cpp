@@ -243,6 +243,20 @@ void SketchStore::setNoteColours (int id, std::uint32_t colA, std::uint32_t colB
     }
 }
 
+void SketchStore::setNoteColours (const std::set<int>& ids, std::uint32_t colA, std::uint32_t colB)
+{
+    const std::lock_guard lock (mutex);
+    for (auto& n : notes)
+        if (ids.count (n.id) > 0)
+        {
+            n.customColours = true;
+            n.colA = colA;
+            n.colB = colB;
+            n.desDef = false;
+        }
+    markChangedLocked();
+}
+
 void SketchStore::clearNoteColours (int id)
 {
     const std::lock_guard lock (mutex);

@@ -9,13 +9,17 @@ juce::String getJustRatioName (double cents)
 {
     struct Ratio
     {
-        int num, den;
+        const char* name;
+        double cents;
     };
-    static constexpr std::array<Ratio, 28> ratios { { { 1, 1 }, { 25, 24 }, { 16, 15 }, { 12, 11 }, { 11, 10 }, { 10, 9 },
-                                                      { 9, 8 }, { 8, 7 }, { 7, 6 }, { 6, 5 }, { 11, 9 }, { 5, 4 }, { 9, 7 },
-                                                      { 4, 3 }, { 11, 8 }, { 7, 5 }, { 10, 7 }, { 3, 2 }, { 14, 9 }, { 8, 5 },
-                                                      { 13, 8 }, { 5, 3 }, { 12, 7 }, { 7, 4 }, { 16, 9 }, { 9, 5 }, { 11, 6 },
-                                                      { 15, 8 } } };
+    static constexpr std::array<Ratio, 28> ratios { {
+        { "1/1", 0.0 },        { "25/24", 70.672 },   { "16/15", 111.731 }, { "12/11", 150.637 }, { "11/10", 165.004 },
+        { "10/9", 182.404 },   { "9/8", 203.91 },     { "8/7", 231.174 },   { "7/6", 266.871 },   { "6/5", 315.641 },
+        { "11/9", 347.408 },   { "5/4", 386.314 },    { "9/7", 435.084 },   { "4/3", 498.045 },   { "11/8", 551.318 },
+        { "7/5", 582.512 },    { "10/7", 617.488 },   { "3/2", 701.955 },   { "14/9", 764.916 },  { "8/5", 813.686 },
+        { "13/8", 840.528 },   { "5/3", 884.359 },    { "12/7", 933.129 },  { "7/4", 968.826 },   { "16/9", 996.09 },
+        { "9/5", 1017.596 },   { "11/6", 1049.363 },  { "15/8", 1088.269 },
+    } };
     if (! std::isfinite (cents))
         return {};
     double c = std::fmod (cents, 1200.0);
@@ -25,9 +29,8 @@ juce::String getJustRatioName (double cents)
     const Ratio* best = nullptr;
     for (const auto& r : ratios)
     {
-        const double rc = 1200.0 * std::log2 (static_cast<double> (r.num) / r.den);
-        // The octave wraps: 1190 cents is 10 cents from 1/1.
-        const double d = std::min (std::abs (c - rc), std::abs (c - rc - 1200.0));
+        // No fold at the octave: 1190 cents is far from 1/1 and 102 cents from 15/8.
+        const double d = std::abs (c - r.cents);
         if (d < bestDistance)
         {
             bestDistance = d;
@@ -36,6 +39,6 @@ juce::String getJustRatioName (double cents)
     }
     if (best == nullptr || bestDistance > 15.0)
         return {};
-    return juce::String (best->num) + "/" + juce::String (best->den);
+    return best->name;
 }
 } // namespace vt::roll

@@ -61,9 +61,6 @@ struct ChromeGestureState
     std::function<void (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>)> textPrompter;
 
     // Dialogs and panels owned by the editor and other features; a null hook does nothing.
-    std::function<void()> toggleMidiTriggerDialog;   ///< the trigger cue dialog
-    std::function<void()> showScaleHighlightDialog;  ///< scale highlight and lock
-    std::function<void (int pitch, float x, float y)> showCustomNoteSettingsDialog;
     std::function<void()> showComputerKeyboardDialog;
     /** The key label of a shortcut action; null: the shared shortcut registry. */
     std::function<juce::String (int action)> keyLabelLookup;

@@ -39,10 +39,7 @@ bool PianoRollEditor::pressKeyboardStrip (const PointerEvent& e)
         return true;
     if (e.isRight())
     {
-        if (showCustomNoteSettingsDialog)
-            showCustomNoteSettingsDialog (pitch, e.position.x, e.position.y);
-        else
-            openRowSettings (pitch, e.position.x, e.position.y);
+        showCustomNoteSettingsDialog (pitch, e.position.x, e.position.y);
         return true;
     }
     if (previewOutbox.getSink() == nullptr)

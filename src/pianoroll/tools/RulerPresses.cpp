@@ -96,7 +96,7 @@ bool PianoRollEditor::pressCueMarkers (float x, bool alt)
     if (validCue (midiTriggerDialog, c))
     {
         auto& cue = cues[static_cast<size_t> (c)];
-        const double loopEnd = getLoopMarkerBeat();
+        const double loopEnd = getLoopEndBeat();
         const float loopBackX = cue.loopBack >= 0.0 ? beatToX (cue.loopBack) : std::numeric_limits<float>::quiet_NaN();
         draggedCueHandle = ruler::nearestCueHandle (x, beatToX (cue.beat), beatToX (ruler::cueWindowEnd (cue, loopEnd)), loopBackX);
         ruler::moveCueHandle (cue, draggedCueHandle, snapBeatToGrid (xToBeat (x), alt), loopEnd);
@@ -142,7 +142,7 @@ bool PianoRollEditor::dragRuler (const PointerEvent& e)
         if (! validCue (midiTriggerDialog, c))
             return true;
         auto& cue = midiTriggerDialog->editedCues()[static_cast<size_t> (c)];
-        ruler::moveCueHandle (cue, draggedCueHandle, snapBeatToGrid (xToBeat (x), alt), getLoopMarkerBeat());
+        ruler::moveCueHandle (cue, draggedCueHandle, snapBeatToGrid (xToBeat (x), alt), getLoopEndBeat());
         publishDialogCues();
     }
     else

@@ -143,6 +143,7 @@ void PianoRollEditor::resized()
 {
     layoutSetPitchEditor (*this);
     placePlaybackSettingsFields();
+    updateKeyboardWidth(); // its bound follows the roll's width
 }
 
 void PianoRollEditor::openSetPitchEditor (const std::set<std::pair<int, int>>& points, const std::set<int>& noteIds)

@@ -88,19 +88,14 @@ bool PianoRollEditor::pressToolbarBand (const PointerEvent& e)
             openPlaybackSettings();
         else
         {
-            if (toggleMidiTriggerDialog)
-                toggleMidiTriggerDialog();
-            repaint();
+            toggleMidiTriggerDialog();
         }
     }
     else if (snapButtonBounds.contains (p))
         showSnapMenu (snapButtonBounds);
     else if (scaleButtonBounds.contains (p))
     {
-        if (showScaleHighlightDialog)
-            showScaleHighlightDialog();
-        else
-            openScaleHighlightSettings();
+        showScaleHighlightDialog();
     }
     else if (gridButtonBounds.contains (p))
         showGridMenu (gridButtonBounds);

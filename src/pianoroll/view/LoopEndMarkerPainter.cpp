@@ -11,6 +11,11 @@ double PianoRollEditor::getLoopMarkerBeat() const
     if (! loopMarkerDisabled)
         return getPlaybackEndBeat();
     // Where the marker would stand if it were switched on.
+    return getLoopEndBeat();
+}
+
+double PianoRollEditor::getLoopEndBeat() const
+{
     if (loopEndManual && loopEndBeat > 0.0)
         return loopEndBeat;
     return notes.empty() ? 16.0 : std::ceil (vt::roll::lastNoteEnd (notes) / 4.0) * 4.0;

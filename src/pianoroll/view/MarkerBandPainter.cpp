@@ -108,7 +108,7 @@ void PianoRollEditor::paintHeaderStrip (juce::Graphics& g)
         const auto& cue = cues[static_cast<size_t> (selected)];
         const juce::Colour c (vt::roll::triggerCueColour (cue.colorIndex));
         const float x0 = std::max (left, beatToX (cue.beat));
-        const float x1 = std::min (width, beatToX (cue.endBeat > 0.0 ? cue.endBeat : getPlaybackEndBeat()));
+        const float x1 = std::min (width, beatToX (cue.endBeat > 0.0 ? cue.endBeat : getLoopEndBeat()));
         if (x1 > x0)
         {
             markSpan (g, x0, x1, rulerTop, top, grid.getHeight(), gridBottom, c, { 0.18f, 0.04f, 0.6f });

@@ -2,6 +2,7 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/Fonts.h"
+#include "pianoroll/panels/scales/ChordDetection.h"
 #include "pianoroll/view/Timeline.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void PianoRollEditor::updateLayoutMetrics()
 void PianoRollEditor::updateKeyboardWidth()
 {
     int width = 40;
-    const auto nameFont = vt::fonts::make (vt::fonts::Weight::regular, 10.0f);
+    const auto nameFont = vt::fonts::make (vt::fonts::Weight::semiBold, 10.0f);
     for (const auto& [pitch, setting] : customNoteSettings)
         if (setting.name.isNotEmpty())
             width = std::max (width, static_cast<int> (nameFont.getStringWidthFloat (setting.name)) + 10);
@@ -67,9 +68,12 @@ void PianoRollEditor::updateKeyboardWidth()
     if (tuningSnapOn && processor != nullptr)
     {
         const float h = std::min (getRowHeight() - 1.0f, 12.0f);
-        const auto ratioFont = vt::fonts::make (vt::fonts::Weight::regular, std::max (1.0f, h));
+        const auto ratioFont = vt::fonts::make (vt::fonts::Weight::semiBold, std::max (1.0f, h));
         width = std::max (width, static_cast<int> (ratioFont.getStringWidthFloat ("G#5  11/8")) + 12);
     }
+    // However long the names, the grid keeps two thirds of the roll (the labels end in "...").
+    if (getWidth() > 0)
+        width = std::min (width, std::max (40, getWidth() / 3));
     keyboardWidth = width;
 }
 
@@ -103,8 +107,7 @@ double PianoRollEditor::getPlaybackEndBeat() const
 
 juce::String PianoRollEditor::getPlayheadChordText() const
 {
-    // Chord and key detection belongs to the status bar's analysis; none sounds here yet.
-    return {};
+    return vt::roll::getChordAndKeyText (notes, playheadBeat.load());
 }
 
 void PianoRollEditor::autoScrollNearEdges (float x, float y)

@@ -34,11 +34,10 @@ TEST (KeyboardStripPresses, SweepSoundsEachRowOnChannel16AndTheReleaseSilences)
 TEST (KeyboardStripPresses, RightPressOpensTheRowSettingsSilently)
 {
     PointerFixture f;
-    int pitch = -1;
-    f.roll.showCustomNoteSettingsDialog = [&] (int p, float, float) { pitch = p; };
     f.roll.onPress ({ { 10.0f, f.yAt (67) }, rightButton, 1 });
     f.roll.onRelease ({ { 10.0f, f.yAt (67) }, rightButton, 1 });
-    EXPECT_EQ (pitch, 67);
+    ASSERT_NE (f.roll.noteSettingsDialog, nullptr);
+    EXPECT_EQ (f.roll.noteSettingsDialog->pitch, 67);
     EXPECT_TRUE (f.sink.messages.empty());
 
     f.roll.setPreviewSink (nullptr); // no processor: nowhere to sound

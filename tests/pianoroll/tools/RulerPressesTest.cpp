@@ -216,6 +216,26 @@ TEST (RulerPresses, CueHandlesMoveWithinTheirLimitsAndArePublished)
     EXPECT_DOUBLE_EQ (f.roll.markerBeat, 7.0);
 }
 
+TEST (RulerPresses, AnEndlessCuesLoopBackStopsAtTheCueLoopEndNotThePlaybackEnd)
+{
+    RulerFixture f;
+    FakeCueDialog dialog;
+    TriggerCue cue;
+    cue.beat = 1.0;
+    cue.loopBack = 2.0;
+    dialog.cues = { cue };
+    dialog.selected = 0;
+    f.roll.midiTriggerDialog = &dialog;
+    f.roll.playbackMode = 1;
+    f.roll.currentTool = RollTool::select;
+    f.roll.loopMarkerDisabled = true; // playback runs on; the cue loops at the bar after the note
+    ASSERT_DOUBLE_EQ (f.roll.getLoopEndBeat(), 4.0);
+    f.press (f.xAt (2.0), f.rulerY());
+    f.drag (f.xAt (25.0), f.rulerY());
+    f.release (f.xAt (25.0), f.rulerY());
+    EXPECT_DOUBLE_EQ (dialog.cues[0].loopBack, 4.0);
+}
+
 TEST (RulerGestures, NearestHandleAndLoopEndLimits)
 {
     using namespace vt::roll::ruler;

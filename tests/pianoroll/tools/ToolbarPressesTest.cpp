@@ -131,15 +131,13 @@ TEST (ToolbarPresses, PlaybackPanelHeaderTogglesAndItsBodyIsNotClaimed)
 TEST (ToolbarPresses, SettingsButtonOpensTheModesOwnSettings)
 {
     ChromeFixture f;
-    int trigger = 0;
-    f.roll.toggleMidiTriggerDialog = [&] { ++trigger; };
     f.pressAt (f.roll.playbackSettingsButtonBounds);
     EXPECT_TRUE (f.roll.playbackSettingsOpen);
     EXPECT_NE (f.roll.loopStartBarField.get(), nullptr);
     f.roll.closePlaybackSettings (false);
     f.roll.playbackMode = 1;
     f.pressAt (f.roll.playbackSettingsButtonBounds);
-    EXPECT_EQ (trigger, 1);
+    EXPECT_NE (f.roll.midiTriggerDialog, nullptr) << "trigger mode opens the trigger dialog";
     EXPECT_FALSE (f.roll.playbackSettingsOpen);
 }
 

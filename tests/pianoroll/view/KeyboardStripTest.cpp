@@ -68,10 +68,12 @@ TEST (KeyboardStrip, KeysLightUnderThePlayheadButNeverForGhosts)
 
 TEST (KeyboardStrip, TuningLabelsCountFromTheReferenceNote)
 {
-    EXPECT_EQ (vt::roll::getJustRatioName (700.0), "3/2");
-    EXPECT_EQ (vt::roll::getJustRatioName (1900.0), "3/2") << "reduced into one octave";
-    EXPECT_EQ (vt::roll::getJustRatioName (1195.0), "1/1");
-    EXPECT_EQ (vt::roll::getJustRatioName (50.0), "") << "more than 15 cents from every ratio";
+    // The top of the octave is not folded onto 1/1: 1195 is 107 cents from 15/8 and names nothing.
+    const std::pair<double, const char*> ratios[] = { { 700.0, "3/2" },  { 386.0, "5/4" }, { 5.0, "1/1" },   { 1200.0, "1/1" },
+                                                      { -100.0, "15/8" }, { 1900.0, "3/2" }, { 20.0, "" },     { 600.0, "" },
+                                                      { 1195.0, "" },    { 15.0, "1/1" },  { 50.0, "" } };
+    for (const auto& [cents, name] : ratios)
+        EXPECT_EQ (vt::roll::getJustRatioName (cents), name) << cents;
 
     KeyboardFixture f;
     EXPECT_EQ (f.roll.tuningReferencePitchClass(), 0);

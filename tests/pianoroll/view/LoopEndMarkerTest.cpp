@@ -99,3 +99,37 @@ TEST (LoopEndMarker, ExpandedPanelShortensShadingAndLine)
     f.roll.exprPanelExpanded = true;
     EXPECT_EQ (f.paint().getPixelAt (x, y), f.roll.currentBackgroundColour());
 }
+
+TEST (LoopEndMarker, CueLoopEndIsTheLastNoteEndRoundedUpToABar)
+{
+    MarkerFixture f;
+    f.roll.loopMarkerDisabled = false;
+    f.roll.loopEndManual = false;
+    EXPECT_DOUBLE_EQ (f.roll.getLoopEndBeat(), 16.0) << "no notes";
+    const std::pair<std::vector<std::pair<double, double>>, double> cases[] = {
+        { { { 4.0, 4.0 } }, 8.0 }, { { { 4.0, 4.01 } }, 12.0 }, { { { 0.0, 0.5 } }, 4.0 }, { { { -4.0, 2.0 }, { -1.0, 1.0 } }, 0.0 },
+    };
+    for (const auto& [spans, expected] : cases)
+    {
+        std::vector<NoteData> notes;
+        for (const auto& [start, len] : spans)
+        {
+            NoteData n;
+            n.start = start;
+            n.len = len;
+            n.ghosted = notes.size() == 1; // ghosts count too
+            notes.push_back (n);
+        }
+        f.roll.setRollNotes (notes);
+        EXPECT_DOUBLE_EQ (f.roll.getLoopEndBeat(), expected) << spans.back().first;
+    }
+    // A manual end of 0 or less is ignored; a positive one wins.
+    f.roll.loopEndManual = true;
+    f.roll.loopEndBeat = 0.0;
+    EXPECT_DOUBLE_EQ (f.roll.getLoopEndBeat(), 0.0);
+    f.roll.loopEndBeat = -3.0;
+    f.roll.setRollNotes ({ NoteData {} });
+    EXPECT_DOUBLE_EQ (f.roll.getLoopEndBeat(), 4.0);
+    f.roll.loopEndBeat = 6.0;
+    EXPECT_DOUBLE_EQ (f.roll.getLoopEndBeat(), 6.0);
+}

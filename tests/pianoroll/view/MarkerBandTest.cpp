@@ -123,14 +123,14 @@ TEST (MarkerBand, OpenDialogDrawsTheSelectedCuesRegionLargerAndToTheLoopEndWhenI
     EXPECT_NE (selected.getPixelAt (x, aboveSmallDiamond), noneSelected.getPixelAt (x, aboveSmallDiamond)) << "half-size 7, not 5";
 
     f.dialog.selected = 1; // no end of its own: the region runs to the sketch's loop end
+    f.roll.loopMarkerDisabled = true; // playback would run on far past it
+    ASSERT_GT (f.roll.getPlaybackEndBeat(), 1000.0);
     const auto open = f.paint();
-    const double end = f.roll.getPlaybackEndBeat();
-    ASSERT_GT (end, 12.0);
+    const double end = f.roll.getLoopEndBeat();
+    ASSERT_DOUBLE_EQ (end, 16.0);
     EXPECT_NE (f.rulerPixel (open, 11.0), f.rulerPixel (noneSelected, 11.0));
-    if (end + 1.0 < 31.0)
-    {
-        EXPECT_EQ (f.rulerPixel (open, end + 1.0), f.rulerPixel (noneSelected, end + 1.0));
-    }
+    EXPECT_NE (f.rulerPixel (open, end - 1.0), f.rulerPixel (noneSelected, end - 1.0));
+    EXPECT_EQ (f.rulerPixel (open, end + 1.0), f.rulerPixel (noneSelected, end + 1.0)) << "the region stops at the loop end";
 }
 
 TEST (MarkerBand, UnnamedCueIsLabelledByItsPositionAndAnEarlyLoopBackIsNotDrawn)

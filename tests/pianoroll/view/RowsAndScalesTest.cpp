@@ -34,6 +34,11 @@ TEST (ScaleSnap, NearestInScalePitchWithStrongerDegreeOnATie)
     EXPECT_EQ (snapPitchToScale (61, cMajor), 60) << "root beats the second";
     EXPECT_EQ (snapPitchToScale (66, cMajor), 67) << "fifth beats the fourth";
     EXPECT_EQ (snapPitchToScale (64, cMajor), 64);
+    EXPECT_EQ (snapPitchToScale (68, cMajor), 67) << "fifth beats the sixth";
+    const ScaleSettings cPentatonicMinor { true, true, 0, 10 };
+    EXPECT_EQ (snapPitchToScale (1, cPentatonicMinor), 0);
+    EXPECT_EQ (snapPitchToScale (127, cPentatonicMinor), 127);
+    EXPECT_EQ (snapPitchToScale (126, cPentatonicMinor), 127) << "the fifth above beats the fourth below";
 
     ScaleSettings off = cMajor;
     off.lock = false;

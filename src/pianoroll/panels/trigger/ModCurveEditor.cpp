@@ -1,0 +1,281 @@
+#include "pianoroll/panels/trigger/ModCurveEditor.h"
+
+#include "core/model/CurveEvaluation.h"
+#include "editor/services/Fonts.h"
+#include "pianoroll/panels/trigger/TriggerDialogLogic.h"
+
+#include <algorithm>
+
+namespace td = vt::trigger::dialog;
+
+namespace
+{
+juce::Font regular (float h) { return vt::fonts::make (vt::fonts::Weight::regular, h); }
+juce::Font semiBold (float h) { return vt::fonts::make (vt::fonts::Weight::semiBold, h); }
+const char* const presetNames[] = { "Linear", "Invert", "S-Curve", "Steps" };
+
+void setUpField (juce::Label& field)
+{
+    field.setFont (regular (13.0f));
+    field.setColour (juce::Label::textColourId, juce::Colour (0xffa0aec0));
+    field.setJustificationType (juce::Justification::centred);
+    field.setEditable (true, false, false);
+    field.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xff3a3a48));
+    field.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff0f0f14));
+    field.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffa0aec0));
+}
+} // namespace
+
+ModCurveEditor::ModCurveEditor()
+{
+    canvas.minValue = 0.0;
+    canvas.maxValue = 1.0;
+    canvas.tiedEndpoints = false;
+    canvas.gridColumns = 8;
+    canvas.gridRows = 8;
+    canvas.onChange = [this] {
+        if (onCurveChanged)
+            onCurveChanged();
+        repaint();
+    };
+    setUpField (minEditor);
+    setUpField (maxEditor);
+    minEditor.onTextChange = [this] { typeBound (0, minEditor.getText()); };
+    maxEditor.onTextChange = [this] { typeBound (1, maxEditor.getText()); };
+    addAndMakeVisible (canvas);
+    addAndMakeVisible (minEditor);
+    addAndMakeVisible (maxEditor);
+    startTimer (33);
+}
+
+ModCurveEditor::~ModCurveEditor() { stopTimer(); }
+
+juce::String ModCurveEditor::inputLabelFor (const TriggerModRoute& r)
+{
+    switch (r.Src)
+    {
+        case 1: return "MPE Note Bend";
+        case 2: return "Pressure";
+        case 3: return "Slide (CC74)";
+        case 4: return "Pitch Wheel";
+        case 5: return "CC " + juce::String (r.CC);
+        case 6: return "Velocity";
+        default: return "Input";
+    }
+}
+
+juce::String ModCurveEditor::outputLabelFor (const TriggerModRoute& r)
+{
+    switch (r.Tgt)
+    {
+        case 1: return "Pitch (st)";
+        case 2: return "Pressure";
+        case 3: return "Slide";
+        case 5: return "Velocity";
+        default: return "Output";
+    }
+}
+
+void ModCurveEditor::setRoute (const TriggerModRoute& route, int target)
+{
+    targetType = target;
+    outMin = route.OutMin;
+    outMax = route.OutMax;
+    auto shown = route;
+    shown.ensureDefaultCurve();
+    const auto report = std::move (canvas.onChange);
+    canvas.onChange = nullptr; // loading the route is not an edit
+    canvas.setPoints (shown.Curve);
+    canvas.onChange = report;
+    minEditor.setText (td::boundText (outMin), juce::dontSendNotification);
+    maxEditor.setText (td::boundText (outMax), juce::dontSendNotification);
+    updateGridDivisions();
+}
+
+void ModCurveEditor::updateGridDivisions()
+{
+    canvas.gridRows = td::gridDivisions (targetType, outMin, outMax);
+    canvas.repaint();
+}
+
+void ModCurveEditor::typeBound (int which, const juce::String& text)
+{
+    // Text that is no finite number keeps the bound as it was.
+    const auto v = td::parseNumber (text);
+    if (! v.has_value())
+    {
+        (which == 0 ? minEditor : maxEditor).setText (td::boundText (which == 0 ? outMin : outMax), juce::dontSendNotification);
+        return;
+    }
+    (which == 0 ? outMin : outMax) = *v;
+    updateGridDivisions();
+    if (onCurveChanged)
+        onCurveChanged();
+    repaint();
+}
+
+void ModCurveEditor::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int cw = w - 56, ch = std::min (h - 210, w - 56);
+    canvas.setBounds (42, 42, cw, ch);
+    const int bottom = 42 + ch;
+    rangeRowTop = bottom + 28;
+    minEditor.setBounds (110, rangeRowTop, 55, 24);
+    maxEditor.setBounds (205, rangeRowTop, 55, 24);
+    const int f = (w - 40) / 4;
+    for (int k = 0; k < 4; ++k)
+        presetBounds[static_cast<size_t> (k)] = juce::Rectangle<int> (14 + k * (f + 4), bottom + 60, f, 26).toFloat();
+    applyBounds = juce::Rectangle<int> (w - 202, bottom + 94, 90, 30).toFloat();
+    cancelBounds = juce::Rectangle<int> (w - 104, bottom + 94, 90, 30).toFloat();
+}
+
+void ModCurveEditor::paint (juce::Graphics& g)
+{
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, 0.0f, juce::Colour (0xf2060a12), 0.0f, h, false));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
+    g.setColour (juce::Colour (0xff334155));
+    g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 5.0f, 1.0f);
+    g.setColour (juce::Colours::white);
+    g.setFont (semiBold (14.0f));
+    g.drawText (inputLabel + "  " + juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92")) + "  " + outputLabel,
+                juce::Rectangle<float> (14.0f, 8.0f, w - 28.0f, 20.0f), juce::Justification::centredLeft, true);
+    g.setColour (juce::Colour (0x40ffffff));
+    for (float x : { w - 44.0f, w - 34.0f, w - 24.0f })
+        for (float y : { 10.0f, 18.0f })
+            g.fillEllipse (x, y, 4.0f, 4.0f);
+    g.setColour (juce::Colour (0xff94a3b8));
+    g.setFont (regular (10.0f));
+    g.drawText ("Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap", juce::Rectangle<float> (14.0f, 26.0f, w - 28.0f, 14.0f),
+                juce::Justification::centredLeft, true);
+
+    const auto c = canvas.getBounds().toFloat();
+    g.setFont (semiBold (9.0f));
+    g.drawText (inputLabel, juce::Rectangle<float> (c.getX(), c.getBottom() + 1.0f, c.getWidth(), 12.0f), juce::Justification::centred, true);
+    {
+        juce::Graphics::ScopedSaveState s (g);
+        const float px = c.getX() - 16.0f, py = c.getCentreY();
+        g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, px, py));
+        g.drawText (outputLabel, juce::Rectangle<float> (px - 60.0f, py - 6.0f, 120.0f, 12.0f), juce::Justification::centred, true);
+    }
+    const bool pitch = targetType == 1;
+    g.setColour (juce::Colour (0xffa0aec0));
+    g.drawText (td::boundText (outMax) + (pitch ? " st" : ""), juce::Rectangle<float> (c.getX() - 30.0f, c.getY(), 28.0f, 12.0f),
+                juce::Justification::centredRight, false);
+    g.drawText (td::boundText (outMin) + (pitch ? " st" : ""), juce::Rectangle<float> (c.getX() - 30.0f, c.getBottom() - 12.0f, 28.0f, 12.0f),
+                juce::Justification::centredRight, false);
+
+    const float row = static_cast<float> (rangeRowTop);
+    g.setColour (juce::Colour (0xff94a3b8));
+    g.setFont (regular (12.0f));
+    g.drawText ("Output Range:", juce::Rectangle<float> (14.0f, row, 95.0f, 26.0f), juce::Justification::centredLeft, false);
+    g.setColour (juce::Colour (0xff64748b));
+    g.setFont (regular (11.0f));
+    const auto minRight = static_cast<float> (minEditor.getRight()), maxRight = static_cast<float> (maxEditor.getRight());
+    if (pitch)
+    {
+        g.drawText ("st", juce::Rectangle<float> (minRight + 2.0f, row, 20.0f, 26.0f), juce::Justification::centredLeft, false);
+        g.drawText ("st", juce::Rectangle<float> (maxRight + 2.0f, row, 20.0f, 26.0f), juce::Justification::centredLeft, false);
+    }
+    g.drawText ("to", juce::Rectangle<float> (minRight + (pitch ? 22.0f : 4.0f), row, 20.0f, 26.0f), juce::Justification::centred, false);
+
+    for (size_t k = 0; k < presetBounds.size(); ++k)
+    {
+        const auto& b = presetBounds[k];
+        const bool over = b.contains (hover);
+        g.setColour (juce::Colour (over ? 0xff1e293b : 0xff141a26));
+        g.fillRoundedRectangle (b, 3.0f);
+        g.setColour (juce::Colour (0xff475569));
+        g.drawRoundedRectangle (b, 3.0f, 0.6f);
+        g.setColour (over ? juce::Colours::white : juce::Colour (0xff94a3b8));
+        g.setFont (semiBold (11.0f));
+        g.drawText (presetNames[k], b, juce::Justification::centred, false);
+    }
+    const auto button = [&g, this] (juce::Rectangle<float> b, juce::Colour base, const char* text) {
+        g.setColour (base.withAlpha (b.contains (hover) ? 0.3f : 0.15f));
+        g.fillRoundedRectangle (b, 4.0f);
+        g.setColour (base.withAlpha (0.6f));
+        g.drawRoundedRectangle (b, 4.0f, 0.8f);
+        const auto bright = [] (juce::uint8 v) { return static_cast<juce::uint8> (255.0f - (255.0f - v) / 1.2f); };
+        g.setColour (juce::Colour (bright (base.getRed()), bright (base.getGreen()), bright (base.getBlue())));
+        g.setFont (semiBold (12.0f));
+        g.drawText (text, b, juce::Justification::centred, false);
+    };
+    button (applyBounds, juce::Colour (0xff22c55e), "Apply");
+    button (cancelBounds, juce::Colour (0xffef4444), "Cancel");
+}
+
+void ModCurveEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (! getLiveInput)
+        return;
+    const auto c = canvas.getBounds().toFloat();
+    const double in = std::clamp (getLiveInput(), 0.0, 1.0);
+    const auto& pts = canvas.points;
+    const double out01 = pts.size() < 2 ? 0.0 : std::clamp (evaluateCurve (pts, in), 0.0, 1.0);
+    const float x = c.getX() + c.getWidth() * static_cast<float> (in);
+    const float y = c.getY() + c.getHeight() - c.getHeight() * static_cast<float> (out01) * 0.9f - c.getHeight() * 0.05f;
+    g.setColour (juce::Colour (0x5022c55e));
+    g.fillRect (x - 0.5f, c.getY(), 1.0f, c.getHeight());
+    g.fillRect (c.getX(), y - 0.5f, c.getWidth(), 1.0f);
+    g.setColour (juce::Colour (0x3022c55e));
+    g.fillEllipse (x - 7.0f, y - 7.0f, 14.0f, 14.0f);
+    g.setColour (juce::Colour (0xff22c55e));
+    g.fillEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f);
+    g.setColour (juce::Colours::white);
+    g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.2f);
+    g.setColour (juce::Colour (0xff22c55e));
+    g.setFont (semiBold (11.0f));
+    g.drawText (td::readoutText (pts, in, anchor, absoluteOutput, outMin, outMax, targetType),
+                juce::Rectangle<float> (c.getX(), c.getBottom() + 13.0f, c.getWidth(), 14.0f), juce::Justification::centred, false);
+}
+
+void ModCurveEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.position.y < 44.0f)
+    {
+        dragger.startDraggingComponent (this, e);
+        movingPopup = true;
+        return;
+    }
+    pressAt (e.position);
+}
+
+void ModCurveEditor::pressAt (juce::Point<float> p)
+{
+    for (size_t k = 0; k < presetBounds.size(); ++k)
+        if (presetBounds[k].contains (p))
+        {
+            canvas.setPoints (td::presetPoints (static_cast<td::CurvePreset> (k), targetType, outMin, outMax));
+            repaint();
+            return;
+        }
+    if (applyBounds.contains (p))
+    {
+        if (onApply)
+            onApply();
+    }
+    else if (cancelBounds.contains (p) && onCancel)
+        onCancel();
+}
+
+void ModCurveEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    if (movingPopup)
+        dragger.dragComponent (this, e, nullptr);
+}
+
+void ModCurveEditor::mouseUp (const juce::MouseEvent&) { movingPopup = false; }
+
+void ModCurveEditor::mouseMove (const juce::MouseEvent& e)
+{
+    hover = e.position;
+    repaint();
+}
+
+void ModCurveEditor::timerCallback()
+{
+    if (getLiveInput)
+        repaint();
+}

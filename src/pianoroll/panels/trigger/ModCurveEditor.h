@@ -1,0 +1,55 @@
+#pragma once
+#include "generators/widgets/WaveformCanvas.h"
+#include "playback/TriggerCue.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+/** A floating card that shapes one modulation route's response curve and output range, with
+    a live marker of where the route's input falls. Every edit goes out through onCurveChanged;
+    Apply and Cancel report to the owner, which closes the card. */
+class ModCurveEditor : public juce::Component, public juce::Timer
+{
+public:
+    ModCurveEditor();
+    ~ModCurveEditor() override;
+
+    std::function<void()> onApply, onCancel, onCurveChanged;
+    std::function<double()> getLiveInput;
+    juce::String inputLabel { "Input" }, outputLabel { "Output" };
+    double anchor = 0.5;
+    bool absoluteOutput = false;
+    WaveformCanvas canvas;
+    juce::Label minEditor, maxEditor;
+    int targetType = 1;
+    double outMin = -12.0, outMax = 12.0;
+    int rangeRowTop = 0;
+    std::array<juce::Rectangle<float>, 4> presetBounds;
+    juce::Rectangle<float> applyBounds, cancelBounds;
+    juce::ComponentDragger dragger;
+    bool movingPopup = false;
+
+    static juce::String inputLabelFor (const TriggerModRoute&);
+    static juce::String outputLabelFor (const TriggerModRoute&);
+
+    void setRoute (const TriggerModRoute&, int target);
+    void updateGridDivisions();
+    /** Types a bound as a user would (0 lower, 1 upper): read, applied, reported once. */
+    void typeBound (int which, const juce::String& text);
+    /** The same as a press at a point of the card; tests drive it. */
+    void pressAt (juce::Point<float>);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void timerCallback() override;
+
+private:
+    juce::Point<float> hover { -1.0f, -1.0f };
+};

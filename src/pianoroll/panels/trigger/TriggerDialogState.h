@@ -1,0 +1,13 @@
+#pragma once
+#include <memory>
+
+class MidiTriggerDialog;
+
+/** The roll's trigger cue dialog, while it is open (ChromeGestureState::midiTriggerDialog
+    points at it then). */
+struct TriggerDialogState
+{
+    std::unique_ptr<MidiTriggerDialog> triggerDialog;
+    /** The dialog's modulation matrix is expanded; kept while the dialog closes and reopens. */
+    bool triggerModMatrixOpen = false;
+};

@@ -1,0 +1,386 @@
+#include "core/VeltrancioAudioProcessor.h"
+#include "pianoroll/panels/trigger/MidiTriggerDialog.h"
+#include "pianoroll/panels/trigger/ModCurveEditor.h"
+#include "pianoroll/panels/trigger/TriggerDialogLogic.h"
+#include "pianoroll/tools/ChromePressTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using vt::test::findItem;
+using vt::test::menuItems;
+namespace td = vt::trigger::dialog;
+
+namespace
+{
+/** A roll in trigger mode on a processor, with the dialog opened from the toolbar. */
+struct TriggerFixture : vt::test::ChromeFixture
+{
+    TriggerFixture()
+    {
+        roll.attachProcessor (processor);
+        roll.setPreviewSink (&sink);
+        roll.setPlaybackModeFromControl (1);
+        paint();
+    }
+    ~TriggerFixture()
+    {
+        roll.closeMidiTriggerDialog();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // posted deletions
+    }
+
+    void open()
+    {
+        pressAt (roll.playbackSettingsButtonBounds);
+        paintDialog();
+    }
+    MidiTriggerDialog& dialog() { return *roll.triggerDialog; }
+    void paintDialog() { vt::test::paintToImage (dialog(), dialog().getWidth(), dialog().getHeight()); }
+    void pressDialog (juce::Rectangle<float> r, juce::ModifierKeys m = {})
+    {
+        dialog().pressAt (r.getCentre(), m);
+        paintDialog();
+    }
+    juce::Rectangle<float> cueBox (const std::vector<juce::Rectangle<float>>& list, int i) { return list[static_cast<size_t> (i)]; }
+    void answerMenu (int id)
+    {
+        menuDone (id);
+        paintDialog();
+    }
+    void answerPrompt (const juce::String& text)
+    {
+        promptDone (text);
+        paintDialog();
+    }
+
+    VeltrancioAudioProcessor processor;
+};
+
+bool pumpUntil (const std::function<bool()>& done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 1000;
+    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+} // namespace
+
+TEST (TriggerDialog, TheToolbarButtonOpensAndClosesItAndEscapeWithoutModifiersCloses)
+{
+    TriggerFixture f;
+    f.open();
+    ASSERT_NE (f.roll.triggerDialog, nullptr);
+    EXPECT_EQ (f.roll.midiTriggerDialog, f.roll.triggerDialog.get());
+    EXPECT_EQ (f.dialog().getParentComponent(), &f.roll);
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (1400 - 652, (800 - 580) / 2, 600, 580));
+
+    // It starts with one cue, handed over with the first change or at close.
+    ASSERT_EQ (f.dialog().cues.size(), 1u);
+    EXPECT_TRUE (f.dialog().cues[0].anyKey);
+    EXPECT_EQ (f.dialog().cues[0].name, "Trigger 1");
+    EXPECT_TRUE (f.processor.triggerCues.empty());
+
+    f.pressAt (f.roll.playbackSettingsButtonBounds);
+    EXPECT_EQ (f.roll.triggerDialog, nullptr);
+    EXPECT_EQ (f.roll.midiTriggerDialog, nullptr);
+    ASSERT_EQ (f.processor.triggerCues.size(), 1u) << "handed over at close";
+    EXPECT_EQ (f.processor.triggerSetup.acquire().cues.size(), 1u);
+
+    f.open();
+    EXPECT_FALSE (f.dialog().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_NE (f.roll.triggerDialog, nullptr) << "Ctrl+Escape does not close";
+    EXPECT_TRUE (f.dialog().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (f.roll.triggerDialog, nullptr);
+    EXPECT_EQ (f.roll.midiTriggerDialog, nullptr);
+
+    f.open();
+    f.dialog().pressAt (f.dialog().closeBounds.getCentre());
+    EXPECT_EQ (f.roll.midiTriggerDialog, nullptr);
+    pumpUntil ([] { return false; }); // the posted deletion runs without touching anything else
+}
+
+TEST (TriggerDialog, AddTriggerTakesTheSelectedNotesAndStopsAtEight)
+{
+    TriggerFixture f;
+    const int a = f.addNote (60, 8.0, 2.0);
+    const int b = f.addNote (62, 12.0, 1.5);
+    f.roll.selectedNoteIds = { a, b };
+    f.open();
+    f.pressDialog (f.dialog().addTriggerBounds);
+    ASSERT_EQ (f.dialog().cues.size(), 2u);
+    const auto& cue = f.dialog().cues[1];
+    EXPECT_EQ (td::barBeatText (cue.beat), "3:1.0");
+    EXPECT_EQ (td::barBeatText (cue.endBeat), "4:2.5");
+    EXPECT_EQ (f.dialog().selectedCue, 1);
+    EXPECT_EQ (f.processor.triggerCues, f.dialog().cues) << "every change is handed over";
+
+    f.roll.selectedNoteIds.clear();
+    f.pressDialog (f.dialog().addTriggerBounds);
+    EXPECT_DOUBLE_EQ (f.dialog().cues[2].beat, 0.0);
+    EXPECT_LT (f.dialog().cues[2].endBeat, 0.0);
+    f.pressDialog (f.dialog().addTriggerBounds);
+    EXPECT_EQ (f.dialog().cues[3].note, 51);
+    EXPECT_EQ (f.dialog().cues[3].name, "Trigger 4");
+    while (f.dialog().cues.size() < 8)
+    {
+        f.dialog().cueScroll = 1.0e6f; // the button sits below the last row
+        f.paintDialog();
+        f.pressDialog (f.dialog().addTriggerBounds);
+    }
+    EXPECT_TRUE (f.dialog().addTriggerBounds.isEmpty()) << "no button at eight cues";
+}
+
+TEST (TriggerDialog, RulerDragOfTheSelectedCuesEndReachesTheDialogAndTheProcessor)
+{
+    TriggerFixture f;
+    f.open();
+    auto& d = f.dialog();
+    d.cues[0].beat = 1.0;
+    d.cues[0].endBeat = 3.0;
+    d.cues[0].loopDur = 2.0;
+    d.selectedCue = 0;
+    f.roll.currentTool = RollTool::select;
+    f.roll.zoomX = 8.0f;
+    f.roll.timelineBeats = f.roll.computeTimelineLength();
+    const float y = static_cast<float> (f.roll.gridTop) - 5.0f;
+    f.press (f.roll.beatToX (3.0), y);
+    f.drag (f.roll.beatToX (5.0), y);
+    f.release (f.roll.beatToX (5.0), y);
+    EXPECT_DOUBLE_EQ (d.cues[0].endBeat, 5.0);
+    f.paintDialog();
+    EXPECT_EQ (td::barBeatText (d.cues[0].endBeat), "2:2.0");
+    EXPECT_DOUBLE_EQ (f.processor.triggerSetup.acquire().cues[0].endBeat, 5.0);
+}
+
+TEST (TriggerDialog, KeyLearnFollowsItsCueAndEndsWithTheLearnedKey)
+{
+    TriggerFixture f;
+    f.processor.triggerEnabled.store (false); // the dialog's copy: trigger handling off
+    f.open();
+    auto& d = f.dialog();
+    f.pressDialog (d.addTriggerBounds);
+    ASSERT_EQ (d.cues.size(), 2u);
+    const int noteBefore = d.cues[1].note;
+
+    // Learn on the second cue, then stop: the note stays and the mode goes back.
+    f.pressDialog (f.cueBox (d.cueKeyBounds, 1));
+    ASSERT_NE (findItem (menuItems (f.shownMenu), "LEARN (play a key)"), nullptr);
+    f.answerMenu (td::keyLearn);
+    EXPECT_EQ (f.processor.triggerLearnCue.load(), 1);
+    EXPECT_EQ (f.processor.playbackMode.load(), 1) << "learning needs trigger handling";
+    f.pressDialog (f.cueBox (d.cueKeyBounds, 1));
+    EXPECT_NE (findItem (menuItems (f.shownMenu), "Stop Learning"), nullptr);
+    f.answerMenu (td::keyLearn);
+    EXPECT_EQ (f.processor.triggerLearnCue.load(), -1);
+    EXPECT_EQ (f.processor.playbackMode.load(), 0);
+    EXPECT_EQ (d.cues[1].note, noteBefore);
+
+    // Deleting the first cue while the second learns: the learn moves with it.
+    f.pressDialog (f.cueBox (d.cueKeyBounds, 1));
+    f.answerMenu (td::keyLearn);
+    f.pressDialog (f.cueBox (d.cueDeleteBounds, 0));
+    ASSERT_EQ (d.cues.size(), 1u);
+    EXPECT_EQ (d.learnCueIndex, 0) << "still WAITING, now on the first row";
+    EXPECT_EQ (f.processor.triggerLearnCue.load(), 0);
+
+    // The audio thread learns key 62 for cue 0; the dialog's timer takes it in.
+    f.processor.learnedTriggerKey.store ((0 << 8) | 62);
+    f.processor.triggerLearnCue.store (-1);
+    d.timerCallback();
+    EXPECT_EQ (d.cues[0].note, 62);
+    EXPECT_FALSE (d.cues[0].anyKey);
+    EXPECT_EQ (d.lastLearnedCue, 0);
+    EXPECT_EQ (d.learnCueIndex, -1);
+
+    // Closing during a learn abandons it and leaves the mode at the trigger switch.
+    f.pressDialog (f.cueBox (d.cueKeyBounds, 0));
+    f.answerMenu (td::keyLearn);
+    f.roll.closeMidiTriggerDialog();
+    EXPECT_EQ (f.processor.triggerLearnCue.load(), -1);
+    EXPECT_EQ (f.processor.playbackMode.load(), 0);
+    EXPECT_EQ (f.processor.triggerCues[0].note, 62);
+}
+
+TEST (TriggerDialog, EndPromptAndMenusChangeOnlyOnValidAnswers)
+{
+    TriggerFixture f;
+    f.open();
+    auto& d = f.dialog();
+    d.cues[0].beat = 4.0;
+    f.paintDialog();
+    const auto endPrompt = [&f, &d] (const juce::String& text) {
+        f.pressDialog (f.cueBox (d.cueEndBounds, 0));
+        f.answerMenu (td::endCustom);
+        EXPECT_EQ (f.promptTitle, "Set End Beat");
+        f.answerPrompt (text);
+    };
+    for (const char* bad : { "2", "abc", "inf" })
+    {
+        endPrompt (bad);
+        EXPECT_LT (d.cues[0].endBeat, 0.0) << bad;
+    }
+    endPrompt ("20");
+    EXPECT_EQ (td::barBeatText (d.cues[0].endBeat), "6:1.0");
+    EXPECT_DOUBLE_EQ (d.cues[0].loopDur, 16.0);
+
+    // "abc" as a start beat leaves the start where it was.
+    f.pressDialog (f.cueBox (d.cueStartBounds, 0));
+    f.answerPrompt ("abc");
+    EXPECT_DOUBLE_EQ (d.cues[0].beat, 4.0);
+
+    // A menu answered after its cue was deleted changes nothing.
+    f.pressDialog (f.cueBox (d.cueBackBounds, 0));
+    d.deleteCue (0);
+    f.answerMenu (1);
+    EXPECT_TRUE (d.cues.empty());
+}
+
+TEST (TriggerDialog, MatrixRowsScrollAndNewRoutesShowTheirDefaults)
+{
+    TriggerFixture f;
+    f.open();
+    auto& d = f.dialog();
+    f.pressDialog (d.matrixHeaderBounds);
+    ASSERT_TRUE (d.matrixOpen());
+    f.pressDialog (d.addRouteBounds);
+    ASSERT_EQ (d.routes().size(), 1u);
+    const auto& route = d.routes()[0];
+    EXPECT_EQ (td::sourceLabel (route), "Select...");
+    EXPECT_EQ (td::targetLabel (route), "None");
+    EXPECT_FALSE (route.Ovr) << "Add is lit";
+    EXPECT_DOUBLE_EQ (route.Anchor, 0.5);
+    EXPECT_EQ (route.Curve.size(), 2u);
+    EXPECT_FALSE (d.routeAnchorBounds[0].isEmpty());
+
+    for (int i = 0; i < 3; ++i)
+        f.pressDialog (d.addRouteBounds);
+    ASSERT_EQ (d.routes().size(), 4u);
+    EXPECT_FLOAT_EQ (d.matrixPanelHeight(), 130.0f + 54.0f);
+    d.wheelAt ({ 100.0f, d.matrixHeaderBounds.getBottom() + 30.0f }, -10.0f);
+    EXPECT_FLOAT_EQ (d.routeScroll, 6.0f) << "136 px of rows in 130";
+
+    // Shift on the anchor slider snaps.
+    const auto slider = d.routeAnchorBounds[0];
+    for (const auto& [fraction, anchor] : { std::pair { 0.2f, 0.0 }, std::pair { 0.6f, 0.5 }, std::pair { 0.8f, 1.0 } })
+    {
+        d.pressAt ({ slider.getX() + slider.getWidth() * fraction, slider.getCentreY() }, juce::ModifierKeys::shiftModifier);
+        EXPECT_DOUBLE_EQ (d.routes()[0].Anchor, anchor) << fraction;
+    }
+    EXPECT_EQ (f.processor.triggerSetup.acquire().routes.size(), 4u);
+}
+
+TEST (TriggerDialog, SourceLearnFillsTheWaitingRouteOrAddsOne)
+{
+    TriggerFixture f;
+    f.open();
+    auto& d = f.dialog();
+    f.pressDialog (d.matrixHeaderBounds);
+    for (int i = 0; i < 3; ++i)
+        f.pressDialog (d.addRouteBounds);
+    f.pressDialog (d.routeSourceBounds[2]);
+    f.answerMenu (td::srcLearn);
+    EXPECT_TRUE (f.processor.triggerInput.learnSourceArmed.load());
+    // The audio thread reports controller 11.
+    f.processor.triggerInput.learnedSourceCC.store (11);
+    f.processor.triggerInput.learnedSourceType.store (5);
+    f.processor.triggerInput.learnSourceArmed.store (false);
+    d.timerCallback();
+    EXPECT_EQ (td::sourceLabel (d.routes()[2]), "CC 11");
+    EXPECT_EQ (d.routes().size(), 3u);
+
+    f.processor.triggerInput.learnedSourceType.store (2);
+    d.timerCallback();
+    ASSERT_EQ (d.routes().size(), 4u) << "no route waiting: a new one";
+    EXPECT_EQ (d.routes()[3].Src, 2);
+
+    while (d.routes().size() < 16)
+        f.processor.addTriggerModRoute (td::newRoute());
+    f.processor.triggerInput.learnedSourceType.store (6);
+    d.timerCallback();
+    EXPECT_EQ (d.routes().size(), 16u) << "dropped at sixteen";
+    f.paintDialog();
+    f.pressDialog (d.addRouteBounds);
+    EXPECT_EQ (d.routes().size(), 16u);
+}
+
+TEST (TriggerDialog, CurveEditorEditsTheRouteByIdAndCancelRestoresIt)
+{
+    TriggerFixture f;
+    f.open();
+    auto& d = f.dialog();
+    f.pressDialog (d.matrixHeaderBounds);
+    f.pressDialog (d.addRouteBounds);
+    f.pressDialog (d.addRouteBounds);
+    f.pressDialog (d.routeTargetBounds[1]);
+    f.answerMenu (2); // Pitch
+    EXPECT_DOUBLE_EQ (d.routes()[1].OutMin, -12.0);
+    const int secondId = d.routes()[1].id;
+
+    f.pressDialog (d.routeCurveBounds[1]);
+    ASSERT_NE (d.curveEditor, nullptr);
+    auto& ed = *d.curveEditor;
+    EXPECT_EQ (ed.getParentComponent(), &f.roll);
+    EXPECT_EQ (ed.getWidth(), 370);
+    EXPECT_EQ (ed.canvas.getBounds(), juce::Rectangle<int> (42, 42, 314, 200));
+    EXPECT_EQ (ed.rangeRowTop, 270);
+    EXPECT_EQ (ed.presetBounds[1], juce::Rectangle<float> (100.0f, 302.0f, 82.0f, 26.0f));
+    EXPECT_EQ (ed.applyBounds.getY(), 336.0f);
+    EXPECT_EQ (ed.canvas.gridRows, 24);
+
+    int reports = 0;
+    const auto forward = ed.onCurveChanged;
+    ed.onCurveChanged = [&reports, forward] {
+        ++reports;
+        forward();
+    };
+    ed.typeBound (1, "24");
+    EXPECT_EQ (reports, 1);
+    EXPECT_EQ (ed.canvas.gridRows, 36);
+    EXPECT_DOUBLE_EQ (d.routes()[1].OutMax, 24.0);
+    ed.typeBound (0, "abc");
+    EXPECT_DOUBLE_EQ (ed.outMin, -12.0) << "no number keeps the bound";
+    ed.pressAt (ed.presetBounds[3].getCentre());
+    EXPECT_EQ (d.routes()[1].Curve.size(), 73u) << "36 steps";
+
+    // Deleting the route before it leaves the edits on this one.
+    f.pressDialog (d.routeDeleteBounds[0]);
+    ASSERT_EQ (d.routes().size(), 1u);
+    ASSERT_NE (d.curveEditor, nullptr);
+    d.curveEditor->pressAt (d.curveEditor->presetBounds[1].getCentre()); // Invert
+    EXPECT_EQ (d.routes()[0].id, secondId);
+    EXPECT_DOUBLE_EQ (d.routes()[0].Curve.front().value, 1.0);
+
+    // Cancel puts back the curve and both bounds it had when it opened.
+    d.curveEditor->pressAt (d.curveEditor->cancelBounds.getCentre());
+    EXPECT_EQ (d.curveEditor, nullptr);
+    EXPECT_EQ (d.routes()[0].Curve.size(), 2u);
+    EXPECT_DOUBLE_EQ (d.routes()[0].Curve.front().value, 0.0);
+    EXPECT_DOUBLE_EQ (d.routes()[0].OutMax, 12.0);
+
+    // Apply keeps; deleting the edited route closes the editor.
+    f.paintDialog();
+    f.pressDialog (d.routeCurveBounds[0]);
+    d.curveEditor->typeBound (1, "5");
+    d.curveEditor->pressAt (d.curveEditor->applyBounds.getCentre());
+    EXPECT_DOUBLE_EQ (d.routes()[0].OutMax, 5.0);
+    f.pressDialog (d.routeCurveBounds[0]);
+    f.pressDialog (d.routeDeleteBounds[0]);
+    EXPECT_EQ (d.curveEditor, nullptr);
+}
+
+TEST (TriggerDialog, CurveEditorRangeRowAndTitleStrip)
+{
+    ModCurveEditor ed;
+    ed.setBounds (0, 0, 370, 410);
+    TriggerModRoute pressure;
+    pressure.Tgt = 2;
+    td::resetOutputRange (pressure);
+    ed.setRoute (pressure, 2);
+    EXPECT_EQ (ed.canvas.gridRows, 8);
+    EXPECT_EQ (ed.minEditor.getText(), "0");
+    EXPECT_EQ (ed.maxEditor.getText(), "127");
+    ed.pressAt (ed.presetBounds[3].getCentre());
+    EXPECT_EQ (ed.canvas.points.size(), 17u);
+    ed.getLiveInput = [] { return 0.5; };
+    ed.anchor = 0.5;
+    vt::test::paintToImage (ed, 370, 410); // the marker and readout paint over the canvas
+}
