@@ -229,6 +229,8 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     auto& roll = *pianoRoll;
     roll.restoreViewState (processor.rollView, processor.rollDisplay);
     roll.customNoteSettings = processor.customNoteSettings;
+    roll.savedDesigns = processor.savedDesigns;
+    roll.savedExprGradients = processor.savedExprGrads;
     copyTransportIntoRoll();
     roll.syncFromStore();
     roll.updateKeyboardWidth();

@@ -1,10 +1,16 @@
 // Escape: closes the innermost open panel, else silences everything the roll has sounding.
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/design/DesignPanel.h"
 
 bool PianoRollEditor::handleEscapeKey()
 {
-    for (bool* open : { &exportPanelOpen, &designPanelOpen, &cameraPanelOpen, &mpeRecordingPanelOpen })
+    if (designPanelOpen && ! exportPanelOpen)
+    {
+        vt::roll::closeDesignPanel (*this, true);
+        return true;
+    }
+    for (bool* open : { &exportPanelOpen, &cameraPanelOpen, &mpeRecordingPanelOpen })
         if (*open)
         {
             *open = false;

@@ -1,4 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/design/DesignPanel.h"
+#include "pianoroll/panels/design/NoteDesignPanel.h"
 
 namespace
 {
@@ -29,6 +31,8 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
     wakeTimer();
     if (shortcutOverlayOpen && ! shortcutRebindMode)
         return typeIntoShortcutSearch (*this, key);
+    if (vt::roll::designPanelKey (*this, key) || vt::roll::noteDesignPanelKey (*this, key))
+        return true;
     if (key == juce::KeyPress::escapeKey && handleEscapeKey())
         return true;
     // With the computer keyboard playing notes, its keys are notes before they are commands.

@@ -207,7 +207,10 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (launcherRow (A::simplifyExpression, "Simplify Expression Points", {}, "showSimplifyExpressionDialog"));
     rows.push_back (launcherRow (A::simplifyPoints, "Simplify Points", {}, "showSimplifyPointsDialog"));
     rows.push_back (launcherRow (A::simplifyLane, "Simplify Lane", {}, "showSimplifyLaneDialog"));
-    rows.push_back (launcherRow (A::changeDesign, "Change Design...", {}, "openNoteDesign"));
+    rows.push_back (row (A::changeDesign, "Change Design...", {}, [] (Roll& r, const Target& t) {
+                             r.openNoteDesign (t.noteId, false);
+                             return true;
+                         }, {}, "openNoteDesign"));
     rows.push_back (launcherRow (A::saveAsPattern, "Save as Pattern...", {}, "openPatternNameEditor"));
     rows.push_back (launcherRow (A::arpeggiate, "Arpeggiate", {}, "showArpDialog"));
     rows.push_back (launcherRow (A::quickLfo, "Quick LFO", {}, "quickLfo"));

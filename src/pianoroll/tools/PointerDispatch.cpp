@@ -1,5 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "pianoroll/panels/design/DesignPanel.h"
+#include "pianoroll/panels/design/NoteDesignPanel.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
 #include "pianoroll/panels/settings/MpeDefaultsPanel.h"
 #include "pianoroll/panels/settings/MpeRecordingPanel.h"
@@ -64,8 +66,6 @@ bool helpOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (r
 bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
 bool savePatternPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.savePatternPanelOpen); }
 bool exportPanel (Roll& roll, const PointerEvent& e) { return roll.pressExportPanel (e); }
-bool designPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.designPanelOpen); }
-bool noteDesignPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.noteDesignPanelOpen); }
 bool shortcutOverlay (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.shortcutOverlayOpen); }
 
 bool noteBookkeeping (Roll& roll, const PointerEvent& e)
@@ -145,13 +145,13 @@ constexpr std::array<Section, 37> pressSections {
     unclaimed,          // Link panel
     noteBookkeeping,    // never claims
     exportPanel,        //
-    designPanel,        //
+    vt::roll::pressDesignPanel,
     vt::roll::pressShortcutOverlayButton,
     vt::roll::pressKeyboardMidiButton,
     vt::roll::pressScanCancelButton,
     unclaimed,          // audio-scan overlay
     unclaimed,          // image overlay panel
-    noteDesignPanel,    //
+    vt::roll::pressNoteDesignPanel,
     shortcutOverlay,    //
     vt::roll::pressHelpButton,
     vt::roll::pressLinkButton,
@@ -198,6 +198,8 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
     if (tuningSnapPanelOpen || setPitchEditorOpen)
         return;
+    if (vt::roll::dragDesignPanel (*this, e) || vt::roll::dragNoteDesignPanel (*this, e))
+        return;
     if (vt::roll::dragSettingsSliders (*this, e) || dragExpressionPanel (e))
         return;
     if (dragRuler (e) || dragKeyboardPanOrGhost (e) || rightDrag (e))
@@ -211,6 +213,11 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
 void PianoRollEditor::onRelease (const PointerEvent& e)
 {
     vt::roll::releaseSettingsSliders (*this);
+    if (vt::roll::releaseDesignPanel (*this) | vt::roll::releaseNoteDesignPanel (*this))
+    {
+        repaint();
+        return;
+    }
     if (releaseNavigator())
         return;
     if (releaseMerge (e.position) || releaseExportPanel())

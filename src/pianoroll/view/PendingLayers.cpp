@@ -10,7 +10,5 @@ void PianoRollEditor::paintPatternGhost (juce::Graphics&) {}
 void PianoRollEditor::paintStampPanel (juce::Graphics&) {}
 void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics&) {}
 void PianoRollEditor::paintImageOverlayPanel (juce::Graphics&) {}
-void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
-void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintShortcutOverlay (juce::Graphics&) {}
 void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
