@@ -81,7 +81,7 @@ TEST (CustomColours, HexEntryReturnAppliesAndEscapeDiscardsFromInsideTheEntry)
     CustomFixture f;
     f.chooseSlot (0);
     f.pressAt (f.design().hexField);
-    ASSERT_NE (f.roll.hexEditor, nullptr);
+    ASSERT_TRUE (f.roll.hexEditor != nullptr);
     EXPECT_EQ (f.roll.hexEditor->getName(), "designHex");
     f.roll.hexEditor->setText ("#0D1117", false);
     // The key arrives inside the entry, which must outlive its own key handler.
@@ -91,7 +91,7 @@ TEST (CustomColours, HexEntryReturnAppliesAndEscapeDiscardsFromInsideTheEntry)
 
     f.paint();
     f.pressAt (f.design().hexField);
-    ASSERT_NE (f.roll.hexEditor, nullptr);
+    ASSERT_TRUE (f.roll.hexEditor != nullptr);
     f.roll.hexEditor->setText ("FF0000", false);
     f.roll.hexEditor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (waitFor ([&] { return f.roll.hexEditor == nullptr; }));
@@ -107,7 +107,7 @@ TEST (CustomColours, HexEntryReturnAppliesAndEscapeDiscardsFromInsideTheEntry)
     f.pressAt (f.design().hexField);
     f.roll.hexEditor->setText ("12345", false);
     commitDesignHexEditor (f.roll, true);
-    EXPECT_EQ (f.roll.hexEditor, nullptr) << "a wrong length closes the entry";
+    EXPECT_TRUE (f.roll.hexEditor == nullptr) << "a wrong length closes the entry";
     EXPECT_EQ (f.skin().background, 0x80ff0000u);
 }
 
@@ -116,10 +116,10 @@ TEST (CustomColours, ASwatchClickDiscardsUnappliedText)
     CustomFixture f;
     f.chooseSlot (0);
     f.pressAt (f.design().hexField);
-    ASSERT_NE (f.roll.hexEditor, nullptr);
+    ASSERT_TRUE (f.roll.hexEditor != nullptr);
     f.roll.hexEditor->setText ("#FF0000", false);
     f.pressAt (f.design().swatches[1]);
-    EXPECT_EQ (f.roll.hexEditor, nullptr);
+    EXPECT_TRUE (f.roll.hexEditor == nullptr);
     EXPECT_EQ (f.roll.customColourSlot, 1);
     EXPECT_EQ (f.skin().name, "Midnight") << "nothing was written";
 }
@@ -133,7 +133,7 @@ TEST (CustomColours, ClosingThePanelDropsTheEntryAndDisarmsTheEyedropper)
     EXPECT_TRUE (f.roll.eyedropperActive);
     f.key (juce::KeyPress::escapeKey);
     EXPECT_FALSE (f.roll.designPanelOpen);
-    EXPECT_EQ (f.roll.hexEditor, nullptr);
+    EXPECT_TRUE (f.roll.hexEditor == nullptr);
     EXPECT_FALSE (f.roll.eyedropperActive);
     EXPECT_EQ (f.roll.customColourSlot, 2) << "the edited slot survives closing";
 }

@@ -1,6 +1,7 @@
 #include "pianoroll/panels/design/DesignTestSupport.h"
 
 #include "core/model/SketchStore.h"
+#include "pianoroll/panels/settings/SettingsPanelStyle.h"
 
 namespace
 {
@@ -83,22 +84,22 @@ TEST (DesignPanelLayout, ScrollStopsAtTheEndOfTheContent)
     EXPECT_EQ (clampDesignScroll (std::nanf (""), 700.0f, 450.0f), 0.0f);
 }
 
-TEST (DesignPanel, PaintedScrollIsLimitedAndTheBarHidesWhenAllFits)
+TEST (DesignPanel, PaintedScrollIsLimitedAndTheBarShowsWhileTheContentIsTaller)
 {
     DesignFixture f (1000, 600);
     f.roll.designPanelScroll = 5000.0f;
     f.openDesign();
     const auto l = f.design();
     EXPECT_FLOAT_EQ (f.roll.designPanelScroll, l.contentHeight - l.visibleHeight);
-    const auto barAt = [&] (juce::Image img, const DesignLayout& lay) {
-        return img.getPixelAt (static_cast<int> (lay.panel.getRight() - 5.0f * lay.s), static_cast<int> (lay.content.getCentreY()));
-    };
-    const auto withBar = barAt (f.image(), l);
+    const auto img = f.image();
+    const int y = static_cast<int> (l.content.getY()) + 10; // the thumb sits at the bottom
+    const auto onTrack = img.getPixelAt (static_cast<int> (l.panel.getRight() - 5.0f), y);
+    const auto beside = img.getPixelAt (static_cast<int> (l.panel.getRight() - 12.0f), y);
+    EXPECT_GT (onTrack.getBrightness(), beside.getBrightness() + 0.02f);
 
     // Without skins the content fits: nothing to scroll, so no bar.
     const auto fits = layoutDesignPanel (inputFor (1000, 2000, 1.0f, 0));
     EXPECT_LT (fits.contentHeight, fits.visibleHeight);
-    EXPECT_GT (withBar.getBrightness(), 0.05f) << "the bar shows while the content is taller";
 }
 
 TEST (DesignPanel, PressesOutsideCloseAndDrawNoNote)
@@ -106,7 +107,7 @@ TEST (DesignPanel, PressesOutsideCloseAndDrawNoNote)
     DesignFixture f;
     f.openDesign();
     const auto l = f.design();
-    f.click (l.panel.getX() + 30.0f, l.panel.getY() + 200.0f); // inside, on nothing
+    f.click (l.panel.getX() + 8.0f, l.panel.getY() + 200.0f); // inside, on nothing
     EXPECT_TRUE (f.roll.designPanelOpen);
     f.click (static_cast<float> (f.roll.keyboardWidth) + 20.0f, static_cast<float> (f.roll.gridTop) + 30.0f);
     EXPECT_FALSE (f.roll.designPanelOpen);
@@ -144,11 +145,13 @@ TEST (DesignPanel, DrawnAboveNoteDesignAndTakesItsPressesFirst)
     f.pressAt (cancel);
     EXPECT_TRUE (f.roll.noteDesignPanelOpen);
     EXPECT_TRUE (f.roll.designPanelOpen);
-    const auto img = f.image();
-    const auto title = f.design().title;
-    EXPECT_TRUE (sameColour (img.getPixelAt (static_cast<int> (title.getRight()) - 4, static_cast<int> (title.getCentreY())),
-                             juce::Colour (0xff141418), 20))
-        << "the Design panel's face covers the Note Design panel";
+    // Between two skin tiles the Design panel shows only its dark face, over the Note Design
+    // panel's brightly coloured picker square.
+    const auto l = f.design();
+    const juce::Point<float> gap { (l.skinTiles[0].getRight() + l.skinTiles[1].getX()) / 2.0f, l.skinTiles[0].getY() + 63.0f };
+    ASSERT_TRUE (f.noteDesign().square.contains (gap));
+    const auto seen = f.image().getPixelAt (static_cast<int> (gap.x), static_cast<int> (gap.y));
+    EXPECT_LT (seen.getBrightness(), 0.2f) << seen.toDisplayString (true);
 }
 
 TEST (DesignPanel, SkinChoiceRecoloursDefaultNotesOnlyAndPushesNoUndo)
@@ -258,8 +261,10 @@ TEST (DesignPanel, ChoosingTheCurrentScaleChangesNothing)
 TEST (DesignPanel, LayoutSlidersAndSwitches)
 {
     DesignFixture f (1000, 1100);
+    f.roll.designPanelScroll = 100.0f; // the painter stops it at the end of the content
     f.openDesign();
     const auto l = f.design();
+    ASSERT_TRUE (l.content.contains (l.switchTracks[1].getCentre()));
     const auto thickness = l.sliderTrack (1);
     f.press (thickness.getX(), thickness.getCentreY());
     EXPECT_NEAR (f.roll.noteWidthFactor, 0.1f, 1e-5f);
