@@ -249,7 +249,7 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 
 void PianoRollEditor::onMove (const PointerEvent& e)
 {
-    if (vt::roll::hoverSettingsPanels (*this, e) || hoverExportPanel (e))
+    if (vt::roll::hoverSettingsPanels (*this, e) || hoverExportPanel (e) || vt::roll::hoverDesignPanels (*this, e))
         return;
     if (hoverCursor (e))
         return;

@@ -103,6 +103,9 @@ NoteDesignLayout noteDesignLayoutFor (const PianoRollEditor&);
 bool pressNoteDesignPanel (PianoRollEditor&, const PointerEvent&);
 bool dragNoteDesignPanel (PianoRollEditor&, const PointerEvent&);
 bool releaseNoteDesignPanel (PianoRollEditor&);
+/** Pointer moves over the open design panels stay there (nothing under them hovers); the
+    Note Design buttons repaint for their hover look. True when the move was taken. */
+bool hoverDesignPanels (PianoRollEditor&, const PointerEvent&);
 /** Typing into the design or gradient name entry while one is open (every key is taken). */
 bool noteDesignPanelKey (PianoRollEditor&, const juce::KeyPress&);
 /** Writes the picker's colour to its target: the selected gradient stop, else colour A or B. */

@@ -310,6 +310,20 @@ bool dragNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
     return true;
 }
 
+bool hoverDesignPanels (PianoRollEditor& roll, const PointerEvent& e)
+{
+    if (roll.designPanelOpen)
+        return true;
+    if (! roll.noteDesignPanelOpen)
+        return false;
+    const auto l = noteDesignLayoutFor (roll);
+    if (! hits (l.panel, e.position))
+        return false;
+    roll.hoverHintText = {};
+    roll.repaint (l.cancel.getUnion (l.apply).expanded (2.0f).toNearestInt());
+    return true;
+}
+
 bool releaseNoteDesignPanel (PianoRollEditor& roll)
 {
     const bool any = roll.svDragging || roll.hueDragging || roll.lineWidthDragging || roll.gradientStopDragging;

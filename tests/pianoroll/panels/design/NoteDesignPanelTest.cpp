@@ -197,3 +197,15 @@ TEST (NoteDesignPanel, StyleTabThicknessAndPointColour)
     f.pressAt (f.noteDesign().cancel);
     EXPECT_EQ (f.stored (f.note), kept) << "Cancel keeps what the tab wrote";
 }
+
+TEST (NoteDesignPanel, MovesOverThePanelReachNothingBelow)
+{
+    NoteDesignFixture f;
+    const auto p = f.noteDesign().tabArea.getCentre();
+    f.addNote (f.roll.yToPitch (p.y), f.roll.xToBeat (p.x) - 0.5, 1.0);
+    f.roll.onMove (PointerFixture::hover (p.x, p.y));
+    EXPECT_TRUE (f.roll.hoverHintText.isEmpty());
+    f.roll.noteDesignPanelOpen = false;
+    f.roll.onMove (PointerFixture::hover (p.x, p.y));
+    EXPECT_TRUE (f.roll.hoverHintText.isNotEmpty()) << "the note under the panel hovers once it is closed";
+}
