@@ -29,9 +29,12 @@ void stopsGradient (juce::Graphics& g, const Rect& r, const std::vector<Gradient
     if (stops.size() < 2)
         return;
     juce::ColourGradient grad (juce::Colour (stops.front().c), r.getX(), 0.0f, juce::Colour (stops.back().c), r.getRight(), 0.0f, false);
+    // The framework's gradient runs from 0 to 1: the end stops' colours hold out to the ends.
     grad.clearColours();
+    grad.addColour (0.0, juce::Colour (stops.front().c));
     for (const auto& s : stops)
         grad.addColour (juce::jlimit (0.0, 1.0, static_cast<double> (s.p)), juce::Colour (s.c));
+    grad.addColour (1.0, juce::Colour (stops.back().c));
     g.setGradientFill (grad);
     g.fillRoundedRectangle (r, corner);
 }

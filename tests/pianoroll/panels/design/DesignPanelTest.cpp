@@ -168,6 +168,7 @@ TEST (DesignPanel, SkinChoiceRecoloursDefaultNotesOnlyAndPushesNoUndo)
     f.store.setNoteColours (own, 0xff123456, 0xff654321);
     f.roll.syncFromStore();
     const auto counter = f.store.getChangeCounter();
+    const auto depth = f.store.getUndoDepth();
     f.openDesign();
     f.pressAt (f.design().skinTiles[4]); // Ember
 
@@ -184,7 +185,7 @@ TEST (DesignPanel, SkinChoiceRecoloursDefaultNotesOnlyAndPushesNoUndo)
     EXPECT_EQ (f.stored (own).colA, 0xff123456u);
     EXPECT_EQ (f.stored (own).colB, 0xff654321u);
     EXPECT_EQ (f.store.getChangeCounter(), counter + 1) << "one change step";
-    EXPECT_FALSE (f.store.canUndo());
+    EXPECT_EQ (f.store.getUndoDepth(), depth) << "no undo step";
     EXPECT_EQ (f.roll.playheadColour, skins.getCurrentSkin().playhead);
     EXPECT_EQ (f.roll.designColourA, newNote);
     EXPECT_EQ (f.roll.designColourB, skins.getPaleNoteColour());

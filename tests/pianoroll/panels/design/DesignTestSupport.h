@@ -23,11 +23,13 @@ struct DesignFixture : ChromeFixture
         world->settingsSaves = 0;
         roll.currentTool = RollTool::pencil;
         getSavedThemes().clear();
+        setThemeFailureNotifier ([this] (const juce::String& title, const juce::String&) { themeFailures.add (title); });
         SkinManager::getInstance().setCurrentIndex (0);
     }
     ~DesignFixture()
     {
         world->settings = nullptr;
+        setThemeFailureNotifier ({});
         getSavedThemes().clear();
         SkinManager::getInstance().restoreFromXml (*skinBefore);
         SkinManager::getInstance().setCustomName ("Custom");
@@ -51,6 +53,7 @@ struct DesignFixture : ChromeFixture
     TempFolder folder;
     ShortcutRegistry registry;
     std::unique_ptr<GlobalSettings> settings;
+    juce::StringArray themeFailures;
     std::unique_ptr<juce::XmlElement> skinBefore = SkinManager::getInstance().createXml();
 };
 

@@ -125,6 +125,9 @@ TEST (NoteDesignExpression, SavedGradients)
 {
     ExpressionFixture f;
     f.pressThenPaint (f.l().presetTiles[2]);
+    f.roll.noteDesignScroll = 1000.0f; // the saved list lies below the visible part; the painter stops the scroll
+    f.paint();
+    ASSERT_TRUE (f.l().tabArea.contains (f.l().gradientSave.getCentre()));
     f.pressThenPaint (f.l().gradientSave);
     f.key (juce::KeyPress::returnKey);
     ASSERT_EQ (f.roll.savedExprGradients.size(), 1u);
@@ -132,6 +135,8 @@ TEST (NoteDesignExpression, SavedGradients)
     EXPECT_EQ (f.roll.savedExprGradients[0].stops, f.roll.notePaint.gradientPresets[2].stops);
     f.paint();
     f.pressThenPaint (f.l().reset);
+    f.roll.noteDesignScroll = 1000.0f;
+    f.paint();
     f.pressThenPaint (f.l().gradientRows[0]);
     EXPECT_EQ (f.stored (f.note).ExprGS, f.roll.notePaint.gradientPresets[2].stops);
     f.pressThenPaint (f.l().gradientDeletes[0]);
