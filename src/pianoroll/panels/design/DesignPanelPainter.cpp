@@ -85,14 +85,18 @@ void pipette (juce::Graphics& g, const Rect& box, float s, juce::Colour ink)
     g.strokePath (p, juce::PathStrokeType (1.5f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void bar (juce::Graphics& g, const Rect& r, float marker, const std::function<juce::Colour (float)>& colourAt)
+void bar (juce::Graphics& g, const Rect& r, float marker, const std::function<juce::Colour (float)>& colourAt, int pieces)
 {
-    const int n = std::max (1, static_cast<int> (r.getWidth()));
-    for (int i = 0; i < n; ++i)
+    // Red, green and blue are piecewise linear along each bar (six pieces around the hue
+    // circle, one for saturation and brightness), so one gradient with those stops draws it.
+    juce::ColourGradient ramp (colourAt (0.0f), r.getX(), 0.0f, colourAt (1.0f), r.getRight(), 0.0f, false);
+    for (int i = 1; i < pieces; ++i)
     {
-        g.setColour (colourAt (static_cast<float> (i) / static_cast<float> (n)));
-        g.fillRect (r.getX() + static_cast<float> (i), r.getY(), 1.0f, r.getHeight());
+        const float f = static_cast<float> (i) / static_cast<float> (pieces);
+        ramp.addColour (f, colourAt (f));
     }
+    g.setGradientFill (ramp);
+    g.fillRect (r);
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (r, 2.0f, 0.6f);
     g.setColour (juce::Colours::white);
@@ -217,7 +221,7 @@ void PianoRollEditor::paintDesignPanel (juce::Graphics& g)
             for (size_t i = 0; i < 3; ++i)
             {
                 paintText (g, l.barLabels[i], getRegularFont (10.0f), dim, names[i]);
-                bar (g, l.bars[i], values[i], ramps[i]);
+                bar (g, l.bars[i], values[i], ramps[i], i == 0 ? 6 : 1);
             }
             const auto edited = juce::Colour::fromHSV (h, sat, b, 1.0f);
             g.setColour (edited);

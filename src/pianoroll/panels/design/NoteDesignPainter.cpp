@@ -50,13 +50,14 @@ void picker (juce::Graphics& g, const PianoRollEditor& roll, const NoteDesignLay
         juce::Path clip;
         clip.addRoundedRectangle (sq, 4.0f);
         g.reduceClipRegion (clip);
-        for (float i = 0.0f; i < q; i += 2.0f)
-        {
-            const float sat = i / q;
-            g.setGradientFill (juce::ColourGradient (juce::Colour::fromHSV (roll.pickerHue, sat, 1.0f, 1.0f), 0.0f, sq.getY(),
-                                                     juce::Colour::fromHSV (roll.pickerHue, sat, 0.0f, 1.0f), 0.0f, sq.getBottom(), false));
-            g.fillRect (sq.getX() + i, sq.getY(), 2.0f, q);
-        }
+        // HSV(h, s, v) is v times the mix of white and the pure hue by s: a white-to-hue
+        // gradient across, darkened downwards by black of growing alpha.
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white, sq.getX(), 0.0f,
+                                                 juce::Colour::fromHSV (roll.pickerHue, 1.0f, 1.0f, 1.0f), sq.getRight(), 0.0f, false));
+        g.fillRect (sq);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, sq.getY(), juce::Colours::black, 0.0f,
+                                                 sq.getBottom(), false));
+        g.fillRect (sq);
     }
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (sq, 4.0f, 1.0f);
@@ -67,11 +68,12 @@ void picker (juce::Graphics& g, const PianoRollEditor& roll, const NoteDesignLay
     g.drawEllipse (mx - 5.0f, my - 5.0f, 10.0f, 10.0f, 1.5f);
 
     const auto& hb = l.hueBar;
-    for (float i = 0.0f; i < q; i += 2.0f)
-    {
-        g.setColour (juce::Colour::fromHSV (i / q, 1.0f, 1.0f, 1.0f));
-        g.fillRect (hb.getX(), hb.getY() + i, hb.getWidth(), 2.0f);
-    }
+    juce::ColourGradient hues (juce::Colour::fromHSV (0.0f, 1.0f, 1.0f, 1.0f), 0.0f, hb.getY(), juce::Colour::fromHSV (0.0f, 1.0f, 1.0f, 1.0f),
+                               0.0f, hb.getBottom(), false);
+    for (int i = 1; i < 6; ++i)
+        hues.addColour (i / 6.0, juce::Colour::fromHSV (static_cast<float> (i) / 6.0f, 1.0f, 1.0f, 1.0f));
+    g.setGradientFill (hues);
+    g.fillRect (hb);
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (hb, 3.0f, 1.0f);
     g.setColour (juce::Colours::white);
