@@ -131,8 +131,14 @@ void PianoRollEditor::paintDesignPanel (juce::Graphics& g)
     g.setColour (juce::Colour (0x12ffffff));
     g.fillRect (panel.getX() + 4.0f, panel.getY(), panel.getWidth() - 8.0f, 1.0f);
     paintText (g, l.title, getSemiBoldFont (20.0f), juce::Colours::white, "Design");
-    paintText (g, l.close, getSemiBoldFont (14.0f), juce::Colour (0x99ffffff), juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x95")),
-               juce::Justification::centred);
+    {
+        // The cross is drawn, not set in type: the interface font has no glyph for it.
+        const auto c = l.close.getCentre();
+        const float r = 4.5f * l.s;
+        g.setColour (juce::Colour (0x99ffffff));
+        g.drawLine (c.x - r, c.y - r, c.x + r, c.y + r, 1.5f);
+        g.drawLine (c.x - r, c.y + r, c.x + r, c.y - r, 1.5f);
+    }
 
     {
         juce::Graphics::ScopedSaveState clip (g);
