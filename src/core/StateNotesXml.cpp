@@ -471,6 +471,8 @@ NoteData readNote (const xml::Element& e)
     // and loading again never reorders them.
     std::stable_sort (n.PP.begin(), n.PP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
     migratePitchEndPoint (n.PP);
+    // Gradient stops are painted in order of position.
+    std::stable_sort (n.ExprGS.begin(), n.ExprGS.end(), [] (const GradientStop& a, const GradientStop& b) { return a.p < b.p; });
 
     n.ensureDefaultPressureCurve();
     n.ensureDefaultSlideCurve();

@@ -322,6 +322,7 @@ std::vector<ExprGradient> readSavedExprGrads (const xml::Element& e)
                 break;
             g.stops.push_back ({ clampFinite (getFloat (*s, "p", 0.0f), 0.0f, 1.0f, 0.0f), getColour (*s, "c", 0xffffffff) });
         }
+        std::stable_sort (g.stops.begin(), g.stops.end(), [] (const GradientStop& a, const GradientStop& b) { return a.p < b.p; });
         grads.push_back (std::move (g));
     }
     return grads;

@@ -239,6 +239,8 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     roll.restoreViewState (processor.rollView, processor.rollDisplay);
     roll.customNoteSettings = processor.customNoteSettings;
     vt::transforms::readGeneratorMemory (roll, processor);
+    roll.savedDesigns = processor.savedDesigns;
+    roll.savedExprGradients = processor.savedExprGrads;
     copyTransportIntoRoll();
     roll.syncFromStore();
     roll.updateKeyboardWidth();

@@ -54,6 +54,8 @@ void PianoRollEditor::attachProcessor (VeltrancioAudioProcessor& p)
     loopCount = p.loopCount.load();
     playbackMode = p.playbackMode.load();
     customNoteSettings = p.customNoteSettings;
+    savedDesigns = p.savedDesigns;
+    savedExprGradients = p.savedExprGrads;
     // The high-rate capture preference reaches the recorder when the editor opens.
     p.recordingState.highSampleRate.store (globalOptions().mpeHighSampleRecording);
     processorSink = std::make_unique<ProcessorPreviewSink> (p);

@@ -19,6 +19,7 @@
 #include "pianoroll/panels/LinkPanelLayout.h"
 #include "pianoroll/panels/LinkPanelState.h"
 #include "pianoroll/panels/NoteDesignState.h"
+#include "pianoroll/panels/design/DesignPanelState.h"
 #include "pianoroll/panels/RecordTargetState.h"
 #include "pianoroll/panels/RollPanelFlags.h"
 #include "pianoroll/panels/ScaleTable.h"
@@ -164,7 +165,9 @@ class PianoRollEditor : public juce::Component,
                         public RampState,
                         public StrumChopJoinTuneState,
                         public RollCommandState,
-                        public SettingsPanelState
+                        public SettingsPanelState,
+                        public DesignPanelState,
+                        public NoteDesignPanelState
 {
 public:
     using Tool = RollTool;
@@ -731,6 +734,13 @@ public:
     void rebuildTuningList();
     /** Changes the interface scale (100, 125 or 150 per cent) and resizes the window to match. */
     void applyUiScale (int percent);
+
+    // ======== Design panels (panels/design/*.cpp) ========
+
+    /** Shows the Note Design panel for a note (the note and selection menus' "Change Design"). */
+    void openNoteDesign (int noteId, bool fromSelectionMenu);
+    /** Makes the note's design the one new notes get; other default-design notes follow its colours. */
+    void loadNoteDesign (int noteId);
 
     // ======== Set Pitch editor (tools/SetPitchEditor.cpp, tools/SetPitchEditorPainter.cpp) ========
 

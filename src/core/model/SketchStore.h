@@ -157,6 +157,22 @@ public:
             }
         return false;
     }
+    /** Offers every note to `fn(NoteData&)`, which returns true when it changed the note,
+        all under one lock; the store is marked changed once when any note changed. Recolouring
+        many notes this way is one change step the audio side never sees half done. `fn` must
+        not call the store. Returns the number of notes changed. */
+    template <typename Fn>
+    int editEveryNote (Fn&& fn)
+    {
+        const std::lock_guard lock (mutex);
+        int changed = 0;
+        for (auto& n : notes)
+            if (fn (n))
+                ++changed;
+        if (changed > 0)
+            markChangedLocked();
+        return changed;
+    }
     std::vector<NoteData> getNotes() const;
     /** Copies the notes over `into`, reusing its storage (a refresh of a kept copy). */
     void copyNotesInto (std::vector<NoteData>& into) const;

@@ -2,10 +2,16 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/TransformProtocol.h"
+#include "pianoroll/panels/design/DesignPanel.h"
 
 bool PianoRollEditor::handleEscapeKey()
 {
-    for (bool* open : { &exportPanelOpen, &designPanelOpen, &cameraPanelOpen, &mpeRecordingPanelOpen })
+    if (designPanelOpen && ! exportPanelOpen)
+    {
+        vt::roll::closeDesignPanel (*this, true);
+        return true;
+    }
+    for (bool* open : { &exportPanelOpen, &cameraPanelOpen, &mpeRecordingPanelOpen })
         if (*open)
         {
             *open = false;

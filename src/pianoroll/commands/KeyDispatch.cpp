@@ -1,5 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
+#include "pianoroll/panels/design/DesignPanel.h"
+#include "pianoroll/panels/design/NoteDesignPanel.h"
 
 namespace
 {
@@ -32,6 +34,8 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
         return vt::roll::rebindViewKey (*this, key);
     if (shortcutOverlayOpen && ! shortcutRebindMode)
         return typeIntoShortcutSearch (*this, key);
+    if (vt::roll::designPanelKey (*this, key) || vt::roll::noteDesignPanelKey (*this, key))
+        return true;
     if (key == juce::KeyPress::escapeKey && handleEscapeKey())
         return true;
     // With the computer keyboard playing notes, its keys are notes before they are commands.

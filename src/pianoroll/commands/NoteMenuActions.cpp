@@ -234,8 +234,7 @@ bool lookItem (Roll& roll, int itemId, const Context& c)
             }
             return true;
         case item::changeDesign:
-            roll.noteDesignPanelOpen = true;
-            vt::roll::launchTransform (roll, "openNoteDesign", c.noteId);
+            roll.openNoteDesign (c.noteId, false);
             return true;
         case item::resetColour:
             store.pushUndoSnapshot();

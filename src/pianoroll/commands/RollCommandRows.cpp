@@ -216,7 +216,10 @@ RollCommandTable makeRollCommandTable()
     rows.push_back (launcherRow (A::simplifyExpression, "Simplify Expression Points", {}, "showSimplifyForExpressionLane"));
     rows.push_back (launcherRow (A::simplifyPoints, "Simplify Points", {}, "showSimplifyPointsDialog"));
     rows.push_back (launcherRow (A::simplifyLane, "Simplify Lane", {}, "showSimplifyLaneDialog"));
-    rows.push_back (launcherRow (A::changeDesign, "Change Design...", {}, "openNoteDesign"));
+    rows.push_back (row (A::changeDesign, "Change Design...", {}, [] (Roll& r, const Target& t) {
+                             r.openNoteDesign (t.noteId, false);
+                             return true;
+                         }, {}, "openNoteDesign"));
     rows.push_back (row (A::saveAsPattern, "Save as Pattern...", {}, always ([] (Roll& r) { r.openPatternNameEditor(); }), anySelected,
                          "openPatternNameEditor"));
     rows.push_back (launcherRow (A::arpeggiate, "Arpeggiate", {}, "showArpDialog"));

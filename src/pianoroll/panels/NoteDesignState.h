@@ -27,6 +27,8 @@ struct NoteDesignState
 {
     CurrentNoteDesign currentNoteDesign;
     std::map<int, CustomNoteSetting> customNoteSettings; ///< mirrored into the processor
+    std::vector<NoteDesign> savedDesigns;         ///< "Saved Designs"; the processor's list, mirrored on every change
+    std::vector<ExprGradient> savedExprGradients; ///< "Saved Gradients"; likewise
     Tuning currentTuning; ///< the Tuning Snap tuning
     bool tuningLoaded = false;
 };

@@ -145,7 +145,7 @@ void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
             break;
         }
         case 6: vt::roll::launchTransform (*this, "showSimplifyNotesDialog", noteId); break;
-        case 7: noteDesignPanelOpen = true; vt::roll::launchTransform (*this, "openNoteDesign", noteId); break;
+        case 7: openNoteDesign (noteId, true); break;
         case 8:
             store.pushUndoSnapshot();
             for (const int id : selected)

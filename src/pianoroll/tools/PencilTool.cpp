@@ -125,6 +125,7 @@ void PianoRollEditor::pencilPressNote (const PointerEvent& e, int id)
         selectedNoteIds = { id };
     selectedPoints.clear();
     lastNoteLength = std::max (0.125, pressed.len);
+    loadNoteDesign (id);
 
     if (pressTailOrEndZone (e, id))
         return;

@@ -1,5 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "pianoroll/panels/design/DesignPanel.h"
+#include "pianoroll/panels/design/NoteDesignPanel.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
 #include "pianoroll/panels/settings/MpeDefaultsPanel.h"
 #include "pianoroll/panels/settings/MpeRecordingPanel.h"
@@ -54,23 +56,10 @@ using Section = bool (*) (Roll&, const PointerEvent&);
 
 bool unclaimed (Roll&, const PointerEvent&) { return false; }
 
-/** A panel whose face is not drawn yet takes the press that would otherwise reach what lies
-    under it, and closes: nothing invisible may keep the roll from answering. */
-bool closeUndrawnPanel (Roll& roll, bool& open)
-{
-    if (! open)
-        return false;
-    open = false;
-    roll.repaint();
-    return true;
-}
-
 bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
 bool savePatternPanel (Roll& roll, const PointerEvent& e) { return roll.pressSaveAsPatternPanel (e); }
 bool stampOverlay (Roll& roll, const PointerEvent& e) { return roll.pressStampOverlay (e); }
 bool exportPanel (Roll& roll, const PointerEvent& e) { return roll.pressExportPanel (e); }
-bool designPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.designPanelOpen); }
-bool noteDesignPanel (Roll& roll, const PointerEvent&) { return closeUndrawnPanel (roll, roll.noteDesignPanelOpen); }
 
 bool noteBookkeeping (Roll& roll, const PointerEvent& e)
 {
@@ -151,13 +140,13 @@ constexpr std::array<Section, 37> pressSections {
     unclaimed,          // Link panel
     noteBookkeeping,    // never claims
     exportPanel,        //
-    designPanel,        //
+    vt::roll::pressDesignPanel,
     vt::roll::pressShortcutOverlayButton,
     vt::roll::pressKeyboardMidiButton,
     vt::roll::pressScanCancelButton,
     vt::roll::pressScanPanel,
     vt::roll::pressImagePanel,
-    noteDesignPanel,    //
+    vt::roll::pressNoteDesignPanel,
     vt::roll::pressShortcutOverlay,
     vt::roll::pressHelpButton,
     vt::roll::pressLinkButton,
@@ -204,6 +193,8 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     // marquee, group move and note box, and the slice, brush, trace and stamp strokes after it.
     if (tuningSnapPanelOpen || setPitchEditorOpen)
         return;
+    if (vt::roll::dragDesignPanel (*this, e) || vt::roll::dragNoteDesignPanel (*this, e))
+        return;
     if (vt::roll::dragSettingsSliders (*this, e) || vt::roll::dragOverlayPanels (*this, e) || dragExpressionPanel (e))
         return;
     if (dragRuler (e) || dragKeyboardPanOrGhost (e) || rightDrag (e))
@@ -219,6 +210,11 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     vt::roll::releaseSettingsSliders (*this);
     releaseStampPanel();
     vt::roll::releaseOverlayPanels (*this);
+    if (vt::roll::releaseDesignPanel (*this) | vt::roll::releaseNoteDesignPanel (*this))
+    {
+        repaint();
+        return;
+    }
     if (releaseNavigator())
         return;
     if (releaseMerge (e.position) || releaseExportPanel())
@@ -251,7 +247,7 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 
 void PianoRollEditor::onMove (const PointerEvent& e)
 {
-    if (vt::roll::hoverSettingsPanels (*this, e) || hoverExportPanel (e))
+    if (vt::roll::hoverSettingsPanels (*this, e) || hoverExportPanel (e) || vt::roll::hoverDesignPanels (*this, e))
         return;
     if (hoverCursor (e))
         return;

@@ -5,5 +5,3 @@
 // its feature lands; it then moves into a file named for what it draws.
 
 void PianoRollEditor::paintJoinPulse (juce::Graphics&) {}
-void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
-void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}

@@ -213,7 +213,7 @@ TEST (RollCommands, LaunchersRunTheirRowsAndMissingCommandsShowDisabled)
     f.menus->menus.clear();
     const auto& menu = f.multiNoteMenu();
     EXPECT_TRUE (itemWithId (menu, 12)->isEnabled) << "Flip Horizontal";
-    EXPECT_FALSE (itemWithId (menu, 7)->isEnabled) << "Change Design has no command yet";
+    EXPECT_TRUE (itemWithId (menu, 7)->isEnabled) << "Change Design opens Note Design";
     EXPECT_TRUE (itemWithId (menu, 25)->isEnabled) << "Save as Pattern";
 
     f.menus->answer (12);

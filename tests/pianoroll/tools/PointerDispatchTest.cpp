@@ -42,8 +42,6 @@ TEST (PointerDispatch, AnUndrawnPanelClosesOnThePressItTakes)
         { "MPE recording", &PianoRollEditor::mpeRecordingPanelOpen },
         { "save pattern", &PianoRollEditor::savePatternPanelOpen },
         { "export", &PianoRollEditor::exportPanelOpen },
-        { "design", &PianoRollEditor::designPanelOpen },
-        { "note design", &PianoRollEditor::noteDesignPanelOpen },
         { "shortcuts", &PianoRollEditor::shortcutOverlayOpen },
         { "playback settings", &PianoRollEditor::playbackSettingsOpen },
     };

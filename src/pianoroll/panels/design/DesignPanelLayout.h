@@ -1,0 +1,74 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <vector>
+
+namespace vt::roll
+{
+/** What the Design panel's layout depends on besides the roll's size. */
+struct DesignLayoutInput
+{
+    float rollWidth = 0.0f, rollHeight = 0.0f;
+    float scale = 1.0f;  ///< UI scale factor, 1.0 to 1.5
+    float scroll = 0.0f; ///< content scroll offset in pixels
+    int numSkins = 0;
+    int numSavedThemes = 0;
+    bool themeNameEntryOpen = false;
+    bool slotChosen = false; ///< a custom colour slot is being edited
+};
+
+/** Every rectangle of the Design panel, the scroll offset already applied. The painter, the
+    press and the drag handlers all read this one layout. */
+struct DesignLayout
+{
+    using Rect = juce::Rectangle<float>;
+    static constexpr int maxSkinTiles = 15;
+    static constexpr int numSliders = 5;
+
+    float s = 1.0f, x0 = 0.0f, w = 0.0f;
+    Rect panel, title, close;
+    Rect content; ///< the clipped, scrolling area
+
+    Rect uiScaleLabel;
+    std::array<Rect, 3> scaleButtons;
+    Rect themesHeader;
+    std::vector<Rect> skinTiles; ///< clickable areas (k × 60s) of the tiles drawn, at most 15
+    float tileWidth = 0.0f;
+    float themesDivider = 0.0f;
+
+    Rect savedHeader, saveButton, nameEntry, nameOk, emptyList;
+    std::vector<Rect> savedRows, savedDeletes;
+    float savedDivider = 0.0f;
+
+    Rect customHeader;
+    std::array<Rect, 8> swatches;
+    std::array<Rect, 3> barLabels, bars; ///< H, S, B (only with a slot chosen)
+    Rect preview, hexField, eyedropper;  ///< only with a slot chosen
+    float customDivider = 0.0f;
+
+    Rect layoutHeader;
+    std::array<Rect, numSliders> sliders; ///< press areas (c × 24s); the track is 15s lower, 4 high
+    Rect optionsHeader;
+    std::array<Rect, 2> switchLabels, switchTracks, switchHits;
+
+    float contentTop = 0.0f;     ///< where the content starts before scrolling
+    float contentHeight = 0.0f;  ///< from the content's top to its end
+    float visibleHeight = 0.0f;  ///< the content area's height
+
+    /** The track of slider i (where its fraction is measured). */
+    Rect sliderTrack (size_t i) const { return { sliders[i].getX(), sliders[i].getY() + 15.0f * s, sliders[i].getWidth(), 4.0f }; }
+};
+
+DesignLayout layoutDesignPanel (const DesignLayoutInput&);
+
+/** The scroll offset kept within 0 .. max(0, content − visible). */
+float clampDesignScroll (float scroll, float contentHeight, float visibleHeight) noexcept;
+
+/** A LAYOUT slider's value from the fraction along its track (0 grid opacity, 1 note thickness,
+    2 point size, 3 playhead opacity, 4 playhead size), and back. */
+float designSliderValue (int slider, float fraction) noexcept;
+float designSliderFraction (int slider, float value) noexcept;
+/** The value text a LAYOUT slider shows ("50%", "Off", "12px", ...). */
+juce::String designSliderText (int slider, float value);
+} // namespace vt::roll
