@@ -24,23 +24,80 @@ std::vector<bool> keepMaskAt (std::span<const CurveSample> samples, double epsil
     return mask;
 }
 
+/** The reduction's splits, found once: the split point of an interval does not depend on the
+    tolerance, only whether it is taken does (its distance above the tolerance, and every
+    enclosing split taken). In preorder, each with the size of its subtree, so a count for any
+    tolerance walks the list without measuring a distance again. */
+struct Split
+{
+    double distance = -1.0;
+    int size = 1;
+};
+
+void buildSplits (std::span<const CurveSample> s, int i0, int i1, std::vector<Split>& out)
+{
+    if (i1 - i0 <= 1)
+        return;
+    int farthest = -1;
+    double largest = -1.0;
+    for (int i = i0 + 1; i < i1; ++i)
+    {
+        const double d = distanceToSegment (s[(size_t) i], s[(size_t) i0], s[(size_t) i1]);
+        if (d > largest)
+        {
+            largest = d;
+            farthest = i;
+        }
+    }
+    const size_t at = out.size();
+    out.push_back ({ largest, 1 });
+    if (farthest < 0)
+        return;
+    buildSplits (s, i0, farthest, out);
+    buildSplits (s, farthest, i1, out);
+    out[at].size = (int) (out.size() - at);
+}
+
+int countWithSplits (const std::vector<Split>& splits, size_t samples, double epsilon)
+{
+    if (samples < 2)
+        return (int) samples;
+    int count = 2;
+    for (size_t i = 0; i < splits.size();)
+    {
+        if (splits[i].distance > epsilon)
+        {
+            ++count;
+            ++i;
+        }
+        else
+            i += (size_t) splits[i].size;
+    }
+    return count;
+}
+
 /** The tolerance that keeps `target` samples, by bisection of 0..top; when no trial hits it,
     the last one that kept fewer. With a floor, a tolerance that still keeps too many grows by
     10 % (at least to the floor) until it keeps few enough or reaches the top. */
 double searchTolerance (std::span<const CurveSample> samples, int target, double top, std::optional<double> floor)
 {
+    std::vector<Split> splits;
+    splits.reserve (samples.size());
+    if (samples.size() >= 2)
+        buildSplits (samples, 0, (int) samples.size() - 1, splits);
+    const auto kept = [&] (double e) { return countWithSplits (splits, samples.size(), e); };
     double lo = 0.0, hi = top, best = 0.0, epsilon = 0.0;
     bool hit = false;
     for (int trial = 0; trial < 50; ++trial)
     {
         epsilon = (lo + hi) * 0.5;
-        const int kept = countKeptPoints (samples, epsilon);
-        if (kept == target)
+        const int k = kept (epsilon);
+        if (k == target)
         {
             hit = true;
             break;
         }
-        if (kept < target)
+        if (k < target)
             best = hi = epsilon;
         else
             lo = epsilon;
@@ -48,7 +105,7 @@ double searchTolerance (std::span<const CurveSample> samples, int target, double
     if (! hit)
         epsilon = best;
     if (floor.has_value())
-        while (countKeptPoints (samples, epsilon) > target && epsilon < top)
+        while (kept (epsilon) > target && epsilon < top)
             epsilon = std::max (epsilon * 1.1, *floor);
     return epsilon;
 }
