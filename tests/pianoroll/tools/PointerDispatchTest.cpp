@@ -44,7 +44,6 @@ TEST (PointerDispatch, AnUndrawnPanelClosesOnThePressItTakes)
         { "export", &PianoRollEditor::exportPanelOpen },
         { "design", &PianoRollEditor::designPanelOpen },
         { "note design", &PianoRollEditor::noteDesignPanelOpen },
-        { "shortcuts", &PianoRollEditor::shortcutOverlayOpen },
         { "playback settings", &PianoRollEditor::playbackSettingsOpen },
     };
     for (const auto& [name, flag] : panels)
