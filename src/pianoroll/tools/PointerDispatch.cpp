@@ -121,14 +121,15 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
 }
 
 /** The press order. The first section that claims the press ends it. */
-constexpr std::array<Section, 37> pressSections {
+constexpr std::array<Section, 38> pressSections {
+    vt::roll::pressHelpOverlay,
     vt::roll::pressQuickBarToggle,
     vt::roll::pressQuickActionButton,
     vt::roll::pressFlipButton,
     savePatternPanel,   //
     navigator,          //
     stampOverlay,       // custom chord editor and menu of the Stamp panel
-    vt::roll::pressHelpOverlay,
+    unclaimed,          // help card (first: it is drawn over the side bar)
     setPitchEditor,     //
     vt::roll::pressPlaybackSettingsPanel,
     vt::roll::pressTuningSnapPanel,

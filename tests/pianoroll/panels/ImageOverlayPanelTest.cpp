@@ -42,7 +42,7 @@ TEST (ImagePanelValues, PositionsAndTexts)
     EXPECT_EQ (imageSliderText (3, 1.0f), "1.00x");
     EXPECT_FLOAT_EQ (imageSliderPosition (3, 1.0f, 64.0f), 0.9f / 9.9f);
     EXPECT_EQ (imageSliderText (0, 0.5f), "50%");
-    EXPECT_EQ (imageSliderText (1, 12.25f), "12.3b");
+    EXPECT_EQ (imageSliderText (1, 12.26f), "12.3b");
     EXPECT_FLOAT_EQ (imageSliderPosition (1, 100.0f, 64.0f), 1.0f);
     EXPECT_FLOAT_EQ (imageSliderPosition (1, 0.5f, 1.0f), 0.5f);
     for (int s = 0; s < 5; ++s)

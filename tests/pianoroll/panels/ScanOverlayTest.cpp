@@ -16,6 +16,7 @@ struct ScanPanelFixture : vt::test::RollFixture
     {
         roll.helpOverlayOpen = false;
         roll.audioScan = &tone.scan;
+        roll.scanPanelOffsetX = -100.0f; // clear of the side action bar at the grid's right edge
         roll.textPrompter = [this] (const juce::String& title, const juce::String&, const juce::String& initial,
                                     std::function<void (const juce::String&)> done) {
             promptTitles.add (title);
@@ -261,7 +262,7 @@ TEST (ScanPanel, HeaderDragMovesThePanel)
     f.press (start);
     f.roll.onDrag ({ start + juce::Point<float> (-100.0f, -50.0f), juce::ModifierKeys::leftButtonModifier, 1 });
     f.roll.onRelease ({ start, {}, 1 });
-    EXPECT_FLOAT_EQ (f.roll.scanPanelOffsetX, -100.0f);
+    EXPECT_FLOAT_EQ (f.roll.scanPanelOffsetX, -200.0f);
     EXPECT_FLOAT_EQ (f.roll.scanPanelOffsetY, -50.0f);
     // The collapsed panel has no resolution button to press.
     f.roll.scanPanelCollapsed = true;

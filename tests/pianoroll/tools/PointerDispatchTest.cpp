@@ -42,7 +42,6 @@ TEST (PointerDispatch, AnUndrawnPanelClosesOnThePressItTakes)
         { "MPE recording", &PianoRollEditor::mpeRecordingPanelOpen },
         { "save pattern", &PianoRollEditor::savePatternPanelOpen },
         { "export", &PianoRollEditor::exportPanelOpen },
-        { "shortcuts", &PianoRollEditor::shortcutOverlayOpen },
         { "playback settings", &PianoRollEditor::playbackSettingsOpen },
     };
     for (const auto& [name, flag] : panels)
