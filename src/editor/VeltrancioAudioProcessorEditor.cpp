@@ -43,6 +43,8 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     // the tuning snap, so reopening the window loses nothing of them.
     pianoRoll = std::make_unique<PianoRollEditor> (p.sketchStore);
     pianoRoll->attachProcessor (p);
+    // The help card greets the user unless its Startup box was cleared.
+    pianoRoll->helpOverlayOpen = GlobalSettings::getInstance().getShowQuickStartOnOpen();
     pianoRoll->restoreViewState (p.rollView, p.rollDisplay);
     pianoRoll->customNoteSettings = p.customNoteSettings;
     vt::transforms::readGeneratorMemory (*pianoRoll, p);

@@ -27,8 +27,8 @@ PianoRollEditor::PianoRollEditor (SketchStore& store)
     createToolIcons();
 
     const auto options = globalOptions();
-    // The help overlay is not drawn yet: open on start it would only hide the status bar and
-    // the corner buttons behind nothing, so the roll starts without it.
+    // The window opens the help card when it builds the roll (its Startup setting); a roll on
+    // its own starts without it.
     helpOverlayOpen = false;
     quickBarCollapsed = options.quickBarCollapsed;
     updateLayoutMetrics();

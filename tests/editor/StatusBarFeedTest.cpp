@@ -20,11 +20,16 @@ namespace
 {
 struct OpenEditor
 {
-    OpenEditor()
+    /** greet: the help card opens with the window, as a new user's does. */
+    explicit OpenEditor (bool greet = false)
     {
-        GlobalSettings::getInstance().showModeOnboarding = false;
+        auto& settings = GlobalSettings::getInstance();
+        settings.showModeOnboarding = false;
         processor.useBuiltInSynth = true; // no quick-start panel over the roll
+        const bool startup = settings.showQuickStartOnOpen;
+        settings.showQuickStartOnOpen = greet;
         editor.reset (static_cast<VeltrancioAudioProcessorEditor*> (processor.createEditor()));
+        settings.showQuickStartOnOpen = startup;
         noteId = processor.sketchStore.addNote (60, 1.0, 2.0);
         roll().syncFromStore();
         roll().scrollX = 0.0f;
@@ -174,25 +179,31 @@ TEST (StatusBarFeed, RealPointerOverTheSynthButtonANoteEdgeAndOutOfTheWindow)
     EXPECT_EQ (vt::test::xProtocolErrors (5), 0) << "no request with a missing atom";
 }
 
-TEST (StatusBarFeed, NothingUndrawnHidesTheBarAndTheNextPressClosesTheHelpOverlay)
+TEST (StatusBarFeed, TheHelpCardGreetsANewWindowHidesTheBarAndItsCloseButtonBringsItBack)
 {
-    GlobalSettings::getInstance().showQuickStartOnOpen = true; // the default
-    OpenEditor w;
-    w.e().tick();
-    EXPECT_TRUE (w.bar().isVisible()) << "a fresh window shows the bar: the help overlay is not drawn, so it does not open";
+    for (const bool startup : { true, false })
+    {
+        OpenEditor w (startup);
+        EXPECT_EQ (w.roll().helpOverlayOpen, startup) << "the Startup box decides whether the card greets a new window";
+        w.e().tick();
+        EXPECT_EQ (w.bar().isVisible(), ! startup) << "the bar hides while the card is open";
+        if (! startup)
+            continue;
 
-    // "Help..." opens the overlay: the bar hides while it is open; the next press closes it.
-    w.roll().helpOverlayOpen = true;
-    w.e().tick();
-    EXPECT_FALSE (w.bar().isVisible());
-    const auto at = w.noteEndEdge() + juce::Point<float> (-60.0f, 0.0f);
-    const int notes = static_cast<int> (w.processor.sketchStore.getNumNotes());
-    w.roll().onPress ({ at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1 });
-    w.roll().onRelease ({ at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1 });
-    EXPECT_FALSE (w.roll().helpOverlayOpen);
-    EXPECT_EQ (static_cast<int> (w.processor.sketchStore.getNumNotes()), notes) << "the closing press edits nothing";
-    w.e().tick();
-    EXPECT_TRUE (w.bar().isVisible());
+        // A press beside the card leaves it open; its close button closes it and edits nothing.
+        const auto paint = [&] { vt::test::paintToImage (w.e(), w.e().getWidth(), w.e().getHeight()); };
+        paint();
+        const auto close = w.roll().helpCloseBounds.getCentre();
+        ASSERT_FALSE (w.roll().helpCloseBounds.isEmpty());
+        const int notes = static_cast<int> (w.processor.sketchStore.getNumNotes());
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        w.roll().onPress ({ close, left, 1 });
+        w.roll().onRelease ({ close, left, 1 });
+        EXPECT_FALSE (w.roll().helpOverlayOpen);
+        EXPECT_EQ (static_cast<int> (w.processor.sketchStore.getNumNotes()), notes) << "the closing press edits nothing";
+        w.e().tick();
+        EXPECT_TRUE (w.bar().isVisible());
+    }
 }
 
 TEST (StatusBarFeed, TheStripLeavesTheCollapsedPanelsTitleAndThePlaybackPanelClear)

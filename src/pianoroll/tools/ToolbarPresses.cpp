@@ -202,10 +202,6 @@ void PianoRollEditor::toggleSnapOption (int id)
 
 void PianoRollEditor::handleGridMenuResult (int id)
 {
-    const auto call = [] (const std::function<void()>& f) {
-        if (f)
-            f();
-    };
     switch (id)
     {
         case menus::gridQuad: tripletGrid = false; break;
