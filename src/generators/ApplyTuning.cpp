@@ -63,16 +63,20 @@ void applyTuning (SketchStore& store, const std::set<int>& noteIds, const Tuning
             continue;
         }
 
-        for (std::size_t i = 0; i < note.PP.size(); ++i)
+        // The whole curve is written at once: the points keep their order for the anchors of
+        // the note's LFO segments, which follow them should the store re-sort the curve.
+        auto tuned = note.PP;
+        for (auto& p : tuned)
         {
-            const auto& p = note.PP[i];
             const int r = autoRoot ? lowestSoundingPitchClassAt (selected, note.start + note.len * p.t) : root;
             const double sounding = note.nn + p.value;
             if (! std::isfinite (sounding))
                 continue;
             const int s = vt::nearestInt (sounding);
             const double c = tuning.centsFor (s, r, referenceHz);
-            store.movePitchPoint (note.id, static_cast<int> (i), std::clamp (p.t, 0.0, 1.0), (s - note.nn) + c / 100.0);
+            p.t = std::clamp (p.t, 0.0, 1.0);
+            p.value = (s - note.nn) + c / 100.0;
         }
+        store.setPitchCurveFollowingAnchors (note.id, tuned, tuned, note.LFO);
     }
 }

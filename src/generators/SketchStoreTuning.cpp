@@ -92,6 +92,7 @@ bool SketchStore::applyTuningToNote (int id, const Tuning& tuning, const std::ve
     const double shift = vt::referenceShiftCents (referenceHz) / 100.0;
 
     bool changed = false;
+    auto tuned = pts;
     for (std::size_t i = 0; i < pts.size(); ++i)
     {
         const double g = note.nn + pts[i].value;
@@ -110,10 +111,14 @@ bool SketchStore::applyTuningToNote (int id, const Tuning& tuning, const std::ve
 
         if (std::abs (wanted - pts[i].value) > 0.0001)
         {
-            movePitchPoint (id, static_cast<int> (i), pts[i].t, wanted);
+            tuned[i].t = std::clamp (pts[i].t, 0.0, 1.0);
+            tuned[i].value = wanted;
             changed = true;
         }
     }
+    // One write of the whole curve: the LFO anchors follow their points should it re-sort.
+    if (changed)
+        setPitchCurveFollowingAnchors (id, tuned, tuned, note.LFO);
     return changed;
 }
 

@@ -334,6 +334,12 @@ public:
     /** The curve becomes the given points sorted by t (points with a NaN time
         or value are left out; so are they by the expression curve setters). */
     void setPitchCurve (int id, const std::vector<PitchPoint>& points);
+    /** The curve becomes `points` as with setPitchCurve, and the LFO segments become `lfo`,
+        whose anchors name points of `from` (the curve they were set on): each anchor follows
+        its point by time to the new curve (staying put while the point at its index still has
+        that time), and is -1 when its point is gone. */
+    void setPitchCurveFollowingAnchors (int id, const std::vector<PitchPoint>& points, const std::vector<PitchPoint>& from,
+                                        const std::vector<LfoSegment>& lfo);
     void insertPitchPoint (int id, double t, double value);
     void removePitchPoint (int id, int index);
     /** Returns the point's index after the move (the list re-sorts when the

@@ -41,6 +41,37 @@ void SketchStore::setPitchCurve (int id, const std::vector<PitchPoint>& points)
     }
 }
 
+void SketchStore::setPitchCurveFollowingAnchors (int id, const std::vector<PitchPoint>& points,
+                                                 const std::vector<PitchPoint>& from, const std::vector<LfoSegment>& lfo)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr)
+        return;
+    n->PP.clear();
+    for (const auto& p : points)
+        if (! std::isnan (p.t) && ! std::isnan (p.value))
+            n->PP.push_back (p);
+    sortByTime (n->PP);
+    const auto follow = [&] (int ai) {
+        const int k = vt::anchors::valid (ai, from.size());
+        if (k < 0)
+            return -1;
+        const double t = from[static_cast<std::size_t> (k)].t;
+        // Several points may share a time (a step): one still at its index keeps it.
+        if (static_cast<std::size_t> (k) < n->PP.size() && std::abs (n->PP[static_cast<std::size_t> (k)].t - t) <= 1e-6)
+            return k;
+        return vt::anchors::indexAtTime (n->PP, t);
+    };
+    n->LFO = lfo;
+    for (auto& s : n->LFO)
+    {
+        s.ai0 = follow (s.ai0);
+        s.ai1 = follow (s.ai1);
+    }
+    markChangedLocked();
+}
+
 void SketchStore::insertPitchPoint (int id, double t, double value)
 {
     if (std::isnan (t) || std::isnan (value))

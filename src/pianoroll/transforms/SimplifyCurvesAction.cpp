@@ -90,6 +90,8 @@ void PianoRollEditor::showSimplifyPointsDialog (int noteId)
     sketchStore->pushUndoSnapshot();
     simplifyPitchOriginals.clear();
     simplifyPitchOriginals[noteId] = n->PP;
+    simplifyPitchLfoOriginals.clear();
+    simplifyPitchLfoOriginals[noteId] = n->LFO;
     const int m = (int) indices.size();
     openSimplifyDialog (
         *this, m, 1, m,
@@ -100,21 +102,24 @@ void PianoRollEditor::showSimplifyPointsDialog (int noteId)
                 return;
             auto copy = *note;
             copy.PP = saved->second;
-            sketchStore->setPitchCurve (noteId, reducePointRun (copy, indices, count, simplifyDialog->removeBeziers,
-                                                                simplifyDialog->roundToSemitone));
+            sketchStore->setPitchCurveFollowingAnchors (
+                noteId, reducePointRun (copy, indices, count, simplifyDialog->removeBeziers, simplifyDialog->roundToSemitone),
+                saved->second, simplifyPitchLfoOriginals[noteId]);
             syncFromStore();
             repaint();
         },
         [this] {
             simplifyPitchOriginals.clear();
+            simplifyPitchLfoOriginals.clear();
             selectedPoints.clear();
             dropSimplifyDialog (*this);
             repaint();
         },
         [this, noteId] {
             if (const auto saved = simplifyPitchOriginals.find (noteId); saved != simplifyPitchOriginals.end())
-                sketchStore->setPitchCurve (noteId, saved->second);
+                sketchStore->setPitchCurveFollowingAnchors (noteId, saved->second, saved->second, simplifyPitchLfoOriginals[noteId]);
             simplifyPitchOriginals.clear();
+            simplifyPitchLfoOriginals.clear();
             dropSimplifyDialog (*this);
             syncFromStore();
             repaint();

@@ -20,7 +20,7 @@ void previewSimplifiedNotes (PianoRollEditor& roll, int count)
         copy.PP = curve;
         auto result = reduceNotePitchPoints (copy, std::min (count, (int) curve.size()));
         applySimplifyOptions (result, dialog.removeBeziers, dialog.roundToSemitone);
-        roll.sketchStore->setPitchCurve (id, result);
+        roll.sketchStore->setPitchCurveFollowingAnchors (id, result, curve, roll.simplifyPitchLfoOriginals[id]);
     }
     roll.syncFromStore();
     roll.repaint();
@@ -30,6 +30,7 @@ void previewSimplifiedNotes (PianoRollEditor& roll, int count)
 void closeSimplifyDialog (PianoRollEditor& roll)
 {
     roll.simplifyPitchOriginals.clear();
+    roll.simplifyPitchLfoOriginals.clear();
     if (auto dialog = std::move (roll.simplifyDialog))
     {
         dialog->setVisible (false);
@@ -54,9 +55,13 @@ void PianoRollEditor::showSimplifyNotesDialog()
 
     sketchStore->pushUndoSnapshot();
     simplifyPitchOriginals.clear();
+    simplifyPitchLfoOriginals.clear();
     for (const auto& n : notes)
         if (selectedNoteIds.count (n.id) > 0 && ! n.PP.empty())
+        {
             simplifyPitchOriginals[n.id] = n.PP;
+            simplifyPitchLfoOriginals[n.id] = n.LFO;
+        }
 
     if (simplifyDialog != nullptr)
         removeChildComponent (simplifyDialog.get()); // replaced without its cancel
@@ -75,8 +80,9 @@ void PianoRollEditor::showSimplifyNotesDialog()
     dialog.onCancel = [this] {
         auto& roll = *this;
         const auto originals = std::move (roll.simplifyPitchOriginals);
+        auto lfos = std::move (roll.simplifyPitchLfoOriginals);
         for (const auto& [id, curve] : originals)
-            roll.sketchStore->setPitchCurve (id, curve);
+            roll.sketchStore->setPitchCurveFollowingAnchors (id, curve, curve, lfos[id]);
         closeSimplifyDialog (roll);
         roll.syncFromStore();
         roll.repaint();
