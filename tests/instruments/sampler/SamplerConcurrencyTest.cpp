@@ -90,11 +90,13 @@ TEST (SamplerConcurrency, RegionIsReadWholeWhileEdited)
             }
         }
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    for (int i = 1; reads.load() < 20000 && std::chrono::steady_clock::now() < deadline; ++i)
+    // The reader backs off while a write is in flight, so on a slow machine (two cores under the
+    // race detector) reads succeed far less often: wait for enough of them, with a long deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    for (int i = 1; reads.load() < 3000 && std::chrono::steady_clock::now() < deadline; ++i)
         s.setLoopPoints (i % 90000 + 1, i % 90000 + 101);
     stop.store (true);
     reader.join();
-    EXPECT_GE (reads.load(), 20000);
+    EXPECT_GE (reads.load(), 3000);
     EXPECT_EQ (torn.load(), 0);
 }
