@@ -27,7 +27,10 @@ void PianoRollEditor::convertScanToNotes()
 void PianoRollEditor::onScanNotesReady (std::vector<NoteData> scanned)
 {
     if (scanned.empty())
+    {
+        repaint(); // the panel's button reads "Convert to Notes" again
         return;
+    }
     sketchStore->pushUndoSnapshot();
     selectedNoteIds = sketchStore->addNotes ({}, scanned);
     syncFromStore();

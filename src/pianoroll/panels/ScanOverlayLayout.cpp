@@ -42,6 +42,7 @@ ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, flo
     l.volumeTrack = { x0 + 76.0f, v + 109.0f, 106.0f, 4.0f };
     l.traceSwitch = { x0, v + 128.0f, 28.0f, 14.0f };
     l.traceLabel = { x0 + 32.0f, v + 126.0f, 48.0f, 18.0f };
+    l.convertButton = { x0, y + H - 60.0f, cw, 22.0f };
     l.clearButton = { x0, y + H - 32.0f, cw, 22.0f };
     return l;
 }

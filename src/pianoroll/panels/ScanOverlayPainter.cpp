@@ -186,6 +186,16 @@ void PianoRollEditor::paintScanPanel (juce::Graphics& g)
         sliderRow (g, x0, l.sliderTops[3], "Smoothing", scanSmoothing, juce::Colour (0xff8b5cf6), {});
         sliderRow (g, x0, l.sliderTops[4], "Quantize", scanQuantize, juce::Colour (0xfff97316), {});
 
+        // Turning the whole spectrogram into notes; while that runs the same button stops it.
+        const bool converting = noteScanWorker != nullptr && noteScanWorker->isBusy();
+        g.setColour (cyan.withAlpha (converting ? 0.22f : 0.12f));
+        g.fillRoundedRectangle (l.convertButton, 6.0f);
+        g.setColour (cyan.withAlpha (0.35f));
+        g.drawRoundedRectangle (l.convertButton, 6.0f, 0.6f);
+        g.setFont (getSemiBoldFont (10.0f));
+        g.setColour (cyan.brighter (0.3f));
+        g.drawText (converting ? "Stop Converting" : "Convert to Notes", l.convertButton, juce::Justification::centred, false);
+
         g.setColour (juce::Colour (0x18ff6666));
         g.fillRoundedRectangle (l.clearButton, 6.0f);
         g.setColour (juce::Colour (0x44ff6666));

@@ -14,7 +14,7 @@ namespace vt::roll
     3 Smoothing, 4 Quantize. */
 struct ScanPanelLayout
 {
-    juce::Rectangle<float> panel, header, fftButton, clearButton;
+    juce::Rectangle<float> panel, header, fftButton, convertButton, clearButton;
     float contentX = 0.0f, contentWidth = 182.0f, v = 0.0f; ///< v: the top of the value rows
     std::array<float, 5> sliderTops {};
     std::array<juce::Rectangle<float>, 5> sliderTracks {};

@@ -172,6 +172,11 @@ bool pressControl (PianoRollEditor& roll, const ScanPanelLayout& l, juce::Point<
             (i == 3 ? roll.scanSmoothing : roll.scanQuantize) = along (l.sliderTracks[static_cast<size_t> (i)], p.x);
             return true;
         }
+    if (hits (l.convertButton, p))
+    {
+        roll.convertScanToNotes();
+        return true;
+    }
     if (hits (l.clearButton, p))
     {
         scan.requestCancel();

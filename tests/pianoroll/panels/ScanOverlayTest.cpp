@@ -323,3 +323,30 @@ TEST (ScanPanel, LateAnswersAfterTheRollIsGoneDoNothing)
     EXPECT_DOUBLE_EQ (tone.scan.getAudioBpm(), -1.0);
     EXPECT_EQ (tone.scan.rescans, 0);
 }
+
+// The panel's convert button turns the scanned 440 Hz tone into notes (one undo step, the new
+// notes selected).
+TEST (ScanPanel, ConvertButtonTurnsTheScanIntoNotes)
+{
+    ScanPanelFixture f;
+    f.paint();
+    const auto l = f.layout();
+    ASSERT_FALSE (l.convertButton.isEmpty());
+    EXPECT_LT (l.convertButton.getBottom(), l.clearButton.getY());
+    EXPECT_GT (l.convertButton.getY(), l.sliderTracks[4].getBottom() + 8.0f);
+    const auto depth = f.store.getUndoDepth();
+    f.click (l.convertButton.getCentre());
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (f.store.getNumNotes() == 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_GT (f.store.getNumNotes(), 0u);
+    bool hasA4 = false;
+    for (const auto& n : f.store.getNotes())
+        hasA4 = hasA4 || n.nn == 69;
+    EXPECT_TRUE (hasA4) << "the 440 Hz tone becomes A4";
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+    EXPECT_EQ (f.roll.selectedNoteIds.size(), f.store.getNumNotes());
+    f.store.undo();
+    EXPECT_EQ (f.store.getNumNotes(), 0u);
+}
