@@ -1,5 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "analysis/AudioScan.h"
 #include "editor/services/SkinManager.h"
 #include "pianoroll/view/CameraFollow.h"
 
@@ -75,7 +76,7 @@ juce::Colour PianoRollEditor::currentBackgroundColour() const
 RollLayerFlags PianoRollEditor::getLayerFlags() const
 {
     RollLayerFlags f;
-    f.spectrogramValid = false; // the scan keeps no spectrogram image yet
+    f.spectrogramValid = audioScan != nullptr && audioScan->hasImage();
     f.imageOverlayValid = imageOverlayShown && imageOverlay.isValid();
     f.navigatorShown = navigatorShown;
     f.navigatorFloating = navigatorFloating;

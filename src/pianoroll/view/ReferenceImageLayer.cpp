@@ -1,11 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
 
-void PianoRollEditor::paintSpectrogram (juce::Graphics&)
-{
-    // Drawn from the scan's spectrogram snapshot once the analysis side keeps one; the layer
-    // flag stays off until then.
-}
-
 void PianoRollEditor::paintImageOverlay (juce::Graphics& g)
 {
     if (! imageOverlay.isValid())

@@ -1,5 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "analysis/AudioScan.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/Fonts.h"
 #include "pianoroll/panels/scales/ChordDetection.h"
@@ -80,8 +81,10 @@ void PianoRollEditor::updateKeyboardWidth()
 int PianoRollEditor::computeTimelineLength()
 {
     vt::roll::TimelineInputs in;
-    // A scanned audio file's end extends the content once the scan keeps a spectrogram.
+    // A scanned audio file's end extends the content like a note's.
     in.contentEnd = vt::roll::lastNoteEnd (notes);
+    if (audioScan != nullptr && audioScan->hasImage() && std::isfinite (audioScan->getEndBeat()))
+        in.contentEnd = std::max (in.contentEnd, audioScan->getEndBeat());
     in.zoomX = zoomX;
     in.scrollX = scrollX;
     in.autoExpand = globalOptions().autoExpandTimeline;
