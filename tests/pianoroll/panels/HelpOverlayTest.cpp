@@ -1,4 +1,5 @@
 #include "editor/services/ShortcutRegistry.h"
+#include "support/SharedSettingsGuards.h"
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/panels/HelpOverlay.h"
 
@@ -18,11 +19,8 @@ struct HelpFixture : vt::test::RollFixture
         helpTabIndex() = 0;
         roll.helpOverlayOpen = true;
     }
-    ~HelpFixture()
-    {
-        ShortcutRegistry::getInstance().resetToDefaults();
-        helpTabIndex() = 0;
-    }
+    ~HelpFixture() { helpTabIndex() = 0; }
+    const vt::test::ScopedShortcuts restoreKeys; ///< taken before the reset
     void paint() { vt::test::paintToImage (roll, 1000, 650); }
     bool press (juce::Point<float> p, int clicks = 1)
     {
@@ -43,6 +41,7 @@ HelpTipInputs defaults()
 
 TEST (HelpTips, TabsFollowTheSettingsAndTheCurrentKeys)
 {
+    const vt::test::ScopedShortcuts restoreKeys;
     ShortcutRegistry::getInstance().resetToDefaults();
     auto in = defaults();
     EXPECT_EQ (helpTips (3, in).size(), 7);

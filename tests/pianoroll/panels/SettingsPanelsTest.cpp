@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/ShortcutRegistry.h"
@@ -34,7 +35,7 @@ struct SettingsFixture : ChromeFixture
         settings = std::make_unique<GlobalSettings> (folder.get().getChildFile ("settings.json"), registry);
         world->settings = settings.get();
         world->settingsSaves = 0;
-        roll.currentTool = RollTool::pencil;
+        vt::test::pickTool (roll, RollTool::pencil);
     }
     ~SettingsFixture() { world->settings = nullptr; }
 

@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/panels/trigger/MidiTriggerDialog.h"
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
@@ -138,7 +139,7 @@ TEST (TriggerDialog, RulerDragOfTheSelectedCuesEndReachesTheDialogAndTheProcesso
     d.cues[0].endBeat = 3.0;
     d.cues[0].loopDur = 2.0;
     d.selectedCue = 0;
-    f.roll.currentTool = RollTool::select;
+    vt::test::pickTool (f.roll, RollTool::select);
     f.roll.zoomX = 8.0f;
     f.roll.timelineBeats = f.roll.computeTimelineLength();
     const float y = static_cast<float> (f.roll.gridTop) - 5.0f;

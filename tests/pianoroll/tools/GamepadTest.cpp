@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/RollTestSupport.h"
 
 #include "pianoroll/tools/GamepadSelection.h"
@@ -162,7 +163,7 @@ TEST (Gamepad, ToolCycle)
     EXPECT_EQ (vt::gamepad::cycleTool (RollTool::pencil, -1), RollTool::stamp);
     EXPECT_EQ (vt::gamepad::cycleTool (RollTool::perform, 1), RollTool::point);
     PadRig pad;
-    pad.roll.currentTool = RollTool::perform;
+    vt::test::pickTool (pad.roll, RollTool::perform);
     pad.tap (&GamepadState::leftShoulder);
     EXPECT_EQ (pad.roll.currentTool, RollTool::stamp);
 }

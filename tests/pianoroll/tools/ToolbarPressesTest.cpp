@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "pianoroll/view/ChromeLayout.h"
@@ -47,7 +48,7 @@ TEST (ToolbarPresses, ToolButtonEdgesSelectAndGapsDoNothing)
     };
     for (const auto& c : cases)
     {
-        f.roll.currentTool = RollTool::brush;
+        vt::test::pickTool (f.roll, RollTool::brush);
         const double marker = f.roll.markerBeat;
         f.click (c.x, c.y);
         EXPECT_EQ (f.roll.currentTool, c.expected) << c.what;
