@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/ShortcutRegistry.h"
@@ -39,7 +40,6 @@ struct OpenEditor
     {
         processor.editorBeingDeleted (editor.get());
         editor.reset();
-        GlobalSettings::getInstance().setUiScale (100);
     }
 
     VeltrancioAudioProcessorEditor& e() { return *editor; }
@@ -72,6 +72,7 @@ struct OpenEditor
     }
 
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings; ///< first: put back after the window is gone
     VeltrancioAudioProcessor processor;
     std::unique_ptr<VeltrancioAudioProcessorEditor> editor;
     int noteId = -1;
