@@ -77,8 +77,12 @@ TEST (HelpLayout, HeightGrowsByRowsAndScale)
     // Only the Curves tab has the demo strip, under its tips and above the footer.
     const auto curves = layoutHelpOverlay (button, 1000.0f, 1.0f, 1, 8);
     ASSERT_FALSE (curves.curveStrip.isEmpty());
-    EXPECT_GE (curves.curveStrip.getY(), curves.tips.back().getBottom());
-    EXPECT_LE (curves.curveStrip.getBottom(), curves.footerY);
+    // The 560 x 336 card ends at the button's corner (924, 524): tips from y 260 in four rows
+    // of 30, the strip 4 px under them, the footer 12 px under the strip.
+    EXPECT_EQ (curves.card, juce::Rectangle<float> (364.0f, 188.0f, 560.0f, 336.0f));
+    EXPECT_EQ (curves.tips.back(), juce::Rectangle<float> (644.0f, 350.0f, 256.0f, 30.0f));
+    EXPECT_EQ (curves.curveStrip, juce::Rectangle<float> (388.0f, 384.0f, 512.0f, 90.0f));
+    EXPECT_FLOAT_EQ (curves.footerY, 486.0f);
 }
 
 TEST (HelpOverlay, TabIndexIsSharedAndReadClamped)

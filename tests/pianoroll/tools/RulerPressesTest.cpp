@@ -113,7 +113,7 @@ TEST (RulerPresses, PlayStartFollowsThePressSnappedUnlessAlt)
     f.drag (f.xAt (0.61), f.rulerY(), alt);
     EXPECT_NEAR (f.roll.markerBeat, 0.61, 0.01);
     f.drag (f.roll.keyboardWidth + 1.0f, f.rulerY());
-    EXPECT_GE (f.roll.markerBeat, 0.0);
+    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 0.0) << "the grid's left edge, snapped";
     f.release (f.xAt (0.61), f.rulerY());
     EXPECT_FALSE (f.roll.playStartDragging);
     EXPECT_TRUE (f.roll.playheadHitTest (f.xAt (f.roll.markerBeat), f.rulerY())) << "hit tests and painters agree on the marker";
