@@ -106,9 +106,15 @@ TEST (KeyDispatch, FollowRevealHelpAndPerformKeys)
     vt::test::pickTool (f.roll, RollTool::perform);
     f.roll.performTarget = 3;
     f.roll.performValue = 0.7;
+    juce::String hint;
+    const juce::Image* icon = nullptr;
+    f.roll.getToolHintText (hint, icon);
+    EXPECT_TRUE (hint.endsWith ("  |  Scroll: Pan")) << hint;
     EXPECT_TRUE (f.roll.keyPressed (typed ('w')));
     EXPECT_EQ (f.roll.performTarget, 0);
     EXPECT_EQ (f.roll.performValue, 0.0);
+    f.roll.getToolHintText (hint, icon);
+    EXPECT_TRUE (hint.endsWith ("click+drag to record sliding pitch")) << hint << ": the status bar offers no target any more";
     EXPECT_EQ (f.roll.revealOn, ! reveal) << "in the Perform tool W does not touch Reveal";
 
     f.roll.shortcutSearchText = "old";

@@ -68,7 +68,13 @@ TEST (RulerPresses, SelectStartsATimeRangeWhereThePencilDragsTheMarker)
     f.press (f.markerX(), f.rulerY());
     EXPECT_TRUE (f.roll.timeRangeDragging);
     EXPECT_FALSE (f.roll.loopMarkerDragging);
-    f.release (f.markerX(), f.rulerY());
+    f.drag (f.xAt (2.0), f.rulerY());
+    f.release (f.xAt (2.0), f.rulerY());
+    EXPECT_TRUE (f.roll.timeRangeOn);
+    EXPECT_DOUBLE_EQ (f.roll.timeRangeStart, 2.0);
+    EXPECT_DOUBLE_EQ (f.roll.timeRangeEnd, 4.0);
+    EXPECT_DOUBLE_EQ (f.roll.getLoopMarkerBeat(), 4.0) << "the drag made a range and left the marker where it was";
+    EXPECT_FALSE (f.roll.loopEndManual);
 
     vt::test::pickTool (f.roll, RollTool::pencil);
     ASSERT_TRUE (f.roll.loopMarkerDisabled);
