@@ -52,6 +52,7 @@ TEST (ToolbarPresses, ToolButtonEdgesSelectAndGapsDoNothing)
         const double marker = f.roll.markerBeat;
         f.click (c.x, c.y);
         EXPECT_EQ (f.roll.currentTool, c.expected) << c.what;
+        EXPECT_EQ (f.roll.getMouseCursor(), f.roll.toolCursors[static_cast<size_t> (c.expected)]) << c.what << ": the pointer shows the tool";
         EXPECT_EQ (f.roll.markerBeat, marker) << c.what << ": the press reached no later section";
     }
 }
