@@ -61,4 +61,18 @@ private:
     juce::File file;
     juce::String text, lastBrowseDirectory, defaultMidiDirectory;
 };
+/** Copies a process-wide value (a list, a flag) and writes the copy back at the end. */
+template <typename T>
+class ScopedRestore
+{
+public:
+    explicit ScopedRestore (T& v) : value (v), saved (v) {}
+    ~ScopedRestore() { value = saved; }
+    ScopedRestore (const ScopedRestore&) = delete;
+    ScopedRestore& operator= (const ScopedRestore&) = delete;
+
+private:
+    T& value;
+    const T saved;
+};
 } // namespace vt::test
