@@ -166,6 +166,10 @@ TEST (Gamepad, ToolCycle)
     vt::test::pickTool (pad.roll, RollTool::perform);
     pad.tap (&GamepadState::leftShoulder);
     EXPECT_EQ (pad.roll.currentTool, RollTool::stamp);
+    juce::String hint;
+    const juce::Image* icon = nullptr;
+    pad.roll.getToolHintText (hint, icon);
+    EXPECT_TRUE (hint.contains ("Stamp  |  Click: Place")) << hint << ": the status bar names the new tool";
 }
 
 // A poll without a controller clears what the controller was doing.
