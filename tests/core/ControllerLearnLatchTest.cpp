@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 TEST (ControllerLearnLatch, TheFirstMessageAfterArmingWinsOnce)
@@ -49,9 +50,11 @@ TEST (ControllerLearnLatch, NumberAndChannelAlwaysComeFromOneMessage)
                 latch.offer (i % 16, i % 16 + 1);
         });
         std::optional<ControllerLearnLatch::Learned> got;
-        while (! got)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (! got && std::chrono::steady_clock::now() < deadline)
             got = latch.take();
         audio.join();
+        ASSERT_TRUE (got.has_value()) << "round " << round << ": an armed latch learns from the messages offered";
         EXPECT_EQ (got->channel, got->key + 1);
         EXPECT_EQ (got->key, 0) << "the first message after arming";
     }

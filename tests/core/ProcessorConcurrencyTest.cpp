@@ -64,8 +64,10 @@ TEST (ProcessorConcurrency, DestructionWaitsForABlockInFlight)
             rig->run();
         blockDone.store (true);
     });
-    while (! inBlock.load())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (! inBlock.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
+    EXPECT_TRUE (inBlock.load()) << "the audio thread took the lock";
     rig->processor->suspendProcessing (true); // what the destructor does first
     EXPECT_TRUE (blockDone.load());
     audio.join();

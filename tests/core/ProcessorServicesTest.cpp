@@ -1,4 +1,5 @@
 #include "editor/services/GlobalSettings.h"
+#include "support/SharedSettingsGuards.h"
 #include "editor/services/SkinManager.h"
 #include "instruments/hosting/PluginHost.h"
 #include "platform/SpecialFolders.h"
@@ -37,6 +38,7 @@ TEST (ProcessorServices, SettingsFileValuesAreClampedAndMalformedFilesKeepDefaul
     const juce::TemporaryFile root;
     root.getFile().createDirectory();
     const vt::platform::ScopedFolderOverride folders (root.getFile());
+    const vt::test::ScopedGlobalSettings keepSettings;
     auto& settings = GlobalSettings::getInstance();
 
     GlobalSettings::getSettingsFile().getParentDirectory().createDirectory();

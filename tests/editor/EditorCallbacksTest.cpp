@@ -1,4 +1,5 @@
 #include "FakeEditorEnvironment.h"
+#include "support/SharedSettingsGuards.h"
 #include "OpenEditor.h"
 #include "TempFolder.h"
 #include "editor/EditorMenus.h"
@@ -95,6 +96,7 @@ TEST (EditorCallbacks, RecordingFreezesThePlaybackEndUntilPlaybackStops)
 TEST (EditorCallbacks, ScanFoldersAreAddedOnceAndTheScanRunsEachTime)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
     auto& settings = GlobalSettings::getInstance();
@@ -112,7 +114,6 @@ TEST (EditorCallbacks, ScanFoldersAreAddedOnceAndTheScanRunsEachTime)
     EXPECT_EQ (after.size(), before.size() + 1);
     EXPECT_TRUE (after.contains (folder.getFullPathName()));
     EXPECT_EQ (scans, 2);
-    settings.setCustomScanPaths (before);
 }
 
 TEST (EditorCallbacks, ResetSizeIsUnscaled)

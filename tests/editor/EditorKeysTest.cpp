@@ -1,4 +1,5 @@
 #include "OpenEditor.h"
+#include "support/SharedSettingsGuards.h"
 #include "TempFolder.h"
 #include "core/MappableParameter.h"
 #include "editor/services/GlobalSettings.h"
@@ -29,6 +30,7 @@ std::vector<PreviewMessage> drainPreviews (VeltrancioAudioProcessor& p)
 TEST (EditorKeys, TheVisualizerKeyOpensOnTheSelectionAndCloses)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedShortcuts keepKeys;
     ShortcutRegistry::getInstance().resetToDefaults();
     VeltrancioAudioProcessor p;
     const int high = p.sketchStore.addNote (81, 0.0, 1.0);
@@ -54,13 +56,13 @@ TEST (EditorKeys, TheVisualizerKeyOpensOnTheSelectionAndCloses)
     EXPECT_FALSE (roll.keyPressed (typed ('o')));
     EXPECT_TRUE (roll.keyPressed (typed ('y')));
     EXPECT_TRUE (roll.isVisualizerShown());
-    ShortcutRegistry::getInstance().resetToDefaults();
 }
 
 // Keys played in the roll reach the processor's preview queue; armed, a held key is recorded.
 TEST (EditorKeys, KeyboardNotesPlayThroughThePreviewQueueAndRecordWhenArmed)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     GlobalSettings::getInstance().keyboardLayout.store (0);
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
@@ -139,6 +141,7 @@ TEST (EditorCallbacks, PlayButtonTogglesThePreviewPlayback)
 TEST (EditorCallbacks, SynthBrowserEntries)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     GlobalSettings::getInstance().showSynthQuickStart = false;
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
@@ -185,6 +188,7 @@ TEST (EditorCallbacks, SynthBrowserEntries)
 TEST (EditorKeys, EscapeClosesThePanelThenPanics)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     GlobalSettings::getInstance().keyboardLayout.store (0);
     VeltrancioAudioProcessor p;
     OpenEditor w (p);

@@ -99,10 +99,17 @@ TEST (EditorLayout, BodyKeepsHeightsNonNegativeAndMakesRoomForTheBanner)
     EXPECT_EQ (plain.mappingStrip.getHeight(), 40);
     EXPECT_EQ (plain.synthView, juce::Rectangle<int> (6, 88, 788, 406));
 
+    // Too small for the header: everything below it is empty, never negative.
     const auto tiny = layoutBody (10, 30, 1.0f, true);
-    EXPECT_GE (tiny.roll.getHeight(), 0);
-    EXPECT_GE (tiny.roll.getWidth(), 0);
-    EXPECT_GE (tiny.synthView.getHeight(), 0);
+    EXPECT_EQ (tiny.banner, juce::Rectangle<int> (6, 30, 0, 0));
+    EXPECT_EQ (tiny.roll, juce::Rectangle<int> (6, 30, 0, 0));
+    EXPECT_EQ (tiny.mappingStrip, juce::Rectangle<int> (6, 30, 0, 0));
+    EXPECT_EQ (tiny.synthView, juce::Rectangle<int> (6, 30, 0, 0));
+    // Room for part of the banner only: the banner takes it and the roll is left empty.
+    const auto low = layoutBody (200, 60, 1.0f, true);
+    EXPECT_EQ (low.banner, juce::Rectangle<int> (6, 48, 188, 6));
+    EXPECT_EQ (low.roll, juce::Rectangle<int> (6, 54, 188, 0));
+    EXPECT_EQ (low.synthView, juce::Rectangle<int> (6, 54, 188, 0));
 }
 
 TEST (EditorLayout, HostedEditorSizesFollowTheDisplayScale)

@@ -290,8 +290,10 @@ TEST (MpeGuide, ReplacesAnEarlierGuideAndClosesOnlyOnItsControls)
     EXPECT_EQ (guides, 1) << "the first guide was replaced";
 
     vt::test::paintToImage (*d, e.getWidth(), e.getHeight());
-    EXPECT_EQ (d->cardArea.getWidth(), 540.0f);
-    EXPECT_GE (d->cardArea.getHeight(), 200.0f);
+    // Two one-line steps of 44 px under 142 px of title and buttons, centred in the window.
+    ASSERT_EQ (e.getBounds().getWidth(), 1400);
+    ASSERT_EQ (e.getBounds().getHeight(), 850);
+    EXPECT_EQ (d->cardArea, juce::Rectangle<float> (430.0f, 310.0f, 540.0f, 230.0f));
     EXPECT_FALSE (d->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     const auto inCard = d->cardArea.getTopLeft().translated (20.0f, 60.0f).toInt();
     d->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), inCard.toFloat(), juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, d, d,

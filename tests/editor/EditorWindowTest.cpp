@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
@@ -213,6 +214,7 @@ TEST (EditorWindow, SpaceShowsWhyItCannotPlayOrTogglesPlayback)
 TEST (EditorWindow, QuickStartOpensOncePerWindowAndGotItStoresTheTickedBox)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     auto& settings = GlobalSettings::getInstance();
     settings.showSynthQuickStart = true;
     VeltrancioAudioProcessor p;
@@ -259,6 +261,7 @@ TEST (EditorWindow, ClosingDuringARenderSwitchesTheOutputBackOn)
 TEST (EditorWindow, BendRangeIsSeededFromTheDefaultOnlyForAFreshInstance)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     auto& settings = GlobalSettings::getInstance();
     const int previous = settings.pitchBendRange.load();
     settings.pitchBendRange = 24;

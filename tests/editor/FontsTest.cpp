@@ -1,4 +1,5 @@
 #include "editor/services/Fonts.h"
+#include "support/SharedSettingsGuards.h"
 
 #include "EmbeddedResources.h"
 #include "TempFolder.h"
@@ -60,14 +61,13 @@ TEST (Fonts, TheFreeFunctionsUseTheEmbeddedFacesAtTheUsersScale)
     if (! vt::fonts::haveEmbeddedFace())
         GTEST_SKIP() << "interface fonts were not embedded in this build";
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     auto& settings = GlobalSettings::getInstance();
-    const auto previous = settings.uiScale;
     GlobalSettings::getSettingsFile().replaceWithText (R"({"uiScale": 175})");
     settings.load();
     EXPECT_NEAR (getSemiBoldFont (10.0f).getHeight(), 15.75f, 1.0e-4f);
     settings.uiScale = 125;
     EXPECT_NEAR (getSemiBoldFont (10.0f).getHeight(), 13.125f, 1.0e-4f);
-    settings.uiScale = previous;
 
     const std::pair<juce::Font, const char*> faces[] = { { getRegularFont (12.0f), "Regular" },
                                                          { getSemiBoldFont (12.0f), "SemiBold" },

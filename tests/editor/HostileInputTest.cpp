@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "support/SharedSettingsGuards.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/SavedThemes.h"
 #include "editor/services/ShortcutRegistry.h"
@@ -133,12 +134,12 @@ TEST (HostileFiles, SavedThemesNestedTooDeeplyAreNotRead)
     folder.createDirectory();
     folder.getChildFile ("a.vtktheme").replaceWithText ("{\"name\":\"Kept\",\"background\":\"#FF102030\"}");
     folder.getChildFile ("b.vtktheme").replaceWithText (deepTexts ("{\"name\":\"Deep\",\"x\":")[1]);
+    const vt::test::ScopedRestore keepThemes (getSavedThemes());
     getSavedThemes().clear();
     loadSavedThemes (folder);
     ASSERT_EQ (getSavedThemes().size(), 1u);
     EXPECT_EQ (getSavedThemes()[0].name, "Kept");
     EXPECT_EQ (getSavedThemes()[0].background, 0xff102030u);
-    getSavedThemes().clear();
 }
 
 TEST (HostileFiles, ASettingsFileNestedTooDeeplyIsSetAsideAndTheDefaultsUsed)

@@ -1,4 +1,5 @@
 #include "NetworkTestSupport.h"
+#include "support/SharedSettingsGuards.h"
 #include "OpenEditor.h"
 #include "TempFolder.h"
 #include "editor/services/GlobalSettings.h"
@@ -36,6 +37,7 @@ TEST (ModeOnboarding, CardsOfA600By500Window)
 TEST (ModeOnboarding, ShownAfterOpeningAndAChoiceAppliesTheModeAndGoes)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     auto& settings = GlobalSettings::getInstance();
     settings.showModeOnboarding = true;
     VeltrancioAudioProcessor p;
@@ -63,6 +65,7 @@ TEST (ModeOnboarding, ShownAfterOpeningAndAChoiceAppliesTheModeAndGoes)
 TEST (ModeOnboarding, AWindowClosedBeforeThePostedStepKeepsTheFlag)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     auto& settings = GlobalSettings::getInstance();
     settings.showModeOnboarding = true;
     VeltrancioAudioProcessor p;
@@ -71,5 +74,4 @@ TEST (ModeOnboarding, AWindowClosedBeforeThePostedStepKeepsTheFlag)
     }
     EXPECT_TRUE (vt::test::flushMessages());
     EXPECT_TRUE (settings.showModeOnboarding);
-    settings.showModeOnboarding = false;
 }

@@ -1,4 +1,5 @@
 #include "NetworkTestSupport.h"
+#include "support/SharedSettingsGuards.h"
 #include "TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/GlobalSettings.h"
@@ -28,6 +29,7 @@ TEST (RealMenus, FileMenuOpensPicksAnItemAndCloses)
     if (! vt::test::prepareXServerForGuiTests())
         GTEST_SKIP() << "no display";
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     GlobalSettings::getInstance().showModeOnboarding = false;
     VeltrancioAudioProcessor p;
     p.sketchStore.addNote (60, 0.0, 1.0);

@@ -1,4 +1,5 @@
 #include "NetworkTestSupport.h"
+#include "support/SharedSettingsGuards.h"
 #include "OpenEditor.h"
 #include "TempFolder.h"
 #include "editor/services/GlobalSettings.h"
@@ -42,6 +43,7 @@ TEST (RoutingSettings, SavedDefaultRangeAndTypedRangeRules)
 TEST (RoutingSettings, AModeChangeConfiguresTheHostAndResetsARangeChangeOnlyResets)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     VeltrancioAudioProcessor p;
     std::vector<int> configured;
     int resets = 0;
@@ -65,6 +67,7 @@ TEST (RoutingSettings, AModeChangeConfiguresTheHostAndResetsARangeChangeOnlyRese
 TEST (RoutingDialog, PressesApplyAtOnceAndSaveTheRoundedDefault)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
     auto& d = openDialog (w);
@@ -97,6 +100,7 @@ TEST (RoutingDialog, PressesApplyAtOnceAndSaveTheRoundedDefault)
 TEST (RoutingDialog, CustomRangePromptClampsAndIsDroppedWhenTheDialogIsGone)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
     auto& d = openDialog (w);
@@ -128,6 +132,7 @@ TEST (RoutingDialog, CustomRangePromptClampsAndIsDroppedWhenTheDialogIsGone)
 TEST (RoutingDialog, ClosesOnEscapeDoneAndOutsideButNotShiftEscape)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
 
@@ -152,6 +157,7 @@ TEST (RoutingDialog, ClosesOnEscapeDoneAndOutsideButNotShiftEscape)
 TEST (RoutingDialog, PanelFollowsTheInterfaceScaleAndCustomShowsAnOddRange)
 {
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     VeltrancioAudioProcessor p;
     p.mpePitchBendRange = 7;
     p.bendRangeSettled = true; // as a restored project

@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/ShortcutRegistry.h"
@@ -39,7 +40,6 @@ struct OpenEditor
     {
         processor.editorBeingDeleted (editor.get());
         editor.reset();
-        GlobalSettings::getInstance().setUiScale (100);
     }
 
     VeltrancioAudioProcessorEditor& e() { return *editor; }
@@ -72,6 +72,7 @@ struct OpenEditor
     }
 
     const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings; ///< first: put back after the window is gone
     VeltrancioAudioProcessor processor;
     std::unique_ptr<VeltrancioAudioProcessorEditor> editor;
     int noteId = -1;
@@ -223,6 +224,10 @@ TEST (StatusBarFeed, TheStripLeavesTheCollapsedPanelsTitleAndThePlaybackPanelCle
         EXPECT_FALSE (bar.intersects (titleAndArrow)) << scale << ": " << bar.toString() << " over " << titleAndArrow.toString();
         const auto playback = w.roll().getPlaybackPanelBounds() + origin;
         EXPECT_FALSE (bar.intersects (playback)) << scale << ": " << bar.toString() << " over " << playback.toString();
-        EXPECT_GE (bar.getWidth(), 100);
+        // 4 px after the arrow, 8 px before the playback panel, centred in the 34 px row.
+        const int h = 22 * scale / 100;
+        const int left = titleAndArrow.getRight() + 4;
+        EXPECT_EQ (bar, juce::Rectangle<int> (left, titleAndArrow.getY() + (34 - h) / 2, playback.getX() - 8 - left, h)) << scale;
+        EXPECT_EQ (titleAndArrow.getHeight(), 34);
     }
 }

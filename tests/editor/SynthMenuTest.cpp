@@ -1,6 +1,7 @@
 // Choosing the sound source from the main window: the synth menu, the browser's rows and
 // buttons, the end of a hosted load, and the synth tab's commands.
 #include "OpenEditor.h"
+#include "support/SharedSettingsGuards.h"
 #include "TempFolder.h"
 #include "core/MappableParameter.h"
 #include "core/VeltrancioAudioProcessor.h"
@@ -39,6 +40,7 @@ juce::File bundleOf (const char* module)
 struct SynthWindow
 {
     vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
     juce::File plugins = temp.get().getChildFile ("plugins");
     std::unique_ptr<VeltrancioAudioProcessor> processor;
     std::unique_ptr<OpenEditor> window;
@@ -58,7 +60,6 @@ struct SynthWindow
     {
         window.reset();
         processor.reset();
-        GlobalSettings::getInstance().pluginHostingMode = 0;
     }
     VeltrancioAudioProcessorEditor& e() { return window->e(); }
     vt::test::FakeEditorEnvironment& env() { return *window->env; }

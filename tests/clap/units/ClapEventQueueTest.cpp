@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -37,29 +39,37 @@ TEST (ClapEventQueue, ManyProducersOneConsumer)
 {
     constexpr int perProducer = 20000;
     vt::clap::BoundedEventQueue<Item, 256> queue;
-    const auto produce = [&queue] (int producer) {
-        for (int i = 0; i < perProducer; ++i)
-            while (! queue.push ({ producer, i }))
+    std::atomic<bool> giveUp { false }; // a failed check stops the producers, so they can be joined
+    const auto produce = [&queue, &giveUp] (int producer) {
+        for (int i = 0; i < perProducer && ! giveUp.load(); ++i)
+            while (! queue.push ({ producer, i }) && ! giveUp.load())
                 std::this_thread::yield();
     };
     std::thread a (produce, 0), b (produce, 1);
 
     std::vector<int> next (2, 0);
     int received = 0;
+    bool inOrder = true;
     Item item;
-    while (received < 2 * perProducer)
+    // Generous: a lost item must end the test with a failure, not hang it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (received < 2 * perProducer && inOrder && std::chrono::steady_clock::now() < deadline)
     {
         if (! queue.pop (item))
         {
             std::this_thread::yield();
             continue;
         }
-        ASSERT_TRUE (item.producer == 0 || item.producer == 1);
-        ASSERT_EQ (item.sequence, next[static_cast<size_t> (item.producer)]) << "producer " << item.producer;
-        ++next[static_cast<size_t> (item.producer)];
+        inOrder = (item.producer == 0 || item.producer == 1) && item.sequence == next[static_cast<size_t> (item.producer)];
+        EXPECT_TRUE (inOrder) << "producer " << item.producer << " item " << item.sequence;
+        if (inOrder)
+            ++next[static_cast<size_t> (item.producer)];
         ++received;
     }
+    giveUp = true;
     a.join();
     b.join();
+    EXPECT_EQ (received, 2 * perProducer);
+    EXPECT_EQ (next, (std::vector<int> { perProducer, perProducer }));
     EXPECT_FALSE (queue.pop (item));
 }

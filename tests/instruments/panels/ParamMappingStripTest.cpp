@@ -88,8 +88,12 @@ TEST (ParamMappingStrip, LayoutOfAnEightHundredPixelStrip)
     EXPECT_TRUE (unnamed.guide.isEmpty());
     // Tiny strips never give negative sizes.
     const auto tiny = layoutMappingStrip (5, 5, true, 10.0f);
-    EXPECT_GE (tiny.slots.getWidth(), 0);
-    EXPECT_GE (tiny.learn.getHeight(), 0);
+    for (const auto& [r, width] : { std::pair { tiny.newSynth, 0 }, { tiny.help, 24 }, { tiny.slots, 0 }, { tiny.learn, 80 }, { tiny.clear, 24 },
+                                    { tiny.guide, 24 } })
+    {
+        EXPECT_EQ (r.getWidth(), width) << r.toString();
+        EXPECT_EQ (r.getHeight(), 0) << r.toString();
+    }
 }
 
 TEST (ParamMappingStrip, GlowStepsAndWraps)

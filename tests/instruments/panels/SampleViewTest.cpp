@@ -51,21 +51,24 @@ TEST (SampleView, ViewOfALongerSampleIsClampedToAShorterOne)
 {
     // A view kept from a long sample must never give a span past a new, shorter sample:
     // the pan bounds would go negative.
+    // ({} is the whole sample.) A view past the end shows the whole of a shorter sample, or
+    // keeps its span against the end of a longer one; a pan far right stops at the end, and
+    // zooming in by 0.8 keeps the middle where it was (never under 256 frames).
     const SampleView old { 50'000, 90'000 };
-    for (int length : { 1000, 100, 1, 60'000 })
+    struct Case
     {
-        const auto c = clampView (old, length);
-        const int span = viewSpan (old, length);
-        EXPECT_GE (span, 1);
-        EXPECT_LE (span, length);
-        EXPECT_GE (c.start, 0);
-        EXPECT_LE (c.start + span, length);
-        const auto panned = panView (old, length, -1000.0f, 100.0f);
-        EXPECT_GE (panned.start, 0);
-        EXPECT_LE ((panned.end <= 0 ? length : panned.end), length);
-        const auto zoomed = zoomView (old, length, true, 0.5f);
-        EXPECT_GE (zoomed.start, 0);
-        EXPECT_LE ((zoomed.end <= 0 ? length : zoomed.end), length);
+        int length;
+        SampleView clamped;
+        int span;
+        SampleView panned, zoomed;
+    };
+    for (const auto& c : { Case { 1000, {}, 1000, {}, { 100, 900 } }, Case { 100, {}, 100, {}, {} }, Case { 1, {}, 1, {}, {} },
+                           Case { 60'000, { 50'000, 60'000 }, 10'000, { 50'000, 60'000 }, { 51'000, 59'000 } } })
+    {
+        EXPECT_EQ (clampView (old, c.length), c.clamped) << c.length;
+        EXPECT_EQ (viewSpan (old, c.length), c.span) << c.length;
+        EXPECT_EQ (panView (old, c.length, -1000.0f, 100.0f), c.panned) << c.length;
+        EXPECT_EQ (zoomView (old, c.length, true, 0.5f), c.zoomed) << c.length;
     }
     EXPECT_EQ (frameAtX ({ 0, 1000 }, 1000, 150.0f, 100.0f), 1000);
     EXPECT_EQ (frameAtX ({ 0, 1000 }, 1000, -5.0f, 100.0f), 0);

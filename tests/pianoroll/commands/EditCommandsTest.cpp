@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "../tools/PointerTestSupport.h"
 
 #include "core/model/SketchStore.h"
@@ -204,7 +205,7 @@ TEST (EditCommands, PointToolKeys)
     n.PP = { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } };
     const int id = f.store.insertNote (n);
     f.roll.syncFromStore();
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     f.roll.keyPressed (ctrlKey ('A'));
     EXPECT_EQ (f.roll.selectedPoints.size(), 3u);
 

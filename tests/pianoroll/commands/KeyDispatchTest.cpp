@@ -1,3 +1,5 @@
+#include "pianoroll/ToolPressSupport.h"
+#include "support/SharedSettingsGuards.h"
 #include "pianoroll/RollTestSupport.h"
 
 #include "editor/services/GlobalSettings.h"
@@ -18,7 +20,7 @@ juce::KeyPress typed (char c, juce::ModifierKeys mods = {})
 struct DefaultShortcuts
 {
     DefaultShortcuts() { ShortcutRegistry::getInstance().resetToDefaults(); }
-    ~DefaultShortcuts() { ShortcutRegistry::getInstance().resetToDefaults(); }
+    const vt::test::ScopedShortcuts restore; ///< taken before the reset
 };
 
 NoteData makeNote (int id, int pitch, double start, double len)
@@ -58,12 +60,16 @@ TEST (KeyDispatch, ToolKeysSelectToolsThroughTheRegistry)
         EXPECT_TRUE (f.roll.keyPressed (c.key)) << c.key.getTextDescription();
         EXPECT_EQ (f.roll.currentTool, c.tool) << c.key.getTextDescription();
     }
-    f.roll.currentTool = RollTool::brush;
+    EXPECT_TRUE (f.roll.keyPressed (typed ('b')));
     EXPECT_TRUE (f.roll.keyPressed (typed ('v')));
     EXPECT_EQ (f.roll.currentTool, RollTool::pencil);
-    EXPECT_EQ (f.roll.previousTool, RollTool::brush) << "the Pencil key remembers the tool it left";
+    RollViewState saved;
+    RollDisplayOptions display;
+    f.roll.storeViewState (saved, display);
+    EXPECT_EQ (saved.currentTool, RollTool::pencil);
+    EXPECT_EQ (saved.previousTool, RollTool::brush) << "the Pencil key remembers the tool it left, in the saved view too";
 
-    f.roll.currentTool = RollTool::select;
+    ASSERT_TRUE (f.roll.keyPressed (typed ('e')));
     const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
     EXPECT_TRUE (f.roll.keyPressed (typed ('v', ctrl))) << "Ctrl+V is paste, not the Pencil";
     EXPECT_TRUE (f.roll.keyPressed (typed ('c', ctrl))) << "Ctrl+C is copy";
@@ -75,7 +81,7 @@ TEST (KeyDispatch, ToolKeysSelectToolsThroughTheRegistry)
     ShortcutRegistry::getInstance().setKey (ShortcutAction::toolBrush, 'q');
     EXPECT_TRUE (f.roll.keyPressed (typed ('q')));
     EXPECT_EQ (f.roll.currentTool, RollTool::brush);
-    f.roll.currentTool = RollTool::select;
+    ASSERT_TRUE (f.roll.keyPressed (typed ('e')));
     EXPECT_FALSE (f.roll.keyPressed (typed ('b')));
     EXPECT_EQ (f.roll.currentTool, RollTool::select);
 }
@@ -97,12 +103,18 @@ TEST (KeyDispatch, FollowRevealHelpAndPerformKeys)
     EXPECT_TRUE (f.roll.keyPressed (typed ('w')));
     EXPECT_EQ (f.roll.revealOn, ! reveal);
 
-    f.roll.currentTool = RollTool::perform;
+    vt::test::pickTool (f.roll, RollTool::perform);
     f.roll.performTarget = 3;
     f.roll.performValue = 0.7;
+    juce::String hint;
+    const juce::Image* icon = nullptr;
+    f.roll.getToolHintText (hint, icon);
+    EXPECT_TRUE (hint.endsWith ("  |  Scroll: Pan")) << hint;
     EXPECT_TRUE (f.roll.keyPressed (typed ('w')));
     EXPECT_EQ (f.roll.performTarget, 0);
     EXPECT_EQ (f.roll.performValue, 0.0);
+    f.roll.getToolHintText (hint, icon);
+    EXPECT_TRUE (hint.endsWith ("click+drag to record sliding pitch")) << hint << ": the status bar offers no target any more";
     EXPECT_EQ (f.roll.revealOn, ! reveal) << "in the Perform tool W does not touch Reveal";
 
     f.roll.shortcutSearchText = "old";
@@ -142,6 +154,7 @@ TEST (KeyDispatch, ZoomToFitFramesTheNotes)
 // Keyboard MIDI: notes on rotating channels 2..15, bend centre first, releases when keys lift.
 TEST (KeyDispatch, KeyboardMidiPlaysAndReleasesNotes)
 {
+    const vt::test::ScopedGlobalSettings keepSettings;
     const DefaultShortcuts defaults;
     GlobalSettings::getInstance().keyboardLayout.store (0);
     vt::test::RollFixture f;
@@ -208,6 +221,7 @@ TEST (KeyDispatch, KeyboardMidiPlaysAndReleasesNotes)
 // The octave keys stop at 0 and 8 and end the sounding notes before they move.
 TEST (KeyDispatch, KeyboardMidiOctaveKeys)
 {
+    const vt::test::ScopedGlobalSettings keepSettings;
     GlobalSettings::getInstance().keyboardLayout.store (0);
     vt::test::RollFixture f;
     f.roll.keyboardMidiEnabled = true;
@@ -251,7 +265,7 @@ TEST (KeyDispatch, PreviewPlaybackStartsStopsAndCountsIn)
     EXPECT_EQ (requests.back(), 5.0);
 
     // The Perform tool counts in: one click now, the next ones a beat apart; Space cancels.
-    f.roll.currentTool = RollTool::perform;
+    vt::test::pickTool (f.roll, RollTool::perform);
     f.roll.togglePreviewPlayback();
     EXPECT_TRUE (f.roll.countInActive);
     EXPECT_EQ (f.sink.clicks, 1);

@@ -1,4 +1,5 @@
 #include "pianoroll/RollTestSupport.h"
+#include "support/SharedSettingsGuards.h"
 
 #include "editor/services/GlobalSettings.h"
 #include "pianoroll/commands/KeyboardMidiKeys.h"
@@ -140,15 +141,14 @@ TEST (KeyboardMidi, OctaveButtonsClampAndReleaseHeldKeys)
 // Choosing AZERTY saves the layout, and the mapping follows at once.
 TEST (KeyboardMidi, LayoutButtonsChangeTheSavedLayout)
 {
+    const vt::test::ScopedGlobalSettings keepSettings;
     DialogFixture f;
     auto& settings = GlobalSettings::getInstance();
-    const int before = settings.keyboardLayout.load();
     f.click (f.dialog->layoutButtons[1].getCentre());
     EXPECT_EQ (settings.keyboardLayout.load(), 1);
     EXPECT_EQ (keyToMidiNote (f.roll, 'W'), f.roll.keyboardOctave * 12);
     const auto saved = juce::JSON::parse (vt::platform::appDataFolder().getChildFile ("settings.json"));
     EXPECT_EQ ((int) saved.getProperty ("keyboardLayout", -1), 1);
-    settings.keyboardLayout.store (before);
 }
 
 // Dragging by the title moves the dialog; the cross closes it and leaves the feature on.

@@ -1,3 +1,5 @@
+#include "pianoroll/ToolPressSupport.h"
+#include "support/SharedSettingsGuards.h"
 #include "../tools/CurveTestSupport.h"
 
 #include "core/model/SketchStore.h"
@@ -15,7 +17,7 @@ namespace
 struct DefaultShortcuts
 {
     DefaultShortcuts() { ShortcutRegistry::getInstance().resetToDefaults(); }
-    ~DefaultShortcuts() { ShortcutRegistry::getInstance().resetToDefaults(); }
+    const vt::test::ScopedShortcuts restore; ///< taken before the reset
 };
 
 /** The key press a key text such as "Ctrl+K" or "N" names, as the framework delivers it. */
@@ -149,14 +151,14 @@ TEST (RollCommands, EveryAdvertisedKeyRunsItsItemsRow)
         }
     };
     const auto notesSelected = [&f] {
-        f.roll.currentTool = RollTool::pencil;
+        vt::test::pickTool (f.roll, RollTool::pencil);
         f.roll.selectedNoteIds = { f.a, f.b };
         f.roll.selectedPoints.clear();
     };
     check ("note menu", f.noteMenu(), noteItems, notesSelected);
     check ("multi-note menu", f.multiNoteMenu(), multiItems, notesSelected);
     const auto pointsSelected = [&f] {
-        f.roll.currentTool = RollTool::point;
+        vt::test::pickTool (f.roll, RollTool::point);
         f.roll.selectedNoteIds.clear();
         f.roll.selectedPoints = { { f.a, 0 }, { f.a, 1 } };
     };
@@ -246,7 +248,7 @@ TEST (RollCommands, DispatchOrder)
 {
     const DefaultShortcuts defaults;
     CommandFixture f;
-    f.roll.currentTool = RollTool::pencil;
+    vt::test::pickTool (f.roll, RollTool::pencil);
     f.roll.shortcutOverlayOpen = true;
     EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress ('C', {}, 'c')));
     EXPECT_EQ (f.roll.currentTool, RollTool::pencil) << "typed into the search, not the Cut tool";
@@ -274,7 +276,7 @@ TEST (RollCommands, JoinPointsMenu)
 {
     const DefaultShortcuts defaults;
     CommandFixture f;
-    f.roll.selectTool (RollTool::point);
+    vt::test::pickTool (f.roll, RollTool::point);
     f.roll.selectedNoteIds.clear();
     const auto rightClickEmptyGrid = [&f] {
         f.menus->menus.clear();

@@ -1,4 +1,5 @@
 #include "editor/services/ShortcutRegistry.h"
+#include "support/SharedSettingsGuards.h"
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/panels/HelpOverlay.h"
 
@@ -18,11 +19,8 @@ struct HelpFixture : vt::test::RollFixture
         helpTabIndex() = 0;
         roll.helpOverlayOpen = true;
     }
-    ~HelpFixture()
-    {
-        ShortcutRegistry::getInstance().resetToDefaults();
-        helpTabIndex() = 0;
-    }
+    ~HelpFixture() { helpTabIndex() = 0; }
+    const vt::test::ScopedShortcuts restoreKeys; ///< taken before the reset
     void paint() { vt::test::paintToImage (roll, 1000, 650); }
     bool press (juce::Point<float> p, int clicks = 1)
     {
@@ -43,6 +41,7 @@ HelpTipInputs defaults()
 
 TEST (HelpTips, TabsFollowTheSettingsAndTheCurrentKeys)
 {
+    const vt::test::ScopedShortcuts restoreKeys;
     ShortcutRegistry::getInstance().resetToDefaults();
     auto in = defaults();
     EXPECT_EQ (helpTips (3, in).size(), 7);
@@ -78,8 +77,12 @@ TEST (HelpLayout, HeightGrowsByRowsAndScale)
     // Only the Curves tab has the demo strip, under its tips and above the footer.
     const auto curves = layoutHelpOverlay (button, 1000.0f, 1.0f, 1, 8);
     ASSERT_FALSE (curves.curveStrip.isEmpty());
-    EXPECT_GE (curves.curveStrip.getY(), curves.tips.back().getBottom());
-    EXPECT_LE (curves.curveStrip.getBottom(), curves.footerY);
+    // The 560 x 336 card ends at the button's corner (924, 524): tips from y 260 in four rows
+    // of 30, the strip 4 px under them, the footer 12 px under the strip.
+    EXPECT_EQ (curves.card, juce::Rectangle<float> (364.0f, 188.0f, 560.0f, 336.0f));
+    EXPECT_EQ (curves.tips.back(), juce::Rectangle<float> (644.0f, 350.0f, 256.0f, 30.0f));
+    EXPECT_EQ (curves.curveStrip, juce::Rectangle<float> (388.0f, 384.0f, 512.0f, 90.0f));
+    EXPECT_FLOAT_EQ (curves.footerY, 486.0f);
 }
 
 TEST (HelpOverlay, TabIndexIsSharedAndReadClamped)

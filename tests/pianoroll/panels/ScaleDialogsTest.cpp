@@ -161,7 +161,8 @@ TEST (CustomNoteSettingsDialog, ApplyStoresTrimmedNamesWidensTheStripWithinAThir
     f.press (f.dialog().applyBounds);
     EXPECT_EQ (f.roll.customNoteSettings[63].name.length(), 32);
     EXPECT_EQ (f.roll.keyboardWidth, f.roll.getWidth() / 3) << "the grid keeps two thirds of the roll";
-    EXPECT_GT (f.roll.getGridBounds().getWidth(), 0.0f);
+    EXPECT_EQ (f.roll.getGridBounds().getX(), static_cast<float> (f.roll.getWidth() / 3));
+    EXPECT_EQ (f.roll.getGridBounds().getRight(), static_cast<float> (f.roll.getWidth())) << "the grid takes the rest";
 
     // A blank name with Auto Color off erases the entry, and the strip narrows again.
     f.rightPressRow (63);

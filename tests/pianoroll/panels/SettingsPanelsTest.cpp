@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/ShortcutRegistry.h"
@@ -34,7 +35,7 @@ struct SettingsFixture : ChromeFixture
         settings = std::make_unique<GlobalSettings> (folder.get().getChildFile ("settings.json"), registry);
         world->settings = settings.get();
         world->settingsSaves = 0;
-        roll.currentTool = RollTool::pencil;
+        vt::test::pickTool (roll, RollTool::pencil);
     }
     ~SettingsFixture() { world->settings = nullptr; }
 
@@ -265,7 +266,7 @@ TEST (TuningSnapPanel, ListHeightRowsAndTheEnableButton)
 
     // A short roll: the card never grows past the roll, and the list scrolls.
     const auto shortCard = vt::roll::layoutTuningSnapPanel (1000.0f, 300.0f, f.roll.tuningList, f.roll.builtInTuningCount, 1.0e6f);
-    EXPECT_LE (shortCard.card.getHeight(), 260.0f);
+    EXPECT_FLOAT_EQ (shortCard.card.getHeight(), 260.0f) << "the roll's height less 40";
     EXPECT_FLOAT_EQ (shortCard.scroll, shortCard.maxScroll);
 
     f.image();

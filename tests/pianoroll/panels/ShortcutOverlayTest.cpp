@@ -1,4 +1,5 @@
 #include "editor/services/GlobalSettings.h"
+#include "support/SharedSettingsGuards.h"
 #include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
@@ -18,11 +19,8 @@ struct OverlayFixture : vt::test::RollFixture
         roll.shortcutOverlayOpen = true;
         world->settings = &settings;
     }
-    ~OverlayFixture()
-    {
-        world->settings = nullptr;
-        registry().resetToDefaults();
-    }
+    ~OverlayFixture() { world->settings = nullptr; }
+    const vt::test::ScopedShortcuts restoreKeys; ///< taken before the reset
     static ShortcutRegistry& registry() { return ShortcutRegistry::getInstance(); }
     void paint() { vt::test::paintToImage (roll, 1000, 650); }
     ShortcutOverlayLayout layout() const { return layoutShortcutOverlay (1000.0f, 650.0f); }

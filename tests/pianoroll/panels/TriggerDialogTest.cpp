@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/panels/trigger/MidiTriggerDialog.h"
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
@@ -120,12 +121,14 @@ TEST (TriggerDialog, AddTriggerTakesTheSelectedNotesAndStopsAtEight)
     f.pressDialog (f.dialog().addTriggerBounds);
     EXPECT_EQ (f.dialog().cues[3].note, 51);
     EXPECT_EQ (f.dialog().cues[3].name, "Trigger 4");
-    while (f.dialog().cues.size() < 8)
+    // Bounded: a button that stops adding must fail the test, not hang it.
+    for (int press = 0; press < 8 && f.dialog().cues.size() < 8; ++press)
     {
         f.dialog().cueScroll = 1.0e6f; // the button sits below the last row
         f.paintDialog();
         f.pressDialog (f.dialog().addTriggerBounds);
     }
+    ASSERT_EQ (f.dialog().cues.size(), 8u);
     EXPECT_TRUE (f.dialog().addTriggerBounds.isEmpty()) << "no button at eight cues";
 }
 
@@ -138,7 +141,7 @@ TEST (TriggerDialog, RulerDragOfTheSelectedCuesEndReachesTheDialogAndTheProcesso
     d.cues[0].endBeat = 3.0;
     d.cues[0].loopDur = 2.0;
     d.selectedCue = 0;
-    f.roll.currentTool = RollTool::select;
+    vt::test::pickTool (f.roll, RollTool::select);
     f.roll.zoomX = 8.0f;
     f.roll.timelineBeats = f.roll.computeTimelineLength();
     const float y = static_cast<float> (f.roll.gridTop) - 5.0f;
@@ -292,8 +295,9 @@ TEST (TriggerDialog, SourceLearnFillsTheWaitingRouteOrAddsOne)
     ASSERT_EQ (d.routes().size(), 4u) << "no route waiting: a new one";
     EXPECT_EQ (d.routes()[3].Src, 2);
 
-    while (d.routes().size() < 16)
+    for (int added = 0; added < 16 && d.routes().size() < 16; ++added)
         f.processor.addTriggerModRoute (td::newRoute());
+    ASSERT_EQ (d.routes().size(), 16u);
     f.processor.triggerInput.learnedSourceType.store (6);
     d.timerCallback();
     EXPECT_EQ (d.routes().size(), 16u) << "dropped at sixteen";

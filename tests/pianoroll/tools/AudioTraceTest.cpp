@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/ScanTestSupport.h"
 #include "pianoroll/tools/AudioTrace.h"
 #include "pianoroll/tools/PointerTestSupport.h"
@@ -34,7 +35,7 @@ struct TraceFixture : vt::test::PointerFixture
             lastPathSize = path.size();
             return answer;
         };
-        roll.currentTool = RollTool::brush;
+        vt::test::pickTool (roll, RollTool::brush);
     }
     ~TraceFixture() { roll.audioScan = nullptr; }
 
@@ -156,7 +157,7 @@ TEST (AudioTrace, QuantizeAndSmoothingApplyOnRelease)
     f.roll.scanQuantize = 1.0f;
     f.roll.scanSmoothing = 0.5f;
     f.answer = { piece (60, 1.1, 0.8, { { 0.0, 0.0 }, { 0.25, 0.2 }, { 0.5, 0.0 }, { 1.0, 3.0 } }) };
-    f.roll.currentTool = RollTool::pencil;
+    vt::test::pickTool (f.roll, RollTool::pencil);
     f.press (f.xAt (1.0), f.yAt (60));
     f.drag (f.xAt (2.0), f.yAt (61));
     f.release (f.xAt (2.0), f.yAt (61));

@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "CurveTestSupport.h"
 
 using namespace vt::test;
@@ -28,7 +29,7 @@ TEST (BezierGestures, BendFromAboveTheMiddleOfASegment)
 {
     CurveFixture f;
     const int id = f.curvedNote (60, 0.0, 4.0, { { 0.2, 0.0 }, { 0.6, 0.0 }, { 1.0, 0.0 } });
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     const float y = f.yAt (60);
     f.press (f.xAt (1.6), y, alt);
     ASSERT_TRUE (f.roll.bendingSegment);
@@ -60,7 +61,7 @@ TEST (BezierGestures, FirstStepOnAHandleOfAPointJustMadeBrokenMovesOnlyThatHandl
     const int id = f.curvedNote (60, 0.0, 4.0, { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
     f.store.setPitchPointHandles (id, 1, -0.1, 1.0, 0.1, -1.0);
     f.roll.syncFromStore();
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     const auto p = f.pointAt (id, 1);
     const float w = 4.0f * f.roll.getPixelsPerBeat();
     const juce::Point<float> out { p.x + 0.1f * w, p.y + f.roll.getRowHeight() };
@@ -77,7 +78,7 @@ TEST (BezierGestures, FirstStepOnAHandleOfAPointJustMadeBrokenMovesOnlyThatHandl
 TEST (PointTool, BoxHandlesNeedThreePointsAndScaleByTheTopEdge)
 {
     CurveFixture f;
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     const int id = f.curvedNote (60, 0.0, 4.0, { { 0.0, 0.0 }, { 0.5, 2.0 }, { 1.0, 4.0 } });
     f.roll.selectedPoints = { { id, 0 }, { id, 2 } };
     const auto top = f.pointAt (id, 2);
@@ -101,7 +102,7 @@ TEST (PointTool, BoxHandlesNeedThreePointsAndScaleByTheTopEdge)
 TEST (PointTool, TinyBoxIsStillTwelvePixels)
 {
     CurveFixture f;
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     const int id = f.curvedNote (60, 0.0, 0.01, { { 0.0, 0.0 }, { 0.5, 0.01 }, { 1.0, 0.02 } });
     f.roll.selectedPoints = { { id, 0 }, { id, 1 }, { id, 2 } };
     const auto c = f.pointAt (id, 1);
@@ -112,7 +113,7 @@ TEST (PointTool, TinyBoxIsStillTwelvePixels)
 TEST (PointTool, MarqueeReplacesOrAddsAndSkipsGhosts)
 {
     CurveFixture f;
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     const int a = f.curvedNote (60, 0.0, 1.0, { { 0.0, 0.0 }, { 1.0, 0.0 } });
     const int b = f.curvedNote (62, 2.0, 1.0, { { 0.0, 0.0 }, { 1.0, 0.0 } });
     NoteData g;
@@ -141,7 +142,7 @@ TEST (PointTool, MarqueeReplacesOrAddsAndSkipsGhosts)
 TEST (PointTool, BoxMoveKeepsValuesInTheBendRangeAndPitchesInRange)
 {
     CurveFixture f;
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     f.roll.zoomY = 0.5f;
     f.roll.scrollY = 0.0f;
     const int id = f.curvedNote (110, 0.0, 4.0, { { 0.0, 0.0 }, { 0.5, 5.0 }, { 1.0, 10.0 } });
@@ -162,7 +163,7 @@ TEST (PointTool, BoxMoveKeepsValuesInTheBendRangeAndPitchesInRange)
 TEST (PointTool, AddPitchPointsModifierAddsOnlyOnASelectedNote)
 {
     CurveFixture f;
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     f.roll.pitchSnapOn = false;
     const int id = f.addNote (60, 0.0, 2.0);
     f.roll.activeNoteId = -1;

@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/RollTestSupport.h"
 
 #include "pianoroll/tools/GamepadSelection.h"
@@ -162,9 +163,13 @@ TEST (Gamepad, ToolCycle)
     EXPECT_EQ (vt::gamepad::cycleTool (RollTool::pencil, -1), RollTool::stamp);
     EXPECT_EQ (vt::gamepad::cycleTool (RollTool::perform, 1), RollTool::point);
     PadRig pad;
-    pad.roll.currentTool = RollTool::perform;
+    vt::test::pickTool (pad.roll, RollTool::perform);
     pad.tap (&GamepadState::leftShoulder);
     EXPECT_EQ (pad.roll.currentTool, RollTool::stamp);
+    juce::String hint;
+    const juce::Image* icon = nullptr;
+    pad.roll.getToolHintText (hint, icon);
+    EXPECT_TRUE (hint.contains ("Stamp  |  Click: Place")) << hint << ": the status bar names the new tool";
 }
 
 // A poll without a controller clears what the controller was doing.

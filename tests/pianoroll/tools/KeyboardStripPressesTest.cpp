@@ -79,6 +79,7 @@ TEST (MiddleButtonPan, EachCtrlOrAltStepScalesTheZoomWithinItsLimits)
     PointerFixture f;
     f.roll.zoomY = 2.0f;
     const float x = 500.0f, y = 400.0f;
+    const int pressedRow = f.roll.yToPitch (y);
     f.roll.onPress (middle (x, y, ctrl));
     const float expectedY[] = { 4.0f, 8.0f, 8.0f };
     float at = y;
@@ -87,6 +88,7 @@ TEST (MiddleButtonPan, EachCtrlOrAltStepScalesTheZoomWithinItsLimits)
         at -= 250.0f;
         f.roll.onDrag (middle (x, at, ctrl));
         EXPECT_FLOAT_EQ (f.roll.zoomY, z);
+        EXPECT_EQ (f.roll.yToPitch (y), pressedRow) << "the row under the press stays under it";
         EXPECT_GE (f.roll.scrollY, 0.0f);
         EXPECT_LE (f.roll.scrollY, vt::rollview::maxScrollY (f.roll.zoomY));
     }

@@ -21,16 +21,22 @@ struct FloatingFixture : ChromeFixture
 
 TEST (NavigatorInteraction, FloatingWindowIsClampedBackInsideAfterTheEditorShrinks)
 {
-    FloatingFixture f;
-    f.roll.navigatorFloatX = 1000.0f;
-    f.roll.navigatorFloatY = 500.0f;
-    f.roll.setSize (900, 600);
-    f.paint();
-    const auto w = f.window();
-    EXPECT_LE (w.getRight(), 900.0f);
-    EXPECT_LE (w.getBottom(), 600.0f);
-    EXPECT_GE (w.getX(), 0.0f);
-    EXPECT_GE (w.getY(), 0.0f);
+    struct Case
+    {
+        float x, y;
+        juce::Rectangle<float> expected; // the 360 x 240 window, its size kept
+    };
+    for (const auto& c : { Case { 1000.0f, 500.0f, { 540.0f, 360.0f, 360.0f, 240.0f } }, // past the right and bottom edges
+                           Case { -50.0f, -20.0f, { 0.0f, 0.0f, 360.0f, 240.0f } },       // before the left and top edges
+                           Case { 100.0f, 50.0f, { 100.0f, 50.0f, 360.0f, 240.0f } } })    // inside: left where it is
+    {
+        FloatingFixture f;
+        f.roll.navigatorFloatX = c.x;
+        f.roll.navigatorFloatY = c.y;
+        f.roll.setSize (900, 600);
+        f.paint();
+        EXPECT_EQ (f.window(), c.expected) << c.x << ", " << c.y;
+    }
 }
 
 TEST (NavigatorInteraction, WindowMovesByItsTitleAndResizesWithinLimits)

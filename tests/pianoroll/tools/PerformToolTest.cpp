@@ -1,4 +1,5 @@
 #include "PointerTestSupport.h"
+#include "support/SharedSettingsGuards.h"
 
 #include "editor/services/ShortcutRegistry.h"
 
@@ -145,6 +146,7 @@ TEST (PerformTool, ALongTakeKeepsEveryThirdPointAndTheEnd)
 
 TEST (PerformTool, ChangingTheToolMidTakeKeepsTheTakeAndEndsTheAudition)
 {
+    const vt::test::ScopedShortcuts restoreKeys;
     ShortcutRegistry::getInstance().resetToDefaults();
     struct Change
     {

@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "pianoroll/tools/RulerGestures.h"
@@ -49,7 +50,7 @@ TEST (RulerPresses, RightPressNearTheLoopMarkerTogglesItWhateverTheTool)
     ASSERT_DOUBLE_EQ (f.roll.getLoopMarkerBeat(), 4.0);
     for (const auto tool : { RollTool::pencil, RollTool::select, RollTool::cut })
     {
-        f.roll.currentTool = tool;
+        vt::test::pickTool (f.roll, tool);
         const bool before = f.roll.loopMarkerDisabled;
         f.rightClick (f.markerX() + 11.0f);
         EXPECT_NE (f.roll.loopMarkerDisabled, before) << static_cast<int> (tool);
@@ -63,13 +64,19 @@ TEST (RulerPresses, RightPressNearTheLoopMarkerTogglesItWhateverTheTool)
 TEST (RulerPresses, SelectStartsATimeRangeWhereThePencilDragsTheMarker)
 {
     RulerFixture f;
-    f.roll.currentTool = RollTool::select;
+    vt::test::pickTool (f.roll, RollTool::select);
     f.press (f.markerX(), f.rulerY());
     EXPECT_TRUE (f.roll.timeRangeDragging);
     EXPECT_FALSE (f.roll.loopMarkerDragging);
-    f.release (f.markerX(), f.rulerY());
+    f.drag (f.xAt (2.0), f.rulerY());
+    f.release (f.xAt (2.0), f.rulerY());
+    EXPECT_TRUE (f.roll.timeRangeOn);
+    EXPECT_DOUBLE_EQ (f.roll.timeRangeStart, 2.0);
+    EXPECT_DOUBLE_EQ (f.roll.timeRangeEnd, 4.0);
+    EXPECT_DOUBLE_EQ (f.roll.getLoopMarkerBeat(), 4.0) << "the drag made a range and left the marker where it was";
+    EXPECT_FALSE (f.roll.loopEndManual);
 
-    f.roll.currentTool = RollTool::pencil;
+    vt::test::pickTool (f.roll, RollTool::pencil);
     ASSERT_TRUE (f.roll.loopMarkerDisabled);
     f.press (f.markerX() - 6.0f, f.rulerY());
     EXPECT_FALSE (f.roll.loopMarkerDisabled) << "a press on a disabled marker enables it";
@@ -112,7 +119,7 @@ TEST (RulerPresses, PlayStartFollowsThePressSnappedUnlessAlt)
     f.drag (f.xAt (0.61), f.rulerY(), alt);
     EXPECT_NEAR (f.roll.markerBeat, 0.61, 0.01);
     f.drag (f.roll.keyboardWidth + 1.0f, f.rulerY());
-    EXPECT_GE (f.roll.markerBeat, 0.0);
+    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 0.0) << "the grid's left edge, snapped";
     f.release (f.xAt (0.61), f.rulerY());
     EXPECT_FALSE (f.roll.playStartDragging);
     EXPECT_TRUE (f.roll.playheadHitTest (f.xAt (f.roll.markerBeat), f.rulerY())) << "hit tests and painters agree on the marker";
@@ -169,7 +176,7 @@ TEST (RulerPresses, CueHandlesMoveWithinTheirLimitsAndArePublished)
     dialog.selected = 0;
     f.roll.midiTriggerDialog = &dialog;
     f.roll.playbackMode = 1;
-    f.roll.currentTool = RollTool::select; // cue editing comes before the time range
+    vt::test::pickTool (f.roll, RollTool::select); // cue editing comes before the time range
 
     struct Case
     {
@@ -201,7 +208,7 @@ TEST (RulerPresses, CueHandlesMoveWithinTheirLimitsAndArePublished)
     EXPECT_FALSE (f.roll.timeRangeOn);
 
     // No cue selected: a press near a cue's start selects it; elsewhere it places the play start.
-    f.roll.currentTool = RollTool::pencil;
+    vt::test::pickTool (f.roll, RollTool::pencil);
     dialog.selected = -1;
     f.click (f.xAt (5.0) + 8.0f, f.rulerY());
     EXPECT_EQ (dialog.selected, 1);
@@ -227,7 +234,7 @@ TEST (RulerPresses, AnEndlessCuesLoopBackStopsAtTheCueLoopEndNotThePlaybackEnd)
     dialog.selected = 0;
     f.roll.midiTriggerDialog = &dialog;
     f.roll.playbackMode = 1;
-    f.roll.currentTool = RollTool::select;
+    vt::test::pickTool (f.roll, RollTool::select);
     f.roll.loopMarkerDisabled = true; // playback runs on; the cue loops at the bar after the note
     ASSERT_DOUBLE_EQ (f.roll.getLoopEndBeat(), 4.0);
     f.press (f.xAt (2.0), f.rulerY());

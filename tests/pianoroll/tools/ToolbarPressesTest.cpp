@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "pianoroll/view/ChromeLayout.h"
@@ -47,10 +48,11 @@ TEST (ToolbarPresses, ToolButtonEdgesSelectAndGapsDoNothing)
     };
     for (const auto& c : cases)
     {
-        f.roll.currentTool = RollTool::brush;
+        vt::test::pickTool (f.roll, RollTool::brush);
         const double marker = f.roll.markerBeat;
         f.click (c.x, c.y);
         EXPECT_EQ (f.roll.currentTool, c.expected) << c.what;
+        EXPECT_EQ (f.roll.getMouseCursor(), f.roll.toolCursors[static_cast<size_t> (c.expected)]) << c.what << ": the pointer shows the tool";
         EXPECT_EQ (f.roll.markerBeat, marker) << c.what << ": the press reached no later section";
     }
 }

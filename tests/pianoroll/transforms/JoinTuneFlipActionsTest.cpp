@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
 #include "generators/BuiltInTunings.h"
@@ -47,7 +48,7 @@ TEST (JoinAction, TheLastPointOfOneNoteAndTheFirstOfTheNextJoinThroughAMidpoint)
     TransformRig rig;
     const int five = rig.add (60, 0.0, 1.0, { { 0.0, 0.0 }, { 1.0, 2.0 } });
     const int nine = rig.add (62, 2.0, 1.0, { { 0.0, 0.0 }, { 1.0, 0.0 } });
-    rig.roll.currentTool = RollTool::point;
+    vt::test::pickTool (rig.roll, RollTool::point);
     rig.roll.selectedPoints = { { five, 1 }, { nine, 0 } };
     rig.key ('j');
     const auto now = rig.store.getNotes();

@@ -1,4 +1,5 @@
 #include "TransformTestSupport.h"
+#include "support/SharedSettingsGuards.h"
 
 #include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/commands/NoteMenu.h"
@@ -115,10 +116,7 @@ TEST (TransformEntryPoints, EachOpensItsDialogApplyIsOneStepAndCancelChangesNoth
 TEST (TransformEntryPoints, KeysActQuicklyOrDoNothingAndCtrlFollowsARebind)
 {
     auto& registry = ShortcutRegistry::getInstance();
-    struct DefaultKeysAfter
-    {
-        ~DefaultKeysAfter() { ShortcutRegistry::getInstance().resetToDefaults(); }
-    } const restore;
+    const vt::test::ScopedShortcuts restore;
     TransformFixture f;
     const auto [a, b] = twoNotes (f);
     juce::ignoreUnused (b);

@@ -1,5 +1,6 @@
 #pragma once
 #include "pianoroll/tools/ChromePressTestSupport.h"
+#include "support/SharedSettingsGuards.h"
 
 #include "editor/services/ShortcutRegistry.h"
 
@@ -15,6 +16,7 @@ namespace vt::test
 struct TransformRig : ChromeFixture
 {
     TransformRig() { ShortcutRegistry::getInstance().resetToDefaults(); }
+    const ScopedShortcuts restoreKeys; ///< taken before the reset
 
     int add (int pitch, double start, double len, std::vector<PitchPoint> curve = {})
     {

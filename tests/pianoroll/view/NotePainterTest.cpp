@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/RollTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST (NotePainter, HandlesShowForSelectedNotesWithPencilOrPoint)
     for (const auto c : { Case { RollTool::pencil, true, true }, Case { RollTool::point, true, true },
                           Case { RollTool::select, true, false }, Case { RollTool::pencil, false, false } })
     {
-        roll.currentTool = c.tool;
+        vt::test::pickTool (roll, c.tool);
         EXPECT_EQ (hasColourNear (paintNotes (roll, { { n, c.selected } }), handle, orange, 1), c.shown)
             << static_cast<int> (c.tool) << " " << c.selected;
     }

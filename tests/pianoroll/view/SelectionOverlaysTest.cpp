@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/view/ChromeTestSupport.h"
 #include "pianoroll/view/SelectionBounds.h"
 
@@ -54,7 +55,7 @@ TEST (SelectionOverlays, BoundsCoverNotesWithTheirCurvesAndPoints)
 TEST (SelectionOverlays, PointsBoxNeedsThreePointsAndIsAtLeastTwelvePixels)
 {
     OverlayFixture f;
-    f.roll.currentTool = RollTool::point;
+    vt::test::pickTool (f.roll, RollTool::point);
     f.roll.selectedPoints = { { 1, 0 }, { 1, 1 } };
     EXPECT_EQ (f.count (RollLayer::selectedPointsBox, isMagenta), 0);
 
@@ -78,7 +79,7 @@ TEST (SelectionOverlays, PointsBoxNeedsThreePointsAndIsAtLeastTwelvePixels)
     f.roll.noteBoxMode = true;
     EXPECT_EQ (f.count (RollLayer::selectedPointsBox, isMagenta), 0) << "a group selection hides the points box";
     f.roll.noteBoxMode = false;
-    f.roll.currentTool = RollTool::select;
+    vt::test::pickTool (f.roll, RollTool::select);
     EXPECT_EQ (f.count (RollLayer::selectedPointsBox, isMagenta), 0);
 }
 
@@ -90,11 +91,11 @@ TEST (SelectionOverlays, NotesBoxOnlyForSelectStampOrPencilInBoxMode)
     for (const auto c : { Case { RollTool::select, false, true }, Case { RollTool::stamp, false, true }, Case { RollTool::pencil, false, false },
                           Case { RollTool::pencil, true, true }, Case { RollTool::point, true, false }, Case { RollTool::cut, false, false } })
     {
-        f.roll.currentTool = c.tool;
+        vt::test::pickTool (f.roll, c.tool);
         f.roll.noteBoxMode = c.boxMode;
         EXPECT_EQ (f.count (RollLayer::selectedNotesBox, isSelectBlue) > 0, c.shown) << static_cast<int> (c.tool) << c.boxMode;
     }
-    f.roll.currentTool = RollTool::select;
+    vt::test::pickTool (f.roll, RollTool::select);
     f.roll.marqueeActive = true;
     EXPECT_EQ (f.count (RollLayer::selectedNotesBox, isSelectBlue), 0) << "hidden while a marquee is dragged";
 }
@@ -103,7 +104,7 @@ TEST (SelectionOverlays, NotesBoxScrolledLeftStartsAtTheGridEdgeWithoutLeftHandl
 {
     OverlayFixture f;
     f.roll.selectedNoteIds = { 1 };
-    f.roll.currentTool = RollTool::select;
+    vt::test::pickTool (f.roll, RollTool::select);
     f.roll.scrollX = 4.0f; // the note starts two beats left of the view
     const auto image = vt::test::paintLayers (f.roll, { RollLayer::selectedNotesBox });
     const float kw = static_cast<float> (f.roll.keyboardWidth);
@@ -127,7 +128,7 @@ TEST (SelectionOverlays, CutLineNeedsThreePixels)
 TEST (SelectionOverlays, CameraPathHiddenWhilePlayingAndDotsWithoutACurveForOneKey)
 {
     OverlayFixture f;
-    f.roll.currentTool = RollTool::camera;
+    f.roll.selectTool (RollTool::camera);
     f.roll.cameraPath = { PitchPoint (4.0, 0.0) };
     const int dots = f.count (RollLayer::cameraPath, isMagenta);
     EXPECT_GT (dots, 0);

@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "editor/services/Fonts.h"
 #include "pianoroll/view/ChromeTestSupport.h"
 #include "pianoroll/view/StatusChips.h"
@@ -92,7 +93,7 @@ TEST (StatusChips, PaintStoresSnapChipRectanglesOrEmptiesThem)
              [&f] (bool on) { f.roll.exprPanelExpanded = on; },
              [&f] (bool on) { f.roll.helpOverlayOpen = on; },
              [&f] (bool on) { f.roll.exportPanelOpen = on; },
-             [&f] (bool on) { f.roll.currentTool = on ? RollTool::perform : RollTool::pencil; } })
+             [&f] (bool on) { vt::test::pickTool (f.roll, on ? RollTool::perform : RollTool::pencil); } })
     {
         hide (true);
         image = paint();

@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ChromeTestSupport.h"
 
@@ -39,9 +40,9 @@ TEST (ToolButtons, OnlyTheCurrentToolIsLitAndTheScaleIsClamped)
         }
         return lit;
     };
-    f.roll.currentTool = RollTool::cut;
+    vt::test::pickTool (f.roll, RollTool::cut);
     EXPECT_EQ (litButtons(), std::vector<int> { 3 });
-    f.roll.currentTool = RollTool::camera;
+    f.roll.selectTool (RollTool::camera);
     EXPECT_TRUE (litButtons().empty()) << "the Camera tool has no button here";
 }
 

@@ -1,3 +1,4 @@
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/view/ChromeTestSupport.h"
 #include "pianoroll/view/ToolArtwork.h"
 #include "pianoroll/view/PitchLabel.h"
@@ -59,7 +60,7 @@ TEST (ToolHints, PerformAndStampHintsFollowTheirState)
     EXPECT_TRUE (vt::roll::toolHint (in).text.endsWith ("drag to record sliding pitch  |  Scroll: Slide"));
 
     vt::test::RollFixture f;
-    f.roll.currentTool = RollTool::stamp;
+    vt::test::pickTool (f.roll, RollTool::stamp);
     f.roll.chordFamily = 3;
     f.roll.chordNameLookup = [] (int family, int index, int inversion) {
         return "f" + juce::String (family) + "c" + juce::String (index) + "i" + juce::String (inversion);
@@ -81,7 +82,7 @@ TEST (ToolHints, PerformAndStampHintsFollowTheirState)
     EXPECT_EQ (icon->getWidth(), 49);
     EXPECT_EQ (icon->getHeight(), 55);
 
-    f.roll.currentTool = RollTool::camera;
+    f.roll.selectTool (RollTool::camera);
     f.roll.getToolHintText (text, icon);
     EXPECT_EQ (text, "Camera  |  Click: Add pt  |  Drag: Move  |  RClick: Delete");
     ASSERT_NE (icon, nullptr);
@@ -113,9 +114,13 @@ TEST (ToolArtwork, RollSetsTheToolCursors)
     vt::test::RollFixture f;
     EXPECT_EQ (f.roll.getMouseCursor(), f.roll.toolCursors[0]);
     EXPECT_NE (f.roll.toolCursors[0], juce::MouseCursor (juce::MouseCursor::NormalCursor));
-    f.roll.currentTool = RollTool::perform;
-    EXPECT_EQ (f.roll.getToolCursor(), f.roll.toolCursors[4]) << "Perform shares the Brush cursor";
-    f.roll.currentTool = RollTool::camera;
+    vt::test::pickTool (f.roll, RollTool::point);
+    EXPECT_EQ (f.roll.getMouseCursor(), f.roll.toolCursors[1]);
+    EXPECT_NE (f.roll.toolCursors[1], f.roll.toolCursors[0]);
+    vt::test::pickTool (f.roll, RollTool::perform);
+    EXPECT_EQ (f.roll.getMouseCursor(), f.roll.toolCursors[4]) << "Perform shares the Brush cursor";
+    EXPECT_EQ (f.roll.getToolCursor(), f.roll.toolCursors[4]) << "and keeps it after a drag";
+    f.roll.selectTool (RollTool::camera);
     EXPECT_EQ (f.roll.getToolCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
     for (size_t i = 0; i < 6; ++i)
         EXPECT_TRUE (f.roll.toolHintIcons[i].isValid()) << i;
@@ -152,7 +157,7 @@ TEST (ToolOverlays, PerformOverlayOnlyForThePerformTool)
                                       [] (juce::Colour c) { return c.getBrightness() > 0.8f; });
     };
     EXPECT_EQ (pillPixels(), 0);
-    f.roll.currentTool = RollTool::perform;
+    vt::test::pickTool (f.roll, RollTool::perform);
     EXPECT_GT (pillPixels(), 20);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "pianoroll/ToolPressSupport.h"
 #include "editor/TempFolder.h"
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/SavedThemes.h"
@@ -21,7 +22,7 @@ struct DesignFixture : ChromeFixture
         settings = std::make_unique<GlobalSettings> (folder.get().getChildFile ("settings.json"), registry);
         world->settings = settings.get();
         world->settingsSaves = 0;
-        roll.currentTool = RollTool::pencil;
+        vt::test::pickTool (roll, RollTool::pencil);
         getSavedThemes().clear();
         setThemeFailureNotifier ([this] (const juce::String& title, const juce::String&) { themeFailures.add (title); });
         SkinManager::getInstance().setCurrentIndex (0);
