@@ -5,6 +5,7 @@
 #include "editor/services/GlobalSettings.h"
 #include "editor/services/SkinManager.h"
 #include "pianoroll/view/NoteGradients.h"
+#include "pianoroll/view/NarrowFill.h"
 #include "pianoroll/view/NoteMarks.h"
 
 #include <algorithm>
@@ -219,6 +220,6 @@ void PianoRollEditor::paintChopCurves (juce::Graphics& g)
         juce::Path dashed;
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, curve, dashes, 2);
         g.setColour (juce::Colour (0x40fbbf24));
-        g.fillPath (dashed);
+        vt::roll::fillPathNarrow (g, dashed);
     }
 }

@@ -1,5 +1,6 @@
 #include "pianoroll/view/NotePainter.h"
 
+#include "pianoroll/view/NarrowFill.h"
 #include "pianoroll/view/NoteShapes.h"
 
 #include <algorithm>
@@ -111,35 +112,35 @@ void paintPitchRibbon (juce::Graphics& g, const NoteData& n, const NoteFrame& f,
 
     const float a = f.alpha;
     g.setColour (juce::Colours::black.withAlpha (0.22f * a));
-    g.fillPath (body, juce::AffineTransform::translation (2.5f, 2.5f));
+    fillPathNarrow (g, body, juce::AffineTransform::translation (2.5f, 2.5f));
     g.setColour (juce::Colours::black.withAlpha (0.1f * a));
-    g.fillPath (body, juce::AffineTransform::translation (4.0f, 4.0f));
+    fillPathNarrow (g, body, juce::AffineTransform::translation (4.0f, 4.0f));
     if (f.selected)
     {
         g.setColour (f.selection.withAlpha (0.2f * a));
-        g.fillPath (body);
+        fillPathNarrow (g, body);
     }
     const auto bounds = body.getBounds();
     const juce::Rectangle<float> whole (f.x, bounds.getY(), f.w, bounds.getHeight());
     setNoteBodyFill (g, n, f, n.exprCol != 0 ? whole : bounds, f.rowTop, f.rowTop + f.rowH);
-    g.fillPath (body);
+    fillPathNarrow (g, body);
 
     const juce::PathStrokeType thin (1.0f);
     if (widthFollows)
     {
         g.setColour (juce::Colours::white.withAlpha (0.15f * a));
-        g.strokePath (centre, juce::PathStrokeType (0.8f));
+        strokePathNarrow (g, centre, juce::PathStrokeType (0.8f));
         return;
     }
     const float offset = 0.4f * f.k * f.rowH;
     g.setColour (juce::Colours::white.withAlpha (0.3f * a));
-    g.strokePath (polyline (offsetCurve (s.centre, -offset)),
+    strokePathNarrow (g, polyline (offsetCurve (s.centre, -offset)),
                   juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setColour (juce::Colours::black.withAlpha (0.25f * a));
-    g.strokePath (polyline (offsetCurve (s.centre, offset)), thin);
+    strokePathNarrow (g, polyline (offsetCurve (s.centre, offset)), thin);
     g.setColour (juce::Colours::white.withAlpha (0.22f * a));
-    g.strokePath (centre, thin);
+    strokePathNarrow (g, centre, thin);
     g.setColour (juce::Colours::white.withAlpha (0.1f * a));
-    g.strokePath (body, thin);
+    strokePathNarrow (g, body, thin);
 }
 } // namespace vt::roll

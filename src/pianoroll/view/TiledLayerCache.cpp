@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <mutex>
 
 namespace vt::roll
 {
@@ -25,6 +27,66 @@ bool anyPixelPainted (const juce::Image& image)
     }
     return false;
 }
+
+/** Pictures of dropped tiles, painted over again for tiles coming into sight: a view that
+    keeps moving then allocates (and the system maps in) no new pictures. One small pool
+    serves every cache. */
+class SparePictures;
+std::atomic<SparePictures*> existingPool { nullptr };
+
+class SparePictures
+{
+public:
+    juce::Image take (juce::Image::PixelFormat format)
+    {
+        const std::scoped_lock lock (mutex);
+        auto& list = format == juce::Image::RGB ? rgb : argb;
+        while (! list.empty())
+        {
+            auto image = std::move (list.back());
+            list.pop_back();
+            // A picture someone else still holds is theirs to keep as it is.
+            if (image.getReferenceCount() == 1)
+                return image;
+        }
+        return {};
+    }
+
+    void give (juce::Image image)
+    {
+        if (image.isNull() || image.getWidth() != TiledLayerCache::tileWidth || image.getHeight() != TiledLayerCache::tileHeight)
+            return;
+        const std::scoped_lock lock (mutex);
+        auto& list = image.getFormat() == juce::Image::RGB ? rgb : argb;
+        if (list.size() < limit)
+            list.push_back (std::move (image));
+    }
+
+    SparePictures() { existingPool = this; }
+    ~SparePictures() { existingPool = nullptr; }
+    SparePictures (const SparePictures&) = delete;
+    SparePictures& operator= (const SparePictures&) = delete;
+
+private:
+    /** A scrolling view drops about as many tiles per frame as come into sight: a few. */
+    static constexpr size_t limit = 8;
+    std::mutex mutex;
+    std::vector<juce::Image> rgb, argb;
+};
+
+/** Made when the first picture is given back, after the first pictures were made, so that it
+    is destroyed (with what it holds) before the framework counts the pictures left at exit. */
+SparePictures& poolToGiveTo()
+{
+    static SparePictures pool;
+    return pool;
+}
+
+juce::Image takeSpare (juce::Image::PixelFormat format)
+{
+    auto* pool = existingPool.load();
+    return pool != nullptr ? pool->take (format) : juce::Image();
+}
 } // namespace
 
 std::int64_t contentPixelOffset (double scroll, double pixelsPerUnit) noexcept
@@ -41,6 +103,8 @@ bool TiledLayerCache::setKey (std::vector<double> key)
         return false;
     lastKey = std::move (key);
     hasKey = true;
+    for (auto& [index, tile] : tiles)
+        poolToGiveTo().give (std::move (tile.image));
     tiles.clear();
     return true;
 }
@@ -55,10 +119,15 @@ void TiledLayerCache::invalidate() noexcept
 TiledLayerCache::Tile TiledLayerCache::makeTile (TileIndex index, const PaintTile& paint)
 {
     Tile t;
-    t.image = opaque ? juce::Image (juce::Image::RGB, tileWidth, tileHeight, false)
-                     : juce::Image (juce::Image::ARGB, tileWidth, tileHeight, true);
+    t.image = takeSpare (opaque ? juce::Image::RGB : juce::Image::ARGB);
+    const bool reused = t.image.isValid();
+    if (! reused)
+        t.image = opaque ? juce::Image (juce::Image::RGB, tileWidth, tileHeight, false)
+                         : juce::Image (juce::Image::ARGB, tileWidth, tileHeight, true);
     if (opaque)
         t.image.clear (t.image.getBounds(), fill);
+    else if (reused)
+        t.image.clear (t.image.getBounds()); // what the picture showed for its last tile
     {
         juce::Graphics g (t.image);
         g.reduceClipRegion (0, 0, tileWidth, tileHeight);
@@ -67,7 +136,7 @@ TiledLayerCache::Tile TiledLayerCache::makeTile (TileIndex index, const PaintTil
     }
     ++painted;
     if (! opaque && ! anyPixelPainted (t.image))
-        t.image = {};
+        poolToGiveTo().give (std::exchange (t.image, {}));
     return t;
 }
 
@@ -112,6 +181,14 @@ void TiledLayerCache::dropUnused (size_t keep)
     std::nth_element (uses.begin(), uses.begin() + static_cast<std::ptrdiff_t> (uses.size() - keep), uses.end());
     const auto oldestKept = uses[uses.size() - keep];
     for (auto it = tiles.begin(); it != tiles.end() && tiles.size() > keep;)
-        it = it->second.lastUse < oldestKept ? tiles.erase (it) : std::next (it);
+    {
+        if (it->second.lastUse >= oldestKept)
+        {
+            ++it;
+            continue;
+        }
+        poolToGiveTo().give (std::move (it->second.image));
+        it = tiles.erase (it);
+    }
 }
 } // namespace vt::roll

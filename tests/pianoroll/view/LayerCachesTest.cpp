@@ -1,4 +1,5 @@
 #include "ChromeTestSupport.h"
+#include "editor/services/SkinManager.h"
 #include "pianoroll/RollTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,66 @@ TEST (LayerCaches, AnEditAfterScrollingShowsAtOnce)
         EXPECT_GT (largestDifference (before, after), 100) << "the edit shows";
         EXPECT_EQ (largestDifference (after, freshPaint (f.roll)), 0) << (notesApart ? "notes apart" : "notes in grid tiles");
     }
+}
+
+// Tiles that leave the view give their pictures to tiles coming into sight. After the view
+// has moved several screens on, an edit and the way back, the grid is the one a roll that
+// never painted before shows there: with the notes baked into the grid's tiles or kept apart,
+// and under a translucent background, through which a picture's earlier content would show.
+TEST (LayerCaches, ReusedPicturesShowNothingStale)
+{
+    struct Case
+    {
+        const char* name;
+        bool notesApart;
+        std::uint32_t background; ///< 0: the skin's own
+    };
+    auto& skins = SkinManager::getInstance();
+    const auto skinBefore = skins.createXml();
+    for (const auto& c : { Case { "notes in grid tiles", false, 0 }, Case { "notes apart", true, 0 },
+                           Case { "translucent background", false, 0x80304050 } })
+    {
+        if (c.background != 0)
+        {
+            skins.copySkinToCustom (0);
+            skins.setCustomColour (0, c.background);
+            skins.setCurrentIndex (skins.getCustomIndex());
+        }
+        const auto setUp = [&c] (vt::test::RollFixture& f, const std::vector<NoteData>& notes) {
+            f.roll.helpOverlayOpen = false;
+            f.store.replaceNotes (notes);
+            f.roll.loopMarkerDisabled = ! c.notesApart;
+            f.roll.loopEndManual = c.notesApart;
+            f.roll.loopEndBeat = 1.0;
+            f.roll.scrollX = 3.0f;
+        };
+        vt::test::RollFixture f;
+        setUp (f, busySketch());
+        const auto before = paintOnce (f.roll);
+        const float screen = 900.0f / f.roll.getPixelsPerBeat();
+        for (int i = 0; i < 24; ++i)
+        {
+            f.roll.scrollX += screen;
+            paintOnce (f.roll);
+        }
+        auto edited = f.store.getNotes();
+        for (auto& n : edited)
+            if (n.id == 8)
+                n.nn += 2;
+        f.store.replaceNotes (edited);
+        paintOnce (f.roll);
+        f.roll.scrollX = 3.0f;
+        const auto back = paintOnce (f.roll);
+
+        vt::test::RollFixture fresh;
+        setUp (fresh, edited);
+        // The grid only: the navigator's map has grown with the distance travelled.
+        const auto grid = f.roll.getGridBounds().toNearestInt();
+        EXPECT_GT (largestDifference (before.getClippedImage (grid), back.getClippedImage (grid)), 100) << c.name << ": the edit shows";
+        EXPECT_EQ (largestDifference (back.getClippedImage (grid), paintOnce (fresh.roll).getClippedImage (grid)), 0) << c.name;
+    }
+    skins.restoreFromXml (*skinBefore);
+    skins.setCustomName ("Custom");
 }
 
 // The notes and grid drawn from their pictures look as the painters draw them directly,
