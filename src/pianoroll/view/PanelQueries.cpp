@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/expression/LaneMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,7 @@ int PianoRollEditor::velocityFromY (float y) const noexcept
 float PianoRollEditor::laneValueToY (double v) const noexcept
 {
     const auto lane = getVelocityLaneBounds();
-    const double k = std::isfinite (v) ? std::clamp ((v + 0.1) / 1.1, 0.0, 1.0) : 0.0;
-    return lane.getBottom() - static_cast<float> (k) * lane.getHeight();
+    return vt::roll::expr::valueToLaneY (v, lane.getBottom(), lane.getHeight());
 }
 
 double PianoRollEditor::laneYToValue (float y) const noexcept

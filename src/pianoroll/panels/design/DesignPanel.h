@@ -14,6 +14,9 @@ DesignLayout designLayoutFor (const PianoRollEditor&);
 
 /** Every press while the Design panel is open ends here; false when it is closed. */
 bool pressDesignPanel (PianoRollEditor&, const PointerEvent&);
+/** Pointer moves while the panel is open: the controls' hover looks and the pointing hand
+    (nothing under the panel hovers). False when it is closed. */
+bool hoverDesignPanel (PianoRollEditor&, const PointerEvent&);
 /** Slider and colour bar drags; true when one is running. */
 bool dragDesignPanel (PianoRollEditor&, const PointerEvent&);
 /** Ends the panel's drags; true when one was running. */

@@ -111,6 +111,70 @@ DesignLayout layoutDesignPanel (const DesignLayoutInput& in)
     return l;
 }
 
+namespace
+{
+bool inside (const juce::Rectangle<float>& r, juce::Point<float> p)
+{
+    return r.getWidth() > 0.0f && r.getHeight() > 0.0f && p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
+}
+
+template <typename Rects>
+int indexAt (const Rects& rects, juce::Point<float> p)
+{
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (inside (rects[i], p))
+            return static_cast<int> (i);
+    return -1;
+}
+} // namespace
+
+DesignTarget designControlAt (const DesignLayout& l, juce::Point<float> p, bool slotChosen, bool nameEntryOpen)
+{
+    using C = DesignControl;
+    if (inside (l.close, p))
+        return { C::close, -1 };
+    if (! inside (l.content, p))
+        return {};
+    const auto one = [p] (const juce::Rectangle<float>& r, C c) { return inside (r, p) ? DesignTarget { c, -1 } : DesignTarget {}; };
+    const auto many = [p] (const auto& rects, C c) {
+        const int i = indexAt (rects, p);
+        return i >= 0 ? DesignTarget { c, i } : DesignTarget {};
+    };
+    for (const auto& t : { many (l.skinTiles, C::skinTile), one (l.saveButton, C::saveButton),
+                           nameEntryOpen ? one (l.nameOk, C::nameOk) : DesignTarget {}, many (l.savedDeletes, C::savedDelete),
+                           many (l.savedRows, C::savedRow), many (l.switchHits, C::optionSwitch), many (l.scaleButtons, C::scaleButton),
+                           many (l.swatches, C::swatch), slotChosen ? one (l.hexField, C::hexField) : DesignTarget {},
+                           slotChosen ? one (l.eyedropper, C::eyedropper) : DesignTarget {},
+                           slotChosen ? many (l.bars, C::colourBar) : DesignTarget {}, many (l.sliders, C::slider) })
+        if (t.control != C::none)
+            return t;
+    return {};
+}
+
+juce::Rectangle<float> designHoverArea (const DesignLayout& l, DesignTarget t)
+{
+    const auto i = static_cast<size_t> (std::max (0, t.index));
+    const auto pick = [i] (const auto& rects) { return i < rects.size() ? rects[i] : juce::Rectangle<float> {}; };
+    switch (t.control)
+    {
+        case DesignControl::close: return l.close;
+        case DesignControl::skinTile: return pick (l.skinTiles);
+        case DesignControl::saveButton: return l.saveButton;
+        case DesignControl::nameOk: return l.nameOk;
+        case DesignControl::savedDelete: return pick (l.savedDeletes);
+        case DesignControl::savedRow: return pick (l.savedRows);
+        case DesignControl::optionSwitch: return pick (l.switchHits);
+        case DesignControl::scaleButton: return pick (l.scaleButtons);
+        case DesignControl::swatch: return pick (l.swatches);
+        case DesignControl::hexField: return l.hexField;
+        case DesignControl::eyedropper: return l.eyedropper;
+        case DesignControl::colourBar: return pick (l.bars).expanded (1.0f, 2.0f);
+        case DesignControl::slider: return pick (l.sliders).expanded (9.0f * l.s, 0.0f);
+        case DesignControl::none: break;
+    }
+    return {};
+}
+
 float clampDesignScroll (float scroll, float contentHeight, float visibleHeight) noexcept
 {
     if (! std::isfinite (scroll))

@@ -62,6 +62,42 @@ struct DesignLayout
 
 DesignLayout layoutDesignPanel (const DesignLayoutInput&);
 
+/** The kinds of control on the Design panel. */
+enum class DesignControl
+{
+    none,
+    close,
+    skinTile,
+    saveButton,
+    nameOk,
+    savedDelete,
+    savedRow,
+    optionSwitch,
+    scaleButton,
+    swatch,
+    hexField,
+    eyedropper,
+    colourBar,
+    slider
+};
+
+/** One control: its kind and, for rows of alike controls, which one. */
+struct DesignTarget
+{
+    DesignControl control = DesignControl::none;
+    int index = -1;
+    bool operator== (const DesignTarget& o) const noexcept { return control == o.control && index == o.index; }
+    bool operator!= (const DesignTarget& o) const noexcept { return ! (*this == o); }
+};
+
+/** The control under a point, tested in the order presses take them: the close button, then
+    the controls inside the scrolling content (the name entry's "OK" only while it is open; the
+    hex field, eyedropper and colour bars only with a slot chosen). Press, hover and the
+    painter's hover look all ask this. */
+DesignTarget designControlAt (const DesignLayout&, juce::Point<float>, bool slotChosen, bool nameEntryOpen);
+/** Where a control's hover look is drawn: its rectangle, with room for a slider's knob. */
+juce::Rectangle<float> designHoverArea (const DesignLayout&, DesignTarget);
+
 /** The scroll offset kept within 0 .. max(0, content − visible). */
 float clampDesignScroll (float scroll, float contentHeight, float visibleHeight) noexcept;
 

@@ -4,6 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/design/DesignPanel.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
+#include "pianoroll/view/KeptWithComponent.h"
 
 // What presses, drags, releases and keys do on the Design panel: the UI scale, the skins and
 // saved themes, the custom colours, the LAYOUT sliders and the two OPTIONS switches.
@@ -47,15 +48,6 @@ void repaintAll (PianoRollEditor& roll)
     if (auto* top = roll.getTopLevelComponent(); top != nullptr && top != &roll)
         top->repaint();
 }
-
-template <typename Rects>
-int indexHit (const Rects& rects, juce::Point<float> p)
-{
-    for (size_t i = 0; i < rects.size(); ++i)
-        if (hits (rects[i], p))
-            return static_cast<int> (i);
-    return -1;
-}
 } // namespace
 
 DesignLayout designLayoutFor (const PianoRollEditor& roll)
@@ -83,6 +75,7 @@ void closeDesignPanel (PianoRollEditor& roll, bool byEscape)
     roll.eyedropperActive = false;
     roll.designSliderDragging = -1;
     roll.hueBarDragging = roll.saturationBarDragging = roll.brightnessBarDragging = false;
+    keptWith<DesignTarget> (roll, "designHover") = {};
     if (byEscape)
         roll.designPanelScroll = 0.0f;
     roll.repaint();
@@ -138,78 +131,98 @@ bool pressDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
         return false;
     const auto l = designLayoutFor (roll);
     const auto p = e.position;
-    const bool inContent = hits (l.content, p);
-    const auto at = [&] (const juce::Rectangle<float>& r) { return inContent && hits (r, p); };
-    const auto atAny = [&] (const auto& rects) { return inContent ? indexHit (rects, p) : -1; };
     const bool slot = roll.customColourSlot >= 0;
+    const auto target = designControlAt (l, p, slot, roll.themeNameEntryOpen);
+    const int i = target.index;
+    using C = DesignControl;
 
-    if (hits (l.close, p))
-        closeDesignPanel (roll, false);
-    else if (const int tile = atAny (l.skinTiles); tile >= 0)
-        applyDesignSkin (roll, tile);
-    else if (at (l.saveButton))
+    switch (target.control)
     {
-        if (! roll.themeNameEntryOpen)
+        case C::close: closeDesignPanel (roll, false); break;
+        case C::skinTile: applyDesignSkin (roll, i); break;
+        case C::saveButton:
+            if (! roll.themeNameEntryOpen)
+            {
+                roll.themeNameEntryOpen = true;
+                roll.themeNameText.clear();
+            }
+            break;
+        case C::nameOk: saveThemeFromEntry (roll); break;
+        case C::savedDelete: deleteSavedTheme (i); break;
+        case C::savedRow:
+            applySavedTheme (i);
+            roll.playheadColour = SkinManager::getInstance().getCurrentSkin().playhead;
+            roll.syncFromStore();
+            repaintAll (roll);
+            break;
+        case C::optionSwitch:
+            if (i == 0)
+                roll.cleanView = ! roll.cleanView;
+            else
+                roll.flatBackground = ! roll.flatBackground;
+            break;
+        case C::scaleButton: roll.applyUiScale (100 + 25 * i); return true;
+        case C::swatch:
         {
-            roll.themeNameEntryOpen = true;
-            roll.themeNameText.clear();
+            roll.customColourSlot = i;
+            commitDesignHexEditor (roll, false);
+            const juce::Colour c (SkinManager::getInstance().getCurrentSkin().getColour (i));
+            roll.customHue = c.getHue();
+            roll.customSaturation = c.getSaturation();
+            roll.customBrightness = c.getBrightness();
+            break;
         }
-    }
-    else if (roll.themeNameEntryOpen && at (l.nameOk))
-        saveThemeFromEntry (roll);
-    else if (const int del = atAny (l.savedDeletes); del >= 0)
-        deleteSavedTheme (del);
-    else if (const int row = atAny (l.savedRows); row >= 0)
-    {
-        applySavedTheme (row);
-        roll.playheadColour = SkinManager::getInstance().getCurrentSkin().playhead;
-        roll.syncFromStore();
-        repaintAll (roll);
-    }
-    else if (at (l.switchHits[0]))
-        roll.cleanView = ! roll.cleanView;
-    else if (at (l.switchHits[1]))
-        roll.flatBackground = ! roll.flatBackground;
-    else if (const int scale = atAny (l.scaleButtons); scale >= 0)
-    {
-        roll.applyUiScale (100 + 25 * scale);
-        return true;
-    }
-    else if (const int swatch = atAny (l.swatches); swatch >= 0)
-    {
-        roll.customColourSlot = swatch;
-        commitDesignHexEditor (roll, false);
-        const juce::Colour c (SkinManager::getInstance().getCurrentSkin().getColour (swatch));
-        roll.customHue = c.getHue();
-        roll.customSaturation = c.getSaturation();
-        roll.customBrightness = c.getBrightness();
-    }
-    else if (slot && at (l.hexField))
-        showDesignHexEditor (roll);
-    else if (slot && at (l.eyedropper))
-    {
-        roll.eyedropperActive = ! roll.eyedropperActive;
-        roll.setMouseCursor (roll.eyedropperActive ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor);
-    }
-    else if (slot && roll.eyedropperActive)
-        pickWithEyedropper (roll, p);
-    else
-    {
-        commitDesignHexEditor (roll, false);
-        if (const int bar = slot ? atAny (l.bars) : -1; bar >= 0)
-        {
-            (bar == 0 ? roll.hueBarDragging : bar == 1 ? roll.saturationBarDragging : roll.brightnessBarDragging) = true;
-            setBar (roll, l, bar, p.x);
-        }
-        else if (const int slider = atAny (l.sliders); slider >= 0)
-        {
-            roll.designSliderDragging = slider;
-            setSlider (roll, l, slider, p.x);
-        }
-        else if (! hits (l.panel, p))
-            closeDesignPanel (roll, false);
+        case C::hexField: showDesignHexEditor (roll); break;
+        case C::eyedropper:
+            roll.eyedropperActive = ! roll.eyedropperActive;
+            roll.setMouseCursor (roll.eyedropperActive ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor);
+            break;
+        case C::colourBar:
+        case C::slider:
+        case C::none:
+            // An armed eyedropper takes the press wherever no button is.
+            if (slot && roll.eyedropperActive)
+            {
+                pickWithEyedropper (roll, p);
+                break;
+            }
+            commitDesignHexEditor (roll, false);
+            if (target.control == C::colourBar)
+            {
+                (i == 0 ? roll.hueBarDragging : i == 1 ? roll.saturationBarDragging : roll.brightnessBarDragging) = true;
+                setBar (roll, l, i, p.x);
+            }
+            else if (target.control == C::slider)
+            {
+                roll.designSliderDragging = i;
+                setSlider (roll, l, i, p.x);
+            }
+            else if (! hits (l.panel, p))
+                closeDesignPanel (roll, false);
+            break;
     }
     roll.repaint();
+    return true;
+}
+
+bool hoverDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
+{
+    if (! roll.designPanelOpen)
+        return false;
+    const auto l = designLayoutFor (roll);
+    const auto target = designControlAt (l, e.position, roll.customColourSlot >= 0, roll.themeNameEntryOpen);
+    // The painter finds the control under the pointer itself; only the two looks change.
+    auto& lastHover = keptWith<DesignTarget> (roll, "designHover");
+    if (target != lastHover)
+    {
+        for (const auto& t : { lastHover, target })
+            if (const auto area = designHoverArea (l, t); ! area.isEmpty())
+                roll.repaint (area.expanded (2.0f).getSmallestIntegerContainer());
+        lastHover = target;
+    }
+    roll.hoverHintText = {};
+    if (! roll.eyedropperActive)
+        roll.setMouseCursor (target.control != DesignControl::none ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     return true;
 }
 

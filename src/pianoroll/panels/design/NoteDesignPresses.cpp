@@ -2,6 +2,7 @@
 #include "core/model/SketchStore.h"
 #include "editor/services/SkinManager.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/design/DesignPanel.h"
 #include "pianoroll/panels/design/NoteDesignPanel.h"
 #include "pianoroll/panels/design/NoteDesignSupport.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
@@ -312,7 +313,7 @@ bool dragNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
 
 bool hoverDesignPanels (PianoRollEditor& roll, const PointerEvent& e)
 {
-    if (roll.designPanelOpen)
+    if (hoverDesignPanel (roll, e))
         return true;
     if (! roll.noteDesignPanelOpen)
         return false;

@@ -2,9 +2,14 @@
 
 #include "editor/services/Fonts.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
+#include "pianoroll/panels/expression/LaneCurve.h"
+#include "pianoroll/panels/expression/LaneMaths.h"
 #include "pianoroll/panels/expression/PanelColours.h"
+#include "pianoroll/panels/expression/PointDots.h"
+#include "pianoroll/view/KeptWithComponent.h"
 
 #include <cmath>
+#include <vector>
 
 // The shown CC lane: its grid, the curve (LFO segments standing in where they cover), dashed
 // extensions to the edges, and the points and handles near the visible range.
@@ -38,6 +43,9 @@ void paintCcLane (PianoRollEditor& r, juce::Graphics& g, const PanelLayout& l)
     const auto col = juce::Colour (lane->color);
     const auto& pts = lane->CCP;
     const float y0 = v.getBottom() - v.getHeight() * 0.09090909f;
+    // The lane's value mapping, its bounds taken once for thousands of points.
+    const auto laneBounds = r.getVelocityLaneBounds();
+    const float laneBottom = laneBounds.getBottom(), laneHeight = laneBounds.getHeight();
     if (pts.size() == 1)
     {
         g.setColour (col.withAlpha (0.4f));
@@ -52,32 +60,14 @@ void paintCcLane (PianoRollEditor& r, juce::Graphics& g, const PanelLayout& l)
         const float span = std::max (1.0e-6f, xu - xs);
         const int i0 = std::clamp (static_cast<int> (std::floor ((v.getX() - xs) / span * static_cast<float> (n))) - 1, 0, n);
         const int i1 = std::clamp (static_cast<int> (std::ceil ((v.getRight() - xs) / span * static_cast<float> (n))) + 1, 0, n);
-        juce::Path line, fill;
+        std::vector<juce::Point<float>> samples;
+        samples.reserve (static_cast<size_t> (i1 - i0 + 1));
         for (int i = i0; i <= i1; ++i)
         {
             const double b = S + (U - S) * i / n;
-            const float x = r.beatToX (b), y = r.laneValueToY (lane->valueAt (b));
-            if (i == i0)
-            {
-                line.startNewSubPath (x, y);
-                fill.startNewSubPath (x, y);
-            }
-            else
-            {
-                line.lineTo (x, y);
-                fill.lineTo (x, y);
-            }
-            if (i == i1)
-            {
-                fill.lineTo (x, y0);
-                fill.lineTo (r.beatToX (S + (U - S) * i0 / n), y0);
-                fill.closeSubPath();
-            }
+            samples.push_back ({ r.beatToX (b), valueToLaneY (lane->valueAt (b), laneBottom, laneHeight) });
         }
-        g.setColour (col.withAlpha (20.0f / 255.0f));
-        g.fillPath (fill);
-        g.setColour (col.withAlpha (204.0f / 255.0f));
-        g.strokePath (line, juce::PathStrokeType (1.5f));
+        paintLaneCurve (g, samples, y0, v.toNearestInt(), col);
     }
     if (! pts.empty())
     {
@@ -92,10 +82,11 @@ void paintCcLane (PianoRollEditor& r, juce::Graphics& g, const PanelLayout& l)
     }
 
     const float h = v.getHeight();
+    auto& dots = vt::roll::keptWith<PointDotStamps> (r, "ccPointDots");
     for (size_t i = 0; i < pts.size(); ++i)
     {
         const auto& p = pts[i];
-        const juce::Point<float> at (r.beatToX (p.t), r.laneValueToY (p.value));
+        const juce::Point<float> at (r.beatToX (p.t), valueToLaneY (p.value, laneBottom, laneHeight));
         if (at.x < v.getX() - 10.0f || at.x > v.getRight() + 10.0f)
             continue;
         if (p.hix != 0.0 || p.hiy != 0.0)
@@ -110,13 +101,13 @@ void paintCcLane (PianoRollEditor& r, juce::Graphics& g, const PanelLayout& l)
             g.setColour (col.withAlpha (76.0f / 255.0f));
             g.fillEllipse (at.x - e - 3.0f, at.y - e - 3.0f, 2.0f * (e + 3.0f), 2.0f * (e + 3.0f));
         }
-        // The outline is a slightly larger disc under the point: two fills cost far less than
-        // a stroked ellipse, which matters on lanes of thousands of points.
         const float ring = selected ? 1.0f : 0.5f;
-        g.setColour (selected ? juce::Colour (0xfffbbf24).withAlpha (230.0f / 255.0f) : c.onSkin (0xff111111, 0xfff1f5f9));
-        g.fillEllipse (at.x - e - ring, at.y - e - ring, 2.0f * (e + ring), 2.0f * (e + ring));
-        g.setColour (selected ? juce::Colour (0xfffbbf24) : (dragged ? col : col.withAlpha (0.9f)));
-        g.fillEllipse (at.x - e + ring, at.y - e + ring, 2.0f * (e - ring), 2.0f * (e - ring));
+        if (selected)
+            paintPointDot (g, at, e, ring, juce::Colour (0xfffbbf24).withAlpha (230.0f / 255.0f), juce::Colour (0xfffbbf24));
+        else if (dragged)
+            paintPointDot (g, at, e, ring, c.onSkin (0xff111111, 0xfff1f5f9), col);
+        else
+            dots.draw (g, at, e, ring, c.onSkin (0xff111111, 0xfff1f5f9), col.withAlpha (0.9f));
     }
     if (r.ccMarqueeActive)
     {

@@ -8,6 +8,12 @@
 
 namespace vt::roll::expr
 {
+float valueToLaneY (double v, float laneBottom, float laneHeight) noexcept
+{
+    const double k = std::isfinite (v) ? std::clamp ((v + 0.1) / 1.1, 0.0, 1.0) : 0.0;
+    return laneBottom - static_cast<float> (k) * laneHeight;
+}
+
 double valueSnapStep (float h) noexcept
 {
     return h >= 300.0f ? 0.05 : (h >= 180.0f ? 0.1 : 0.25);

@@ -10,6 +10,10 @@
     while they are dragged, and the LFOs anchored on CC-lane points. Pure functions. */
 namespace vt::roll::expr
 {
+/** Where value v (0..1) lies in a lane of that bottom and height: value 0 sits h / 11 above
+    the bottom, 1 at the top; out-of-range values are clamped, non-finite ones read 0. */
+float valueToLaneY (double v, float laneBottom, float laneHeight) noexcept;
+
 /** The value step of snapping: 0.05 for a value area at least 300 px tall, 0.1 from 180, else 0.25. */
 double valueSnapStep (float valueAreaHeight) noexcept;
 /** v to the nearest step, clamped 0..1. */

@@ -22,6 +22,8 @@ Rect centredCard (float rollWidth, float rollHeight, float w, float h);
 bool hits (const Rect&, juce::Point<float>);
 
 void paintBackdrop (juce::Graphics&, Rect rollArea);
+/** A rounded rectangle filled with a vertical gradient from `top` (its top edge) to `bottom`. */
+void fillVerticalGradient (juce::Graphics&, Rect, float corner, juce::Colour top, juce::Colour bottom);
 void paintFlatCard (juce::Graphics&, Rect card);
 void paintGradientCard (juce::Graphics&, Rect card, juce::Colour top, juce::Colour bottom, bool topLine = true);
 void paintCloseGlyph (juce::Graphics&, Rect box, float fontHeight, juce::Colour);

@@ -286,3 +286,130 @@ TEST (DesignPanel, LayoutSlidersAndSwitches)
     EXPECT_TRUE (f.roll.designPanelOpen);
     EXPECT_EQ (f.store.getNumNotes(), 0u);
 }
+
+TEST (DesignPanel, HoverLightsOnlyTheControlUnderThePointerAndLeavingPutsItBack)
+{
+    DesignFixture f (1000, 900);
+    ASSERT_TRUE (saveThemeFile ("Mine"));
+    f.roll.customColourSlot = 2; // the hex field, the eyedropper and the colour bars show
+    f.openDesign();
+    const auto hoverAt = [&f] (juce::Point<float> p) {
+        f.world->mouse = p;
+        PointerEvent e;
+        e.position = p;
+        f.roll.onMove (e);
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b) {
+        std::vector<juce::Point<int>> out;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    out.push_back ({ x, y });
+        return out;
+    };
+    using C = DesignControl;
+    struct Case
+    {
+        const char* name;
+        DesignTarget target;
+        bool scrolledToEnd;
+    };
+    const auto savedRowLeft = [] (const DesignLayout& l) { return l.savedRows[0].withWidth (40.0f); };
+    for (const auto& c : std::vector<Case> { { "close", { C::close, -1 }, false },
+                                             { "scale 125 %", { C::scaleButton, 1 }, false },
+                                             { "skin tile", { C::skinTile, 1 }, false },
+                                             { "+ Save", { C::saveButton, -1 }, false },
+                                             { "saved theme", { C::savedRow, 0 }, false },
+                                             { "saved theme's delete", { C::savedDelete, 0 }, false },
+                                             { "swatch", { C::swatch, 5 }, true },
+                                             { "hex field", { C::hexField, -1 }, true },
+                                             { "eyedropper", { C::eyedropper, -1 }, true },
+                                             { "saturation bar", { C::colourBar, 1 }, true },
+                                             { "slider", { C::slider, 3 }, true },
+                                             { "switch", { C::optionSwitch, 1 }, true } })
+    {
+        f.roll.designPanelScroll = c.scrolledToEnd ? 5000.0f : 0.0f;
+        f.paint(); // the painter stops the scroll at the content's end
+        const auto l = f.design();
+        const auto area = designHoverArea (l, c.target);
+        const auto spot = c.target.control == C::savedRow ? savedRowLeft (l).getCentre() : area.getCentre();
+        ASSERT_TRUE (l.content.contains (spot) || c.target.control == C::close) << c.name;
+        ASSERT_EQ (designControlAt (l, spot, true, false), c.target) << c.name;
+        const juce::Point<float> nowhere { l.panel.getX() + 8.0f, l.content.getY() + 2.0f };
+        ASSERT_EQ (designControlAt (l, nowhere, true, false), DesignTarget {});
+
+        hoverAt (nowhere);
+        const auto before = f.image();
+        hoverAt (spot);
+        EXPECT_EQ (f.roll.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << c.name;
+        const auto lit = f.image();
+        const auto changed = differing (before, lit);
+        EXPECT_FALSE (changed.empty()) << c.name << " has no hover look";
+        const auto allowed = area.expanded (1.0f).getSmallestIntegerContainer();
+        for (const auto& p : changed)
+            if (! allowed.contains (p))
+            {
+                ADD_FAILURE() << c.name << ": pixel " << p.toString() << " outside " << allowed.toString() << " changed";
+                break;
+            }
+        hoverAt (nowhere);
+        EXPECT_TRUE (differing (before, f.image()).empty()) << c.name << ": moving away leaves a trace";
+    }
+    EXPECT_EQ (f.roll.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (DesignPanel, PressesGoToTheControlTheHoverLights)
+{
+    // Press and hover share one hit test: where two press areas meet, the one taken first
+    // (a saved theme's delete over its row) is the one lit.
+    DesignFixture f;
+    ASSERT_TRUE (saveThemeFile ("Mine"));
+    f.openDesign();
+    const auto l = f.design();
+    const auto del = l.savedDeletes[0].getCentre();
+    EXPECT_EQ (designControlAt (l, del, false, false), (DesignTarget { DesignControl::savedDelete, 0 }));
+    f.click (del.x, del.y);
+    EXPECT_TRUE (getSavedThemes().empty()) << "the delete took the press, not the row";
+}
+
+TEST (PanelCards, BandFilledGradientMatchesOneFilledPixelByPixel)
+{
+    // Card shadings are filled band by band in solid colours; the result must be the
+    // gradient's, corners included, on any background and for any placement.
+    struct Case
+    {
+        Rect card;
+        juce::Colour top, bottom;
+    };
+    for (const auto& c : std::vector<Case> { { { 20.0f, 10.0f, 300.0f, 400.0f }, juce::Colour (0xf2141418), juce::Colour (0xf20a0a0e) },
+                                             { { 10.5f, 7.25f, 201.5f, 333.6f }, juce::Colour (0xf20e1220), juce::Colour (0xf2060a12) },
+                                             // Far apart colours change every row: too many bands.
+                                             { { 5.0f, 5.0f, 100.0f, 400.0f }, juce::Colour (0xffff0000), juce::Colour (0x800000ff) } })
+    {
+        juce::Image direct (juce::Image::ARGB, 340, 430, true), banded (juce::Image::ARGB, 340, 430, true);
+        for (auto* image : { &direct, &banded })
+        {
+            juce::Graphics g (*image);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0.0f, 0.0f, juce::Colours::teal, 340.0f, 0.0f, false));
+            g.fillAll();
+        }
+        {
+            juce::Graphics g (direct);
+            g.setGradientFill (juce::ColourGradient (c.top, 0.0f, c.card.getY(), c.bottom, 0.0f, c.card.getBottom(), false));
+            g.fillRoundedRectangle (c.card, 5.0f);
+        }
+        {
+            juce::Graphics g (banded);
+            settings::fillVerticalGradient (g, c.card, 5.0f, c.top, c.bottom);
+        }
+        int worst = 0;
+        for (int y = 0; y < 430; ++y)
+            for (int x = 0; x < 340; ++x)
+            {
+                const auto a = direct.getPixelAt (x, y), b = banded.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+        EXPECT_LE (worst, 2) << c.card.toString();
+    }
+}
