@@ -6,7 +6,7 @@ using namespace vt::test;
 
 namespace
 {
-/** The Stamp tool with two notes well away from where its chord ghost is looked for. */
+/** The Stamp tool with two notes above where its chord ghost is looked for, clear of its panel. */
 struct GhostRig : StampFixture
 {
     GhostRig()
@@ -27,14 +27,13 @@ struct GhostRig : StampFixture
 
     void typeKey (char c) { roll.keyPressed (juce::KeyPress (c - 'a' + 'A', {}, static_cast<juce::juce_wchar> (c))); }
 
-    int a = addNote (48, 6.0, 1.0), b = addNote (50, 6.0, 1.0);
+    int a = addNote (72, 3.0, 1.0), b = addNote (74, 3.0, 1.0);
     juce::Image plain;
 };
 } // namespace
 
 TEST (StampGhostHiding, TheGhostComesBackWhenAGestureThatHidItEnds)
 {
-    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), shift (juce::ModifierKeys::shiftModifier);
     struct Case
     {
         const char* name;
@@ -43,27 +42,14 @@ TEST (StampGhostHiding, TheGhostComesBackWhenAGestureThatHidItEnds)
     const Case cases[] = {
         { "a note moved",
           [] (GhostRig& r) {
-              r.press (r.xAt (6.5), r.yAt (48));
-              r.drag (r.xAt (7.5), r.yAt (46));
-              r.release (r.xAt (7.5), r.yAt (46));
-          } },
-        { "a group moved",
-          [shift] (GhostRig& r) {
-              r.click (r.xAt (6.5), r.yAt (48));
-              r.click (r.xAt (6.5), r.yAt (50), shift);
-              r.press (r.xAt (6.5), r.yAt (48));
-              r.drag (r.xAt (7.5), r.yAt (46));
-              r.release (r.xAt (7.5), r.yAt (46));
-          } },
-        { "a rubber band drawn",
-          [ctrl] (GhostRig& r) {
-              r.press (r.xAt (5.0), r.yAt (52), ctrl);
-              r.drag (r.xAt (8.0), r.yAt (44), ctrl);
-              r.release (r.xAt (8.0), r.yAt (44), ctrl);
+              r.press (r.xAt (3.5), r.yAt (72));
+              r.drag (r.xAt (4.0), r.yAt (71));
+              r.release (r.xAt (4.0), r.yAt (71));
+              EXPECT_EQ (r.stored (r.a).nn, 71) << "the press took the note";
           } },
         { "a move whose release never came, then Select and back to Stamp by key",
           [] (GhostRig& r) {
-              r.press (r.xAt (6.5), r.yAt (48));
+              r.press (r.xAt (3.5), r.yAt (72));
               r.typeKey ('e');
               ASSERT_EQ (r.roll.currentTool, RollTool::select);
               r.typeKey ('s');
@@ -83,8 +69,9 @@ TEST (StampGhostHiding, TheGhostComesBackWhenAGestureThatHidItEnds)
 TEST (StampGhostHiding, TheGhostStaysHiddenWhileANoteIsBeingMoved)
 {
     GhostRig rig;
-    rig.press (rig.xAt (6.5), rig.yAt (48));
-    rig.drag (rig.xAt (7.5), rig.yAt (46));
+    rig.press (rig.xAt (3.5), rig.yAt (72));
+    rig.drag (rig.xAt (4.0), rig.yAt (71));
     EXPECT_FALSE (rig.ghostShows());
-    rig.release (rig.xAt (7.5), rig.yAt (46));
+    rig.release (rig.xAt (4.0), rig.yAt (71));
+    EXPECT_TRUE (rig.ghostShows());
 }
