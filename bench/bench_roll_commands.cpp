@@ -1,12 +1,10 @@
 // The roll's editing keys on a large selection: Shift+Up (a step up) and Ctrl+B (duplicate)
 // on 10,000 selected curved notes, each with its undo snapshot, the store edit and the
 // roll's re-sync. Target: at most 30 ms per key.
-#include "core/model/SketchStore.h"
+#include "RollBenchFixture.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace
 {
@@ -25,31 +23,16 @@ NoteData curvedNote (int i)
     return n;
 }
 
-struct SelectedRoll
+struct SelectedRoll : vt::bench::BenchRoll
 {
     SelectedRoll()
     {
         std::vector<NoteData> notes;
         for (int i = 0; i < numNotes; ++i)
             notes.push_back (curvedNote (i));
-        store.replaceNotes (notes);
-        roll.stopTimer();
-        roll.helpOverlayOpen = false;
-        roll.setSize (1920, 1080);
-        roll.syncFromStore();
+        fill (notes);
         selectAll();
     }
-
-    void selectAll()
-    {
-        roll.selectedNoteIds.clear();
-        for (const auto& n : roll.notes)
-            roll.selectedNoteIds.insert (n.id);
-    }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    SketchStore store;
-    PianoRollEditor roll { store };
 };
 
 void BM_ShiftUpOnTenThousandNotes (benchmark::State& state)

@@ -2,7 +2,7 @@
 // points, write the note's curve, re-sync the roll) and one arpeggio preview of 2,400 notes
 // (generate, replace the previous preview in the store, re-sync). Targets: under 8 ms and
 // under 16 ms.
-#include "core/model/SketchStore.h"
+#include "RollBenchFixture.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -24,23 +24,15 @@ NoteData curvedNote (int i)
     return n;
 }
 
-struct CurvedSketch
+struct CurvedSketch : vt::bench::BenchRoll
 {
     CurvedSketch()
     {
         std::vector<NoteData> notes;
         for (int i = 0; i < numNotes; ++i)
             notes.push_back (curvedNote (i));
-        store.replaceNotes (notes);
-        roll.stopTimer();
-        roll.helpOverlayOpen = false;
-        roll.setSize (1920, 1080);
-        roll.syncFromStore();
+        fill (notes);
     }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    SketchStore store;
-    PianoRollEditor roll { store };
 };
 
 void BM_LfoPreviewStepOnACurvedSketch (benchmark::State& state)

@@ -2,7 +2,7 @@
 // 400-point pitch curves (reduce each from its saved curve, write, re-sync), and joining
 // 1,000 notes of 8 pitch points each into one (the undo snapshot, the store change and the
 // re-sync included). Targets: under 8 ms and under 50 ms.
-#include "core/model/SketchStore.h"
+#include "RollBenchFixture.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -11,32 +11,11 @@
 
 namespace
 {
-struct Roll
-{
-    Roll()
-    {
-        roll.stopTimer();
-        roll.helpOverlayOpen = false;
-        roll.setSize (1920, 1080);
-    }
-
-    void fill (const std::vector<NoteData>& notes)
-    {
-        store.replaceNotes (notes);
-        roll.syncFromStore();
-        roll.selectedNoteIds.clear();
-        for (const auto& n : roll.notes)
-            roll.selectedNoteIds.insert (n.id);
-    }
-
-    const juce::ScopedJuceInitialiser_GUI gui;
-    SketchStore store;
-    PianoRollEditor roll { store };
-};
+using vt::bench::BenchRoll;
 
 void BM_SimplifyPreviewTwentyNotesOf400Points (benchmark::State& state)
 {
-    Roll r;
+    BenchRoll r;
     std::vector<NoteData> notes;
     for (int k = 0; k < 20; ++k)
     {
@@ -52,6 +31,7 @@ void BM_SimplifyPreviewTwentyNotesOf400Points (benchmark::State& state)
         notes.push_back (std::move (n));
     }
     r.fill (notes);
+    r.selectAll();
     r.roll.showSimplifyNotesDialog();
     auto preview = r.roll.simplifyDialog->onPreview;
     int count = 10;
@@ -65,7 +45,7 @@ void BM_SimplifyPreviewTwentyNotesOf400Points (benchmark::State& state)
 
 void BM_JoinThousandNotesOfEightPoints (benchmark::State& state)
 {
-    Roll r;
+    BenchRoll r;
     std::vector<NoteData> notes;
     for (int k = 0; k < 1000; ++k)
     {
@@ -78,11 +58,13 @@ void BM_JoinThousandNotesOfEightPoints (benchmark::State& state)
         notes.push_back (std::move (n));
     }
     r.fill (notes);
+    r.selectAll();
     for (auto _ : state)
     {
         r.roll.joinSelectedNotes();
         state.PauseTiming();
         r.fill (notes);
+        r.selectAll();
         state.ResumeTiming();
     }
     state.counters["notes"] = 1000;

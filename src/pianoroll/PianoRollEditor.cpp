@@ -112,8 +112,10 @@ void PianoRollEditor::selectTool (Tool tool)
     }
     else
         currentTool = tool;
-    // What the last tool said about the spot under the pointer no longer holds.
+    // What the last tool said about the spot under the pointer no longer holds, nor what the
+    // Stamp tool hid its ghost for (a gesture whose release never came).
     hoverHintText = {};
+    stampGhostHidden = false;
     finishPerformTakeOnToolChange();
     repaint();
 }

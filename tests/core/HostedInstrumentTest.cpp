@@ -4,6 +4,7 @@
 #include "StateTestSketch.h"
 
 #include "platform/SpecialFolders.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,7 @@ juce::String testBundle()
     return juce::File (VT_TEST_VST3_PLAIN).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+constexpr vt::test::PumpUntil pumpUntil { 60000 };
 
 bool loadTestInstrument (VeltrancioAudioProcessor& p)
 {

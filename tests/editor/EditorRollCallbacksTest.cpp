@@ -4,6 +4,7 @@
 #include "editor/MpeGuideDialog.h"
 #include "editor/RoutingDialog.h"
 #include "support/PaintToImage.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,7 @@ juce::Component& hostSomething (VeltrancioAudioProcessorEditor& e)
     e.hostedPluginEditor.setHostedEditor (new juce::Component());
     return *e.hostedPluginEditor.getHostedEditor();
 }
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    return true;
-}
+constexpr vt::test::PumpUntil pumpUntil { 2000 };
 } // namespace
 
 TEST (RollCallbacks, PlaybackToggleStartsAtTheGivenBeatAndStops)

@@ -1,6 +1,7 @@
 #include "editor/HostedPluginEditor.h"
 
 #include "support/PaintToImage.h"
+#include "support/PumpUntil.h"
 #include "support/XServerForGuiTests.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,7 @@ namespace
 // Before the framework opens its display connection, which looks the atoms up once.
 const bool xServerReady = vt::test::prepareXServerForGuiTests();
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    return true;
-}
+constexpr vt::test::PumpUntil pumpUntil { 2000 };
 
 /** A stand-in for an instrument's editor, which tells when it is deleted. */
 struct FakePluginEditor : juce::Component

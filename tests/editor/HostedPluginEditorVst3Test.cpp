@@ -4,6 +4,7 @@
 #include "instruments/hosting/PluginHost.h"
 #include "platform/SpecialFolders.h"
 
+#include "support/PumpUntil.h"
 #include "support/XServerForGuiTests.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,7 @@ namespace
 {
 const bool xServerReady = vt::test::prepareXServerForGuiTests();
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+constexpr vt::test::PumpUntil pumpUntil; // every wait here names its own deadline
 
 /** Pointer moves and button presses as if from the user (what xdotool sends). */
 class FakePointer

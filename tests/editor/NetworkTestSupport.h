@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/services/WebServices.h"
+#include "support/PumpUntil.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,18 +33,7 @@ inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 1
     return true;
 }
 
-/** Runs the message loop until a condition holds; false after timeoutMs. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+inline constexpr vt::test::PumpUntil pumpUntil { 10000 };
 
 /** Runs every message posted so far (the queue is first in, first out). */
 inline bool flushMessages()

@@ -9,6 +9,7 @@
 #include "editor/PluginWindowSize.h"
 #include "editor/services/GlobalSettings.h"
 #include "instruments/hosting/SynthDatabase.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,7 @@ using vt::test::findItem;
 using vt::test::OpenEditor;
 using Tab = VeltrancioAudioProcessorEditor::Tab;
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+constexpr vt::test::PumpUntil pumpUntil { 30000 };
 
 /** The bundle folder around a test instrument's module. */
 juce::File bundleOf (const char* module)

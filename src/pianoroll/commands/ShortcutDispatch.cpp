@@ -32,6 +32,7 @@ bool PianoRollEditor::runShortcutAction (int actionId)
                 previousTool = currentTool;
             currentTool = t.tool;
             hoverHintText = {}; // what the last tool said under the pointer no longer holds
+            stampGhostHidden = false; // nor what the Stamp tool hid its ghost for
             finishPerformTakeOnToolChange();
             setMouseCursor (getToolCursor());
             repaint();

@@ -23,9 +23,9 @@ struct ScanPanelLayout
     std::array<float, 3> dividers {};
 };
 
-/** The panel inside the grid: its home 12 px inside the bottom-right corner, moved by the
-    offset, kept in the grid (the left and top edges win on a grid smaller than the panel).
-    fftTextWidth is the width of the resolution button's text. */
+/** The panel inside the grid: its home 12 px inside the bottom-right corner left of the side
+    action bar, moved by the offset, kept in the grid (the left and top edges win on a grid
+    smaller than the panel). fftTextWidth is the width of the resolution button's text. */
 ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, float offsetY, bool collapsed, float fftTextWidth);
 
 /** The width of the resolution button's text for a size label ("4096"). */

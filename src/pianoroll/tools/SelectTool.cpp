@@ -218,6 +218,9 @@ bool PianoRollEditor::selectRelease (const PointerEvent& e)
         any = true;
     }
     if (any)
+    {
+        stampGhostHidden = false; // the band or move the Stamp tool hid its ghost for is over
         repaint();
+    }
     return any;
 }

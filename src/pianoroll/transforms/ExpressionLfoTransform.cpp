@@ -2,8 +2,8 @@
 
 #include "core/model/SketchStore.h"
 #include "generators/lfo/LfoPoints.h"
+#include "pianoroll/transforms/CurveLfoLaunch.h"
 #include "pianoroll/transforms/LfoValueMapping.h"
-#include "pianoroll/transforms/TransformLaunch.h"
 
 #include <optional>
 
@@ -15,6 +15,8 @@ namespace
 {
 using Roll = PianoRollEditor;
 using vt::lfomap::toDialog;
+using vt::transforms::CurveLfoKind;
+using vt::transforms::CurveLfoRange;
 
 /** What the callbacks hold, fixed at launch. */
 struct ExprLaunch
@@ -23,6 +25,7 @@ struct ExprLaunch
     std::vector<PitchPoint> points; ///< the curve at launch
     bool curveEdited = false;       ///< and its edited flag
     double tFirst = 0.0, tLast = 1.0, vFirst = 0.5, vLast = 0.5;
+    double noteLength = 1.0; ///< beats, for the dialog's rate label
     /** An edited segment, out of its list while the dialog is open, and where it was. */
     std::optional<ExprLfoSegment> edited;
     int editedIndex = -1;
@@ -152,66 +155,30 @@ void commitExprPreview (Roll& roll, const ExprLaunch& l)
     roll.syncFromStore();
 }
 
+CurveLfoRange rangeOf (const ExprLaunch& l)
+{
+    return { l.tFirst, toDialog (l.vFirst), l.tLast, toDialog (l.vLast), l.noteLength, baseLine (l) };
+}
+
 LFODialog* openExpressionLfo (Roll& roll, int noteId, int curve, int first, int last, const std::optional<ExprLfoSegment>& edited,
                               int editedIndex)
 {
-    using namespace vt::transforms;
-    TransformLaunchSteps<LFODialog> steps;
-    const auto valid = [&roll, noteId, curve, first, last] {
-        const auto* n = roll.findRollNote (noteId);
-        return n != nullptr && first >= 0 && first < last && last < static_cast<int> (curveOf (*n, curve).size());
-    };
-    steps.check = [&roll, valid] {
-        roll.helpOverlayOpen = false;
-        return valid();
-    };
-    steps.collect = valid;
     auto launch = std::make_shared<ExprLaunch>();
-    steps.setUp = [&roll, launch, noteId, curve, first, last, edited, editedIndex] (LFODialog& d) {
-        const auto& n = *roll.findRollNote (noteId);
+    const auto valid = [&roll, launch, noteId, curve, first, last, edited, editedIndex] {
+        const auto* n = roll.findRollNote (noteId);
+        if (n == nullptr || first < 0 || first >= last || last >= static_cast<int> (curveOf (*n, curve).size()))
+            return false;
         auto& l = *launch;
-        l = { noteId, curve, first, last, curveOf (n, curve), false, 0.0, 1.0, 0.5, 0.5, edited, editedIndex };
-        l.curveEdited = curve == 1 ? n.prEd : curve == 2 ? n.slEd : n.paEd;
+        l = { noteId, curve, first, last, curveOf (*n, curve), false, 0.0, 1.0, 0.5, 0.5, n->len, edited, editedIndex };
+        l.curveEdited = curve == 1 ? n->prEd : curve == 2 ? n->slEd : n->paEd;
         l.tFirst = l.points[static_cast<size_t> (first)].t;
         l.vFirst = l.points[static_cast<size_t> (first)].value;
         l.tLast = l.points[static_cast<size_t> (last)].t;
         l.vLast = l.points[static_cast<size_t> (last)].value;
-        d.setEndpoints (l.tFirst, toDialog (l.vFirst), l.tLast, toDialog (l.vLast));
-        d.noteLengthBeats = n.len;
-        d.updateRateLabel (1.0);
-        if (roll.hostBpm != nullptr && roll.hostBpm->load() > 0.0)
-        {
-            d.bpm = roll.hostBpm->load();
-            d.updateRateLabel (1.0);
-        }
-        d.setBaseCurve (baseLine (l));
-        juce::Component::SafePointer<Roll> safe (&roll);
-        const ExprLaunch held = l;
-        d.onPreview = [safe, held] (std::vector<PitchPoint> generated) {
-            if (safe != nullptr)
-                previewExpr (*safe, held, generated);
-        };
-        d.onApply = [safe, held] {
-            if (safe != nullptr)
-                applyExpr (*safe, ExprLaunch (held));
-        };
-        d.onCancel = [safe, held] {
-            if (safe != nullptr)
-                cancelExpr (*safe, ExprLaunch (held));
-        };
-        // Another LFO transform's preview is not drawn over this one.
-        roll.lfoNoteId = -1;
-        roll.lfoPreviewPoints.clear();
-        roll.notePaint.pitchLfoDialogOpen = false;
-        roll.notePaint.pitchLfoNoteId = -1;
+        return true;
     };
-    auto* dialog = launchTransformDialog (roll, TransformKind::lfo, roll.lfoDialog, steps);
-    if (dialog != nullptr)
-        onReplace (roll, TransformKind::lfo) = [safe = juce::Component::SafePointer<Roll> (&roll), held = *launch] {
-            if (safe != nullptr)
-                commitExprPreview (*safe, held);
-        };
-    return dialog;
+    const CurveLfoKind<ExprLaunch> kind { rangeOf, previewExpr, applyExpr, cancelExpr, commitExprPreview };
+    return vt::transforms::launchCurveLfo (roll, valid, launch, kind);
 }
 } // namespace
 

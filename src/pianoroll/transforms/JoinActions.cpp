@@ -140,4 +140,5 @@ void PianoRollEditor::showJoinSettingsDialog()
         };
     }
     showTransformDialog (*this, TransformKind::join, *joinSettingsDialog);
+    wakeTimer(); // the candidates pulse while the dialog waits
 }

@@ -3,8 +3,8 @@
 #include "core/model/LfoAnchors.h"
 #include "core/model/SketchStore.h"
 #include "generators/lfo/LfoPoints.h"
+#include "pianoroll/transforms/CurveLfoLaunch.h"
 #include "pianoroll/transforms/LfoValueMapping.h"
-#include "pianoroll/transforms/TransformLaunch.h"
 
 #include <optional>
 
@@ -16,6 +16,8 @@ namespace
 {
 using Roll = PianoRollEditor;
 using vt::lfomap::toDialog;
+using vt::transforms::CurveLfoKind;
+using vt::transforms::CurveLfoRange;
 
 struct LaneLaunch
 {
@@ -123,9 +125,13 @@ void commitLanePreview (Roll& roll, const LaneLaunch& l)
     roll.syncFromStore();
 }
 
+CurveLfoRange rangeOf (const LaneLaunch& l)
+{
+    return { 0.0, toDialog (l.vFirst), 1.0, toDialog (l.vLast), l.span, baseLine (l.vFirst, l.vLast) };
+}
+
 LFODialog* openLaneLfo (Roll& roll, int laneId, int first, int last, const std::optional<LfoSegment>& edited, int editedIndex)
 {
-    using namespace vt::transforms;
     auto launch = std::make_shared<LaneLaunch>();
     const auto valid = [&roll, launch, laneId, first, last, edited, editedIndex] {
         const auto lane = roll.sketchStore->findLane (laneId);
@@ -140,49 +146,8 @@ LFODialog* openLaneLfo (Roll& roll, int laneId, int first, int last, const std::
         l.vLast = l.points[static_cast<size_t> (last)].value;
         return l.span >= 0.01;
     };
-    TransformLaunchSteps<LFODialog> steps;
-    steps.check = [&roll, valid] {
-        roll.helpOverlayOpen = false;
-        return valid();
-    };
-    steps.collect = valid;
-    steps.setUp = [&roll, launch] (LFODialog& d) {
-        const auto& l = *launch;
-        d.setEndpoints (0.0, toDialog (l.vFirst), 1.0, toDialog (l.vLast));
-        d.noteLengthBeats = l.span;
-        d.updateRateLabel (1.0);
-        if (roll.hostBpm != nullptr && roll.hostBpm->load() > 0.0)
-        {
-            d.bpm = roll.hostBpm->load();
-            d.updateRateLabel (1.0);
-        }
-        d.setBaseCurve (baseLine (l.vFirst, l.vLast));
-        juce::Component::SafePointer<Roll> safe (&roll);
-        const LaneLaunch held = l;
-        d.onPreview = [safe, held] (std::vector<PitchPoint> generated) {
-            if (safe != nullptr)
-                previewLane (*safe, held, generated);
-        };
-        d.onApply = [safe, held] {
-            if (safe != nullptr)
-                applyLane (*safe, LaneLaunch (held));
-        };
-        d.onCancel = [safe, held] {
-            if (safe != nullptr)
-                cancelLane (*safe, LaneLaunch (held));
-        };
-        roll.lfoNoteId = -1;
-        roll.lfoPreviewPoints.clear();
-        roll.notePaint.pitchLfoDialogOpen = false;
-        roll.notePaint.pitchLfoNoteId = -1;
-    };
-    auto* dialog = launchTransformDialog (roll, TransformKind::lfo, roll.lfoDialog, steps);
-    if (dialog != nullptr)
-        onReplace (roll, TransformKind::lfo) = [safe = juce::Component::SafePointer<Roll> (&roll), held = *launch] {
-            if (safe != nullptr)
-                commitLanePreview (*safe, held);
-        };
-    return dialog;
+    const CurveLfoKind<LaneLaunch> kind { rangeOf, previewLane, applyLane, cancelLane, commitLanePreview };
+    return vt::transforms::launchCurveLfo (roll, valid, launch, kind);
 }
 } // namespace
 

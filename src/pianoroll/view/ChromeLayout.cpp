@@ -74,7 +74,7 @@ juce::Rectangle<float> toolIconSquare (juce::Rectangle<float> b, int toolIndex, 
 SideBarLayout sideBarLayout (float width, float gridTop, bool collapsed, float flipExpansion)
 {
     SideBarLayout l;
-    const float x = width - 40.0f;
+    const float x = width - sideBarColumnWidth;
     if (collapsed)
     {
         l.toggle = { width - 38.0f, gridTop + 8.0f, 32.0f, 18.0f };

@@ -37,6 +37,8 @@ struct SideBarLayout
     juce::Rectangle<float> toggle;                ///< collapse toggle
 };
 SideBarLayout sideBarLayout (float width, float gridTop, bool collapsed, float flipExpansion);
+/** How much of the grid's right edge the side action bar's column covers. */
+inline constexpr float sideBarColumnWidth = 40.0f;
 
 /** The toolbar's scale name: root and short scale name ("C Maj", "F# Dor"). */
 juce::String shortScaleName (int root, int index);

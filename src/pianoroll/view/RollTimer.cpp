@@ -3,6 +3,7 @@
 #include "core/InstanceRegistry.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
+#include "pianoroll/view/JoinPulse.h"
 
 namespace
 {
@@ -41,6 +42,7 @@ void PianoRollEditor::timerCallback()
     serveHeldSynthKeys();
     serveAudioScan();
     vt::roll::serveScanOverlay (*this);
+    vt::roll::serveJoinPulse (*this);
 
     if (heldInputMask[0] != 0 || heldInputMask[1] != 0 || performRecording || hasPendingWork())
         return;
@@ -55,7 +57,7 @@ bool PianoRollEditor::hasPendingWork() const
     return ghostPreviewArmed || chordPreviewActive || ghostPreviewSounding || countInActive || arpRunning
            || spaceHoldPending || (segmentHoldPending && holdNoteId >= 0) || (activeHoldArmed && activeHoldPressTime > 0)
            || (longPressArmed && longPressNoteId >= 0) || noteQuickPressArmed || pointQuickPressArmed || linkStatusAlpha > 0.0f || previewOutbox.hasPending()
-           || vt::roll::scanOverlayNeedsTicks (*this);
+           || vt::roll::scanOverlayNeedsTicks (*this) || vt::roll::joinIsPending (*this);
 }
 
 void PianoRollEditor::serveLinkMirroring()

@@ -20,6 +20,19 @@ void include (std::optional<SelectionBounds>& b, double beat0, double beat1, dou
 }
 } // namespace
 
+SelectionBounds noteBounds (const NoteData& n)
+{
+    double lo = n.nn, hi = n.nn;
+    if (! n.PP.empty())
+        for (int i = 0; i <= 20; ++i)
+        {
+            const double p = n.nn + n.pitchOffsetAt (n.start + n.len * i / 20.0);
+            lo = std::min (lo, p);
+            hi = std::max (hi, p);
+        }
+    return { n.start, n.getEnd(), lo, hi };
+}
+
 std::optional<SelectionBounds> selectedNotesBounds (const std::vector<NoteData>& notes, const std::set<int>& ids)
 {
     std::optional<SelectionBounds> b;
@@ -27,15 +40,8 @@ std::optional<SelectionBounds> selectedNotesBounds (const std::vector<NoteData>&
     {
         if (ids.count (n.id) == 0)
             continue;
-        double lo = n.nn, hi = n.nn;
-        if (! n.PP.empty())
-            for (int i = 0; i <= 20; ++i)
-            {
-                const double p = n.nn + n.pitchOffsetAt (n.start + n.len * i / 20.0);
-                lo = std::min (lo, p);
-                hi = std::max (hi, p);
-            }
-        include (b, n.start, n.getEnd(), lo, hi);
+        const auto one = noteBounds (n);
+        include (b, one.minBeat, one.maxBeat, one.minPitch, one.maxPitch);
     }
     return b;
 }

@@ -14,6 +14,8 @@ struct SelectionBounds
     double minBeat = 0.0, maxBeat = 0.0, minPitch = 0.0, maxPitch = 0.0;
 };
 
+/** One note's span: start to end, and its pitch with its curve (sampled at 21 points). */
+SelectionBounds noteBounds (const NoteData&);
 /** The selected notes' span: start to end, and each note's pitch with its curve (sampled
     at 21 points); nothing when no listed note exists. */
 std::optional<SelectionBounds> selectedNotesBounds (const std::vector<NoteData>&, const std::set<int>& ids);

@@ -1,6 +1,7 @@
 #pragma once
 #include "instruments/hosting/PluginHost.h"
 #include "platform/SpecialFolders.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,7 @@ inline juce::File bundleOf (const char* sharedObject)
 
 inline juce::String plainBundle() { return bundleOf (VT_TEST_VST3_PLAIN).getFullPathName(); }
 
-/** Runs the message loop until the condition holds or the deadline passes. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+inline constexpr vt::test::PumpUntil pumpUntil { 60000 };
 
 struct LoadResult
 {

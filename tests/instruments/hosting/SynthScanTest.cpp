@@ -2,6 +2,7 @@
 #include "instruments/hosting/SynthCacheFiles.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "instruments/hosting/SynthScans.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -122,17 +123,7 @@ TEST_F (SynthScanTest, DeepScanOfMissingFoldersWritesAnEmptyCacheThatFailsToLoad
     EXPECT_FALSE (db->loadScanCache());
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+constexpr vt::test::PumpUntil pumpUntil { 10000 };
 
 TEST_F (SynthScanTest, ScansOnTheWorkerRunOneAfterAnotherAndSwapOnTheMessageThread)
 {

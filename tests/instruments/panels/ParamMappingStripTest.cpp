@@ -4,6 +4,7 @@
 #include "instruments/panels/MappingStripLayout.h"
 #include "instruments/panels/ParamMappingStrip.h"
 #include "platform/SpecialFolders.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,7 @@ using namespace vt::panels;
 
 namespace
 {
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+constexpr vt::test::PumpUntil pumpUntil { 60000 };
 
 /** The processor with the test VST3 instrument loaded, and a strip on it. */
 struct StripRig

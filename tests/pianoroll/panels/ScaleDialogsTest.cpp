@@ -3,6 +3,7 @@
 #include "pianoroll/panels/scales/CustomNoteSettingsDialog.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@ namespace
 {
 const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
 
-/** Runs the message loop until the condition holds or a second has passed. */
-bool pumpUntil (const std::function<bool()>& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 1000;
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
+constexpr vt::test::PumpUntil pumpUntil { 1000 };
 
 struct RowDialogFixture : ChromeFixture
 {

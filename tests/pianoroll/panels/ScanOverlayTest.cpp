@@ -100,7 +100,8 @@ TEST (ScanPanelLayout, HomeClampAndCollapse)
 {
     const juce::Rectangle<float> grid (60.0f, 80.0f, 900.0f, 500.0f);
     const auto home = layoutScanPanel (grid, 0.0f, 0.0f, false, 40.0f);
-    EXPECT_EQ (home.panel, juce::Rectangle<float> (grid.getRight() - 222.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f));
+    EXPECT_EQ (home.panel, juce::Rectangle<float> (grid.getRight() - 40.0f - 222.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f))
+        << "12 px inside the corner left of the side action bar";
     EXPECT_FLOAT_EQ (layoutScanPanel (grid, 5000.0f, 5000.0f, false, 40.0f).panel.getRight(), grid.getRight());
     EXPECT_FLOAT_EQ (layoutScanPanel (grid, -5000.0f, -5000.0f, false, 40.0f).panel.getX(), grid.getX());
     // A grid narrower and lower than the panel: the left and top edges win.
@@ -111,6 +112,35 @@ TEST (ScanPanelLayout, HomeClampAndCollapse)
     const auto collapsed = layoutScanPanel (grid, 0.0f, 0.0f, true, 40.0f);
     EXPECT_FLOAT_EQ (collapsed.panel.getHeight(), 30.0f);
     EXPECT_TRUE (collapsed.fftButton.isEmpty());
+}
+
+TEST (ScanPanel, AtItsHomeEveryControlLiesLeftOfTheSideBarAndTakesItsPress)
+{
+    ScanPanelFixture f;
+    f.roll.scanPanelOffsetX = 0.0f;
+    f.paint();
+    const auto l = f.layout();
+    float sideBarLeft = std::numeric_limits<float>::max();
+    for (const auto& r : f.roll.quickBarButtonBounds)
+        if (! r.isEmpty())
+            sideBarLeft = std::min (sideBarLeft, r.getX());
+    ASSERT_LT (sideBarLeft, static_cast<float> (f.roll.getWidth()));
+    ASSERT_TRUE (l.panel.getY() < f.roll.quickBarButtonBounds[6].getBottom()) << "the panel reaches the side bar's height";
+    const std::pair<const char*, juce::Rectangle<float>> controls[] = {
+        { "panel", l.panel },           { "resolution", l.fftButton },  { "tempo", l.bpmBox },       { "offset", l.offsetBox },
+        { "octave +", l.octavePlus },   { "tune +", l.tunePlus },       { "volume", l.volumeTrack }, { "clear", l.clearButton },
+        { "threshold", l.sliderTracks[0] },
+    };
+    for (const auto& [name, r] : controls)
+        EXPECT_LT (r.getRight(), sideBarLeft) << name;
+
+    // The rightmost controls act on a press: the tuning step up and the far end of a slider.
+    f.tone.scan.setReferenceHz (440.0f);
+    f.click (l.tunePlus.getCentre());
+    EXPECT_GT (f.tone.scan.getReferenceHz(), 440.0f);
+    f.tone.scan.waitForScan();
+    f.click (f.at (l.sliderTracks[2], 1.0f));
+    EXPECT_FLOAT_EQ (f.tone.scan.getBrightness(), 4.0f);
 }
 
 TEST (ScanPanel, PaintedWithTheScanAndGoneWithIt)

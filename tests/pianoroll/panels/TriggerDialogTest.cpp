@@ -4,6 +4,7 @@
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,7 @@ struct TriggerFixture : vt::test::ChromeFixture
     VeltrancioAudioProcessor processor;
 };
 
-bool pumpUntil (const std::function<bool()>& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 1000;
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
+constexpr vt::test::PumpUntil pumpUntil { 1000 };
 } // namespace
 
 TEST (TriggerDialog, TheToolbarButtonOpensAndClosesItAndEscapeWithoutModifiersCloses)

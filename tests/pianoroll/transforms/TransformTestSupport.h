@@ -3,6 +3,7 @@
 
 #include "core/model/SketchStore.h"
 #include "support/PaintToImage.h"
+#include "support/PumpUntil.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,15 +18,8 @@ struct TransformFixture : CurveFixture
     void paint() { paintToImage (roll, roll.getWidth(), roll.getHeight()); }
     void pressAt (juce::Rectangle<float> r) { click (r.getCentreX(), r.getCentreY()); }
 
-    /** Runs the message loop until `done` holds or two seconds pass; whether it holds. */
-    template <typename Fn>
-    static bool pumpUntil (Fn done)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 2000;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        return done();
-    }
+    /** Runs the message loop until a condition holds or two seconds pass. */
+    static constexpr PumpUntil pumpUntil { 2000 };
 
     /** Every note (ordered by id, play keys left out) and every lane: what Undo must give back. */
     struct Sketch

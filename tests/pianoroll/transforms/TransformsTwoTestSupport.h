@@ -3,8 +3,8 @@
 #include "support/SharedSettingsGuards.h"
 
 #include "editor/services/ShortcutRegistry.h"
+#include "support/PumpUntil.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -40,14 +40,8 @@ struct TransformRig : ChromeFixture
         return roll.keyPressed (juce::KeyPress (code, mods, ctrl ? (juce::juce_wchar) (code - 'A' + 1) : (juce::juce_wchar) c));
     }
 
-    /** Runs the message loop until `done` holds or two seconds pass; returns `done`. */
-    static bool pumpUntil (const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-        while (! done() && std::chrono::steady_clock::now() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        return done();
-    }
+    /** Runs the message loop until a condition holds or two seconds pass. */
+    static constexpr PumpUntil pumpUntil { 2000 };
 
     /** Runs every call posted so far (posted calls run in order: a marker posted last has run
         once they all have). */
