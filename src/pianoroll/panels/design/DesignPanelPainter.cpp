@@ -4,7 +4,6 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/design/DesignPanel.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
-#include "pianoroll/view/KeptWithComponent.h"
 #include "pianoroll/view/SpriteCache.h"
 
 // The Design panel's face. Everything is placed by layoutDesignPanel, which the press and drag
@@ -171,7 +170,7 @@ void PianoRollEditor::paintDesignPanel (juce::Graphics& g)
             veil (g, l.scaleButtons[static_cast<size_t> (hover.index)].reduced (1.0f), 2.5f);
 
         header (g, l.themesHeader, "THEMES");
-        auto& tileSprites = vt::roll::keptWith<vt::roll::SpriteCache> (*this, "designSkinTiles");
+        auto& tileSprites = designSkinTiles;
         for (size_t i = 0; i < l.skinTiles.size(); ++i)
         {
             // A tile (with the current one's blurred glow) is drawn once and copied while

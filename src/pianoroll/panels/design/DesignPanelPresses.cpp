@@ -4,7 +4,6 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/design/DesignPanel.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
-#include "pianoroll/view/KeptWithComponent.h"
 
 // What presses, drags, releases and keys do on the Design panel: the UI scale, the skins and
 // saved themes, the custom colours, the LAYOUT sliders and the two OPTIONS switches.
@@ -75,7 +74,7 @@ void closeDesignPanel (PianoRollEditor& roll, bool byEscape)
     roll.eyedropperActive = false;
     roll.designSliderDragging = -1;
     roll.hueBarDragging = roll.saturationBarDragging = roll.brightnessBarDragging = false;
-    keptWith<DesignTarget> (roll, "designHover") = {};
+    roll.designHover = {};
     if (byEscape)
         roll.designPanelScroll = 0.0f;
     roll.repaint();
@@ -212,7 +211,7 @@ bool hoverDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
     const auto l = designLayoutFor (roll);
     const auto target = designControlAt (l, e.position, roll.customColourSlot >= 0, roll.themeNameEntryOpen);
     // The painter finds the control under the pointer itself; only the two looks change.
-    auto& lastHover = keptWith<DesignTarget> (roll, "designHover");
+    auto& lastHover = roll.designHover;
     if (target != lastHover)
     {
         for (const auto& t : { lastHover, target })

@@ -1,4 +1,7 @@
 #pragma once
+#include "pianoroll/panels/design/DesignPanelLayout.h"
+#include "pianoroll/view/SpriteCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -23,6 +26,9 @@ struct DesignPanelState
 
     /** LAYOUT slider being dragged: -1 none, else 0 grid opacity .. 4 playhead size. */
     int designSliderDragging = -1;
+
+    vt::roll::DesignTarget designHover;     ///< the control whose hover look is shown
+    vt::roll::SpriteCache designSkinTiles;  ///< pictures of the skin tiles
 };
 
 /** The Note Design panel's working state (the saved lists live in NoteDesignState). */

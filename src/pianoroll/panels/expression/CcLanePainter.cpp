@@ -6,7 +6,6 @@
 #include "pianoroll/panels/expression/LaneMaths.h"
 #include "pianoroll/panels/expression/PanelColours.h"
 #include "pianoroll/panels/expression/PointDots.h"
-#include "pianoroll/view/KeptWithComponent.h"
 
 #include <cmath>
 #include <vector>
@@ -82,7 +81,7 @@ void paintCcLane (PianoRollEditor& r, juce::Graphics& g, const PanelLayout& l)
     }
 
     const float h = v.getHeight();
-    auto& dots = vt::roll::keptWith<PointDotStamps> (r, "ccPointDots");
+    auto& dots = r.ccPointDots;
     for (size_t i = 0; i < pts.size(); ++i)
     {
         const auto& p = pts[i];
