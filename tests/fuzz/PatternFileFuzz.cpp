@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the pattern file reader as a ".vtkstamp" file. Whatever it reads
-// stays within its bounds, and the pattern it read writes a file that reads back the same.
+// stays within its bounds, the pattern it read writes a file that reads back the same, and it
+// reads exactly what the juce::var tree reader it replaced read from the same text.
 #include "fuzz/FuzzSupport.h"
+#include "pianoroll/commands/PatternTreeReader.h"
 #include "pianoroll/commands/patterns/Pattern.h"
 
 #include <cmath>
@@ -42,10 +44,50 @@ void requirePatternBounds (const Pattern& p)
     }
 }
 
+bool sameText (const juce::String& a, const juce::String& b)
+{
+    return a == b || (a.startsWith ("Object 0x") && b.startsWith ("Object 0x")); // named after an address
+}
+
+/** The tree reader recursed per level and read past the end after a final minus: inputs
+    where it could crash or read stray memory are not compared. */
+bool treeReaderCopes (const juce::String& text)
+{
+    int openings = 0;
+    for (auto* c = text.toRawUTF8(); *c != 0; ++c)
+        openings += (*c == '[' || *c == '{') ? 1 : 0;
+    return openings <= 400 && ! text.trimEnd().endsWithChar ('-');
+}
+
+void requireSameAsTreeReader (const Pattern& read, const juce::File& file)
+{
+    const auto text = file.loadFileAsString();
+    if (! treeReaderCopes (text))
+        return;
+    const auto old = vt::test::patterntree::patternFromJsonTree (text, file, false);
+    require (sameText (read.name, old.name) && read.createdDate == old.createdDate, "name and date as the tree reader read them");
+    require (read.tags.size() == old.tags.size(), "as many tags as the tree reader read");
+    for (size_t i = 0; i < read.tags.size(); ++i)
+        require (sameText (read.tags[i], old.tags[i]), "tags as the tree reader read them");
+    require (read.notes.size() == old.notes.size(), "as many notes as the tree reader read");
+    for (size_t i = 0; i < read.notes.size(); ++i)
+    {
+        const auto& a = read.notes[i];
+        const auto& b = old.notes[i];
+        require (a.beatOffset == b.beatOffset && a.pitchOffset == b.pitchOffset && a.lengthBeats == b.lengthBeats
+                     && a.velocity == b.velocity,
+                 "note values as the tree reader read them");
+        require (a.pitchPoints == b.pitchPoints && a.pressure == b.pressure && a.slide == b.slide && a.pan == b.pan,
+                 "curves as the tree reader read them");
+    }
+}
+
 void checkPattern (const std::uint8_t* data, std::size_t size)
 {
-    const auto read = vt::roll::readPatternFile (scratchFile ("input.vtkstamp", data, size), false);
+    const auto file = scratchFile ("input.vtkstamp", data, size);
+    const auto read = vt::roll::readPatternFile (file, false);
     requirePatternBounds (read);
+    requireSameAsTreeReader (read, file);
     if (read.notes.empty())
         return;
     const auto back = vt::roll::patternFromJson (vt::roll::patternToJson (read), {}, false);
