@@ -45,6 +45,7 @@ TEST (ReusableNoteList, NotesBeyondTheUniformRoomAreCopiedOverStorageOfTheirOwnS
     EXPECT_FALSE (own.update (uniformNote[0], { &sketch })) << "the same sketch needs nothing new";
     auto grown = sketch;
     grown[1].PP.push_back (PitchPoint (1.0, 0.0));
+    const auto& longer = grown[1];
     EXPECT_TRUE (own.update (uniformNote[0], { &grown })) << "a longer curve needs new storage";
     EXPECT_EQ (own.copiesEach (4, std::size_t { 1 } << 30), 4u);
     EXPECT_EQ (own.copiesEach (4, 1), 1u) << "at least one copy each, whatever the budget";
@@ -59,12 +60,12 @@ TEST (ReusableNoteList, NotesBeyondTheUniformRoomAreCopiedOverStorageOfTheirOwnS
     for (int round = 0; round < 3; ++round)
     {
         list.clear();
-        for (const auto* n : { &small, &small, &grown[1], &smallWithLfo, &longWithLfo, &small, &longWithLfo, &grown[1] })
+        for (const auto* n : { &small, &small, &longer, &smallWithLfo, &longWithLfo, &small, &longWithLfo, &longer })
             list.append (*n).start = round;
     }
     EXPECT_EQ (counter.count(), 0);
     ASSERT_EQ (list.size(), 8u);
-    EXPECT_TRUE (list.notes()[2].PP == grown[1].PP);
+    EXPECT_TRUE (list.notes()[2].PP == longer.PP);
     EXPECT_TRUE (list.notes()[6].LFO == longWithLfo.LFO);
     EXPECT_EQ (list.notes()[7].start, 2.0);
 }
