@@ -50,7 +50,11 @@ if(VT_LOG_ASSERTIONS)
 else()
     list(APPEND VT_JUCE_DEFS JUCE_LOG_ASSERTIONS=0)
 endif()
-target_compile_definitions(vt_juce PUBLIC ${VT_JUCE_DEFS} $<$<CONFIG:Debug>:JUCE_DEBUG=1>)
+# In a Debug build the framework's leak counters would report every object still alive when
+# the process ends, which is every object of an instance a host leaves alive at its exit (the
+# other builds have no counters). Leaks are found by valgrind and the sanitizers instead.
+target_compile_definitions(vt_juce PUBLIC ${VT_JUCE_DEFS} $<$<CONFIG:Debug>:JUCE_DEBUG=1>
+                           $<$<CONFIG:Debug>:JUCE_CHECK_MEMORY_LEAKS=0>)
 target_link_libraries(vt_juce PUBLIC PkgConfig::VT_SYSLIBS Threads::Threads ${CMAKE_DL_LIBS})
 find_package(Threads REQUIRED)
 set_target_properties(vt_juce PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

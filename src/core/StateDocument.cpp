@@ -8,6 +8,7 @@
 #include "core/StateXmlValues.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/SkinManager.h"
+#include "platform/MidiDebugLog.h"
 
 #include <new>
 #include <optional>
@@ -172,6 +173,16 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         return false;
 
     // Read and check the sketch before touching the instance.
+    if (const auto* list = firstListOverLimit (findChild (*root, "Notes"), findChild (*root, "CCLanes")))
+    {
+        if (auto& log = MidiDebugLog::instance(); log.isEnabled())
+        {
+            MidiLogLine line;
+            line << "STATE: document refused, too many " << list;
+            log.write (line);
+        }
+        return false;
+    }
     if (estimateDecodedBytes (findChild (*root, "Notes"), findChild (*root, "CCLanes")) > maxDecodedSketchBytes)
         return false;
     auto content = parseContent (*root);

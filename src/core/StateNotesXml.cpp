@@ -1,8 +1,11 @@
 #include "core/StateNotesXml.h"
 
 #include "core/StateXmlValues.h"
+#include "core/model/SketchLimits.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -119,7 +122,9 @@ PitchPoint readPoint (const xml::Element& e, xml::Name valueKey, double valueDef
 
 void appendPoint (std::vector<PitchPoint>& list, const PitchPoint& pt)
 {
-    list.push_back (pt);
+    // Documents with longer lists are refused before they are read (firstListOverLimit).
+    if (list.size() < sketch_limits::maxPointsPerCurve)
+        list.push_back (pt);
 }
 
 /** An anchor index that points outside its curve is dropped (-1). */
@@ -293,14 +298,14 @@ NoteChop readChop (const xml::Element& e)
         else if (isTag (*child, id::CSlice))
         {
             const auto t = getDouble (*child, id::t, 0.0);
-            if (std::isfinite (t))
+            if (std::isfinite (t) && c.CSlice.size() < sketch_limits::maxPointsPerCurve)
                 c.CSlice.push_back (std::clamp (t, 0.0, 1.0));
         }
         else if (isTag (*child, id::CRG))
         {
             auto s = getDouble (*child, id::s, 0.0);
             auto en = getDouble (*child, id::e, 0.0);
-            if (std::isfinite (s) && std::isfinite (en))
+            if (std::isfinite (s) && std::isfinite (en) && c.CRG.size() < sketch_limits::maxPointsPerCurve)
             {
                 s = std::clamp (s, 0.0, 1.0);
                 en = std::clamp (en, 0.0, 1.0);
@@ -381,9 +386,23 @@ void writeNote (xml::Writer& w, const NoteData& n)
 
 void writeNotes (xml::Writer& w, const std::vector<NoteData>& notes)
 {
+    // The store keeps to the list limits; should a list still be longer, the part that a
+    // reader would refuse is left out rather than the whole document being unreadable.
     w.startElement (id::Notes);
-    for (const auto& n : notes)
-        writeNote (w, n);
+    const auto count = std::min (notes.size(), sketch_limits::maxNotes);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (sketch_limits::exceedsLimits (notes[i]))
+        {
+            auto trimmed = notes[i];
+            sketch_limits::trimToLimits (trimmed);
+            writeNote (w, trimmed);
+        }
+        else
+        {
+            writeNote (w, notes[i]);
+        }
+    }
     w.endElement();
 }
 
@@ -454,9 +473,9 @@ NoteData readNote (const xml::Element& e)
             appendPoint (n.SlideP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
         else if (isTag (*child, id::PanP))
             appendPoint (n.PanP, readPoint (*child, id::v, 0.0, true, TimeRange::fraction, ValueRange::unit));
-        else if (isTag (*child, id::LFO))
+        else if (isTag (*child, id::LFO) && n.LFO.size() < sketch_limits::maxLfoSegmentsPerNote)
             n.LFO.push_back (readLfo (*child));
-        else if (isTag (*child, id::ExprLFO))
+        else if (isTag (*child, id::ExprLFO) && n.ExprLFO.size() < sketch_limits::maxLfoSegmentsPerNote)
             n.ExprLFO.push_back (readExprLfo (*child));
         else if (isTag (*child, id::Chop) && ! sawChop)
         {
@@ -499,7 +518,8 @@ std::vector<NoteData> readNotes (const xml::Element& notesElement)
     std::vector<NoteData> notes;
     notes.reserve (static_cast<size_t> (notesElement.getNumChildElements()));
     for (const auto* child : notesElement.getChildIterator())
-        notes.push_back (readNote (*child));
+        if (notes.size() < sketch_limits::maxNotes)
+            notes.push_back (readNote (*child));
     return notes;
 }
 
@@ -508,7 +528,14 @@ std::vector<NoteData> readNotes (const xml::Element& notesElement)
 void writeLanes (xml::Writer& w, const std::vector<CCLane>& lanes)
 {
     w.startElement (id::CCLanes);
-    for (const auto& lane : lanes)
+    std::vector<CCLane> trimmed;
+    if (lanes.size() > sketch_limits::maxLanes
+        || std::any_of (lanes.begin(), lanes.end(), [] (const CCLane& l) { return sketch_limits::exceedsLimits (l); }))
+    {
+        trimmed = lanes;
+        sketch_limits::trimToLimits (trimmed);
+    }
+    for (const auto& lane : trimmed.empty() ? lanes : trimmed)
     {
         w.startElement (id::CCLane);
         setInt (w, id::id, lane.id);
@@ -556,11 +583,11 @@ CCLane readLane (const xml::Element& e)
 
     for (const auto* child : e.getChildIterator())
     {
-        if (isTag (*child, id::CCP))
+        if (isTag (*child, id::CCP) && lane.CCP.size() < sketch_limits::maxPointsPerLane)
         {
             lane.CCP.push_back (readPoint (*child, id::v, 0.0, true, TimeRange::beats, ValueRange::unit));
         }
-        else if (isTag (*child, id::CCLFO))
+        else if (isTag (*child, id::CCLFO) && lane.CCLFO.size() < sketch_limits::maxLfoSegmentsPerLane)
         {
             auto s = LfoSegment::forCcLane();
             s.ai0 = getInt (*child, id::ai0, 0);
@@ -603,7 +630,7 @@ std::vector<CCLane> readLanes (const xml::Element& lanesElement)
     std::vector<CCLane> lanes;
     for (const auto* child : lanesElement.getChildIterator())
     {
-        if (! isTag (*child, id::CCLane))
+        if (! isTag (*child, id::CCLane) || lanes.size() >= sketch_limits::maxLanes)
             continue;
         lanes.push_back (readLane (*child));
     }
@@ -627,6 +654,96 @@ namespace
         return total;
     }
 } // namespace
+
+namespace
+{
+    struct ListLimit
+    {
+        const juce::Identifier& tag;
+        std::size_t limit;
+        const char* what;
+    };
+
+    /** The first list of e's children (by tag) that is longer than its limit, or null. */
+    const char* listOverLimit (const xml::Element& e, std::initializer_list<ListLimit> lists)
+    {
+        std::array<std::size_t, 8> counts {};
+        jassert (lists.size() <= counts.size());
+        for (const auto* child : e.getChildIterator())
+        {
+            std::size_t i = 0;
+            for (const auto& list : lists)
+            {
+                if (isTag (*child, list.tag))
+                {
+                    if (++counts[i] > list.limit)
+                        return list.what;
+                    break;
+                }
+                ++i;
+            }
+        }
+        return nullptr;
+    }
+} // namespace
+
+const char* firstListOverLimit (const xml::Element* notesElement, const xml::Element* lanesElement)
+{
+    using namespace sketch_limits;
+    constexpr auto points = maxPointsPerCurve;
+    if (notesElement != nullptr)
+    {
+        if (static_cast<std::size_t> (notesElement->getNumChildElements()) > maxNotes)
+            return "notes";
+        for (const auto* note : notesElement->getChildIterator())
+        {
+            if (const auto* what = listOverLimit (*note, { { id::PP, points, "pitch curve points of a note" },
+                                                           { id::PressP, points, "pressure curve points of a note" },
+                                                           { id::SlideP, points, "slide curve points of a note" },
+                                                           { id::PanP, points, "pan curve points of a note" },
+                                                           { id::LFO, maxLfoSegmentsPerNote, "pitch LFO segments of a note" },
+                                                           { id::ExprLFO, maxLfoSegmentsPerNote, "expression LFO segments of a note" } }))
+                return what;
+            for (const auto* child : note->getChildIterator())
+            {
+                const char* what = nullptr;
+                if (isTag (*child, id::LFO))
+                    what = listOverLimit (*child, { { id::SP, points, "points of an LFO segment" }, { id::DP, points, "points of an LFO segment" },
+                                                    { id::EP, points, "points of an LFO segment" }, { id::GP, points, "points of an LFO segment" } });
+                else if (isTag (*child, id::ExprLFO))
+                    what = listOverLimit (*child, { { id::ESP, points, "points of an LFO segment" }, { id::EDP, points, "points of an LFO segment" },
+                                                    { id::EEP, points, "points of an LFO segment" }, { id::EAP, points, "points of an LFO segment" } });
+                else if (isTag (*child, id::Chop))
+                    what = listOverLimit (*child, { { id::CSP, points, "points of a chop" }, { id::CVP, points, "points of a chop" },
+                                                    { id::CGP, points, "points of a chop" }, { id::CSlice, points, "slices of a chop" },
+                                                    { id::CRG, points, "gates of a chop" } });
+                if (what != nullptr)
+                    return what;
+            }
+        }
+    }
+    if (lanesElement != nullptr)
+    {
+        if (const auto* what = listOverLimit (*lanesElement, { { id::CCLane, maxLanes, "lanes" } }))
+            return what;
+        for (const auto* lane : lanesElement->getChildIterator())
+        {
+            if (! isTag (*lane, id::CCLane))
+                continue;
+            if (const auto* what = listOverLimit (*lane, { { id::CCP, maxPointsPerLane, "points of a lane" },
+                                                           { id::CCLFO, maxLfoSegmentsPerLane, "LFO segments of a lane" } }))
+                return what;
+            for (const auto* segment : lane->getChildIterator())
+                if (isTag (*segment, id::CCLFO))
+                    if (const auto* what = listOverLimit (*segment, { { id::CSP, points, "points of a lane's LFO segment" },
+                                                                      { id::CDP, points, "points of a lane's LFO segment" },
+                                                                      { id::CEP, points, "points of a lane's LFO segment" },
+                                                                      { id::CGP, points, "points of a lane's LFO segment" } }))
+                        return what;
+        }
+    }
+    return nullptr;
+}
 
 std::size_t estimateDecodedBytes (const xml::Element* notesElement, const xml::Element* lanesElement)
 {

@@ -44,9 +44,14 @@ CCLane readLane (const xml::Element&);
 /** The "CCLane" children of "CCLanes" (others skipped), not yet renumbered. */
 std::vector<CCLane> readLanes (const xml::Element& lanesElement);
 
+/** What of these "Notes" and "CCLanes" elements (either may be null) is a list longer than
+    the sketch limits allow (SketchLimits.h: the store and the writer keep to the same
+    limits), in words such as "pitch curve points of a note"; null when every list fits.
+    A document with such a list is refused. */
+const char* firstListOverLimit (const xml::Element* notesElement, const xml::Element* lanesElement);
+
 /** An upper bound of the memory that reading these "Notes" and "CCLanes" elements would
-    take (either may be null). Lists inside a note or lane are not limited one by one, so a
-    sketch loads back whole however long its curves are; a document is instead refused as a
+    take (either may be null). Besides the limit on each list, a document is refused as a
     whole when this estimate exceeds maxDecodedSketchBytes. */
 std::size_t estimateDecodedBytes (const xml::Element* notesElement, const xml::Element* lanesElement);
 

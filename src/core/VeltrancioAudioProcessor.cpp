@@ -100,22 +100,36 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
         for (const auto& n : *list)
             needed.include (n);
     // Every copy gets the room, so it is bounded: 16 MiB of curves per list of copies (about
-    // 140 points a curve). A copy of a note with longer curves still grows the first time.
+    // 140 points a curve).
     constexpr auto curveCap = (std::size_t { 16 } << 20) / (noteCopyCount * 4 * sizeof (PitchPoint));
     needed.curve = std::min (needed.curve, curveCap);
     needed.gradient = std::min<std::size_t> (needed.gradient, 64);
     needed.lfo = std::min<std::size_t> (needed.lfo, 16);
     needed.exprLfo = std::min<std::size_t> (needed.exprLfo, 16);
+    bool changed = false;
     if (! needed.fitsIn (preparedCopySizes))
     {
         preparedCopySizes = preparedCopySizes.atLeast (needed);
-        ++copyStorageGeneration;
+        changed = true;
     }
+    // Notes that copy of that room cannot take (longer curves, LFO segments, chop lists) get
+    // copies of their own shape: one per trigger voice and a repeat of its loop, fewer when
+    // they would take more than 32 MiB, and one each for the cue window.
+    const auto uniform = ReusableNoteList::makeStorage (1, preparedCopySizes);
+    changed = ownTriggerCopyShapes.update (uniform[0], { &snapshot.notes, &snapshot.chopPieces }) || changed;
+    changed = ownWindowCopyShapes.update (uniform[0], { &snapshot.playback }) || changed;
+    if (changed)
+        ++copyStorageGeneration;
     // Until the audio side has taken storage of the newest size, every copy brings some.
     if (adoptedCopyGeneration.load() >= copyStorageGeneration)
         return;
-    snapshot.copyStorage.push_back (ReusableNoteList::makeStorage (noteCopyCount, preparedCopySizes));
-    snapshot.copyStorage.push_back (ReusableNoteList::makeStorage (noteCopyCount, preparedCopySizes));
+    constexpr std::size_t ownCopiesBudget = std::size_t { 32 } << 20;
+    const auto& trigger = ownTriggerCopyShapes;
+    snapshot.copyStorage.push_back (ReusableNoteList::makeStorage (
+        noteCopyCount, preparedCopySizes, trigger.shapes, trigger.copiesEach (2 * numTriggerVoices, ownCopiesBudget)));
+    const auto& window = ownWindowCopyShapes;
+    snapshot.copyStorage.push_back (
+        ReusableNoteList::makeStorage (noteCopyCount, preparedCopySizes, window.shapes, window.copiesEach (1, ownCopiesBudget)));
     snapshot.copyStorageGeneration = copyStorageGeneration;
 }
 

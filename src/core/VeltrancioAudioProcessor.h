@@ -286,6 +286,7 @@ public:
     /** The room prepared for trigger and cue-window copies (message thread, under the store's
         lock), its generation, and the generation the audio side has taken. */
     NoteCopySizes preparedCopySizes { 8, 0, 0, 0 };
+    vt::notecopy::OwnCopyShapes ownTriggerCopyShapes, ownWindowCopyShapes;
     std::int64_t copyStorageGeneration = 0;
     std::atomic<std::int64_t> adoptedCopyGeneration { 0 };
 

@@ -1,8 +1,11 @@
 #pragma once
 #include "core/model/NoteData.h"
+#include "playback/NoteCopyFit.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 /** The room a copy of some notes needs: the longest of each of their lists. */
@@ -57,11 +60,18 @@ public:
     }
 
     /** Off the audio thread: `count` notes whose lists have room for copies within `sizes`
-        (the segments inside LFO lists are not prepared). */
-    static std::vector<NoteData> makeStorage (std::size_t count, const NoteCopySizes& sizes)
+        (the segments inside LFO lists are not prepared), and below them `copiesEach` notes
+        shaped like each of `ownShapes`, for copies of notes that do not fit the others. */
+    static std::vector<NoteData> makeStorage (std::size_t count, const NoteCopySizes& sizes,
+                                              std::span<const NoteData> ownShapes = {}, std::size_t copiesEach = 0)
     {
-        std::vector<NoteData> storage (count);
-        for (auto& n : storage)
+        std::vector<NoteData> storage;
+        storage.reserve (count + ownShapes.size() * copiesEach);
+        for (const auto& shape : ownShapes)
+            for (std::size_t i = 0; i < copiesEach; ++i)
+                storage.push_back (shape);
+        storage.resize (storage.size() + count);
+        for (auto& n : std::span (storage).last (count))
         {
             for (auto* curve : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
                 curve->reserve (sizes.curve);
@@ -89,9 +99,25 @@ public:
         }
     }
 
-    /** Appends a copy of `source` and returns it for adjustment. */
+    /** Appends a copy of `source` and returns it for adjustment. The copy is made over a spare
+        note with room for it when there is one (the newest, else the one with the least room),
+        so it allocates nothing. */
     NoteData& append (const NoteData& source)
     {
+        if (! spare.empty() && ! vt::notecopy::fitsWithoutAllocating (spare.back(), source))
+        {
+            auto best = spare.size();
+            std::size_t bestRoom = 0;
+            for (std::size_t i = 0; i + 1 < spare.size(); ++i)
+                if (vt::notecopy::fitsWithoutAllocating (spare[i], source))
+                    if (const auto r = vt::notecopy::room (spare[i]); best == spare.size() || r < bestRoom)
+                    {
+                        best = i;
+                        bestRoom = r;
+                    }
+            if (best < spare.size())
+                std::swap (spare[best], spare.back());
+        }
         if (spare.empty())
             live.push_back (source);
         else

@@ -76,14 +76,19 @@ TEST (ProcessBlockAllocation, RecordingAndReleasingAChordOfFullListsAllocatesNot
     EXPECT_EQ (rig.processor->recordedTakes.waiting(), chord.voices);
 }
 
-// Trigger playback copies the notes of its cues every block: copies of a note with a 50-point
-// curve, in poly and mono mode, are made in storage prepared beside the sketch, so playing the
-// triggers allocates nothing, not even the first time a copy holds that curve.
+// Trigger playback copies the notes of its cues every block: copies of notes with long curves
+// (beyond the room every copy gets) and with a pitch LFO, in poly and mono mode, are made in
+// storage prepared beside the sketch, so playing the triggers allocates nothing, not even the
+// first time a copy holds such a note.
 TEST (ProcessBlockAllocation, TriggersOfNotesWithLongCurvesAllocateNothing)
 {
-    for (const int poly : { 1, 0 })
+    struct Case
     {
-        SCOPED_TRACE (poly == 1 ? "poly" : "mono");
+        int poly, points;
+    };
+    for (const auto [poly, points] : { Case { 1, 50 }, Case { 0, 50 }, Case { 1, 500 }, Case { 0, 500 }, Case { 1, 5000 } })
+    {
+        SCOPED_TRACE (testing::Message() << (poly == 1 ? "poly, " : "mono, ") << points << " points a curve");
         ProcessorRig rig;
         auto& p = *rig.processor;
         p.playbackMode.store (1);
@@ -94,11 +99,21 @@ TEST (ProcessBlockAllocation, TriggersOfNotesWithLongCurvesAllocateNothing)
             n.nn = 60 + k;
             n.start = k * 0.5;
             n.len = 2.0;
-            for (int i = 0; i < 50; ++i)
-                n.PP.push_back (PitchPoint (i / 49.0, std::sin (i * 0.3)));
+            for (int i = 0; i < points; ++i)
+                n.PP.push_back (PitchPoint (i / (points - 1.0), std::sin (i * 0.3)));
             n.PressP = n.PP;
             for (auto& pt : n.PressP)
                 pt.value = std::abs (pt.value);
+            if (k == 1)
+            {
+                LfoSegment lfo;
+                lfo.t0 = 0.25;
+                lfo.t1 = 0.75;
+                for (int i = 0; i < 40; ++i)
+                    lfo.GP.push_back (PitchPoint (0.25 + i / 78.0, std::sin (i * 0.8)));
+                lfo.SP = { PitchPoint (0.0, 0.0), PitchPoint (0.5, 1.0), PitchPoint (1.0, 0.0) };
+                n.LFO = { lfo };
+            }
             p.sketchStore.insertNote (n);
         }
         TriggerCue c;

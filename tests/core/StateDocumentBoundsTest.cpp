@@ -3,6 +3,8 @@
 #include "core/StateDocument.h"
 #include "core/StateXmlReader.h"
 #include "core/StateXmlValues.h"
+#include "core/StateNotesXml.h"
+#include "core/model/SketchLimits.h"
 
 #include "StateTestSketch.h"
 
@@ -80,17 +82,25 @@ TEST (StateDocumentBounds, LongPitchCurvesAndLanesSurviveSaveAndLoadExactly)
 
 TEST (StateDocumentBounds, ADocumentWhoseSketchWouldNotFitIsRefusedUndecoded)
 {
-    // Tiny note elements that would each decode into a whole note: enough of them to pass the
-    // bound on the decoded sketch, in a document of a few megabytes.
+    // Tiny note elements that would each decode into a whole note with a few points: as many
+    // notes as a sketch may hold, each list within its limit, but together past the bound on
+    // the decoded sketch, in a document of a few megabytes.
     VeltrancioAudioProcessor p;
     p.sketchStore.addNote (64, 0.0, 1.0);
     const auto before = vt::test::saveState (p);
 
-    const auto count = vt::state::maxDecodedSketchBytes / sizeof (NoteData) + 1;
+    const auto count = vt::sketch_limits::maxNotes;
+    const auto noteBytes = sizeof (NoteData) + 8 * sizeof (PitchPoint);
+    const auto bytesEach = vt::state::maxDecodedSketchBytes / count;
+    const auto pointsEach = bytesEach > noteBytes ? (bytesEach - noteBytes) / (2 * sizeof (PitchPoint)) + 2 : 0;
+    std::string note = "<N>";
+    for (size_t i = 0; i < pointsEach; ++i)
+        note += "<PP/>";
+    note += "</N>";
     std::string text = "<Veltrancio><Notes>";
-    text.reserve (text.size() + count * 4 + 32);
+    text.reserve (text.size() + count * note.size() + 32);
     for (size_t i = 0; i < count; ++i)
-        text += "<N/>";
+        text += note;
     text += "</Notes></Veltrancio>";
 
     const auto peakBefore = peakResidentKb();
@@ -221,4 +231,126 @@ TEST (StateDocumentBounds, RunningOutOfMemoryWhileLoadingRefusesTheDocument)
             std::_Exit (loaded ? 1 : 0);
         },
         testing::ExitedWithCode (0), "refused");
+}
+
+namespace
+{
+namespace limits = vt::sketch_limits;
+
+/** A document of one element repeated `count` times inside `head` ... `tail`. */
+juce::MemoryBlock documentOf (const std::string& head, const char* element, std::size_t count, const std::string& tail)
+{
+    return vt::test::stateBlockAs<juce::MemoryBlock> (repeated (head, element, count, tail));
+}
+
+const std::string inNote = "<Veltrancio><Notes><N nn=\"60\" start=\"0\" len=\"1\">";
+const std::string noteEnd = "</N></Notes></Veltrancio>";
+const std::string inLane = "<Veltrancio><CCLanes><CCLane id=\"1\" cc=\"1\">";
+const std::string laneEnd = "</CCLane></CCLanes></Veltrancio>";
+} // namespace
+
+// Each list of the sketch has its own limit, the same for the store, the writer and the
+// reader: a list one longer than its limit refuses the document (the instance keeps its
+// sketch), while a list right at its limit loads whole (checked where a load is quick).
+TEST (StateDocumentBounds, AListLongerThanItsLimitRefusesTheDocumentAndOneAtItsLimitLoads)
+{
+    struct Case
+    {
+        const char* name;
+        std::string head;
+        const char* element;
+        std::size_t limit;
+        std::string tail;
+        std::size_t (*countLoaded) (VeltrancioAudioProcessor&); ///< null: the load at the limit is not tried
+    };
+    const auto notes = [] (VeltrancioAudioProcessor& p) { return p.sketchStore.getNumNotes(); };
+    const auto pitchPoints = [] (VeltrancioAudioProcessor& p) { return p.sketchStore.getNotes().at (0).PP.size(); };
+    const auto pitchLfos = [] (VeltrancioAudioProcessor& p) { return p.sketchStore.getNotes().at (0).LFO.size(); };
+    const auto exprLfos = [] (VeltrancioAudioProcessor& p) { return p.sketchStore.getNotes().at (0).ExprLFO.size(); };
+    const auto lanes = [] (VeltrancioAudioProcessor& p) { return p.sketchStore.getLanes().size(); };
+    const auto laneLfos = [] (VeltrancioAudioProcessor& p) { return p.sketchStore.getLanes().at (0).CCLFO.size(); };
+    const Case cases[] = {
+        { "notes", "<Veltrancio><Notes>", "<N/>", limits::maxNotes, "</Notes></Veltrancio>", notes },
+        { "pitch points of a note", inNote, "<PP t=\"0.5\" p=\"1\"/>", limits::maxPointsPerCurve, noteEnd, pitchPoints },
+        { "pitch LFO segments of a note", inNote, "<LFO/>", limits::maxLfoSegmentsPerNote, noteEnd, pitchLfos },
+        { "expression LFO segments of a note", inNote, "<ExprLFO/>", limits::maxLfoSegmentsPerNote, noteEnd, exprLfos },
+        { "generated points of an LFO segment", inNote + "<LFO>", "<GP t=\"0.5\"/>", limits::maxPointsPerCurve,
+          "</LFO>" + noteEnd, nullptr },
+        { "lanes", "<Veltrancio><CCLanes>", "<CCLane/>", limits::maxLanes, "</CCLanes></Veltrancio>", lanes },
+        { "points of a lane", inLane, "<CCP t=\"1\" v=\"0.5\"/>", limits::maxPointsPerLane, laneEnd, nullptr },
+        { "LFO segments of a lane", inLane, "<CCLFO/>", limits::maxLfoSegmentsPerLane, laneEnd, laneLfos },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VeltrancioAudioProcessor p;
+        p.sketchStore.addNote (64, 0.0, 1.0);
+        const auto before = vt::test::saveState (p);
+        EXPECT_FALSE (load (p, documentOf (c.head, c.element, c.limit + 1, c.tail)));
+        EXPECT_TRUE (vt::test::saveState (p) == before) << "the instance keeps its sketch";
+        if (c.countLoaded == nullptr)
+            continue;
+        ASSERT_TRUE (load (p, documentOf (c.head, c.element, c.limit, c.tail)));
+        EXPECT_EQ (c.countLoaded (p), c.limit);
+    }
+}
+
+// The store cuts what it is given to the same limits, so a sketch saved from it always
+// loads back whole: a note with more LFO segments than allowed and more lanes than allowed
+// come back exactly as the store holds them.
+TEST (StateDocumentBounds, WhatTheStoreHoldsBeyondNoListLimitSavesAndLoadsBackWhole)
+{
+    VeltrancioAudioProcessor saved;
+    NoteData n;
+    n.PP = { PitchPoint (0.0, 0.0), PitchPoint (1.0, 2.0) };
+    for (std::size_t i = 0; i < limits::maxLfoSegmentsPerNote + 3; ++i)
+    {
+        LfoSegment s;
+        s.t0 = i * 1e-5;
+        s.ai0 = 1;
+        n.LFO.push_back (s);
+    }
+    saved.sketchStore.replaceNotes ({ n });
+    std::vector<CCLane> lanes (limits::maxLanes + 2);
+    for (std::size_t i = 0; i < lanes.size(); ++i)
+        lanes[i].id = (int) i + 1;
+    saved.sketchStore.setLanes (lanes);
+
+    const auto stored = saved.sketchStore.getNotes();
+    ASSERT_EQ (stored.size(), 1u);
+    ASSERT_EQ (stored[0].LFO.size(), limits::maxLfoSegmentsPerNote);
+    EXPECT_EQ (stored[0].LFO.back().t0, (limits::maxLfoSegmentsPerNote - 1) * 1e-5) << "the first segments are kept";
+    ASSERT_EQ (saved.sketchStore.getLanes().size(), limits::maxLanes);
+
+    VeltrancioAudioProcessor loaded;
+    ASSERT_TRUE (load (loaded, vt::test::saveState (saved)));
+    const auto back = loaded.sketchStore.getNotes();
+    ASSERT_EQ (back.size(), 1u);
+    EXPECT_TRUE (back[0].LFO == stored[0].LFO);
+    EXPECT_TRUE (back[0].PP == stored[0].PP);
+    EXPECT_EQ (loaded.sketchStore.getLanes().size(), limits::maxLanes);
+}
+
+// Should a list outgrow its limit anyway (a caller building notes by hand), the writer leaves
+// out what a reader would refuse, with anchors into the cut part dropped.
+TEST (StateDocumentBounds, TheWriterNeverWritesAListTheReaderWouldRefuse)
+{
+    NoteData n;
+    n.PP.resize (limits::maxPointsPerCurve + 2);
+    for (std::size_t i = 0; i < n.PP.size(); ++i)
+        n.PP[i].t = (double) i / (double) n.PP.size();
+    LfoSegment s;
+    s.ai0 = 3;
+    s.ai1 = (std::int32_t) limits::maxPointsPerCurve + 1; // into the part that is cut
+    n.LFO = { s };
+    const auto parsed = vt::test::writtenBy ([&] (vt::xml::Writer& w) { vt::state::writeNotes (w, { n }); });
+    ASSERT_NE (parsed.get(), nullptr);
+    EXPECT_EQ (vt::state::firstListOverLimit (parsed.get(), nullptr), nullptr);
+    const auto back = vt::state::readNotes (*parsed);
+    ASSERT_EQ (back.size(), 1u);
+    ASSERT_EQ (back[0].PP.size(), limits::maxPointsPerCurve);
+    EXPECT_EQ (back[0].PP.back().t, n.PP[limits::maxPointsPerCurve - 1].t);
+    ASSERT_EQ (back[0].LFO.size(), 1u);
+    EXPECT_EQ (back[0].LFO[0].ai0, 3);
+    EXPECT_EQ (back[0].LFO[0].ai1, -1);
 }

@@ -1,5 +1,6 @@
 #include "core/model/SketchStore.h"
 #include "core/model/ChopExpansion.h"
+#include "core/model/SketchLimits.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -191,6 +192,7 @@ int SketchStore::insertNote (NoteData note)
     note.ensureDefaultPressureCurve();
     note.ensureDefaultSlideCurve();
     note.ensureDefaultPanCurve();
+    vt::sketch_limits::trimToLimits (note);
     const std::lock_guard lock (mutex);
     const int id = assignNewIdLocked (note);
     notes.push_back (std::move (note));
@@ -342,6 +344,7 @@ void SketchStore::clearNotes()
 void SketchStore::replaceNotes (const std::vector<NoteData>& newNotes)
 {
     std::vector<NoteData> copies (newNotes.begin(), newNotes.end());
+    vt::sketch_limits::trimToLimits (copies);
     const std::lock_guard lock (mutex);
     for (auto& n : copies)
         assignNewIdLocked (n);

@@ -178,7 +178,9 @@ public:
     void copyNotesInto (std::vector<NoteData>& into) const;
     std::size_t getNumNotes() const;
     void clearNotes();
-    /** Replaces all notes by copies of the given ones, each with a fresh id. */
+    /** Replaces all notes by copies of the given ones, each with a fresh id. Notes given
+        whole (this, insertNote, addNotes, replaceNotesById, reinsertNotes) are cut to the
+        list limits of SketchLimits.h. */
     void replaceNotes (const std::vector<NoteData>& newNotes);
 
     // ---- Undo and redo (message thread) ----
@@ -239,7 +241,8 @@ public:
 
     // ---- Lanes (message thread; never mark the store changed) ----
 
-    /** Lanes = a copy; the next lane id is raised above every id given. */
+    /** Lanes = a copy cut to the list limits of SketchLimits.h; the next lane id is raised
+        above every id given. */
     void setLanes (const std::vector<CCLane>& newLanes);
     std::vector<CCLane> getLanes() const;
     /** A copy of the first lane with the id, or nothing. */

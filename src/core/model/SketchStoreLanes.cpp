@@ -1,5 +1,6 @@
 #include "core/model/LfoAnchors.h"
 #include "core/model/SketchStore.h"
+#include "core/model/SketchLimits.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -103,6 +104,7 @@ void SketchStore::setLanes (const std::vector<CCLane>& newLanes)
 {
     const std::lock_guard lock (mutex);
     lanes = newLanes;
+    vt::sketch_limits::trimToLimits (lanes);
     for (const auto& l : lanes)
         if (l.id >= nextLaneId && l.id < std::numeric_limits<int>::max())
             nextLaneId = l.id + 1;

@@ -1,6 +1,7 @@
 #include "core/model/SketchStore.h"
 
 #include "core/model/LfoAnchors.h"
+#include "core/model/SketchLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,7 @@ void SketchStore::replaceNotesById (const std::vector<NoteData>& replacements)
         {
             *n = r;
             n->playKey = 0;
+            vt::sketch_limits::trimToLimits (*n);
             any = true;
         }
     if (any)
@@ -86,6 +88,7 @@ std::set<int> SketchStore::addNotes (const std::set<int>& idsToRemove, std::vect
         n.ensureDefaultPressureCurve();
         n.ensureDefaultSlideCurve();
         n.ensureDefaultPanCurve();
+        vt::sketch_limits::trimToLimits (n);
         notes.push_back (n);
         added.insert (n.id);
     }
@@ -195,6 +198,7 @@ void SketchStore::reinsertNotes (const std::vector<NoteData>& notesWithIds)
             continue;
         notes.push_back (note);
         notes.back().playKey = 0;
+        vt::sketch_limits::trimToLimits (notes.back());
         nextId = std::max (nextId, note.id + 1);
     }
     markChangedLocked();
