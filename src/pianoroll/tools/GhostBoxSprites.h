@@ -33,4 +33,12 @@ private:
     };
     std::vector<std::pair<Key, juce::Image>> sprites;
 };
+/** What the chord ghost keeps between paints: its box images, and the info box's texts as
+    last measured with their widths. */
+struct ChordGhostCache
+{
+    GhostBoxSprites sprites;
+    juce::StringArray texts;
+    float textWidth = 0.0f, boxWidth = 0.0f;
+};
 } // namespace vt::roll

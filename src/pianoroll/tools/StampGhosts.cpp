@@ -16,22 +16,6 @@ namespace
 {
 using Colour = juce::Colour;
 
-/** The chord ghost's box images and text widths, shared by every roll (all paint on the message thread; the
-    images are keyed by everything they show). Freed when the framework shuts down. */
-struct SharedGhostBoxSprites final : juce::DeletedAtShutdown
-{
-    ~SharedGhostBoxSprites() override { clearSingletonInstance(); }
-    vt::roll::GhostBoxSprites sprites;
-    /** The info box's texts as last measured, and their widths. */
-    struct
-    {
-        juce::StringArray texts;
-        float b = 0.0f, box = 0.0f;
-    } textWidths;
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (SharedGhostBoxSprites)
-};
-JUCE_IMPLEMENT_SINGLETON (SharedGhostBoxSprites)
-
 void infoBox (juce::Graphics& g, juce::Rectangle<float> box, Colour accent)
 {
     g.setColour (Colour (0xee0f172a));
@@ -103,7 +87,7 @@ void PianoRollEditor::paintChordStampGhost (juce::Graphics& g)
                                             ppb * static_cast<float> (p.note.len), rowHeight);
             const Colour c = p.bass ? amber : (p.arpeggiated ? green : accent);
             const float alpha = p.bass || p.arpeggiated ? (placing ? 0.35f : 0.25f) : (placing ? 89.0f : 64.0f) / 255.0f;
-            SharedGhostBoxSprites::getInstance()->sprites.draw (g, r, c.withAlpha (alpha), c.withAlpha (128.0f / 255.0f));
+            chordGhostCache.sprites.draw (g, r, c.withAlpha (alpha), c.withAlpha (128.0f / 255.0f));
         }
     }
 
@@ -111,14 +95,14 @@ void PianoRollEditor::paintChordStampGhost (juce::Graphics& g)
     const auto [b, c] = chordGhostTexts (row, length);
     const juce::Font small (10.0f), large (13.0f);
     // Measuring text lays out its glyphs: the widths are kept while the texts stay.
-    auto& widths = SharedGhostBoxSprites::getInstance()->textWidths;
+    auto& widths = chordGhostCache;
     if (widths.texts != juce::StringArray { a, b, c })
     {
         widths.texts = juce::StringArray { a, b, c };
-        widths.b = small.getStringWidthFloat (b);
-        widths.box = 16.0f + std::max ({ small.getStringWidthFloat (a), small.getStringWidthFloat (b + c), large.getStringWidthFloat (c) });
+        widths.textWidth = small.getStringWidthFloat (b);
+        widths.boxWidth = 16.0f + std::max ({ small.getStringWidthFloat (a), small.getStringWidthFloat (b + c), large.getStringWidthFloat (c) });
     }
-    const float bWidth = widths.b, width = widths.box;
+    const float bWidth = widths.textWidth, width = widths.boxWidth;
     const auto at = boxOrigin (mouse, width, static_cast<float> (getWidth()), 46.0f, static_cast<float> (gridTop));
     infoBox (g, { at.x, at.y, width, 42.0f }, accent);
     g.setFont (small);
