@@ -101,6 +101,9 @@ struct TriggerPlaybackState
     std::vector<TriggerModRoute> triggerModRoutes;
     std::int32_t nextTriggerRouteId = 1; ///< message thread
     TriggerInputState triggerInput;
+    /** The trigger dialog shows its modulation matrix (message thread). Kept here, not in the
+        roll, so it survives closing the dialog and the editor window; not saved. */
+    bool triggerModMatrixOpen = false;
     /** The cues and routes published for the audio thread (lock-free, immutable copies). */
     TriggerSetupHandoff triggerSetup;
     juce::MidiBuffer triggerPassMidi; ///< audio thread: the input trigger playback leaves over

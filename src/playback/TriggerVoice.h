@@ -29,8 +29,10 @@ struct TriggerVoiceView
     std::atomic<double> cueBeat { 0.0 };
     std::atomic<double> loopLength { -1.0 };
     std::atomic<double> loopBackOffset { 0.0 };
-    int cueIndex = -1;
-    int colorIndex = 0;
+    /** Atomic like the rest: a voice reused by the audio thread writes them while the
+        editor still reads the view it saw active a moment ago. */
+    std::atomic<int> cueIndex { -1 };
+    std::atomic<int> colorIndex { 0 };
 
     void reset() noexcept
     {
@@ -39,8 +41,8 @@ struct TriggerVoiceView
         cueBeat.store (0.0);
         loopLength.store (-1.0);
         loopBackOffset.store (0.0);
-        cueIndex = -1;
-        colorIndex = 0;
+        cueIndex.store (-1);
+        colorIndex.store (0);
     }
 };
 

@@ -266,6 +266,52 @@ TEST (TriggerDialog, MatrixRowsScrollAndNewRoutesShowTheirDefaults)
     EXPECT_EQ (f.processor.triggerSetup.acquire().routes.size(), 4u);
 }
 
+// Whether the matrix is expanded belongs to the plug-in, not to a window: closing the editor
+// window (the roll goes with it) and opening a new one finds the matrix as it was left.
+TEST (TriggerDialog, TheMatrixKeepsItsStateWhenTheEditorWindowClosesAndReopens)
+{
+    VeltrancioAudioProcessor processor;
+    const auto openWindowAndDialog = [&processor] {
+        auto window = std::make_unique<vt::test::ChromeFixture>();
+        window->roll.attachProcessor (processor);
+        window->roll.setPlaybackModeFromControl (1);
+        window->paint();
+        window->pressAt (window->roll.playbackSettingsButtonBounds);
+        EXPECT_NE (window->roll.triggerDialog, nullptr);
+        return window;
+    };
+    const auto dialogOf = [] (vt::test::ChromeFixture& window) -> MidiTriggerDialog& {
+        auto& d = *window.roll.triggerDialog;
+        vt::test::paintToImage (d, d.getWidth(), d.getHeight());
+        return d;
+    };
+
+    auto window = openWindowAndDialog();
+    EXPECT_FALSE (dialogOf (*window).matrixOpen()) << "collapsed in a new plug-in";
+    dialogOf (*window).pressAt (dialogOf (*window).matrixHeaderBounds.getCentre());
+    ASSERT_TRUE (dialogOf (*window).matrixOpen());
+    window.reset(); // the window closes with the dialog still open
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    window = openWindowAndDialog();
+    auto& reopened = dialogOf (*window);
+    EXPECT_TRUE (reopened.matrixOpen());
+    EXPECT_FALSE (reopened.addRouteBounds.isEmpty()) << "the expanded matrix offers \"+ Add Route\"";
+
+    // Collapsed, closed from its button, then the window closed: a new window finds it collapsed.
+    reopened.pressAt (reopened.matrixHeaderBounds.getCentre());
+    window->pressAt (window->roll.playbackSettingsButtonBounds);
+    EXPECT_EQ (window->roll.triggerDialog, nullptr);
+    window.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    window = openWindowAndDialog();
+    EXPECT_FALSE (dialogOf (*window).matrixOpen());
+    EXPECT_TRUE (dialogOf (*window).addRouteBounds.isEmpty());
+    window->roll.closeMidiTriggerDialog();
+    window.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
 TEST (TriggerDialog, SourceLearnFillsTheWaitingRouteOrAddsOne)
 {
     TriggerFixture f;

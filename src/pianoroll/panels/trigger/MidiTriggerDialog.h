@@ -32,8 +32,6 @@ public:
     int selectedCue = -1;
     float cueScroll = 0.0f;
     VeltrancioAudioProcessor* processor = nullptr;
-    /** Whether the modulation matrix is expanded (the owner keeps it across openings). */
-    bool* matrixExpanded = nullptr;
     /** The roll's selected time range, or (-1, -1). */
     std::function<std::pair<double, double>()> getSelectionRange;
     /** A copy of the sketch's notes (the loop-back menu's range end). */
@@ -86,6 +84,8 @@ public:
     void addCue();
     /** The routes shown: the processor's list (empty without one). */
     const std::vector<TriggerModRoute>& routes() const;
+    /** The modulation matrix is expanded: the processor's flag, so that it outlives the dialog
+        and the editor window. Always collapsed without a processor. */
     bool matrixOpen() const;
     /** The height of the matrix panel at the bottom. */
     float matrixPanelHeight() const;

@@ -24,7 +24,6 @@ void PianoRollEditor::toggleMidiTriggerDialog()
         d.triggerEnabled = processor->triggerEnabled.load();
         d.triggerLoopWhileHeld = processor->triggerLoopWhileHeld.load();
         d.processor = processor;
-        d.matrixExpanded = &triggerModMatrixOpen;
     }
     if (d.cues.empty())
         d.cues.push_back (vt::trigger::dialog::firstCue());

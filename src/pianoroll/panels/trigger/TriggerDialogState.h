@@ -8,6 +8,4 @@ class MidiTriggerDialog;
 struct TriggerDialogState
 {
     std::unique_ptr<MidiTriggerDialog> triggerDialog;
-    /** The dialog's modulation matrix is expanded; kept while the dialog closes and reopens. */
-    bool triggerModMatrixOpen = false;
 };

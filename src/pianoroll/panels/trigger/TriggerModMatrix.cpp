@@ -29,7 +29,7 @@ const std::vector<TriggerModRoute>& MidiTriggerDialog::routes() const
 
 bool MidiTriggerDialog::matrixOpen() const
 {
-    return processor != nullptr && matrixExpanded != nullptr && *matrixExpanded;
+    return processor != nullptr && processor->triggerModMatrixOpen;
 }
 
 float MidiTriggerDialog::matrixPanelHeight() const
@@ -222,8 +222,8 @@ bool MidiTriggerDialog::pressMatrix (juce::Point<float> p, juce::ModifierKeys mo
 {
     if (matrixHeaderBounds.contains (p))
     {
-        if (processor != nullptr && matrixExpanded != nullptr)
-            *matrixExpanded = ! *matrixExpanded;
+        if (processor != nullptr)
+            processor->triggerModMatrixOpen = ! processor->triggerModMatrixOpen;
         changed();
         return true;
     }
