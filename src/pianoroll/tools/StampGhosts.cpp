@@ -87,7 +87,7 @@ void PianoRollEditor::paintChordStampGhost (juce::Graphics& g)
                                             ppb * static_cast<float> (p.note.len), rowHeight);
             const Colour c = p.bass ? amber : (p.arpeggiated ? green : accent);
             const float alpha = p.bass || p.arpeggiated ? (placing ? 0.35f : 0.25f) : (placing ? 89.0f : 64.0f) / 255.0f;
-            chordGhostCache.sprites.draw (g, r, c.withAlpha (alpha), c.withAlpha (128.0f / 255.0f));
+            chordGhostPictures.sprites.draw (g, r, c.withAlpha (alpha), c.withAlpha (128.0f / 255.0f));
         }
     }
 
@@ -95,7 +95,7 @@ void PianoRollEditor::paintChordStampGhost (juce::Graphics& g)
     const auto [b, c] = chordGhostTexts (row, length);
     const juce::Font small (10.0f), large (13.0f);
     // Measuring text lays out its glyphs: the widths are kept while the texts stay.
-    auto& widths = chordGhostCache;
+    auto& widths = chordGhostPictures;
     if (widths.texts != juce::StringArray { a, b, c })
     {
         widths.texts = juce::StringArray { a, b, c };

@@ -37,7 +37,7 @@ struct RollPaintCaches
         placed at the grid's corner). Painters that cull by the grid's bounds then cull by it. */
     std::optional<juce::Rectangle<float>> gridBoundsOverride;
     vt::roll::SpriteCache chromeSprites; ///< buttons of the toolbar and the side bar
-    vt::roll::ChordGhostCache chordGhostCache; ///< the Stamp tool's chord ghost
+    vt::roll::ChordGhostCache chordGhostPictures; ///< the Stamp tool's chord ghost
     vt::roll::expr::PointDotStamps ccPointDots; ///< the CC lanes' point dots
     int timelineLengthThisPaint = 0; ///< computeTimelineLength() of the current paint (one scan of the notes)
 };
