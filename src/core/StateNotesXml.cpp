@@ -1,6 +1,7 @@
 #include "core/StateNotesXml.h"
 
 #include "core/StateXmlValues.h"
+#include "core/model/ExpressionCurves.h"
 #include "core/model/SketchLimits.h"
 
 #include <algorithm>
@@ -319,16 +320,6 @@ NoteChop readChop (const xml::Element& e)
     return c;
 }
 
-const std::vector<PitchPoint>& expressionCurveOf (const NoteData& n, ExprLfoTarget type)
-{
-    switch (type)
-    {
-        case ExprLfoTarget::slide: return n.SlideP;
-        case ExprLfoTarget::pan: return n.PanP;
-        case ExprLfoTarget::pressure: break;
-    }
-    return n.PressP;
-}
 } // namespace
 
 // ---- Notes ----------------------------------------------------------------------
@@ -506,7 +497,7 @@ NoteData readNote (const xml::Element& e)
     }
     for (auto& s : n.ExprLFO)
     {
-        const auto size = expressionCurveOf (n, s.type).size();
+        const auto size = expressionCurveFor (n, s.type).size();
         s.ai0 = validAnchor (s.ai0, size);
         s.ai1 = validAnchor (s.ai1, size);
     }

@@ -1,5 +1,7 @@
 #include "core/model/SketchLimits.h"
 
+#include "core/model/ExpressionCurves.h"
+
 #include <algorithm>
 
 namespace vt::sketch_limits
@@ -30,16 +32,6 @@ void dropAnchorsPast (std::int32_t& ai0, std::int32_t& ai1, std::size_t curveSiz
             *a = -1;
 }
 
-const std::vector<PitchPoint>& expressionCurve (const NoteData& n, ExprLfoTarget type) noexcept
-{
-    switch (type)
-    {
-        case ExprLfoTarget::slide: return n.SlideP;
-        case ExprLfoTarget::pan: return n.PanP;
-        case ExprLfoTarget::pressure: break;
-    }
-    return n.PressP;
-}
 } // namespace
 
 bool exceedsLimits (const NoteData& n) noexcept
@@ -77,7 +69,7 @@ void trimToLimits (NoteData& n)
     {
         for (auto* list : { &s.ESP, &s.EDP, &s.EEP, &s.EAP })
             cut (*list);
-        dropAnchorsPast (s.ai0, s.ai1, expressionCurve (n, s.type).size());
+        dropAnchorsPast (s.ai0, s.ai1, expressionCurveFor (n, s.type).size());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pianoroll/tools/LfoReanchoring.h"
 
 #include "core/model/CurveEvaluation.h"
+#include "core/model/ExpressionCurves.h"
 #include "generators/lfo/LfoPoints.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ double nearestPointTime (const std::vector<PitchPoint>& curve, double target)
         if (std::abs (p.t - target) < std::abs (best - target))
             best = p.t;
     return std::abs (best - target) > 0.05 ? target : best;
-}
-
-const std::vector<PitchPoint>& expressionCurve (const NoteData& n, ExprLfoTarget type) noexcept
-{
-    return type == ExprLfoTarget::pressure ? n.PressP : (type == ExprLfoTarget::slide ? n.SlideP : n.PanP);
 }
 } // namespace
 
@@ -85,7 +81,7 @@ std::vector<LfoRegeneration> regenerateExprLfoSegments (const NoteData& n)
     for (size_t i = 0; i < n.ExprLFO.size(); ++i)
     {
         const auto& s = n.ExprLFO[i];
-        const auto& curve = expressionCurve (n, s.type);
+        const auto& curve = expressionCurveFor (n, s.type);
         if (curve.empty())
             continue;
         const auto [a, b] = lfoAnchorTimes (curve, s.ai0, s.ai1, s.t0, s.t1);
