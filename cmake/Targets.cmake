@@ -38,6 +38,27 @@ if(VT_PRECOMPILED_HEADERS)
     target_compile_options(vt_pch_program PRIVATE ${vt_pch_flags})
 endif()
 
+# Unity builds: the libraries' and test binaries' sources are compiled a batch at a time, so the
+# framework's headers are parsed once per batch instead of once per file. Files whose file-local
+# names would meet another file's in a batch are listed in cmake/UnityExclusions.cmake.
+option(VT_UNITY_BUILD "Compile the libraries and tests in batches of sources" ON)
+set(VT_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch")
+include(${CMAKE_CURRENT_LIST_DIR}/UnityExclusions.cmake)
+
+function(vt_use_unity_build target)
+    if(NOT VT_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VT_UNITY_BATCH_SIZE})
+    get_target_property(srcs ${target} SOURCES)
+    foreach(src ${srcs})
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+        if(rel IN_LIST VT_UNITY_EXCLUDED)
+            set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 # vt_use_framework_pch(target [LIBRARY|PROGRAM]): the target reuses the shared precompiled
 # header; it must compile with the same options and definitions as its holder.
 function(vt_use_framework_pch target kind)
@@ -81,6 +102,7 @@ function(vt_add_library name dir)
         add_library(${name} STATIC ${srcs})
         target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE vt_warnings)
         vt_use_framework_pch(${name} LIBRARY)
+        vt_use_unity_build(${name})
     else()
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE ${A_DEPS})
@@ -120,6 +142,7 @@ function(vt_add_test name dir)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE vt_test_support ${A_DEPS} vt_warnings GTest::gtest)
     vt_use_framework_pch(${name} PROGRAM)
+    vt_use_unity_build(${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()
