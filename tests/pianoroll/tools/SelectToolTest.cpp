@@ -188,7 +188,14 @@ TEST (SelectTool, WithTuningSnapAGroupMoveOfEveryToolEndsOnTheTuningInOneUndo)
         const auto depth = f.store.getUndoDepth();
         f.press (f.xAt (1.5), f.yAt (60));
         ASSERT_TRUE (f.roll.groupMoveActive);
-        f.drag (f.xAt (1.5), f.yAt (61));
+        // Every step lands on the tuning, not only the release.
+        for (const int row : { 63, 61 })
+        {
+            f.drag (f.xAt (1.5), f.yAt (row));
+            EXPECT_EQ (f.stored (a).nn, row);
+            EXPECT_TRUE (on31Edo (f.stored (a))) << "while dragging to row " << row;
+            EXPECT_TRUE (on31Edo (f.stored (b))) << "while dragging to row " << row;
+        }
         f.release (f.xAt (1.5), f.yAt (61));
         EXPECT_EQ (f.stored (a).nn, 61);
         EXPECT_EQ (f.stored (b).nn, 65);
