@@ -209,6 +209,32 @@ TEST (SelectTool, WithTuningSnapAGroupMoveOfEveryToolEndsOnTheTuningInOneUndo)
     }
 }
 
+TEST (SelectTool, WithTuningSnapAMoveOfManyNotesRetunesEachOneAndNothingElse)
+{
+    // Enough notes that the move and the retuning index the sketch rather than search it.
+    SelectFixture f;
+    snapTo31Edo (f.roll);
+    std::vector<int> moved;
+    for (int i = 0; i < 24; ++i)
+        moved.push_back (f.store.addNote (60 + i % 5, 1.0 + 0.25 * i, 0.25));
+    const int still = f.store.addNote (64, 0.0, 0.5);
+    f.roll.syncFromStore();
+    f.roll.selectedNoteIds = std::set<int> (moved.begin(), moved.end());
+    f.press (f.xAt (1.1), f.yAt (60));
+    ASSERT_TRUE (f.roll.groupMoveActive);
+    f.drag (f.xAt (2.1), f.yAt (61));
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto n = f.stored (moved[static_cast<size_t> (i)]);
+        EXPECT_EQ (n.nn, 61 + i % 5) << "note " << i;
+        EXPECT_NEAR (n.start, 2.0 + 0.25 * i, 1e-9) << "note " << i;
+        EXPECT_TRUE (on31Edo (n)) << "note " << i;
+    }
+    f.release (f.xAt (2.1), f.yAt (61));
+    EXPECT_EQ (f.stored (still).nn, 64);
+    EXPECT_TRUE (f.stored (still).PP.empty()) << "a note that did not move keeps its pitch";
+}
+
 TEST (SelectTool, WithTuningSnapAShiftDragRetunesOnlyTheCopies)
 {
     SelectFixture f;
