@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
 namespace
 {
@@ -189,9 +190,21 @@ void SketchStore::moveNotesRetuned (const std::vector<NoteMoveTarget>& targets, 
     const std::lock_guard lock (mutex);
     bool any = moveNotesLocked (targets);
     if (tuning.numIntervals >= 1 && ! (tuning.rootDependent && notes.size() < 2))
-        for (const auto& t : targets)
-            if (auto* n = findNoteLocked (t.id); n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root))
-                any = true;
+    {
+        // Many targets: one pass over the notes instead of a search per target.
+        std::unordered_set<int> ids;
+        if (targets.size() > 16)
+            for (const auto& t : targets)
+                ids.insert (t.id);
+        const auto retune = [&] (NoteData* n) { return n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root); };
+        if (ids.empty())
+            for (const auto& t : targets)
+                any = retune (findNoteLocked (t.id)) || any;
+        else
+            for (auto& n : notes)
+                if (ids.erase (n.id) > 0) // the first note of each id, as findNoteLocked
+                    any = retune (&n) || any;
+    }
     if (any)
         markChangedLocked();
 }

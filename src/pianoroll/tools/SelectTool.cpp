@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 // The Select tool: a rubber band chooses notes, a press on a selected note moves the selection
 // (Shift: copies of it), and the eight handles of the box around it stretch it in time and
@@ -152,9 +153,23 @@ void PianoRollEditor::dragGroupMove (const PointerEvent& e)
         d = snapBeatToGrid (d, false);
     const int k = yToPitch (e.position.y) - yToPitch (groupMovePressY);
 
+    // Many moving notes: one pass indexes the roll's notes instead of a search per note.
+    std::unordered_map<int, const NoteData*> byId;
+    if (groupMoveStarts.size() > 16)
+    {
+        byId.reserve (notes.size());
+        for (const auto& n : notes)
+            byId.try_emplace (n.id, &n);
+    }
+    const auto find = [this, &byId] (int id) -> const NoteData* {
+        if (byId.empty())
+            return findRollNote (id);
+        const auto it = byId.find (id);
+        return it != byId.end() ? it->second : nullptr;
+    };
     std::vector<NoteMoveTarget> targets;
     for (const auto& [id, s0] : groupMoveStarts)
-        if (const auto* n = findRollNote (id);
+        if (const auto* n = find (id);
             n != nullptr && (n->nn != std::clamp (s0.pitch + k, 0, 127) || std::abs (n->start - std::max (0.0, s0.start + d)) > 1.0e-12))
             targets.push_back ({ id, std::clamp (s0.pitch + k, 0, 127), std::max (0.0, s0.start + d), 0.0 });
     if (! targets.empty())

@@ -50,11 +50,12 @@ void PianoRollEditor::paintPerformOverlay (juce::Graphics& g)
 
     if (performPoints.size() >= 2)
     {
+        // (A path holding only its start counts as empty: the first point is told by its place.)
         juce::Path take;
         for (const auto& p : performPoints)
         {
             const juce::Point<float> q (geo.beatToX (p.beat), continuousPitchY (p.pitch));
-            if (take.isEmpty())
+            if (&p == &performPoints.front())
                 take.startNewSubPath (q);
             else
                 take.lineTo (q);
@@ -130,7 +131,7 @@ void PianoRollEditor::paintBrushStrokePreview (juce::Graphics& g)
     for (const auto& p : brushStroke)
     {
         const juce::Point<float> q (geo.beatToX (p.beat), continuousPitchY (p.pitch));
-        if (path.isEmpty())
+        if (&p == &brushStroke.front())
             path.startNewSubPath (q);
         else
             path.lineTo (q);

@@ -235,4 +235,15 @@ TEST (BrushTool, HighlightSelectTogglesNotesAndItsBandKeepsPointsAndTheActiveNot
     f.drag (f.xAt (2.5), f.yAt (59), ctrl);
     f.release (f.xAt (2.5), f.yAt (59), ctrl);
     EXPECT_EQ (f.roll.selectedNoteIds, (std::set<int> { a }));
+
+    // The Select tool's own band, next, empties all three.
+    f.roll.selectTool (RollTool::select);
+    f.roll.selectedPoints = { { b, 1 } };
+    f.roll.activeNoteId = b;
+    f.press (f.xAt (5.0), f.yAt (50));
+    f.drag (f.xAt (6.0), f.yAt (45));
+    f.release (f.xAt (6.0), f.yAt (45));
+    EXPECT_TRUE (f.roll.selectedNoteIds.empty());
+    EXPECT_TRUE (f.roll.selectedPoints.empty());
+    EXPECT_EQ (f.roll.activeNoteId, -1);
 }

@@ -2,6 +2,7 @@
 #include "support/SharedSettingsGuards.h"
 
 #include "editor/services/ShortcutRegistry.h"
+#include "pianoroll/view/ChromeLayout.h"
 
 #include <cmath>
 #include <set>
@@ -156,7 +157,13 @@ TEST (PerformTool, ChangingTheToolMidTakeKeepsTheTakeAndEndsTheAudition)
     const Change changes[] = {
         { "key", [] (PianoRollEditor& r) { r.keyPressed (juce::KeyPress ('E', {}, 'e')); } },
         { "tool cycle", [] (PianoRollEditor& r) { r.cycleTool (1); } },
-        { "toolbar", [] (PianoRollEditor& r) { r.selectTool (RollTool::cut); } },
+        { "selectTool", [] (PianoRollEditor& r) { r.selectTool (RollTool::cut); } },
+        { "toolbar button", [] (PianoRollEditor& r) {
+             const auto rects = vt::roll::toolButtonRects (static_cast<float> (r.getWidth()), static_cast<float> (r.toolbarHeight),
+                                                           r.globalOptions().uiScaleFactor());
+             const auto select = rects[static_cast<size_t> (RollTool::select)];
+             r.onPress (PointerFixture::event (select.getCentreX(), select.getCentreY()));
+         } },
     };
     for (const auto& c : changes)
     {
@@ -197,6 +204,29 @@ TEST (PerformTool, CurveOffsetsStayWithinTheOutputBendRange)
         highest = std::max (highest, p.value);
     EXPECT_DOUBLE_EQ (highest, 48.0) << "the range without a processor";
     EXPECT_EQ (f.roll.hoverHintText, "Max pitch bend range reached (+/-48st)");
+}
+
+TEST (PerformTool, ATakeNeverSoundsAbove127)
+{
+    PerformFixture f;
+    f.roll.zoomY = 0.5f; // every row on screen, row 127 at the grid's top
+    f.roll.scrollY = 0.0f;
+    const float r = f.roll.getRowHeight();
+    ASSERT_GT (static_cast<float> (f.roll.gridTop) / r, 8.0f) << "the toolbar is more than 8 rows tall";
+    f.startAt (1.0, f.yAt (120));
+    for (int k = 1; k <= 8; ++k)
+        f.tickAt (1.0 + 0.1 * k, f.yAt (120));
+    // Released with the pointer on the toolbar, more than 8 rows above pitch 127: within
+    // the bend range of the take's base, but beyond what a note can sound.
+    f.roll.playheadBeat = 2.0;
+    f.world->mouse = { f.world->mouse.x, 1.0f };
+    f.release (f.world->mouse.x, 1.0f);
+    ASSERT_EQ (f.store.getNumNotes(), 1u);
+    const auto n = f.store.getNotes().front();
+    ASSERT_FALSE (n.PP.empty());
+    for (const auto& p : n.PP)
+        EXPECT_LE (n.nn + p.value, 127.0) << "t " << p.t;
+    EXPECT_DOUBLE_EQ (n.nn + n.PP.back().value, 127.0) << "the end is held at the top pitch";
 }
 
 TEST (PerformTool, TheFirstPointAfterALoopWrapTakesTheScaleLock)

@@ -188,7 +188,14 @@ TEST (SelectTool, WithTuningSnapAGroupMoveOfEveryToolEndsOnTheTuningInOneUndo)
         const auto depth = f.store.getUndoDepth();
         f.press (f.xAt (1.5), f.yAt (60));
         ASSERT_TRUE (f.roll.groupMoveActive);
-        f.drag (f.xAt (1.5), f.yAt (61));
+        // Every step lands on the tuning, not only the release.
+        for (const int row : { 63, 61 })
+        {
+            f.drag (f.xAt (1.5), f.yAt (row));
+            EXPECT_EQ (f.stored (a).nn, row);
+            EXPECT_TRUE (on31Edo (f.stored (a))) << "while dragging to row " << row;
+            EXPECT_TRUE (on31Edo (f.stored (b))) << "while dragging to row " << row;
+        }
         f.release (f.xAt (1.5), f.yAt (61));
         EXPECT_EQ (f.stored (a).nn, 61);
         EXPECT_EQ (f.stored (b).nn, 65);
@@ -200,6 +207,32 @@ TEST (SelectTool, WithTuningSnapAGroupMoveOfEveryToolEndsOnTheTuningInOneUndo)
         EXPECT_EQ (f.stored (b).nn, 64);
         EXPECT_TRUE (f.stored (a).PP.empty() && f.stored (b).PP.empty()) << "one undo takes back move and retuning";
     }
+}
+
+TEST (SelectTool, WithTuningSnapAMoveOfManyNotesRetunesEachOneAndNothingElse)
+{
+    // Enough notes that the move and the retuning index the sketch rather than search it.
+    SelectFixture f;
+    snapTo31Edo (f.roll);
+    std::vector<int> moved;
+    for (int i = 0; i < 24; ++i)
+        moved.push_back (f.store.addNote (60 + i % 5, 1.0 + 0.25 * i, 0.25));
+    const int still = f.store.addNote (64, 0.0, 0.5);
+    f.roll.syncFromStore();
+    f.roll.selectedNoteIds = std::set<int> (moved.begin(), moved.end());
+    f.press (f.xAt (1.1), f.yAt (60));
+    ASSERT_TRUE (f.roll.groupMoveActive);
+    f.drag (f.xAt (2.1), f.yAt (61));
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto n = f.stored (moved[static_cast<size_t> (i)]);
+        EXPECT_EQ (n.nn, 61 + i % 5) << "note " << i;
+        EXPECT_NEAR (n.start, 2.0 + 0.25 * i, 1e-9) << "note " << i;
+        EXPECT_TRUE (on31Edo (n)) << "note " << i;
+    }
+    f.release (f.xAt (2.1), f.yAt (61));
+    EXPECT_EQ (f.stored (still).nn, 64);
+    EXPECT_TRUE (f.stored (still).PP.empty()) << "a note that did not move keeps its pitch";
 }
 
 TEST (SelectTool, WithTuningSnapAShiftDragRetunesOnlyTheCopies)
