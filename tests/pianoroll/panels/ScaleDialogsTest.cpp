@@ -235,13 +235,78 @@ TEST (CustomNoteSettingsDialog, AnEntryWithoutAutoColourOpensOnTheDefaultColourA
     EXPECT_TRUE (f.store.findNote (id)->customColours) << "the note keeps its colour";
 }
 
-TEST (CustomNoteSettingsDialog, PostedCloseIsIdleOnceTheRollIsGone)
+TEST (CustomNoteSettingsDialog, PostedClosesAreIdleOnceTheRollIsGone)
 {
+    // Both cards post their close; the roll goes before the posted calls run.
     auto fixture = std::make_unique<RowDialogFixture>();
     fixture->rightPressRow (60);
     fixture->paintDialog();
     fixture->press (fixture->dialog().cancelBounds);
+    fixture->roll.showScaleHighlightDialog();
+    auto& scale = *fixture->roll.scaleDialog;
+    vt::test::paintToImage (scale, scale.getWidth(), scale.getHeight());
+    scale.pressAt (scale.doneBounds.getCentre());
     fixture.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // must not touch the deleted roll
     SUCCEED();
+}
+
+TEST (CustomNoteSettingsDialog, AutoColourMovesTheCardUpOnlyToStayAboveTheRollsBottom)
+{
+    RowDialogFixture f;
+    const int bottom = f.roll.getHeight();
+    // A row near the grid's bottom: the 190-px card already sits 4 px above the roll's bottom.
+    const float lowRow = f.roll.getGridBounds().getBottom() - 5.0f;
+    ASSERT_GT (lowRow - 95.0f, static_cast<float> (bottom - 190 - 4));
+    f.roll.onPress ({ { 10.0f, lowRow }, rightButton, 1 });
+    ASSERT_NE (f.roll.noteSettingsDialog, nullptr);
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 190 - 4, 300, 190));
+    f.paintDialog();
+    f.press (f.dialog().autoColourBounds);
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 260 - 4, 300, 260)) << "moved up";
+    f.paintDialog();
+    f.press (f.dialog().autoColourBounds);
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 260 - 4, 300, 190)) << "the top stays";
+
+    // A row just below the grid's top: the card starts at the grid's top and grows downwards.
+    f.roll.onPress ({ { 10.0f, static_cast<float> (f.roll.gridTop) + 2.0f }, rightButton, 1 });
+    EXPECT_EQ (f.dialog().getY(), f.roll.gridTop);
+    f.paintDialog();
+    f.press (f.dialog().autoColourBounds);
+    EXPECT_EQ (f.dialog().getY(), f.roll.gridTop);
+    EXPECT_EQ (f.dialog().getHeight(), 260);
+
+    // Choosing a colour, switching Auto Color off and applying with a name keeps the colour chosen.
+    f.paintDialog();
+    f.press (f.dialog().swatchBounds[4]);
+    f.press (f.dialog().autoColourBounds);
+    f.dialog().nameEditor.setText ("Hat");
+    f.paintDialog();
+    const int pitch = f.dialog().pitch;
+    f.press (f.dialog().applyBounds);
+    ASSERT_EQ (f.roll.customNoteSettings.count (pitch), 1u);
+    EXPECT_EQ (f.roll.customNoteSettings.at (pitch).name, "Hat");
+    EXPECT_FALSE (f.roll.customNoteSettings.at (pitch).autoCol);
+    EXPECT_EQ (f.roll.customNoteSettings.at (pitch).col, customNotePalette[4]);
+}
+
+TEST (CustomNoteSettingsDialog, RatioLabelsWidenTheStripToTheirExampleTextUnlessANameIsWider)
+{
+    VeltrancioAudioProcessor processor;
+    RowDialogFixture f;
+    f.roll.attachProcessor (processor);
+    f.roll.tuningSnapOn = true;
+    f.roll.updateKeyboardWidth();
+    const float size = std::min (f.roll.getRowHeight() - 1.0f, 12.0f);
+    const int ratioWidth = static_cast<int> (vt::fonts::make (vt::fonts::Weight::semiBold, size).getStringWidthFloat ("G#5  11/8")) + 12;
+    EXPECT_EQ (f.roll.keyboardWidth, std::max (40, ratioWidth));
+
+    f.rightPressRow (60);
+    f.dialog().nameEditor.setText ("A rather long row name");
+    f.paintDialog();
+    f.press (f.dialog().applyBounds);
+    EXPECT_EQ (f.roll.keyboardWidth, std::max (ratioWidth, f.semiBold10Width ("A rather long row name")));
+    f.roll.tuningSnapOn = false;
+    f.roll.updateKeyboardWidth();
+    EXPECT_EQ (f.roll.keyboardWidth, f.semiBold10Width ("A rather long row name"));
 }
