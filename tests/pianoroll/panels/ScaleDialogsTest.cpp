@@ -15,6 +15,15 @@ const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier }
 
 constexpr vt::test::PumpUntil pumpUntil { 1000 };
 
+/** A mouse event at p on the card, with the left button held or none. */
+juce::MouseEvent mouseAt (juce::Component& c, float x, float y, bool pressed = true)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::ModifierKeys mods (pressed ? juce::ModifierKeys::leftButtonModifier : 0);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, mods, juce::MouseInputSource::defaultPressure,
+                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { x, y }, now, 1, false);
+}
+
 struct RowDialogFixture : ChromeFixture
 {
     explicit RowDialogFixture (int width = 1400) : ChromeFixture (width, 800) {}
@@ -102,6 +111,51 @@ TEST (ScaleHighlightDialog, SwitchesFlipOnTheirSwitchSideAndEveryChangeReachesTh
     EXPECT_TRUE (f.roll.scaleLock);
     EXPECT_EQ (f.roll.snapPitchToScale (66), 66);
     EXPECT_EQ (f.roll.scaleRoot, 2);
+}
+
+TEST (ScaleHighlightDialog, HoverMarksButtonsAndSetsTheHandOnlyOverWhatTakesClicks)
+{
+    ChromeFixture f;
+    f.roll.showScaleHighlightDialog();
+    auto& d = *f.roll.scaleDialog;
+    vt::test::paintToImage (d, d.getWidth(), d.getHeight());
+    const auto move = [&d] (juce::Point<float> p) { d.mouseMove (mouseAt (d, p.x, p.y, false)); };
+    const auto hand = [&d] { return d.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor); };
+
+    // Off: the hidden buttons neither light nor take the hand; the switch row and Done do.
+    move (d.rootButton (3).getCentre());
+    EXPECT_EQ (d.hoveredRoot, -1);
+    EXPECT_FALSE (hand());
+    move ({ 40.0f, d.enableRowBounds.getCentreY() });
+    EXPECT_TRUE (hand()) << "the whole switch row, label included";
+    move (d.doneBounds.getCentre());
+    EXPECT_TRUE (d.doneHover);
+    EXPECT_TRUE (hand());
+
+    d.mouseDown (mouseAt (d, 150.0f, d.enableRowBounds.getCentreY()));
+    ASSERT_TRUE (f.roll.scaleHighlightOn);
+    move (d.rootButton (3).getCentre());
+    EXPECT_EQ (d.hoveredRoot, 3);
+    EXPECT_FALSE (d.doneHover);
+    EXPECT_TRUE (hand());
+    move (d.scaleButton (8).getCentre());
+    EXPECT_EQ (d.hoveredRoot, -1);
+    EXPECT_EQ (d.hoveredScale, 8);
+    move ({ d.rootButton (3).getRight() + 0.5f, d.rootButton (3).getCentreY() }); // the 2-px gap between buttons
+    EXPECT_EQ (d.hoveredRoot, -1);
+    EXPECT_FALSE (hand());
+    move (d.closeBounds.getCentre());
+    EXPECT_TRUE (d.closeHover);
+
+    d.mouseExit (mouseAt (d, -5.0f, -5.0f, false));
+    EXPECT_FALSE (d.closeHover || d.doneHover);
+    EXPECT_EQ (d.hoveredRoot, -1);
+    EXPECT_EQ (d.hoveredScale, -1);
+    EXPECT_FALSE (hand());
+
+    d.mouseDown (mouseAt (d, d.closeBounds.getCentreX(), d.closeBounds.getCentreY()));
+    EXPECT_TRUE (pumpUntil ([&f] { return f.roll.scaleDialog == nullptr; }));
+    EXPECT_TRUE (f.roll.scaleHighlightOn) << "closing keeps what was chosen";
 }
 
 TEST (CustomNoteSettingsDialog, RightPressOnARowOpensItAnotherRowReplacesItAndTheButtonsCloseIt)
