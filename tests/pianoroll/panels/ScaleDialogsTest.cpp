@@ -68,6 +68,21 @@ TEST (ScaleHighlightDialog, OpensFromTheScaleButtonReplacesItselfAndClosesAfterD
     EXPECT_NE (f.roll.scaleDialog, nullptr);
 }
 
+TEST (ScaleHighlightDialog, EscapeAndPressesElsewhereInTheRollLeaveItOpen)
+{
+    RowDialogFixture f;
+    f.roll.selectTool (RollTool::pencil);
+    f.roll.showScaleHighlightDialog();
+    auto* const card = f.roll.scaleDialog.get();
+    f.roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    f.click (f.xAt (1.0), f.yAt (60)); // the pencil draws under the card's side
+    f.rightPressRow (62);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (f.roll.scaleDialog.get(), card);
+    EXPECT_EQ (f.store.getNumNotes(), 1u) << "the roll keeps working beside the card";
+    EXPECT_NE (f.roll.noteSettingsDialog, nullptr) << "other cards open beside it";
+}
+
 TEST (ScaleHighlightDialog, SmallRollPlacesItAtTheMinimumCorner)
 {
     ChromeFixture f (400, 500);
@@ -211,6 +226,10 @@ TEST (CustomNoteSettingsDialog, ApplyStoresTrimmedNamesWidensTheStripWithinAThir
     EXPECT_EQ (f.roll.keyboardWidth, f.roll.getWidth() / 3) << "the grid keeps two thirds of the roll";
     EXPECT_EQ (f.roll.getGridBounds().getX(), static_cast<float> (f.roll.getWidth() / 3));
     EXPECT_EQ (f.roll.getGridBounds().getRight(), static_cast<float> (f.roll.getWidth())) << "the grid takes the rest";
+    f.roll.setSize (300, f.roll.getHeight());
+    EXPECT_EQ (f.roll.keyboardWidth, 100) << "a narrower roll narrows the strip with it";
+    f.roll.setSize (450, f.roll.getHeight());
+    EXPECT_EQ (f.roll.keyboardWidth, 150);
 
     // A blank name with Auto Color off erases the entry, and the strip narrows again.
     f.rightPressRow (63);
