@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace vt::roll;
 
 namespace
@@ -71,6 +73,12 @@ TEST (ChordDetection, WhatCountsForTheChordAndForTheKey)
         n.PP = { { 0.0, bend }, { 1.0, bend } };
         EXPECT_EQ (getChordAndKeyText (std::vector<NoteData> { n }, 1.0), chord) << bend;
     }
+    // A curve value no editor makes (a damaged file) names nothing rather than a wrong class.
+    auto broken = note (60, 0.0, 4.0);
+    broken.PP = { { 0.0, std::numeric_limits<double>::quiet_NaN() }, { 1.0, 1.0e300 } };
+    EXPECT_EQ (getChordAndKeyText (std::vector<NoteData> { broken, note (62, 0.0, 4.0) }, 1.0),
+               "Chord: D  |  Key: D maj 100%  D min 100%  C maj 100%");
+
     // Each pitch point reached counts once for the key.
     auto glide = note (60, 0.0, 4.0);
     glide.PP = { { 0.0, 0.0 }, { 0.25, 7.0 }, { 0.75, 7.0 } };
