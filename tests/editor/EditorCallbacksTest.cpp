@@ -6,6 +6,8 @@
 #include "editor/FileChoosers.h"
 #include "editor/services/GlobalSettings.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
+#include "pianoroll/panels/scales/ScaleHighlightDialog.h"
+#include "support/PaintToImage.h"
 #include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +287,47 @@ TEST (EditorWindow, CustomNoteSettingsSurviveReopeningAndRestores)
         w.e().tick();
         EXPECT_EQ (w.roll().customNoteSettings.count (61), 0u) << "a restore replaces the map";
         EXPECT_EQ (w.roll().customNoteSettings.at (40).name, "Kick");
+    }
+}
+
+TEST (EditorWindow, ScaleValuesReachTheProcessorOnEveryTickAndComeBackWithTheWindowAndRestores)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    {
+        OpenEditor w (p);
+        w.roll().showScaleHighlightDialog();
+        auto& d = *w.roll().scaleDialog;
+        vt::test::paintToImage (d, d.getWidth(), d.getHeight());
+        d.pressAt ({ 150.0f, d.enableRowBounds.getCentreY() });
+        d.pressAt (d.rootButton (2).getCentre());
+        d.pressAt (d.scaleButton (2).getCentre());
+        d.pressAt ({ 150.0f, d.predictorRowBounds.getCentreY() });
+        d.pressAt ({ 150.0f, d.lockRowBounds.getCentreY() });
+        w.e().tick();
+        // Saved with the card still open.
+        EXPECT_TRUE (p.rollDisplay.scaleHighlightOn);
+        EXPECT_EQ (p.rollDisplay.scaleRoot, 2);
+        EXPECT_EQ (p.rollDisplay.scaleIndex, 2);
+        EXPECT_TRUE (p.rollDisplay.scalePredictor);
+        EXPECT_TRUE (p.rollDisplay.scaleLock);
+    }
+    {
+        OpenEditor w (p);
+        EXPECT_TRUE (w.roll().scaleHighlightOn);
+        EXPECT_EQ (w.roll().scaleRoot, 2);
+        EXPECT_EQ (w.roll().scaleIndex, 2);
+        EXPECT_TRUE (w.roll().scalePredictor);
+        EXPECT_TRUE (w.roll().scaleLock);
+
+        p.rollDisplay.scaleHighlightOn = false;
+        p.rollDisplay.scaleRoot = 7;
+        p.rollDisplay.scaleIndex = 10;
+        p.stateRestored = true;
+        w.e().tick();
+        EXPECT_FALSE (w.roll().scaleHighlightOn);
+        EXPECT_EQ (w.roll().scaleRoot, 7);
+        EXPECT_EQ (w.roll().scaleIndex, 10);
     }
 }
 

@@ -231,3 +231,28 @@ TEST (StatusBarFeed, TheStripLeavesTheCollapsedPanelsTitleAndThePlaybackPanelCle
         EXPECT_EQ (titleAndArrow.getHeight(), 34);
     }
 }
+
+TEST (StatusBarFeed, WhilePlayingItNamesTheChordAndKeysAndStoppedItGoesBackToTheToolHint)
+{
+    OpenEditor w; // C at beats 1 to 3
+    w.processor.sketchStore.addNote (64, 1.0, 2.0);
+    w.processor.sketchStore.addNote (67, 1.0, 2.0);
+    w.roll().syncFromStore();
+    w.roll().selectTool (RollTool::pencil);
+    const auto tickAt = [&w] (bool playing, double beat) {
+        w.processor.localPlayActive = playing;
+        w.roll().isPlaying = playing;
+        w.roll().playheadBeat = beat;
+        w.e().tick();
+    };
+    tickAt (true, 2.0);
+    EXPECT_EQ (w.bar().text, "Chord: Cmaj  |  Key: C maj 100%  G maj 100%  E min 100%");
+    EXPECT_EQ (w.bar().prefix, juce::String::charToString (0x266b));
+
+    tickAt (true, 0.5); // nothing sounds and nothing has begun
+    EXPECT_TRUE (w.bar().text.startsWith ("(V) Pencil  |  LClick: Draw")) << w.bar().text;
+    tickAt (true, 4.0); // the notes have ended: only the keys
+    EXPECT_EQ (w.bar().text, "Key: C maj 100%  G maj 100%  E min 100%");
+    tickAt (false, 2.0);
+    EXPECT_TRUE (w.bar().text.startsWith ("(V) Pencil  |  LClick: Draw")) << w.bar().text;
+}

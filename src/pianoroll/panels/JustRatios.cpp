@@ -41,4 +41,20 @@ juce::String getJustRatioName (double cents)
         return {};
     return best->name;
 }
+
+bool rowLabelsShowRatios (bool tuningSnapOn, bool tuningLoaded, const Tuning& tuning) noexcept
+{
+    return tuningSnapOn && tuningLoaded && tuning.rootDependent && tuning.numIntervals >= 1;
+}
+
+juce::String rowRatioName (int pitch, int referencePitchClass, int numIntervals, const std::vector<double>& centOffsets)
+{
+    if (numIntervals < 1 || centOffsets.empty())
+        return {};
+    const int n = numIntervals;
+    const int step = (n + (pitch - referencePitchClass) % n) % n;
+    const double cents = step < static_cast<int> (centOffsets.size()) ? step * 100.0 + centOffsets[static_cast<size_t> (step)]
+                                                                      : step * 1200.0 / n;
+    return getJustRatioName (cents);
+}
 } // namespace vt::roll

@@ -68,7 +68,7 @@ void PianoRollEditor::paintKeyboard (juce::Graphics& g)
     const float rowH = getRowHeight();
     const float top0 = static_cast<float> (gridTop);
     const float height = static_cast<float> (getHeight());
-    const bool tuningLabels = tuningSnapOn && tuningLoaded && currentTuning.rootDependent && currentTuning.numIntervals >= 1;
+    const bool tuningLabels = vt::roll::rowLabelsShowRatios (tuningSnapOn, tuningLoaded, currentTuning);
     const int refPc = tuningLabels ? tuningReferencePitchClass() : 0;
     const auto sounding = buildSoundingKeys();
     const bool synthKeys = processor != nullptr && processor->useBuiltInSynth.load();
@@ -115,12 +115,8 @@ void PianoRollEditor::paintKeyboard (juce::Graphics& g)
             float size = std::min (rowH - 1.0f, 13.0f);
             if (tuningLabels)
             {
-                const int n = currentTuning.numIntervals;
-                const int step = (((p - refPc) % n) + n) % n;
-                const auto& offsets = currentTuning.centOffsets;
-                const double cents = step < static_cast<int> (offsets.size()) ? step * 100.0 + offsets[static_cast<size_t> (step)]
-                                                                              : step * 1200.0 / n;
-                if (const auto ratio = vt::roll::getJustRatioName (cents); ratio.isNotEmpty())
+                if (const auto ratio = vt::roll::rowRatioName (p, refPc, currentTuning.numIntervals, currentTuning.centOffsets);
+                    ratio.isNotEmpty())
                     text << "  " << ratio;
                 size = std::min (rowH - 1.0f, 12.0f);
                 colour = p % 12 == refPc ? juce::Colour (keyLight ? 0xffb45309 : 0xfffbbf24)

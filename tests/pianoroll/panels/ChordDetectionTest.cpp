@@ -1,6 +1,9 @@
 #include "pianoroll/panels/scales/ChordDetection.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace vt::roll;
 
@@ -70,6 +73,12 @@ TEST (ChordDetection, WhatCountsForTheChordAndForTheKey)
         n.PP = { { 0.0, bend }, { 1.0, bend } };
         EXPECT_EQ (getChordAndKeyText (std::vector<NoteData> { n }, 1.0), chord) << bend;
     }
+    // A curve value no editor makes (a damaged file) names nothing rather than a wrong class.
+    auto broken = note (60, 0.0, 4.0);
+    broken.PP = { { 0.0, std::numeric_limits<double>::quiet_NaN() }, { 1.0, 1.0e300 } };
+    EXPECT_EQ (getChordAndKeyText (std::vector<NoteData> { broken, note (62, 0.0, 4.0) }, 1.0),
+               "Chord: D  |  Key: D maj 100%  D min 100%  C maj 100%");
+
     // Each pitch point reached counts once for the key.
     auto glide = note (60, 0.0, 4.0);
     glide.PP = { { 0.0, 0.0 }, { 0.25, 7.0 }, { 0.75, 7.0 } };
@@ -77,4 +86,30 @@ TEST (ChordDetection, WhatCountsForTheChordAndForTheKey)
         << "G counted twice, C once";
     EXPECT_EQ (getChordAndKeyText (std::vector<NoteData> { glide }, 2.0), "Chord: G  |  Key: C maj 100%  G maj 100%  C min 100%")
         << "the point at beat 3 not yet reached: C and G once each";
+}
+
+TEST (ChordDetection, AllocatesTheSameWhateverTheNumberOfNotes)
+{
+    // Run every editor tick while playing: the work per note may not touch the heap. Each note
+    // repeated 200 times gives the same text, so only per-note allocations could differ.
+    std::vector<NoteData> few, many;
+    for (int i = 0; i < 24; ++i)
+    {
+        auto n = note (48 + (i * 5) % 24, i * 0.25, 2.0);
+        n.PP = { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, -2.0 } };
+        few.push_back (n);
+    }
+    for (int copy = 0; copy < 200; ++copy)
+        many.insert (many.end(), few.begin(), few.end());
+    const auto allocationsFor = [] (const std::vector<NoteData>& notes, juce::String& text) {
+        vt::test::AllocationCounter counter;
+        text = getChordAndKeyText (notes, 5.6);
+        return counter.count();
+    };
+    juce::String fewText, manyText;
+    allocationsFor (few, fewText); // the chord table is built on first use
+    const auto fewAllocations = allocationsFor (few, fewText);
+    EXPECT_EQ (allocationsFor (many, manyText), fewAllocations);
+    EXPECT_EQ (manyText, fewText);
+    EXPECT_TRUE (fewText.contains ("Chord: ") && fewText.contains ("Key: ")) << fewText;
 }

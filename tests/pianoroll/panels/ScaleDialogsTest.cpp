@@ -15,6 +15,15 @@ const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier }
 
 constexpr vt::test::PumpUntil pumpUntil { 1000 };
 
+/** A mouse event at p on the card, with the left button held or none. */
+juce::MouseEvent mouseAt (juce::Component& c, float x, float y, bool pressed = true)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::ModifierKeys mods (pressed ? juce::ModifierKeys::leftButtonModifier : 0);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, mods, juce::MouseInputSource::defaultPressure,
+                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { x, y }, now, 1, false);
+}
+
 struct RowDialogFixture : ChromeFixture
 {
     explicit RowDialogFixture (int width = 1400) : ChromeFixture (width, 800) {}
@@ -57,6 +66,21 @@ TEST (ScaleHighlightDialog, OpensFromTheScaleButtonReplacesItselfAndClosesAfterD
     f.roll.showScaleHighlightDialog();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_NE (f.roll.scaleDialog, nullptr);
+}
+
+TEST (ScaleHighlightDialog, EscapeAndPressesElsewhereInTheRollLeaveItOpen)
+{
+    RowDialogFixture f;
+    f.roll.selectTool (RollTool::pencil);
+    f.roll.showScaleHighlightDialog();
+    auto* const card = f.roll.scaleDialog.get();
+    f.roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    f.click (f.xAt (1.0), f.yAt (60)); // the pencil draws under the card's side
+    f.rightPressRow (62);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (f.roll.scaleDialog.get(), card);
+    EXPECT_EQ (f.store.getNumNotes(), 1u) << "the roll keeps working beside the card";
+    EXPECT_NE (f.roll.noteSettingsDialog, nullptr) << "other cards open beside it";
 }
 
 TEST (ScaleHighlightDialog, SmallRollPlacesItAtTheMinimumCorner)
@@ -102,6 +126,51 @@ TEST (ScaleHighlightDialog, SwitchesFlipOnTheirSwitchSideAndEveryChangeReachesTh
     EXPECT_TRUE (f.roll.scaleLock);
     EXPECT_EQ (f.roll.snapPitchToScale (66), 66);
     EXPECT_EQ (f.roll.scaleRoot, 2);
+}
+
+TEST (ScaleHighlightDialog, HoverMarksButtonsAndSetsTheHandOnlyOverWhatTakesClicks)
+{
+    ChromeFixture f;
+    f.roll.showScaleHighlightDialog();
+    auto& d = *f.roll.scaleDialog;
+    vt::test::paintToImage (d, d.getWidth(), d.getHeight());
+    const auto move = [&d] (juce::Point<float> p) { d.mouseMove (mouseAt (d, p.x, p.y, false)); };
+    const auto hand = [&d] { return d.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor); };
+
+    // Off: the hidden buttons neither light nor take the hand; the switch row and Done do.
+    move (d.rootButton (3).getCentre());
+    EXPECT_EQ (d.hoveredRoot, -1);
+    EXPECT_FALSE (hand());
+    move ({ 40.0f, d.enableRowBounds.getCentreY() });
+    EXPECT_TRUE (hand()) << "the whole switch row, label included";
+    move (d.doneBounds.getCentre());
+    EXPECT_TRUE (d.doneHover);
+    EXPECT_TRUE (hand());
+
+    d.mouseDown (mouseAt (d, 150.0f, d.enableRowBounds.getCentreY()));
+    ASSERT_TRUE (f.roll.scaleHighlightOn);
+    move (d.rootButton (3).getCentre());
+    EXPECT_EQ (d.hoveredRoot, 3);
+    EXPECT_FALSE (d.doneHover);
+    EXPECT_TRUE (hand());
+    move (d.scaleButton (8).getCentre());
+    EXPECT_EQ (d.hoveredRoot, -1);
+    EXPECT_EQ (d.hoveredScale, 8);
+    move ({ d.rootButton (3).getRight() + 0.5f, d.rootButton (3).getCentreY() }); // the 2-px gap between buttons
+    EXPECT_EQ (d.hoveredRoot, -1);
+    EXPECT_FALSE (hand());
+    move (d.closeBounds.getCentre());
+    EXPECT_TRUE (d.closeHover);
+
+    d.mouseExit (mouseAt (d, -5.0f, -5.0f, false));
+    EXPECT_FALSE (d.closeHover || d.doneHover);
+    EXPECT_EQ (d.hoveredRoot, -1);
+    EXPECT_EQ (d.hoveredScale, -1);
+    EXPECT_FALSE (hand());
+
+    d.mouseDown (mouseAt (d, d.closeBounds.getCentreX(), d.closeBounds.getCentreY()));
+    EXPECT_TRUE (pumpUntil ([&f] { return f.roll.scaleDialog == nullptr; }));
+    EXPECT_TRUE (f.roll.scaleHighlightOn) << "closing keeps what was chosen";
 }
 
 TEST (CustomNoteSettingsDialog, RightPressOnARowOpensItAnotherRowReplacesItAndTheButtonsCloseIt)
@@ -157,6 +226,10 @@ TEST (CustomNoteSettingsDialog, ApplyStoresTrimmedNamesWidensTheStripWithinAThir
     EXPECT_EQ (f.roll.keyboardWidth, f.roll.getWidth() / 3) << "the grid keeps two thirds of the roll";
     EXPECT_EQ (f.roll.getGridBounds().getX(), static_cast<float> (f.roll.getWidth() / 3));
     EXPECT_EQ (f.roll.getGridBounds().getRight(), static_cast<float> (f.roll.getWidth())) << "the grid takes the rest";
+    f.roll.setSize (300, f.roll.getHeight());
+    EXPECT_EQ (f.roll.keyboardWidth, 100) << "a narrower roll narrows the strip with it";
+    f.roll.setSize (450, f.roll.getHeight());
+    EXPECT_EQ (f.roll.keyboardWidth, 150);
 
     // A blank name with Auto Color off erases the entry, and the strip narrows again.
     f.rightPressRow (63);
@@ -235,13 +308,78 @@ TEST (CustomNoteSettingsDialog, AnEntryWithoutAutoColourOpensOnTheDefaultColourA
     EXPECT_TRUE (f.store.findNote (id)->customColours) << "the note keeps its colour";
 }
 
-TEST (CustomNoteSettingsDialog, PostedCloseIsIdleOnceTheRollIsGone)
+TEST (CustomNoteSettingsDialog, PostedClosesAreIdleOnceTheRollIsGone)
 {
+    // Both cards post their close; the roll goes before the posted calls run.
     auto fixture = std::make_unique<RowDialogFixture>();
     fixture->rightPressRow (60);
     fixture->paintDialog();
     fixture->press (fixture->dialog().cancelBounds);
+    fixture->roll.showScaleHighlightDialog();
+    auto& scale = *fixture->roll.scaleDialog;
+    vt::test::paintToImage (scale, scale.getWidth(), scale.getHeight());
+    scale.pressAt (scale.doneBounds.getCentre());
     fixture.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // must not touch the deleted roll
     SUCCEED();
+}
+
+TEST (CustomNoteSettingsDialog, AutoColourMovesTheCardUpOnlyToStayAboveTheRollsBottom)
+{
+    RowDialogFixture f;
+    const int bottom = f.roll.getHeight();
+    // A row near the grid's bottom: the 190-px card already sits 4 px above the roll's bottom.
+    const float lowRow = f.roll.getGridBounds().getBottom() - 5.0f;
+    ASSERT_GT (lowRow - 95.0f, static_cast<float> (bottom - 190 - 4));
+    f.roll.onPress ({ { 10.0f, lowRow }, rightButton, 1 });
+    ASSERT_NE (f.roll.noteSettingsDialog, nullptr);
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 190 - 4, 300, 190));
+    f.paintDialog();
+    f.press (f.dialog().autoColourBounds);
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 260 - 4, 300, 260)) << "moved up";
+    f.paintDialog();
+    f.press (f.dialog().autoColourBounds);
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 260 - 4, 300, 190)) << "the top stays";
+
+    // A row just below the grid's top: the card starts at the grid's top and grows downwards.
+    f.roll.onPress ({ { 10.0f, static_cast<float> (f.roll.gridTop) + 2.0f }, rightButton, 1 });
+    EXPECT_EQ (f.dialog().getY(), f.roll.gridTop);
+    f.paintDialog();
+    f.press (f.dialog().autoColourBounds);
+    EXPECT_EQ (f.dialog().getY(), f.roll.gridTop);
+    EXPECT_EQ (f.dialog().getHeight(), 260);
+
+    // Choosing a colour, switching Auto Color off and applying with a name keeps the colour chosen.
+    f.paintDialog();
+    f.press (f.dialog().swatchBounds[4]);
+    f.press (f.dialog().autoColourBounds);
+    f.dialog().nameEditor.setText ("Hat");
+    f.paintDialog();
+    const int pitch = f.dialog().pitch;
+    f.press (f.dialog().applyBounds);
+    ASSERT_EQ (f.roll.customNoteSettings.count (pitch), 1u);
+    EXPECT_EQ (f.roll.customNoteSettings.at (pitch).name, "Hat");
+    EXPECT_FALSE (f.roll.customNoteSettings.at (pitch).autoCol);
+    EXPECT_EQ (f.roll.customNoteSettings.at (pitch).col, customNotePalette[4]);
+}
+
+TEST (CustomNoteSettingsDialog, RatioLabelsWidenTheStripToTheirExampleTextUnlessANameIsWider)
+{
+    VeltrancioAudioProcessor processor;
+    RowDialogFixture f;
+    f.roll.attachProcessor (processor);
+    f.roll.tuningSnapOn = true;
+    f.roll.updateKeyboardWidth();
+    const float size = std::min (f.roll.getRowHeight() - 1.0f, 12.0f);
+    const int ratioWidth = static_cast<int> (vt::fonts::make (vt::fonts::Weight::semiBold, size).getStringWidthFloat ("G#5  11/8")) + 12;
+    EXPECT_EQ (f.roll.keyboardWidth, std::max (40, ratioWidth));
+
+    f.rightPressRow (60);
+    f.dialog().nameEditor.setText ("A rather long row name");
+    f.paintDialog();
+    f.press (f.dialog().applyBounds);
+    EXPECT_EQ (f.roll.keyboardWidth, std::max (ratioWidth, f.semiBold10Width ("A rather long row name")));
+    f.roll.tuningSnapOn = false;
+    f.roll.updateKeyboardWidth();
+    EXPECT_EQ (f.roll.keyboardWidth, f.semiBold10Width ("A rather long row name"));
 }

@@ -241,6 +241,15 @@ TEST (RulerPresses, AnEndlessCuesLoopBackStopsAtTheCueLoopEndNotThePlaybackEnd)
     f.drag (f.xAt (25.0), f.rulerY());
     f.release (f.xAt (25.0), f.rulerY());
     EXPECT_DOUBLE_EQ (dialog.cues[0].loopBack, 4.0);
+
+    // A press at the loop end picks the endless cue's end there, not its loop-back point.
+    dialog.cues[0].loopBack = 2.0;
+    f.press (f.xAt (4.0), f.rulerY());
+    EXPECT_EQ (f.roll.draggedCueHandle, vt::roll::ruler::cueEnd);
+    f.drag (f.xAt (3.0), f.rulerY());
+    f.release (f.xAt (3.0), f.rulerY());
+    EXPECT_DOUBLE_EQ (dialog.cues[0].endBeat, 3.0);
+    EXPECT_DOUBLE_EQ (dialog.cues[0].loopBack, 2.0);
 }
 
 TEST (RulerGestures, NearestHandleAndLoopEndLimits)

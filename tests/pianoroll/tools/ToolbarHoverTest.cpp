@@ -97,6 +97,7 @@ TEST (ToolbarHover, HeaderControlsNameWhatAPressDoes)
         { [&r] { r.scaleHighlightOn = false; }, r.scaleButtonBounds, "Scale Highlight  (Off)  |  Click to configure" },
         { [&r] { r.scaleHighlightOn = true, r.scaleLock = false; }, r.scaleButtonBounds, "Scale Highlight  (On)  |  Click to configure" },
         { [&r] { r.scaleLock = true; }, r.scaleButtonBounds, "Scale Lock  (On)  |  Click to configure" },
+        { [&r] { r.scaleHighlightOn = false; }, r.scaleButtonBounds, "Scale Highlight  (Off)  |  Click to configure" },
     };
     for (const auto& c : cases)
     {

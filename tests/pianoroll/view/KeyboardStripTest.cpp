@@ -85,6 +85,17 @@ TEST (KeyboardStrip, TuningLabelsCountFromTheReferenceNote)
     f.roll.activeNoteId = a;
     EXPECT_EQ (f.roll.tuningReferencePitchClass(), 2);
 
+    // A row's step counts up from the reference note at the tuning's own interval: G# over D,
+    // tuned 48.682 cents flat of the tritone, is the 11/8 of "G#5  11/8".
+    std::vector<double> offsets (12, 0.0);
+    offsets[6] = -48.682;
+    EXPECT_EQ (f.roll.getRowName (68) + "  " + vt::roll::rowRatioName (68, 2, 12, offsets), "G#5  11/8");
+    EXPECT_EQ (vt::roll::rowRatioName (69, 2, 12, offsets), "3/2") << "A over D: 700 cents";
+    EXPECT_EQ (vt::roll::rowRatioName (56, 2, 12, offsets), "11/8") << "an octave lower, the same step";
+    EXPECT_EQ (vt::roll::rowRatioName (68, 2, 12, {}), "") << "a tuning without offsets names no ratios";
+    EXPECT_EQ (vt::roll::rowRatioName (68, 2, 0, offsets), "");
+    EXPECT_EQ (vt::roll::rowRatioName (68, 2, 24, offsets), "") << "step 18 has no offset: 900 cents is near nothing";
+
     // A tuning without steps draws no ratio labels and divides by nothing.
     f.roll.tuningSnapOn = true;
     f.roll.tuningLoaded = true;

@@ -85,6 +85,7 @@ TEST (Toolbar, ScaleNameOnlyWithHighlightAndAmberPadlockWithTheLock)
     auto lit = [] (juce::Colour c) { return c.getBrightness() > 0.6f && c.getSaturation() > 0.3f; };
 
     auto image = paint();
+    const auto off = image;
     EXPECT_EQ (countPixels (image, nameArea(), lit), 0) << "no name without the highlight";
     EXPECT_EQ (countPixels (image, f.roll.scaleButtonBounds, vt::test::isAmber), 0);
 
@@ -97,6 +98,14 @@ TEST (Toolbar, ScaleNameOnlyWithHighlightAndAmberPadlockWithTheLock)
     image = paint();
     EXPECT_GT (countPixels (image, f.roll.scaleButtonBounds, vt::test::isAmber), 20);
     EXPECT_GT (countPixels (image, nameArea(), vt::test::isAmber), 10);
+
+    // The lock without the highlight locks nothing: the button looks as when both are off.
+    f.roll.scaleHighlightOn = false;
+    image = paint();
+    const auto button = f.roll.scaleButtonBounds.getUnion (nameArea()).toNearestInt();
+    for (int y = button.getY(); y < button.getBottom(); ++y)
+        for (int x = button.getX(); x < button.getRight(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y), off.getPixelAt (x, y)) << x << ", " << y;
 }
 
 TEST (Toolbar, OutputToggleLitWhenTheFlagIsAbsentOrOn)

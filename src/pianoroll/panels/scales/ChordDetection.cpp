@@ -10,10 +10,25 @@ const char* const pitchClassNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G
 const char* const modeNames[] = { "maj", "min" };
 constexpr std::array<PitchClassSet, 2> keyModeSets { 0b101010110101, 0b010110101101 }; // 0 2 4 5 7 9 11 / 0 2 3 5 7 8 10
 
+/** -1 for a pitch no note can have (not finite or far out of range): it names nothing. */
 int pitchClassOf (double pitch) noexcept
 {
+    if (! (std::abs (pitch) < 1.0e9))
+        return -1;
     const auto p = static_cast<long> (std::round (pitch));
     return static_cast<int> (((p % 12) + 12) % 12);
+}
+
+void add (PitchClassSet& s, int pc) noexcept
+{
+    if (pc >= 0)
+        s = static_cast<PitchClassSet> (s | (1u << pc));
+}
+
+void count (std::array<int, 12>& counts, int pc) noexcept
+{
+    if (pc >= 0)
+        ++counts[static_cast<size_t> (pc)];
 }
 
 bool has (PitchClassSet s, int pc) noexcept { return (s & (1u << pc)) != 0; }
@@ -166,16 +181,16 @@ juce::String getChordAndKeyText (std::span<const NoteData> notes, double beat)
         if (n.start <= beat && beat < end)
         {
             const double offset = n.len < 1.0e-4 ? 0.0 : n.pitchOffsetAt (beat);
-            sounding = static_cast<PitchClassSet> (sounding | (1u << pitchClassOf (n.nn + offset)));
+            add (sounding, pitchClassOf (n.nn + offset));
         }
         if (n.start + n.len > 0.0 && n.start < beat)
         {
             if (n.PP.empty())
-                ++counts[static_cast<size_t> (pitchClassOf (n.nn))];
+                count (counts, pitchClassOf (n.nn));
             else
                 for (const auto& p : n.PP)
                     if (n.start + n.len * p.t <= beat)
-                        ++counts[static_cast<size_t> (pitchClassOf (n.nn + p.value))];
+                        count (counts, pitchClassOf (n.nn + p.value));
         }
     }
 
