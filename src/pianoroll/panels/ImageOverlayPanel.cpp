@@ -3,6 +3,7 @@
 #include "editor/services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/view/ChromeDrawing.h"
+#include "pianoroll/view/ChromeLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,8 @@ bool hits (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
 ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel)
 {
     ImagePanelLayout l;
-    const float x = rollWidth - 150.0f - 8.0f;
+    // 8 px left of the side action bar's column, whose buttons take presses first.
+    const float x = rollWidth - sideBarColumnWidth - 150.0f - 8.0f;
     const float y = scanPanel.getWidth() > 0.0f && scanPanel.getHeight() > 0.0f ? scanPanel.getBottom() + 8.0f
                                                                                 : grid.getY() + grid.getHeight() / 2.0f - 105.0f;
     l.panel = { x, y, 150.0f, 210.0f };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vt::roll;
 
 namespace
@@ -30,7 +32,8 @@ TEST (ImagePanelLayout, CentredOnTheGridOrUnderTheScanPanel)
 {
     const juce::Rectangle<float> grid (60.0f, 80.0f, 900.0f, 500.0f);
     const auto centred = layoutImagePanel (1000.0f, grid, {});
-    EXPECT_EQ (centred.panel, juce::Rectangle<float> (842.0f, grid.getCentreY() - 105.0f, 150.0f, 210.0f));
+    // 8 px left of the side action bar's 40 px column.
+    EXPECT_EQ (centred.panel, juce::Rectangle<float> (802.0f, grid.getCentreY() - 105.0f, 150.0f, 210.0f));
     const auto under = layoutImagePanel (1000.0f, grid, { 700.0f, 100.0f, 210.0f, 30.0f });
     EXPECT_FLOAT_EQ (under.panel.getY(), 138.0f);
 }
@@ -89,6 +92,34 @@ TEST (ImagePanel, SlidersAndTheScaleLink)
     EXPECT_FLOAT_EQ (f.roll.imageOverlayPitch, 147.0f);
     f.release (y.x, y.y);
     EXPECT_EQ (f.roll.imageSliderGrabbed, -1);
+}
+
+// The panel lies over the side action bar's rows; a press at the right end of a slider must
+// move the slider, not press the bar's button that the panel covers.
+TEST (ImagePanel, TheRightEndOfEverySliderTakesItsPressBesideTheSideBar)
+{
+    ImageFixture f;
+    f.roll.timelineBeats = 64.0;
+    f.paint();
+    float sideBarLeft = 1.0e9f;
+    for (const auto& r : f.roll.quickBarButtonBounds)
+        if (! r.isEmpty())
+            sideBarLeft = std::min (sideBarLeft, r.getX());
+    const auto l = f.layout();
+    ASSERT_LT (l.panel.getY(), f.roll.quickBarButtonBounds[6].getBottom()) << "the panel reaches the side bar's rows";
+    EXPECT_LT (l.panel.getRight(), sideBarLeft);
+    f.roll.imageOverlayScalesLinked = false;
+    for (int s = 0; s < 5; ++s)
+    {
+        const auto p = f.on (s, 1.0f) - juce::Point<float> (0.5f, 0.0f);
+        f.click (p.x, p.y);
+        f.paint();
+    }
+    EXPECT_NEAR (f.roll.imageOverlayOpacity, 1.0f, 0.01f);
+    EXPECT_NEAR (f.roll.imageOverlayBeat, 64.0f, 0.5f);
+    EXPECT_NEAR (f.roll.imageOverlayPitch, 147.0f, 1.0f);
+    EXPECT_NEAR (f.roll.imageOverlayScaleX, 10.0f, 0.05f);
+    EXPECT_NEAR (f.roll.imageOverlayScaleY, 10.0f, 0.05f);
 }
 
 TEST (ImagePanel, ClearImageLetsTheNextPressReachTheGrid)
