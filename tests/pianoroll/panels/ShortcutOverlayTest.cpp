@@ -93,7 +93,7 @@ TEST (ShortcutReference, SearchAndTabsFilterTheTable)
     }
     // The merge row follows the Join key.
     registry.setKey (ShortcutAction::quickJoin, 'q');
-    EXPECT_EQ (filterShortcutRows (shortcutReferenceRows (registry), 0, "Merge selected").at (0).keys, "Q (Point)");
+    EXPECT_EQ (filterShortcutRows (shortcutReferenceRows (registry), 0, "Merge selected pitch").at (0).keys, "Q (Point)");
 }
 
 TEST (ShortcutReference, TabsSearchAndClosing)
