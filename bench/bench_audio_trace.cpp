@@ -33,52 +33,96 @@ juce::File writeMelody (const juce::File& folder)
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
     return file;
 }
-} // namespace
 
-static void BM_TraceStrokeStep (benchmark::State& state)
+/** A roll over the scanned three-minute melody in trace mode, with the Brush. */
+struct TraceBench
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    const juce::TemporaryFile folderName;
-    const auto folder = folderName.getFile();
-    folder.createDirectory();
-    AudioScan scan;
-    scan.startScan (writeMelody (folder).getFullPathName(), 120.0, 0.0);
-    scan.waitForScan();
-
-    SketchStore store;
-    PianoRollEditor roll (store);
-    roll.stopTimer();
-    roll.helpOverlayOpen = false;
-    roll.setSize (1920, 1080);
-    roll.audioScan = &scan;
-    roll.scanTraceOn = true;
-    roll.currentTool = RollTool::brush;
-    roll.timelineBeats = 384;
-    roll.zoomX = 1.0f;
-    roll.scrollY = 50.0f;
-
-    const float left = roll.beatToX (0.5), right = roll.beatToX (scan.getEndBeat() - 0.5);
-    const auto mods = juce::ModifierKeys::leftButtonModifier;
-    float x = left;
-    const auto yAt = [&roll] (float px) { return roll.pitchToY (60) + 40.0f * std::sin (px * 0.01f); };
-    vt::roll::startAudioTrace (roll, { { x, yAt (x) }, mods, 1 });
-    for (auto _ : state)
+    TraceBench()
     {
-        x += 3.0f;
-        if (x > right)
-        {
-            state.PauseTiming();
-            roll.audioTraceActive = false; // a stroke across the whole file ends; the next starts
-            x = left;
-            vt::roll::startAudioTrace (roll, { { x, yAt (x) }, mods, 1 });
-            state.ResumeTiming();
-        }
-        vt::roll::dragAudioTrace (roll, { { x, yAt (x) }, mods, 1 });
+        folder.createDirectory();
+        scan.startScan (writeMelody (folder).getFullPathName(), 120.0, 0.0);
+        scan.waitForScan();
+        roll.stopTimer();
+        roll.helpOverlayOpen = false;
+        roll.setSize (1920, 1080);
+        roll.audioScan = &scan;
+        roll.scanTraceOn = true;
+        roll.currentTool = RollTool::brush;
+        roll.timelineBeats = 384;
+        roll.zoomX = 1.0f;
+        roll.scrollY = 50.0f;
+        left = roll.beatToX (0.5);
+        right = roll.beatToX (scan.getEndBeat() - 0.5);
+    }
+    ~TraceBench()
+    {
+        roll.stopTimer();
+        roll.audioScan = nullptr;
+        folder.deleteRecursively();
+    }
+    float yAt (float px) const { return roll.pitchToY (60) + 40.0f * std::sin (px * 0.01f); }
+    void start (float x) { vt::roll::startAudioTrace (roll, { { x, yAt (x) }, mods, 1 }); }
+    void step (float x, float y)
+    {
+        vt::roll::dragAudioTrace (roll, { { x, y }, mods, 1 });
         vt::roll::retraceIfDue (roll);
         benchmark::DoNotOptimize (roll.audioTraceCandidates.size());
     }
-    roll.stopTimer();
-    roll.audioScan = nullptr;
-    folder.deleteRecursively();
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const juce::TemporaryFile folderName;
+    const juce::File folder = folderName.getFile();
+    AudioScan scan;
+    SketchStore store;
+    PianoRollEditor roll { store };
+    const juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier;
+    float left = 0.0f, right = 0.0f;
+};
+} // namespace
+
+/** Steps from the start of a stroke: the path grows from one point. */
+static void BM_TraceStrokeStep (benchmark::State& state)
+{
+    TraceBench b;
+    float x = b.left;
+    b.start (x);
+    for (auto _ : state)
+    {
+        x += 3.0f;
+        if (x > b.right)
+        {
+            state.PauseTiming();
+            b.roll.audioTraceActive = false; // a stroke across the whole file ends; the next starts
+            x = b.left;
+            b.start (x);
+            state.ResumeTiming();
+        }
+        b.step (x, b.yAt (x));
+    }
 }
 BENCHMARK (BM_TraceStrokeStep)->Unit (benchmark::kMillisecond);
+
+/** The worst case: a step at the end of a stroke over the whole file, every drawn point of
+    the three minutes traced again with it. The argument is the zoom: 1 shows the whole file
+    in the window (about 5 px a beat); at 8 (about 40 px a beat) the stroke scrolls along, and
+    its path has eight times the points. */
+static void BM_TraceStrokeStepAfterTheWholeFile (benchmark::State& state)
+{
+    TraceBench b;
+    b.roll.zoomX = static_cast<float> (state.range (0));
+    b.left = b.roll.beatToX (0.5);
+    b.right = b.roll.beatToX (b.scan.getEndBeat() - 0.5);
+    float x = b.left;
+    b.start (x);
+    for (; x < b.right; x += 3.0f)
+        vt::roll::dragAudioTrace (b.roll, { { x, b.yAt (x) }, b.mods, 1 });
+    state.counters["pathPoints"] = static_cast<double> (b.roll.tracePath.size());
+    // Small vertical wiggles at the end: each one is an accepted step (over 0.05 semitone).
+    float dy = 3.0f;
+    for (auto _ : state)
+    {
+        dy = -dy;
+        b.step (x, b.yAt (x) + dy);
+    }
+}
+BENCHMARK (BM_TraceStrokeStepAfterTheWholeFile)->Arg (1)->Arg (8)->Unit (benchmark::kMillisecond);

@@ -185,23 +185,24 @@ public:
     std::vector<double> harmonicOffsets, harmonicWeights;
 };
 
-/** The path's pitch at column x: linear between the points around it, held beyond its ends. */
+/** The path's pitch at column x: linear between the points around it, held beyond its ends.
+    The path is sorted by x; the pair around x is found by bisection, so tracing a long path
+    costs a logarithm per column, not a walk along the path. */
 double pathPitchAt (const std::vector<ScanPathPoint>& path, double x) noexcept
 {
     if (x <= path.front().x)
         return path.front().y;
     if (x >= path.back().x)
         return path.back().y;
-    for (size_t i = 1; i < path.size(); ++i)
-        if (x <= path[i].x)
-        {
-            const auto& a = path[i - 1];
-            const auto& b = path[i];
-            if (b.x - a.x < 1.0e-9)
-                return a.y;
-            return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-        }
-    return path.back().y;
+    // The first point from the second on whose x is not below x.
+    const auto it = std::lower_bound (path.begin() + 1, path.end(), x, [] (const ScanPathPoint& p, double v) { return p.x < v; });
+    if (it == path.end())
+        return path.back().y;
+    const auto& b = *it;
+    const auto& a = *(it - 1);
+    if (b.x - a.x < 1.0e-9)
+        return a.y;
+    return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
 }
 } // namespace
 

@@ -77,6 +77,47 @@ TEST (ScanTracing, GlideStaysOneNoteWithABentCurve)
     EXPECT_FALSE (notes[0].PressP.empty());
 }
 
+// A drawn stroke has thousands of points, handed over in drawing order (here reversed): it
+// traces as the two-point line it lies on, and a bend in it is followed.
+TEST (ScanTracing, ALongDrawnPathTracesLikeTheLineItDraws)
+{
+    const auto pitch = [] (int c) { const double u = c / 199.0; return 60.0 + 2.0 * u * u; };
+    const auto grid = makeGrid (pitch);
+    std::vector<ScanPathPoint> dense;
+    for (int i = 1990; i >= 0; --i)
+        dense.push_back ({ i * 0.1, 60.0 + 2.0 * (i * 0.1) / 199.0 });
+    const auto a = traceSpectrogramPath (grid, {}, { { 0, 60 }, { 199, 62 } }, 1.5);
+    const auto b = traceSpectrogramPath (grid, {}, dense, 1.5);
+    ASSERT_EQ (a.size(), 1u);
+    ASSERT_EQ (b.size(), 1u);
+    EXPECT_EQ (b[0].noteNumber, a[0].noteNumber);
+    EXPECT_DOUBLE_EQ (b[0].startBeat, a[0].startBeat);
+    EXPECT_DOUBLE_EQ (b[0].lengthBeats, a[0].lengthBeats);
+    ASSERT_EQ (b[0].points.size(), a[0].points.size());
+    for (size_t i = 0; i < a[0].points.size(); ++i)
+        EXPECT_DOUBLE_EQ (b[0].points[i].value, a[0].points[i].value) << i;
+
+    // Over noise the note follows the path itself: a path that climbs to 56 over its middle
+    // and comes back gives a curve that reaches about 5 semitones above its start.
+    ScanRequest noise;
+    noise.columnCount = 100;
+    noise.endBeat = 2.0;
+    noise.magnitudes.assign ((size_t) 100 * rows, 0.7f);
+    std::vector<ScanPathPoint> bend;
+    for (int i = 0; i <= 990; ++i)
+    {
+        const double x = i * 0.1;
+        bend.push_back ({ x, x < 30.0 ? 50.0 : x < 50.0 ? 50.0 + (x - 30.0) * 0.3 : x < 70.0 ? 56.0 - (x - 50.0) * 0.3 : 50.0 });
+    }
+    const auto bent = traceSpectrogramPath (noise, {}, bend, 1.5);
+    ASSERT_FALSE (bent.empty());
+    double highest = -1.0e9;
+    for (const auto& e : bent)
+        for (const auto& p : e.points)
+            highest = std::max (highest, e.noteNumber + p.value);
+    EXPECT_NEAR (highest, 56.0, 0.5);
+}
+
 TEST (ScanTracing, NoiseFollowsTheDrawnLineAsAWeakAmberNote)
 {
     ScanRequest grid;

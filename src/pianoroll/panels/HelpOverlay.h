@@ -28,6 +28,10 @@ struct HelpTipInputs
     int bendRange = 48;
 };
 
+/** What the roll's tips name now: its key labels, the shared settings and the processor's MPE
+    bend range (48 without a processor). The lookup refers to the roll: use it while it lives. */
+HelpTipInputs helpTipInputs (const PianoRollEditor&);
+
 /** The tips of a tab (at most eight), in order. */
 juce::StringArray helpTips (int tab, const HelpTipInputs&);
 

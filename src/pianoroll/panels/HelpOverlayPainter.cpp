@@ -1,10 +1,12 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/Fonts.h"
 #include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/panels/HelpOverlay.h"
 #include "pianoroll/view/ChromeDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The help card above the "?" button: seven tabs of tips that name the current keys, the
@@ -40,6 +42,21 @@ juce::Path makeSegmentPath (juce::Rectangle<float> r, float radius, float cut, b
         p.addRectangle (r);
     p.closeSubPath();
     return p;
+}
+
+HelpTipInputs helpTipInputs (const PianoRollEditor& roll)
+{
+    const auto& registry = ShortcutRegistry::getInstance();
+    HelpTipInputs in;
+    in.keyLabel = [&roll, &registry] (int action) {
+        return roll.keyLabelLookup != nullptr ? roll.keyLabelLookup (action) : registry.getKeyLabel (action).toUpperCase();
+    };
+    in.selectModifier = ShortcutRegistry::getModifierName (registry.getModifierBinding (0));
+    in.helpKeyText = registry.getKeyText (ShortcutAction::toggleHelp);
+    in.rightClickMode = roll.globalOptions().rightClickMode;
+    // The MPE range, whichever output mode is chosen: the tip sits beside the MPE advice.
+    in.bendRange = roll.processor != nullptr ? std::max (1, static_cast<int> (roll.processor->mpePitchBendRange.load())) : 48;
+    return in;
 }
 } // namespace vt::roll
 
@@ -121,15 +138,7 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     helpButtonBounds = { grid.getRight() - 32.0f, static_cast<float> (getHeight()) - getExprPanelTotalHeight() - 32.0f, 24.0f, 24.0f };
 
     const auto options = globalOptions();
-    const auto& registry = ShortcutRegistry::getInstance();
-    HelpTipInputs in;
-    in.keyLabel = [this, &registry] (int action) {
-        return keyLabelLookup != nullptr ? keyLabelLookup (action) : registry.getKeyLabel (action).toUpperCase();
-    };
-    in.selectModifier = ShortcutRegistry::getModifierName (registry.getModifierBinding (0));
-    in.helpKeyText = registry.getKeyText (ShortcutAction::toggleHelp);
-    in.rightClickMode = options.rightClickMode;
-    in.bendRange = outputBendRangeForCurves();
+    const auto in = helpTipInputs (*this);
     const int tab = currentHelpTab();
     const auto tips = helpTips (tab, in);
     const auto l = layoutHelpOverlay (helpButtonBounds, static_cast<float> (getWidth()), options.uiScaleFactor(), tab, tips.size());

@@ -3,6 +3,7 @@
 #include "editor/services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/view/ChromeDrawing.h"
+#include "pianoroll/view/ChromeLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,9 +39,21 @@ bool hits (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
 ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel)
 {
     ImagePanelLayout l;
-    const float x = rollWidth - 150.0f - 8.0f;
-    const float y = scanPanel.getWidth() > 0.0f && scanPanel.getHeight() > 0.0f ? scanPanel.getBottom() + 8.0f
-                                                                                : grid.getY() + grid.getHeight() / 2.0f - 105.0f;
+    // 8 px left of the side action bar's column, whose buttons take presses first.
+    float x = rollWidth - sideBarColumnWidth - 150.0f - 8.0f;
+    float y = grid.getY() + grid.getHeight() / 2.0f - 105.0f;
+    if (scanPanel.getWidth() > 0.0f && scanPanel.getHeight() > 0.0f)
+    {
+        // Under the scan panel; when the grid ends first, above it; when neither fits, beside
+        // it on its left. The panel never leaves the grid (its top edge wins).
+        if (scanPanel.getBottom() + 8.0f + 210.0f <= grid.getBottom())
+            y = scanPanel.getBottom() + 8.0f;
+        else if (scanPanel.getY() - 8.0f - 210.0f >= grid.getY())
+            y = scanPanel.getY() - 8.0f - 210.0f;
+        else if (scanPanel.getX() < x + 150.0f && scanPanel.getRight() > x)
+            x = scanPanel.getX() - 8.0f - 150.0f;
+        y = std::max (grid.getY(), std::min (y, grid.getBottom() - 210.0f));
+    }
     l.panel = { x, y, 150.0f, 210.0f };
     l.trackX = x + 6.0f;
     l.title = { l.trackX, y + 4.0f, 138.0f, 12.0f };

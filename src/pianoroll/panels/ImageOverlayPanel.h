@@ -19,8 +19,9 @@ struct ImagePanelLayout
     float trackX = 0.0f, trackWidth = 138.0f;
 };
 
-/** The panel at the grid's right edge: 8 px under the scan panel when that is shown, else
-    centred on the grid. */
+/** The panel at the grid's right edge, left of the side action bar, centred on the grid. With
+    the scan panel shown it goes 8 px under it, or above it when the grid ends first, or beside
+    it on its left when neither fits; it stays inside the grid. */
 ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel);
 
 /** A slider's value for a track position 0..1, and the position drawn for a value. */

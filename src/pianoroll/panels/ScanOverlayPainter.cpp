@@ -20,9 +20,9 @@ juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha (sta
 
 void sliderRow (juce::Graphics& g, float x0, float y, const juce::String& label, float value, juce::Colour c, juce::String text)
 {
-    value = std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f;
     if (text.isEmpty())
-        text = juce::String (static_cast<int> (value * 100.0f)) + "%";
+        text = vt::roll::scanPercentText (value);
+    value = std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f;
     const Rect row (x0, y, contentWidth, 14.0f);
     g.setFont (getSemiBoldFont (10.0f));
     g.setColour (juce::Colour (0xff94a3b8));

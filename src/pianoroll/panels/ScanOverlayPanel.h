@@ -31,6 +31,14 @@ ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, flo
 /** The width of the resolution button's text for a size label ("4096"). */
 float scanFftTextWidth (const juce::String& label);
 
+/** The progress card's line, "Analyzing... 99%" (the percentage truncated), and the width of
+    its bar over the 220 px track: 0 while the bar would be 2 px or narrower. */
+juce::String scanProgressText (float progress);
+float scanProgressBarWidth (float progress) noexcept;
+
+/** A slider's value 0..1 (clamped; not finite: 0) as a whole percentage, "100%". */
+juce::String scanPercentText (float value);
+
 /** Texts of the value rows. */
 juce::String scanBpmText (double bpm);
 juce::String scanOffsetText (double beats);

@@ -2,6 +2,7 @@
 
 #include "analysis/AudioScan.h"
 #include "editor/services/Fonts.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
 
 #include <cmath>
 
@@ -23,19 +24,19 @@ void paintProgressCard (juce::Graphics& g, juce::Point<float> c, float progress,
 
     g.setFont (semiBold (10.0f));
     g.setColour (juce::Colour (0xff7dd3fc));
-    g.drawText ("Analyzing... " + juce::String (static_cast<int> (progress * 100.0f)) + "%",
-                juce::Rectangle<float> (card.getX(), card.getY(), 240.0f, 16.0f), juce::Justification::centred, false);
+    g.drawText (vt::roll::scanProgressText (progress), juce::Rectangle<float> (card.getX(), card.getY(), 240.0f, 16.0f),
+                juce::Justification::centred, false);
 
     const juce::Rectangle<float> track (c.x - 110.0f, c.y - 12.0f, 220.0f, 24.0f);
     g.setColour (juce::Colour (0x33ffffff));
     g.fillRoundedRectangle (track, 4.0f);
-    if (progress * 220.0f > 2.0f)
+    if (const float bar = vt::roll::scanProgressBarWidth (progress); bar > 0.0f)
     {
         g.setColour (juce::Colour (0xff22d3ee));
-        g.fillRoundedRectangle (track.withWidth (progress * 220.0f), 4.0f);
+        g.fillRoundedRectangle (track.withWidth (bar), 4.0f);
         const double t = juce::Time::getMillisecondCounterHiRes();
         g.setColour (juce::Colours::white.withAlpha (static_cast<float> (0.3 * (0.5 + 0.5 * std::sin (0.004 * t)))));
-        g.fillRoundedRectangle (track.withWidth (progress * 110.0f).withHeight (12.0f), 4.0f);
+        g.fillRoundedRectangle (track.withWidth (bar * 0.5f).withHeight (12.0f), 4.0f);
     }
 
     g.setColour (juce::Colour (0x66ffffff));

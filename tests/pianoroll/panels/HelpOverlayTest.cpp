@@ -1,3 +1,4 @@
+#include "core/VeltrancioAudioProcessor.h"
 #include "editor/services/ShortcutRegistry.h"
 #include "support/SharedSettingsGuards.h"
 #include "pianoroll/RollTestSupport.h"
@@ -61,6 +62,23 @@ TEST (HelpTips, TabsFollowTheSettingsAndTheCurrentKeys)
     EXPECT_EQ (helpTips (5, in)[6], "V=Pencil P=Point E=Select");
     for (int tab = 0; tab < 7; ++tab)
         EXPECT_LE (helpTips (tab, in).size(), 8) << tab;
+}
+
+// The Synth tab's bend-range tip names the processor's MPE range, also while the output is in
+// pitch-wheel mode with a range of its own.
+TEST (HelpTips, BendRangeTipShowsTheProcessorsMpeRange)
+{
+    VeltrancioAudioProcessor processor;
+    HelpFixture f;
+    EXPECT_EQ (helpTips (4, helpTipInputs (f.roll))[3], "Pitch bend range: 48st") << "no processor";
+    f.roll.attachProcessor (processor);
+    processor.mpePitchBendRange = 24;
+    processor.midiOutputMode = 1;
+    processor.monoBendRange = 2;
+    EXPECT_EQ (helpTips (4, helpTipInputs (f.roll))[3], "Pitch bend range: 24st");
+    processor.midiOutputMode = 0;
+    processor.mpePitchBendRange = 96;
+    EXPECT_EQ (helpTips (4, helpTipInputs (f.roll))[3], "Pitch bend range: 96st");
 }
 
 TEST (HelpLayout, HeightGrowsByRowsAndScale)

@@ -1,8 +1,11 @@
 #include "pianoroll/RollTestSupport.h"
+#include "pianoroll/ScanTestSupport.h"
 #include "pianoroll/panels/ImageOverlayPanel.h"
 #include "pianoroll/tools/PointerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vt::roll;
 
@@ -30,9 +33,41 @@ TEST (ImagePanelLayout, CentredOnTheGridOrUnderTheScanPanel)
 {
     const juce::Rectangle<float> grid (60.0f, 80.0f, 900.0f, 500.0f);
     const auto centred = layoutImagePanel (1000.0f, grid, {});
-    EXPECT_EQ (centred.panel, juce::Rectangle<float> (842.0f, grid.getCentreY() - 105.0f, 150.0f, 210.0f));
+    // 8 px left of the side action bar's 40 px column.
+    EXPECT_EQ (centred.panel, juce::Rectangle<float> (802.0f, grid.getCentreY() - 105.0f, 150.0f, 210.0f));
     const auto under = layoutImagePanel (1000.0f, grid, { 700.0f, 100.0f, 210.0f, 30.0f });
-    EXPECT_FLOAT_EQ (under.panel.getY(), 138.0f);
+    EXPECT_EQ (under.panel, juce::Rectangle<float> (802.0f, 138.0f, 150.0f, 210.0f));
+    // Too near the grid's bottom for the panel under it: above it.
+    const auto above = layoutImagePanel (1000.0f, grid, { 700.0f, 400.0f, 210.0f, 30.0f });
+    EXPECT_EQ (above.panel, juce::Rectangle<float> (802.0f, 182.0f, 150.0f, 210.0f));
+    // The scan panel at its home fills the grid's height: beside it, on its left, centred.
+    const juce::Rectangle<float> home (698.0f, 138.0f, 210.0f, 430.0f);
+    const auto beside = layoutImagePanel (1000.0f, grid, home);
+    EXPECT_EQ (beside.panel, juce::Rectangle<float> (540.0f, grid.getCentreY() - 105.0f, 150.0f, 210.0f));
+    EXPECT_FALSE (beside.panel.intersects (home));
+    // A grid lower than the panel: its top edge wins.
+    const juce::Rectangle<float> low (60.0f, 80.0f, 900.0f, 150.0f);
+    EXPECT_FLOAT_EQ (layoutImagePanel (1000.0f, low, { 700.0f, 90.0f, 210.0f, 30.0f }).panel.getY(), 80.0f);
+}
+
+// With the scan panel at its home the image panel is drawn inside the grid, clear of the scan
+// panel, and its buttons answer (it was placed under the scan panel, past the grid's bottom).
+TEST (ImagePanel, BesideTheScanPanelInsideTheGridAndWorking)
+{
+    vt::test::ScannedTone tone;
+    ImageFixture f;
+    f.roll.audioScan = &tone.scan;
+    f.paint();
+    const auto scanPanel = f.roll.scanPanelBounds;
+    const auto image = f.roll.imagePanelBounds;
+    ASSERT_FALSE (scanPanel.isEmpty());
+    ASSERT_FALSE (image.isEmpty());
+    EXPECT_TRUE (f.roll.getGridBounds().contains (image));
+    EXPECT_FALSE (image.intersects (scanPanel));
+    const auto clear = f.layout().clearButton.getCentre();
+    f.click (clear.x, clear.y);
+    EXPECT_FALSE (f.roll.imageOverlayShown);
+    f.roll.audioScan = nullptr;
 }
 
 TEST (ImagePanelValues, PositionsAndTexts)
@@ -89,6 +124,34 @@ TEST (ImagePanel, SlidersAndTheScaleLink)
     EXPECT_FLOAT_EQ (f.roll.imageOverlayPitch, 147.0f);
     f.release (y.x, y.y);
     EXPECT_EQ (f.roll.imageSliderGrabbed, -1);
+}
+
+// The panel lies over the side action bar's rows; a press at the right end of a slider must
+// move the slider, not press the bar's button that the panel covers.
+TEST (ImagePanel, TheRightEndOfEverySliderTakesItsPressBesideTheSideBar)
+{
+    ImageFixture f;
+    f.roll.timelineBeats = 64.0;
+    f.paint();
+    float sideBarLeft = 1.0e9f;
+    for (const auto& r : f.roll.quickBarButtonBounds)
+        if (! r.isEmpty())
+            sideBarLeft = std::min (sideBarLeft, r.getX());
+    const auto l = f.layout();
+    ASSERT_LT (l.panel.getY(), f.roll.quickBarButtonBounds[6].getBottom()) << "the panel reaches the side bar's rows";
+    EXPECT_LT (l.panel.getRight(), sideBarLeft);
+    f.roll.imageOverlayScalesLinked = false;
+    for (int s = 0; s < 5; ++s)
+    {
+        const auto p = f.on (s, 1.0f) - juce::Point<float> (0.5f, 0.0f);
+        f.click (p.x, p.y);
+        f.paint();
+    }
+    EXPECT_NEAR (f.roll.imageOverlayOpacity, 1.0f, 0.01f);
+    EXPECT_NEAR (f.roll.imageOverlayBeat, 64.0f, 0.5f);
+    EXPECT_NEAR (f.roll.imageOverlayPitch, 147.0f, 1.0f);
+    EXPECT_NEAR (f.roll.imageOverlayScaleX, 10.0f, 0.05f);
+    EXPECT_NEAR (f.roll.imageOverlayScaleY, 10.0f, 0.05f);
 }
 
 TEST (ImagePanel, ClearImageLetsTheNextPressReachTheGrid)

@@ -1,5 +1,6 @@
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/ScanTestSupport.h"
+#include "pianoroll/ToolPressSupport.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,24 @@ TEST (ScanPanelTexts, ValueRows)
     EXPECT_EQ (scanOctaveText (-2), "-2");
     EXPECT_EQ (scanOctaveText (3), "+3");
     EXPECT_EQ (scanOctaveText (0), "0");
+}
+
+TEST (ScanPanelTexts, ProgressCardAndSliderPercentages)
+{
+    EXPECT_EQ (scanProgressText (0.999f), "Analyzing... 99%");
+    EXPECT_EQ (scanProgressText (0.0f), "Analyzing... 0%");
+    EXPECT_EQ (scanProgressText (1.0f), "Analyzing... 100%");
+    EXPECT_EQ (scanProgressText (std::numeric_limits<float>::quiet_NaN()), "Analyzing... 0%");
+    // The bar shows once it is wider than 2 px of the 220 px track: from 0.01 (2.2 px).
+    EXPECT_FLOAT_EQ (scanProgressBarWidth (0.0f), 0.0f);
+    EXPECT_FLOAT_EQ (scanProgressBarWidth (0.009f), 0.0f);
+    EXPECT_NEAR (scanProgressBarWidth (0.01f), 2.2f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (scanProgressBarWidth (1.5f), 220.0f);
+    // Brightness 4 is a full slider (value 1) at "100%"; values past the ends are clamped.
+    EXPECT_EQ (scanPercentText (4.0f * 0.25f), "100%");
+    EXPECT_EQ (scanPercentText (1.7f), "100%");
+    EXPECT_EQ (scanPercentText (0.5f), "50%");
+    EXPECT_EQ (scanPercentText (-0.2f), "0%");
 }
 
 TEST (ScanPanelTexts, TypedTempoAndOffset)
@@ -278,6 +297,11 @@ TEST (ScanPanel, LockedPanelPassesLeftPressesButKeepsItsMenu)
     const float before = f.tone.scan.getThresholdDb();
     EXPECT_FALSE (pressScanPanel (f.roll, { f.at (track, 1.0f), juce::ModifierKeys::leftButtonModifier, 1 }));
     EXPECT_FLOAT_EQ (f.tone.scan.getThresholdDb(), before);
+    // The press goes on to the tool beneath: the Pencil places a note there.
+    vt::test::pickTool (f.roll, RollTool::pencil);
+    f.click (f.at (track, 0.5f));
+    EXPECT_FLOAT_EQ (f.tone.scan.getThresholdDb(), before);
+    EXPECT_EQ (f.store.getNumNotes(), 1u);
     f.press (f.roll.scanPanelBounds.getCentre(), true);
     EXPECT_EQ (f.world->menusShown, 2);
     f.world->answerLastMenu (1);
@@ -333,10 +357,13 @@ TEST (ScanPanel, LateAnswersAfterTheRollIsGoneDoNothing)
 {
     vt::test::ScannedTone tone;
     std::function<void (const juce::String&)> answer;
+    std::function<void (int)> fftAnswer, panelAnswer;
+    const int fftIndex = tone.scan.getFftSizeIndex();
     {
         SketchStore store;
         PianoRollEditor roll (store);
-        roll.setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (std::make_shared<vt::test::FakeRollEnvironment::Shared>()));
+        const auto world = std::make_shared<vt::test::FakeRollEnvironment::Shared>();
+        roll.setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (world));
         roll.setSize (1000, 650);
         roll.helpOverlayOpen = false;
         roll.audioScan = &tone.scan;
@@ -346,11 +373,19 @@ TEST (ScanPanel, LateAnswersAfterTheRollIsGoneDoNothing)
         vt::test::paintToImage (roll, 1000, 650);
         const auto l = layoutScanPanel (roll.getGridBounds(), 0.0f, 0.0f, false, scanFftTextWidth (tone.scan.getFftSizeLabel()));
         roll.onPress ({ l.bpmBox.getCentre(), juce::ModifierKeys::leftButtonModifier, 1 });
+        roll.onPress ({ l.fftButton.getCentre(), juce::ModifierKeys::leftButtonModifier, 1 });
+        fftAnswer = world->answerLastMenu;
+        roll.onPress ({ l.panel.getCentre(), juce::ModifierKeys::rightButtonModifier, 1 });
+        panelAnswer = world->answerLastMenu;
+        ASSERT_EQ (world->menusShown, 2);
         roll.stopTimer();
     }
     ASSERT_NE (answer, nullptr);
     answer ("140");
     EXPECT_DOUBLE_EQ (tone.scan.getAudioBpm(), -1.0);
+    fftAnswer (5); // "512"
+    EXPECT_EQ (tone.scan.getFftSizeIndex(), fftIndex);
+    panelAnswer (2); // "Lock": the roll is gone, nothing to lock
     EXPECT_EQ (tone.scan.rescans, 0);
 }
 

@@ -91,6 +91,9 @@ TEST (ShortcutReference, SearchAndTabsFilterTheTable)
             EXPECT_EQ (r.description, "Duplicate at end");
         }
     }
+    // The merge row follows the Join key.
+    registry.setKey (ShortcutAction::quickJoin, 'q');
+    EXPECT_EQ (filterShortcutRows (shortcutReferenceRows (registry), 0, "Merge selected pitch").at (0).keys, "Q (Point)");
 }
 
 TEST (ShortcutReference, TabsSearchAndClosing)

@@ -117,6 +117,8 @@ TEST (AudioTrace, ASingleClickCommitsNothing)
     EXPECT_FALSE (f.store.canUndo());
     EXPECT_EQ (f.traces, 0);
     EXPECT_FALSE (f.roll.audioTraceActive);
+    EXPECT_TRUE (f.roll.isTimerRunning());
+    EXPECT_EQ (f.roll.getTimerInterval(), 33) << "the trace's 30 ms tick is over";
 }
 
 TEST (AudioTrace, DragTracesOncePerTickAndReleaseMakesOneNote)
