@@ -215,7 +215,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
         case menus::gridUnghostAll: unghostAllNotes(); break;
         case menus::gridMpeDefaults: mpeDefaultsPanelOpen = true; break;
         case menus::gridHidePoints: hidePoints = ! hidePoints; break;
-        case menus::gridTunePoints: showTuneDialog(); break;
+        case menus::gridTunePoints: commandTable.run (vt::roll::CommandId::tuneDialog, *this); break;
         case menus::gridDivisionCustom: askCustomPitchDivision(); return;
         default:
             if (const int d = menus::divisionForItem (id); d > 0)
