@@ -157,8 +157,12 @@ void PianoRollEditor::showPopup (const juce::PopupMenu& menu, juce::Rectangle<fl
                             .withTargetScreenArea ({ anchor.x, anchor.y, 1, 1 })
                             .withMinimumWidth (minimumWidth),
                         [safe, done = std::move (done)] (int id) {
-                            if (safe != nullptr)
-                                done (id);
+                            if (safe == nullptr)
+                                return;
+                            // The menu had the keyboard: the roll takes it back.
+                            if (safe->isShowing())
+                                safe->grabKeyboardFocus();
+                            done (id);
                         });
 }
 
