@@ -7,8 +7,13 @@ void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& me
 {
     const auto screen = roll.localPointToGlobal (at).roundToInt();
     juce::PopupMenu shown (menu);
+    juce::Component::SafePointer<juce::Component> safe (&roll);
     shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-                        [done = std::move (done)] (int result) {
+                        [safe, done = std::move (done)] (int result) {
+                            // The menu had the keyboard: the roll takes it back, so Ctrl+Z after a
+                            // menu command works without a click first.
+                            if (safe != nullptr && safe->isShowing())
+                                safe->grabKeyboardFocus();
                             if (done)
                                 done (result);
                         });

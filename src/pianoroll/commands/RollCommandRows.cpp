@@ -101,6 +101,10 @@ RollCommand row (CommandId id, const char* label, std::vector<Key> keys, Action 
     return { id, label, std::move (keys), launcher, std::move (enabled), std::move (action), passOn };
 }
 
+/** The rows of the expression lane keys: only their keys reach them (no menu or launcher
+    names them), so their ids follow the named ones. */
+constexpr CommandId laneKeyRow (int n) { return static_cast<CommandId> (1000 + n); }
+
 /** A row whose command another part of the roll provides later (its launcher name). */
 RollCommand launcherRow (CommandId id, const char* label, std::vector<Key> keys, const char* launcher, Test enabled = {})
 {
@@ -204,6 +208,17 @@ RollCommandTable makeRollCommandTable()
                              r.runnerEnabled = ! r.runnerEnabled;
                              r.repaint();
                          })));
+    // Alt+2, 3 and 4 show the expression panel's Pan, Slide and Pressure curves.
+    const auto showLane = [] (int mode) {
+        return always ([mode] (Roll& r) {
+            r.exprLaneMode = mode;
+            r.repaint();
+        });
+    };
+    constexpr int alt = juce::ModifierKeys::altModifier;
+    rows.push_back (row (laneKeyRow (1), "Pan (X) - CC10", { Key::fixedKey ('2', alt) }, showLane (3)));
+    rows.push_back (row (laneKeyRow (2), "Slide (Y) - CC74", { Key::fixedKey ('3', alt) }, showLane (2)));
+    rows.push_back (row (laneKeyRow (3), "Pressure (Z) - Aftertouch", { Key::fixedKey ('4', alt) }, showLane (1)));
 
     rows.push_back (row (A::simplifyNotes, "Simplify Pitch Points", {}, always ([] (Roll& r) { r.showSimplifyNotesDialog(); }),
                          {}, "showSimplifyNotesDialog"));

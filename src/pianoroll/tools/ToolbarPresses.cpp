@@ -157,8 +157,12 @@ void PianoRollEditor::showPopup (const juce::PopupMenu& menu, juce::Rectangle<fl
                             .withTargetScreenArea ({ anchor.x, anchor.y, 1, 1 })
                             .withMinimumWidth (minimumWidth),
                         [safe, done = std::move (done)] (int id) {
-                            if (safe != nullptr)
-                                done (id);
+                            if (safe == nullptr)
+                                return;
+                            // The menu had the keyboard: the roll takes it back.
+                            if (safe->isShowing())
+                                safe->grabKeyboardFocus();
+                            done (id);
                         });
 }
 
@@ -215,7 +219,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
         case menus::gridUnghostAll: unghostAllNotes(); break;
         case menus::gridMpeDefaults: mpeDefaultsPanelOpen = true; break;
         case menus::gridHidePoints: hidePoints = ! hidePoints; break;
-        case menus::gridTunePoints: showTuneDialog(); break;
+        case menus::gridTunePoints: commandTable.run (vt::roll::CommandId::tuneDialog, *this); break;
         case menus::gridDivisionCustom: askCustomPitchDivision(); return;
         default:
             if (const int d = menus::divisionForItem (id); d > 0)

@@ -284,3 +284,36 @@ TEST (EditCommands, TransposedPitches)
     EXPECT_FALSE (vt::roll::transposedPitches ({ 120, 0 }, -1, true, {}).has_value());
     EXPECT_EQ (vt::roll::transposedPitches ({ 115, 12 }, 1, true, {}), (std::vector<int> { 127, 24 }));
 }
+
+// A command over many notes changes the store once: the audio side sees one new sketch, not
+// one per note (a half-moved chord never sounds).
+TEST (EditCommands, CommandsOverManyNotesAreOneStoreChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditFixture&)> run;
+    };
+    const Case cases[] = {
+        { "Shift+Up", [] (EditFixture& f) { f.roll.keyPressed (arrow (juce::KeyPress::upKey, shift)); } },
+        { "Ctrl+Down", [] (EditFixture& f) { f.roll.keyPressed (arrow (juce::KeyPress::downKey, ctrl)); } },
+        { "Ctrl+B", [] (EditFixture& f) { f.roll.keyPressed (ctrlKey ('B')); } },
+        { "Ctrl+X", [] (EditFixture& f) { f.roll.keyPressed (ctrlKey ('X')); } },
+        { "Delete", [] (EditFixture& f) { f.roll.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)); } },
+        { "Ctrl+V", [] (EditFixture& f) {
+             f.roll.noteClipboard = f.store.getNotes();
+             f.roll.keyPressed (ctrlKey ('V'));
+         } },
+        { "Ghost", [] (EditFixture& f) { f.roll.onMultiNoteMenuResult (5, *f.roll.selectedNoteIds.begin()); } },
+    };
+    for (const auto& c : cases)
+    {
+        EditFixture f;
+        f.roll.selectedNoteIds = { f.add (60, 0.0, 1.0), f.add (64, 1.0, 1.0), f.add (67, 2.0, 1.0) };
+        const auto notes = f.store.getNotes();
+        const auto before = f.store.getChangeCounter();
+        c.run (f);
+        EXPECT_NE (f.store.getNotes(), notes) << c.name << ": the command acted";
+        EXPECT_EQ (f.store.getChangeCounter(), before + 1) << c.name;
+    }
+}

@@ -6,6 +6,9 @@
 #include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollCommands.h"
+#include "pianoroll/panels/ShortcutOverlay.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -130,11 +133,17 @@ TEST (RollCommands, EveryAdvertisedKeyRunsItsItemsRow)
     };
     const std::vector<Case> pointItems {}; // "Tune Points..." shows no key: Ctrl+T tunes through the notes dialog
 
-    const auto check = [&f] (const char* name, const juce::PopupMenu& menu, const std::vector<Case>& cases, auto prepare) {
+    // everyKeyed: the menu shows no key outside the cases (the toolbar menu also shows states
+    // such as "(On)" the same way, so only its Tune Points item is checked).
+    const auto check = [&f] (const char* name, const juce::PopupMenu& menu, const std::vector<Case>& cases, auto prepare,
+                             bool everyKeyed = true) {
         int keyed = 0;
         for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
             keyed += keysInLabel (it.getItem().text).isEmpty() ? 0 : 1;
-        EXPECT_EQ (keyed, static_cast<int> (cases.size())) << name << ": every item showing a key is in the table";
+        if (everyKeyed)
+        {
+            EXPECT_EQ (keyed, static_cast<int> (cases.size())) << name << ": every item showing a key is in the table";
+        }
         for (const auto& c : cases)
         {
             const auto* entry = itemWithId (menu, c.itemId);
@@ -163,6 +172,23 @@ TEST (RollCommands, EveryAdvertisedKeyRunsItsItemsRow)
         f.roll.selectedPoints = { { f.a, 0 }, { f.a, 1 } };
     };
     check ("point menu", f.pointMenu(), pointItems, pointsSelected);
+
+    // The toolbar menu's "Tune Points  (T / Ctrl+T)": both keys, and the item runs the dialog's row.
+    juce::PopupMenu toolbar;
+    std::function<void (int)> toolbarDone;
+    f.roll.menuPresenter = [&] (const juce::PopupMenu& m, juce::Point<int>, int, std::function<void (int)> done) {
+        toolbar = m;
+        toolbarDone = std::move (done);
+    };
+    notesSelected();
+    f.roll.showGridMenu (f.roll.gridButtonBounds);
+    ASSERT_NE (itemWithId (toolbar, 24), nullptr);
+    EXPECT_EQ (itemWithId (toolbar, 24)->text, "Tune Points  (T / Ctrl+T)");
+    check ("toolbar menu", toolbar, { { 24, { CommandId::tune, CommandId::tuneDialog } } }, notesSelected, false);
+    f.ran.clear();
+    ASSERT_TRUE (toolbarDone != nullptr);
+    toolbarDone (24);
+    EXPECT_EQ (f.ran, std::vector<CommandId> { CommandId::tuneDialog }) << "the item runs the row its key runs";
 }
 
 // A rebound key moves the label and the key together; the old key runs nothing.
@@ -309,4 +335,34 @@ TEST (RollCommands, JoinPointsMenu)
     EXPECT_EQ (joined, 1);
     EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress ('Y', {}, 'y')));
     EXPECT_EQ (joined, 2) << "the key the label shows";
+}
+
+// The shortcut reference's Alt+digit rows show the expression lanes they name; the reference
+// names no other Alt+digit key.
+TEST (RollCommands, AltKeysOfTheReferenceShowTheirExpressionLanes)
+{
+    const DefaultShortcuts defaults;
+    CommandFixture f;
+    const std::map<juce::String, int> laneOf { { "Alt+2", 3 }, { "Alt+3", 2 }, { "Alt+4", 1 } };
+    int seen = 0;
+    for (const auto& row : vt::roll::shortcutReferenceRows (ShortcutRegistry::getInstance()))
+    {
+        if (! row.keys.startsWith ("Alt+") || ! juce::CharacterFunctions::isDigit (row.keys.getLastCharacter()))
+            continue;
+        ASSERT_EQ (laneOf.count (row.keys), 1u) << row.keys << " " << row.description;
+        f.roll.exprLaneMode = 0;
+        const auto digit = row.keys.getLastCharacter();
+        EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress (static_cast<int> (digit), juce::ModifierKeys (juce::ModifierKeys::altModifier), digit)))
+            << row.keys;
+        EXPECT_EQ (f.roll.exprLaneMode, laneOf.at (row.keys)) << row.keys << " " << row.description;
+        ++seen;
+    }
+    EXPECT_EQ (seen, 3);
+    const auto& rows = f.roll.commandTable.getRows();
+    const auto pan = std::find_if (rows.begin(), rows.end(), [] (const auto& r) { return r.label == "Pan (X) - CC10"; });
+    ASSERT_NE (pan, rows.end());
+    EXPECT_EQ (vt::roll::keyText (pan->keys.front()), "Alt+2");
+    f.roll.exprLaneMode = 0;
+    EXPECT_FALSE (f.roll.keyPressed (juce::KeyPress ('1', juce::ModifierKeys (juce::ModifierKeys::altModifier), '1'))) << "no Alt+1 row";
+    EXPECT_EQ (f.roll.exprLaneMode, 0);
 }

@@ -80,6 +80,29 @@ TEST (SetPitchPrompt, TheSelectionMenuItemOpensIt)
     EXPECT_EQ (f.stored (a).nn, 64);
 }
 
+// The prompt outlives a closed roll: its OK then changes nothing and reaches no freed roll.
+TEST (SetPitchPrompt, AnAnswerAfterTheRollIsGoneChangesNothing)
+{
+    SketchStore store;
+    const int id = store.addNote (60, 0.0, 1.0);
+    std::function<void (const juce::String&)> done;
+    {
+        PianoRollEditor roll { store };
+        roll.setEnvironment (std::make_unique<FakeRollEnvironment> (std::make_shared<FakeRollEnvironment::Shared>()));
+        roll.stopTimer();
+        roll.textPrompter = [&done] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)> d) {
+            done = std::move (d);
+        };
+        roll.syncFromStore();
+        roll.selectedNoteIds = { id };
+        roll.openSetPitchPrompt();
+    }
+    ASSERT_TRUE (done != nullptr);
+    done ("G#5");
+    EXPECT_EQ (store.findNote (id)->nn, 60);
+    EXPECT_FALSE (store.canUndo());
+}
+
 TEST (SelectionMenu, PasteLeavesTuningSnapAloneAndSaveAsPatternOpensThePanel)
 {
     StampFixture f;
