@@ -4,6 +4,7 @@
 // own locked point operations.
 
 #include "core/model/LfoAnchors.h"
+#include "core/model/NoteIdTable.h"
 #include "core/model/SketchStore.h"
 #include "generators/Tuning.h"
 #include "generators/TuningRoots.h"
@@ -189,9 +190,13 @@ void SketchStore::moveNotesRetuned (const std::vector<NoteMoveTarget>& targets, 
     const std::lock_guard lock (mutex);
     bool any = moveNotesLocked (targets);
     if (tuning.numIntervals >= 1 && ! (tuning.rootDependent && notes.size() < 2))
-        for (const auto& t : targets)
-            if (auto* n = findNoteLocked (t.id); n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root))
+    {
+        // The moved notes, found as the moves found them; each retuned once.
+        const auto byId = vt::firstNotesOfTargets (notes, targets);
+        for (const auto& [id, n] : byId)
+            if (n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root))
                 any = true;
+    }
     if (any)
         markChangedLocked();
 }

@@ -268,6 +268,14 @@ TEST (TuningSnapPanel, ListHeightRowsAndTheEnableButton)
     const auto shortCard = vt::roll::layoutTuningSnapPanel (1000.0f, 300.0f, f.roll.tuningList, f.roll.builtInTuningCount, 1.0e6f);
     EXPECT_FLOAT_EQ (shortCard.card.getHeight(), 260.0f) << "the roll's height less 40";
     EXPECT_FLOAT_EQ (shortCard.scroll, shortCard.maxScroll);
+    EXPECT_TRUE (shortCard.topFade);
+    EXPECT_FALSE (shortCard.bottomFade) << "scrolled to the bottom: no bottom fade";
+    const auto shortTop = vt::roll::layoutTuningSnapPanel (1000.0f, 300.0f, f.roll.tuningList, f.roll.builtInTuningCount, 0.0f);
+    EXPECT_FALSE (shortTop.topFade) << "at the top: no top fade";
+    EXPECT_TRUE (shortTop.bottomFade);
+    const auto tall = vt::roll::layoutTuningSnapPanel (1000.0f, 4000.0f, f.roll.tuningList, f.roll.builtInTuningCount, 0.0f);
+    EXPECT_FLOAT_EQ (tall.maxScroll, 0.0f);
+    EXPECT_FALSE (tall.topFade || tall.bottomFade) << "a list that fits never fades";
 
     f.image();
     ASSERT_GT (f.roll.tuningRowBounds.size(), 2u);
@@ -320,14 +328,26 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     // A dragged note, at each step.
     const int moved = f.addNote (q - 1, 4.0, 1.0);
     f.roll.selectedNoteIds.clear();
+    const auto undoDepth = f.store.getUndoDepth();
     f.press (f.xAt (4.3), f.yAt (q - 1));
     const auto changesBefore = f.store.getChangeCounter();
     f.drag (f.xAt (4.3), f.yAt (q));
     ASSERT_FALSE (f.stored (moved).PP.empty()) << "retuned at the drag step";
     EXPECT_NEAR (f.stored (moved).PP.front().value, tuning.centsFor (q, 0, 440.0) / 100.0, 1e-6);
     EXPECT_EQ (f.store.getChangeCounter(), changesBefore + 1) << "moved and retuned in one store change";
+    f.drag (f.xAt (4.3), f.yAt (q + 1));
+    f.drag (f.xAt (4.3), f.yAt (q));
     f.release (f.xAt (4.3), f.yAt (q));
     EXPECT_EQ (f.stored (moved).nn, q);
+    EXPECT_NEAR (f.stored (moved).PP.front().value, tuning.centsFor (q, 0, 440.0) / 100.0, 1e-6);
+    EXPECT_EQ (f.store.getUndoDepth(), undoDepth + 1) << "the whole retuned move is one undo step";
+    f.store.undo();
+    EXPECT_EQ (f.stored (moved).nn, q - 1);
+    EXPECT_TRUE (f.stored (moved).PP.empty()) << "undo takes the move and its retuning back together";
+    f.store.redo();
+    EXPECT_EQ (f.stored (moved).nn, q);
+    EXPECT_NEAR (f.stored (moved).PP.front().value, tuning.centsFor (q, 0, 440.0) / 100.0, 1e-6);
+    f.roll.syncFromStore();
 
     // Pasted and pattern-placed notes.
     NoteData clip;
@@ -436,18 +456,22 @@ TEST (PlaybackSettingsPanel, ApplyTakesBoundedLeadingNumbersAndCancelOrAnOutside
         double wantBar, wantLoop;
     };
     const Case cases[] {
-        { "2.5", "3", 2.5, 3.0 },          { "0.5", "0.9", 1.0, 1.0 },           { "1.2.3", "", 1.2, 1.0 },
-        { "99999999", "9999999", 10000.0, 100000.0 }, { ".", "abc", 1.0, 1.0 },
+        { "2.5", "3", 2.5, 3.0 },          { "0.5", "0.9", 3.0, 2.0 },           { "1.2.3", "", 1.2, 2.0 },
+        { "99999999", "9999999", 10000.0, 100000.0 }, { ".", "abc", 3.0, 2.0 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.bar);
         SettingsFixture f;
+        // Values in force that differ from the lower limit: what is ignored keeps them.
+        f.roll.loopStartBar = 3.0;
+        f.roll.loopCount = 2.0;
         const int children = f.roll.getNumChildComponents();
         f.roll.openPlaybackSettings();
         ASSERT_NE (f.roll.loopStartBarField.get(), nullptr);
         EXPECT_EQ (f.roll.getNumChildComponents(), children + 2);
-        EXPECT_EQ (f.roll.loopStartBarField->getText(), "1.00");
+        EXPECT_EQ (f.roll.loopStartBarField->getText(), "3.00");
+        EXPECT_EQ (f.roll.loopCountField->getText(), "2.00");
         f.roll.loopStartBarField->setText (c.bar);
         f.roll.loopCountField->setText (c.loop);
         f.image();
@@ -597,12 +621,15 @@ TEST (CameraSettingsPanel, PercentTextSliderClampsSharedValuesAndTheFollowItem)
     f.roll.cameraPanelOpen = true;
     f.image();
     const auto l = vt::roll::layoutCameraSettingsPanel (f.W(), f.H());
+    const int saves = f.world->settingsSaves;
     f.press (l.smoothingSlider.getCentreX(), l.smoothingSlider.getCentreY());
     f.drag (-100.0f, 0.0f);
     EXPECT_FLOAT_EQ (f.settings->cameraFollowSmoothing, 0.0f);
     f.drag (5000.0f, 0.0f);
     EXPECT_FLOAT_EQ (f.settings->cameraFollowSmoothing, 1.0f);
+    EXPECT_EQ (f.world->settingsSaves, saves) << "nothing written while dragging";
     f.release (5000.0f, 0.0f);
+    EXPECT_EQ (f.world->settingsSaves, saves + 1);
     EXPECT_NEAR (static_cast<double> (f.written()["cameraFollowSmoothing"]), 1.0, 1e-6);
     EXPECT_FLOAT_EQ (f.settings->cameraShakeAmount, 0.0f) << "only the grabbed slider moves";
 
