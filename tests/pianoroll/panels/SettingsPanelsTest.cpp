@@ -5,6 +5,7 @@
 #include "editor/TempFolder.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "generators/TuningFiles.h"
+#include "generators/dialogs/TuneDialog.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
 #include "pianoroll/panels/settings/MpeDefaultsPanel.h"
@@ -12,6 +13,7 @@
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "pianoroll/panels/settings/SettingsPanelHover.h"
+#include "pianoroll/panels/settings/TuningListRefresh.h"
 #include "pianoroll/panels/settings/TuningSnapPanel.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "pianoroll/tools/ToolbarMenus.h"
@@ -393,6 +395,40 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     EXPECT_EQ (f.roll.tuningList.size(), size + 1);
     const auto l = vt::roll::layoutTuningSnapPanel (f.W(), f.H(), f.roll.tuningList, f.roll.builtInTuningCount, 0.0f);
     EXPECT_EQ (l.headers.back().text, "CUSTOM");
+}
+
+TEST (TuningSnapPanel, TheCachedListFollowsTuningFilesTheTuneDialogImportsOrDeletes)
+{
+    SettingsFixture f;
+    f.roll.handleSnapMenuResult (vt::roll::menus::snapTuning);
+    const auto size = f.roll.tuningList.size();
+    const auto scala = f.folder.get().getChildFile ("fifth.scl");
+    ASSERT_TRUE (scala.replaceWithText ("! fifth.scl\nFifth\n12\n3/2\n"));
+    DialogServices answers;
+    int chooserAnswers = 0;
+    answers.chooseFile = [&] (const FileDialogRequest&, std::function<void (const juce::File&)> done) {
+        ++chooserAnswers;
+        EXPECT_EQ (f.roll.tuningList.size(), size) << "the list is read after the import, not before";
+        done (scala);
+    };
+    answers.confirm = [] (const juce::String&, const juce::String&, std::function<void (bool)> done) { done (true); };
+    answers.warn = [] (const juce::String& title, const juce::String& message) { ADD_FAILURE() << title << ": " << message; };
+    TuneDialog dialog (currentGeneratorLook(), vt::roll::refreshingTuningList (f.roll, answers));
+
+    dialog.importScala();
+    EXPECT_EQ (chooserAnswers, 1);
+    ASSERT_EQ (f.roll.tuningList.size(), size + 1) << "an import reaches the open panel's list";
+    EXPECT_EQ (f.roll.tuningList.back().name, "Fifth");
+    const auto l = vt::roll::layoutTuningSnapPanel (f.W(), f.H(), f.roll.tuningList, f.roll.builtInTuningCount, 0.0f);
+    EXPECT_EQ (l.headers.back().text, "CUSTOM");
+
+    int imported = -1;
+    for (size_t i = 0; i < dialog.allTunings.size(); ++i)
+        if (dialog.allTunings[i].name == "Fifth")
+            imported = static_cast<int> (i);
+    ASSERT_GE (imported, 0);
+    dialog.deleteTuning (imported);
+    EXPECT_EQ (f.roll.tuningList.size(), size) << "and so does a delete";
 }
 
 TEST (TuningSnapPanel, AnIndexPastTheListRetunesNothing)
