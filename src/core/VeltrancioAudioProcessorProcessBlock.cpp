@@ -3,6 +3,7 @@
 // allocates, waits on a lock the message thread may hold long, or touches a file.
 #include "core/VeltrancioAudioProcessor.h"
 
+#include "core/LoopPasses.h"
 #include "playback/MidiWriter.h"
 #include "playback/TriggerScheduling.h"
 
@@ -344,9 +345,7 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
     else
     {
         ctx.startBeat = ctx.ppq - (loopStartBar.load() - 1.0) * 4.0;
-        const double loopLength = loopLengthBeats.load();
-        if (loopCount.load() > 1.0 && loopLength > 0.0 && ctx.startBeat >= 0.0)
-            ctx.startBeat = std::fmod (ctx.startBeat, loopLength);
+        ctx.startBeat = vt::positionInLoopPasses (ctx.startBeat, loopCount.load(), loopLengthBeats.load());
         ctx.playing = ctx.hostPlaying;
         if (localPlayActive.load())
         {

@@ -1,5 +1,7 @@
 #include "editor/PlayheadTracking.h"
 
+#include "core/LoopPasses.h"
+
 #include <cmath>
 
 namespace vt::editor
@@ -9,9 +11,7 @@ double mapPlayheadPosition (double position, bool hostDrives, double loopStartBa
 {
     if (hostDrives)
         position -= (loopStartBar - 1.0) * 4.0;
-    if (loopCount > 1.0 && playbackEndBeat > 0.0 && position >= 0.0)
-        position = std::fmod (position, playbackEndBeat);
-    return position;
+    return vt::positionInLoopPasses (position, loopCount, playbackEndBeat);
 }
 
 double PlayheadSmoother::update (double position, bool playing) noexcept

@@ -6,7 +6,7 @@
 namespace vt::editor
 {
 /** The host position mapped into the sketch: moved back by the loop start bar (host only),
-    then wrapped by the playback end beat when the sketch loops more than once. */
+    then wrapped by the playback end beat during the loop count's passes. */
 double mapPlayheadPosition (double position, bool hostDrives, double loopStartBar, double loopCount,
                             double playbackEndBeat) noexcept;
 

@@ -4,6 +4,7 @@
 // own locked point operations.
 
 #include "core/model/LfoAnchors.h"
+#include "core/model/NoteIdTable.h"
 #include "core/model/SketchStore.h"
 #include "generators/Tuning.h"
 #include "generators/TuningRoots.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_set>
 
 namespace
 {
@@ -191,19 +191,11 @@ void SketchStore::moveNotesRetuned (const std::vector<NoteMoveTarget>& targets, 
     bool any = moveNotesLocked (targets);
     if (tuning.numIntervals >= 1 && ! (tuning.rootDependent && notes.size() < 2))
     {
-        // Many targets: one pass over the notes instead of a search per target.
-        std::unordered_set<int> ids;
-        if (targets.size() > 16)
-            for (const auto& t : targets)
-                ids.insert (t.id);
-        const auto retune = [&] (NoteData* n) { return n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root); };
-        if (ids.empty())
-            for (const auto& t : targets)
-                any = retune (findNoteLocked (t.id)) || any;
-        else
-            for (auto& n : notes)
-                if (ids.erase (n.id) > 0) // the first note of each id, as findNoteLocked
-                    any = retune (&n) || any;
+        // The moved notes, found as the moves found them; each retuned once.
+        const auto byId = vt::firstNotesOfTargets (notes, targets);
+        for (const auto& [id, n] : byId)
+            if (n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root))
+                any = true;
     }
     if (any)
         markChangedLocked();

@@ -46,6 +46,10 @@ TEST (ProcessBlock, HostPositionFollowsLoopStartAndLoopCount)
         { 10.0, 2.0, 1.0, 4.0, 6.0 }, // one pass: no wrap
         { 2.0, 2.0, 2.0, 4.0, -2.0 }, // before the loop start: no wrap
         { 10.0, 1.0, 3.0, 0.0, 10.0 }, // no loop length
+        { 11.0, 1.0, 3.0, 4.0, 3.0 },  // three passes: the third plays 8..12 as 0..4
+        { 13.0, 1.0, 3.0, 4.0, 5.0 },  // after them the sketch runs on past its end
+        { 13.0, 2.0, 2.5, 4.0, 1.0 },  // 9 beats in: the half third pass
+        { 14.0, 2.0, 2.5, 4.0, 4.0 },  // 10 beats in: the passes are over
     };
     for (const auto& c : cases)
     {

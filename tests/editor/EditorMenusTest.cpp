@@ -339,6 +339,10 @@ TEST (RecordMenu, ResultsToggleTargetsAndSkipALaneRemovedMeanwhile)
     w.e().handleRecordOptionsResult (RecordMenuId::firstLane + 5, { a });
     EXPECT_EQ (w.roll().laneRecordMap.size(), 1u);
 
+    w.e().showRecordOptionsMenu();
+    env.pickMenu (RecordMenuId::mpeSettings);
+    EXPECT_TRUE (w.roll().mpeRecordingPanelOpen) << "\"MPE Settings...\" opens the MPE Recording panel";
+
     w.e().handleRecordOptionsResult (RecordMenuId::pan, {});
     EXPECT_TRUE (w.roll().recordPan);
     EXPECT_FALSE (p.recordingState.recordPan) << "the menu marks the roll's targets only";

@@ -13,6 +13,8 @@ TEST (PlayheadTracking, HostPositionsMapIntoTheSketch)
     EXPECT_DOUBLE_EQ (mapPlayheadPosition (20.0, true, 1.0, 1.0, 16.0), 20.0) << "loop count 1: no wrap";
     EXPECT_DOUBLE_EQ (mapPlayheadPosition (8.0, false, 3.0, 1.0, 16.0), 8.0) << "local playback ignores the start bar";
     EXPECT_DOUBLE_EQ (mapPlayheadPosition (2.0, true, 3.0, 2.0, 16.0), -6.0) << "before the loop: not wrapped";
+    EXPECT_DOUBLE_EQ (mapPlayheadPosition (40.0, true, 1.0, 3.0, 16.0), 8.0) << "loop count 3: the third pass";
+    EXPECT_DOUBLE_EQ (mapPlayheadPosition (50.0, true, 1.0, 3.0, 16.0), 18.0) << "after the third pass: past the end";
 }
 
 TEST (PlayheadTracking, SmallBackwardJitterIsHeldAndLoopsAreTaken)

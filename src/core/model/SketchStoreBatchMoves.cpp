@@ -1,6 +1,7 @@
 #include "core/model/SketchStore.h"
 
 #include "core/model/LfoAnchors.h"
+#include "core/model/NoteIdTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +16,11 @@ void SketchStore::moveNotes (const std::vector<NoteMoveTarget>& targets)
 
 bool SketchStore::moveNotesLocked (const std::vector<NoteMoveTarget>& targets)
 {
-    // Many targets: one pass builds the lookup (the first note of each id, as findNoteLocked).
+    // Many targets: one pass over the notes finds the first note of each target's id (as
+    // findNoteLocked does), in a table of the targets' ids only.
     std::unordered_map<int, NoteData*> byId;
     if (targets.size() > 16)
-    {
-        byId.reserve (notes.size());
-        for (auto& n : notes)
-            byId.try_emplace (n.id, &n);
-    }
+        byId = vt::firstNotesOfTargets (notes, targets);
     const auto find = [this, &byId] (int id) -> NoteData* {
         if (byId.empty())
             return findNoteLocked (id);

@@ -6,6 +6,7 @@
 #include "generators/TuningFiles.h"
 #include "generators/TuningRoots.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/settings/TuningListRefresh.h"
 #include "pianoroll/transforms/TransformLaunch.h"
 #include "pianoroll/transforms/TuneMemory.h"
 
@@ -19,7 +20,7 @@ void dropTuneDialog (PianoRollEditor& roll) { vt::transforms::closeTransformDial
 TuneDialog& openTuneDialog (PianoRollEditor& roll, std::vector<NoteData> notes)
 {
     dropTuneDialog (roll);
-    roll.tuneDialog = std::make_unique<TuneDialog> (vt::transforms::transformLook (roll));
+    roll.tuneDialog = std::make_unique<TuneDialog> (vt::transforms::transformLook (roll), vt::roll::refreshingTuningList (roll));
     roll.tuneDialog->setNotes (std::move (notes));
     vt::transforms::showTransformDialog (roll, vt::transforms::TransformKind::tune, *roll.tuneDialog);
     return *roll.tuneDialog;

@@ -5,6 +5,7 @@
 #include "editor/TempFolder.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "generators/TuningFiles.h"
+#include "generators/dialogs/TuneDialog.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
 #include "pianoroll/panels/settings/MpeDefaultsPanel.h"
@@ -12,6 +13,7 @@
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "pianoroll/panels/settings/SettingsPanelHover.h"
+#include "pianoroll/panels/settings/TuningListRefresh.h"
 #include "pianoroll/panels/settings/TuningSnapPanel.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "pianoroll/tools/ToolbarMenus.h"
@@ -268,6 +270,14 @@ TEST (TuningSnapPanel, ListHeightRowsAndTheEnableButton)
     const auto shortCard = vt::roll::layoutTuningSnapPanel (1000.0f, 300.0f, f.roll.tuningList, f.roll.builtInTuningCount, 1.0e6f);
     EXPECT_FLOAT_EQ (shortCard.card.getHeight(), 260.0f) << "the roll's height less 40";
     EXPECT_FLOAT_EQ (shortCard.scroll, shortCard.maxScroll);
+    EXPECT_TRUE (shortCard.topFade);
+    EXPECT_FALSE (shortCard.bottomFade) << "scrolled to the bottom: no bottom fade";
+    const auto shortTop = vt::roll::layoutTuningSnapPanel (1000.0f, 300.0f, f.roll.tuningList, f.roll.builtInTuningCount, 0.0f);
+    EXPECT_FALSE (shortTop.topFade) << "at the top: no top fade";
+    EXPECT_TRUE (shortTop.bottomFade);
+    const auto tall = vt::roll::layoutTuningSnapPanel (1000.0f, 4000.0f, f.roll.tuningList, f.roll.builtInTuningCount, 0.0f);
+    EXPECT_FLOAT_EQ (tall.maxScroll, 0.0f);
+    EXPECT_FALSE (tall.topFade || tall.bottomFade) << "a list that fits never fades";
 
     f.image();
     ASSERT_GT (f.roll.tuningRowBounds.size(), 2u);
@@ -320,14 +330,26 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     // A dragged note, at each step.
     const int moved = f.addNote (q - 1, 4.0, 1.0);
     f.roll.selectedNoteIds.clear();
+    const auto undoDepth = f.store.getUndoDepth();
     f.press (f.xAt (4.3), f.yAt (q - 1));
     const auto changesBefore = f.store.getChangeCounter();
     f.drag (f.xAt (4.3), f.yAt (q));
     ASSERT_FALSE (f.stored (moved).PP.empty()) << "retuned at the drag step";
     EXPECT_NEAR (f.stored (moved).PP.front().value, tuning.centsFor (q, 0, 440.0) / 100.0, 1e-6);
     EXPECT_EQ (f.store.getChangeCounter(), changesBefore + 1) << "moved and retuned in one store change";
+    f.drag (f.xAt (4.3), f.yAt (q + 1));
+    f.drag (f.xAt (4.3), f.yAt (q));
     f.release (f.xAt (4.3), f.yAt (q));
     EXPECT_EQ (f.stored (moved).nn, q);
+    EXPECT_NEAR (f.stored (moved).PP.front().value, tuning.centsFor (q, 0, 440.0) / 100.0, 1e-6);
+    EXPECT_EQ (f.store.getUndoDepth(), undoDepth + 1) << "the whole retuned move is one undo step";
+    f.store.undo();
+    EXPECT_EQ (f.stored (moved).nn, q - 1);
+    EXPECT_TRUE (f.stored (moved).PP.empty()) << "undo takes the move and its retuning back together";
+    f.store.redo();
+    EXPECT_EQ (f.stored (moved).nn, q);
+    EXPECT_NEAR (f.stored (moved).PP.front().value, tuning.centsFor (q, 0, 440.0) / 100.0, 1e-6);
+    f.roll.syncFromStore();
 
     // Pasted and pattern-placed notes.
     NoteData clip;
@@ -373,6 +395,40 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     EXPECT_EQ (f.roll.tuningList.size(), size + 1);
     const auto l = vt::roll::layoutTuningSnapPanel (f.W(), f.H(), f.roll.tuningList, f.roll.builtInTuningCount, 0.0f);
     EXPECT_EQ (l.headers.back().text, "CUSTOM");
+}
+
+TEST (TuningSnapPanel, TheCachedListFollowsTuningFilesTheTuneDialogImportsOrDeletes)
+{
+    SettingsFixture f;
+    f.roll.handleSnapMenuResult (vt::roll::menus::snapTuning);
+    const auto size = f.roll.tuningList.size();
+    const auto scala = f.folder.get().getChildFile ("fifth.scl");
+    ASSERT_TRUE (scala.replaceWithText ("! fifth.scl\nFifth\n12\n3/2\n"));
+    DialogServices answers;
+    int chooserAnswers = 0;
+    answers.chooseFile = [&] (const FileDialogRequest&, std::function<void (const juce::File&)> done) {
+        ++chooserAnswers;
+        EXPECT_EQ (f.roll.tuningList.size(), size) << "the list is read after the import, not before";
+        done (scala);
+    };
+    answers.confirm = [] (const juce::String&, const juce::String&, std::function<void (bool)> done) { done (true); };
+    answers.warn = [] (const juce::String& title, const juce::String& message) { ADD_FAILURE() << title << ": " << message; };
+    TuneDialog dialog (currentGeneratorLook(), vt::roll::refreshingTuningList (f.roll, answers));
+
+    dialog.importScala();
+    EXPECT_EQ (chooserAnswers, 1);
+    ASSERT_EQ (f.roll.tuningList.size(), size + 1) << "an import reaches the open panel's list";
+    EXPECT_EQ (f.roll.tuningList.back().name, "Fifth");
+    const auto l = vt::roll::layoutTuningSnapPanel (f.W(), f.H(), f.roll.tuningList, f.roll.builtInTuningCount, 0.0f);
+    EXPECT_EQ (l.headers.back().text, "CUSTOM");
+
+    int imported = -1;
+    for (size_t i = 0; i < dialog.allTunings.size(); ++i)
+        if (dialog.allTunings[i].name == "Fifth")
+            imported = static_cast<int> (i);
+    ASSERT_GE (imported, 0);
+    dialog.deleteTuning (imported);
+    EXPECT_EQ (f.roll.tuningList.size(), size) << "and so does a delete";
 }
 
 TEST (TuningSnapPanel, AnIndexPastTheListRetunesNothing)
@@ -436,18 +492,22 @@ TEST (PlaybackSettingsPanel, ApplyTakesBoundedLeadingNumbersAndCancelOrAnOutside
         double wantBar, wantLoop;
     };
     const Case cases[] {
-        { "2.5", "3", 2.5, 3.0 },          { "0.5", "0.9", 1.0, 1.0 },           { "1.2.3", "", 1.2, 1.0 },
-        { "99999999", "9999999", 10000.0, 100000.0 }, { ".", "abc", 1.0, 1.0 },
+        { "2.5", "3", 2.5, 3.0 },          { "0.5", "0.9", 3.0, 2.0 },           { "1.2.3", "", 1.2, 2.0 },
+        { "99999999", "9999999", 10000.0, 100000.0 }, { ".", "abc", 3.0, 2.0 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.bar);
         SettingsFixture f;
+        // Values in force that differ from the lower limit: what is ignored keeps them.
+        f.roll.loopStartBar = 3.0;
+        f.roll.loopCount = 2.0;
         const int children = f.roll.getNumChildComponents();
         f.roll.openPlaybackSettings();
         ASSERT_NE (f.roll.loopStartBarField.get(), nullptr);
         EXPECT_EQ (f.roll.getNumChildComponents(), children + 2);
-        EXPECT_EQ (f.roll.loopStartBarField->getText(), "1.00");
+        EXPECT_EQ (f.roll.loopStartBarField->getText(), "3.00");
+        EXPECT_EQ (f.roll.loopCountField->getText(), "2.00");
         f.roll.loopStartBarField->setText (c.bar);
         f.roll.loopCountField->setText (c.loop);
         f.image();
@@ -597,12 +657,15 @@ TEST (CameraSettingsPanel, PercentTextSliderClampsSharedValuesAndTheFollowItem)
     f.roll.cameraPanelOpen = true;
     f.image();
     const auto l = vt::roll::layoutCameraSettingsPanel (f.W(), f.H());
+    const int saves = f.world->settingsSaves;
     f.press (l.smoothingSlider.getCentreX(), l.smoothingSlider.getCentreY());
     f.drag (-100.0f, 0.0f);
     EXPECT_FLOAT_EQ (f.settings->cameraFollowSmoothing, 0.0f);
     f.drag (5000.0f, 0.0f);
     EXPECT_FLOAT_EQ (f.settings->cameraFollowSmoothing, 1.0f);
+    EXPECT_EQ (f.world->settingsSaves, saves) << "nothing written while dragging";
     f.release (5000.0f, 0.0f);
+    EXPECT_EQ (f.world->settingsSaves, saves + 1);
     EXPECT_NEAR (static_cast<double> (f.written()["cameraFollowSmoothing"]), 1.0, 1e-6);
     EXPECT_FLOAT_EQ (f.settings->cameraShakeAmount, 0.0f) << "only the grabbed slider moves";
 

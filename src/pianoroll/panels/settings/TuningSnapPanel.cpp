@@ -36,6 +36,8 @@ TuningSnapLayout layoutTuningSnapPanel (float W, float H, const std::vector<Tuni
     l.list = { x, T, 380.0f, L };
     l.maxScroll = std::max (0.0f, l.contentHeight - L);
     l.scroll = std::clamp (scroll, 0.0f, l.maxScroll);
+    l.topFade = l.scroll > 0.0f;
+    l.bottomFade = l.scroll < l.maxScroll - 1.0f;
 
     float top = T - l.scroll;
     for (int i = 0; i < static_cast<int> (list.size()); ++i)
@@ -184,12 +186,12 @@ void PianoRollEditor::paintTuningSnapPanel (juce::Graphics& g)
         }
     }
     const juce::Colour fade (0xff0a0e18);
-    if (l.scroll > 0.0f)
+    if (l.topFade)
     {
         g.setGradientFill (juce::ColourGradient (fade, 0.0f, T, fade.withAlpha (0.0f), 0.0f, T + 20.0f, false));
         g.fillRect (Rect (l.list.getX(), T, 380.0f, 20.0f));
     }
-    if (l.scroll < l.maxScroll - 1.0f)
+    if (l.bottomFade)
     {
         g.setGradientFill (juce::ColourGradient (fade.withAlpha (0.0f), 0.0f, T + L - 20.0f, fade, 0.0f, T + L, false));
         g.fillRect (Rect (l.list.getX(), T + L - 20.0f, 380.0f, 20.0f));

@@ -24,6 +24,8 @@ struct TuningSnapLayout
     float contentHeight = 0.0f;
     float scroll = 0.0f;    ///< clamped to 0..maxScroll
     float maxScroll = 0.0f;
+    bool topFade = false;    ///< the list is scrolled down: rows hide above it
+    bool bottomFade = false; ///< rows hide below the list
 };
 
 /** The layout for a list whose first `builtInCount` entries are built in; `scroll` is clamped. */
