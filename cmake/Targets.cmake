@@ -50,6 +50,11 @@ function(vt_use_unity_build target)
         return()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VT_UNITY_BATCH_SIZE})
+    # A batch includes its sources, so gcc takes a test fixture in a file's anonymous namespace
+    # for one declared in a header; in a unity build that warning says nothing.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     get_target_property(srcs ${target} SOURCES)
     foreach(src ${srcs})
         file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})

@@ -34,6 +34,7 @@ set(VT_UNITY_EXCLUDED
     tests/core/StateXmlReaderTest.cpp
     tests/core/model/CurveEvaluationTest.cpp
     tests/core/model/NoteDataTest.cpp
+    tests/core/model/StoreNoteEditsTest.cpp
     tests/editor/EditorRollCallbacksTest.cpp
     tests/editor/HostedPluginEditorVst3Test.cpp
     tests/editor/SynthMenuTest.cpp
