@@ -230,6 +230,10 @@ void HostedPluginEditor::hideHostedEditor()
     if (hostedEditor == nullptr)
         return;
     hostedEditor->setVisible (false);
+    // An embedded editor's own X11 child window stays mapped while its component is merely
+    // invisible and would cover the dialog; taken off the window it is unmapped.
+    if (! isNativeWindow && hostedEditor->getParentComponent() == this)
+        removeChildComponent (hostedEditor.get());
     hiddenForDialog = true;
 }
 
@@ -238,6 +242,11 @@ void HostedPluginEditor::showHostedEditor()
     if (hostedEditor == nullptr || ! hiddenForDialog)
         return;
     hiddenForDialog = false;
+    if (! isNativeWindow && hostedEditor->getParentComponent() == nullptr)
+    {
+        addChildComponent (*hostedEditor);
+        centreEmbeddedEditor();
+    }
     hostedEditor->setVisible (true);
 }
 

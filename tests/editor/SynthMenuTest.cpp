@@ -64,6 +64,7 @@ struct SynthWindow
     {
         const int before = env().menusShown;
         e().showSynthMenu();
+        EXPECT_EQ (env().menusShown, before) << "the menu waits for its scan, which runs on the worker";
         EXPECT_TRUE (pumpUntil ([&] { return env().menusShown > before; }));
         return env().shownItems();
     }
@@ -126,6 +127,7 @@ TEST (SynthMenu, ItemsFollowTheSourceAndTheList)
         w.openMenu();
         const int before = w.env().menusShown;
         w.env().pickMenu (3);
+        EXPECT_TRUE (w.db().isScanning()); // the Deep Scan runs on the worker
         ASSERT_TRUE (pumpUntil ([&] { return w.env().menusShown > before; }));
         items = w.env().shownItems();
         EXPECT_EQ (findItem (items, 3)->text, "Re-scan for all VSTs...");
@@ -349,6 +351,35 @@ TEST (SynthBrowser, RowClicksAndGuideBadges)
     EXPECT_EQ (shownNote, "Quiet may or may not be MPE compatible.\nPlease refer to Quiet's documentation for MPE setup instructions.");
 }
 
+TEST (SynthBrowser, OnlyTheBuiltInRowIsMarkedWorkInProgress)
+{
+    SynthListBox list;
+    list.entries.add ({ "Veltrancio Synth", {}, 0, "MPE ready out of the box", 0 });
+    list.entries.add ({ "Other Synth", juce::File ("/p/Other.vst3"), 0, "", 0 });
+    list.rowHeight = 44.0f;
+    list.nameFontSize = 20.0f;
+    list.setSize (500, 100);
+    juce::Image image (juce::Image::ARGB, 500, 100, true);
+    {
+        juce::Graphics g (image);
+        list.paint (g);
+    }
+    // Amber text right of each row's "?" badge.
+    const auto amberRightOfBadge = [&] (int row) {
+        const auto badge = list.guideAreas.at (row).toNearestInt();
+        int count = 0;
+        for (int y = badge.getY() - 8; y < badge.getBottom() + 8; ++y)
+            for (int x = badge.getRight(); x < 500; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                count += (c.getRed() > 180 && c.getGreen() > 100 && c.getGreen() < 190 && c.getBlue() < 80 && c.getAlpha() > 100) ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT (amberRightOfBadge (0), 20);
+    EXPECT_EQ (amberRightOfBadge (1), 0);
+}
+
 TEST (SynthBrowser, OneQuickScanAtATime)
 {
     SynthWindow w;
@@ -403,6 +434,13 @@ TEST (SynthTab, SwitchHelpAndScanPathCommands)
     w.env().choose (w.plugins);
     EXPECT_EQ (GlobalSettings::getInstance().getCustomScanPaths().size(), 1);
     ASSERT_TRUE (pumpUntil ([&] { return w.db().entries.size() == 1; }));
+
+    // Removing a listed folder saves the list and scans again, on the worker.
+    e.showScanPathsMenu();
+    w.env().pickMenu (200);
+    EXPECT_TRUE (GlobalSettings::getInstance().getCustomScanPaths().isEmpty());
+    EXPECT_TRUE (w.db().isScanning());
+    ASSERT_TRUE (pumpUntil ([&] { return ! w.db().isScanning(); }));
     GlobalSettings::getInstance().setCustomScanPaths ({});
 }
 
