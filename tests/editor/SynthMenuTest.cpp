@@ -648,6 +648,21 @@ TEST (SynthTab, EachCommandSetsTheSourceTheWidgetsAndTheLabel)
     }
 }
 
+TEST (SynthTab, AnInstrumentLoadedUnderTheQuickStartPanelShowsWhenItCloses)
+{
+    SynthWindow w;
+    w.e().setActiveTab (Tab::Synth);
+    w.e().openQuickStartPanel();
+    ASSERT_TRUE (w.loadPlain());
+    auto* hosted = w.view().getHostedEditor();
+    EXPECT_FALSE (hosted->isVisible());
+    EXPECT_EQ (hosted->getParentComponent(), nullptr); // its own window is off the screen too
+    w.e().handleQuickStartClick (1.0f, 1.0f); // a press outside the panel closes it
+    ASSERT_FALSE (w.e().quickStartVisible);
+    EXPECT_TRUE (hosted->isVisible());
+    EXPECT_EQ (hosted->getParentComponent(), &w.view());
+}
+
 TEST (SynthTab, TheAutomationHelpCardHidesTheHostedEditorUntilItCloses)
 {
     SynthWindow w;
@@ -660,10 +675,12 @@ TEST (SynthTab, TheAutomationHelpCardHidesTheHostedEditorUntilItCloses)
     EXPECT_EQ (w.e().getMpeGuide()->name, "Parameter Automation");
     EXPECT_EQ (w.e().getMpeGuide()->steps.size(), 6);
     EXPECT_FALSE (hosted->isVisible());
+    EXPECT_EQ (hosted->getParentComponent(), nullptr); // its own X11 window unmapped, not over the card
     EXPECT_TRUE (w.view().isHiddenForDialog());
     w.e().getMpeGuide()->onDismiss();
     EXPECT_EQ (w.e().getMpeGuide(), nullptr);
     EXPECT_TRUE (hosted->isVisible());
+    EXPECT_EQ (hosted->getParentComponent(), &w.view());
     EXPECT_FALSE (w.view().isHiddenForDialog());
 }
 } // namespace
