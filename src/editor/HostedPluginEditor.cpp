@@ -83,6 +83,7 @@ void HostedPluginEditor::setHostedEditor (juce::Component* editor)
     addChildComponent (*hostedEditor);
     centreEmbeddedEditor();
     hostedEditor->addMouseListener (this, true);
+    syncEmbeddedAttachment();
 
     if (const auto handle = topLevelHandle(); handle != 0)
     {
@@ -225,16 +226,33 @@ void HostedPluginEditor::timerCallback()
     }
 }
 
+void HostedPluginEditor::syncEmbeddedAttachment()
+{
+    // An embedded editor's own X11 child window stays mapped while its component (or this
+    // view) is merely invisible, and would cover the roll or a dialog: it is on the window
+    // only while this view shows it.
+    if (hostedEditor == nullptr || isNativeWindow)
+        return;
+    const bool wanted = isVisible() && ! hiddenForDialog;
+    const bool attached = hostedEditor->getParentComponent() == this;
+    if (wanted && ! attached)
+    {
+        addChildComponent (*hostedEditor);
+        centreEmbeddedEditor();
+    }
+    else if (! wanted && attached)
+    {
+        removeChildComponent (hostedEditor.get());
+    }
+}
+
 void HostedPluginEditor::hideHostedEditor()
 {
     if (hostedEditor == nullptr)
         return;
     hostedEditor->setVisible (false);
-    // An embedded editor's own X11 child window stays mapped while its component is merely
-    // invisible and would cover the dialog; taken off the window it is unmapped.
-    if (! isNativeWindow && hostedEditor->getParentComponent() == this)
-        removeChildComponent (hostedEditor.get());
     hiddenForDialog = true;
+    syncEmbeddedAttachment();
 }
 
 void HostedPluginEditor::showHostedEditor()
@@ -242,17 +260,14 @@ void HostedPluginEditor::showHostedEditor()
     if (hostedEditor == nullptr || ! hiddenForDialog)
         return;
     hiddenForDialog = false;
-    if (! isNativeWindow && hostedEditor->getParentComponent() == nullptr)
-    {
-        addChildComponent (*hostedEditor);
-        centreEmbeddedEditor();
-    }
     hostedEditor->setVisible (true);
+    syncEmbeddedAttachment();
 }
 
 void HostedPluginEditor::visibilityChanged()
 {
     syncNativeWindowVisibility();
+    syncEmbeddedAttachment();
     if (isVisible() && hostedEditor == nullptr)
         fillBrowserIfEmpty();
 }

@@ -110,6 +110,7 @@ private:
     void positionNativeWindow();
     void centreEmbeddedEditor();
     void syncNativeWindowVisibility();
+    void syncEmbeddedAttachment();
     void placeHostedEditor();
     void fillBrowserIfEmpty();
     void stopListening();
