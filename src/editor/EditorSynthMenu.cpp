@@ -205,6 +205,15 @@ void VeltrancioAudioProcessorEditor::onHostedPluginLoaded (bool ok, const juce::
     mappingStrip.setSynthInfo (name, note, vt::synths::guideStyleOf (note));
     synthTabButton.setLabel ("Piano Roll");
     synthTabButton.repaint();
+    keepHostedEditorUnderQuickStart();
+}
+
+void VeltrancioAudioProcessorEditor::keepHostedEditorUnderQuickStart()
+{
+    // The quick-start panel may have opened while the instrument loaded; the editor's own
+    // window would cover it until it closes.
+    if (quickStartVisible)
+        hostedPluginEditor.hideHostedEditor();
 }
 
 void VeltrancioAudioProcessorEditor::sizeWindowAroundPluginEditor (int w, int h)
@@ -237,6 +246,7 @@ void VeltrancioAudioProcessorEditor::followHostedPluginLoads()
             sizeWindowAroundPluginEditor (w, h);
         if (activeTab == Tab::Synth)
             showSynthTabContents();
+        keepHostedEditorUnderQuickStart();
     }
     else if (! loaded && lastPluginLoaded)
     {

@@ -83,6 +83,7 @@ void HostedPluginEditor::setHostedEditor (juce::Component* editor)
     addChildComponent (*hostedEditor);
     centreEmbeddedEditor();
     hostedEditor->addMouseListener (this, true);
+    syncEmbeddedAttachment();
 
     if (const auto handle = topLevelHandle(); handle != 0)
     {
@@ -225,12 +226,33 @@ void HostedPluginEditor::timerCallback()
     }
 }
 
+void HostedPluginEditor::syncEmbeddedAttachment()
+{
+    // An embedded editor's own X11 child window stays mapped while its component (or this
+    // view) is merely invisible, and would cover the roll or a dialog: it is on the window
+    // only while this view shows it.
+    if (hostedEditor == nullptr || isNativeWindow)
+        return;
+    const bool wanted = isVisible() && ! hiddenForDialog;
+    const bool attached = hostedEditor->getParentComponent() == this;
+    if (wanted && ! attached)
+    {
+        addChildComponent (*hostedEditor);
+        centreEmbeddedEditor();
+    }
+    else if (! wanted && attached)
+    {
+        removeChildComponent (hostedEditor.get());
+    }
+}
+
 void HostedPluginEditor::hideHostedEditor()
 {
     if (hostedEditor == nullptr)
         return;
     hostedEditor->setVisible (false);
     hiddenForDialog = true;
+    syncEmbeddedAttachment();
 }
 
 void HostedPluginEditor::showHostedEditor()
@@ -239,11 +261,13 @@ void HostedPluginEditor::showHostedEditor()
         return;
     hiddenForDialog = false;
     hostedEditor->setVisible (true);
+    syncEmbeddedAttachment();
 }
 
 void HostedPluginEditor::visibilityChanged()
 {
     syncNativeWindowVisibility();
+    syncEmbeddedAttachment();
     if (isVisible() && hostedEditor == nullptr)
         fillBrowserIfEmpty();
 }

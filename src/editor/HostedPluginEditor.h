@@ -85,6 +85,8 @@ public:
     bool isHostedAsNativeWindow() const noexcept { return isNativeWindow; }
     bool isHiddenForDialog() const noexcept { return hiddenForDialog; }
     bool isBrowserVisible() const noexcept { return browserVisible; }
+    bool isLoading() const noexcept { return loading; }
+    const juce::String& getLoadingName() const noexcept { return loadingName; }
     bool isResetHovered() const noexcept { return resetHover; }
     juce::Rectangle<float> getResetSizeArea() const noexcept { return resetSizeArea; }
     vt::hosting::NativeWindowHandle getRegisteredHandle() const noexcept { return registeredHandle; }
@@ -108,6 +110,7 @@ private:
     void positionNativeWindow();
     void centreEmbeddedEditor();
     void syncNativeWindowVisibility();
+    void syncEmbeddedAttachment();
     void placeHostedEditor();
     void fillBrowserIfEmpty();
     void stopListening();

@@ -361,6 +361,7 @@ void VeltrancioAudioProcessorEditor::handleQuickStartClick (float x, float y)
 void VeltrancioAudioProcessorEditor::closeQuickStartPanel()
 {
     quickStartVisible = false;
+    hostedPluginEditor.showHostedEditor(); // an instrument that loaded under the panel
     if (quickStartOverlay != nullptr)
     {
         removeChildComponent (quickStartOverlay.get());

@@ -199,6 +199,7 @@ private:
     void startHostedLoad (const juce::File&, bool fromMenu);
     void finishHostedLoad (bool ok, const juce::String& error, bool logEntry);
     void sizeWindowAroundPluginEditor (int w, int h);
+    void keepHostedEditorUnderQuickStart();
     void followHostedPluginLoads();
     bool lastPluginLoaded = false;
     int lastPluginLoadCount = -1;

@@ -207,6 +207,49 @@ TEST (HostedPluginEditor, EmbeddedInAWindowRegistersItsNativeWindow)
     vt::hosting::EmbeddedPluginWindows::instance().setHookInstaller (nullptr);
 }
 
+TEST (HostedPluginEditor, AnEmbeddedEditorIsOnTheWindowOnlyWhileTheViewShowsIt)
+{
+    if (! xServerReady)
+        GTEST_SKIP() << "needs an X display";
+    WindowWithView window;
+    window.view.hostingMode = [] { return 1; };
+    window.view.setHostedEditor (new FakePluginEditor (400, 300));
+    auto* editor = window.view.getHostedEditor();
+    ASSERT_NE (editor->getPeer(), nullptr);
+    // Off the window: a plug-in's own X11 child window is unmapped, not left over the dialog.
+    window.view.hideHostedEditor();
+    EXPECT_EQ (editor->getPeer(), nullptr);
+    EXPECT_FALSE (editor->isVisible());
+    pumpUntil ([] { return false; }, 100); // the view's ticks leave it off
+    EXPECT_EQ (editor->getPeer(), nullptr);
+    window.view.showHostedEditor();
+    EXPECT_EQ (editor->getPeer(), window.top.getPeer());
+    EXPECT_TRUE (editor->isShowing());
+    EXPECT_EQ (editor->getPosition(), juce::Point<int> (200, 0)); // centred again
+
+    // A hidden view (the roll's tab) takes it off the window too, and back when shown; a
+    // dialog's hide outlasts that.
+    window.view.setVisible (false);
+    EXPECT_EQ (editor->getPeer(), nullptr);
+    window.view.setVisible (true);
+    EXPECT_EQ (editor->getPeer(), window.top.getPeer());
+    window.view.hideHostedEditor();
+    window.view.setVisible (false);
+    window.view.setVisible (true);
+    EXPECT_EQ (editor->getPeer(), nullptr);
+    window.view.showHostedEditor();
+    EXPECT_TRUE (editor->isShowing());
+
+    // An editor handed to a hidden view waits off the window.
+    window.view.setVisible (false);
+    window.view.setHostedEditor (new FakePluginEditor (300, 200));
+    EXPECT_EQ (window.view.getHostedEditor()->getPeer(), nullptr);
+    window.view.setVisible (true);
+    EXPECT_TRUE (window.view.getHostedEditor()->isShowing());
+    window.view.clearHostedEditor();
+    EXPECT_EQ (window.view.getHostedEditor(), nullptr);
+}
+
 TEST (HostedPluginEditor, NativeWindowFollowsTheViewAndStaysHiddenForADialog)
 {
     if (! xServerReady)

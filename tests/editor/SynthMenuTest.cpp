@@ -8,6 +8,7 @@
 #include "editor/MpeGuideDialog.h"
 #include "editor/PluginWindowSize.h"
 #include "editor/services/GlobalSettings.h"
+#include "instruments/hosting/PluginHost.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "support/PumpUntil.h"
 
@@ -44,6 +45,7 @@ struct SynthWindow
         plugins.createDirectory();
         processor = std::make_unique<VeltrancioAudioProcessor>();
         processor->getSynthDatabase().scanDirectories = [f = plugins] { return std::vector<juce::File> { f }; };
+        processor->getSynthDatabase().dataFolder = temp.get().getChildFile ("data");
         window = std::make_unique<OpenEditor> (*processor);
         e().setSize (1200, 800);
     }
@@ -62,6 +64,7 @@ struct SynthWindow
     {
         const int before = env().menusShown;
         e().showSynthMenu();
+        EXPECT_EQ (env().menusShown, before) << "the menu waits for its scan, which runs on the worker";
         EXPECT_TRUE (pumpUntil ([&] { return env().menusShown > before; }));
         return env().shownItems();
     }
@@ -69,6 +72,21 @@ struct SynthWindow
     {
         const auto bundle = bundleOf (module);
         bundle.copyDirectoryTo (plugins.getChildFile (as.isEmpty() ? bundle.getFileName() : as));
+    }
+    /** Loads the plain test instrument through the browser's path and waits for its editor. */
+    bool loadPlain()
+    {
+        if (! plugins.getChildFile ("VtTestSynth.vst3").isDirectory())
+            copyBundle (VT_TEST_VST3_PLAIN);
+        e().loadPluginFromBrowser (plugins.getChildFile ("VtTestSynth.vst3"));
+        return pumpUntil ([&] { return view().getHostedEditor() != nullptr; }, 60000);
+    }
+    /** Runs the message loop until everything posted before this call has run. */
+    void drainPosted()
+    {
+        bool reached = false;
+        juce::MessageManager::callAsync ([&] { reached = true; });
+        EXPECT_TRUE (pumpUntil ([&] { return reached; }));
     }
 };
 
@@ -109,6 +127,7 @@ TEST (SynthMenu, ItemsFollowTheSourceAndTheList)
         w.openMenu();
         const int before = w.env().menusShown;
         w.env().pickMenu (3);
+        EXPECT_TRUE (w.db().isScanning()); // the Deep Scan runs on the worker
         ASSERT_TRUE (pumpUntil ([&] { return w.env().menusShown > before; }));
         items = w.env().shownItems();
         EXPECT_EQ (findItem (items, 3)->text, "Re-scan for all VSTs...");
@@ -177,21 +196,36 @@ TEST (SynthBrowser, RowsLoadTheInstrumentOrReportTheFailure)
     EXPECT_EQ (unknown[0].name, "VtTestSynth");
     EXPECT_EQ (unknown[1].name, "VtTestSynth_crash");
 
-    for (int slot = 0; slot < 3; ++slot)
-        w.processor->setParameterMapping (slot, slot, "x");
+    const int mappedSlots[] = { 0, 64, 127 };
+    for (const int slot : mappedSlots)
+        w.processor->setParameterMapping (slot, 1, "x");
     w.processor->useBuiltInSynth = true;
     auto plain = unknown[0].path;
     w.view().onSynthClicked (plain);
+    EXPECT_TRUE (w.view().isLoading()); // the loading screen until the host answers
+    EXPECT_EQ (w.view().getLoadingName(), "VtTestSynth");
+    EXPECT_FALSE (w.view().mpePanel.isVisible());
     EXPECT_TRUE (pumpUntil ([&] { return w.view().getHostedEditor() != nullptr || ! w.env().plainAlerts.empty(); }, 60000));
+    EXPECT_FALSE (w.view().isLoading());
     ASSERT_NE (w.view().getHostedEditor(), nullptr);
     EXPECT_TRUE (w.processor->pluginHost.hasPlugin());
     EXPECT_FALSE (w.processor->useBuiltInSynth.load());
     EXPECT_EQ (w.e().synthTabButton.label, "Piano Roll");
     EXPECT_EQ (w.e().mappingStrip.getSynthName(), "VtTestSynth");
+    // Listed, but with nothing known about it: the strip's guide says so.
+    EXPECT_TRUE (w.e().mappingStrip.getGuideText().startsWith ("VtTestSynth may or may not be MPE compatible."));
+    EXPECT_EQ (w.e().mappingStrip.getGuideStyle(), 3);
     EXPECT_TRUE (w.e().mappingStrip.isVisible());
-    for (int slot = 0; slot < 3; ++slot)
-        EXPECT_FALSE (w.processor->getMappableParameter (slot)->isMapped());
+    for (const int slot : mappedSlots)
+        EXPECT_FALSE (w.processor->getMappableParameter (slot)->isMapped()) << slot;
     EXPECT_FALSE (w.view().mpePanel.isVisible());
+
+    // With an instrument loaded the synth menu offers its unload last.
+    auto items = w.openMenu();
+    ASSERT_NE (findItem (items, 2), nullptr);
+    EXPECT_EQ (findItem (items, 2)->text, "Unload: VtTestSynth");
+    EXPECT_EQ (items.back().id, 2);
+    w.env().pickMenu (0);
 
     // Back on the roll the tab reads the instrument's name; right click offers the unload.
     w.e().setActiveTab (Tab::PianoRoll);
@@ -317,6 +351,35 @@ TEST (SynthBrowser, RowClicksAndGuideBadges)
     EXPECT_EQ (shownNote, "Quiet may or may not be MPE compatible.\nPlease refer to Quiet's documentation for MPE setup instructions.");
 }
 
+TEST (SynthBrowser, OnlyTheBuiltInRowIsMarkedWorkInProgress)
+{
+    SynthListBox list;
+    list.entries.add ({ "Veltrancio Synth", {}, 0, "MPE ready out of the box", 0 });
+    list.entries.add ({ "Other Synth", juce::File ("/p/Other.vst3"), 0, "", 0 });
+    list.rowHeight = 44.0f;
+    list.nameFontSize = 20.0f;
+    list.setSize (500, 100);
+    juce::Image image (juce::Image::ARGB, 500, 100, true);
+    {
+        juce::Graphics g (image);
+        list.paint (g);
+    }
+    // Amber text right of each row's "?" badge.
+    const auto amberRightOfBadge = [&] (int row) {
+        const auto badge = list.guideAreas.at (row).toNearestInt();
+        int count = 0;
+        for (int y = badge.getY() - 8; y < badge.getBottom() + 8; ++y)
+            for (int x = badge.getRight(); x < 500; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                count += (c.getRed() > 180 && c.getGreen() > 100 && c.getGreen() < 190 && c.getBlue() < 80 && c.getAlpha() > 100) ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT (amberRightOfBadge (0), 20);
+    EXPECT_EQ (amberRightOfBadge (1), 0);
+}
+
 TEST (SynthBrowser, OneQuickScanAtATime)
 {
     SynthWindow w;
@@ -371,6 +434,13 @@ TEST (SynthTab, SwitchHelpAndScanPathCommands)
     w.env().choose (w.plugins);
     EXPECT_EQ (GlobalSettings::getInstance().getCustomScanPaths().size(), 1);
     ASSERT_TRUE (pumpUntil ([&] { return w.db().entries.size() == 1; }));
+
+    // Removing a listed folder saves the list and scans again, on the worker.
+    e.showScanPathsMenu();
+    w.env().pickMenu (200);
+    EXPECT_TRUE (GlobalSettings::getInstance().getCustomScanPaths().isEmpty());
+    EXPECT_TRUE (w.db().isScanning());
+    ASSERT_TRUE (pumpUntil ([&] { return ! w.db().isScanning(); }));
     GlobalSettings::getInstance().setCustomScanPaths ({});
 }
 
@@ -392,6 +462,226 @@ TEST (SynthTab, TheSameDisplayModeRecreatesTheEditor)
     w.env().pickMenu (302);
     EXPECT_EQ (first, nullptr);
     EXPECT_NE (w.view().getHostedEditor(), nullptr);
+}
+TEST (SynthBrowser, ButtonsAndTheBuiltInRowRaiseTheWindowsCommands)
+{
+    SynthWindow w;
+    auto& view = w.view();
+    w.processor->useBuiltInSynth = false;
+    w.e().setActiveTab (Tab::Synth);
+    ASSERT_TRUE (pumpUntil ([&] { return ! view.isQuickScanRunning(); }));
+
+    // "Browse...": the synth menu under the button, once its Quick Scan is in.
+    int before = w.env().menusShown;
+    view.browseButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return w.env().menusShown > before; }));
+    EXPECT_EQ (w.env().menuTargets.back(), &view.browseButton);
+    EXPECT_NE (findItem (w.env().shownItems(), 1), nullptr);
+    w.env().pickMenu (0);
+
+    // The gear: this machine's scan folders, then adding one from a chooser that starts in ~/.vst3.
+    before = w.env().menusShown;
+    view.settingsButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return w.env().menusShown > before; }));
+    EXPECT_EQ (w.env().menuTargets.back(), &view.settingsButton);
+    juce::StringArray defaults;
+    for (const auto& i : w.env().shownItems())
+        if (i.text.endsWith ("  (default)"))
+        {
+            EXPECT_FALSE (i.enabled);
+            defaults.add (i.text.upToLastOccurrenceOf ("  (default)", false, false));
+        }
+    EXPECT_EQ (defaults.joinIntoString (","), juce::File ("~/.vst3").getFullPathName() + ",/usr/lib/vst3,/usr/local/lib/vst3");
+    w.env().pickMenu (100);
+    ASSERT_FALSE (w.env().choosers.empty());
+    EXPECT_EQ (w.env().choosers.back().startFolder, juce::File ("~/.vst3"));
+    w.env().choose ({}); // cancelled: nothing saved, nothing scanned
+    EXPECT_TRUE (GlobalSettings::getInstance().getCustomScanPaths().isEmpty());
+    EXPECT_FALSE (w.db().isScanning());
+
+    // "?": the quick-start card.
+    view.helpButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return w.e().quickStartVisible; }));
+
+    // The built-in row: the synthesiser, its eight settings on the first slots.
+    auto builtInRow = view.mpePanel.list.entries[0].path;
+    ASSERT_TRUE (builtInRow.getFullPathName().isEmpty());
+    view.onSynthClicked (builtInRow);
+    EXPECT_TRUE (w.processor->useBuiltInSynth.load());
+    EXPECT_TRUE (w.e().builtInSynthPanel.isVisible());
+    EXPECT_FALSE (view.isVisible());
+    EXPECT_EQ (w.e().synthTabButton.label, "Piano Roll");
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_TRUE (w.processor->getMappableParameter (slot)->isMapped()) << slot;
+}
+
+TEST (SynthBrowser, FillsItselfFromTheCacheElseByAQuickScan)
+{
+    {
+        SynthWindow w;
+        w.processor->useBuiltInSynth = false;
+        w.db().getScanResultsFile().getParentDirectory().createDirectory();
+        w.db().getScanResultsFile().replaceWithText ("1|Cached|" + w.plugins.getChildFile ("Cached.vst3").getFullPathName() + "|n|VST3\n");
+        w.e().setActiveTab (Tab::Synth);
+        EXPECT_FALSE (w.view().isQuickScanRunning());
+        ASSERT_EQ (w.view().basicMidiPanel.list.entries.size(), 1);
+        EXPECT_EQ (w.view().basicMidiPanel.list.entries[0].name, "Cached");
+        EXPECT_EQ (w.view().mpePanel.list.entries.size(), 1); // the built-in row
+    }
+    SynthWindow w;
+    w.processor->useBuiltInSynth = false;
+    w.plugins.getChildFile ("Vital.vst3/Contents").createDirectory();
+    w.e().setActiveTab (Tab::Synth);
+    EXPECT_TRUE (w.view().isQuickScanRunning());
+    ASSERT_TRUE (pumpUntil ([&] { return ! w.view().isQuickScanRunning(); }));
+    const auto& mpe = w.view().mpePanel.list.entries;
+    ASSERT_EQ (mpe.size(), 2);
+    EXPECT_EQ (mpe[0].name, "Veltrancio Synth");
+    EXPECT_EQ (mpe[1].name, "Vital");
+}
+
+TEST (SynthBrowser, AScanOutlivesTheWindowAndTheNextWindowShowsItsList)
+{
+    VeltrancioAudioProcessor* processor = nullptr;
+    SynthWindow w;
+    processor = w.processor.get();
+    w.copyBundle (VT_TEST_VST3_PLAIN);
+    w.processor->useBuiltInSynth = false;
+    w.e().setActiveTab (Tab::Synth);
+    ASSERT_TRUE (pumpUntil ([&] { return ! w.view().isQuickScanRunning(); }));
+    w.view().deepScanButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! w.env().alerts.empty(); }));
+    w.env().answerAlert (1);
+    ASSERT_TRUE (w.view().isDeepScanRunning());
+    w.window->close(); // the scan's answer finds no view
+    ASSERT_TRUE (pumpUntil ([&] { return ! processor->getSynthDatabase().isScanning(); }));
+    EXPECT_EQ (processor->getSynthDatabase().entries.size(), 1);
+
+    vt::test::OpenEditor again (*processor);
+    again.e().setSize (1200, 800);
+    again.e().setActiveTab (Tab::Synth);
+    EXPECT_FALSE (again.e().hostedPluginEditor.isQuickScanRunning());
+    ASSERT_EQ (again.e().hostedPluginEditor.unknownPanel.list.entries.size(), 1);
+    EXPECT_EQ (again.e().hostedPluginEditor.unknownPanel.list.entries[0].name, "VtTestSynth");
+}
+
+TEST (SynthTab, ALoadEndingAfterTheWindowClosedDoesNothing)
+{
+    SynthWindow w;
+    w.copyBundle (VT_TEST_VST3_PLAIN);
+    w.e().loadPluginFromBrowser (w.plugins.getChildFile ("VtTestSynth.vst3"));
+    w.window->close();
+    ASSERT_TRUE (pumpUntil ([&] { return w.processor->pluginHost.hasPlugin(); }, 60000));
+    w.drainPosted(); // the load's posted answer has run, into no window
+    EXPECT_TRUE (w.processor->pluginHost.hasPlugin());
+}
+
+TEST (SynthTab, ALoadEndWithoutAnEditorKeepsTheWindowAndAFailureOnlyWarns)
+{
+    SynthWindow w;
+    w.e().setActiveTab (Tab::Synth);
+    const auto size = w.e().getBounds().getBottomRight();
+    const auto log = PluginHost::getLoadLogFile();
+    const auto logBefore = log.loadFileAsString().length();
+
+    w.e().onHostedPluginLoaded (false, "No instrument in that file");
+    ASSERT_EQ (w.env().plainAlerts.size(), 1u);
+    EXPECT_EQ (w.env().plainAlerts[0], std::make_pair (juce::String ("Failed to load plugin"), juce::String ("No instrument in that file")));
+    EXPECT_TRUE (w.processor->useBuiltInSynth.load()) << "a failed load changes nothing";
+    EXPECT_EQ (log.loadFileAsString().length(), logBefore);
+
+    w.e().onHostedPluginLoaded (true, {}); // nothing hosted: no editor to show
+    const auto written = log.loadFileAsString().substring (logBefore);
+    EXPECT_TRUE (written.contains ("  [9] createHostedEditor()...")) << written;
+    EXPECT_TRUE (written.contains ("  [10] createHostedEditor() returned nullptr")) << written;
+    EXPECT_FALSE (written.contains ("[11]")) << written;
+    EXPECT_TRUE (written.contains ("  [12] setEditor() complete")) << written;
+    EXPECT_EQ (w.e().getBounds().getBottomRight(), size);
+    EXPECT_EQ (w.view().getHostedEditor(), nullptr);
+    EXPECT_FALSE (w.processor->useBuiltInSynth.load());
+}
+
+TEST (SynthTab, EachCommandSetsTheSourceTheWidgetsAndTheLabel)
+{
+    SynthWindow w;
+    auto& e = w.e();
+    auto& p = *w.processor;
+    struct Row
+    {
+        const char* command;
+        bool loadedBefore, builtInBefore, samplerBefore;
+        std::function<void()> run;
+        bool loaded, builtIn, sampler;
+        bool view, synthPanel, samplerPanel, strip;
+        Tab tab;
+        const char* label;
+    };
+    const Row rows[] = {
+        { "useBuiltInSynth", true, false, false, [&] { e.useBuiltInSynth(); }, false, true, false, false, true, false, true, Tab::Synth, "Piano Roll" },
+        { "useBuiltInSampler", false, true, false, [&] { e.useBuiltInSampler(); }, false, true, true, false, false, true, true, Tab::Synth, "Piano Roll" },
+        { "switchToSynthFromSampler", false, true, true, [&] { e.switchToSynthFromSampler(); }, false, true, false, false, true, false, true, Tab::Synth, "Piano Roll" },
+        { "onSwitchSynthConfirmed", true, true, true, [&] { e.onSwitchSynthConfirmed(); }, false, false, false, true, false, false, false, Tab::Synth, "Synth" },
+        { "unloadSynth", true, true, true, [&] { e.unloadSynth(); }, false, true, true, false, false, false, false, Tab::PianoRoll, "Synth" },
+        { "unloadSynth", true, false, false, [&] { e.unloadSynth(); }, false, false, false, false, false, false, false, Tab::PianoRoll, "Synth" },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.command);
+        e.setActiveTab (Tab::Synth);
+        if (r.loadedBefore && ! p.pluginHost.hasPlugin())
+        {
+            ASSERT_TRUE (w.loadPlain());
+        }
+        p.useBuiltInSynth = r.builtInBefore;
+        p.useSamplerMode = r.samplerBefore;
+        e.setActiveTab (Tab::Synth); // shows what the flags choose
+        r.run();
+        EXPECT_EQ (p.pluginHost.hasPlugin(), r.loaded);
+        EXPECT_EQ (p.useBuiltInSynth.load(), r.builtIn);
+        EXPECT_EQ (p.useSamplerMode.load(), r.sampler);
+        EXPECT_EQ (w.view().isVisible(), r.view);
+        EXPECT_EQ (e.builtInSynthPanel.isVisible(), r.synthPanel);
+        EXPECT_EQ (e.builtInSamplerPanel.isVisible(), r.samplerPanel);
+        EXPECT_EQ (e.mappingStrip.isVisible(), r.strip);
+        EXPECT_EQ (e.getActiveTab(), r.tab);
+        EXPECT_EQ (e.synthTabButton.label, juce::String (r.label));
+    }
+}
+
+TEST (SynthTab, AnInstrumentLoadedUnderTheQuickStartPanelShowsWhenItCloses)
+{
+    SynthWindow w;
+    w.e().setActiveTab (Tab::Synth);
+    w.e().openQuickStartPanel();
+    ASSERT_TRUE (w.loadPlain());
+    auto* hosted = w.view().getHostedEditor();
+    EXPECT_FALSE (hosted->isVisible());
+    EXPECT_EQ (hosted->getParentComponent(), nullptr); // its own window is off the screen too
+    w.e().handleQuickStartClick (1.0f, 1.0f); // a press outside the panel closes it
+    ASSERT_FALSE (w.e().quickStartVisible);
+    EXPECT_TRUE (hosted->isVisible());
+    EXPECT_EQ (hosted->getParentComponent(), &w.view());
+}
+
+TEST (SynthTab, TheAutomationHelpCardHidesTheHostedEditorUntilItCloses)
+{
+    SynthWindow w;
+    w.e().setActiveTab (Tab::Synth);
+    ASSERT_TRUE (w.loadPlain());
+    auto* hosted = w.view().getHostedEditor();
+    EXPECT_TRUE (hosted->isVisible());
+    w.e().mappingStrip.helpButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return w.e().getMpeGuide() != nullptr; }));
+    EXPECT_EQ (w.e().getMpeGuide()->name, "Parameter Automation");
+    EXPECT_EQ (w.e().getMpeGuide()->steps.size(), 6);
+    EXPECT_FALSE (hosted->isVisible());
+    EXPECT_EQ (hosted->getParentComponent(), nullptr); // its own X11 window unmapped, not over the card
+    EXPECT_TRUE (w.view().isHiddenForDialog());
+    w.e().getMpeGuide()->onDismiss();
+    EXPECT_EQ (w.e().getMpeGuide(), nullptr);
+    EXPECT_TRUE (hosted->isVisible());
+    EXPECT_EQ (hosted->getParentComponent(), &w.view());
+    EXPECT_FALSE (w.view().isHiddenForDialog());
 }
 } // namespace
 

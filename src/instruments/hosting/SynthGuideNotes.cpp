@@ -11,8 +11,10 @@ juce::String guideNoteFor (const juce::String& pluginName, const SynthEntryList&
 {
     if (pluginName.trim().isNotEmpty())
     {
+        // An entry without a note knows nothing about the instrument (a Deep Scan find of an
+        // unknown one): it gives way to the contained names and the fallback text.
         for (const auto& e : entries)
-            if (e.name == pluginName)
+            if (e.name == pluginName && e.note.isNotEmpty())
                 return e.note;
         const SynthEntry* best = nullptr;
         for (const auto& e : entries)

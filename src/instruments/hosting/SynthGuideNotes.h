@@ -8,8 +8,8 @@ namespace vt::synths
 juce::String fallbackGuideNote (const juce::String& name);
 
 /** The note of the entry named exactly `pluginName`; else of the longest entry name contained
-    in it (ignoring case, notes not empty, the first on a tie); else the fallback text. An
-    empty name (after trimming) matches no entry. */
+    in it (ignoring case, the first on a tie); else the fallback text. Entries with an empty
+    note are passed over, and an empty name (after trimming) matches no entry. */
 juce::String guideNoteFor (const juce::String& pluginName, const SynthEntryList& entries);
 
 /** 2 for "no mpe", "not supported" or "basic midi only"; 0 for "ready", "out of the box" or

@@ -72,6 +72,7 @@ void ParamMappingStrip::setSynthInfo (const juce::String& name, const juce::Stri
 {
     synthName = name;
     guideText = guide;
+    guideStyle = style;
     guideLook.setColours (guideBevelColours (style));
     const bool shown = name.isNotEmpty();
     for (juce::Component* c : std::initializer_list<juce::Component*> { &guideButton, &newSynthButton, &slotBox, &learnButton, &clearButton, &helpButton })

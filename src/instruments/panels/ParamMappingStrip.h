@@ -50,6 +50,8 @@ public:
     juce::TextButton learnButton { "Learn" }, clearButton, helpButton { "?" }, guideButton { "?" }, newSynthButton { "New Synth" };
 
     const juce::String& getSynthName() const noexcept { return synthName; }
+    const juce::String& getGuideText() const noexcept { return guideText; }
+    int getGuideStyle() const noexcept { return guideStyle; }
     bool isListening() const noexcept { return isLearning; }
     float getGlowPhase() const noexcept { return learnGlowPhase; }
     /** One tick of the glow timer (tests call it directly). */
@@ -63,6 +65,7 @@ private:
     BevelLF helpLook, clearLook, learnLook, guideLook, newSynthLook;
     VeltrancioAudioProcessor* processor = nullptr;
     juce::String synthName, guideText;
+    int guideStyle = 0;
     float learnGlowPhase = 0.0f;
     bool isLearning = false;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 
 namespace
@@ -197,6 +198,8 @@ TEST (SynthCatalogue, ClassifiesByListThenGuideThenFiles)
     EXPECT_EQ (classify ("Vital", compat).note, "not a synth");
     EXPECT_EQ (classify ("ZQ Plus", compat).note, "listed");
     EXPECT_EQ (classify ("Vital").tier, 0);
+    // A downloaded prefix comes before the guide table's exact key.
+    EXPECT_EQ (classify ("Vital", { { "vit", { 1, "by prefix" } } }).note, "by prefix");
     EXPECT_EQ (classify (" ", compat).tier, 3); // an empty name matches no record
 }
 
@@ -234,6 +237,11 @@ TEST (SynthCatalogue, ModuleInfoAndEffectListMarkEffects)
     // Files over a megabyte are not read.
     const auto big = bundle ("Qh", juce::String (R"({"c": ["Fx"]})") + juce::String::repeatedString (" ", 1100000), true);
     EXPECT_EQ (classify (big), 3);
+    const auto listed = bundle ("Qi", "{}", true);
+    fxList.replaceWithText (listed.getFullPathName().toLowerCase() + "|fx\n");
+    EXPECT_EQ (classify (listed), 2);
+    fxList.replaceWithText (listed.getFullPathName().toLowerCase() + "|fx\n" + juce::String::repeatedString ("#", 1100000));
+    EXPECT_EQ (classify (listed), 3);
 }
 
 TEST (SynthGuides, TheBuiltInTable)
@@ -260,6 +268,23 @@ TEST (SynthGuides, TheBuiltInTable)
                juce::String::fromUTF8 ("\xe2\x9a\xa0 User-reported frequent crashes when hosted -- load at your own risk"));
     EXPECT_EQ (table.at ("biotek").note, "1. Toggle MPE in Global Menu  2. Activate MPE on each Sound page");
     EXPECT_TRUE (table.at ("nexus").note.isEmpty());
+    // Every key, tier and note, byte for byte and in code-point order of the keys: the
+    // 64-bit FNV-1a of the UTF-8 lines "key<TAB>tier<TAB>note<LF>" in iteration order.
+    std::uint64_t digest = 0xcbf29ce484222325ull;
+    std::size_t bytes = 0;
+    juce::String previous;
+    for (const auto& [key, guide] : table)
+    {
+        EXPECT_TRUE (previous.isEmpty() || previous.compare (key) < 0) << key;
+        previous = key;
+        const auto line = (key + "\t" + juce::String (guide.tier) + "\t" + guide.note + "\n").toStdString();
+        for (const auto c : line)
+            digest = (digest ^ (std::uint8_t) c) * 0x100000001b3ull;
+        bytes += line.size();
+    }
+    EXPECT_EQ (bytes, 13104u);
+    EXPECT_EQ (digest, 0xd5ca0d562eb5bc49ull);
+
     EXPECT_EQ (titleCase ("tal-u-no-lx"), "Tal-U-No-Lx");
     EXPECT_EQ (titleCase ("3x osc"), "3x Osc");
     EXPECT_EQ (titleCase ("multi/poly"), "Multi/poly");
@@ -271,7 +296,9 @@ TEST (SynthGuideNotes, TheLoadedInstrumentsGuideAndStyle)
     list.add ({ "Zentor 2", {}, 0, "MPE ready out of the box", 0 });
     list.add ({ "Zentor 2 Pro", {}, 0, "", 0 });
     list.add ({ " ", {}, 0, "blank", 0 });
-    EXPECT_EQ (guideNoteFor ("Zentor 2 Pro", list), ""); // the exact name, note and all
+    EXPECT_EQ (guideNoteFor ("Zentor", list), "Zentor note: no MPE"); // the exact name before longer contained ones
+    EXPECT_EQ (guideNoteFor ("Zentor 2 Pro", list), "MPE ready out of the box"); // the exact entry has no note
+    EXPECT_EQ (guideNoteFor ("Unheard", SynthEntryList ({ SynthEntry { "Unheard", {}, 3, "", 0 } })), fallbackGuideNote ("Unheard"));
     EXPECT_EQ (guideNoteFor ("zentor 2 pro x", list), "MPE ready out of the box"); // the longest contained name
     EXPECT_EQ (guideNoteFor ("My Zentor", list), "Zentor note: no MPE");
     EXPECT_EQ (guideNoteFor ("Other", list), fallbackGuideNote ("Other"));

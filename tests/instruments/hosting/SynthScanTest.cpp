@@ -71,6 +71,8 @@ TEST_F (SynthScanTest, QuickScanProbesTopLevelTitleFoldersAndVendorFolders)
 
     db->quickScan(); // twice: nothing new
     EXPECT_EQ (db->entries.size(), 4);
+    db->deepScan(); // the one two folders deep is Deep Scan's
+    EXPECT_TRUE (names (db->entries).contains ("Repro"));
 
     // A sub-folder find keeps its file name, never the display name.
     juce::TemporaryFile other;
@@ -85,8 +87,8 @@ TEST_F (SynthScanTest, DeepScanWalksFiveLevelsClassifiesAndWritesTheCache)
 {
     bundle ("Repro.vst3");
     bundle ("Ozone.vst3");
-    bundle ("a/b/c/d/Vital.vst3");         // four folders down: found
-    bundle ("a/b/c/d/e/Dexed.vst3");       // five folders down, the plug-in six levels below: found? no
+    bundle ("a/b/c/d/Vital.vst3");         // five levels below the scan folder: found
+    bundle ("a/b/c/d/e/Dexed.vst3");       // six levels below the scan folder: not found
     bundle ("Maker/Qfx.vst3", R"({"Sub Categories":["Fx","Delay"]})");
     bundle ("veltrancio.vst3");            // our own bundle, any letter case
     bundle ("Quell.vst3");
