@@ -67,10 +67,34 @@ TEST (PitchLfoActions, QuickLfoSpansTheSelectedPointsOrTheWholeCurve)
     EXPECT_DOUBLE_EQ (f.stored (three).LFO[0].t1, 0.75);
     EXPECT_FALSE (f.stored (three).LFO[0].GP.empty());
 
-    // Again: every range overlaps an LFO now, so nothing changes and no step is pushed.
+    // Again: every range overlaps an LFO now, so nothing changes, no step is pushed and the
+    // redo history stays.
+    f.store.pushUndoSnapshot();
+    f.store.moveNote (one, 62, 0.0);
+    f.store.undo();
+    f.roll.syncFromStore();
+    ASSERT_EQ (f.store.getRedoDepth(), 1u);
     EXPECT_FALSE (f.roll.quickLfo());
     EXPECT_EQ (f.stored (one).LFO.size(), 1u) << "an overlapping LFO stays, none is added";
     EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+    EXPECT_EQ (f.store.getRedoDepth(), 1u);
+}
+
+TEST (PitchLfoActions, TheLKeyRepeatsTheLastLfoOnTheActiveNoteWhenNothingIsSelected)
+{
+    TransformFixture f;
+    rememberAnLfo (f);
+    const int id = curvedNote (f, fivePoints);
+    f.roll.selectedNoteIds.clear();
+    f.roll.activeNoteId = id;
+    const auto before = f.sketch();
+    EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress ('l', {}, 'l')));
+    EXPECT_EQ (f.roll.lfoDialog, nullptr) << "quick, no dialog";
+    ASSERT_EQ (f.stored (id).LFO.size(), 1u);
+    EXPECT_EQ (f.stored (id).LFO[0].ai1, 4) << "over the whole curve";
+    EXPECT_EQ (f.roll.selectedNoteIds, std::set<int> { id }) << "the active note was selected first";
+    f.store.undo();
+    EXPECT_EQ (f.sketch(), before);
 }
 
 TEST (PitchLfoActions, QuickLfoGivesANoteWithoutPointsItsEndsInTheSameUndoStep)
