@@ -24,6 +24,18 @@ TEST (GeneratorMemory, TheEditorCopiesTheKeptSettingsInClampedAndBackEveryTick)
     EXPECT_EQ (roll.lastStrum.direction, 2);
     EXPECT_DOUBLE_EQ (roll.joinSettings.transitionLength, 0.75);
 
+    // The quick ramp then rises over the first 1/16 beat of a one-beat note.
+    const int id = p.sketchStore.addNote (60, 0.0, 1.0);
+    roll.syncFromStore();
+    roll.selectedNoteIds = { id };
+    roll.lastRamp.fromEnd = false;
+    ASSERT_TRUE (roll.quickRamp());
+    const auto curve = p.sketchStore.findNote (id)->PP;
+    ASSERT_GE (curve.size(), 2u);
+    EXPECT_DOUBLE_EQ (curve[1].t, 0.0625);
+    EXPECT_DOUBLE_EQ (curve[0].value, -6.0) << "half of the state's depth of 12";
+    roll.lastRamp.fromEnd = true;
+
     roll.lastRamp.depth = 3.0;
     roll.lastRamp.extendMidi = true;
     w.e().tick();

@@ -4,6 +4,7 @@
 #include "generators/lfo/LfoPoints.h"
 #include "pianoroll/transforms/CurveLfoLaunch.h"
 #include "pianoroll/transforms/LfoValueMapping.h"
+#include "pianoroll/transforms/PreviewAnchors.h"
 
 #include <optional>
 
@@ -29,6 +30,7 @@ struct ExprLaunch
     /** An edited segment, out of its list while the dialog is open, and where it was. */
     std::optional<ExprLfoSegment> edited;
     int editedIndex = -1;
+    std::vector<ExprLfoSegment> segments; ///< the note's expression LFOs at launch, anchored on `points`
 };
 
 std::vector<PitchPoint>& curveOf (NoteData& n, int curve) { return curve == 1 ? n.PressP : curve == 2 ? n.SlideP : n.PanP; }
@@ -36,17 +38,6 @@ const std::vector<PitchPoint>& curveOf (const NoteData& n, int curve) { return c
 bool& editedFlagOf (NoteData& n, int curve) { return curve == 1 ? n.prEd : curve == 2 ? n.slEd : n.paEd; }
 ExprLfoTarget typeOf (int curve) { return curve == 1 ? ExprLfoTarget::pressure : curve == 2 ? ExprLfoTarget::slide : ExprLfoTarget::pan; }
 int curveOfType (ExprLfoTarget t) { return t == ExprLfoTarget::pressure ? 1 : t == ExprLfoTarget::slide ? 2 : 3; }
-
-void writeCurve (Roll& roll, int noteId, int curve, const std::vector<PitchPoint>& points)
-{
-    auto& store = *roll.sketchStore;
-    if (curve == 1)
-        store.setPressureCurve (noteId, points);
-    else if (curve == 2)
-        store.setSlideCurve (noteId, points);
-    else
-        store.setPanCurve (noteId, points);
-}
 
 vt::lfo::BaseCurve baseLine (const ExprLaunch& l)
 {
@@ -58,15 +49,20 @@ vt::lfo::BaseCurve baseLine (const ExprLaunch& l)
     };
 }
 
-/** The curve as at launch (with its edited flag) and, `withSegment`, an edited segment back
-    at its place, in one store change. */
-void restoreLaunchState (Roll& roll, const ExprLaunch& l, bool withSegment = true)
+/** The launch's curve gets `points` in one store change, the curve's LFO segments staying on
+    their points; `edited` is the curve's edited flag afterwards. With `withSegment` an edited
+    segment goes back to its place. */
+void writeLaunchCurve (Roll& roll, const ExprLaunch& l, const std::vector<PitchPoint>& points, bool edited, bool withSegment)
 {
     auto note = roll.sketchStore->findNote (l.noteId);
     if (! note.has_value())
         return;
-    curveOf (*note, l.curve) = l.points;
-    editedFlagOf (*note, l.curve) = l.curveEdited;
+    auto& curve = curveOf (*note, l.curve);
+    const auto next = vt::transforms::sortedByTime (points);
+    vt::transforms::followAcrossPreview (note->ExprLFO, curve, l.segments, l.points, next,
+                                         [type = typeOf (l.curve)] (const ExprLfoSegment& s) { return s.type == type; });
+    curve = next;
+    editedFlagOf (*note, l.curve) = edited;
     if (withSegment && l.edited.has_value())
     {
         const auto at = std::clamp (l.editedIndex, 0, static_cast<int> (note->ExprLFO.size()));
@@ -75,9 +71,16 @@ void restoreLaunchState (Roll& roll, const ExprLaunch& l, bool withSegment = tru
     roll.sketchStore->replaceNote (l.noteId, *note);
 }
 
+/** The curve as at launch (with its edited flag) and, `withSegment`, an edited segment back
+    at its place, in one store change. */
+void restoreLaunchState (Roll& roll, const ExprLaunch& l, bool withSegment = true)
+{
+    writeLaunchCurve (roll, l, l.points, l.curveEdited, withSegment);
+}
+
 void previewExpr (Roll& roll, const ExprLaunch& l, const std::vector<PitchPoint>& generated)
 {
-    writeCurve (roll, l.noteId, l.curve, vt::lfomap::spliceRange (l.points, l.first, l.last, vt::lfomap::pointsFromDialog (generated)));
+    writeLaunchCurve (roll, l, vt::lfomap::spliceRange (l.points, l.first, l.last, vt::lfomap::pointsFromDialog (generated)), true, false);
     roll.syncFromStore();
     roll.repaint();
 }
@@ -151,7 +154,7 @@ void commitExprPreview (Roll& roll, const ExprLaunch& l)
         return;
     restoreLaunchState (roll, l);
     roll.sketchStore->pushUndoSnapshot();
-    writeCurve (roll, l.noteId, l.curve, preview);
+    writeLaunchCurve (roll, l, preview, true, false);
     roll.syncFromStore();
 }
 
@@ -169,7 +172,7 @@ LFODialog* openExpressionLfo (Roll& roll, int noteId, int curve, int first, int 
         if (n == nullptr || first < 0 || first >= last || last >= static_cast<int> (curveOf (*n, curve).size()))
             return false;
         auto& l = *launch;
-        l = { noteId, curve, first, last, curveOf (*n, curve), false, 0.0, 1.0, 0.5, 0.5, n->len, edited, editedIndex };
+        l = { noteId, curve, first, last, curveOf (*n, curve), false, 0.0, 1.0, 0.5, 0.5, n->len, edited, editedIndex, n->ExprLFO };
         l.curveEdited = curve == 1 ? n->prEd : curve == 2 ? n->slEd : n->paEd;
         l.tFirst = l.points[static_cast<size_t> (first)].t;
         l.vFirst = l.points[static_cast<size_t> (first)].value;

@@ -5,6 +5,7 @@
 #include "generators/lfo/LfoPoints.h"
 #include "pianoroll/transforms/CurveLfoLaunch.h"
 #include "pianoroll/transforms/LfoValueMapping.h"
+#include "pianoroll/transforms/PreviewAnchors.h"
 
 #include <optional>
 
@@ -26,6 +27,7 @@ struct LaneLaunch
     double tFirst = 0.0, tLast = 1.0, span = 1.0, vFirst = 0.5, vLast = 0.5;
     std::optional<LfoSegment> edited; ///< an edited segment, out of the list while the dialog is open
     int editedIndex = -1;
+    std::vector<LfoSegment> segments; ///< the lane's LFOs at launch, anchored on `points`
 };
 
 vt::lfo::BaseCurve baseLine (double vf, double vl)
@@ -41,11 +43,20 @@ void setLanePoints (CCLane& lane, std::vector<PitchPoint> points)
     vt::anchors::remapByTime (lane.CCLFO, before, lane.CCP);
 }
 
+/** Replaces the lane's points during a transform: its LFO segments stay on their points, and
+    those on points a preview took out find them again when the launch points come back. */
+void setLanePoints (CCLane& lane, std::vector<PitchPoint> points, const LaneLaunch& l)
+{
+    const auto next = vt::transforms::sortedByTime (std::move (points));
+    vt::transforms::followAcrossPreview (lane.CCLFO, lane.CCP, l.segments, l.points, next, [] (const LfoSegment&) { return true; });
+    lane.CCP = next;
+}
+
 /** The lane as at launch, an edited segment back at its place. */
 bool restoreLaunchState (Roll& roll, const LaneLaunch& l)
 {
     return roll.sketchStore->editLane (l.laneId, [&l] (CCLane& lane) {
-        setLanePoints (lane, l.points);
+        setLanePoints (lane, l.points, l);
         if (l.edited.has_value())
         {
             const auto at = std::clamp (l.editedIndex, 0, static_cast<int> (lane.CCLFO.size()));
@@ -58,7 +69,7 @@ void previewLane (Roll& roll, const LaneLaunch& l, const std::vector<PitchPoint>
 {
     const auto mapped = vt::lfomap::pointsFromDialog (generated, l.tFirst, l.span);
     roll.sketchStore->editLane (l.laneId, [&] (CCLane& lane) {
-        setLanePoints (lane, vt::lfomap::spliceRange (l.points, l.first, l.last, mapped));
+        setLanePoints (lane, vt::lfomap::spliceRange (l.points, l.first, l.last, mapped), l);
     });
     roll.syncFromStore();
     roll.repaint();
@@ -106,7 +117,7 @@ void applyLane (Roll& roll, const LaneLaunch& l)
 void cancelLane (Roll& roll, const LaneLaunch& l)
 {
     roll.sketchStore->editLane (l.laneId, [&l] (CCLane& lane) {
-        setLanePoints (lane, l.points);
+        setLanePoints (lane, l.points, l);
         if (l.edited.has_value())
             lane.CCLFO.push_back (*l.edited);
     });
@@ -121,7 +132,7 @@ void commitLanePreview (Roll& roll, const LaneLaunch& l)
     const auto preview = now->CCP;
     restoreLaunchState (roll, l);
     roll.sketchStore->pushUndoSnapshot();
-    roll.sketchStore->editLane (l.laneId, [&] (CCLane& lane) { setLanePoints (lane, preview); });
+    roll.sketchStore->editLane (l.laneId, [&] (CCLane& lane) { setLanePoints (lane, preview, l); });
     roll.syncFromStore();
 }
 
@@ -138,7 +149,7 @@ LFODialog* openLaneLfo (Roll& roll, int laneId, int first, int last, const std::
         if (! lane.has_value() || first < 0 || first >= last || last >= static_cast<int> (lane->CCP.size()))
             return false;
         auto& l = *launch;
-        l = { laneId, first, last, lane->CCP, 0.0, 1.0, 1.0, 0.5, 0.5, edited, editedIndex };
+        l = { laneId, first, last, lane->CCP, 0.0, 1.0, 1.0, 0.5, 0.5, edited, editedIndex, lane->CCLFO };
         l.tFirst = l.points[static_cast<size_t> (first)].t;
         l.tLast = l.points[static_cast<size_t> (last)].t;
         l.span = l.tLast - l.tFirst;

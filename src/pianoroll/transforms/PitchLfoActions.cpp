@@ -152,6 +152,9 @@ void installLfoActions (vt::roll::RollCommandTable& table)
     using vt::roll::CommandId;
     using Target = vt::roll::CommandTarget;
     table.setAction (CommandId::quickLfo, [] (Roll& r, const Target&) {
+        // With nothing selected the active note is the one to modulate.
+        if (r.selectedNoteIds.empty() && r.activeNoteId >= 0)
+            r.selectedNoteIds.insert (r.activeNoteId);
         r.quickLfo();
         r.repaint();
         return true;

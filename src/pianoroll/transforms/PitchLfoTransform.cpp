@@ -3,9 +3,11 @@
 #include "core/model/CurveEvaluation.h"
 #include "core/model/SketchStore.h"
 #include "pianoroll/transforms/PitchLfoCurve.h"
+#include "pianoroll/transforms/PreviewAnchors.h"
 #include "pianoroll/transforms/TransformLaunch.h"
 
 #include <cmath>
+#include <memory>
 
 // The pitch LFO dialog on a range of one note's pitch points. Previews write the generated
 // curve into the note (no undo step; each starts again from the originals), Apply and Bake
@@ -18,6 +20,30 @@ using Roll = PianoRollEditor;
 vt::lfo::BaseCurve baseCurveOver (std::vector<PitchPoint> points)
 {
     return [points = std::move (points)] (double t) { return evaluatePitchCurve (points, t); };
+}
+
+/** The note's LFO segments as the launch found them, anchored on `lfoOriginalPoints`; the
+    transform's callbacks hold them. */
+using LaunchSegments = std::vector<LfoSegment>;
+
+/** The LFO's note gets `points` as its pitch curve in one store change, its other LFO
+    segments staying on their points; `withSavedGenerated` also gives an edited segment its
+    generated points back. */
+void writePitchCurve (Roll& roll, int noteId, const std::vector<PitchPoint>& points, bool withSavedGenerated,
+                      const LaunchSegments& launch)
+{
+    auto& store = *roll.sketchStore;
+    const auto now = store.findNote (noteId);
+    if (! now.has_value())
+        return;
+    const auto next = vt::transforms::sortedByTime (points);
+    auto lfo = now->LFO;
+    vt::transforms::followAcrossPreview (lfo, now->PP, launch, roll.lfoOriginalPoints, next,
+                                         [] (const LfoSegment&) { return true; });
+    const auto edited = static_cast<size_t> (roll.lfoEditIndex);
+    if (withSavedGenerated && roll.lfoEditIndex >= 0 && edited < lfo.size() && ! roll.lfoSavedGenerated.empty())
+        lfo[edited].GP = roll.lfoSavedGenerated;
+    store.setPitchCurveFollowingAnchors (noteId, next, next, lfo);
 }
 
 /** The roll forgets its pitch-LFO transform (no dialog touched). */
@@ -39,7 +65,7 @@ void closeDialog (Roll& roll)
 
 /** A new LFO launch replaces this one: the preview stays in the note as its own undo step
     (Undo gives back the curve and the edited segment as they were at launch). */
-void commitPitchPreview (Roll& roll)
+void commitPitchPreview (Roll& roll, const LaunchSegments& launch)
 {
     const int noteId = roll.lfoNoteId;
     auto& store = *roll.sketchStore;
@@ -49,11 +75,9 @@ void commitPitchPreview (Roll& roll)
         if (now->PP != roll.lfoOriginalPoints || editing)
         {
             const auto preview = now->PP;
-            store.setPitchCurve (noteId, roll.lfoOriginalPoints);
-            if (editing)
-                store.setPitchLfoGenerated (noteId, roll.lfoEditIndex, roll.lfoSavedGenerated);
+            writePitchCurve (roll, noteId, roll.lfoOriginalPoints, true, launch);
             store.pushUndoSnapshot();
-            store.setPitchCurve (noteId, preview);
+            writePitchCurve (roll, noteId, preview, false, launch);
             if (editing)
                 store.setPitchLfoGenerated (noteId, roll.lfoEditIndex, {});
         }
@@ -81,7 +105,7 @@ LfoSegment segmentFromDialog (const Roll& roll)
 }
 
 /** Apply and Bake: the original curve back, one undo step, the segment stored (baked too). */
-void storeSegment (Roll& roll, bool bake)
+void storeSegment (Roll& roll, bool bake, const LaunchSegments& launch)
 {
     const int noteId = roll.lfoNoteId;
     const auto segment = segmentFromDialog (roll);
@@ -89,10 +113,8 @@ void storeSegment (Roll& roll, bool bake)
     if (noteId >= 0)
     {
         auto& store = *roll.sketchStore;
-        store.setPitchCurve (noteId, roll.lfoOriginalPoints);
         // The undo step holds the edited segment as it was, generated points and all.
-        if (roll.lfoEditIndex >= 0 && ! roll.lfoSavedGenerated.empty())
-            store.setPitchLfoGenerated (noteId, roll.lfoEditIndex, roll.lfoSavedGenerated);
+        writePitchCurve (roll, noteId, roll.lfoOriginalPoints, true, launch);
         store.pushUndoSnapshot();
         roll.lfoSavedGenerated.clear();
         if (roll.lfoEditIndex >= 0)
@@ -107,6 +129,28 @@ void storeSegment (Roll& roll, bool bake)
     roll.activeNoteId = -1;
     roll.selectedNoteIds.clear();
     roll.selectedPoints.clear();
+    roll.syncFromStore();
+    roll.repaint();
+}
+
+void previewCurve (Roll& roll, const std::vector<PitchPoint>& generated, const LaunchSegments& launch)
+{
+    if (roll.lfoNoteId < 0)
+        return;
+    const bool tied = roll.lfoDialog == nullptr || roll.lfoDialog->getTiedEndpoints();
+    const auto curve = vt::roll::buildLfoPreviewCurve (roll.lfoOriginalPoints, roll.lfoFirstPointIndex, roll.lfoLastPointIndex, generated, tied);
+    writePitchCurve (roll, roll.lfoNoteId, curve, false, launch);
+    roll.lfoPreviewPoints = generated;
+    roll.syncFromStore();
+    roll.repaint();
+}
+
+void cancelCurve (Roll& roll, const LaunchSegments& launch)
+{
+    if (roll.lfoNoteId >= 0)
+        writePitchCurve (roll, roll.lfoNoteId, roll.lfoOriginalPoints, true, launch);
+    closeDialog (roll);
+    roll.lfoSavedGenerated.clear();
     roll.syncFromStore();
     roll.repaint();
 }
@@ -126,8 +170,10 @@ void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIn
     };
     // A replaced transform may have changed the note (its preview stays): check again.
     steps.collect = validRange;
-    steps.setUp = [this, noteId, firstIndex, lastIndex] (LFODialog& d) {
+    const auto launch = std::make_shared<LaunchSegments>();
+    steps.setUp = [this, noteId, firstIndex, lastIndex, launch] (LFODialog& d) {
         const NoteData n = *findRollNote (noteId);
+        *launch = n.LFO;
         lfoNoteId = noteId;
         lfoFirstPointIndex = firstIndex;
         lfoLastPointIndex = lastIndex;
@@ -165,21 +211,22 @@ void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIn
         }
 
         juce::Component::SafePointer<Roll> safe (this);
-        d.onPreview = [safe] (std::vector<PitchPoint> generated) {
+        // Apply, Bake and Cancel close the dialog that holds them: they act on a copy.
+        d.onPreview = [safe, launch] (std::vector<PitchPoint> generated) {
             if (safe != nullptr)
-                safe->previewPitchLfo (generated);
+                previewCurve (*safe, generated, *launch);
         };
-        d.onApply = [safe] {
+        d.onApply = [safe, launch] {
             if (safe != nullptr)
-                storeSegment (*safe, false);
+                storeSegment (*safe, false, LaunchSegments (*launch));
         };
-        d.onBake = [safe] {
+        d.onBake = [safe, launch] {
             if (safe != nullptr)
-                storeSegment (*safe, true);
+                storeSegment (*safe, true, LaunchSegments (*launch));
         };
-        d.onCancel = [safe] {
+        d.onCancel = [safe, launch] {
             if (safe != nullptr)
-                safe->cancelPitchLfo();
+                cancelCurve (*safe, LaunchSegments (*launch));
         };
         notePaint.pitchLfoDialogOpen = true;
         notePaint.pitchLfoNoteId = noteId;
@@ -187,41 +234,26 @@ void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIn
     auto* dialog = launchTransformDialog (*this, TransformKind::lfo, lfoDialog, steps);
     if (dialog == nullptr)
         return;
-    onReplace (*this, TransformKind::lfo) = [safe = juce::Component::SafePointer<Roll> (this)] {
+    onReplace (*this, TransformKind::lfo) = [safe = juce::Component::SafePointer<Roll> (this), launch] {
         if (safe != nullptr)
-            commitPitchPreview (*safe);
+            commitPitchPreview (*safe, *launch);
     };
     dialog->generateAndPreview();
 }
 
 void PianoRollEditor::previewPitchLfo (const std::vector<PitchPoint>& generated)
 {
-    if (lfoNoteId < 0)
-        return;
-    const bool tied = lfoDialog == nullptr || lfoDialog->getTiedEndpoints();
-    sketchStore->setPitchCurve (lfoNoteId, vt::roll::buildLfoPreviewCurve (lfoOriginalPoints, lfoFirstPointIndex, lfoLastPointIndex, generated, tied));
-    lfoPreviewPoints = generated;
-    syncFromStore();
-    repaint();
+    previewCurve (*this, generated, {});
 }
 
 void PianoRollEditor::cancelPitchLfo()
 {
-    if (lfoNoteId >= 0)
-    {
-        sketchStore->setPitchCurve (lfoNoteId, lfoOriginalPoints);
-        if (lfoEditIndex >= 0 && ! lfoSavedGenerated.empty())
-            sketchStore->setPitchLfoGenerated (lfoNoteId, lfoEditIndex, lfoSavedGenerated);
-    }
-    closeDialog (*this);
-    lfoSavedGenerated.clear();
-    syncFromStore();
-    repaint();
+    cancelCurve (*this, {});
 }
 
 void PianoRollEditor::applyPitchLfo (bool bake)
 {
-    storeSegment (*this, bake);
+    storeSegment (*this, bake, {});
 }
 
 void PianoRollEditor::followLfoDialogAnchors (int noteId, int pointIndex)

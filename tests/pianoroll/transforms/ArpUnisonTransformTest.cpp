@@ -205,3 +205,26 @@ TEST (UnisonTransform, APitchLfoStaysOnTheSamePointsInEveryVoice)
         EXPECT_DOUBLE_EQ (voice.PP[static_cast<size_t> (voice.LFO[0].ai1)].t, 0.8);
     }
 }
+
+TEST (UnisonTransform, CancelAfterAnEditMeanwhileKeepsTheEditsStepAndPutsTheNoteBack)
+{
+    TransformFixture f;
+    const int id = f.addNote (60, 1.0, 2.0);
+    const int other = f.addNote (50, 4.0, 1.0);
+    f.roll.selectedNoteIds = { id };
+    const auto before = f.sketch();
+    const auto depth = f.store.getUndoDepth();
+    f.roll.showUnisonDialog();
+    f.roll.unisonDialog->updatePreview();
+    ASSERT_FALSE (f.roll.unisonPreviewIds.empty());
+    // Another edit pushes its own undo step while the dialog is open.
+    f.store.pushUndoSnapshot();
+    f.store.moveNote (other, 52, 4.0);
+    f.roll.unisonDialog->onCancel();
+    const auto after = f.sketch();
+    ASSERT_EQ (after.notes.size(), 2u) << "the voices are gone, the note is back";
+    EXPECT_EQ (after.notes[0], before.notes[0]) << "with its id and everything else";
+    EXPECT_EQ (after.notes[1].nn, 52) << "the edit stays";
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 2u);
+    EXPECT_EQ (f.roll.selectedNoteIds, std::set<int> { id });
+}

@@ -67,10 +67,34 @@ TEST (PitchLfoActions, QuickLfoSpansTheSelectedPointsOrTheWholeCurve)
     EXPECT_DOUBLE_EQ (f.stored (three).LFO[0].t1, 0.75);
     EXPECT_FALSE (f.stored (three).LFO[0].GP.empty());
 
-    // Again: every range overlaps an LFO now, so nothing changes and no step is pushed.
+    // Again: every range overlaps an LFO now, so nothing changes, no step is pushed and the
+    // redo history stays.
+    f.store.pushUndoSnapshot();
+    f.store.moveNote (one, 62, 0.0);
+    f.store.undo();
+    f.roll.syncFromStore();
+    ASSERT_EQ (f.store.getRedoDepth(), 1u);
     EXPECT_FALSE (f.roll.quickLfo());
     EXPECT_EQ (f.stored (one).LFO.size(), 1u) << "an overlapping LFO stays, none is added";
     EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+    EXPECT_EQ (f.store.getRedoDepth(), 1u);
+}
+
+TEST (PitchLfoActions, TheLKeyRepeatsTheLastLfoOnTheActiveNoteWhenNothingIsSelected)
+{
+    TransformFixture f;
+    rememberAnLfo (f);
+    const int id = curvedNote (f, fivePoints);
+    f.roll.selectedNoteIds.clear();
+    f.roll.activeNoteId = id;
+    const auto before = f.sketch();
+    EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress ('l', {}, 'l')));
+    EXPECT_EQ (f.roll.lfoDialog, nullptr) << "quick, no dialog";
+    ASSERT_EQ (f.stored (id).LFO.size(), 1u);
+    EXPECT_EQ (f.stored (id).LFO[0].ai1, 4) << "over the whole curve";
+    EXPECT_EQ (f.roll.selectedNoteIds, std::set<int> { id }) << "the active note was selected first";
+    f.store.undo();
+    EXPECT_EQ (f.sketch(), before);
 }
 
 TEST (PitchLfoActions, QuickLfoGivesANoteWithoutPointsItsEndsInTheSameUndoStep)
@@ -257,4 +281,52 @@ TEST (LaneLfo, PointsTooCloseOpenNothingAndApplyCancelAndTheMenuWork)
     f.roll.onLaneLfoMenuResult (3, 7, 0);
     EXPECT_TRUE (f.store.findLane (7)->CCLFO.empty());
     EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+}
+
+TEST (ExpressionLfo, AnEditThatOpensNoDialogKeepsItsSegmentAndBakeIsAlwaysOneStep)
+{
+    TransformFixture f;
+    const int id = curvedNote (f, fivePoints);
+    ExprLfoSegment backwards;
+    backwards.type = ExprLfoTarget::pressure;
+    backwards.t0 = 0.25;
+    backwards.t1 = 0.75;
+    backwards.ai0 = 3; // anchors out of order: no dialog can open on them
+    backwards.ai1 = 1;
+    f.store.addExprLfo (id, backwards);
+    f.roll.syncFromStore();
+    const auto before = f.sketch();
+    const auto depth = f.store.getUndoDepth();
+    f.roll.onExprLfoMenuResult (1, id, 0);
+    EXPECT_EQ (f.roll.lfoDialog, nullptr);
+    EXPECT_EQ (f.sketch(), before) << "the segment never left its list";
+    EXPECT_EQ (f.store.getUndoDepth(), depth);
+
+    // A segment without generated points bakes to a plain removal, still as an undo step.
+    ASSERT_TRUE (f.stored (id).ExprLFO[0].EAP.empty());
+    f.roll.onExprLfoMenuResult (2, id, 0);
+    EXPECT_TRUE (f.stored (id).ExprLFO.empty());
+    EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
+    f.store.undo();
+    EXPECT_EQ (f.sketch(), before);
+}
+
+TEST (LaneLfo, AnEditThatOpensNoDialogKeepsItsSegment)
+{
+    TransformFixture f;
+    CCLane lane;
+    lane.id = 4;
+    lane.CCP = { { 0.0, 0.2 }, { 0.005, 0.8 }, { 2.0, 0.2 } };
+    LfoSegment tight;
+    tight.t0 = 0.0;
+    tight.t1 = 0.005;
+    tight.ai0 = 0;
+    tight.ai1 = 1;
+    lane.CCLFO = { tight };
+    f.store.setLanes ({ lane });
+    f.roll.syncFromStore();
+    const auto before = f.sketch();
+    f.roll.onLaneLfoMenuResult (1, 4, 0);
+    EXPECT_EQ (f.roll.lfoDialog, nullptr) << "0.005 beat is too short a span";
+    EXPECT_EQ (f.sketch(), before);
 }

@@ -226,3 +226,34 @@ TEST (RampTransform, EscapeCancelsTheLfoFirstThenTheRamp)
     EXPECT_EQ (f.roll.rampDialog, nullptr);
     EXPECT_EQ (f.sketch(), before);
 }
+
+TEST (RampTransform, RandomDepthInTheDialogFollowsEachNotesIndexAndTheSeed)
+{
+    TransformFixture f;
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back (noteWith (f, 2.0 * i, 1.0, {}));
+    f.roll.showRampDialog();
+    auto& d = *f.roll.rampDialog;
+    d.canvas.setPoints (vt::ramp::defaultQuickShape (false));
+    d.depthSlider.setValue (7.0, juce::dontSendNotification);
+    d.randomDepth = true;
+    const auto firstValues = [&] (int seed) {
+        d.seed = seed;
+        d.updatePreview();
+        std::vector<double> out;
+        for (const int id : ids)
+            out.push_back (f.stored (id).PP.front().value);
+        return out;
+    };
+    const auto a = firstValues (42);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const double e = vt::ramp::depthFactorForIndex (static_cast<int> (i), 42);
+        EXPECT_NEAR (a[i], e < 0.999 ? -3.5 * e : -3.5, 1e-9) << "note " << i;
+    }
+    const auto b = firstValues (7);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_NE (a[i], b[i]) << "a new seed changes every note, " << i;
+    d.onCancel();
+}

@@ -4,6 +4,7 @@
 #include "editor/services/ShortcutRegistry.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollNoteActions.h"
+#include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/transforms/TransformProtocol.h"
 #include "pianoroll/view/ChromeLayout.h"
 
@@ -41,7 +42,18 @@ struct Entry
     const char* name;
     TransformKind kind;
     std::function<void (TransformFixture&, int a)> open;
+    /** What the entry needs in the sketch before it (part of the state Undo returns to). */
+    std::function<void (TransformFixture&, int a)> prepare = {};
 };
+
+/** A pressure LFO on the note's whole pressure curve, as the expression panel's menu leaves it. */
+void addPressureLfo (TransformFixture& f, int a)
+{
+    f.roll.exprLaneMode = 1;
+    f.roll.showExpressionLfoDialog (a, 1, 0, 1);
+    f.roll.lfoDialog->onApply();
+    f.roll.syncFromStore();
+}
 
 juce::KeyPress key (char c, int mods = 0) { return juce::KeyPress (c, juce::ModifierKeys (mods), mods != 0 ? 0 : c); }
 
@@ -74,13 +86,34 @@ TEST (TransformEntryPoints, EachOpensItsDialogApplyIsOneStepAndCancelChangesNoth
         { "key L without remembered settings", TransformKind::lfo, [] (TransformFixture& f, int) { f.roll.keyPressed (key ('l')); } },
         { "key Ctrl+R", TransformKind::ramp, [ctrl] (TransformFixture& f, int) { f.roll.keyPressed (key ('R', ctrl)); } },
         { "key U", TransformKind::unison, [] (TransformFixture& f, int) { f.roll.keyPressed (key ('u')); } },
+        { "expression points Add LFO...", TransformKind::lfo,
+          [] (TransformFixture& f, int a) {
+              f.roll.exprLaneMode = 1;
+              f.roll.exprSelectionNoteId = a;
+              f.roll.exprSelectedPoints = { 0, 1 };
+              vt::roll::expr::onExprPointMenuResult (f.roll, a, 1, 4);
+          } },
+        { "expression LFO menu Edit", TransformKind::lfo,
+          [] (TransformFixture& f, int a) {
+              f.roll.showExprLfoMenu (a, 0, { 5.0f, 5.0f });
+              f.menus->answer (1);
+          },
+          addPressureLfo },
+        { "key openLFODialog", TransformKind::lfo,
+          [] (TransformFixture& f, int) {
+              ShortcutRegistry::getInstance().setBinding (vt::actions::openLFODialog, 'y', 0, true, "LFO Dialog", "Editing");
+              f.roll.keyPressed (key ('y'));
+          } },
     };
+    const vt::test::ScopedShortcuts restoreKeys;
     for (const auto& e : entries)
         for (const bool apply : { true, false })
         {
             SCOPED_TRACE (juce::String (e.name) + (apply ? ", Apply" : ", Cancel"));
             TransformFixture f;
             const auto [a, b] = twoNotes (f);
+            if (e.prepare)
+                e.prepare (f, a);
             const auto before = f.sketch();
             const auto selection = f.roll.selectedNoteIds;
             const auto depth = f.store.getUndoDepth();
