@@ -57,12 +57,13 @@ struct Entry
     std::function<bool (EntryRig&)> happened;
 };
 
-/** The transform dialog an entry opened, if any. */
+/** The generator dialog an entry opened, if any (Simplify's is not one). */
 GeneratorDialog* openDialog (EntryRig& r)
 {
     for (int k = 0; k < (int) TransformKind::count; ++k)
-        if (auto* d = vt::transforms::transformRow ((TransformKind) k).openDialog (r.roll))
-            return d;
+        if (const auto open = vt::transforms::transformRow ((TransformKind) k).openDialog)
+            if (auto* d = open (r.roll))
+                return d;
     return nullptr;
 }
 
@@ -155,13 +156,16 @@ TEST (TransformEntries, EveryEntryPointEndsInOneUndoStepOrCancelsToTheNotesBefor
             const auto depth = rig.store.getUndoDepth();
             e.act (rig);
             auto* dialog = openDialog (rig);
+            auto* simplify = rig.roll.simplifyDialog.get(); // not a generator dialog
             auto* chop = dynamic_cast<ChopDialog*> (dialog);
-            if ((dialog == nullptr && end != End::apply) || (end == End::bake && chop == nullptr))
+            if ((dialog == nullptr && simplify == nullptr && end != End::apply) || (end == End::bake && chop == nullptr))
                 continue; // an action without a dialog ends once; only Chop bakes
             SCOPED_TRACE (juce::String (e.name) + (end == End::apply ? ", Apply" : end == End::bake ? ", Bake" : ", Cancel"));
-            const bool pushesAtLaunch = dialog == rig.roll.chopDialog.get() || dialog == rig.roll.simplifyDialog.get();
+            const bool pushesAtLaunch = chop != nullptr || simplify != nullptr;
             if (dialog != nullptr)
                 vt::test::call (end == End::apply ? dialog->onApply : end == End::bake ? chop->onBake : dialog->onCancel);
+            else if (simplify != nullptr)
+                vt::test::call (end == End::apply ? simplify->onApply : simplify->onCancel);
             ASSERT_TRUE (TransformRig::flushPostedCalls());
             if (end == End::cancel)
             {
