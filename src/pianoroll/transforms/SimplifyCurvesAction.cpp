@@ -39,30 +39,48 @@ std::vector<PitchPoint>& curveOf (NoteData& n, int mode) { return mode == 2 ? n.
 const std::vector<PitchPoint>& curveOf (const NoteData& n, int mode) { return mode == 2 ? n.SlideP : mode == 3 ? n.PanP : n.PressP; }
 ExprLfoTarget targetOf (int mode) { return mode == 2 ? ExprLfoTarget::slide : mode == 3 ? ExprLfoTarget::pan : ExprLfoTarget::pressure; }
 
-/** Writes each note's expression curve of the mode from `curves` in one change, marking it
-    edited; the curve's LFO segments keep anchors that still name a point, others lose them. */
-void writeExprCurves (Roll& roll, const std::map<int, std::vector<PitchPoint>>& curves, int mode)
+bool& editedFlag (NoteData& n, int mode) { return mode == 2 ? n.slEd : mode == 3 ? n.paEd : n.prEd; }
+bool editedFlag (const NoteData& n, int mode) { return mode == 2 ? n.slEd : mode == 3 ? n.paEd : n.prEd; }
+
+/** Writes the expression kind's curves in one change, each note from its launch copy: the
+    curve from `reduced` (marked edited) or, with null, the saved curve with its own edited
+    flag; the saved LFO segments come back with the curve's anchors following their points by
+    time (-1 when the point is gone), so a later preview or Cancel finds them again. */
+void writeExprCurves (Roll& roll, const std::map<int, std::vector<PitchPoint>>* reduced)
 {
+    const int mode = roll.simplifyExprMode;
     std::vector<NoteData> changed;
-    for (const auto& [id, points] : curves)
-        if (auto n = roll.sketchStore->findNote (id))
+    for (const auto& [id, saved] : roll.simplifyExprOriginals)
+    {
+        auto n = roll.sketchStore->findNote (id);
+        const auto& before = curveOf (saved, mode);
+        const auto* points = &before;
+        if (reduced != nullptr)
         {
-            const auto before = curveOf (*n, mode);
-            curveOf (*n, mode) = points;
-            (mode == 2 ? n->slEd : mode == 3 ? n->paEd : n->prEd) = true;
-            for (auto& s : n->ExprLFO)
-                if (s.type == targetOf (mode))
-                    for (auto* ai : { &s.ai0, &s.ai1 })
-                    {
-                        const int old = *ai;
-                        *ai = -1;
-                        if (old >= 0 && old < (int) before.size())
-                            for (size_t k = 0; k < points.size(); ++k)
-                                if (std::abs (points[k].t - before[(size_t) old].t) <= 1e-6)
-                                    *ai = (int) k;
-                    }
-            changed.push_back (std::move (*n));
+            const auto it = reduced->find (id);
+            points = it != reduced->end() ? &it->second : nullptr;
         }
+        if (! n.has_value() || points == nullptr)
+            continue;
+        curveOf (*n, mode) = *points;
+        editedFlag (*n, mode) = reduced != nullptr || editedFlag (saved, mode);
+        n->ExprLFO = saved.ExprLFO;
+        for (auto& s : n->ExprLFO)
+            if (s.type == targetOf (mode))
+                for (auto* ai : { &s.ai0, &s.ai1 })
+                {
+                    const int old = *ai;
+                    *ai = -1;
+                    if (old >= 0 && old < (int) before.size())
+                        for (size_t k = 0; k < points->size(); ++k)
+                            if (std::abs ((*points)[k].t - before[(size_t) old].t) <= 1e-6)
+                            {
+                                *ai = (int) k;
+                                break;
+                            }
+                }
+        changed.push_back (std::move (*n));
+    }
     if (! changed.empty())
         roll.sketchStore->replaceNotesById (changed);
 }
@@ -131,12 +149,12 @@ void PianoRollEditor::showSimplifyExpressionDialog()
     const int mode = exprLaneMode;
     if (mode < 1 || mode > 3)
         return;
-    std::map<int, std::vector<PitchPoint>> originals;
+    std::map<int, NoteData> originals;
     size_t largest = 0, total = 0;
     for (const auto& n : notes)
         if ((selectedNoteIds.count (n.id) > 0 || n.id == activeNoteId) && curveOf (n, mode).size() >= 3)
         {
-            originals[n.id] = curveOf (n, mode);
+            originals[n.id] = n;
             largest = std::max (largest, curveOf (n, mode).size());
             total += curveOf (n, mode).size();
         }
@@ -149,9 +167,12 @@ void PianoRollEditor::showSimplifyExpressionDialog()
         *this, (int) largest, (int) simplifyExprOriginals.size(), (int) total,
         [this] (int count) {
             std::map<int, std::vector<PitchPoint>> reduced;
-            for (const auto& [id, curve] : simplifyExprOriginals)
+            for (const auto& [id, saved] : simplifyExprOriginals)
+            {
+                const auto& curve = curveOf (saved, simplifyExprMode);
                 reduced[id] = reducePointsToCount (curve, std::min (count, (int) curve.size()));
-            writeExprCurves (*this, reduced, simplifyExprMode);
+            }
+            writeExprCurves (*this, &reduced);
             syncFromStore();
             repaint();
         },
@@ -161,9 +182,8 @@ void PianoRollEditor::showSimplifyExpressionDialog()
             repaint();
         },
         [this] {
-            const auto saved = std::move (simplifyExprOriginals);
+            writeExprCurves (*this, nullptr);
             simplifyExprOriginals.clear();
-            writeExprCurves (*this, saved, simplifyExprMode);
             dropSimplifyDialog (*this);
             syncFromStore();
             repaint();

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/model/LfoSegment.h"
+#include "core/model/NoteData.h"
 #include "core/model/PitchPoint.h"
 #include "generators/dialogs/SimplifyDialog.h"
 
@@ -9,14 +10,16 @@
 
 /** The open Simplify dialog and the curves it started from, so a preview always starts from
     the originals and Cancel can put them back: pitch curves (note id to points, with the notes' pitch
-    LFO segments, whose anchors follow the points) for the notes and points kinds, expression curves for the expression kind, a lane's points and its LFO
+    LFO segments, whose anchors follow the points) for the notes and points kinds, the notes of the expression kind, a lane's points and its LFO
     segments for the lane kind. */
 struct SimplifyState
 {
     std::unique_ptr<SimplifyDialog> simplifyDialog;
     std::map<int, std::vector<PitchPoint>> simplifyPitchOriginals;
     std::map<int, std::vector<LfoSegment>> simplifyPitchLfoOriginals; ///< their notes' pitch LFO segments
-    std::map<int, std::vector<PitchPoint>> simplifyExprOriginals;
+    /** Whole copies of the expression kind's notes: the curve, its edited flag and the
+        expression LFO segments, whose anchors follow the curve's points. */
+    std::map<int, NoteData> simplifyExprOriginals;
     int simplifyExprMode = 1; ///< the expression curve at launch: 1 pressure, 2 slide, 3 pan
     std::vector<PitchPoint> simplifyLaneOriginals;
     std::vector<LfoSegment> simplifyLaneLfoOriginals;

@@ -2,7 +2,9 @@
 #include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
 #include "generators/BuiltInTunings.h"
+#include "generators/TuningFiles.h"
 #include "pianoroll/transforms/TuneMemory.h"
+#include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,34 @@ TEST (TuneAction, OnlySelectedPointsMoveAndNotesOfOtherPointsStayAsTheyAre)
     EXPECT_FALSE (rig.note (whole).PP.empty()) << "the selected note is retuned whole";
 }
 
+// Only points selected: T opens the dialog even with a tuning remembered (there is no note to
+// tune at once), and Apply moves just those points.
+TEST (TuneAction, OnlyPointsSelectedOpenTheDialogAndApplyMovesJustThem)
+{
+    TransformRig rig;
+    const std::vector<PitchPoint> curve { { 0.0, 0.3 }, { 0.5, 4.2 }, { 1.0, 7.1 } };
+    const int id = rig.add (60, 0.0, 1.0, curve);
+    const int other = rig.add (67, 1.0, 1.0);
+    rig.roll.hasLastTune = true;
+    rig.roll.lastTuneName = "5-Limit Major";
+    rig.roll.selectedPoints = { { id, 1 }, { id, 2 } };
+    rig.key ('t');
+    ASSERT_NE (rig.roll.tuneDialog, nullptr) << "no note selected: the dialog, not the quick tune";
+    EXPECT_EQ (rig.store.getUndoDepth(), 0u);
+    auto& d = *rig.roll.tuneDialog;
+    d.selectedTuning = indexOfTuning (d, "5-Limit Major");
+    d.autoRoot = false;
+    d.rootBox.setSelectedId (1, juce::dontSendNotification); // C
+    vt::test::call (d.onApply);
+    const auto p = rig.note (id).PP;
+    ASSERT_EQ (p.size(), 3u);
+    EXPECT_DOUBLE_EQ (p[0].value, 0.3) << "an unselected point stays";
+    EXPECT_NEAR (p[1].value, 4.0 - 0.1369, 1e-3) << "E over C, 14 cents flat";
+    EXPECT_NEAR (p[2].value, 7.0 + 0.0196, 1e-3) << "G over C, 2 cents sharp";
+    EXPECT_TRUE (rig.note (other).PP.empty()) << "no whole note was tuned";
+    EXPECT_EQ (rig.store.getUndoDepth(), 1u);
+}
+
 TEST (TuneAction, CancelPushesNothingAndTheQuickTuneRepeatsTheLastTuning)
 {
     TransformRig rig;
@@ -202,4 +232,50 @@ TEST (TuneAction, PointsAreTunedWithTheRootTheDialogShows)
     const auto p = rig.note (id).PP;
     EXPECT_NEAR (p[0].value, 4.0, 1e-9) << "E is the root";
     EXPECT_NE (p[1].value, 7.0);
+}
+
+// A custom tuning applied from the dialog is the one the quick tune repeats, after a tuning
+// file that lists before it was added; once its file is gone the quick tune does nothing.
+TEST (TuneAction, TheQuickTuneFollowsItsCustomTuningFileThroughListChanges)
+{
+    juce::TemporaryFile root;
+    const vt::platform::ScopedFolderOverride folders { root.getFile() };
+    const auto customTuning = [] (const char* name, double cents) {
+        Tuning t;
+        t.name = name;
+        t.category = "Custom";
+        t.builtIn = false;
+        t.centOffsets.assign (12, cents);
+        return vt::tuning::writeInto (getTuningsFolder(), t);
+    };
+    const auto mine = customTuning ("Mine", 25.0);
+    ASSERT_TRUE (mine.ok);
+
+    TransformRig rig;
+    const int id = rig.add (64, 0.0, 1.0);
+    rig.select ({ id });
+    rig.key ('t');
+    ASSERT_NE (rig.roll.tuneDialog, nullptr);
+    auto& d = *rig.roll.tuneDialog;
+    d.selectedTuning = indexOfTuning (d, "Mine");
+    ASSERT_GE (d.selectedTuning, 0);
+    d.autoRoot = false;
+    vt::test::call (d.onApply);
+    const auto tuned = rig.note (id).PP;
+    ASSERT_FALSE (tuned.empty());
+
+    ASSERT_TRUE (customTuning ("Another", -40.0).ok); // lists before "Mine"
+    rig.store.undo();
+    rig.roll.syncFromStore();
+    rig.key ('t');
+    EXPECT_EQ (rig.roll.tuneDialog, nullptr);
+    EXPECT_EQ (rig.note (id).PP, tuned) << "the same tuning, not the one now at its place";
+
+    ASSERT_TRUE (mine.file.deleteFile());
+    rig.store.undo();
+    rig.roll.syncFromStore();
+    const auto depth = rig.store.getUndoDepth();
+    rig.key ('t');
+    EXPECT_TRUE (rig.note (id).PP.empty()) << "a tuning that is gone tunes nothing";
+    EXPECT_EQ (rig.store.getUndoDepth(), depth);
 }

@@ -101,6 +101,46 @@ TEST (SimplifyExpression, TakesSelectedAndActiveNotesWithThreeOrMorePoints)
     EXPECT_EQ (rig.roll.simplifyDialog, nullptr) << "velocity has no curve to simplify";
 }
 
+// A preview that drops the points an expression LFO hangs on loses its anchors only for that
+// preview: the next one starts from the launch copy, and Cancel gives back the note as it was,
+// edited flag included.
+TEST (SimplifyExpression, PreviewsFindLostLfoAnchorsAgainAndCancelGivesTheNoteBack)
+{
+    TransformRig rig;
+    NoteData n;
+    n.nn = 60;
+    n.len = 2.0;
+    for (int i = 0; i < 12; ++i)
+        n.PanP.emplace_back (i / 11.0, 0.5 + 0.4 * std::sin (i * 1.3));
+    n.paEd = false; // as recorded, never hand-edited
+    ExprLfoSegment lfo;
+    lfo.type = ExprLfoTarget::pan;
+    lfo.ai0 = 3;
+    lfo.ai1 = 8;
+    lfo.t0 = n.PanP[3].t;
+    lfo.t1 = n.PanP[8].t;
+    n.ExprLFO = { lfo };
+    const int id = rig.store.insertNote (n);
+    rig.roll.syncFromStore();
+    rig.select ({ id });
+    rig.roll.exprLaneMode = 3;
+    const auto before = rig.store.getNotes();
+    rig.roll.showSimplifyExpressionDialog();
+    ASSERT_NE (rig.roll.simplifyDialog, nullptr);
+    auto* dialog = rig.roll.simplifyDialog.get();
+    dialog->onPreview (2);
+    EXPECT_EQ (rig.note (id).PanP.size(), 2u);
+    EXPECT_EQ (rig.note (id).ExprLFO[0].ai0, -1) << "its point is gone in this preview";
+    EXPECT_TRUE (rig.note (id).paEd);
+    dialog->onPreview (12);
+    EXPECT_EQ (rig.note (id).PanP, n.PanP);
+    EXPECT_EQ (rig.note (id).ExprLFO, n.ExprLFO) << "the anchors are found again";
+    dialog->onPreview (4);
+    vt::test::call (dialog->onCancel);
+    EXPECT_EQ (rig.roll.simplifyDialog, nullptr);
+    EXPECT_EQ (rig.store.getNotes(), before);
+}
+
 TEST (SimplifyLane, CancelBringsBackThePointsAndTheLfoSegments)
 {
     TransformRig rig;

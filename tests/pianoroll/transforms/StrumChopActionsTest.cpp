@@ -1,6 +1,10 @@
 #include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
+#include "core/model/ChopBake.h"
 #include "core/model/ChopExpansion.h"
+#include "pianoroll/commands/NoteMenu.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +177,38 @@ TEST (ChopAction, BakeMakesTheSelectedPiecesInOneUndoStep)
     EXPECT_EQ (rig.store.getNotes(), rig.before);
 }
 
+// Baked pieces keep at most ten of their pitch points: the first, eight spread between and
+// the last, at indices trunc(i / 9 x (count - 1)).
+TEST (ChopAction, BakedPiecesThinLongCurvesToTenPoints)
+{
+    std::vector<PitchPoint> thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty.emplace_back (i / 29.0, (double) i);
+    std::vector<double> kept;
+    for (const auto& p : vt::roll::thinBakedCurve (thirty))
+        kept.push_back (p.value);
+    EXPECT_EQ (kept, (std::vector<double> { 0, 3, 6, 9, 12, 16, 19, 22, 25, 29 }));
+
+    TransformRig rig;
+    std::vector<PitchPoint> wiggle;
+    for (int i = 0; i <= 40; ++i)
+        wiggle.emplace_back (i / 40.0, 2.0 * std::sin (i * 1.7));
+    const int id = rig.add (60, 0.0, 4.0, wiggle);
+    rig.select ({ id });
+    rig.roll.showRhythmDialog (-1, -1);
+    const auto raw = vt::makeChopBakePieces (rig.note (id));
+    rig.roll.saveChop (true);
+    const auto baked = rig.store.getNotes();
+    ASSERT_EQ (baked.size(), raw.size());
+    bool thinned = false;
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        EXPECT_EQ (baked[i].PP, vt::roll::thinBakedCurve (raw[i].PP)) << i;
+        thinned = thinned || raw[i].PP.size() > 12;
+    }
+    EXPECT_TRUE (thinned) << "some piece had a long curve";
+}
+
 TEST (ChopAction, TheKeyTwiceWithoutSavingStartsFromTheFirstChop)
 {
     ChordRig rig;
@@ -215,9 +251,12 @@ TEST (ChopAction, GapAndVelocityCanvasesAreStraightSoPlaybackCutsWhatTheyShow)
     bent.hox = 0.2;
     bent.hoy = 0.7;
     d.gapCanvas.setPoints ({ { 0.0, 1.0 }, bent, { 1.0, 0.0 } });
+    d.velocityCanvas.setPoints ({ { 0.0, 1.0 }, bent, { 1.0, 0.0 } });
     const auto chopped = rig.note (id);
     for (const auto& p : chopped.Chop.CGP)
         EXPECT_FALSE (p.hasHandles()) << "the gap canvas keeps no handles";
+    for (const auto& p : chopped.Chop.CVP)
+        EXPECT_FALSE (p.hasHandles()) << "nor does the velocity canvas";
     const auto pieces = expandChoppedNotes (std::vector<NoteData> { chopped });
     ASSERT_EQ (pieces.size(), 4u);
     for (size_t i = 0; i < 4; ++i)

@@ -1,10 +1,14 @@
 #include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
 #include "pianoroll/commands/NoteMenu.h"
+#include "pianoroll/transforms/TransformProtocol.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using vt::test::TransformRig;
+using vt::transforms::TransformKind;
 
 namespace
 {
@@ -16,7 +20,8 @@ std::vector<PitchPoint> wobble (int count)
     return pts;
 }
 
-/** Two selected notes with bent pitch and pressure curves. */
+/** Two selected notes with bent pitch and pressure curves; a pitch LFO and a pressure LFO
+    hang on points a simplify drops. */
 struct EntryRig : TransformRig
 {
     EntryRig()
@@ -24,6 +29,20 @@ struct EntryRig : TransformRig
         a = add (60, 0.0, 1.0, wobble (5));
         b = add (64, 2.0, 1.0, wobble (5));
         store.setPressureCurve (a, { { 0.0, 0.2 }, { 0.5, 0.9 }, { 1.0, 0.3 } });
+        auto n = note (a);
+        LfoSegment pitchLfo;
+        pitchLfo.t0 = 0.25;
+        pitchLfo.t1 = 0.75;
+        pitchLfo.ai0 = 1;
+        pitchLfo.ai1 = 3;
+        ExprLfoSegment pressureLfo;
+        pressureLfo.t0 = 0.5;
+        pressureLfo.t1 = 1.0;
+        pressureLfo.ai0 = 1;
+        pressureLfo.ai1 = 2;
+        n.LFO = { pitchLfo };
+        n.ExprLFO = { pressureLfo };
+        store.replaceNote (a, n);
         roll.syncFromStore();
         select ({ a, b });
         paint();
@@ -37,6 +56,16 @@ struct Entry
     std::function<void (EntryRig&)> act;
     std::function<bool (EntryRig&)> happened;
 };
+
+/** The generator dialog an entry opened, if any (Simplify's is not one). */
+GeneratorDialog* openDialog (EntryRig& r)
+{
+    for (int k = 0; k < (int) TransformKind::count; ++k)
+        if (const auto open = vt::transforms::transformRow ((TransformKind) k).openDialog)
+            if (auto* d = open (r.roll))
+                return d;
+    return nullptr;
+}
 
 bool strumOpen (EntryRig& r) { return r.roll.strumDialog != nullptr && r.roll.strumDialog->getParentComponent() == &r.roll; }
 bool chopOpen (EntryRig& r) { return r.roll.chopDialog != nullptr && r.roll.chopDialog->isVisible(); }
@@ -52,13 +81,12 @@ void noteMenu (EntryRig& r, int item, double from = -1.0, double to = -1.0)
     c.segmentEndT = to;
     r.roll.onNoteContextMenuResult (item, c);
 }
-} // namespace
 
-// Every way in reaches its transform: side bar, menus, controller and keys.
-TEST (TransformEntries, EveryEntryPointOpensOrActs)
+/** Every way in: side bar, menus, controller and keys. */
+std::vector<Entry> entries()
 {
     namespace item = vt::roll::noteMenuItem;
-    const Entry entries[] = {
+    return {
         { "side bar Strum", [] (EntryRig& r) { r.pressAt (r.roll.quickBarButtonBounds[2]); }, strumOpen },
         { "side bar Join", [] (EntryRig& r) { r.pressAt (r.roll.quickBarButtonBounds[3]); },
           [] (EntryRig& r) { return r.roll.joinSettingsDialog != nullptr; } },
@@ -100,12 +128,59 @@ TEST (TransformEntries, EveryEntryPointOpensOrActs)
         { "key J", [] (EntryRig& r) { r.key ('j'); }, joined },
         { "key Ctrl+J", [] (EntryRig& r) { r.key ('j', true); }, [] (EntryRig& r) { return r.roll.joinSettingsDialog != nullptr; } },
     };
-    for (const auto& e : entries)
+}
+} // namespace
+
+// Every way in reaches its transform.
+TEST (TransformEntries, EveryEntryPointOpensOrActs)
+{
+    for (const auto& e : entries())
     {
         EntryRig rig;
         e.act (rig);
         EXPECT_TRUE (e.happened (rig)) << e.name;
     }
+}
+
+// Whatever the way in: Apply, Save, Bake, Join and each flip leave one new undo step whose
+// Undo gives back the notes exactly; Cancel (and Done) leaves the notes as they were, and
+// the dialogs that push nothing at launch (Strum, Tune, Join Settings) leave the undo depth.
+TEST (TransformEntries, EveryEntryPointEndsInOneUndoStepOrCancelsToTheNotesBefore)
+{
+    enum class End { apply, bake, cancel };
+    for (const auto& e : entries())
+        for (const End end : { End::apply, End::bake, End::cancel })
+        {
+            EntryRig rig;
+            const auto before = rig.store.getNotes();
+            const auto depth = rig.store.getUndoDepth();
+            e.act (rig);
+            auto* dialog = openDialog (rig);
+            auto* simplify = rig.roll.simplifyDialog.get(); // not a generator dialog
+            auto* chop = dynamic_cast<ChopDialog*> (dialog);
+            if ((dialog == nullptr && simplify == nullptr && end != End::apply) || (end == End::bake && chop == nullptr))
+                continue; // an action without a dialog ends once; only Chop bakes
+            SCOPED_TRACE (juce::String (e.name) + (end == End::apply ? ", Apply" : end == End::bake ? ", Bake" : ", Cancel"));
+            const bool pushesAtLaunch = chop != nullptr || simplify != nullptr;
+            if (dialog != nullptr)
+                vt::test::call (end == End::apply ? dialog->onApply : end == End::bake ? chop->onBake : dialog->onCancel);
+            else if (simplify != nullptr)
+                vt::test::call (end == End::apply ? simplify->onApply : simplify->onCancel);
+            ASSERT_TRUE (TransformRig::flushPostedCalls());
+            if (end == End::cancel)
+            {
+                EXPECT_EQ (rig.store.getNotes(), before);
+                if (! pushesAtLaunch)
+                {
+                    EXPECT_EQ (rig.store.getUndoDepth(), depth);
+                }
+                continue;
+            }
+            EXPECT_NE (rig.store.getNotes(), before) << "something changed";
+            EXPECT_EQ (rig.store.getUndoDepth(), depth + 1);
+            rig.store.undo();
+            EXPECT_EQ (rig.store.getNotes(), before);
+        }
 }
 
 TEST (TransformEntries, KeysWithNothingSelectedTakeTheKeyAndDoNothing)
