@@ -12,7 +12,7 @@ struct RollPanelFlags
     bool exportPanelOpen = false;
     bool mergePanelOpen = false;
     bool synthSwapOpen = false;
-    bool playbackSettingsOpen = false;
+    bool playbackSettingsPanelOpen = false;
     bool noteDesignPanelOpen = false;
     bool setPitchEditorOpen = false;
     bool mpeDefaultsPanelOpen = false;

@@ -15,7 +15,7 @@ namespace
 bool navigatorPanelBlocks (const PianoRollEditor& r)
 {
     return r.preferencesPanelOpen || r.cameraPanelOpen || r.mpeDefaultsPanelOpen || r.mpeRecordingPanelOpen || r.tuningSnapPanelOpen
-           || r.setPitchEditorOpen || r.playbackSettingsOpen || r.designPanelOpen;
+           || r.setPitchEditorOpen || r.playbackSettingsPanelOpen || r.designPanelOpen;
 }
 
 juce::MouseCursor cursorForPart (int part)

@@ -40,7 +40,7 @@ bool isDrawn (RollLayer layer, const RollLayerFlags& f) noexcept
         case RollLayer::mpeRecordingPanel: return f.mpeRecordingPanelOpen;
         case RollLayer::tuningSnapPanel: return f.tuningSnapPanelOpen;
         case RollLayer::setPitchEditor: return f.setPitchEditorOpen;
-        case RollLayer::playbackSettingsPanel: return f.playbackSettingsOpen;
+        case RollLayer::playbackSettingsPanel: return f.playbackSettingsPanelOpen;
         default: return true; // drawn every time; the painter may draw nothing
     }
 }

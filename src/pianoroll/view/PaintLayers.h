@@ -85,7 +85,7 @@ struct RollLayerFlags
     bool fileDragOver = false;
     bool cameraPanelOpen = false, linkPanelOpen = false, synthSwapOpen = false, mergePanelOpen = false;
     bool mpeDefaultsPanelOpen = false, mpeRecordingPanelOpen = false, tuningSnapPanelOpen = false;
-    bool setPitchEditorOpen = false, playbackSettingsOpen = false;
+    bool setPitchEditorOpen = false, playbackSettingsPanelOpen = false;
 };
 
 namespace vt::roll

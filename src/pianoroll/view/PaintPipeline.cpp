@@ -103,7 +103,7 @@ RollLayerFlags PianoRollEditor::getLayerFlags() const
     f.mpeRecordingPanelOpen = mpeRecordingPanelOpen;
     f.tuningSnapPanelOpen = tuningSnapPanelOpen;
     f.setPitchEditorOpen = setPitchEditorOpen;
-    f.playbackSettingsOpen = playbackSettingsOpen;
+    f.playbackSettingsPanelOpen = playbackSettingsPanelOpen;
     return f;
 }
 

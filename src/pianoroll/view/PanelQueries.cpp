@@ -100,6 +100,6 @@ bool PianoRollEditor::isBlockingPanelOpen() const noexcept
 bool PianoRollEditor::isAnyPanelOpen() const noexcept
 {
     return isBlockingPanelOpen() || tuningSnapPanelOpen || linkPanelOpen || mergePanelOpen || synthSwapOpen
-           || playbackSettingsOpen || setPitchEditorOpen || mpeDefaultsPanelOpen || mpeRecordingPanelOpen
+           || playbackSettingsPanelOpen || setPitchEditorOpen || mpeDefaultsPanelOpen || mpeRecordingPanelOpen
            || savePatternPanelOpen || isMovingNote || isResizingNote || marqueeActive || cutLineActive;
 }

@@ -92,7 +92,7 @@ std::vector<PanelCase> panelCases()
           [] (SettingsFixture& f) { return layoutMpeDefaultsPanel (f.W(), f.H()).card; },
           [] (SettingsFixture& f) { return layoutMpeDefaultsPanel (f.W(), f.H()).close; } },
         { "Playback Settings", [] (SettingsFixture& f) { f.pressAt (f.roll.playbackSettingsButtonBounds); },
-          [] (const PianoRollEditor& r) { return r.playbackSettingsOpen; },
+          [] (const PianoRollEditor& r) { return r.playbackSettingsPanelOpen; },
           [] (SettingsFixture& f) { return layoutPlaybackSettingsPanel (f.W(), f.H()).card; },
           [] (SettingsFixture& f) { return layoutPlaybackSettingsPanel (f.W(), f.H()).cancel; } },
         { "User Preferences", [] (SettingsFixture& f) { f.roll.preferencesPanelOpen = true; },
@@ -514,7 +514,7 @@ TEST (PlaybackSettingsPanel, ApplyTakesBoundedLeadingNumbersAndCancelOrAnOutside
         f.pressIn (vt::roll::layoutPlaybackSettingsPanel (f.W(), f.H()).apply);
         EXPECT_DOUBLE_EQ (f.roll.loopStartBar, c.wantBar);
         EXPECT_DOUBLE_EQ (f.roll.loopCount, c.wantLoop);
-        EXPECT_FALSE (f.roll.playbackSettingsOpen);
+        EXPECT_FALSE (f.roll.playbackSettingsPanelOpen);
         EXPECT_EQ (f.roll.loopStartBarField.get(), nullptr);
         EXPECT_EQ (f.roll.getNumChildComponents(), children);
     }
@@ -527,7 +527,7 @@ TEST (PlaybackSettingsPanel, ApplyTakesBoundedLeadingNumbersAndCancelOrAnOutside
         f.roll.openPlaybackSettings();
         f.roll.loopStartBarField->setText ("4");
         close();
-        EXPECT_FALSE (f.roll.playbackSettingsOpen);
+        EXPECT_FALSE (f.roll.playbackSettingsPanelOpen);
         EXPECT_DOUBLE_EQ (f.roll.loopStartBar, 1.0);
     }
     f.roll.openPlaybackSettings();

@@ -42,7 +42,7 @@ TEST (PointerDispatch, AnUndrawnPanelClosesOnThePressItTakes)
         { "MPE recording", &PianoRollEditor::mpeRecordingPanelOpen },
         { "save pattern", &PianoRollEditor::savePatternPanelOpen },
         { "export", &PianoRollEditor::exportPanelOpen },
-        { "playback settings", &PianoRollEditor::playbackSettingsOpen },
+        { "playback settings", &PianoRollEditor::playbackSettingsPanelOpen },
     };
     for (const auto& [name, flag] : panels)
     {

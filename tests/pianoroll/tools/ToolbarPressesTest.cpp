@@ -134,13 +134,13 @@ TEST (ToolbarPresses, SettingsButtonOpensTheModesOwnSettings)
 {
     ChromeFixture f;
     f.pressAt (f.roll.playbackSettingsButtonBounds);
-    EXPECT_TRUE (f.roll.playbackSettingsOpen);
+    EXPECT_TRUE (f.roll.playbackSettingsPanelOpen);
     EXPECT_NE (f.roll.loopStartBarField.get(), nullptr);
     f.roll.closePlaybackSettings (false);
     f.roll.playbackMode = 1;
     f.pressAt (f.roll.playbackSettingsButtonBounds);
     EXPECT_NE (f.roll.midiTriggerDialog, nullptr) << "trigger mode opens the trigger dialog";
-    EXPECT_FALSE (f.roll.playbackSettingsOpen);
+    EXPECT_FALSE (f.roll.playbackSettingsPanelOpen);
 }
 
 TEST (ToolbarMenus, SnapPopupTextsAndResults)

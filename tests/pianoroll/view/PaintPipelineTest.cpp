@@ -42,7 +42,7 @@ TEST (PaintPipeline, LayersFollowTheTableForEachSetOfFlags)
     f.roll.helpOverlayOpen = true;
     f.roll.navigatorFloating = true;
     f.roll.designPanelOpen = true;
-    f.roll.playbackSettingsOpen = true;
+    f.roll.playbackSettingsPanelOpen = true;
     f.roll.keyboardMidiActive = true; // hidden by the Design panel
     seen = recordLayers (f.roll);
     const auto has = [&seen] (RollLayer l) { return std::find (seen.begin(), seen.end(), l) != seen.end(); };

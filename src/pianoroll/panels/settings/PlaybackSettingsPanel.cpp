@@ -48,7 +48,7 @@ double leadingNumber (const juce::String& text)
 
 bool pressPlaybackSettingsPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
-    if (! roll.playbackSettingsOpen)
+    if (! roll.playbackSettingsPanelOpen)
         return false;
     const auto l = layoutPlaybackSettingsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
     const auto p = e.position;
@@ -81,7 +81,7 @@ std::unique_ptr<juce::TextEditor> makeNumberField (const juce::String& name)
 
 void PianoRollEditor::openPlaybackSettings()
 {
-    playbackSettingsOpen = true;
+    playbackSettingsPanelOpen = true;
     for (auto [field, name] : { std::pair { &loopStartBarField, "bar" }, std::pair { &loopCountField, "loop" } })
         if (*field == nullptr)
         {
@@ -105,7 +105,7 @@ void PianoRollEditor::closePlaybackSettings (bool apply)
         if (const double v = vt::roll::leadingNumber (loopCountField->getText()); v >= 1.0)
             loopCount = std::min (v, limits::maxLoopCount);
     }
-    playbackSettingsOpen = false;
+    playbackSettingsPanelOpen = false;
     for (auto* field : { &loopStartBarField, &loopCountField })
         if (*field != nullptr)
         {
@@ -127,7 +127,7 @@ void PianoRollEditor::placePlaybackSettingsFields()
 void PianoRollEditor::paintPlaybackSettingsPanel (juce::Graphics& g)
 {
     using namespace vt::roll::settings;
-    if (! playbackSettingsOpen)
+    if (! playbackSettingsPanelOpen)
         return;
     const auto l = vt::roll::layoutPlaybackSettingsPanel (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
     const auto mouse = getEnvironment().mousePosition (*this);

@@ -21,7 +21,7 @@ bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
 {
     const float W = static_cast<float> (roll.getWidth()), H = static_cast<float> (roll.getHeight());
     const auto add = [&out] (const auto& rects) { out.insert (out.end(), rects.begin(), rects.end()); };
-    if (roll.playbackSettingsOpen)
+    if (roll.playbackSettingsPanelOpen)
     {
         const auto l = layoutPlaybackSettingsPanel (W, H);
         add (std::vector<Rect> { l.close, l.cancel, l.apply });
