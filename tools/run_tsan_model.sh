@@ -10,8 +10,11 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 build="$repo_root/build/tsan-model"
-flags="-fsanitize=thread -fno-omit-frame-pointer -g -O1"
+flags="-fsanitize=thread -fno-omit-frame-pointer"
+# Line tables only: reports keep their files and lines at a fraction of full debug information.
+optimise="-O2 -g1 -DNDEBUG"
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" \
       -DVT_BUILD_BENCH=OFF \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null

@@ -11,7 +11,10 @@ source "$(dirname "$0")/common.sh"
 python3 "$repo_root/tools/check_layers.py"
 
 build="$repo_root/build/test"
-cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The suite's build is optimised as a release is but carries no debug information: that is a
+# third of every unit's compile time, and the suite reads no debugger's tables.
+cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
 # Progress lines are dropped; warnings and errors stay, and a failed build stops here.
 cmake --build "$build" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
 
