@@ -3,6 +3,7 @@
 #include "editor/EditorMenus.h"
 #include "editor/services/ShortcutRegistry.h"
 #include "support/SharedSettingsGuards.h"
+#include "support/KeyText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,7 @@ juce::String keyInLabel (const juce::String& label)
     return label.fromLastOccurrenceOf ("  ", false, false).trim();
 }
 
-/** The key press a key text such as "Ctrl+Z" or "O" names, as the framework delivers it. */
-juce::KeyPress keyFromText (juce::String text)
-{
-    int mods = 0;
-    for (;;)
-    {
-        if (text.startsWith ("Ctrl+"))
-            mods |= juce::ModifierKeys::ctrlModifier;
-        else if (text.startsWith ("Shift+"))
-            mods |= juce::ModifierKeys::shiftModifier;
-        else
-            break;
-        text = text.fromFirstOccurrenceOf ("+", false, false);
-    }
-    const auto c = text[0];
-    return juce::KeyPress (static_cast<int> (juce::CharacterFunctions::toUpperCase (c)), juce::ModifierKeys (mods),
-                           juce::CharacterFunctions::toLowerCase (c));
-}
+using vt::test::keyFromText;
 } // namespace
 
 // The keys the File menu and the header's undo and redo buttons show run what the items and

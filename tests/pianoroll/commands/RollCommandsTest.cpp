@@ -7,6 +7,7 @@
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
+#include "support/KeyText.h"
 
 #include <map>
 
@@ -23,24 +24,7 @@ struct DefaultShortcuts
     const vt::test::ScopedShortcuts restore; ///< taken before the reset
 };
 
-/** The key press a key text such as "Ctrl+K" or "N" names, as the framework delivers it. */
-juce::KeyPress keyFromText (juce::String text)
-{
-    int mods = 0;
-    for (;;)
-    {
-        if (text.startsWith ("Ctrl+"))
-            mods |= juce::ModifierKeys::ctrlModifier;
-        else if (text.startsWith ("Shift+"))
-            mods |= juce::ModifierKeys::shiftModifier;
-        else
-            break;
-        text = text.fromFirstOccurrenceOf ("+", false, false);
-    }
-    const auto c = text[0];
-    const auto upper = juce::CharacterFunctions::toUpperCase (c);
-    return juce::KeyPress (static_cast<int> (upper), juce::ModifierKeys (mods), juce::CharacterFunctions::toLowerCase (c));
-}
+using vt::test::keyFromText;
 
 /** The keys an item's label shows: "Tune 2 notes  (T / Ctrl+T)" gives T and Ctrl+T. */
 juce::StringArray keysInLabel (const juce::String& label)
