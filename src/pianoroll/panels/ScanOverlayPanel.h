@@ -1,5 +1,6 @@
 #pragma once
 #include "pianoroll/tools/PointerEvent.h"
+#include "pianoroll/tools/PromptWindow.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -43,6 +44,10 @@ juce::String scanPercentText (float value);
 juce::String scanBpmText (double bpm);
 juce::String scanOffsetText (double beats);
 juce::String scanOctaveText (int shift);
+
+/** The prompts of the tempo and offset values: a question window over the roll. */
+PromptSpec audioBpmPrompt (double bpm);
+PromptSpec audioOffsetPrompt (double beats);
 
 /** The typed tempo: a number above 0 (capped by the scan), 0, a negative or no number: the
     project's tempo (-1). Not finite: no change (false). */

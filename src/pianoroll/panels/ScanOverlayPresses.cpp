@@ -94,21 +94,19 @@ void promptBpm (PianoRollEditor& roll)
 {
     const double bpm = roll.audioScan->getAudioBpm();
     SafeRoll safe (&roll);
-    roll.promptForText ("Set Audio BPM", "Enter the BPM of the audio file.\nLeave empty or enter 0 to use project BPM.",
-                        bpm > 0.0 ? juce::String (bpm, 1) : juce::String(), [safe] (const juce::String& text) {
-                            if (safe != nullptr && safe->audioScan != nullptr && applyAudioBpmText (*safe->audioScan, text))
-                                rescanShown (*safe);
-                        });
+    promptForValue (roll, audioBpmPrompt (bpm), [safe] (const juce::String& text) {
+        if (safe != nullptr && safe->audioScan != nullptr && applyAudioBpmText (*safe->audioScan, text))
+            rescanShown (*safe);
+    });
 }
 
 void promptOffset (PianoRollEditor& roll)
 {
     SafeRoll safe (&roll);
-    roll.promptForText ("Set Audio Offset", "Enter the start offset in beats.\n0 = no offset.", juce::String (roll.audioScan->getAudioOffsetBeats(), 2),
-                        [safe] (const juce::String& text) {
-                            if (safe != nullptr && safe->audioScan != nullptr && applyAudioOffsetText (*safe->audioScan, text))
-                                rescanShown (*safe);
-                        });
+    promptForValue (roll, audioOffsetPrompt (roll.audioScan->getAudioOffsetBeats()), [safe] (const juce::String& text) {
+        if (safe != nullptr && safe->audioScan != nullptr && applyAudioOffsetText (*safe->audioScan, text))
+            rescanShown (*safe);
+    });
 }
 
 /** The controls below the header; false when the press hit none. */

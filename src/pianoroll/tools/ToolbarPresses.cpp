@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/tools/PromptWindow.h"
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "core/model/SketchStore.h"
@@ -263,19 +264,9 @@ void PianoRollEditor::askCustomPitchDivision()
 void PianoRollEditor::promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,
                                      std::function<void (const juce::String&)> done)
 {
-    if (textPrompter)
-    {
-        textPrompter (title, message, initial, std::move (done));
-        return;
-    }
-    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor ("value", initial);
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    // The window deletes itself when it closes (the last argument of enterModalState).
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([window, done = std::move (done)] (int result) {
-                                 if (result == 1)
-                                     done (window->getTextEditorContents ("value"));
-                             }),
-                             true);
+    vt::roll::PromptSpec spec;
+    spec.title = title;
+    spec.message = message;
+    spec.initial = initial;
+    vt::roll::promptForValue (*this, spec, std::move (done));
 }

@@ -353,6 +353,28 @@ TEST (ScanPanel, TempoAndOffsetPrompts)
     f.tone.scan.waitForScan();
 }
 
+TEST (ScanPanelTexts, TempoAndOffsetAskWithAQuestionAndANamedLabelledField)
+{
+    struct Case
+    {
+        PromptSpec spec;
+        juce::String title, field, initial;
+    };
+    const Case cases[] = { { audioBpmPrompt (-1.0), "Set Audio BPM", "bpm", "" },
+                           { audioBpmPrompt (128.54), "Set Audio BPM", "bpm", "128.5" },
+                           { audioOffsetPrompt (-1.0), "Set Audio Offset", "offset", "-1.00" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.initial);
+        EXPECT_EQ (c.spec.title, c.title);
+        EXPECT_EQ (c.spec.icon, juce::MessageBoxIconType::QuestionIcon);
+        EXPECT_EQ (c.spec.fieldName, c.field);
+        EXPECT_EQ (c.spec.initial, c.initial);
+    }
+    EXPECT_EQ (audioBpmPrompt (0.0).fieldLabel, "BPM");
+    EXPECT_EQ (audioOffsetPrompt (0.0).fieldLabel, "Beats");
+}
+
 TEST (ScanPanel, LateAnswersAfterTheRollIsGoneDoNothing)
 {
     vt::test::ScannedTone tone;
