@@ -1,9 +1,8 @@
 # Sourced by the fuzzing scripts: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and libFuzzer's coverage, shared by every fuzzer so the framework is compiled once for all.
-# Sets `build` and builds the fuzz targets given as arguments; exits 0 without clang.
-fuzz_cxx=$(command -v clang++ || command -v clang++-14 || true)
-fuzz_cc=$(command -v clang || command -v clang-14 || true)
-if [ -z "$fuzz_cxx" ] || [ -z "$fuzz_cc" ]; then
+# Sets `build` and builds the fuzz targets given as arguments (nothing when VT_FUZZ_PREBUILT=1: the
+# caller built them all); exits 0 without clang.
+if [ -z "$clang_cxx" ] || [ -z "$clang_cc" ]; then
     echo "$(basename "$0"): clang is not installed; skipped"
     exit 0
 fi
@@ -12,10 +11,12 @@ build="$repo_root/build-fuzz"
 # Undefined-behaviour checks skip the framework's sources (see the list): fuzzing checks our code.
 sanitize="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 sanitize="$sanitize -fsanitize-ignorelist=$repo_root/tests/fuzz/framework_ignorelist.txt"
-cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER="$fuzz_cc" -DCMAKE_CXX_COMPILER="$fuzz_cxx" \
-    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
-    -DVT_BUILD_TESTS=ON -DVT_BUILD_BENCH=OFF -DVT_LOG_ASSERTIONS=OFF >/dev/null
-cmake --build "$build" --target "$@" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+if [ "${VT_FUZZ_PREBUILT:-0}" != 1 ]; then
+    cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER="$clang_cc" -DCMAKE_CXX_COMPILER="$clang_cxx" \
+        -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+        -DVT_BUILD_TESTS=ON -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZERS=ON -DVT_LOG_ASSERTIONS=OFF >/dev/null
+    cmake --build "$build" --target "$@" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

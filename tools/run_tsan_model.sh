@@ -15,7 +15,7 @@ flags="-fsanitize=thread -fno-omit-frame-pointer"
 optimise="-O2 -g1 -DNDEBUG"
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" \
-      -DVT_BUILD_BENCH=OFF \
+      -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZERS=OFF \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 suites=(test_model test_core test_playback test_instruments)

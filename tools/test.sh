@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs the whole test suite:
 # unit and integration tests (CTest: GoogleTest binaries, our CLAP test host,
 # the exported-symbol check and qtractor's plug-in scanner), the thread
-# sanitizer run of the model tests and short fuzzing runs of the state, media and file readers.
+# sanitizer run of the model tests and short fuzzing runs (side by side) of the state, media
+# and file readers.
 # The include check of the library layers runs first.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -12,8 +13,15 @@ python3 "$repo_root/tools/check_layers.py"
 
 build="$repo_root/build/test"
 # The suite's build is optimised as a release is but carries no debug information: that is a
-# third of every unit's compile time, and the suite reads no debugger's tables.
-cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# third of every unit's compile time, and the suite reads no debugger's tables. clang compiles it
+# when it is there (with the precompiled framework header; gcc otherwise). The fuzz targets are
+# left to the sanitized fuzz build below.
+compilers=()
+if [ -n "$clang_cxx" ] && [ -n "$clang_cc" ]; then
+    compilers=(-DCMAKE_C_COMPILER="$clang_cc" -DCMAKE_CXX_COMPILER="$clang_cxx")
+fi
+reset_cache_on_compiler_change "$build" "${clang_cxx:-c++}"
+cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" -DVT_BUILD_FUZZERS=OFF \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
 # Progress lines are dropped; warnings and errors stay, and a failed build stops here.
 cmake --build "$build" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
@@ -29,9 +37,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 "${run_x[@]}" ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
 
-for extra in run_tsan_model.sh fuzz_state.sh fuzz_media.sh fuzz_readers.sh; do
-    if [ -x "$repo_root/tools/$extra" ]; then
-        echo "== $extra"
-        "$repo_root/tools/$extra"
-    fi
-done
+echo "== run_tsan_model.sh"
+"$repo_root/tools/run_tsan_model.sh"
+echo "== fuzz_all.sh"
+"$repo_root/tools/fuzz_all.sh"

@@ -83,9 +83,10 @@ class ClapAudioThread : public PluginFixture
 
 TEST_F (ClapAudioThread, ProcessDoesNotAllocate)
 {
-    // The counter itself works.
+    // The counter itself works (the volatile keeps the optimiser from dropping a pair
+    // of malloc and free whose memory nobody reads).
     counting = true;
-    void* probe = std::malloc (16);
+    void* volatile probe = std::malloc (16);
     counting = false;
     std::free (probe);
     ASSERT_EQ (allocations, 1);

@@ -55,7 +55,7 @@ SavePanelLayout layoutSavePanel (int W, int H, const std::vector<juce::String>& 
 
 bool holdsTag (const std::vector<juce::String>& tags, const juce::String& tag)
 {
-    return std::any_of (tags.begin(), tags.end(), [&tag] (const juce::String& t) { return t.equalsIgnoreCase (tag); });
+    return std::any_of (tags.begin(), tags.end(), [&tagText = tag] (const juce::String& t) { return t.equalsIgnoreCase (tagText); });
 }
 } // namespace
 
@@ -154,7 +154,7 @@ bool PianoRollEditor::pressSaveAsPatternPanel (const PointerEvent& e)
         if (box.contains (p))
         {
             const auto it = std::find_if (pendingPatternTags.begin(), pendingPatternTags.end(),
-                                          [&tag] (const juce::String& t) { return t.equalsIgnoreCase (tag); });
+                                          [&tagText = tag] (const juce::String& t) { return t.equalsIgnoreCase (tagText); });
             if (it != pendingPatternTags.end())
                 pendingPatternTags.erase (it);
             else

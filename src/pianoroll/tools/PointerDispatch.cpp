@@ -211,7 +211,10 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     vt::roll::releaseSettingsSliders (*this);
     releaseStampPanel();
     vt::roll::releaseOverlayPanels (*this);
-    if (vt::roll::releaseDesignPanel (*this) | vt::roll::releaseNoteDesignPanel (*this))
+    // Both panels hear the release, whichever held the drag.
+    const bool designReleased = vt::roll::releaseDesignPanel (*this);
+    const bool noteDesignReleased = vt::roll::releaseNoteDesignPanel (*this);
+    if (designReleased || noteDesignReleased)
     {
         repaint();
         return;

@@ -66,7 +66,7 @@ juce::Rectangle<float> sideButton (TransformFixture& f, size_t i)
 
 TEST (TransformEntryPoints, EachOpensItsDialogApplyIsOneStepAndCancelChangesNothing)
 {
-    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    constexpr auto ctrl = juce::ModifierKeys::ctrlModifier;
     const Entry entries[] = {
         { "side bar Ramp", TransformKind::ramp, [] (TransformFixture& f, int) { f.pressAt (sideButton (f, 0)); } },
         { "side bar LFO", TransformKind::lfo, [] (TransformFixture& f, int) { f.pressAt (sideButton (f, 1)); } },
@@ -82,9 +82,9 @@ TEST (TransformEntryPoints, EachOpensItsDialogApplyIsOneStepAndCancelChangesNoth
         { "multi-note menu Unison", TransformKind::unison, [] (TransformFixture& f, int a) { f.roll.onMultiNoteMenuResult (10, a); } },
         { "pitch points Add LFO...", TransformKind::lfo,
           [] (TransformFixture& f, int a) { f.roll.onPitchPointMenuResult (6, { { a, 0 }, { a, 2 } }); } },
-        { "key Ctrl+L", TransformKind::lfo, [ctrl] (TransformFixture& f, int) { f.roll.keyPressed (key ('L', ctrl)); } },
+        { "key Ctrl+L", TransformKind::lfo, [] (TransformFixture& f, int) { f.roll.keyPressed (key ('L', ctrl)); } },
         { "key L without remembered settings", TransformKind::lfo, [] (TransformFixture& f, int) { f.roll.keyPressed (key ('l')); } },
-        { "key Ctrl+R", TransformKind::ramp, [ctrl] (TransformFixture& f, int) { f.roll.keyPressed (key ('R', ctrl)); } },
+        { "key Ctrl+R", TransformKind::ramp, [] (TransformFixture& f, int) { f.roll.keyPressed (key ('R', ctrl)); } },
         { "key U", TransformKind::unison, [] (TransformFixture& f, int) { f.roll.keyPressed (key ('u')); } },
         { "expression points Add LFO...", TransformKind::lfo,
           [] (TransformFixture& f, int a) {

@@ -427,7 +427,7 @@ bool dragCcLane (Roll& r, const PointerEvent& e)
         const double t = timeBetweenNeighbours (lane->CCP, i, beat, 0.0, noUpperBound);
         const bool regen = regenerationDue (r);
         r.commitGestureUndo();
-        r.sketchStore->editLane (lane->id, [=] (CCLane& l) {
+        r.sketchStore->editLane (lane->id, [=, value = value] (CCLane& l) {
             if (i >= static_cast<int> (l.CCP.size()))
                 return;
             l.CCP[static_cast<size_t> (i)].t = t;
