@@ -1,6 +1,7 @@
 # Sources kept out of unity batches (paths from the checkout's root): their file-local helpers
 # share names with another file's.
 set(VT_UNITY_EXCLUDED
+    src/clap/ClapExtensions.cpp
     src/core/model/SketchStoreLaneEdits.cpp
     src/core/model/SketchStorePitchEdits.cpp
     src/files/PlainMidiExport.cpp

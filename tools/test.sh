@@ -31,9 +31,11 @@ export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
 export VELTRANCIO_TEMP_DIR="$build/home/temp"
 # One virtual display for the whole run: GUI tests then never start and stop X servers
 # of their own that other test processes (which fall back to display :0) could reach.
+# -noreset: by default the server resets whenever its last client leaves, and a test whose
+# connection arrives during that reset dies of SIGPIPE.
 run_x=()
 if [ -z "${DISPLAY:-}" ]; then
-    run_x=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+    run_x=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset")
 fi
 "${run_x[@]}" ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
 
