@@ -13,11 +13,21 @@ build="$repo_root/build/tsan-model"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 # Line tables only: reports keep their files and lines at a fraction of full debug information.
 optimise="-O2 -g1 -DNDEBUG"
-cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# clang with the precompiled framework header when it is there, gcc otherwise. clang++ links
+# its runtime's own operator new, which the tests' counting operator new replaces: the programs
+# link in the C driver's mode, which leaves that part of the runtime out.
+compilers=()
+link_flags="-fsanitize=thread"
+if [ -n "$clang_cxx" ] && [ -n "$clang_cc" ]; then
+    compilers=(-DCMAKE_C_COMPILER="$clang_cc" -DCMAKE_CXX_COMPILER="$clang_cxx")
+    link_flags="--driver-mode=gcc -fsanitize=thread -lstdc++ -lm"
+fi
+reset_cache_on_compiler_change "$build" "${clang_cxx:-c++}"
+cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" \
       -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZERS=OFF \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+      -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >/dev/null
 suites=(test_model test_core test_playback test_instruments)
 cmake --build "$build" --target "${suites[@]}" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
 
