@@ -80,10 +80,9 @@ void HostedPluginEditor::setHostedEditor (juce::Component* editor)
         return;
     }
     hostedEditor->setVisible (true);
-    addChildComponent (*hostedEditor);
     centreEmbeddedEditor();
     hostedEditor->addMouseListener (this, true);
-    syncEmbeddedAttachment();
+    syncEmbeddedAttachment(); // on the window now only if this view shows it
 
     if (const auto handle = topLevelHandle(); handle != 0)
     {

@@ -668,9 +668,6 @@ public:
     /** Opens the LFO dialog over pitch points first..last of a note (an LFO spanning exactly
         them is edited); its previews show in the note until Apply, Bake or Cancel. */
     void showPitchLfoDialog (int noteId, int firstIndex, int lastIndex);
-    void previewPitchLfo (const std::vector<PitchPoint>& generated);
-    void applyPitchLfo (bool bake);
-    void cancelPitchLfo();
     /** After a point of the dialog's note moved: its anchors follow and the dialog previews again. */
     void followLfoDialogAnchors (int noteId, int pointIndex);
     /** A point of the dialog's note outside its range moved: the dialog's copies take it. */

@@ -50,22 +50,16 @@ ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, flo
     return l;
 }
 
-juce::String scanProgressText (float progress)
-{
-    progress = std::isfinite (progress) ? std::clamp (progress, 0.0f, 1.0f) : 0.0f;
-    return "Analyzing... " + juce::String (static_cast<int> (progress * 100.0f)) + "%";
-}
+float scanUnitValue (float value) noexcept { return std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f; }
+
+juce::String scanPercentText (float value) { return juce::String (static_cast<int> (scanUnitValue (value) * 100.0f)) + "%"; }
+
+juce::String scanProgressText (float progress) { return "Analyzing... " + scanPercentText (progress); }
 
 float scanProgressBarWidth (float progress) noexcept
 {
-    const float w = std::isfinite (progress) ? std::clamp (progress, 0.0f, 1.0f) * 220.0f : 0.0f;
+    const float w = scanUnitValue (progress) * 220.0f;
     return w > 2.0f ? w : 0.0f;
-}
-
-juce::String scanPercentText (float value)
-{
-    value = std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f;
-    return juce::String (static_cast<int> (value * 100.0f)) + "%";
 }
 
 juce::String scanBpmText (double bpm) { return bpm > 0.0 ? juce::String (bpm, 1) : juce::String ("--"); }

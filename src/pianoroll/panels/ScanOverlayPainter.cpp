@@ -22,7 +22,7 @@ void sliderRow (juce::Graphics& g, float x0, float y, const juce::String& label,
 {
     if (text.isEmpty())
         text = vt::roll::scanPercentText (value);
-    value = std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f;
+    value = vt::roll::scanUnitValue (value);
     const Rect row (x0, y, contentWidth, 14.0f);
     g.setFont (getSemiBoldFont (10.0f));
     g.setColour (juce::Colour (0xff94a3b8));

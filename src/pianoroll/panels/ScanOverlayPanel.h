@@ -37,7 +37,10 @@ float scanFftTextWidth (const juce::String& label);
 juce::String scanProgressText (float progress);
 float scanProgressBarWidth (float progress) noexcept;
 
-/** A slider's value 0..1 (clamped; not finite: 0) as a whole percentage, "100%". */
+/** A value shown as 0..1: clamped, and 0 when not finite. */
+float scanUnitValue (float value) noexcept;
+
+/** A slider's value 0..1 (as scanUnitValue) as a whole percentage, "100%". */
 juce::String scanPercentText (float value);
 
 /** Texts of the value rows. */

@@ -241,21 +241,6 @@ void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIn
     dialog->generateAndPreview();
 }
 
-void PianoRollEditor::previewPitchLfo (const std::vector<PitchPoint>& generated)
-{
-    previewCurve (*this, generated, {});
-}
-
-void PianoRollEditor::cancelPitchLfo()
-{
-    cancelCurve (*this, {});
-}
-
-void PianoRollEditor::applyPitchLfo (bool bake)
-{
-    storeSegment (*this, bake, {});
-}
-
 void PianoRollEditor::followLfoDialogAnchors (int noteId, int pointIndex)
 {
     if (lfoDialog == nullptr || lfoNoteId != noteId)

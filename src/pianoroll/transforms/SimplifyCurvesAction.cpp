@@ -1,6 +1,7 @@
 // Simplify on a run of selected pitch points, on an expression curve of the selected notes,
 // and on a CC lane: one undo step pushed at launch, previews from the saved curves, Apply
 // keeps the preview, Cancel puts the saved curves (and a lane's LFO segments) back.
+#include "core/model/LfoAnchors.h"
 #include "core/model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
@@ -69,15 +70,8 @@ void writeExprCurves (Roll& roll, const std::map<int, std::vector<PitchPoint>>* 
             if (s.type == targetOf (mode))
                 for (auto* ai : { &s.ai0, &s.ai1 })
                 {
-                    const int old = *ai;
-                    *ai = -1;
-                    if (old >= 0 && old < (int) before.size())
-                        for (size_t k = 0; k < points->size(); ++k)
-                            if (std::abs ((*points)[k].t - before[(size_t) old].t) <= 1e-6)
-                            {
-                                *ai = (int) k;
-                                break;
-                            }
+                    const int k = vt::anchors::valid (*ai, before.size());
+                    *ai = k < 0 ? -1 : vt::anchors::indexAtTime (*points, before[static_cast<size_t> (k)].t);
                 }
         changed.push_back (std::move (*n));
     }
