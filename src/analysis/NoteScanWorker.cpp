@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -55,6 +56,11 @@ bool joinAcrossBoundary (ScanNoteEvent& into, const ScanNoteEvent& next, double 
 }
 } // namespace
 
+NoteScanWorker::NoteScanWorker (Tracer t)
+    : tracer (t ? std::move (t) : Tracer (&NoteScanWorker::traceWholeScan))
+{
+}
+
 NoteScanWorker::~NoteScanWorker() { stop(); }
 
 std::vector<NoteData> NoteScanWorker::traceWholeScan (const ScanRequest& request, const NoteScanSettings& settings,
@@ -90,7 +96,7 @@ bool NoteScanWorker::start (ScanRequest request, NoteScanSettings settings, Comp
     stopFlag = false;
     busy = true;
     thread = std::thread ([this, request = std::move (request), settings, done = std::move (done)] {
-        auto notes = traceWholeScan (request, settings, [this] { return stopFlag.load(); });
+        auto notes = tracer (request, settings, [this] { return stopFlag.load(); });
         if (! stopFlag.load() && done)
             done (std::move (notes));
         busy = false;

@@ -16,8 +16,12 @@ class NoteScanWorker
 {
 public:
     using Completion = std::function<void (std::vector<NoteData>)>;
+    /** The run's work: the notes of a spectrogram, polling the stop request as it goes. */
+    using Tracer = std::function<std::vector<NoteData> (const ScanRequest&, const NoteScanSettings&,
+                                                        const std::function<bool()>& stopRequested)>;
 
-    NoteScanWorker() = default;
+    /** `tracer` replaces the run's work (tests hold a run open with it); the default traces. */
+    explicit NoteScanWorker (Tracer tracer = {});
     ~NoteScanWorker();
     NoteScanWorker (const NoteScanWorker&) = delete;
     NoteScanWorker& operator= (const NoteScanWorker&) = delete;
@@ -36,6 +40,7 @@ public:
 private:
     void join();
 
+    const Tracer tracer;
     std::thread thread;
     std::atomic<bool> busy { false }, stopFlag { false };
     std::mutex threadLock;

@@ -2,8 +2,11 @@
 #include "analysis/NoteScanWorker.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -92,18 +95,35 @@ TEST (NoteScanWorker, RunsOnItsThreadAndDeliversOnce)
     EXPECT_EQ (pitchesOf (done.results.front()), std::vector<int> { 64 });
 }
 
-// Stopping a long run waits for its thread and calls no completion.
+// Stopping a run waits for its thread and calls no completion. The run is held open by a
+// tracer that only returns once it sees the stop request (or after a deadline, with notes
+// that would then reach the completion), so the outcome does not depend on scheduling.
 TEST (NoteScanWorker, StopJoinsAndDropsTheResult)
 {
-    const auto grid = makeGrid ([] (int c) { return 50.0 + (c / 200) % 20; }, 8000);
+    std::atomic<bool> running { false }, sawStop { false };
+    const auto heldRun = [&] (const ScanRequest&, const NoteScanSettings&, const std::function<bool()>& stopRequested) {
+        running = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! stopRequested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        sawStop = stopRequested();
+        NoteData n;
+        n.nn = 60;
+        return std::vector<NoteData> { n };
+    };
+    const auto grid = makeGrid ([] (int) { return 64.0; }, 50);
     Completions done;
     {
-        NoteScanWorker worker;
+        NoteScanWorker worker (heldRun);
         ASSERT_TRUE (worker.start (grid, {}, done.make()));
         EXPECT_TRUE (worker.isBusy());
         EXPECT_FALSE (worker.start (grid, {}, done.make())) << "busy";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! running && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         worker.stop();
         EXPECT_FALSE (worker.isBusy()) << "stop waits for the thread";
+        EXPECT_TRUE (sawStop) << "the stop request reaches the run";
     }
     EXPECT_TRUE (done.results.empty());
 }
