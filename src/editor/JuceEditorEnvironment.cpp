@@ -1,6 +1,7 @@
 #include "editor/EditorEnvironment.h"
 #include "editor/FileChoosers.h"
 #include "editor/services/GlobalSettings.h"
+#include "editor/services/TextPromptWindow.h"
 #include "platform/SpecialFolders.h"
 
 namespace
@@ -101,21 +102,14 @@ public:
     void promptForText (const TextPrompt& p, juce::Component* associated,
                         std::function<void (int, const juce::String&)> done) override
     {
-        auto* window = new juce::AlertWindow (p.title, p.message, juce::MessageBoxIconType::NoIcon, associated);
-        window->addTextEditor (p.fieldName, p.initialText, p.fieldLabel);
-        window->addButton ("OK", 1, p.returnAndEscapeKeys ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress());
-        window->addButton ("Cancel", 0, p.returnAndEscapeKeys ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
-        juce::Component::SafePointer<juce::AlertWindow> safe (window);
-        const auto field = p.fieldName;
-        // The framework deletes the window after this callback has run.
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, field, done = std::move (done)] (int result) {
-                                     juce::String text;
-                                     if (safe != nullptr)
-                                         if (auto* editor = safe->getTextEditor (field))
-                                             text = editor->getText();
-                                     done (result, text);
-                                 }),
-                                 true);
+        TextPromptSpec spec;
+        spec.title = p.title;
+        spec.message = p.message;
+        spec.fieldName = p.fieldName;
+        spec.fieldLabel = p.fieldLabel;
+        spec.initial = p.initialText;
+        spec.returnAndEscapeKeys = p.returnAndEscapeKeys;
+        showTextPromptWindow (spec, associated, std::move (done));
     }
 
     void showContentWindow (const juce::String& title, std::unique_ptr<juce::Component> content, const juce::String& button1,
