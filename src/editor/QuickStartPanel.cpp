@@ -4,6 +4,7 @@
 #include "editor/services/SkinManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt::editor
 {
@@ -14,13 +15,25 @@ struct Geometry
     float pw, ph, px, py, pad, bw, bh, bx, by;
 };
 
-Geometry geometryAt (int W, int H, float s, float slide) noexcept
+constexpr float panelW = 560, panelH = 520, fitMargin = 8;
+
+/** How much the panel shrinks to fit a window smaller than it (1 when it fits): the window
+    may have shrunk around a small hosted editor, and the "Got it" button must stay on it. */
+float fitFactor (int W, int H, float s) noexcept
+{
+    const float k = std::min ((static_cast<float> (W) - 2 * fitMargin) / (panelW * s),
+                              (static_cast<float> (H) - 2 * fitMargin) / (panelH * s));
+    return std::clamp (k, 0.1f, 1.0f);
+}
+
+/** The panel's geometry in a space scaled by 1 / fitFactor, whose size is (W, H). */
+Geometry geometryAt (float W, float H, float s, float slide) noexcept
 {
     Geometry g {};
-    g.pw = 560 * s;
-    g.ph = 520 * s;
-    g.px = (static_cast<float> (W) - g.pw) / 2;
-    g.py = (static_cast<float> (H) - g.ph) / 2 + slide;
+    g.pw = panelW * s;
+    g.ph = panelH * s;
+    g.px = (W - g.pw) / 2;
+    g.py = (H - g.ph) / 2 + slide;
     g.pad = 32 * s;
     g.bw = 120 * s;
     g.bh = 36 * s;
@@ -40,9 +53,12 @@ juce::Rectangle<int> cut (float x, float y, float w, float h)
 }
 } // namespace
 
-QuickStartHit hitTestQuickStart (float x, float y, int W, int H, float s) noexcept
+QuickStartHit hitTestQuickStart (float x, float y, int windowW, int windowH, float s) noexcept
 {
-    const auto g = geometryAt (W, H, s, 0.0f);
+    const float k = fitFactor (windowW, windowH, s);
+    x /= k;
+    y /= k;
+    const auto g = geometryAt (static_cast<float> (windowW) / k, static_cast<float> (windowH) / k, s, 0.0f);
     if (inside (x, y, g.bx, g.by, g.bw, g.bh))
         return QuickStartHit::gotIt;
     // The box row's hit area does not grow with the interface scale.
@@ -53,10 +69,14 @@ QuickStartHit hitTestQuickStart (float x, float y, int W, int H, float s) noexce
     return QuickStartHit::outside;
 }
 
-void paintQuickStartPanel (juce::Graphics& g, int W, int H, float s, const QuickStartLook& look)
+void paintQuickStartPanel (juce::Graphics& g, int windowW, int windowH, float s, const QuickStartLook& look)
 {
+    const float k = fitFactor (windowW, windowH, s);
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::scale (k));
+    const int W = static_cast<int> (std::ceil (static_cast<float> (windowW) / k)), H = static_cast<int> (std::ceil (static_cast<float> (windowH) / k));
     const float f = look.fade, e = 1.0f - (1.0f - f) * (1.0f - f) * (1.0f - f);
-    const auto geo = geometryAt (W, H, s, (1.0f - e) * 18 * s);
+    const auto geo = geometryAt (static_cast<float> (windowW) / k, static_cast<float> (windowH) / k, s, (1.0f - e) * 18 * s);
     const auto accent = juce::Colour (SkinManager::getInstance().getAccentColour());
     const float left = geo.px + geo.pad, cw = geo.pw - 2 * geo.pad;
     float y = geo.py + 28 * s;
