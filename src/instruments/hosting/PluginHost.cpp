@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <thread>
+#include <utility>
 
 using NodeID = juce::AudioProcessorGraph::NodeID;
 using UpdateKind = juce::AudioProcessorGraph::UpdateKind;
@@ -46,7 +47,8 @@ PluginHost::~PluginHost()
 {
     alive.reset();
     suspend();
-    unloadPlugin();
+    unloadKeepingPath (true, true);
+    retiredNode = nullptr; // one unloaded earlier and not yet freed
     graph.releaseResources();
     graph.clear();
 }
@@ -144,7 +146,7 @@ void PluginHost::unloadPlugin()
     unloadKeepingPath (true);
 }
 
-void PluginHost::unloadKeepingPath (bool clearPath)
+void PluginHost::unloadKeepingPath (bool clearPath, bool freeAtOnce)
 {
     if (pluginNode == nullptr)
         return;
@@ -159,7 +161,7 @@ void PluginHost::unloadKeepingPath (bool clearPath)
     // through its component listener and lets go of it.
     if (auto* editor = pluginNode->getProcessor()->getActiveEditor())
         delete editor;
-    pluginNode = nullptr;
+    auto retired = std::exchange (pluginNode, nullptr);
     pluginChannelCount = 2;
     directRender = false;
     clearGraph();
@@ -167,6 +169,22 @@ void PluginHost::unloadKeepingPath (bool clearPath)
     pluginDescription = {};
     if (clearPath)
         filePath = {};
+
+    // The instrument itself is freed a little later, by a timer. The framework's VST3 run loop
+    // goes with the last instance, and a callback for the instrument's own sockets may already
+    // be collected behind the event that unloads it, in the same round of the event loop: it
+    // would then run on the freed run loop. Messages posted now still run in that round (the
+    // queue is drained in one go); the timer's comes in a later one. The editor is gone
+    // above, so no new socket callback is collected. The host keeps the instrument meanwhile,
+    // so it never outlives the host.
+    retiredNode = std::move (retired);
+    if (freeAtOnce || ! juce::MessageManager::existsAndIsCurrentThread())
+        retiredNode = nullptr;
+    else
+        juce::Timer::callAfterDelay (retireDelayMs, [token = std::weak_ptr<PluginHost*> (alive)] {
+            if (const auto host = token.lock())
+                (*host)->retiredNode = nullptr;
+        });
 }
 
 juce::String PluginHost::getPluginName() const

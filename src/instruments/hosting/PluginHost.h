@@ -67,6 +67,8 @@ public:
     /** Inserts an instrument made in this process (tests, or a caller that built it itself);
         it supersedes any load in flight. False when the insertion fails. */
     bool loadInstrument (std::unique_ptr<juce::AudioProcessor>, InsertMode = InsertMode::immediate);
+    /** Takes the instrument out at once (its editor is deleted, the graph no longer holds it);
+        called on the message thread, the instrument is freed half a second later. */
     void unloadPlugin();
 
     juce::String getPluginName() const;
@@ -119,7 +121,9 @@ private:
     void suspend();
     void resume();
     void setGraphChannels (int channels);
-    void unloadKeepingPath (bool clearPath);
+    /** `freeAtOnce`: the instrument is freed before returning (the host's destructor), not
+        after the retire delay. */
+    void unloadKeepingPath (bool clearPath, bool freeAtOnce = false);
 
     void loadFoundPlugin (const juce::PluginDescription&, const juce::String& path, Completion, int generation);
     void startLoad (const juce::PluginDescription&, Completion, int generation);
@@ -173,5 +177,7 @@ private:
     bool directRender = false; ///< prepared off the message thread: the instrument renders without the graph
     std::shared_ptr<const juce::XmlElement> unappliedRestore; ///< written back until a load succeeds
     BreadcrumbLog audioLog;
+    static constexpr int retireDelayMs = 500;
+    juce::AudioProcessorGraph::Node::Ptr retiredNode; ///< unloaded, freed after retireDelayMs
     std::shared_ptr<PluginHost*> alive;
 };
