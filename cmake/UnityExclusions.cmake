@@ -38,6 +38,7 @@ set(VT_UNITY_EXCLUDED
     tests/core/model/StoreNoteEditsTest.cpp
     tests/editor/EditorRollCallbacksTest.cpp
     tests/editor/HostedPluginEditorVst3Test.cpp
+    tests/editor/RealWindowInputTest.cpp
     tests/editor/SynthMenuTest.cpp
     tests/files/OfflineRenderTest.cpp
     tests/files/PlainMidiExportTest.cpp

@@ -1,6 +1,7 @@
 #include "editor/EditorEnvironment.h"
 #include "editor/FileChoosers.h"
 #include "editor/services/GlobalSettings.h"
+#include "editor/services/PopupClosing.h"
 #include "editor/services/TextPromptWindow.h"
 #include "platform/SpecialFolders.h"
 
@@ -50,7 +51,8 @@ public:
 
     void showAlert (AlertIcon icon, const juce::String& title, const juce::String& message) override
     {
-        juce::AlertWindow::showMessageBoxAsync (iconFor (icon), title, message);
+        juce::AlertWindow::showMessageBoxAsync (iconFor (icon), title, message, {}, nullptr,
+                                                juce::ModalCallbackFunction::create ([back = vt::ui::keyboardReturnsOnClose()] (int) { back(); }));
     }
 
     void confirm (const juce::String& title, const juce::String& message, const juce::String& yesText,
@@ -83,8 +85,7 @@ public:
     {
         auto options = juce::PopupMenu::Options();
         options = target != nullptr ? options.withTargetComponent (target) : options.withMousePosition();
-        auto shown = menu;
-        shown.showMenuAsync (options, [done = std::move (done)] (int id) { done (id); });
+        vt::ui::showMenuRepaintingBehind (menu, options, [done = std::move (done)] (int id) { done (id); });
     }
 
     void showTwoButtonAlert (const TwoButtonAlert& a, juce::Component* associated, std::function<void (int)> done) override
@@ -96,7 +97,10 @@ public:
                            .withButton (a.button1)
                            .withButton (a.button2)
                            .withAssociatedComponent (associated);
-        juce::AlertWindow::showAsync (options, [done = std::move (done)] (int result) { done (result); });
+        juce::AlertWindow::showAsync (options, [done = std::move (done), back = vt::ui::keyboardReturnsOnClose (associated)] (int result) {
+            done (result);
+            back();
+        });
     }
 
     void promptForText (const TextPrompt& p, juce::Component* associated,

@@ -68,6 +68,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     setResizeLimits (min.x, min.y, vt::editor::maxWindowWidth, vt::editor::maxWindowHeight);
     setSize (size.x, size.y);
     setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     vt::web::startUpdateCheck();
     startTimer (33);
@@ -91,6 +92,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
@@ -383,10 +385,49 @@ void VeltrancioAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         handleQuickStartClick (static_cast<float> (e.x), static_cast<float> (e.y));
 }
 
+namespace
+{
+/** The roll when the window's keys belong to it: it shows, and the keyboard is with the window
+    itself or with nobody (a text field or an open dialog keeps its own keys). */
+PianoRollEditor* rollTakingKeys (juce::Component& window, PianoRollEditor& roll)
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (! roll.isShowing() || (focused != nullptr && focused != &window))
+        return nullptr;
+    return &roll;
+}
+} // namespace
+
+void VeltrancioAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    // The keyboard landed on this window, its frame or nowhere (a header button was clicked, a
+    // menu, dialog or prompt closed): it belongs to the roll while the roll shows. A text field
+    // or a dialog of the window keeps it.
+    if (focused != nullptr && focused != this && ! focused->isParentOf (this))
+        return;
+    const auto* peer = getPeer();
+    if (peer == nullptr || ! peer->isFocused() || ! pianoRoll->isShowing() || isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    pianoRoll->grabKeyboardFocus();
+}
+
+bool VeltrancioAudioProcessorEditor::keyStateChanged (bool isKeyDown)
+{
+    auto* roll = rollTakingKeys (*this, *pianoRoll);
+    return roll != nullptr && roll->keyStateChanged (isKeyDown);
+}
+
 bool VeltrancioAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     if (key.getKeyCode() != juce::KeyPress::spaceKey)
-        return false;
+    {
+        auto* roll = rollTakingKeys (*this, *pianoRoll);
+        if (roll == nullptr)
+            return false;
+        // The roll keeps the keyboard from here on, so the key's release reaches it too.
+        roll->grabKeyboardFocus();
+        return roll->keyPressed (key);
+    }
     if (pianoRoll->spaceBarDAW && vt::editor::postSpaceToHostWindow (*this))
         return true;
     if (! processor.outputEnabled.load())

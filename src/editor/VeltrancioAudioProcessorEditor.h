@@ -36,7 +36,8 @@ class VeltrancioAudioProcessor;
     roll or the synth view. It copies the saved view into the roll when it opens, keeps roll,
     widgets and processor in step on its timer, and writes the view back when it closes. */
 class VeltrancioAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       private juce::Timer
+                                       private juce::Timer,
+                                       private juce::FocusChangeListener
 {
 public:
     enum class Tab
@@ -53,7 +54,10 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
+    /** Space is the window's; every other key reaches the roll while it shows, whichever of the
+        window's parts had the keyboard (a header button, a closed dialog, nothing at all). */
     bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
     void resized() override;
 
     PianoRollEditor* getPianoRoll() const noexcept { return pianoRoll.get(); }
@@ -180,6 +184,7 @@ public:
 
 private:
     void timerCallback() override;
+    void globalFocusChanged (juce::Component* focused) override;
     void wireHeader();
     void wireRollCallbacks();
     void wireSynthViewCallbacks();

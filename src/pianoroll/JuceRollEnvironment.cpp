@@ -1,14 +1,14 @@
 #include "pianoroll/RollEnvironment.h"
 
 #include "editor/services/GlobalSettings.h"
+#include "editor/services/PopupClosing.h"
 #include "pianoroll/panels/settings/SettingsBridge.h"
 
 void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done)
 {
     const auto screen = roll.localPointToGlobal (at).roundToInt();
-    juce::PopupMenu shown (menu);
     juce::Component::SafePointer<juce::Component> safe (&roll);
-    shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+    vt::ui::showMenuRepaintingBehind (menu, juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
                         [safe, done = std::move (done)] (int result) {
                             // The menu had the keyboard: the roll takes it back, so Ctrl+Z after a
                             // menu command works without a click first.
@@ -26,13 +26,11 @@ void RollEnvironment::startExternalFileDrag (const juce::File& file)
 
 void RollEnvironment::showAlert (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([back = vt::ui::keyboardReturnsOnClose()] (int) { back(); }));
 }
 
-void RollEnvironment::showWarning (const juce::String& title, const juce::String& message)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-}
+void RollEnvironment::showWarning (const juce::String& title, const juce::String& message) { showAlert (title, message); }
 
 namespace
 {

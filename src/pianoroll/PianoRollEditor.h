@@ -747,6 +747,8 @@ public:
     void closeSetPitchEditor();
     /** Every press while the editor is open ends here. */
     bool setPitchEditorPress (const PointerEvent&);
+    /** The entry field the open editor's mode shows (note or frequency); none while closed. */
+    juce::TextEditor* setPitchEntryField() const noexcept;
 
     // ======== Stamp panel, chord ghost and custom chords (panels/StampPanel*.cpp, panels/CustomChordEditor*.cpp) ========
 
@@ -939,6 +941,11 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
     void focusLost (FocusChangeType) override;
+    /** An open prompt's field keeps the keyboard: the roll hands it on to the field. */
+    void focusGained (FocusChangeType) override;
+    /** The field of the open in-canvas prompt that takes the typing (Set Pitch's entry, the
+        Save as Pattern name); none when no such prompt is open. */
+    juce::TextEditor* promptFieldTakingKeys() const noexcept;
     /** Space (Shift+Space: the Stamp tool's chord at once) as the key table runs it; true when taken. */
     bool pressSpace (bool shift);
 

@@ -4,69 +4,17 @@
 #include "instruments/hosting/PluginHost.h"
 #include "platform/SpecialFolders.h"
 
+#include "support/FakeUserInput.h"
 #include "support/PumpUntil.h"
 #include "support/XServerForGuiTests.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 namespace
 {
 const bool xServerReady = vt::test::prepareXServerForGuiTests();
 
 constexpr vt::test::PumpUntil pumpUntil; // every wait here names its own deadline
-
-/** Pointer moves and button presses as if from the user (what xdotool sends). */
-class FakePointer
-{
-public:
-    FakePointer()
-    {
-        x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        xtst = ::dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (x11 == nullptr || xtst == nullptr)
-            return;
-        open = reinterpret_cast<decltype (open)> (::dlsym (x11, "XOpenDisplay"));
-        flush = reinterpret_cast<decltype (flush)> (::dlsym (x11, "XFlush"));
-        motion = reinterpret_cast<decltype (motion)> (::dlsym (xtst, "XTestFakeMotionEvent"));
-        button = reinterpret_cast<decltype (button)> (::dlsym (xtst, "XTestFakeButtonEvent"));
-        if (open != nullptr && flush != nullptr && motion != nullptr && button != nullptr)
-            display = open (nullptr);
-    }
-    bool ready() const { return display != nullptr; }
-
-    void drag (juce::Point<int> from, juce::Point<int> to)
-    {
-        moveTo (from);
-        button (display, 1, 1, 0);
-        step();
-        for (int i = 1; i <= 10; ++i)
-            moveTo (from + (to - from) * i / 10);
-        button (display, 1, 0, 0);
-        step();
-    }
-
-private:
-    void moveTo (juce::Point<int> p)
-    {
-        motion (display, -1, p.x, p.y, 0);
-        step();
-    }
-    void step()
-    {
-        flush (display);
-        pumpUntil ([] { return false; }, 20);
-    }
-
-    void* x11 = nullptr;
-    void* xtst = nullptr;
-    void* display = nullptr;
-    void* (*open) (const char*) = nullptr;
-    int (*flush) (void*) = nullptr;
-    int (*motion) (void*, int, int, int, unsigned long) = nullptr;
-    int (*button) (void*, unsigned, int, unsigned long) = nullptr;
-};
 
 juce::AudioProcessorParameter* gainOf (juce::AudioProcessor& p)
 {
@@ -85,7 +33,7 @@ TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAnd
     // again on a private display of its own (see tests/CMakeLists.txt).
     if (juce::SystemStats::getEnvironmentVariable ("VELTRANCIO_PRIVATE_DISPLAY", {}) != "1")
         GTEST_SKIP() << "runs on a display of its own";
-    FakePointer pointer;
+    vt::test::FakeUserInput pointer;
     if (! pointer.ready())
         GTEST_SKIP() << "needs the X test extension";
     const juce::TemporaryFile root;

@@ -1,5 +1,7 @@
 #include "editor/services/TextPromptWindow.h"
 
+#include "editor/services/PopupClosing.h"
+
 void showTextPromptWindow (const TextPromptSpec& spec, juce::Component* associated,
                            std::function<void (int, const juce::String&)> done)
 {
@@ -9,14 +11,16 @@ void showTextPromptWindow (const TextPromptSpec& spec, juce::Component* associat
     window->addButton ("Cancel", 0, spec.returnAndEscapeKeys ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
     const juce::Component::SafePointer<juce::AlertWindow> safe (window);
     const auto field = spec.fieldName;
+    auto returnKeyboard = vt::ui::keyboardReturnsOnClose (associated);
     // The framework deletes the window after this callback has run (the last argument).
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, field, done = std::move (done)] (int result) {
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, field, done = std::move (done), returnKeyboard] (int result) {
                                  juce::String text;
                                  if (safe != nullptr)
                                      if (auto* editor = safe->getTextEditor (field))
                                          text = editor->getText();
                                  if (done)
                                      done (result, text);
+                                 returnKeyboard();
                              }),
                              true);
 }

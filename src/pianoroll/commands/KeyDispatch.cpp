@@ -99,6 +99,23 @@ void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
     repaint();
 }
 
+juce::TextEditor* PianoRollEditor::promptFieldTakingKeys() const noexcept
+{
+    if (auto* entry = setPitchEntryField())
+        return entry;
+    if (savePatternPanelOpen && patternNameEditor != nullptr)
+        return patternNameEditor.get();
+    return nullptr;
+}
+
+void PianoRollEditor::focusGained (FocusChangeType)
+{
+    // Whoever hands the keyboard to the roll while a prompt is open (the window when a menu
+    // closes, a press on the prompt's card) hands it on to the prompt's field.
+    if (auto* field = promptFieldTakingKeys(); field != nullptr && field->isShowing())
+        field->grabKeyboardFocus();
+}
+
 void PianoRollEditor::focusLost (FocusChangeType)
 {
     // Key releases go to whoever has the focus now: end everything the keys and the pointer

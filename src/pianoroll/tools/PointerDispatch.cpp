@@ -56,7 +56,29 @@ using Section = bool (*) (Roll&, const PointerEvent&);
 
 bool unclaimed (Roll&, const PointerEvent&) { return false; }
 
-bool setPitchEditor (Roll& roll, const PointerEvent& e) { return roll.setPitchEditorOpen && roll.setPitchEditorPress (e); }
+/** The open cards answer top first: a press lands on the card drawn over the others. */
+bool stackedCards (Roll& roll, const PointerEvent& e)
+{
+    const auto pressCard = [&roll, &e] (RollLayer card)
+    {
+        switch (card)
+        {
+            case RollLayer::helpOverlay: return vt::roll::pressHelpOverlay (roll, e);
+            case RollLayer::preferencesPanel: return vt::roll::pressPreferencesPanel (roll, e);
+            case RollLayer::cameraSettingsPanel: return vt::roll::pressCameraSettingsPanel (roll, e);
+            case RollLayer::mpeDefaultsPanel: return vt::roll::pressMpeDefaultsPanel (roll, e);
+            case RollLayer::mpeRecordingPanel: return vt::roll::pressMpeRecordingPanel (roll, e);
+            case RollLayer::tuningSnapPanel: return vt::roll::pressTuningSnapPanel (roll, e);
+            case RollLayer::setPitchEditor: return roll.setPitchEditorPress (e);
+            case RollLayer::playbackSettingsPanel: return vt::roll::pressPlaybackSettingsPanel (roll, e);
+            default: return false;
+        }
+    };
+    for (const auto card : vt::roll::openCardsTopDown (roll.getLayerFlags()))
+        if (pressCard (card))
+            return true;
+    return false;
+}
 bool savePatternPanel (Roll& roll, const PointerEvent& e) { return roll.pressSaveAsPatternPanel (e); }
 bool stampOverlay (Roll& roll, const PointerEvent& e) { return roll.pressStampOverlay (e); }
 bool exportPanel (Roll& roll, const PointerEvent& e) { return roll.pressExportPanel (e); }
@@ -121,22 +143,14 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
 }
 
 /** The press order. The first section that claims the press ends it. */
-constexpr std::array<Section, 38> pressSections {
-    vt::roll::pressHelpOverlay,
+constexpr std::array<Section, 32> pressSections {
+    stackedCards,       // help card, settings panels, Set Pitch: drawn over everything below
     vt::roll::pressQuickBarToggle,
     vt::roll::pressQuickActionButton,
     vt::roll::pressFlipButton,
     savePatternPanel,   //
     navigator,          //
     stampOverlay,       // custom chord editor and menu of the Stamp panel
-    unclaimed,          // help card (first: it is drawn over the side bar)
-    setPitchEditor,     //
-    vt::roll::pressPlaybackSettingsPanel,
-    vt::roll::pressTuningSnapPanel,
-    vt::roll::pressMpeDefaultsPanel,
-    vt::roll::pressMpeRecordingPanel,
-    vt::roll::pressPreferencesPanel,
-    vt::roll::pressCameraSettingsPanel,
     unclaimed,          // synth swap prompt
     unclaimed,          // Link panel
     noteBookkeeping,    // never claims

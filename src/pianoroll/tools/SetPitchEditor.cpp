@@ -75,9 +75,7 @@ void layoutSetPitchEditor (Roll& roll)
 
 void focusEntry (Roll& roll)
 {
-    auto* field = roll.setPitchInputMode == 0 && roll.setPitchNoteField != nullptr ? roll.setPitchNoteField.get()
-                                                                                   : roll.setPitchFrequencyField.get();
-    if (field != nullptr && field->isShowing())
+    if (auto* field = roll.setPitchEntryField(); field != nullptr && field->isShowing())
         field->grabKeyboardFocus();
 }
 
@@ -175,6 +173,13 @@ void PianoRollEditor::openSetPitchEditor (const std::set<std::pair<int, int>>& p
         if (safe != nullptr && safe->setPitchEditorOpen)
             focusEntry (*safe);
     });
+}
+
+juce::TextEditor* PianoRollEditor::setPitchEntryField() const noexcept
+{
+    if (! setPitchEditorOpen)
+        return nullptr;
+    return setPitchInputMode == 0 && setPitchNoteField != nullptr ? setPitchNoteField.get() : setPitchFrequencyField.get();
 }
 
 bool PianoRollEditor::applySetPitch()

@@ -1,3 +1,4 @@
+#include "editor/services/PopupClosing.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/tools/PromptWindow.h"
 
@@ -152,8 +153,7 @@ void PianoRollEditor::showPopup (const juce::PopupMenu& menu, juce::Rectangle<fl
         return;
     }
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    juce::PopupMenu shown (menu);
-    shown.showMenuAsync (juce::PopupMenu::Options()
+    vt::ui::showMenuRepaintingBehind (menu, juce::PopupMenu::Options()
                             .withTargetComponent (this)
                             .withTargetScreenArea ({ anchor.x, anchor.y, 1, 1 })
                             .withMinimumWidth (minimumWidth),

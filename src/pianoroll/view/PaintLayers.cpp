@@ -1,6 +1,8 @@
 #include "pianoroll/view/PaintLayers.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstddef>
 
 namespace vt::roll
@@ -67,6 +69,30 @@ std::vector<RollLayer> layersToPaint (const RollLayerFlags& flags)
         if (const auto layer = static_cast<RollLayer> (i); isDrawn (layer, flags))
             layers.push_back (layer);
     return layers;
+}
+
+bool isStackedCard (RollLayer layer) noexcept
+{
+    switch (layer)
+    {
+        case RollLayer::helpOverlay:
+        case RollLayer::preferencesPanel:
+        case RollLayer::cameraSettingsPanel:
+        case RollLayer::mpeDefaultsPanel:
+        case RollLayer::mpeRecordingPanel:
+        case RollLayer::tuningSnapPanel:
+        case RollLayer::setPitchEditor:
+        case RollLayer::playbackSettingsPanel: return true;
+        default: return false;
+    }
+}
+
+std::vector<RollLayer> openCardsTopDown (const RollLayerFlags& flags)
+{
+    const auto drawn = layersToPaint (flags);
+    std::vector<RollLayer> cards;
+    std::copy_if (drawn.rbegin(), drawn.rend(), std::back_inserter (cards), isStackedCard);
+    return cards;
 }
 
 const char* layerName (RollLayer layer) noexcept

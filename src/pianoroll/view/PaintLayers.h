@@ -94,4 +94,10 @@ namespace vt::roll
 std::vector<RollLayer> layersToPaint (const RollLayerFlags&);
 /** The layer's name as used in traces ("grid", "notes", ...). */
 const char* layerName (RollLayer) noexcept;
+/** True for the in-canvas cards that stack over the canvas and each other (help, settings
+    panels, the Set Pitch editor). */
+bool isStackedCard (RollLayer) noexcept;
+/** The open stacked cards, the one drawn on top first: presses and hover go to them in this
+    order, so the card a musician sees on top is the one that answers. */
+std::vector<RollLayer> openCardsTopDown (const RollLayerFlags&);
 } // namespace vt::roll

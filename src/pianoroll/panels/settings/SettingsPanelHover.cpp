@@ -7,6 +7,7 @@
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "pianoroll/panels/settings/TuningSnapPanel.h"
+#include "pianoroll/view/PaintLayers.h"
 
 #include <vector>
 
@@ -16,56 +17,67 @@ namespace
 {
 using settings::Rect;
 
-/** The controls of the first open panel in press order; false when none is open. */
+/** The controls of the settings card drawn on top; false when the top card is not a settings
+    panel or no card is open. */
 bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
 {
+    const auto cards = openCardsTopDown (roll.getLayerFlags());
+    if (cards.empty())
+        return false;
     const float W = static_cast<float> (roll.getWidth()), H = static_cast<float> (roll.getHeight());
     const auto add = [&out] (const auto& rects) { out.insert (out.end(), rects.begin(), rects.end()); };
-    if (roll.playbackSettingsPanelOpen)
+    switch (cards.front())
     {
-        const auto l = layoutPlaybackSettingsPanel (W, H);
-        add (std::vector<Rect> { l.close, l.cancel, l.apply });
+        case RollLayer::playbackSettingsPanel:
+        {
+            const auto l = layoutPlaybackSettingsPanel (W, H);
+            add (std::vector<Rect> { l.close, l.cancel, l.apply });
+            return true;
+        }
+        case RollLayer::tuningSnapPanel:
+        {
+            const auto l = layoutTuningSnapPanel (W, H, roll.tuningList, roll.builtInTuningCount, roll.tuningListScroll);
+            add (std::vector<Rect> { l.enable, l.close });
+            for (const auto& r : l.rows)
+                if (r.getBottom() > l.list.getY() && r.getY() < l.list.getBottom())
+                    out.push_back (r.getIntersection (l.list));
+            return true;
+        }
+        case RollLayer::mpeDefaultsPanel:
+        {
+            const auto l = layoutMpeDefaultsPanel (W, H);
+            add (std::vector<Rect> { l.autoButton, l.manualButton, l.close });
+            if (roll.exprDefaultsManual == 1)
+                add (l.sliders);
+            return true;
+        }
+        case RollLayer::mpeRecordingPanel:
+        {
+            const auto l = layoutMpeRecordingPanel (W, H, roll.globalOptions().uiScaleFactor());
+            add (std::vector<Rect> { l.close, l.done, l.mpeRow, l.highSample });
+            add (l.bend);
+            add (l.expression);
+            add (l.preset);
+            return true;
+        }
+        case RollLayer::preferencesPanel:
+        {
+            const auto l = layoutPreferencesPanel (W, H, roll.globalOptions().uiScaleFactor());
+            add (std::vector<Rect> { l.close, l.trackpadSlider });
+            add (l.options);
+            add (l.scaleButtons);
+            add (l.checkRows);
+            add (l.assignWidth);
+            return true;
+        }
+        case RollLayer::cameraSettingsPanel:
+        {
+            const auto l = layoutCameraSettingsPanel (W, H);
+            add (std::vector<Rect> { l.close, l.followRow, l.smoothingSlider, l.shakeSlider });
+            return true;
+        }
+        default: return false;
     }
-    else if (roll.tuningSnapPanelOpen)
-    {
-        const auto l = layoutTuningSnapPanel (W, H, roll.tuningList, roll.builtInTuningCount, roll.tuningListScroll);
-        add (std::vector<Rect> { l.enable, l.close });
-        for (const auto& r : l.rows)
-            if (r.getBottom() > l.list.getY() && r.getY() < l.list.getBottom())
-                out.push_back (r.getIntersection (l.list));
-    }
-    else if (roll.mpeDefaultsPanelOpen)
-    {
-        const auto l = layoutMpeDefaultsPanel (W, H);
-        add (std::vector<Rect> { l.autoButton, l.manualButton, l.close });
-        if (roll.exprDefaultsManual == 1)
-            add (l.sliders);
-    }
-    else if (roll.mpeRecordingPanelOpen)
-    {
-        const auto l = layoutMpeRecordingPanel (W, H, roll.globalOptions().uiScaleFactor());
-        add (std::vector<Rect> { l.close, l.done, l.mpeRow, l.highSample });
-        add (l.bend);
-        add (l.expression);
-        add (l.preset);
-    }
-    else if (roll.preferencesPanelOpen)
-    {
-        const auto l = layoutPreferencesPanel (W, H, roll.globalOptions().uiScaleFactor());
-        add (std::vector<Rect> { l.close, l.trackpadSlider });
-        add (l.options);
-        add (l.scaleButtons);
-        add (l.checkRows);
-        add (l.assignWidth);
-    }
-    else if (roll.cameraPanelOpen)
-    {
-        const auto l = layoutCameraSettingsPanel (W, H);
-        add (std::vector<Rect> { l.close, l.followRow, l.smoothingSlider, l.shakeSlider });
-    }
-    else
-        return false;
-    return true;
 }
 } // namespace
 

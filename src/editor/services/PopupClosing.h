@@ -1,0 +1,23 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vt::ui
+{
+/** Shows the menu and, once it has closed and `done` has run, repaints every window of ours
+    under the screen area the menu covered, so no piece of it stays behind whatever the chosen
+    item opened. */
+void showMenuRepaintingBehind (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)> done);
+
+/** The screen area the open menus (and other temporary windows) cover. */
+juce::Rectangle<int> temporaryWindowsArea();
+
+/** Repaints the part of every lasting window of ours that lies under a screen area. */
+void repaintWindowsUnder (juce::Rectangle<int> screenArea);
+
+/** Call as a dialog or prompt opens, and run what it returns once it has closed: the window
+    that had the keyboard (or the owner's window) takes it back, as a window manager would
+    hand it back (without one nobody does, and keys typed next go nowhere). */
+std::function<void()> keyboardReturnsOnClose (juce::Component* owner = nullptr);
+} // namespace vt::ui

@@ -1,0 +1,335 @@
+// The main window on a real display, driven by the X server's test extension as a musician
+// drives it: clicks on the header, its menus and dialogs, then keys; menus that leave nothing
+// behind; prompts that take typing at once; presses on the card drawn on top.
+#include "NetworkTestSupport.h"
+#include "TempFolder.h"
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/RoutingDialog.h"
+#include "editor/VeltrancioAudioProcessorEditor.h"
+#include "editor/services/GlobalSettings.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/settings/CameraSettingsPanel.h"
+#include "pianoroll/panels/settings/PreferencesPanel.h"
+#include "support/FakeUserInput.h"
+#include "support/PumpUntil.h"
+#include "support/SharedSettingsGuards.h"
+#include "support/XServerForGuiTests.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+
+namespace
+{
+const bool xReady = vt::test::prepareXServerForGuiTests();
+constexpr vt::test::PumpUntil pumpUntil { 3000 };
+
+/** Skips unless real input can be sent to a display no other test's windows share (CTest runs
+    these tests on a private display; see tests/CMakeLists.txt). */
+#define SKIP_WITHOUT_PRIVATE_DISPLAY()                                                                   \
+    if (! xReady)                                                                                       \
+        GTEST_SKIP() << "needs an X display";                                                          \
+    if (juce::SystemStats::getEnvironmentVariable ("VELTRANCIO_PRIVATE_DISPLAY", {}) != "1")           \
+        GTEST_SKIP() << "runs on a display of its own";
+
+/** The first visible desktop window other than the main one. */
+template <typename Kind = juce::Component>
+Kind* otherDesktopWindow (const juce::Component* except)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != except && c->isVisible())
+            if (auto* k = dynamic_cast<Kind*> (c))
+                return k;
+    return nullptr;
+}
+
+/** A shown menu's item whose text starts with `text`, found as a screen reader finds it. */
+juce::Component* menuItem (const juce::String& text)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window->isVisible())
+            for (auto* item : window->getChildren())
+                if (auto* h = item->getAccessibilityHandler(); h != nullptr && h->getTitle().startsWith (text))
+                    return item;
+    return nullptr;
+}
+
+/** True while a menu window is open (hover hints may float beside it). */
+bool menuShown()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->isVisible() && juce::String (typeid (*c).name()).contains ("MenuWindow"))
+            return true;
+    return false;
+}
+
+/** The main window, mapped at the screen's corner with the keyboard, over a sketch of two notes
+    and nothing else open. */
+struct RealWindow
+{
+    RealWindow()
+    {
+        auto& settings = GlobalSettings::getInstance();
+        settings.showModeOnboarding = false;
+        settings.setShowQuickStartOnOpen (false);
+        processor.useBuiltInSynth = true; // no quick-start panel
+        processor.sketchStore.addNote (60, 0.0, 1.0);
+        processor.sketchStore.addNote (64, 2.0, 1.0);
+        editor.reset (static_cast<VeltrancioAudioProcessorEditor*> (processor.createEditor()));
+        // Framed as the standalone application frames it.
+        frame = std::make_unique<juce::DocumentWindow> ("Veltrancio", juce::Colour (0xff15171c), juce::DocumentWindow::allButtons);
+        frame->setUsingNativeTitleBar (false);
+        frame->setContentNonOwned (editor.get(), true);
+        frame->setResizable (true, false);
+        frame->setTopLeftPosition (0, 0);
+        frame->setVisible (true);
+        frame->toFront (true);
+    }
+    ~RealWindow()
+    {
+        frame->clearContentComponent();
+        frame.reset();
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        vt::test::flushMessages();
+    }
+
+    bool shownWithKeyboard()
+    {
+        return pumpUntil ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); });
+    }
+    PianoRollEditor& roll() { return *editor->getPianoRoll(); }
+    int notes() const { return static_cast<int> (processor.sketchStore.getNumNotes()); }
+    /** One undoable edit: a third note. */
+    void addNoteAsAnEdit()
+    {
+        processor.sketchStore.pushUndoSnapshot();
+        processor.sketchStore.addNote (67, 4.0, 1.0);
+        roll().syncFromStore();
+    }
+    juce::Point<int> onScreen (juce::Point<int> inWindow) const { return editor->localPointToGlobal (inWindow); }
+
+    /** Opens a header menu with a click on its button and picks the item with a click. */
+    bool chooseFromMenu (juce::Component& button, const juce::String& itemText)
+    {
+        input.click (button);
+        juce::Component* item = nullptr;
+        if (! pumpUntil ([&] { return (item = menuItem (itemText)) != nullptr; }))
+            return false;
+        input.moveTo (item->getScreenBounds().getCentre());
+        pumpUntil ([] { return false; }, 300); // a menu ignores a click in its first moments
+        input.click (item->getScreenBounds().getCentre());
+        return pumpUntil ([] { return ! menuShown(); });
+    }
+
+    vt::test::TempFolder temp;
+    vt::test::ScopedGlobalSettings keepSettings;
+    vt::test::FakeUserInput input;
+    VeltrancioAudioProcessor processor;
+    std::unique_ptr<VeltrancioAudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> frame;
+};
+} // namespace
+
+// After a click anywhere outside the roll, and after a menu or dialog closes, the roll's keys
+// work without a click in the roll first.
+TEST (RealWindowInput, RollKeysWorkAfterClicksOnTheHeaderItsMenusAndDialogs)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    struct Case
+    {
+        const char* name;
+        std::function<bool (RealWindow&)> outside; ///< what the musician does outside the roll
+    };
+    const Case cases[] = {
+        { "click on the logo", [] (RealWindow& w) { w.input.click (w.onScreen ({ 40, 20 })); return true; } },
+        { "click on REVEAL", [] (RealWindow& w) { w.input.click (w.editor->revealButton); return true; } },
+        { "gear menu closed with Escape",
+          [] (RealWindow& w) {
+              w.input.click (w.editor->settingsButton);
+              if (! pumpUntil (menuShown))
+                  return false;
+              w.input.keys ({ "Escape" });
+              return pumpUntil ([] { return ! menuShown(); });
+          } },
+        { "MIDI Settings opened and closed with Done",
+          [] (RealWindow& w) {
+              if (! w.chooseFromMenu (w.editor->fileButton, "MIDI Settings"))
+                  return false;
+              const auto shown = [&w] { return w.editor->getRoutingDialog() != nullptr && w.editor->getRoutingDialog()->isShowing(); };
+              if (! pumpUntil (shown))
+                  return false;
+              auto& dialog = *w.editor->getRoutingDialog();
+              w.input.click (dialog.localPointToGlobal (dialog.doneRect.getCentre()).roundToInt());
+              return pumpUntil ([&] { return ! shown(); });
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RealWindow w;
+        ASSERT_TRUE (w.input.ready());
+        ASSERT_TRUE (w.shownWithKeyboard());
+        w.addNoteAsAnEdit();
+        ASSERT_EQ (w.notes(), 3);
+        ASSERT_TRUE (c.outside (w));
+        w.input.keys ({ "Control_L", "z" });
+        EXPECT_TRUE (pumpUntil ([&] { return w.notes() == 2; })) << "Ctrl+Z undid nothing";
+        w.input.keys ({ "e" });
+        EXPECT_TRUE (pumpUntil ([&] { return w.roll().currentTool == RollTool::select; })) << "the Select tool's key";
+    }
+}
+
+TEST (RealWindowInput, UndoAfterConfirmingNewWorkspaceAndEscapeClosesCardsAfterHeaderClicks)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+
+    // File > New Workspace, confirmed with a click on its button: Ctrl+Z brings the notes back.
+    ASSERT_TRUE (w.chooseFromMenu (w.editor->fileButton, "New Workspace"));
+    juce::AlertWindow* alert = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (alert = otherDesktopWindow<juce::AlertWindow> (w.frame.get())) != nullptr; }));
+    juce::Button* confirm = nullptr;
+    for (auto* child : alert->getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "New Workspace")
+            confirm = b;
+    ASSERT_NE (confirm, nullptr);
+    pumpUntil ([] { return false; }, 200);
+    w.input.click (*confirm);
+    ASSERT_TRUE (pumpUntil ([&] { return w.notes() == 0 && otherDesktopWindow<juce::AlertWindow> (w.frame.get()) == nullptr; }));
+    w.input.keys ({ "Control_L", "z" });
+    EXPECT_TRUE (pumpUntil ([&] { return w.notes() == 2; })) << "Ctrl+Z after the confirmation";
+
+    // Camera Settings and MPE Recording close with Escape after a click on the header.
+    for (const char* item : { "Camera Settings", "MPE Recording" })
+    {
+        SCOPED_TRACE (item);
+        ASSERT_TRUE (w.chooseFromMenu (w.editor->settingsButton, item));
+        auto& roll = w.roll();
+        const auto open = [&roll] { return roll.cameraPanelOpen || roll.mpeRecordingPanelOpen; };
+        ASSERT_TRUE (pumpUntil (open));
+        w.input.click (w.onScreen ({ 40, 20 }));
+        w.input.keys ({ "Escape" });
+        EXPECT_TRUE (pumpUntil ([&] { return ! open(); })) << "Escape did not close the card";
+        roll.cameraPanelOpen = roll.mpeRecordingPanelOpen = false;
+    }
+}
+
+// A menu item that opens a panel: once the menu is gone, the screen where it was shows the
+// window again (the header and the side bar under it), not pieces of the menu.
+TEST (RealWindowInput, ChoosingAMenuItemLeavesNothingOfTheMenuOnScreen)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    struct Case
+    {
+        const char* menu;
+        const char* item;
+    };
+    for (const auto& c : { Case { "gear", "Change Design" }, Case { "gear", "Customize Shortcuts" }, Case { "file", "Help" } })
+    {
+        SCOPED_TRACE (c.item);
+        RealWindow w;
+        ASSERT_TRUE (w.input.ready());
+        ASSERT_TRUE (w.shownWithKeyboard());
+        auto& button = juce::String (c.menu) == "gear" ? static_cast<juce::Component&> (w.editor->settingsButton)
+                                                        : static_cast<juce::Component&> (w.editor->fileButton);
+        w.input.click (button);
+        juce::Component* item = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (item = menuItem (c.item)) != nullptr; }));
+        const auto covered = item->getTopLevelComponent()->getScreenBounds();
+        const auto at = item->getScreenBounds().getCentre();
+        w.input.moveTo (at);
+        pumpUntil ([] { return false; }, 300);
+        w.input.click (at);
+        ASSERT_TRUE (pumpUntil ([] { return ! menuShown(); }));
+
+        // Every pixel the menu covered on the window, against what the window paints there.
+        const auto matchesWindow = [&]
+        {
+            auto& window = *w.frame;
+            const auto area = covered.getIntersection (window.getScreenBounds());
+            const auto painted = window.createComponentSnapshot (window.getLocalArea (nullptr, area), false, 1.0f);
+            const auto seen = w.input.screenImage (area);
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto a = painted.getPixelAt (x, y), b = seen.getPixelAt (x, y);
+                    if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 24)
+                        return false;
+                }
+            return true;
+        };
+        EXPECT_TRUE (pumpUntil (matchesWindow, 1500)) << "pieces of the menu stay on the window";
+    }
+}
+
+// Note menu > Set Pitch...: typing goes into the note field at once, without a click into it.
+TEST (RealWindowInput, SetPitchTakesTypingAsSoonAsItOpensFromTheNoteMenu)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+    auto& roll = w.roll();
+    const int firstId = roll.notes.front().id;
+    const auto noteCentre = [&roll, firstId]
+    {
+        const auto* n = roll.findRollNote (firstId);
+        const juce::Point<float> local (roll.beatToX (n->start + n->len * 0.5), roll.pitchToY (n->nn) + roll.getRowHeight() * 0.5f);
+        return roll.localPointToGlobal (local).roundToInt();
+    };
+    pumpUntil ([] { return false; }, 300); // the view settles after its first ticks
+    w.input.moveTo (noteCentre());
+    pumpUntil ([] { return false; }, 100);
+    w.input.click (noteCentre(), 3);
+    juce::Component* item = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (item = menuItem ("Set Pitch")) != nullptr; }));
+    w.input.moveTo (item->getScreenBounds().getCentre());
+    pumpUntil ([] { return false; }, 300);
+    w.input.click (item->getScreenBounds().getCentre());
+    ASSERT_TRUE (pumpUntil ([&] { return roll.setPitchEditorOpen && roll.setPitchEntryField() != nullptr; }));
+    pumpUntil ([] { return false; }, 300); // past the field's own grab and whatever comes after
+
+    w.input.keys ({ "Control_L", "a" });
+    w.input.keys ({ "Shift_L", "g" });
+    w.input.keys ({ "5" });
+    ASSERT_TRUE (pumpUntil ([&] { return roll.setPitchEntryField() != nullptr && roll.setPitchEntryField()->getText() == "G5"; }))
+        << "typed into the field: " << (roll.setPitchEntryField() != nullptr ? roll.setPitchEntryField()->getText() : "(closed)");
+    w.input.keys ({ "Return" });
+    EXPECT_TRUE (pumpUntil ([&] { return ! roll.setPitchEditorOpen; }));
+    EXPECT_TRUE (pumpUntil ([&] { return w.processor.sketchStore.findNote (firstId)->nn == 67; })) << "G5 applied";
+}
+
+// With User Preferences and Camera Settings open, Camera is drawn on top: a click on its
+// follow row changes the camera option and leaves Preferences' options alone.
+TEST (RealWindowInput, APressGoesToTheCardDrawnOnTop)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+    auto& roll = w.roll();
+    ASSERT_TRUE (w.chooseFromMenu (w.editor->settingsButton, "User Preferences"));
+    ASSERT_TRUE (w.chooseFromMenu (w.editor->settingsButton, "Camera Settings"));
+    ASSERT_TRUE (roll.preferencesPanelOpen && roll.cameraPanelOpen);
+    const auto before = roll.globalOptions();
+
+    const auto l = vt::roll::layoutCameraSettingsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
+    const auto row = roll.localPointToGlobal (l.followRow.getCentre()).roundToInt();
+    w.input.moveTo (row);
+    w.input.click (row);
+    EXPECT_TRUE (pumpUntil ([&] { return roll.globalOptions().rightClickFollow != before.rightClickFollow; })) << "the Camera card's row";
+    EXPECT_TRUE (roll.preferencesPanelOpen && roll.cameraPanelOpen);
+    const auto after = roll.globalOptions();
+    EXPECT_EQ (after.rightClickMode, before.rightClickMode) << "Preferences heard the press";
+    EXPECT_EQ (after.uiScalePercent, before.uiScalePercent);
+    EXPECT_EQ (after.autoExpandTimeline, before.autoExpandTimeline);
+    EXPECT_EQ (after.hideGhostsDuringPlayback, before.hideGhostsDuringPlayback);
+    EXPECT_EQ (after.assignWidthSource, before.assignWidthSource);
+}

@@ -1,0 +1,131 @@
+#pragma once
+// Pointer moves, clicks and key strokes as if from the user (what xdotool sends), through the
+// X server's test extension, and the screen's pixels as the server shows them. Xlib and the
+// extension are loaded at run time, so a test without them skips instead of failing to link.
+#include "support/PumpUntil.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace vt::test
+{
+class FakeUserInput
+{
+public:
+    FakeUserInput()
+    {
+        x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        xtst = ::dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+        open = reinterpret_cast<decltype (open)> (::dlsym (x11, "XOpenDisplay"));
+        flush = reinterpret_cast<decltype (flush)> (::dlsym (x11, "XFlush"));
+        toKeysym = reinterpret_cast<decltype (toKeysym)> (::dlsym (x11, "XStringToKeysym"));
+        toKeycode = reinterpret_cast<decltype (toKeycode)> (::dlsym (x11, "XKeysymToKeycode"));
+        getImage = reinterpret_cast<decltype (getImage)> (::dlsym (x11, "XGetImage"));
+        getPixel = reinterpret_cast<decltype (getPixel)> (::dlsym (x11, "XGetPixel"));
+        destroyImage = reinterpret_cast<decltype (destroyImage)> (::dlsym (x11, "XDestroyImage"));
+        rootWindow = reinterpret_cast<decltype (rootWindow)> (::dlsym (x11, "XDefaultRootWindow"));
+        motion = reinterpret_cast<decltype (motion)> (::dlsym (xtst, "XTestFakeMotionEvent"));
+        button = reinterpret_cast<decltype (button)> (::dlsym (xtst, "XTestFakeButtonEvent"));
+        key = reinterpret_cast<decltype (key)> (::dlsym (xtst, "XTestFakeKeyEvent"));
+        if (open != nullptr && flush != nullptr && toKeysym != nullptr && toKeycode != nullptr && motion != nullptr
+            && button != nullptr && key != nullptr && getImage != nullptr && getPixel != nullptr && destroyImage != nullptr
+            && rootWindow != nullptr)
+            display = open (nullptr);
+    }
+    FakeUserInput (const FakeUserInput&) = delete;
+    FakeUserInput& operator= (const FakeUserInput&) = delete;
+
+    bool ready() const { return display != nullptr; }
+
+    void moveTo (juce::Point<int> screen)
+    {
+        motion (display, -1, screen.x, screen.y, 0);
+        step();
+    }
+
+    void drag (juce::Point<int> from, juce::Point<int> to)
+    {
+        moveTo (from);
+        button (display, 1, 1, 0);
+        step();
+        for (int i = 1; i <= 10; ++i)
+            moveTo (from + (to - from) * i / 10);
+        button (display, 1, 0, 0);
+        step();
+    }
+
+    /** Button 1 is the left, 3 the right. */
+    void click (juce::Point<int> screen, unsigned buttonNumber = 1)
+    {
+        moveTo (screen);
+        button (display, buttonNumber, 1, 0);
+        step();
+        button (display, buttonNumber, 0, 0);
+        step();
+    }
+
+    void click (const juce::Component& c, unsigned buttonNumber = 1) { click (c.getScreenBounds().getCentre(), buttonNumber); }
+
+    /** Presses the keys named by their X key names in order ("Control_L", "z"), then lets them
+        go in reverse order, as a chord is typed. */
+    void keys (std::initializer_list<const char*> names)
+    {
+        for (const auto* name : names)
+        {
+            key (display, keycodeOf (name), 1, 0);
+            step();
+        }
+        for (auto it = std::rbegin (names); it != std::rend (names); ++it)
+        {
+            key (display, keycodeOf (*it), 0, 0);
+            step();
+        }
+    }
+
+    /** What the screen shows in an area, opaque. */
+    juce::Image screenImage (juce::Rectangle<int> area)
+    {
+        juce::Image out (juce::Image::RGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
+        flush (display);
+        auto* image = getImage (display, rootWindow (display), area.getX(), area.getY(), static_cast<unsigned> (out.getWidth()),
+                                static_cast<unsigned> (out.getHeight()), ~0ul, 2 /* ZPixmap */);
+        if (image == nullptr)
+            return {};
+        for (int y = 0; y < out.getHeight(); ++y)
+            for (int x = 0; x < out.getWidth(); ++x)
+                out.setPixelAt (x, y, juce::Colour (0xff000000u | (static_cast<juce::uint32> (getPixel (image, x, y)) & 0xffffffu)));
+        destroyImage (image);
+        return out;
+    }
+
+private:
+    unsigned keycodeOf (const char* name) { return toKeycode (display, toKeysym (name)); }
+
+    void step()
+    {
+        flush (display);
+        PumpUntil { 20 } ([] { return false; });
+    }
+
+    void* x11 = nullptr;
+    void* xtst = nullptr;
+    void* display = nullptr;
+    void* (*open) (const char*) = nullptr;
+    int (*flush) (void*) = nullptr;
+    unsigned long (*toKeysym) (const char*) = nullptr;
+    unsigned char (*toKeycode) (void*, unsigned long) = nullptr;
+    void* (*getImage) (void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    unsigned long (*getPixel) (void*, int, int) = nullptr;
+    int (*destroyImage) (void*) = nullptr;
+    unsigned long (*rootWindow) (void*) = nullptr;
+    int (*motion) (void*, int, int, int, unsigned long) = nullptr;
+    int (*button) (void*, unsigned, int, unsigned long) = nullptr;
+    int (*key) (void*, unsigned, int, unsigned long) = nullptr;
+};
+} // namespace vt::test
