@@ -41,6 +41,7 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
     };
     roll.onDropImage = [this] (const juce::File& f) { return importOverlayImage (f); };
     roll.onDropAudio = [this] (const juce::File& f) { confirmAudioScan (f); };
+    roll.dialogTakingKeys = [this] { return dialogTakingKeys(); };
 }
 
 void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()

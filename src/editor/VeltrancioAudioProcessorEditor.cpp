@@ -93,6 +93,9 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    if (keyFrame != nullptr)
+        keyFrame->removeKeyListener (&frameKeys);
+    pianoRoll->dialogTakingKeys = nullptr;
     stopTimer();
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
@@ -388,27 +391,71 @@ void VeltrancioAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 namespace
 {
 /** The roll when the window's keys belong to it: it shows, and the keyboard is with the window
-    itself or with nobody (a text field or an open dialog keeps its own keys). */
+    itself, its frame or nobody (a text field or an open dialog keeps its own keys). */
 PianoRollEditor* rollTakingKeys (juce::Component& window, PianoRollEditor& roll)
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (! roll.isShowing() || (focused != nullptr && focused != &window))
+    if (! roll.isShowing() || (focused != nullptr && focused != &window && ! focused->isParentOf (&window)))
         return nullptr;
     return &roll;
 }
 } // namespace
 
+juce::Component* VeltrancioAudioProcessorEditor::dialogTakingKeys() const
+{
+    for (juce::Component* dialog : { static_cast<juce::Component*> (mpeGuideDialog.get()), static_cast<juce::Component*> (routingDialog.get()) })
+        if (dialog != nullptr && dialog->isShowing())
+            return dialog;
+    return nullptr;
+}
+
+void VeltrancioAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    // The window hands the keyboard back to the part that last had it, which may be this
+    // component although a dialog took it since: the open dialog keeps it.
+    if (auto* dialog = dialogTakingKeys())
+        dialog->grabKeyboardFocus();
+}
+
 void VeltrancioAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
 {
     // The keyboard landed on this window, its frame or nowhere (a header button was clicked, a
-    // menu, dialog or prompt closed): it belongs to the roll while the roll shows. A text field
-    // or a dialog of the window keeps it.
+    // menu, dialog or prompt closed): it belongs to the open dialog, else to the roll while the
+    // roll shows. A text field or a dialog of the window keeps it.
     if (focused != nullptr && focused != this && ! focused->isParentOf (this))
         return;
     const auto* peer = getPeer();
-    if (peer == nullptr || ! peer->isFocused() || ! pianoRoll->isShowing() || isCurrentlyBlockedByAnotherModalComponent())
+    if (peer == nullptr || ! peer->isFocused() || isCurrentlyBlockedByAnotherModalComponent())
         return;
-    pianoRoll->grabKeyboardFocus();
+    if (auto* dialog = dialogTakingKeys())
+        dialog->grabKeyboardFocus();
+    else if (pianoRoll->isShowing())
+        pianoRoll->grabKeyboardFocus();
+}
+
+void VeltrancioAudioProcessorEditor::parentHierarchyChanged()
+{
+    auto* frame = getTopLevelComponent();
+    if (frame == this)
+        frame = nullptr;
+    if (frame == keyFrame.getComponent())
+        return;
+    if (keyFrame != nullptr)
+        keyFrame->removeKeyListener (&frameKeys);
+    keyFrame = frame;
+    if (frame != nullptr)
+        frame->addKeyListener (&frameKeys);
+}
+
+bool VeltrancioAudioProcessorEditor::FrameKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Keys this window passed up already are not its own again.
+    return ! editor.hasKeyboardFocus (true) && editor.isShowing() && editor.keyPressed (key);
+}
+
+bool VeltrancioAudioProcessorEditor::FrameKeys::keyStateChanged (bool isKeyDown, juce::Component*)
+{
+    return ! editor.hasKeyboardFocus (true) && editor.isShowing() && editor.keyStateChanged (isKeyDown);
 }
 
 bool VeltrancioAudioProcessorEditor::keyStateChanged (bool isKeyDown)
@@ -419,6 +466,12 @@ bool VeltrancioAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 
 bool VeltrancioAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (auto* dialog = dialogTakingKeys(); dialog != nullptr && ! dialog->hasKeyboardFocus (true))
+    {
+        // The keyboard went back to the window after the dialog took it: the key is the dialog's.
+        dialog->grabKeyboardFocus();
+        return dialog->keyPressed (key);
+    }
     if (key.getKeyCode() != juce::KeyPress::spaceKey)
     {
         auto* roll = rollTakingKeys (*this, *pianoRoll);

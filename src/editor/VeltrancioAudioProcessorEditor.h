@@ -58,6 +58,8 @@ public:
         window's parts had the keyboard (a header button, a closed dialog, nothing at all). */
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
+    void focusGained (FocusChangeType) override;
+    void parentHierarchyChanged() override;
     void resized() override;
 
     PianoRollEditor* getPianoRoll() const noexcept { return pianoRoll.get(); }
@@ -183,8 +185,22 @@ public:
     juce::String hoverHintText;
 
 private:
+    /** Keys that land on the frame around this window (the window manager handed it the
+        keyboard) are this window's keys. */
+    struct FrameKeys : juce::KeyListener
+    {
+        explicit FrameKeys (VeltrancioAudioProcessorEditor& e) : editor (e) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        bool keyStateChanged (bool isKeyDown, juce::Component*) override;
+        VeltrancioAudioProcessorEditor& editor;
+    };
+    FrameKeys frameKeys { *this };
+    juce::Component::SafePointer<juce::Component> keyFrame;
+
     void timerCallback() override;
     void globalFocusChanged (juce::Component* focused) override;
+    /** The window's open dialog that keeps the keyboard (MPE guide, MIDI Settings); none: null. */
+    juce::Component* dialogTakingKeys() const;
     void wireHeader();
     void wireRollCallbacks();
     void wireSynthViewCallbacks();

@@ -941,7 +941,8 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
     void focusLost (FocusChangeType) override;
-    /** An open prompt's field keeps the keyboard: the roll hands it on to the field. */
+    /** An open prompt's field, or the owner's dialog over the roll, keeps the keyboard: the
+        roll hands it on. */
     void focusGained (FocusChangeType) override;
     /** The field of the open in-canvas prompt that takes the typing (Set Pitch's entry, the
         Save as Pattern name); none when no such prompt is open. */

@@ -4,6 +4,7 @@
 
 namespace juce
 {
+class Component;
 class File;
 }
 
@@ -38,4 +39,6 @@ struct RollLinks
     std::function<bool (const juce::File&)> onDropImage;
     /** A dropped audio file: the scan question of the File menu. */
     std::function<void (const juce::File&)> onDropAudio;
+    /** The owner's open dialog that covers the roll and keeps the keyboard (none: null). */
+    std::function<juce::Component*()> dialogTakingKeys;
 };

@@ -23,7 +23,8 @@
 namespace
 {
 const bool xReady = vt::test::prepareXServerForGuiTests();
-constexpr vt::test::PumpUntil pumpUntil { 3000 };
+// Deadlines for a loaded machine: a passing wait ends as soon as its condition holds.
+constexpr vt::test::PumpUntil pumpUntil { 5000 };
 
 /** Skips unless real input can be sent to a display no other test's windows share (CTest runs
     these tests on a private display; see tests/CMakeLists.txt). */
@@ -55,6 +56,14 @@ juce::Component* menuItem (const juce::String& text)
                 if (auto* h = item->getAccessibilityHandler(); h != nullptr && h->getTitle().startsWith (text))
                     return item;
     return nullptr;
+}
+
+/** True while the shown menu highlights the item (the pointer rests on it). */
+bool menuItemHighlighted (const juce::String& text)
+{
+    auto* item = menuItem (text);
+    const auto* handler = item != nullptr ? item->getAccessibilityHandler() : nullptr;
+    return handler != nullptr && handler->getCurrentState().isFocused();
 }
 
 /** True while a menu window is open (hover hints may float beside it). */
@@ -113,17 +122,35 @@ struct RealWindow
     }
     juce::Point<int> onScreen (juce::Point<int> inWindow) const { return editor->localPointToGlobal (inWindow); }
 
+    /** Picks an item of the menu that shows or is about to: points at it until the menu
+        highlights it, clicks it, and says whether the menu has gone. With `rest`, the hand stays
+        still after the click (see FakeUserInput::clickAndRest). */
+    bool pickMenuItem (const juce::String& itemText, bool rest = false)
+    {
+        juce::Component* item = nullptr;
+        if (! pumpUntil ([&] { return (item = menuItem (itemText)) != nullptr; }))
+            return false;
+        const auto shownAt = juce::Time::getMillisecondCounter();
+        const auto at = item->getScreenBounds().getCentre();
+        input.moveTo (at);
+        // A menu ignores a release in its first quarter second.
+        if (! pumpUntil ([&] { return menuItemHighlighted (itemText) && juce::Time::getMillisecondCounter() > shownAt + 300; }))
+            return false;
+        if (rest)
+        {
+            if (! input.clickAndRest (at))
+                return false;
+        }
+        else
+            input.click (at);
+        return pumpUntil ([] { return ! menuShown(); });
+    }
+
     /** Opens a header menu with a click on its button and picks the item with a click. */
     bool chooseFromMenu (juce::Component& button, const juce::String& itemText)
     {
         input.click (button);
-        juce::Component* item = nullptr;
-        if (! pumpUntil ([&] { return (item = menuItem (itemText)) != nullptr; }))
-            return false;
-        input.moveTo (item->getScreenBounds().getCentre());
-        pumpUntil ([] { return false; }, 300); // a menu ignores a click in its first moments
-        input.click (item->getScreenBounds().getCentre());
-        return pumpUntil ([] { return ! menuShown(); });
+        return pickMenuItem (itemText);
     }
 
     vt::test::TempFolder temp;
@@ -243,11 +270,7 @@ TEST (RealWindowInput, ChoosingAMenuItemLeavesNothingOfTheMenuOnScreen)
         juce::Component* item = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (item = menuItem (c.item)) != nullptr; }));
         const auto covered = item->getTopLevelComponent()->getScreenBounds();
-        const auto at = item->getScreenBounds().getCentre();
-        w.input.moveTo (at);
-        pumpUntil ([] { return false; }, 300);
-        w.input.click (at);
-        ASSERT_TRUE (pumpUntil ([] { return ! menuShown(); }));
+        ASSERT_TRUE (w.pickMenuItem (c.item, true));
 
         // Every pixel the menu covered on the window, against what the window paints there.
         const auto matchesWindow = [&]
@@ -265,45 +288,75 @@ TEST (RealWindowInput, ChoosingAMenuItemLeavesNothingOfTheMenuOnScreen)
                 }
             return true;
         };
-        EXPECT_TRUE (pumpUntil (matchesWindow, 1500)) << "pieces of the menu stay on the window";
+        EXPECT_TRUE (pumpUntil (matchesWindow)) << "pieces of the menu stay on the window";
     }
 }
 
-// Note menu > Set Pitch...: typing goes into the note field at once, without a click into it.
-TEST (RealWindowInput, SetPitchTakesTypingAsSoonAsItOpensFromTheNoteMenu)
+// A prompt the note menu opens takes the typing, even when the window hands the keyboard back
+// after the prompt's field took it: a window manager does so once the closed menu has let go of
+// the keyboard, later than the field's own grab when the machine is busy. The window gives it to
+// the part that had it before the menu (the roll) or to itself; either way the field keeps it.
+TEST (RealWindowInput, PromptsFromTheNoteMenuKeepTypingWhenTheWindowTakesTheKeyboardBack)
 {
     SKIP_WITHOUT_PRIVATE_DISPLAY()
-    RealWindow w;
-    ASSERT_TRUE (w.input.ready());
-    ASSERT_TRUE (w.shownWithKeyboard());
-    auto& roll = w.roll();
-    const int firstId = roll.notes.front().id;
-    const auto noteCentre = [&roll, firstId]
+    struct Prompt
     {
-        const auto* n = roll.findRollNote (firstId);
-        const juce::Point<float> local (roll.beatToX (n->start + n->len * 0.5), roll.pitchToY (n->nn) + roll.getRowHeight() * 0.5f);
-        return roll.localPointToGlobal (local).roundToInt();
+        const char* item;
+        juce::TextEditor* (*field) (PianoRollEditor&);
     };
-    pumpUntil ([] { return false; }, 300); // the view settles after its first ticks
-    w.input.moveTo (noteCentre());
-    pumpUntil ([] { return false; }, 100);
-    w.input.click (noteCentre(), 3);
-    juce::Component* item = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (item = menuItem ("Set Pitch")) != nullptr; }));
-    w.input.moveTo (item->getScreenBounds().getCentre());
-    pumpUntil ([] { return false; }, 300);
-    w.input.click (item->getScreenBounds().getCentre());
-    ASSERT_TRUE (pumpUntil ([&] { return roll.setPitchEditorOpen && roll.setPitchEntryField() != nullptr; }));
-    pumpUntil ([] { return false; }, 300); // past the field's own grab and whatever comes after
+    const Prompt prompts[] = {
+        { "Set Pitch", [] (PianoRollEditor& r) { return r.setPitchEntryField(); } },
+        { "Save as Pattern", [] (PianoRollEditor& r) { return r.savePatternPanelOpen ? r.patternNameEditor.get() : nullptr; } },
+    };
+    struct HandBack
+    {
+        const char* name;
+        void (*take) (RealWindow&);
+    };
+    const HandBack handBacks[] = {
+        { "to the roll", [] (RealWindow& w) { w.roll().grabKeyboardFocus(); } },
+        { "to the window", [] (RealWindow& w) { w.editor->grabKeyboardFocus(); } },
+    };
+    for (const auto& prompt : prompts)
+        for (const auto& handBack : handBacks)
+        {
+            SCOPED_TRACE (juce::String (prompt.item) + ", keyboard handed back " + handBack.name);
+            RealWindow w;
+            ASSERT_TRUE (w.input.ready());
+            ASSERT_TRUE (w.shownWithKeyboard());
+            auto& roll = w.roll();
+            const int firstId = roll.notes.front().id;
+            const auto noteCentre = [&roll, firstId]
+            {
+                const auto* n = roll.findRollNote (firstId);
+                const juce::Point<float> local (roll.beatToX (n->start + n->len * 0.5), roll.pitchToY (n->nn) + roll.getRowHeight() * 0.5f);
+                return roll.localPointToGlobal (local).roundToInt();
+            };
+            // Pointing at the note until the roll sees it under the pointer (the view settles
+            // in its first ticks), then the note menu.
+            ASSERT_TRUE (pumpUntil ([&] {
+                w.input.moveTo (noteCentre());
+                return roll.hoverNoteId == firstId;
+            }));
+            w.input.click (noteCentre(), 3);
+            ASSERT_TRUE (w.pickMenuItem (prompt.item));
+            const auto field = [&] { return prompt.field (roll); };
+            ASSERT_TRUE (pumpUntil ([&] { return field() != nullptr && field()->hasKeyboardFocus (false); }))
+                << "the field never took the keyboard";
 
-    w.input.keys ({ "Control_L", "a" });
-    w.input.keys ({ "Shift_L", "g" });
-    w.input.keys ({ "5" });
-    ASSERT_TRUE (pumpUntil ([&] { return roll.setPitchEntryField() != nullptr && roll.setPitchEntryField()->getText() == "G5"; }))
-        << "typed into the field: " << (roll.setPitchEntryField() != nullptr ? roll.setPitchEntryField()->getText() : "(closed)");
-    w.input.keys ({ "Return" });
-    EXPECT_TRUE (pumpUntil ([&] { return ! roll.setPitchEditorOpen; }));
-    EXPECT_TRUE (pumpUntil ([&] { return w.processor.sketchStore.findNote (firstId)->nn == 67; })) << "G5 applied";
+            handBack.take (w);
+            w.input.keys ({ "Control_L", "a" });
+            w.input.keys ({ "Shift_L", "g" });
+            w.input.keys ({ "5" });
+            EXPECT_TRUE (pumpUntil ([&] { return field() != nullptr && field()->getText() == "G5"; }))
+                << "typed into the field: " << (field() != nullptr ? field()->getText() : "(closed)");
+            EXPECT_LT (roll.selectedNoteIds.size(), 2u) << "Ctrl+A reached the roll";
+            if (juce::String (prompt.item) == "Set Pitch")
+            {
+                w.input.keys ({ "Return" });
+                EXPECT_TRUE (pumpUntil ([&] { return w.processor.sketchStore.findNote (firstId)->nn == 67; })) << "G5 applied";
+            }
+        }
 }
 
 // With User Preferences and Camera Settings open, Camera is drawn on top: a click on its
@@ -332,4 +385,22 @@ TEST (RealWindowInput, APressGoesToTheCardDrawnOnTop)
     EXPECT_EQ (after.autoExpandTimeline, before.autoExpandTimeline);
     EXPECT_EQ (after.hideGhostsDuringPlayback, before.hideGhostsDuringPlayback);
     EXPECT_EQ (after.assignWidthSource, before.assignWidthSource);
+}
+
+// File > MIDI Settings: Escape closes the dialog, as it closes any dialog, and the roll's keys
+// work again afterwards.
+TEST (RealWindowInput, EscapeClosesMidiSettings)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+    w.addNoteAsAnEdit();
+    ASSERT_TRUE (w.chooseFromMenu (w.editor->fileButton, "MIDI Settings"));
+    const auto shown = [&w] { return w.editor->getRoutingDialog() != nullptr && w.editor->getRoutingDialog()->isShowing(); };
+    ASSERT_TRUE (pumpUntil (shown));
+    w.input.keys ({ "Escape" });
+    EXPECT_TRUE (pumpUntil ([&] { return ! shown(); })) << "Escape left the dialog open";
+    w.input.keys ({ "Control_L", "z" });
+    EXPECT_TRUE (pumpUntil ([&] { return w.notes() == 2; })) << "Ctrl+Z after the dialog closed";
 }

@@ -2,6 +2,14 @@
 // Pointer moves, clicks and key strokes as if from the user (what xdotool sends), through the
 // X server's test extension, and the screen's pixels as the server shows them. Xlib and the
 // extension are loaded at run time, so a test without them skips instead of failing to link.
+//
+// The framework reads its X connection only when the connection's socket has news: events that
+// one of its own round trips (a focus or pointer query from a timer) pulled into Xlib's queue
+// wait there until something else arrives. A real hand on a mouse keeps sending motion; these
+// fake events stop, so a click could wait forever. While the user is "active", this object
+// nudges the framework's connection every few milliseconds with an empty message to one of its
+// windows, so whatever waits in its queue is handled. clickAndRest() ends that: the hand stays
+// still after the click, and the window has only its own work to show what it must.
 #include "support/PumpUntil.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +21,8 @@
 
 namespace vt::test
 {
-class FakeUserInput
+class FakeUserInput : private juce::Timer,
+                      private juce::MouseListener
 {
 public:
     FakeUserInput()
@@ -33,10 +42,21 @@ public:
         motion = reinterpret_cast<decltype (motion)> (::dlsym (xtst, "XTestFakeMotionEvent"));
         button = reinterpret_cast<decltype (button)> (::dlsym (xtst, "XTestFakeButtonEvent"));
         key = reinterpret_cast<decltype (key)> (::dlsym (xtst, "XTestFakeKeyEvent"));
+        sendEvent = reinterpret_cast<decltype (sendEvent)> (::dlsym (x11, "XSendEvent"));
+        closeDisplay = reinterpret_cast<decltype (closeDisplay)> (::dlsym (x11, "XCloseDisplay"));
         if (open != nullptr && flush != nullptr && toKeysym != nullptr && toKeycode != nullptr && motion != nullptr
             && button != nullptr && key != nullptr && getImage != nullptr && getPixel != nullptr && destroyImage != nullptr
-            && rootWindow != nullptr)
+            && rootWindow != nullptr && sendEvent != nullptr && closeDisplay != nullptr)
             display = open (nullptr);
+        if (display != nullptr)
+            beActive();
+    }
+    ~FakeUserInput() override
+    {
+        stopTimer();
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+        if (display != nullptr)
+            closeDisplay (display);
     }
     FakeUserInput (const FakeUserInput&) = delete;
     FakeUserInput& operator= (const FakeUserInput&) = delete;
@@ -45,12 +65,14 @@ public:
 
     void moveTo (juce::Point<int> screen)
     {
+        beActive();
         motion (display, -1, screen.x, screen.y, 0);
         step();
     }
 
     void drag (juce::Point<int> from, juce::Point<int> to)
     {
+        beActive();
         moveTo (from);
         button (display, 1, 1, 0);
         step();
@@ -72,10 +94,22 @@ public:
 
     void click (const juce::Component& c, unsigned buttonNumber = 1) { click (c.getScreenBounds().getCentre(), buttonNumber); }
 
+    /** Clicks with the left button, then the hand rests: once the window has handled the
+        release (true), nothing but the window's own work reaches its connection until the next
+        input. Whatever must show after the click, the window has to paint by itself. */
+    bool clickAndRest (juce::Point<int> screen)
+    {
+        released = false;
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
+        click (screen);
+        return PumpUntil { 5000 } ([this] { return released; });
+    }
+
     /** Presses the keys named by their X key names in order ("Control_L", "z"), then lets them
         go in reverse order, as a chord is typed. */
     void keys (std::initializer_list<const char*> names)
     {
+        beActive();
         for (const auto* name : names)
         {
             key (display, keycodeOf (name), 1, 0);
@@ -105,14 +139,65 @@ public:
     }
 
 private:
+    /** An X client message as the server carries it (the layout of Xlib's XClientMessageEvent,
+        padded to the size of its XEvent), spelled out so Xlib's headers and macros stay out. */
+    struct ClientMessage
+    {
+        int type = 33; // ClientMessage
+        unsigned long serial = 0;
+        int sendEvent = 1;
+        void* display = nullptr;
+        unsigned long window = 0;
+        unsigned long messageType = 0; // no atom: the framework ignores the message
+        int format = 32;
+        long data[5] {};
+    };
+    union XEventBuffer
+    {
+        ClientMessage message;
+        long pad[24];
+    };
+
+    void timerCallback() override { nudgeFramework(); }
+
+    void mouseUp (const juce::MouseEvent&) override
+    {
+        // Inside the window's handling of the release: nothing sent from here on wakes it.
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+        active = false;
+        stopTimer();
+        released = true;
+    }
+
+    void beActive()
+    {
+        active = true;
+        startTimer (10);
+    }
+
+    /** Makes the framework's X socket readable, so it handles every event it has queued. */
+    void nudgeFramework()
+    {
+        if (display == nullptr || ! active || juce::ComponentPeer::getNumPeers() == 0)
+            return;
+        XEventBuffer event {};
+        event.message = ClientMessage {};
+        event.message.window = reinterpret_cast<unsigned long> (juce::ComponentPeer::getPeer (0)->getNativeHandle());
+        sendEvent (display, event.message.window, 0, 0, &event);
+        flush (display);
+    }
+
     unsigned keycodeOf (const char* name) { return toKeycode (display, toKeysym (name)); }
 
     void step()
     {
         flush (display);
+        nudgeFramework();
         PumpUntil { 20 } ([] { return false; });
     }
 
+    bool active = false;
+    bool released = false;
     void* x11 = nullptr;
     void* xtst = nullptr;
     void* display = nullptr;
@@ -127,5 +212,7 @@ private:
     int (*motion) (void*, int, int, int, unsigned long) = nullptr;
     int (*button) (void*, unsigned, int, unsigned long) = nullptr;
     int (*key) (void*, unsigned, int, unsigned long) = nullptr;
+    int (*sendEvent) (void*, unsigned long, int, long, void*) = nullptr;
+    int (*closeDisplay) (void*) = nullptr;
 };
 } // namespace vt::test

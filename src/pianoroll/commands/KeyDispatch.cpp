@@ -110,10 +110,13 @@ juce::TextEditor* PianoRollEditor::promptFieldTakingKeys() const noexcept
 
 void PianoRollEditor::focusGained (FocusChangeType)
 {
-    // Whoever hands the keyboard to the roll while a prompt is open (the window when a menu
-    // closes, a press on the prompt's card) hands it on to the prompt's field.
-    if (auto* field = promptFieldTakingKeys(); field != nullptr && field->isShowing())
-        field->grabKeyboardFocus();
+    // Whoever hands the keyboard to the roll while a prompt or a dialog over it is open (the
+    // window when a menu closes, a press on the prompt's card) hands it on to that prompt.
+    juce::Component* keeper = dialogTakingKeys ? dialogTakingKeys() : nullptr;
+    if (keeper == nullptr)
+        keeper = promptFieldTakingKeys();
+    if (keeper != nullptr && keeper->isShowing())
+        keeper->grabKeyboardFocus();
 }
 
 void PianoRollEditor::focusLost (FocusChangeType)
