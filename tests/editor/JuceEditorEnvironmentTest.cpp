@@ -13,7 +13,10 @@ TEST (JuceEditorEnvironment, FileCommandsRememberTheChosenFilesFolder)
     FileCommandUi& ui = *environment;
     const auto folder = temp.get().getChildFile ("songs");
     ASSERT_TRUE (folder.createDirectory());
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // Documents, or the home folder where there is no Documents folder.
+    auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (! documents.isDirectory())
+        documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
     ui.setLastBrowseDirectory (folder.getChildFile ("song.vt"));
     EXPECT_EQ (ui.getLastBrowseDirectory(), folder);
