@@ -183,6 +183,9 @@ TEST (RealWindowInput, RollKeysWorkAfterClicksOnTheHeaderItsMenusAndDialogs)
               w.input.keys ({ "Escape" });
               return pumpUntil ([] { return ! menuShown(); });
           } },
+        // The click on the item takes the keyboard to the menu's window, which then goes.
+        { "gear menu item chosen with a click",
+          [] (RealWindow& w) { return w.chooseFromMenu (w.editor->settingsButton, "Camera Settings") && w.roll().cameraPanelOpen; } },
         { "MIDI Settings opened and closed with Done",
           [] (RealWindow& w) {
               if (! w.chooseFromMenu (w.editor->fileButton, "MIDI Settings"))

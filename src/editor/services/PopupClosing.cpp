@@ -52,13 +52,17 @@ void showMenuRepaintingBehind (const juce::PopupMenu& menu, const juce::PopupMen
 {
     auto covered = std::make_shared<juce::Rectangle<int>>();
     juce::PopupMenu shown (menu);
-    shown.showMenuAsync (options, [covered, done = std::move (done)] (int result) {
+    // A click on the menu takes the keyboard to the menu's window, and nobody gives it back when
+    // that window goes: the window the menu belongs to takes it back.
+    auto returnKeyboard = keyboardReturnsOnClose (options.getTargetComponent());
+    shown.showMenuAsync (options, [covered, returnKeyboard, done = std::move (done)] (int result) {
         // A chosen item's menu is still on screen here (submenus included): take its area too.
         *covered = covered->getUnion (temporaryWindowsArea());
         if (done)
             done (result);
         // The menu window goes after this returns; repaint once it has gone.
         juce::MessageManager::callAsync ([area = *covered] { repaintWindowsUnder (area); });
+        returnKeyboard();
     });
     *covered = temporaryWindowsArea();
 }

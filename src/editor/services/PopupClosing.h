@@ -7,7 +7,7 @@ namespace vt::ui
 {
 /** Shows the menu and, once it has closed and `done` has run, repaints every window of ours
     under the screen area the menu covered, so no piece of it stays behind whatever the chosen
-    item opened. */
+    item opened, and gives the keyboard back to the window the menu belongs to. */
 void showMenuRepaintingBehind (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)> done);
 
 /** The screen area the open menus (and other temporary windows) cover. */
