@@ -1,5 +1,5 @@
 #include "editor/MainEditorFactory.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WindowManagerAtoms.h"
 

@@ -1,6 +1,6 @@
 #include "core/CompatListConnection.h"
 
-#include "editor/services/SynthCompatDownload.h"
+#include "services/SynthCompatDownload.h"
 
 namespace vt::web
 {

@@ -2,7 +2,7 @@
 #include "core/ControllerLearnLatch.h"
 #include "analysis/Oscilloscope.h"
 #include "core/ProcessorRecords.h"
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 #include "playback/HeldNoteSet.h"
 #include "playback/HeldTriggerKeys.h"
 #include "playback/PreviewQueue.h"

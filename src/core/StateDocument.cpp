@@ -7,7 +7,7 @@
 #include "core/StateTriggerXml.h"
 #include "core/StateXmlValues.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "platform/MidiDebugLog.h"
 
 #include <new>

@@ -78,7 +78,7 @@ inline int wrapIndex (int v, int size) noexcept { return ((v % size) + size) % s
 
 /** The sketch's notes and lanes, and every list inside them, are read whole: whatever the
     store holds and the writer writes comes back, because all three keep to the same list
-    limits (core/model/SketchLimits.h) and a document with a longer list is refused. Besides,
+    limits (model/SketchLimits.h) and a document with a longer list is refused. Besides,
     the text and its element and attribute counts are bounded by the parser, and a document
     whose decoded sketch would take more than this is refused. The
     store keeps the decoded sketch more than once (its notes, the audio snapshot, the playback

@@ -6,8 +6,8 @@
 #include "core/StateDocument.h"
 #include "instruments/hosting/SynthScans.h"
 #include "platform/SpecialFolders.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/Fonts.h"
+#include "services/GlobalSettings.h"
+#include "services/Fonts.h"
 
 
 #include <algorithm>

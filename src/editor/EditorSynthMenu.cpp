@@ -2,7 +2,7 @@
 #include "editor/MpeGuideDialog.h"
 #include "editor/PluginWindowSize.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "instruments/hosting/SynthGuideNotes.h"
 #include "instruments/hosting/SynthScans.h"

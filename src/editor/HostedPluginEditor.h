@@ -1,7 +1,7 @@
 #pragma once
 #include "instruments/hosting/EmbeddedPluginWindows.h"
-#include "instruments/panels/BrowserLooks.h"
-#include "instruments/panels/SynthListBox.h"
+#include "instrument_panels/BrowserLooks.h"
+#include "instrument_panels/SynthListBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,10 @@
 #include "editor/HostedPluginEditor.h"
 
 #include "editor/MpeGuideDialog.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "instruments/hosting/SynthGuideNotes.h"
-#include "instruments/panels/SynthBrowserLayout.h"
+#include "instrument_panels/SynthBrowserLayout.h"
 
 /* The synth browser: four tier lists of the detected instruments with the scan, help,
    browse and settings buttons over a starry backdrop. It loads nothing itself: rows and

@@ -3,7 +3,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/EditorHints.h"
 #include "editor/EditorLayout.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "editor/HostKeyForwarding.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/MpeGuideDialog.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include "editor/EditorEnvironment.h"
 #include "editor/EditorMenus.h"
-#include "instruments/panels/BuiltInSamplerPanel.h"
-#include "instruments/panels/BuiltInSynthPanel.h"
-#include "instruments/panels/ParamMappingStrip.h"
+#include "instrument_panels/BuiltInSamplerPanel.h"
+#include "instrument_panels/BuiltInSynthPanel.h"
+#include "instrument_panels/ParamMappingStrip.h"
 #include "editor/HeaderButtons.h"
 #include "editor/HostedPluginEditor.h"
 #include "editor/OutputModePill.h"

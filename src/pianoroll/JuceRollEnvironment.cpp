@@ -1,6 +1,6 @@
 #include "pianoroll/RollEnvironment.h"
 
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "pianoroll/panels/settings/SettingsBridge.h"
 
 void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done)

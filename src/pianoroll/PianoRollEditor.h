@@ -2,7 +2,7 @@
 #include "core/RollDisplayOptions.h"
 #include "core/RollTool.h"
 #include "core/RollViewState.h"
-#include "core/model/StoreEditTypes.h"
+#include "model/StoreEditTypes.h"
 #include "pianoroll/PreviewSink.h"
 #include "pianoroll/RollEnvironment.h"
 #include "pianoroll/RollLinks.h"

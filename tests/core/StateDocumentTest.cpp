@@ -1,6 +1,6 @@
 #include "core/StateContainer.h"
 #include "core/StateDocument.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 #include "ProcessorTestRig.h"
 #include "StateTestSketch.h"

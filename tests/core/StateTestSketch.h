@@ -5,8 +5,8 @@
 #include "support/StateBlock.h"
 #include "core/StateXmlWriter.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/CCLane.h"
-#include "core/model/NoteData.h"
+#include "model/CCLane.h"
+#include "model/NoteData.h"
 #include "playback/TriggerCue.h"
 
 #include <juce_core/juce_core.h>

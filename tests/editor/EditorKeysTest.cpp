@@ -1,9 +1,9 @@
 #include "OpenEditor.h"
 #include "support/SharedSettingsGuards.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/MappableParameter.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/GlobalSettings.h"
+#include "services/ShortcutRegistry.h"
 
 #include <gtest/gtest.h>
 

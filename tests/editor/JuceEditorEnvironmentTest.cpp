@@ -1,6 +1,6 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "editor/EditorEnvironment.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/NoteChop.h"
+#include "model/NoteChop.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,9 +1,9 @@
 #include "pianoroll/commands/EditCommands.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "core/model/LfoAnchors.h"
+#include "model/LfoAnchors.h"
 #include "pianoroll/commands/RollNoteActions.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Space and the Play button: the sketch's own playback, with a count-in before a take.
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>

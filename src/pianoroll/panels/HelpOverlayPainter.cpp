@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/Fonts.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/panels/HelpOverlay.h"
 #include "pianoroll/view/ChromeDrawing.h"
 

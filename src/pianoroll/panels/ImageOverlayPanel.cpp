@@ -1,6 +1,6 @@
 #include "pianoroll/panels/ImageOverlayPanel.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/ChromeLayout.h"

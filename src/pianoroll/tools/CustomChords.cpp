@@ -1,6 +1,6 @@
 #include "pianoroll/tools/CustomChords.h"
 
-#include "editor/services/AtomicTextFile.h"
+#include "services/AtomicTextFile.h"
 #include "platform/SpecialFolders.h"
 
 #include <algorithm>

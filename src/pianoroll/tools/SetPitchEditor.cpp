@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
-#include "editor/services/Fonts.h"
+#include "model/SketchStore.h"
+#include "services/Fonts.h"
 #include "generators/PitchNames.h"
 #include "pianoroll/tools/SetPitchMaths.h"
 

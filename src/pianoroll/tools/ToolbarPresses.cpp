@@ -2,8 +2,8 @@
 #include "pianoroll/tools/PromptWindow.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchStore.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "model/SketchStore.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/tools/ToolbarMenus.h"
 #include "pianoroll/view/ChromeLayout.h"
 

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 #include "pianoroll/transforms/PitchLfoCurve.h"
 #include "pianoroll/transforms/PreviewAnchors.h"
 #include "pianoroll/transforms/TransformLaunch.h"

@@ -1,6 +1,6 @@
 // Strum: the selected notes start one after another like a strummed chord. The dialog
 // previews into the store from the notes as they were at launch; Apply is one undo step.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/algorithms/Strum.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/TransformLaunch.h"

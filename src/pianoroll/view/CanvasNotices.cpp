@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/tools/SegmentHold.h"
 #include "pianoroll/view/ChromeDrawing.h"
 

@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/tools/TriggerCueEditing.h"
 #include "pianoroll/view/TriggerPosition.h"
 

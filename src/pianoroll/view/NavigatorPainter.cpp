@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/NavigatorMap.h"
 #include "pianoroll/view/TriggerPosition.h"

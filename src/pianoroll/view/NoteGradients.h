@@ -1,7 +1,7 @@
 #pragma once
-#include "core/model/CCLane.h"
-#include "core/model/NoteData.h"
-#include "editor/services/GradientPresets.h"
+#include "model/CCLane.h"
+#include "model/NoteData.h"
+#include "services/GradientPresets.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,9 +1,9 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/CurveEvaluation.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/SkinManager.h"
+#include "model/CurveEvaluation.h"
+#include "services/GlobalSettings.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/NoteGradients.h"
 #include "pianoroll/view/NarrowFill.h"
 #include "pianoroll/view/NoteMarks.h"

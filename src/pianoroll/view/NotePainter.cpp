@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "model/CurveEvaluation.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/NotePainter.h"
 #include "pianoroll/view/NoteShapes.h"
 

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "analysis/AudioScan.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/CameraFollow.h"
 
 void PianoRollEditor::paint (juce::Graphics& g)

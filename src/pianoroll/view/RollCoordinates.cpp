@@ -2,7 +2,7 @@
 
 #include "analysis/AudioScan.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/scales/ChordDetection.h"
 #include "pianoroll/view/Timeline.h"
 

@@ -1,7 +1,7 @@
 #include "pianoroll/ToolPressSupport.h"
 #include "../tools/PointerTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/commands/EditCommands.h"
 
 #include <gtest/gtest.h>

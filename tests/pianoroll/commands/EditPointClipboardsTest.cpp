@@ -1,6 +1,6 @@
 #include "../tools/PointerTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 
 #include <gtest/gtest.h>
 

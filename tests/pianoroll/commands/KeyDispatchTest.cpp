@@ -2,8 +2,8 @@
 #include "support/SharedSettingsGuards.h"
 #include "pianoroll/RollTestSupport.h"
 
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/GlobalSettings.h"
+#include "services/ShortcutRegistry.h"
 
 #include <gtest/gtest.h>
 

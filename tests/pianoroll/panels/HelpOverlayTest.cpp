@@ -1,5 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "support/SharedSettingsGuards.h"
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/panels/HelpOverlay.h"

@@ -1,4 +1,4 @@
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "pianoroll/tools/HoverTexts.h"
 #include "pianoroll/view/ChromeLayout.h"

@@ -1,7 +1,7 @@
 #include "TransformTestSupport.h"
 #include "support/SharedSettingsGuards.h"
 
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"

@@ -1,5 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/view/NoteMarks.h"
 

@@ -1,7 +1,7 @@
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 
 // The per-user preferences: the right button, the interface scale, trackpad speed, timeline

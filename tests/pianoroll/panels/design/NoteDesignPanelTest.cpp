@@ -1,7 +1,7 @@
 #include "pianoroll/panels/design/DesignTestSupport.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
 
