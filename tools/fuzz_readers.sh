@@ -23,9 +23,8 @@ fi
 seed=${VT_FUZZ_SEED:-1}
 source "$repo_root/tools/fuzz_build.sh" "${targets[@]}"
 
-export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
-export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
-export VELTRANCIO_TEMP_DIR="$build/home/temp"
+# Nothing the fuzzed readers write reaches the real home.
+isolate_home "$build/home-readers"
 cd "$build"
 for name in "${targets[@]}"; do
     # The fuzzer adds what it finds to its working corpus; the seeds in the repository stay as they are.

@@ -1,3 +1,4 @@
+#include "support/ScopedHome.h"
 #include "support/TempFolder.h"
 #include "services/GlobalSettings.h"
 #include "services/ShortcutRegistry.h"
@@ -234,13 +235,10 @@ TEST_F (GlobalSettingsTest, LastBrowseFolderIsTheChosenFilesFolderWhileItExists)
     // With the folder gone: the Documents folder while there is one, else the home folder (a
     // missing Documents folder would be offered to the save chooser as a file name).
     const auto home = temp.get().getChildFile ("home");
-    home.createDirectory();
-    const juce::String oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const vt::test::ScopedHome scopedHome (home);
     EXPECT_EQ (s->getLastBrowseDirectory(), home);
     home.getChildFile ("Documents").createDirectory();
     EXPECT_EQ (s->getLastBrowseDirectory(), home.getChildFile ("Documents"));
-    ::setenv ("HOME", oldHome.toRawUTF8(), 1);
 }
 
 TEST_F (GlobalSettingsTest, EmptyStringsAreLeftOutAndStoredOnesKept)
