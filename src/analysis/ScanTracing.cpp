@@ -98,9 +98,9 @@ public:
         return segments;
     }
 
-    ScanNoteEvent buildNoteEvent (const std::vector<double>& pitch, const std::vector<float>& strength, int trackStart, int s, int k) const
+    ScannedNoteEvent buildNoteEvent (const std::vector<double>& pitch, const std::vector<float>& strength, int trackStart, int s, int k) const
     {
-        ScanNoteEvent e;
+        ScannedNoteEvent e;
         std::vector<double> sorted (pitch.begin() + s, pitch.begin() + s + k);
         std::nth_element (sorted.begin(), sorted.begin() + k / 2, sorted.end());
         e.noteNumber = std::clamp (roundHalfAway (sorted[static_cast<size_t> (k / 2)]), 0, 127);
@@ -129,7 +129,7 @@ public:
         return e;
     }
 
-    static void fitCurveHandles (ScanNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
+    static void fitCurveHandles (ScannedNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
     {
         auto& p = e.points;
         const int m = static_cast<int> (p.size());
@@ -188,14 +188,14 @@ public:
 /** The path's pitch at column x: linear between the points around it, held beyond its ends.
     The path is sorted by x; the pair around x is found by bisection, so tracing a long path
     costs a logarithm per column, not a walk along the path. */
-double pathPitchAt (const std::vector<ScanPathPoint>& path, double x) noexcept
+double pathPitchAt (const std::vector<TracePoint>& path, double x) noexcept
 {
     if (x <= path.front().x)
         return path.front().y;
     if (x >= path.back().x)
         return path.back().y;
     // The first point from the second on whose x is not below x.
-    const auto it = std::lower_bound (path.begin() + 1, path.end(), x, [] (const ScanPathPoint& p, double v) { return p.x < v; });
+    const auto it = std::lower_bound (path.begin() + 1, path.end(), x, [] (const TracePoint& p, double v) { return p.x < v; });
     if (it == path.end())
         return path.back().y;
     const auto& b = *it;
@@ -285,15 +285,15 @@ bool refreshScanRequest (const AudioScan& scan, ScanRequest& request, float peak
 }
 
 //==============================================================================
-std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest& request, const NoteScanSettings& settings,
-                                                 std::vector<ScanPathPoint> path, double widthSemitones)
+std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest& request, const NoteScanSettings& settings,
+                                                 std::vector<TracePoint> path, double widthSemitones)
 {
     if (request.magnitudes.empty() || request.columnCount <= 0 || path.size() < 2)
         return {};
-    std::erase_if (path, [] (const ScanPathPoint& p) { return ! std::isfinite (p.x) || ! std::isfinite (p.y); });
+    std::erase_if (path, [] (const TracePoint& p) { return ! std::isfinite (p.x) || ! std::isfinite (p.y); });
     if (path.size() < 2 || ! (widthSemitones > 0.0))
         return {};
-    std::stable_sort (path.begin(), path.end(), [] (const ScanPathPoint& a, const ScanPathPoint& b) { return a.x < b.x; });
+    std::stable_sort (path.begin(), path.end(), [] (const TracePoint& a, const TracePoint& b) { return a.x < b.x; });
 
     ScanRequest local;
     const ScanRequest* prepared = &request;
@@ -365,7 +365,7 @@ std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest& request, con
         hasPrevious = true;
     }
 
-    std::vector<ScanNoteEvent> events;
+    std::vector<ScannedNoteEvent> events;
     for (const auto& [s, k] : analyzer.splitTrack (pitches))
     {
         auto e = analyzer.buildNoteEvent (pitches, strengths, first, s, k);
@@ -375,7 +375,7 @@ std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest& request, con
     return events;
 }
 
-std::vector<NoteData> scanEventsToNotes (const std::vector<ScanNoteEvent>& events, bool ghosted)
+std::vector<NoteData> scanEventsToNotes (const std::vector<ScannedNoteEvent>& events, bool ghosted)
 {
     std::vector<NoteData> notes;
     notes.reserve (events.size());

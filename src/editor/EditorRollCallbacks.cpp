@@ -29,7 +29,7 @@ juce::File withMidExtension (const juce::File& f)
 void VeltrancioAudioProcessorEditor::wireRollCallbacks()
 {
     auto& roll = *pianoRoll;
-    roll.onPlaybackToggle = [this] (double startBeat) { toggleLocalPlayback (startBeat); };
+    roll.onTransportRequest = [this] (double startBeat) { toggleLocalPlayback (startBeat); };
     roll.onExportMidi = [this] (int kind) { kind == 1 ? showExportMpeMidiChooser() : showExportMidiChooser(); };
     roll.onExportAudio = [this] { showExportAudioMenu(); };
     roll.onSaveSketch = [this] { getSketchFileCommands().showSaveSketchChooser(); };
@@ -46,12 +46,12 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
 void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()
 {
     hostedPluginEditor.onResetSize = [this] { resetEditorSize(); };
-    hostedPluginEditor.onQuickStart = [this] { openQuickStartPanel(); };
-    hostedPluginEditor.onUseBuiltInSynth = [this] { useBuiltInSynth(); };
+    hostedPluginEditor.onHelpClicked = [this] { openQuickStartPanel(); };
+    hostedPluginEditor.onChooseBuiltInSynth = [this] { useBuiltInSynth(); };
     // The sampler entry lands on the built-in instrument; its panel switches to the sampler.
     hostedPluginEditor.onChooseSampler = [this] {
-        if (hostedPluginEditor.onUseBuiltInSynth)
-            hostedPluginEditor.onUseBuiltInSynth();
+        if (hostedPluginEditor.onChooseBuiltInSynth)
+            hostedPluginEditor.onChooseBuiltInSynth();
     };
     hostedPluginEditor.setDatabase (&processor.getSynthDatabase());
     hostedPluginEditor.onBrowseClicked = [this] { showSynthMenu(); };
