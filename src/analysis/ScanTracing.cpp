@@ -25,10 +25,16 @@ public:
         minNoteColumns = std::max (1, columnsFor (s.minNoteMs));
         const int median = columnsFor (s.medianMs);
         medianWindow = median < 2 ? 1 : (median | 1);
-        for (int h = 1; h <= s.harmonicCount; ++h)
+        buildHarmonicTemplate();
+    }
+
+    /** For harmonics 1..harmonicCount: the row offset above the fundamental and the weight 1 / h^harmonicPower. */
+    void buildHarmonicTemplate()
+    {
+        for (int h = 1; h <= settings.harmonicCount; ++h)
         {
-            harmonicOffsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * r.rowsPerSemitone);
-            harmonicWeights.push_back (1.0 / std::pow (static_cast<double> (h), s.harmonicPower));
+            harmonicOffsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * request.rowsPerSemitone);
+            harmonicWeights.push_back (1.0 / std::pow (static_cast<double> (h), settings.harmonicPower));
         }
     }
 

@@ -2,6 +2,7 @@
 #include "editor/AudioExportResultComp.h"
 #include "editor/EditorHints.h"
 #include "editor/FileChoosers.h"
+#include "files/FileChooserRequests.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "files/AudioRenderCommands.h"
 #include "files/MidiExportFiles.h"
@@ -104,7 +105,7 @@ void VeltrancioAudioProcessorEditor::toggleLocalPlayback (double startBeat)
 
 void VeltrancioAudioProcessorEditor::showExportMidiChooser()
 {
-    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMidi, environment->getLastBrowseDirectory()),
+    environment->chooseFile (vt::files::makeExportMidiChooser (environment->getLastBrowseDirectory()),
                              [safe = SafeEditor (this)] (const juce::File& f) {
                                  if (safe != nullptr)
                                      safe->exportMidiToChosenFile (f);
@@ -113,7 +114,7 @@ void VeltrancioAudioProcessorEditor::showExportMidiChooser()
 
 void VeltrancioAudioProcessorEditor::showExportMpeMidiChooser()
 {
-    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMpeMidi, environment->getLastBrowseDirectory()),
+    environment->chooseFile (vt::files::makeExportMpeMidiChooser (environment->getLastBrowseDirectory()),
                              [safe = SafeEditor (this)] (const juce::File& f) {
                                  if (safe != nullptr)
                                      safe->exportMpeMidiToChosenFile (f);
@@ -221,7 +222,7 @@ void VeltrancioAudioProcessorEditor::showAudioRenderResult (const juce::File& re
 void VeltrancioAudioProcessorEditor::showSaveAudioAsChooser (const juce::String& renderedPath)
 {
     environment->chooseFile (
-        vt::editor::chooserRequest (vt::editor::ChooserKind::saveAudio, environment->getLastBrowseDirectory()),
+        vt::files::makeSaveAudioChooser (environment->getLastBrowseDirectory()),
         [safe = SafeEditor (this), renderedPath] (const juce::File& chosen) {
             if (safe == nullptr || chosen == juce::File() || chosen.getFullPathName().isEmpty())
                 return;
