@@ -9,9 +9,6 @@ FileCommandUi::ChooserRequest chooserRequest (ChooserKind kind, const juce::File
     const auto open = [&] (const char* title, const char* patterns) {
         return FileCommandUi::ChooserRequest { title, start, patterns, false, false };
     };
-    const auto save = [&] (const char* title, const char* patterns) {
-        return FileCommandUi::ChooserRequest { title, start, patterns, true, false };
-    };
     switch (kind)
     {
         case ChooserKind::openSketch: return open ("Open Sketch", "*.vt");
