@@ -381,7 +381,7 @@ SynthDatabase& VeltrancioAudioProcessor::getSynthDatabase()
         vt::web::connectCompatListDownload (*synthDatabase);
         synthDatabase->dataFolder = vt::platform::appDataFolder();
         synthDatabase->scanDirectories = [] {
-            auto folders = vt::synths::defaultScanDirectories();
+            auto folders = vt::synths::getDefaultScanDirectories();
             for (const auto& path : GlobalSettings::getInstance().getCustomScanPaths())
                 if (juce::File::isAbsolutePath (path))
                     folders.emplace_back (path);

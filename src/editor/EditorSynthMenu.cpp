@@ -316,7 +316,7 @@ void VeltrancioAudioProcessorEditor::showScanPathsMenu()
     auto& settings = GlobalSettings::getInstance();
     juce::PopupMenu menu;
     menu.addSectionHeader ("Plugin Scan Paths");
-    for (const auto& folder : vt::synths::defaultScanDirectories())
+    for (const auto& folder : vt::synths::getDefaultScanDirectories())
         menu.addItem (-1, folder.getFullPathName() + "  (default)", false);
     const auto custom = settings.getCustomScanPaths();
     for (int i = 0; i < custom.size(); ++i)

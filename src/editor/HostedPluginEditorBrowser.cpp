@@ -47,8 +47,8 @@ void HostedPluginEditor::buildBrowser()
     quickScanButton.onClick = [this] { startQuickScan(); };
     deepScanButton.onClick = [this] { confirmDeepScan(); };
     helpButton.onClick = [this] {
-        if (onQuickStart)
-            onQuickStart();
+        if (onHelpClicked)
+            onHelpClicked();
     };
     browseButton.onClick = [this] {
         if (onBrowseClicked)
@@ -223,8 +223,8 @@ void HostedPluginEditor::onSynthClicked (juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
     {
-        if (onUseBuiltInSynth)
-            onUseBuiltInSynth();
+        if (onChooseBuiltInSynth)
+            onChooseBuiltInSynth();
         return;
     }
     if (file.getFileName() == samplerSentinel)

@@ -6,7 +6,7 @@ namespace vt::panels
 {
 namespace
 {
-BevelColours blend (std::uint32_t rgb, float topMix, float bottomMix, float topAlpha, float bottomAlpha,
+BevelColourSet blend (std::uint32_t rgb, float topMix, float bottomMix, float topAlpha, float bottomAlpha,
                     std::uint32_t lip, std::uint32_t border, std::uint32_t borderHi, std::uint32_t text)
 {
     const juce::Colour base (0xff000000 | rgb), panel (0xff1a2235);
@@ -16,7 +16,7 @@ BevelColours blend (std::uint32_t rgb, float topMix, float bottomMix, float topA
 }
 } // namespace
 
-void drawBevelButtonBackground (juce::Graphics& g, juce::Rectangle<float> b, const BevelColours& c, bool highlighted, bool down)
+void drawBevelButtonBackground (juce::Graphics& g, juce::Rectangle<float> b, const BevelColourSet& c, bool highlighted, bool down)
 {
     if (b.isEmpty())
         return;
@@ -34,22 +34,22 @@ void drawBevelButtonBackground (juce::Graphics& g, juce::Rectangle<float> b, con
     g.drawRoundedRectangle (body.reduced (0.5f), corner, 1.0f);
 }
 
-BevelColours neutralBevelColours()
+BevelColourSet neutralBevelColours()
 {
     return { 0xff455264, 0xff1a2235, 0xff0f172a, 0xff334155, 0xff475569, 0xffe2e8f0, 0xffe2e8f0 };
 }
 
-BevelColours amberBevelColours()
+BevelColourSet amberBevelColours()
 {
     return blend (0xf59e0b, 0.45f, 0.55f, 0.3f, 0.15f, 0xff945f06, 0x66f59e0b, 0xa6f59e0b, 0xffe2e8f0);
 }
 
-BevelColours greyBevelColours()
+BevelColourSet greyBevelColours()
 {
     return blend (0x64748b, 0.5f, 0.6f, 0.25f, 0.12f, 0xff3c4654, 0x5964748b, 0x8c64748b, 0xffcbd5e1);
 }
 
-BevelColours guideBevelColours (int style)
+BevelColourSet guideBevelColours (int style)
 {
     switch (style)
     {

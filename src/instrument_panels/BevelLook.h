@@ -4,31 +4,31 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Bevelled buttons: a darker lip under a gradient body with an outline; the colours come as a
-    BevelColours set (top, bottom, lip, border, border when highlighted, text, text when
+    BevelColourSet set (top, bottom, lip, border, border when highlighted, text, text when
     highlighted). Shared by the mapping strip and the synth browser. */
 namespace vt::panels
 {
-void drawBevelButtonBackground (juce::Graphics&, juce::Rectangle<float> bounds, const BevelColours&, bool highlighted, bool down);
+void drawBevelButtonBackground (juce::Graphics&, juce::Rectangle<float> bounds, const BevelColourSet&, bool highlighted, bool down);
 
 /** The fixed bevel variants of the mapping strip. */
-BevelColours neutralBevelColours();
-BevelColours amberBevelColours();
-BevelColours greyBevelColours();
+BevelColourSet neutralBevelColours();
+BevelColourSet amberBevelColours();
+BevelColourSet greyBevelColours();
 /** The guide button's colours by style: 0 green, 1 amber, 2 red, anything else grey. */
-BevelColours guideBevelColours (int style);
+BevelColourSet guideBevelColours (int style);
 } // namespace vt::panels
 
 /** A look-and-feel that draws text buttons as bevels in one colour set. */
 class BevelLF : public juce::LookAndFeel_V4
 {
 public:
-    explicit BevelLF (BevelColours c = vt::panels::neutralBevelColours()) : colours (c) {}
-    void setColours (const BevelColours& c) { colours = c; }
-    const BevelColours& getColours() const noexcept { return colours; }
+    explicit BevelLF (BevelColourSet c = vt::panels::neutralBevelColours()) : colours (c) {}
+    void setColours (const BevelColourSet& c) { colours = c; }
+    const BevelColourSet& getColours() const noexcept { return colours; }
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted, bool down) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
 
 private:
-    BevelColours colours;
+    BevelColourSet colours;
 };

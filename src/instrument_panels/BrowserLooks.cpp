@@ -4,7 +4,7 @@
 
 namespace vt::panels
 {
-BevelColours browserBlueBevelColours()
+BevelColourSet browserBlueBevelColours()
 {
     const juce::Colour panel (0xff1a2235);
     return { juce::Colour (0x4c38bdf8).interpolatedWith (panel, 0.4f).getARGB(),

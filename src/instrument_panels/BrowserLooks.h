@@ -4,7 +4,7 @@
 namespace vt::panels
 {
 /** The synth browser's "Quick Scan" button: sky blue over the panel colour. */
-BevelColours browserBlueBevelColours();
+BevelColourSet browserBlueBevelColours();
 } // namespace vt::panels
 
 /** The settings button's look: a bevel with a gear drawn in place of text. */

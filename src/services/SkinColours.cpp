@@ -10,7 +10,7 @@ bool light() { return skins().isCurrentSkinLight(); }
 
 /** The fixed bevel set: base colour at two alphas, each blended toward the strip's panel
     colour, then the underside, outlines and text. */
-BevelColours makeBevel (std::uint32_t rgb, std::uint32_t underside)
+BevelColourSet makeBevel (std::uint32_t rgb, std::uint32_t underside)
 {
     const juce::Colour base (0xff000000 | rgb);
     const juce::Colour panel (0xff1a2235);
@@ -44,5 +44,5 @@ std::uint32_t noteHighlightColour() noexcept { return note().brighter (0.5f).wit
 std::uint32_t keyboardWhiteKeyColour() noexcept { return background().brighter (0.12f).getARGB(); }
 std::uint32_t keyboardBlackKeyColour() noexcept { return background().darker (0.35f).getARGB(); }
 
-BevelColours makeGreenBevelColours() { return makeBevel (0x4ade80, 0xff2c864d); }
-BevelColours makeRedBevelColours() { return makeBevel (0xef4444, 0xff902929); }
+BevelColourSet makeGreenBevelColours() { return makeBevel (0x4ade80, 0xff2c864d); }
+BevelColourSet makeRedBevelColours() { return makeBevel (0xef4444, 0xff902929); }

@@ -97,6 +97,6 @@ std::uint32_t keyboardBlackKeyColour() noexcept;
 /** The fixed colours of the bevelled buttons, in the order the mapping strip's look-and-feel
     takes them: fill top, fill bottom, bevel underside, outline, outline highlighted, text,
     text highlighted. */
-using BevelColours = std::array<std::uint32_t, 7>;
-BevelColours makeGreenBevelColours();
-BevelColours makeRedBevelColours();
+using BevelColourSet = std::array<std::uint32_t, 7>;
+BevelColourSet makeGreenBevelColours();
+BevelColourSet makeRedBevelColours();

@@ -78,17 +78,26 @@ std::optional<SynthCompatList> downloadSynthCompatList (const juce::String& site
     return parseSynthCompatList (response.bodyText());
 }
 
+namespace
+{
+/** The download's body on the web worker: fetches the list and hands it to `deliver` on the
+    message thread (nothing when the download failed or was cancelled). */
+void synthCompatThreadProc (const juce::String& site, const std::function<void (const SynthCompatList&)>& deliver,
+                            const CancelToken& token)
+{
+    auto list = downloadSynthCompatList (site, token);
+    if (! list.has_value() || token.isCancelled())
+        return;
+    juce::MessageManager::callAsync ([deliver, entries = std::move (*list)] { deliver (entries); });
+}
+} // namespace
+
 void startCompatListDownload (std::function<void (const SynthCompatList&)> deliver)
 {
     const auto site = configuredHosts().site;
     if (site.isEmpty())
         return;
     WebServices::getInstance().start ([deliver = std::move (deliver), site] (const CancelToken& token)
-    {
-        auto list = downloadSynthCompatList (site, token);
-        if (! list.has_value() || token.isCancelled())
-            return;
-        juce::MessageManager::callAsync ([deliver, entries = std::move (*list)] { deliver (entries); });
-    });
+                                      { synthCompatThreadProc (site, deliver, token); });
 }
 } // namespace vt::web

@@ -73,7 +73,7 @@ TEST (StateDocument, RichStateSurvivesSaveLoadSaveByteForByte)
     VT_SAME (rollDisplay.playheadOpacity); VT_SAME (rollDisplay.playheadThickness); VT_SAME (rollDisplay.spaceBarDAW);
     VT_SAME_ATOMIC (useBuiltInSynth); VT_SAME_ATOMIC (useSamplerMode); VT_SAME (rollView.currentTool); VT_SAME (rollDisplay.tripletGrid);
     VT_SAME (rollDisplay.gridVisible); VT_SAME (rollDisplay.gridOpacity); VT_SAME (rollDisplay.cleanView); VT_SAME (rollDisplay.linkPanelOpen); VT_SAME (rollDisplay.revealOn);
-    VT_SAME (rollView.followMode); VT_SAME (rollDisplay.markerBeat); VT_SAME (rollView.exprPanelHeight); VT_SAME (rollDisplay.pitchDivision); VT_SAME (uiRampD);
+    VT_SAME (rollView.followMode); VT_SAME (rollDisplay.playStartBeat); VT_SAME (rollView.exprPanelHeight); VT_SAME (rollDisplay.pitchDivision); VT_SAME (uiRampD);
     VT_SAME (uiRampT); VT_SAME (uiRampExt); VT_SAME (uiRampEnd); VT_SAME (uiStrumAmt); VT_SAME (uiStrumDir);
     VT_SAME (uiStrumKeep); VT_SAME (rollDisplay.lastNoteLength); VT_SAME (rollDisplay.keyboardOctave); VT_SAME (rollDisplay.autoColour);
     VT_SAME (rollDisplay.gradientMappingGlobal); VT_SAME (rollDisplay.tuningSnapOn); VT_SAME (rollDisplay.tuningIndex); VT_SAME (rollDisplay.tuningReferenceHz);

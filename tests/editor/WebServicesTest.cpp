@@ -260,7 +260,7 @@ TEST_F (CompatDownload, ADatabaseGoneBeforeTheMergeDropsTheList)
 
 TEST_F (CompatDownload, AMergeKeepsEntriesTheListDoesNotName)
 {
-    db->mergeCompatEntries ({ { "old", { 1, "kept" } }, { "nova synth", { 2, "replaced" } } });
+    db->mergeSynthCompatEntries ({ { "old", { 1, "kept" } }, { "nova synth", { 2, "replaced" } } });
     db->startCompatListDownload();
     ASSERT_TRUE (vt::test::pumpUntil ([this] { return *changes > 1; }));
     EXPECT_EQ (db->findCompatEntry ("old"), (SynthCompatInfo { 1, "kept" }));

@@ -199,8 +199,8 @@ TEST (SkinManager, BevelColourSets)
     EXPECT_EQ (green[0], juce::Colour (0x4c4ade80).interpolatedWith (panel, 0.45f).getARGB());
     EXPECT_EQ (green[1], juce::Colour (0x264ade80).interpolatedWith (panel, 0.55f).getARGB());
     EXPECT_EQ (red[0], juce::Colour (0x4cef4444).interpolatedWith (panel, 0.45f).getARGB());
-    const BevelColours greenTail { green[0], green[1], 0xff2c864d, 0x664ade80, 0xa64ade80, 0xffe2e8f0, 0xffe2e8f0 };
-    const BevelColours redTail { red[0], red[1], 0xff902929, 0x66ef4444, 0xa6ef4444, 0xffe2e8f0, 0xffe2e8f0 };
+    const BevelColourSet greenTail { green[0], green[1], 0xff2c864d, 0x664ade80, 0xa64ade80, 0xffe2e8f0, 0xffe2e8f0 };
+    const BevelColourSet redTail { red[0], red[1], 0xff902929, 0x66ef4444, 0xa6ef4444, 0xffe2e8f0, 0xffe2e8f0 };
     EXPECT_EQ (green, greenTail);
     EXPECT_EQ (red, redTail);
 }

@@ -38,8 +38,8 @@ void PianoRollEditor::serveCountIn()
             countInForwardSpace = false;
             environment->forwardSpaceToHost (*this);
         }
-        else if (onPlaybackToggle)
-            onPlaybackToggle (countInStartBeat);
+        else if (onTransportRequest)
+            onTransportRequest (countInStartBeat);
     }
     repaint();
 }

@@ -250,7 +250,7 @@ bool pasteIntoLane (Roll& roll)
     }
     else
     {
-        start = roll.ccCursorShown ? roll.ccCursorBeat : roll.markerBeat;
+        start = roll.ccCursorShown ? roll.ccCursorBeat : roll.playStartBeat;
         end = start + span;
     }
     start = std::max (0.0, start);
@@ -284,7 +284,7 @@ bool pasteIntoExpression (Roll& roll)
         if (roll.exprCursorShown && roll.exprCursorNoteId == note->id)
             start = roll.exprCursorTime;
         else if (note->len > 0.0)
-            start = (roll.markerBeat - note->start) / note->len;
+            start = (roll.playStartBeat - note->start) / note->len;
         start = std::clamp (start, 0.0, 1.0);
         end = std::min (1.0, start + (roll.curveClipboardSpan > 0.01 ? roll.curveClipboardSpan : 0.2));
     }
@@ -472,7 +472,7 @@ void pasteNotesAtMarker (Roll& roll)
     roll.sketchStore->pushUndoSnapshot();
     auto pasted = roll.noteClipboard;
     for (auto& n : pasted)
-        n.start = std::max (0.0, n.start + roll.markerBeat);
+        n.start = std::max (0.0, n.start + roll.playStartBeat);
     insertAndSelect (roll, std::move (pasted));
 }
 

@@ -12,7 +12,7 @@ constexpr int countInClicks = 4;
 
 double PianoRollEditor::previewStartBeat() const
 {
-    double start = timeRangeOn && timeRangeEnd > timeRangeStart ? timeRangeStart : markerBeat;
+    double start = timeRangeOn && timeRangeEnd > timeRangeStart ? timeRangeStart : playStartBeat;
     // Following the playhead keeps a little lead-in in view: start that much earlier.
     const double offset = GlobalSettings::getInstance().getFollowOffset();
     if (followMode != 0 && offset > 0.0)
@@ -53,8 +53,8 @@ void PianoRollEditor::togglePreviewPlayback()
     }
     if (isLocalPlaybackRunning())
     {
-        if (onPlaybackToggle)
-            onPlaybackToggle (0.0);
+        if (onTransportRequest)
+            onTransportRequest (0.0);
         return;
     }
     if (countInActive)
@@ -65,8 +65,8 @@ void PianoRollEditor::togglePreviewPlayback()
     const double start = previewStartBeat();
     if (wantsCountIn())
         startCountIn (countInClicks, start, false);
-    else if (onPlaybackToggle)
-        onPlaybackToggle (start);
+    else if (onTransportRequest)
+        onTransportRequest (start);
 }
 
 bool PianoRollEditor::handleSpaceKey()

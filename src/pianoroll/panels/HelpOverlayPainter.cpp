@@ -49,7 +49,7 @@ HelpTipInputs helpTipInputs (const PianoRollEditor& roll)
     const auto& registry = ShortcutRegistry::getInstance();
     HelpTipInputs in;
     in.keyLabel = [&roll, &registry] (int action) {
-        return roll.keyLabelLookup != nullptr ? roll.keyLabelLookup (action) : registry.getKeyLabel (action).toUpperCase();
+        return roll.helpKeyLabel != nullptr ? roll.helpKeyLabel (action) : registry.getKeyLabel (action).toUpperCase();
     };
     in.selectModifier = ShortcutRegistry::getModifierName (registry.getModifierBinding (0));
     in.helpKeyText = registry.getKeyText (ShortcutAction::toggleHelp);

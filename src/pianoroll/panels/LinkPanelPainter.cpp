@@ -172,7 +172,7 @@ void PianoRollEditor::paintLinkPanel (juce::Graphics& g)
     drawMessage (g, l, linkStatusText, linkStatusAlpha);
 }
 
-void PianoRollEditor::paintMergePanel (juce::Graphics& g)
+void PianoRollEditor::paintMergeDragPreview (juce::Graphics& g)
 {
     if (! mergeDragActive)
         return;

@@ -56,7 +56,7 @@ void pasteNotesUntuned (Roll& roll)
     roll.sketchStore->pushUndoSnapshot();
     auto pasted = roll.noteClipboard;
     for (auto& n : pasted)
-        n.start = std::max (0.0, n.start + roll.markerBeat);
+        n.start = std::max (0.0, n.start + roll.playStartBeat);
     roll.selectedNoteIds = roll.sketchStore->addNotes ({}, pasted);
     roll.selectedPoints.clear();
     roll.activeNoteId = pasted.empty() ? -1 : pasted.front().id;
@@ -117,11 +117,11 @@ void PianoRollEditor::showMultiNoteMenu (int noteId)
     juce::Component::SafePointer<Roll> safe (this);
     environment->showMenu (*this, menu, { rightPressX, rightPressY }, [safe, noteId] (int id) {
         if (safe != nullptr)
-            safe->onMultiNoteMenuResult (id, noteId);
+            safe->onSelectionContextMenuResult (id, noteId);
     });
 }
 
-void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
+void PianoRollEditor::onSelectionContextMenuResult (int itemId, int noteId)
 {
     auto& store = *sketchStore;
     const auto selected = [this] {

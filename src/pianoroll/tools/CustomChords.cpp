@@ -93,7 +93,7 @@ CustomChordBook& CustomChordBook::shared()
     return book;
 }
 
-void CustomChordBook::reload()
+void CustomChordBook::loadCustomChords()
 {
     loaded = true;
     ++generation;
@@ -106,13 +106,13 @@ void CustomChordBook::reload()
 const std::vector<CustomChord>& CustomChordBook::chords()
 {
     if (! loaded)
-        reload();
+        loadCustomChords();
     return list;
 }
 
-std::vector<ChordShape> CustomChordBook::family()
+std::vector<ChordType> CustomChordBook::rebuildCustomChordFamily()
 {
-    std::vector<ChordShape> out;
+    std::vector<ChordType> out;
     for (const auto& c : chords())
         out.push_back ({ c.name.toStdString(), c.intervals });
     return out;
@@ -120,7 +120,7 @@ std::vector<ChordShape> CustomChordBook::family()
 
 bool CustomChordBook::change (const std::function<void (std::vector<CustomChord>&)>& edit)
 {
-    reload();
+    loadCustomChords();
     edit (list);
     if (static_cast<int> (list.size()) > maxCustomChords)
         list.resize (static_cast<size_t> (maxCustomChords));

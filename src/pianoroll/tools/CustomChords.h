@@ -41,9 +41,9 @@ public:
 
     const std::vector<CustomChord>& chords();
     /** The chords as the Custom family (names and intervals copied). */
-    std::vector<ChordShape> family();
+    std::vector<ChordType> rebuildCustomChordFamily();
     /** Re-reads the file; a missing, oversized or non-array file leaves the list as it was. */
-    void reload();
+    void loadCustomChords();
     /** Re-reads, applies the edit, writes. False when the write failed (the list in memory
         still holds the edit). */
     bool change (const std::function<void (std::vector<CustomChord>&)>& edit);

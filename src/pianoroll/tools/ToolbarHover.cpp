@@ -25,8 +25,8 @@ juce::String PianoRollEditor::toolButtonKeyLabel (int toolIndex) const
     if (toolIndex < 0 || toolIndex >= vt::roll::numToolButtons)
         return {};
     const int action = toolActions[static_cast<size_t> (toolIndex)];
-    if (keyLabelLookup)
-        return keyLabelLookup (action);
+    if (helpKeyLabel)
+        return helpKeyLabel (action);
     const auto& registry = ShortcutRegistry::getInstance();
     return registry.hasKey (action) ? registry.getKeyLabel (action) : juce::String();
 }

@@ -184,7 +184,7 @@ void PianoRollEditor::showGridMenu (juce::Rectangle<float> button)
     in.tripletGrid = tripletGrid;
     in.pitchDivision = pitchDivision;
     // Action 13 is "Tune" in the shortcut table.
-    in.tuneKeyLabel = keyLabelLookup ? keyLabelLookup (13) : commandTable.keyText (vt::roll::CommandId::tune);
+    in.tuneKeyLabel = helpKeyLabel ? helpKeyLabel (13) : commandTable.keyText (vt::roll::CommandId::tune);
     showPopup (menus::buildGridMenu (in), button, 150, [this] (int id) { handleGridMenuResult (id); });
 }
 

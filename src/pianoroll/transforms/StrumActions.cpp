@@ -22,7 +22,7 @@ StrumChoice choiceOf (const StrumDialog& d)
 }
 
 /** Strums the notes in `notes` (as they are in the store now) in one store change. */
-void writeStrum (SketchStore& store, const std::vector<NoteData>& notes, const StrumChoice& c)
+void strumNotes (SketchStore& store, const std::vector<NoteData>& notes, const StrumChoice& c)
 {
     std::vector<int> ids;
     ids.reserve (notes.size());
@@ -98,7 +98,7 @@ void PianoRollEditor::previewStrum()
     if (strumOriginals.empty() || strumDialog == nullptr)
         return;
     restoreOriginals (*this);
-    writeStrum (*sketchStore, strumOriginals, choiceOf (*strumDialog));
+    strumNotes (*sketchStore, strumOriginals, choiceOf (*strumDialog));
     syncFromStore();
     repaint();
 }
@@ -116,7 +116,7 @@ void PianoRollEditor::applyStrum()
     lastStrum.saved = true;
     restoreOriginals (*this);
     sketchStore->pushUndoSnapshot();
-    writeStrum (*sketchStore, strumOriginals, c);
+    strumNotes (*sketchStore, strumOriginals, c);
     closeStrumDialog (*this);
 }
 
@@ -143,7 +143,7 @@ void PianoRollEditor::quickStrum()
     if (lastStrum.direction == 2)
         lastStrum.seed = juce::Random::getSystemRandom().nextInt();
     sketchStore->pushUndoSnapshot();
-    writeStrum (*sketchStore, chosen, { lastStrum.amount, lastStrum.direction, lastStrum.keepEnd, lastStrum.curve, lastStrum.seed });
+    strumNotes (*sketchStore, chosen, { lastStrum.amount, lastStrum.direction, lastStrum.keepEnd, lastStrum.curve, lastStrum.seed });
     syncFromStore();
     repaint();
 }

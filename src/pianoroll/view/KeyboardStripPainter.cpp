@@ -82,7 +82,7 @@ void PianoRollEditor::paintKeyboard (juce::Graphics& g)
             continue;
         const int p = 127 - r;
         const float top = std::max (rowTop, top0);
-        const bool black = isBlackRow (p);
+        const bool black = isBlackKeyRow (p);
         const auto key = black ? bg.darker (0.35f) : bg.brighter (0.12f);
         const bool keyLight = hsbBrightness (key) > 0.45f;
         g.setColour (key);

@@ -53,7 +53,7 @@ void PianoRollEditor::prepareNoteLayer()
         noteLayerCache.update ({ notesRevision(), selectedNoteIds, selectedPoints, lfoPreviewPoints, noteLayerScalars (*this) });
 }
 
-void PianoRollEditor::paintNotesLayer (juce::Graphics& g)
+void PianoRollEditor::paintNoteLayer (juce::Graphics& g)
 {
     const auto grid = getGridBounds();
     if (grid.isEmpty())

@@ -14,7 +14,7 @@ juce::Font chipFont (const vt::roll::StatusChip& chip)
 }
 } // namespace
 
-void PianoRollEditor::paintSnapStatus (juce::Graphics& g)
+void PianoRollEditor::paintStatusChips (juce::Graphics& g)
 {
     timeSnapButtonBounds = {};
     pitchSnapButtonBounds = {};

@@ -17,7 +17,7 @@ juce::String vt::roll::shortScaleName (int root, int index)
 
 namespace
 {
-void drawSeparator (juce::Graphics& g, float x, float h)
+void drawToolbarSeparator (juce::Graphics& g, float x, float h)
 {
     if (h <= 24.0f)
         return;
@@ -167,7 +167,7 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
                                            (double) accent.getARGB() });
         key.insert (key.end(), { label.getX(), label.getY(), label.getWidth(), label.getHeight() });
         sprite (area, std::move (key), [&] (juce::Graphics& sg) {
-            drawSeparator (sg, separatorX, h);
+            drawToolbarSeparator (sg, separatorX, h);
             sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 15.0f));
             sg.setColour (labelColour);
             sg.drawText (labelText, label, juce::Justification::centredLeft, false);

@@ -251,8 +251,8 @@ TEST (KeyDispatch, PreviewPlaybackStartsStopsAndCountsIn)
 {
     vt::test::RollFixture f;
     std::vector<double> requests;
-    f.roll.onPlaybackToggle = [&requests] (double beat) { requests.push_back (beat); };
-    f.roll.markerBeat = 3.0;
+    f.roll.onTransportRequest = [&requests] (double beat) { requests.push_back (beat); };
+    f.roll.playStartBeat = 3.0;
     f.roll.togglePreviewPlayback();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests.back(), 3.0);
@@ -291,7 +291,7 @@ TEST (KeyDispatch, SpaceWhileTheHostPlays)
 {
     vt::test::RollFixture f;
     int requests = 0;
-    f.roll.onPlaybackToggle = [&requests] (double) { ++requests; };
+    f.roll.onTransportRequest = [&requests] (double) { ++requests; };
     std::atomic<bool> hostPlays { true };
     f.roll.hostPlayingFlag = &hostPlays;
     EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));

@@ -23,7 +23,7 @@ TEST (ChordModel, InversionsRaiseTheLowestToneThenDropTheShapeAnOctave)
         { { 0, 4, 7, 11, 14, 17 }, 5, { 2, 4, 5, 7, 11, 12 } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (vt::roll::invertChord (c.intervals, c.n), c.want) << "n " << c.n << " of a " << c.intervals.size() << "-note chord";
+        EXPECT_EQ (vt::roll::applyChordInversion (c.intervals, c.n), c.want) << "n " << c.n << " of a " << c.intervals.size() << "-note chord";
 }
 
 TEST (ChordModel, FamilyInversionAndNoteNames)
@@ -78,17 +78,17 @@ TEST (CustomChords, ABadFileLeavesTheListAndAnOversizedOneIsNotRead)
     auto& book = CustomChordBook::shared();
     const auto file = book.getFile();
     ASSERT_TRUE (file.replaceWithText (R"([{"name": "Mine", "intervals": [0, 5]}])"));
-    book.reload();
+    book.loadCustomChords();
     ASSERT_EQ (book.chords().size(), 1u);
 
     ASSERT_TRUE (file.replaceWithText (R"({"not": "an array"})"));
-    book.reload();
+    book.loadCustomChords();
     EXPECT_EQ (book.chords().size(), 1u) << "a non-array file leaves the list as it was";
 
     juce::String big = R"([{"name": "Big", "intervals": [0, 3]}])";
     big << juce::String::repeatedString (" ", 300 * 1024);
     ASSERT_TRUE (file.replaceWithText (big));
-    book.reload();
+    book.loadCustomChords();
     ASSERT_EQ (book.chords().size(), 1u);
     EXPECT_EQ (book.chords().front().name, "Mine") << "a file over 256 KB is refused";
 }

@@ -15,7 +15,7 @@ struct HoverFixture : ChromeFixture
 {
     HoverFixture()
     {
-        roll.keyLabelLookup = [this] (int action) { return keys.count (action) != 0 ? keys.at (action) : juce::String(); };
+        roll.helpKeyLabel = [this] (int action) { return keys.count (action) != 0 ? keys.at (action) : juce::String(); };
         roll.chordNameLookup = [] (int, int, int) { return juce::String ("Maj"); };
     }
 

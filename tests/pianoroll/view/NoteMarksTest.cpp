@@ -22,7 +22,7 @@ juce::Image paintLayer (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.paintNotesLayer (g);
+    roll.paintNoteLayer (g);
     return image;
 }
 
