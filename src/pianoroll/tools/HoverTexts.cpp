@@ -65,13 +65,28 @@ juce::String toolButtonHoverText (int toolIndex, const juce::String& key, int ri
     }
 }
 
+namespace
+{
+juce::String spaceModeText (const HeaderHoverState& s)
+{
+    const juce::String plugin ("PLUGIN: Space plays in-plugin preview");
+    juce::String daw;
+    switch (s.spaceRoute)
+    {
+        case HostTransportRoute::none: return "Space plays the sketch here  |  DAW: off, the standalone app has no DAW transport to drive";
+        case HostTransportRoute::pluginInterface: daw = "DAW: Space starts/stops the DAW transport (the DAW takes requests from the plugin)"; break;
+        case HostTransportRoute::hostWindowKey: daw = "DAW: Space is sent to the DAW's window *MAY NOT WORK FOR ALL DAWS"; break;
+    }
+    return s.spaceBarDAW ? daw + "  |  " + plugin : plugin + "  |  " + daw;
+}
+} // namespace
+
 juce::String headerHoverText (HeaderControl control, const HeaderHoverState& s)
 {
-    const juce::String plugin ("PLUGIN: Space plays in-plugin preview"), daw ("DAW: Space triggers DAW transport *MAY NOT WORK FOR ALL DAWS");
     switch (control)
     {
         case HeaderControl::midiOutput: return "Toggle MIDI output ON/OFF  |  Mutes all note playback when OFF";
-        case HeaderControl::spaceMode: return s.spaceBarDAW ? daw + "  |  " + plugin : plugin + "  |  " + daw;
+        case HeaderControl::spaceMode: return spaceModeText (s);
         case HeaderControl::autoMode: return "Auto Mode  |  Playback follows DAW transport automatically";
         case HeaderControl::triggerMode: return "Trigger Mode  |  Play MIDI notes on your keyboard to start/stop playback from cue points";
         case HeaderControl::playbackSettings:
