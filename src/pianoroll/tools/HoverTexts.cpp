@@ -73,8 +73,8 @@ juce::String spaceModeText (const HeaderHoverState& s)
     juce::String daw;
     switch (s.spaceRoute)
     {
-        case HostTransportRoute::none: return "Space plays the sketch here  |  DAW: off, the standalone app has no DAW transport to drive";
-        case HostTransportRoute::pluginInterface: daw = "DAW: Space starts/stops the DAW transport (the DAW takes requests from the plugin)"; break;
+        case HostTransportRoute::none: return "PLUGIN: Space plays here  |  DAW: off, no DAW in the standalone app";
+        case HostTransportRoute::pluginInterface: daw = "DAW: Space asks the DAW to play/stop"; break;
         case HostTransportRoute::hostWindowKey: daw = "DAW: Space is sent to the DAW's window *MAY NOT WORK FOR ALL DAWS"; break;
     }
     return s.spaceBarDAW ? daw + "  |  " + plugin : plugin + "  |  " + daw;

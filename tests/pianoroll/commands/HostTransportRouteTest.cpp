@@ -81,7 +81,7 @@ TEST (HostTransportRoute, AHostThatTakesRequestsGetsTogglePlayForSpaceAndStartAf
     EXPECT_FALSE (f.roll.countInActive);
     EXPECT_EQ (requests, (std::vector { HostTransportRequest::togglePlay, HostTransportRequest::start }));
     EXPECT_EQ (f.localToggles, 0);
-    EXPECT_TRUE (f.hoverOverSwitch().startsWith ("DAW: Space starts/stops the DAW transport (the DAW takes requests"));
+    EXPECT_TRUE (f.hoverOverSwitch().startsWith ("DAW: Space asks the DAW to play/stop  |  PLUGIN"));
 
     // The switch off: Space is the sketch's own again.
     f.roll.selectTool (RollTool::pencil);
@@ -127,5 +127,5 @@ TEST (HostTransportRoute, TheStandaloneAppHasNoHostSoTheSwitchStaysOffAndSpacePl
     f.pressAt (f.roll.spaceModeToggleBounds);
     EXPECT_TRUE (f.roll.spaceBarDAW) << "the sketch's stored choice stays for the next host";
     EXPECT_LT (f.switchBrightness(), pluginFace * 0.7f) << "the switch shows unlit";
-    EXPECT_TRUE (f.hoverOverSwitch().contains ("standalone app has no DAW transport"));
+    EXPECT_TRUE (f.hoverOverSwitch().contains ("DAW: off, no DAW in the standalone app"));
 }
