@@ -70,12 +70,7 @@ protected:
         gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
         ASSERT_NE (gui, nullptr);
         parent = display->createWindow (1500, 1000);
-        ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
-        clap_window_t window {};
-        window.api = CLAP_WINDOW_API_X11;
-        window.x11 = parent;
-        ASSERT_TRUE (gui->set_parent (plugin, &window));
-        ASSERT_TRUE (gui->show (plugin));
+        ASSERT_TRUE (embedEditor (plugin, gui, parent));
         ASSERT_TRUE (host->pumpUntil (plugin, [&] {
             editorWindow = display->firstChild (parent);
             return editorWindow != 0 && display->isViewable (editorWindow) && display->coloursOfFirstChild (parent) > 8;
