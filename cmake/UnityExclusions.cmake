@@ -10,6 +10,7 @@ set(VT_UNITY_EXCLUDED
     src/instruments/synth/BuiltInSynth.cpp
     src/instruments/synth/BuiltInSynthMidi.cpp
     src/instruments/synth/BuiltInSynthSettings.cpp
+    src/platform/HostWindowKeys.cpp
     src/pianoroll/panels/ExportPanelPainter.cpp
     src/pianoroll/panels/ImageOverlayPanel.cpp
     src/pianoroll/panels/PatternBrowser.cpp

@@ -3,6 +3,7 @@
 #include "clap/ClapDescriptor.h"
 #include "clap/ClapExtensions.h"
 #include "clap/ClapProcessorHooks.h"
+#include "clap/ClapTransportControl.h"
 #include "clap/JuceLifetime.h"
 
 #include <algorithm>
@@ -134,7 +135,10 @@ ClapPlugin::~ClapPlugin()
     if (active)
         deactivate();
     if (processor != nullptr)
+    {
         hooks::setWakeCallback (*processor, {});
+        hooks::setHostTransportRequester (*processor, {});
+    }
     // Editor first (it refers to the processor), then what listens to the processor.
     gui.reset();
     messageLoop.reset();
@@ -168,6 +172,7 @@ bool ClapPlugin::init()
     messageLoop->attachToHost();
     gui->onOpenChanged = [this] (bool isOpen) { messageLoop->setEditorOpen (isOpen); };
     hooks::setWakeCallback (*processor, [this] { requestProcess(); });
+    hooks::setHostTransportRequester (*processor, hostTransportRequester (host));
     return true;
 }
 

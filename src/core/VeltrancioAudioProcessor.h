@@ -2,6 +2,7 @@
 #include "analysis/AudioScan.h"
 #include "analysis/Oscilloscope.h"
 #include "core/BreadcrumbLog.h"
+#include "core/HostTransportRequest.h"
 #include "core/InstanceRegistry.h"
 #include "core/MappableParameter.h"
 #include "core/ProcessorRecords.h"
@@ -109,6 +110,11 @@ public:
     /** Set by a plug-in wrapper before any use: called on the message thread when local
         playback or a preview starts, so that a host which let the plug-in sleep runs it. */
     std::function<void()> onWakeRequested;
+
+    /** Set by a plug-in wrapper whose host lets the plug-in drive its transport; empty when
+        the host offers no such request (or there is no host). Message thread only: the host
+        takes these requests on its main thread. */
+    std::function<void (HostTransportRequest)> onHostTransportRequest;
 
     // ---- Host parameters (message thread unless said otherwise) ----
 

@@ -4,7 +4,6 @@
 #include "editor/EditorHints.h"
 #include "editor/EditorLayout.h"
 #include "services/GlobalSettings.h"
-#include "editor/HostKeyForwarding.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/MpeGuideDialog.h"
 #include "editor/QuickStartPanel.h"
@@ -387,7 +386,7 @@ bool VeltrancioAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     if (key.getKeyCode() != juce::KeyPress::spaceKey)
         return false;
-    if (pianoRoll->spaceBarDAW && vt::editor::postSpaceToHostWindow (*this))
+    if (pianoRoll->spaceBarDAW && pianoRoll->requestHostTransport (HostTransportRequest::togglePlay))
         return true;
     if (! processor.outputEnabled.load())
         vt::editor::showOutputDisabledHint (*pianoRoll);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/HostTransportRequest.h"
 #include "core/RollDisplayOptions.h"
 #include "core/RollTool.h"
 #include "core/RollViewState.h"
@@ -7,6 +8,7 @@
 #include "pianoroll/RollEnvironment.h"
 #include "pianoroll/RollLinks.h"
 #include "pianoroll/commands/ChordPreview.h"
+#include "pianoroll/commands/HostTransportRoute.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollCommandState.h"
 #include "pianoroll/commands/RollAuditionState.h"
@@ -959,6 +961,14 @@ public:
     /** Space in the roll: the host's transport with spaceBarDAW, else togglePreviewPlayback,
         or the pause hint while the host plays. Always consumed. */
     bool handleSpaceKey();
+    /** How a request reaches the host's transport here: the switch's look and hint. */
+    vt::roll::HostTransportRoute hostTransportRoute() const noexcept;
+    /** Asks the host's transport to toggle play or to start: through the plug-in interface
+        when the host offers it, else by sending Space to the host's window. False when
+        neither reaches a host; then nothing was asked. Message thread. */
+    bool requestHostTransport (HostTransportRequest request);
+    /** Whether requestHostTransport would reach a host now. */
+    bool canReachHostTransport();
     double previewStartBeat() const;
     bool isOutputSwitchedOff() const noexcept;
     bool isLocalPlaybackRunning() const noexcept;

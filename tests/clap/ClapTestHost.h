@@ -24,6 +24,9 @@ public:
         bool timers = true;
         bool fds = true;
         bool gui = true;
+        /** The transport-control revision offered (CLAP_EXT_TRANSPORT_CONTROL or its
+            predecessor), or nullptr for none. */
+        const char* transportControl = nullptr;
     };
 
     ClapTestHost();
@@ -70,11 +73,15 @@ public:
     int closedCalls = 0;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     std::vector<std::string> unknownExtensions;
+    std::vector<std::string> transportRequests; ///< "start", "toggle_play", ... in order
+    int transportRequestsOffMain = 0;           ///< of those, made on another thread than the main one
     bool acceptResize = true;
     std::atomic<bool> callbackPending { false }; ///< a main-thread callback was requested
 
 private:
     static ClapTestHost& self (const clap_host_t* h) { return *static_cast<ClapTestHost*> (h->host_data); }
+    void offerTransportControl();
+    void recordTransportRequest (const char* name);
 
     clap_host_t host {};
     clap_host_params_t params {};
@@ -85,6 +92,7 @@ private:
     clap_host_timer_support_t timerSupport {};
     clap_host_posix_fd_support_t fdSupport {};
     clap_host_thread_check_t threadCheck {};
+    clap_host_transport_control_t transportControl {};
     clap_id nextTimerId = 1;
 };
 }

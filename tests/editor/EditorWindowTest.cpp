@@ -209,6 +209,14 @@ TEST (EditorWindow, SpaceShowsWhyItCannotPlayOrTogglesPlayback)
     EXPECT_TRUE (p.localPlayActive.load());
     EXPECT_TRUE (w.e().keyPressed (space));
     EXPECT_FALSE (p.localPlayActive.load());
+
+    // A host that takes transport requests gets one for each Space; the sketch stays still.
+    int requests = 0;
+    p.onHostTransportRequest = [&requests] (HostTransportRequest r) { requests += r == HostTransportRequest::togglePlay ? 1 : 100; };
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_EQ (requests, 2);
+    EXPECT_FALSE (p.localPlayActive.load());
 }
 
 TEST (EditorWindow, QuickStartOpensOncePerWindowAndGotItStoresTheTickedBox)

@@ -80,8 +80,8 @@ bool PianoRollEditor::handleSpaceKey()
     const bool hostPlays = hostPlayingFlag != nullptr && hostPlayingFlag->load();
     // Trigger playback runs beside the host's transport; automatic playback would fight it.
     const bool hostBlocks = hostPlays && playbackMode != 1;
-    // Where no host window can be reached, Space plays the sketch itself.
-    const bool toHost = spaceBarDAW && environment->canForwardSpaceToHost (*this);
+    // Where no host can be reached, Space plays the sketch itself.
+    const bool toHost = spaceBarDAW && canReachHostTransport();
     if (wantsCountIn())
     {
         if (! toHost && hostBlocks)
@@ -91,7 +91,7 @@ bool PianoRollEditor::handleSpaceKey()
         return true;
     }
     if (toHost)
-        environment->forwardSpaceToHost (*this);
+        requestHostTransport (HostTransportRequest::togglePlay);
     else if (! hostBlocks)
         togglePreviewPlayback();
     else

@@ -60,6 +60,7 @@ bool PianoRollEditor::hoverToolbar (const PointerEvent& e)
     using vt::roll::HeaderControl;
     vt::roll::HeaderHoverState state;
     state.spaceBarDAW = spaceBarDAW;
+    state.spaceRoute = hostTransportRoute();
     state.triggerMode = playbackMode == 1;
     state.tripletGrid = tripletGrid;
     state.anySnap = timeSnapOn || pitchSnapOn || tuningSnapOn;

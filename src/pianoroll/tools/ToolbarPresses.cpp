@@ -76,7 +76,9 @@ bool PianoRollEditor::pressToolbarBand (const PointerEvent& e)
     }
     else if (spaceModeToggleBounds.contains (p))
     {
-        spaceBarDAW = ! spaceBarDAW;
+        // Without a host the switch stays off (and the sketch's stored choice stays as it was).
+        if (hostTransportRoute() != vt::roll::HostTransportRoute::none)
+            spaceBarDAW = ! spaceBarDAW;
         repaint();
     }
     else if (autoModeBounds.contains (p))

@@ -180,8 +180,12 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
         labelledToggle (8.0, l.playbackSeparatorX, l.playbackLabel, "Playback:", l.midiToggle, on, accent, on ? "ON" : "OFF");
     }
     if (! l.spaceToggle.isEmpty())
-        labelledToggle (9.0, l.spaceSeparatorX, l.spaceLabel, "Space:", l.spaceToggle, true, spaceBarDAW ? accent2 : accent,
-                        spaceBarDAW ? "DAW" : "PLUGIN");
+    {
+        // Without a host there is no transport to drive: the switch shows unlit, and Space plays here.
+        const bool hasHost = hostTransportRoute() != vt::roll::HostTransportRoute::none;
+        const bool daw = spaceBarDAW && hasHost;
+        labelledToggle (9.0, l.spaceSeparatorX, l.spaceLabel, "Space:", l.spaceToggle, hasHost, daw ? accent2 : accent, daw ? "DAW" : "PLUGIN");
+    }
 }
 
 juce::Rectangle<int> PianoRollEditor::getPlaybackPanelBounds() const

@@ -74,7 +74,7 @@ TEST (ToolbarHover, HeaderControlsNameWhatAPressDoes)
     auto& r = f.roll;
     ASSERT_FALSE (r.midiOutputToggleBounds.isEmpty());
     ASSERT_FALSE (r.spaceModeToggleBounds.isEmpty());
-    const juce::String plugin ("PLUGIN: Space plays in-plugin preview"), daw ("DAW: Space triggers DAW transport *MAY NOT WORK FOR ALL DAWS");
+    const juce::String plugin ("PLUGIN: Space plays in-plugin preview"), daw ("DAW: Space is sent to the DAW's window *MAY NOT WORK FOR ALL DAWS");
 
     struct Case
     {
