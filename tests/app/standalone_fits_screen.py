@@ -24,7 +24,7 @@ SCREEN = (1280, 800)
 def geometry(window: int):
     out = subprocess.run(["xwininfo", "-id", hex(window)], capture_output=True, text=True).stdout
     values = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", out)}
-    if len(values) < 4 or values["Width"] < 100:
+    if len(values) < 4 or values["Width"] < 300:
         return None  # not mapped at its size yet
     return values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]
 

@@ -452,7 +452,7 @@ TEST (SynthTab, SwitchHelpAndScanPathCommands)
     EXPECT_TRUE (w.view().isVisible());
     EXPECT_FALSE (e.builtInSynthPanel.isVisible());
     EXPECT_TRUE (e.mappingStrip.getSynthName().isEmpty());
-    EXPECT_EQ (e.synthTabButton.label, "Synth");
+    EXPECT_EQ (e.synthTabButton.label, "Piano Roll") << "the switch leads back to the roll";
     EXPECT_EQ (e.getActiveTab(), Tab::Synth);
 
     e.mappingStrip.onShowHelp();
