@@ -167,6 +167,15 @@ void UndoRedoButton::mouseUp (const juce::MouseEvent& e)
     fire (onClick);
 }
 
+juce::String synthTabLabel (bool synthViewShown, const juce::String& hostedName, bool sampler, bool builtIn)
+{
+    if (synthViewShown)
+        return "Piano Roll";
+    if (hostedName.isNotEmpty())
+        return hostedName;
+    return sampler ? "Sampler" : builtIn ? "Built-in Synth" : "Synth";
+}
+
 void SynthTabButton::setLabel (const juce::String& text)
 {
     label = text;

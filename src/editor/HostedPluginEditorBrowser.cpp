@@ -162,11 +162,13 @@ void HostedPluginEditor::startQuickScan()
     quickScanRunning = true;
     quickScanButton.setButtonText ("Scanning...");
     quickScanButton.setEnabled (false);
-    database->startScan (SynthDatabase::ScanKind::quick, [safe = SafeView (this)] {
+    database->startScan (SynthDatabase::ScanKind::quick, [safe = SafeView (this), before = database->entries.size()] {
         if (safe == nullptr)
             return;
         safe->quickScanRunning = false;
-        safe->quickScanButton.setButtonText ("Quick Scan");
+        // A scan that adds nothing says so on its button until the next one.
+        const int found = safe->database != nullptr ? safe->database->entries.size() : 0;
+        safe->quickScanButton.setButtonText (found == 0 ? "None Found" : found == before ? "Nothing New" : "Quick Scan");
         safe->quickScanButton.setEnabled (! safe->deepScanRunning);
         safe->refreshTierPanels();
     });

@@ -60,7 +60,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     wireInstrumentPanels();
     wireSynthViewCallbacks();
     addAndMakeVisible (statusBar);
-    synthTabButton.setLabel ("Synth");
+    refreshSynthTabLabel();
 
     setResizable (true, true);
     const auto min = vt::editor::minimumWindowSize (s);
@@ -293,6 +293,13 @@ void VeltrancioAudioProcessorEditor::resized()
         quickStartOverlay->setBounds (getLocalBounds());
 }
 
+void VeltrancioAudioProcessorEditor::refreshSynthTabLabel()
+{
+    const auto& host = processor.pluginHost;
+    synthTabButton.setLabel (synthTabLabel (activeTab == Tab::Synth, host.hasPlugin() ? host.getPluginName() : juce::String(),
+                                            processor.useSamplerMode.load(), processor.useBuiltInSynth.load()));
+}
+
 void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
 {
     activeTab = t;
@@ -308,15 +315,12 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
         pianoRoll->setVisible (true);
         showInstrumentPanels (false);
         hostedPluginEditor.setVisible (false);
-        synthTabButton.setLabel (processor.pluginHost.hasPlugin()       ? processor.pluginHost.getPluginName()
-                                 : processor.useSamplerMode.load()   ? "Sampler"
-                                 : processor.useBuiltInSynth.load()  ? "Built-in Synth"
-                                                                     : "Synth");
+        refreshSynthTabLabel();
     }
     else
     {
         pianoRoll->setVisible (false);
-        synthTabButton.setLabel ("Piano Roll");
+        refreshSynthTabLabel();
         showSynthTabContents();
     }
     resized();

@@ -88,6 +88,8 @@ public:
         (sampler mode off), maps its settings to the host slots and shows its panel. */
     void useBuiltInSynth();
     void switchToSynthFromSampler();
+    /** The view switch names the view or the source that plays now (synthTabLabel). */
+    void refreshSynthTabLabel();
 
     // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
     // only while the window exists.

@@ -219,6 +219,8 @@ TEST (StateDocument, OutOfRangeSettingsAreClamped)
         { R"(triggerNote="128")", [] (auto& p) { return p.triggerNote.load() == -1; } },
         { R"(scaleRoot="12" scaleMode="-1")", [] (auto& p) { return p.rollDisplay.scaleRoot == 0 && p.rollDisplay.scaleIndex == 0; } },
         { R"(viewZoomX="0" viewZoomY="-2")", [] (auto& p) { return p.rollView.zoomX == 2.0f && p.rollView.zoomY == 5.12f; } },
+        { R"(viewZoomY="25.6")", [] (auto& p) { return p.rollView.zoomY == 25.6f; } },
+        { R"(viewZoomY="40")", [] (auto& p) { return p.rollView.zoomY == 32.0f; } },
         { R"(viewZoomX="nan" viewScrollX="-4")", [] (auto& p) { return p.rollView.zoomX == 2.0f && p.rollView.scrollX == 0.0f; } },
         { R"(playheadOpacity="3")", [] (auto& p) { return p.rollDisplay.playheadOpacity == 1.0f; } },
         { R"(uiTool="7" uiFollow="4")", [] (auto& p) { return p.rollView.currentTool == RollTool::pencil && p.rollView.followMode == 0; } },

@@ -172,6 +172,33 @@ TEST (EditorWindow, HostPlayheadIsMappedIntoTheSketch)
     EXPECT_FALSE (w.roll().isPlaying.load());
 }
 
+// A larger interface scale grows the window, title bar included, only as far as the display's
+// work area and keeps it inside, whatever the screen's size.
+TEST (EditorWindow, AScaleChangeGrowsTheWindowOnlyWithinTheWorkArea)
+{
+    const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
+    GlobalSettings::getInstance().setUiScale (100);
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    juce::DocumentWindow frame ("Veltrancio", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+    frame.setUsingNativeTitleBar (false);
+    frame.setContentNonOwned (&w.e(), true);
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const int titleBar = frame.getHeight() - w.e().getHeight();
+    w.e().setSize (std::min (2000, area.getWidth() * 9 / 10), std::min (1200, area.getHeight() * 9 / 10 - titleBar));
+    frame.setTopLeftPosition (area.getX() + area.getWidth() / 20, area.getY() + area.getHeight() / 20);
+    frame.setVisible (true);
+    const auto before = w.e().getBounds().getBottomRight();
+
+    w.roll().applyUiScale (125);
+    EXPECT_EQ (GlobalSettings::getInstance().getUiScalePercent(), 125);
+    EXPECT_TRUE (area.contains (frame.getBounds())) << frame.getBounds().toString() << " in " << area.toString();
+    EXPECT_GT (w.e().getWidth(), before.x) << "it still grows where there is room";
+    EXPECT_EQ (frame.getHeight() - w.e().getHeight(), titleBar);
+    frame.clearContentComponent();
+}
+
 TEST (EditorWindow, NarrowWindowHidesFollowAndReveal)
 {
     const vt::test::TempFolder temp;
