@@ -78,6 +78,16 @@ void unload (Loaded& m)
     m = {};
 }
 
+/** The module loaded and one instance activated; on failure the benchmark is skipped. */
+bool loadAndActivate (Loaded& m, const clap_host_t& host, benchmark::State& state)
+{
+    if (load (m) && createAndActivate (m, host))
+        return true;
+    state.SkipWithError ("module failed to load, create or activate");
+    unload (m);
+    return false;
+}
+
 // The whole cold path a host takes when it opens a project with the plug-in.
 void BM_ClapLoadCreateActivate (benchmark::State& state)
 {
@@ -85,12 +95,8 @@ void BM_ClapLoadCreateActivate (benchmark::State& state)
     for (auto _ : state)
     {
         Loaded m;
-        if (! load (m) || ! createAndActivate (m, host))
-        {
-            state.SkipWithError ("module failed to load, create or activate");
-            unload (m);
+        if (! loadAndActivate (m, host, state))
             break;
-        }
         benchmark::DoNotOptimize (m.plugin);
         state.PauseTiming();
         unload (m);
@@ -233,12 +239,8 @@ void BM_ClapFirstBlockAfterFirstActivate (benchmark::State& state)
     for (auto _ : state)
     {
         Loaded m;
-        if (! load (m) || ! createAndActivate (m, host))
-        {
-            state.SkipWithError ("module failed to load, create or activate");
-            unload (m);
+        if (! loadAndActivate (m, host, state))
             break;
-        }
         timeFirstBlocks (state, m.plugin, firstTotal, nextTotal, firstFaults);
         unload (m);
     }
