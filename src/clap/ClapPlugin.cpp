@@ -5,6 +5,7 @@
 #include "clap/ClapProcessorHooks.h"
 #include "clap/ClapTransportControl.h"
 #include "clap/JuceLifetime.h"
+#include "platform/PreparedMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -189,8 +190,9 @@ bool ClapPlugin::activate (double rate, uint32_t, uint32_t maxFrames)
 
     const int numChannels = std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
     scratch.setSize (std::max (1, numChannels), blockSize, false, true, false);
-    midi.ensureSize (midiBytesReserved);
-    midiOut.ensureSize (midiBytesReserved);
+    vt::platform::touchSamples (scratch);
+    vt::platform::reserveTouched (midi, midiBytesReserved);
+    vt::platform::reserveTouched (midiOut, midiBytesReserved);
     noteInput.forgetHeldNotes();
     params->onActivating();
     active = true;
@@ -278,7 +280,13 @@ void ClapPlugin::renderPiece (uint32_t start, uint32_t length) noexcept
             processor->processBlock (piece, midi);
         }
     }
-    midiOut.addEvents (midi, 0, -1, static_cast<int> (start));
+    // A block in one piece hands its events over whole: adding them one by one searches the
+    // buffer for each (the configuration burst of a first block is ninety messages). Both
+    // buffers have the same room reserved.
+    if (start == 0 && midiOut.isEmpty())
+        midiOut.swapWith (midi);
+    else
+        midiOut.addEvents (midi, 0, -1, static_cast<int> (start));
 }
 
 bool ClapPlugin::outputIsSilent (uint32_t numFrames) const noexcept
