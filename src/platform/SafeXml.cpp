@@ -225,7 +225,7 @@ std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, std::siz
     if (! in.openedOk())
         return nullptr;
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, static_cast<juce::ssize_t> (maxBytes) + 1);
+    in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxBytes) + 1);
     return parseXml (bytes.getData(), bytes.getSize(), maxBytes);
 }
 } // namespace vt::safetext

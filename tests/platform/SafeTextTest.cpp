@@ -150,9 +150,9 @@ TEST (SafeText, OnlyXmlTheFrameworksParserReadsSafelyReachesIt)
     const auto deepest = nested (maxXmlDepth), tooDeep = nested (maxXmlDepth + 1);
     const Case cases[] = {
         { "a written entry", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PLUGIN name=\"Gr&#252;n &amp; &lt;x&gt; &quot;&apos;\" n='1'/>\n", true },
-        { "children, text, comments and CDATA", "<!-- c --><r a=\"1\"b='2'><c/><!-- x --><d>t &#x1F3B2; \xc3\xa9<![CDATA[<??>]]></d></r >junk <??> after", true },
+        { "children, text, comments and CDATA", "<!-- c --><r a=\"1\"b='2'><c/><!-- x --><d>t &#x1F3B2; \xc3\xa9<![CDATA[<?\?>]]></d></r >junk <?\?> after", true },
         { "the deepest nesting", deepest, true },
-        { "a processing instruction before text inside: the parser loops forever", "<t><??>l", false },
+        { "a processing instruction before text inside: the parser loops forever", "<t><?\?>l", false },
         { "a processing instruction inside, anywhere", "<t><?x?></t>", false },
         { "a byte that is no character: the parser reads past the end", "<m\xf9", false },
         { "cut mid-character", "<r a=\"\xe2\x82\"/>", false },
@@ -187,7 +187,7 @@ TEST (SafeText, OnlyXmlTheFrameworksParserReadsSafelyReachesIt)
 
     // A file goes through the same guards, and one larger than the bound is not parsed.
     const juce::TemporaryFile temp;
-    ASSERT_TRUE (temp.getFile().replaceWithData ("<t><??>l", 8));
+    ASSERT_TRUE (temp.getFile().replaceWithData ("<t><?\?>l", 8));
     EXPECT_EQ (parseXmlFile (temp.getFile(), 1 << 20), nullptr);
     ASSERT_TRUE (temp.getFile().replaceWithData (entry.data(), entry.size()));
     EXPECT_NE (parseXmlFile (temp.getFile(), entry.size()), nullptr);

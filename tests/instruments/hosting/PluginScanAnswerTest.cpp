@@ -37,7 +37,7 @@ TEST (PluginScanAnswer, OnlyTheAnswerOfAScannerThatSucceededIsReadAndOnlyThrough
     const auto folder = folders.root.getFile();
     const auto good = answerListing ("Fake").toStdString();
     // The parser would loop forever on this answer; a scanner that failed is not read at all.
-    const std::string looping = "<VeltrancioScanResult><PLUGIN><??>l";
+    const std::string looping = "<VeltrancioScanResult><PLUGIN><?\?>l";
 
     struct Case
     {
@@ -79,7 +79,7 @@ TEST (PluginScanAnswer, CacheEntriesTheParserCannotReadSafelyAreRescannedAndOver
     std::string deep;
     for (int i = 0; i < 20000; ++i)
         deep += "<a>";
-    for (const auto& bytes : { std::string ("<t><??>l"), std::string ("<m\xf9"), deep })
+    for (const auto& bytes : { std::string ("<t><?\?>l"), std::string ("<m\xf9"), deep })
     {
         SCOPED_TRACE (bytes.substr (0, 8));
         ASSERT_TRUE (cacheFile.replaceWithData (bytes.data(), bytes.size()));
@@ -87,7 +87,7 @@ TEST (PluginScanAnswer, CacheEntriesTheParserCannotReadSafelyAreRescannedAndOver
     }
 
     // Loading the instrument over such an entry scans it again and writes a good entry.
-    ASSERT_TRUE (cacheFile.replaceWithData ("<t><??>l", 8));
+    ASSERT_TRUE (cacheFile.replaceWithData ("<t><?\?>l", 8));
     const int scans = vt::hosting::scansStarted();
     const auto loaded = loadAndWait (rig.host, path);
     ASSERT_EQ (loaded.calls, 1);

@@ -182,7 +182,7 @@ TEST (PatternReader, NamesAndTagsBeyondTheBasicPlaneRoundTripExactly)
 
     // Written by hand: upper-case digits, a pair in single quotes, a pair split by text.
     EXPECT_EQ (streamed (R"({"name":"\uD83C\uDFB9","notes":[{}]})").name, juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"));
-    EXPECT_EQ (streamed (R"({"name":'a\ud83c\udfb9b',"notes":[{}]})").name, juce::String::fromUTF8 ("a\xf0\x9f\x8e\xb9b"));
+    EXPECT_EQ (streamed (R"({"name":'a\ud83c\udfb9b',"notes":[{}]})").name, juce::String::fromUTF8 ("a\xf0\x9f\x8e\xb9" "b"));
 }
 
 TEST (PatternReader, KeepsTheFirst4096NotesPointsAndTagsOfLargerFiles)
