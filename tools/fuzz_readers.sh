@@ -12,7 +12,7 @@ seconds=${1:-12}
 shift || true
 all_targets=(midi_import_fuzz chop_rhythm_fuzz mpe_json_fuzz scala_import_fuzz tuning_file_fuzz lfo_preset_fuzz
              settings_fuzz saved_theme_fuzz http_head_fuzz web_bodies_fuzz scan_cache_fuzz synth_info_fuzz
-             pattern_file_fuzz custom_chords_fuzz)
+             pattern_file_fuzz custom_chords_fuzz plugin_xml_fuzz)
 if [ $# -gt 0 ]; then
     targets=("$@")
 else

@@ -103,12 +103,17 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
         processor.offlineRenderActive.exchange (false);
         renderInProgress = false;
     }
-    mirrorIntoProcessor();
-    // The next state save keeps the view as the user left it.
-    pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
-    processor.loopEndBeat = pianoRoll->loopEndBeat;
-    processor.loopEndManual = pianoRoll->loopEndManual;
-    processor.customNoteSettings = pianoRoll->customNoteSettings;
+    // The next state save keeps the view as the user left it, unless the host restored a
+    // state this window has not taken yet: the processor holds that state, and it wins over
+    // the older values of a window closing before its next tick.
+    if (! processor.stateRestored.load())
+    {
+        mirrorIntoProcessor();
+        pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
+        processor.loopEndBeat = pianoRoll->loopEndBeat;
+        processor.loopEndManual = pianoRoll->loopEndManual;
+        processor.customNoteSettings = pianoRoll->customNoteSettings;
+    }
     for (auto* c : getChildren())
         for (auto& l : hoverHintListeners)
             c->removeMouseListener (l.get());

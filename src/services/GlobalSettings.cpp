@@ -142,8 +142,14 @@ void GlobalSettings::readFile()
         return;
     }
     const auto parsed = vt::safetext::parseJson (text);
-    if (! parsed.isObject() && ! parsed.isArray())
+    if (parsed.getDynamicObject() == nullptr) // an array counts as an object to the framework
+    {
+        // A file the musician edited by hand and broke keeps every setting they had: it is
+        // kept aside instead of the defaults being saved over it. An empty one holds nothing.
+        if (text.containsNonWhitespaceChars())
+            setAside (file);
         return;
+    }
     readFrom (parsed);
     const Reader r (parsed);
     if (const auto v = r.get ("shortcuts"); v.isObject())

@@ -28,9 +28,10 @@ public:
     /** Writes all settings and the shortcut deviations as one line of JSON; false when the
         file could not be written (callers may ignore it). */
     bool save() const;
-    /** Reads the file; values out of range are mended, a missing or unreadable file changes
-        nothing. A file nested too deeply to be parsed safely is renamed aside (".refused"
-        added to its name) and the defaults stay. A missing session id is then made and saved. */
+    /** Reads the file; values out of range are mended, a missing, unreadable or empty file
+        changes nothing. A file that does not parse as a JSON object, or is nested too deeply
+        to be parsed safely, is renamed aside (".refused" added to its name) and the defaults
+        stay. A missing session id is then made and saved. */
     void load();
 
     /** Once after a load that set a damaged settings file aside: the message telling the

@@ -318,3 +318,38 @@ TEST (EditorWindow, BendRangeIsSeededFromTheDefaultOnlyForAFreshInstance)
     }
     settings.pitchBendRange = previous;
 }
+
+TEST (EditorWindow, ARestoreTheWindowHasNotTakenYetWinsOverTheClosingWindow)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor project;
+    project.loopStartBar = 5.0;
+    project.loopCount = 3.0;
+    project.rollView.exprPanelHeight = 300;
+    juce::MemoryBlock state;
+    project.getStateInformation (state);
+
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    ASSERT_EQ (w.roll().loopStartBar, 1.0);
+    ASSERT_EQ (w.roll().exprPanelHeight, 150);
+    // The host loads the project and closes the window before the window's next tick.
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    w.close();
+    EXPECT_EQ (p.loopStartBar.load(), 5.0);
+    EXPECT_EQ (p.loopCount.load(), 3.0);
+    EXPECT_EQ (p.rollView.exprPanelHeight, 300);
+
+    w.open();
+    EXPECT_EQ (w.roll().loopStartBar, 5.0);
+    EXPECT_EQ (w.roll().loopCount, 3.0);
+    EXPECT_EQ (w.roll().exprPanelHeight, 300);
+
+    // Without a restore pending, the closing window keeps what the musician changed in it.
+    w.e().tick(); // the reopened window takes the restore
+    w.roll().loopStartBar = 7.0;
+    w.roll().exprPanelHeight = 220;
+    w.close();
+    EXPECT_EQ (p.loopStartBar.load(), 7.0);
+    EXPECT_EQ (p.rollView.exprPanelHeight, 220);
+}

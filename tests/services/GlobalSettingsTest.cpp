@@ -95,8 +95,8 @@ TEST_F (GlobalSettingsTest, LoadingMendsEachValueByItsOwnRule)
               EXPECT_FLOAT_EQ (s.getCameraFollowSmoothing(), 0.0f);
               EXPECT_TRUE (s.getHideGhostsDuringPlayback());
           } },
-        { "[]", [] (auto& s) {
-              EXPECT_FLOAT_EQ (s.trackpadScrollSpeed, 3.0f);
+        { "[]", [] (auto& s) { // not a settings object: set aside, nothing read
+              EXPECT_FLOAT_EQ (s.trackpadScrollSpeed, 4.0f);
               EXPECT_TRUE (isHexId (s.sessionId));
           } },
         { "{", [] (auto& s) {

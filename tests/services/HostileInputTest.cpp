@@ -175,10 +175,38 @@ TEST (HostileFiles, ASettingsFileNestedTooDeeplyIsSetAsideAndTheDefaultsUsed)
         EXPECT_TRUE (settings.takeSetAsideNotice().isEmpty());
         ++round;
     }
-    // A file that is merely broken is still replaced in place, as before.
-    file.replaceWithText ("{");
+    // An empty file holds nothing to keep: it is replaced in place.
+    file.replaceWithText (" \n");
     ShortcutRegistry registry;
     GlobalSettings settings (file, registry);
     EXPECT_EQ (settings.getSetAsideFile(), juce::File());
     EXPECT_TRUE (settings.takeSetAsideNotice().isEmpty());
+}
+
+TEST (HostileFiles, ASettingsFileThatDoesNotParseIsSetAsideNotSavedOver)
+{
+    vt::test::TempFolder temp;
+    const auto file = temp.get().getChildFile ("Veltrancio/settings.json");
+    file.getParentDirectory().createDirectory();
+    const auto key = ShortcutRegistry::getActionJsonName (1);
+    // Edited by hand: one comma missing, a brace not closed, a list for an object, a number.
+    for (const juce::String broken : { "{\"uiScale\":150 \"shortcuts\":{\"" + key + "\":{\"key\":\"q\"}}}",
+                                       juce::String ("{\"uiScale\":150,"), juce::String ("[1, 2]"), juce::String ("7") })
+    {
+        SCOPED_TRACE (broken);
+        for (const auto& f : file.getParentDirectory().findChildFiles (juce::File::findFiles, false))
+            f.deleteFile();
+        ASSERT_TRUE (file.replaceWithText (broken));
+        ShortcutRegistry registry;
+        GlobalSettings settings (file, registry);
+        EXPECT_EQ (settings.uiScale, 100);
+        const auto aside = settings.getSetAsideFile();
+        ASSERT_TRUE (aside.existsAsFile());
+        EXPECT_EQ (aside.getParentDirectory(), file.getParentDirectory());
+        EXPECT_EQ (aside.loadFileAsString(), broken) << "the musician's file is kept as it was";
+        EXPECT_TRUE (juce::JSON::parse (file.loadFileAsString()).isObject()) << "a fresh file takes its place";
+        const auto notice = settings.takeSetAsideNotice();
+        EXPECT_TRUE (notice.contains (aside.getFullPathName())) << notice;
+        EXPECT_TRUE (settings.takeSetAsideNotice().isEmpty()) << "told once";
+    }
 }

@@ -1,6 +1,7 @@
 #include "pianoroll/tools/CustomChords.h"
 
 #include "services/AtomicTextFile.h"
+#include "platform/SafeText.h"
 #include "platform/SpecialFolders.h"
 
 #include <algorithm>
@@ -46,7 +47,8 @@ CustomChord readChord (const juce::var& element)
 
 std::optional<std::vector<CustomChord>> parseCustomChords (const juce::String& text)
 {
-    const auto parsed = juce::JSON::parse (text);
+    // Through the depth check: the framework's parser recurses once per bracket.
+    const auto parsed = vt::safetext::parseJson (text);
     const auto* array = parsed.getArray();
     if (array == nullptr)
         return std::nullopt;
