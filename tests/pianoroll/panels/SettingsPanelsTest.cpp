@@ -2,7 +2,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "services/GlobalSettings.h"
 #include "services/ShortcutRegistry.h"
-#include "editor/TempFolder.h"
+#include "support/TempFolder.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "generators/TuningFiles.h"
 #include "generators/dialogs/TuneDialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "pianoroll/ToolPressSupport.h"
-#include "editor/TempFolder.h"
+#include "support/TempFolder.h"
 #include "services/GlobalSettings.h"
 #include "services/SavedThemes.h"
 #include "services/ShortcutRegistry.h"
