@@ -39,9 +39,10 @@ isolate_home() {
 }
 
 # home_leftovers: what the programs run since isolate_home left in the home folder, one path a
-# line, apart from what the system's own libraries keep there whoever runs them: fontconfig's
-# cache of the fonts it scanned.
+# line, apart from what the system's own programs keep there whoever runs them: fontconfig's
+# cache of the fonts it scanned, and dconf's user cache, which gsettings makes when the framework
+# asks it for the desktop's scale factor as a window opens.
 home_leftovers() {
     (cd "$HOME" && find . -mindepth 1 | sed 's|^\./||' |
-        grep -vxE '\.cache|\.cache/fontconfig(/.*)?' || true)
+        grep -vxE '\.cache|\.cache/fontconfig(/.*)?|\.cache/dconf(/user)?' || true)
 }

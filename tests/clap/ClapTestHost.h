@@ -41,9 +41,10 @@ public:
     void pump (const clap_plugin_t* plugin);
     /** Pumps for a while. */
     void pumpFor (const clap_plugin_t* plugin, int milliseconds);
-    /** Pumps until done() holds or the deadline passes; returns done(). */
+    /** Pumps until done() holds or the deadline passes; returns done(). The deadline only bounds
+        a failing wait, so it is generous: a loaded two-core machine is slow to map a window. */
     template <typename Condition>
-    bool pumpUntil (const clap_plugin_t* plugin, Condition&& done, int deadlineMs = 5000)
+    bool pumpUntil (const clap_plugin_t* plugin, Condition&& done, int deadlineMs = 30000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (deadlineMs);
         while (! done())
