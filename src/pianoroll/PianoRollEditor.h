@@ -313,6 +313,8 @@ public:
     void updateLayoutMetrics();
     void updateKeyboardWidth();
     int computeTimelineLength();
+    /** The end of the last note, in beats (0 without notes), kept until the notes change. */
+    double notesLastEnd() const;
     double getPlaybackEndBeat() const;
     juce::String getPlayheadChordText() const;
     void autoScrollNearEdges (float x, float y);

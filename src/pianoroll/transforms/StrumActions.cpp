@@ -3,6 +3,7 @@
 #include "model/SketchStore.h"
 #include "generators/algorithms/Strum.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/NoteOriginals.h"
 #include "pianoroll/transforms/TransformLaunch.h"
 
 namespace
@@ -35,28 +36,7 @@ void strumNotes (SketchStore& store, const std::vector<NoteData>& notes, const S
         store.retimeNotes (targets);
 }
 
-/** Puts the timing back as it was at launch, with every curve and LFO point where it was
-    (a retime would have clipped points a preview pushed past the note's ends); what else
-    changed meanwhile (a chop, the pitch) stays. One store change. */
-void restoreOriginals (PianoRollEditor& roll)
-{
-    std::vector<NoteData> restored;
-    for (const auto& o : roll.strumOriginals)
-        if (auto now = roll.sketchStore->findNote (o.id))
-        {
-            now->start = o.start;
-            now->len = o.len;
-            now->PP = o.PP;
-            now->PressP = o.PressP;
-            now->SlideP = o.SlideP;
-            now->PanP = o.PanP;
-            now->LFO = o.LFO;
-            now->ExprLFO = o.ExprLFO;
-            restored.push_back (std::move (*now));
-        }
-    if (! restored.empty())
-        roll.sketchStore->replaceNotesById (restored);
-}
+void restoreOriginals (PianoRollEditor& roll) { vt::transforms::restoreTimingAndCurves (*roll.sketchStore, roll.strumOriginals); }
 
 void closeStrumDialog (PianoRollEditor& roll)
 {

@@ -47,8 +47,8 @@ void PianoRollEditor::prepareNoteLayer()
     const auto options = globalOptions();
     notePaint.hideGhostsDuringPlayback = options.hideGhostsDuringPlayback;
     notePaint.assignWidthSource = juce::jlimit (0, 3, options.assignWidthSource);
-    // Computed once per paint, not once per note.
-    notePaint.pitchRange = vt::roll::computePitchRange (notes);
+    // Computed once per change of the notes, not once per note or per paint.
+    notePaint.pitchRange = pitchRangeMemo.get (notesRevision(), [this] { return vt::roll::computePitchRange (notes); });
     if (layerCachesEnabled)
         noteLayerCache.update ({ notesRevision(), selectedNoteIds, selectedPoints, lfoPreviewPoints, noteLayerScalars (*this) });
 }
