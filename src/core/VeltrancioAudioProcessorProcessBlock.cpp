@@ -240,7 +240,7 @@ void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juc
     renderSource (audio, false, midi);
     // The host receives the panic whatever the MIDI output switch says.
     midi.clear();
-    midi.addEvents (outMidi, 0, -1, 0);
+    midi::appendEvents (midi, outMidi);
     sketchStore.resetLaneLastSentValues();
 }
 
@@ -270,7 +270,7 @@ bool VeltrancioAudioProcessor::serveStopRequest (juce::AudioBuffer<float>& audio
 
     renderSource (audio, true, midi);
     midi.clear();
-    midi.addEvents (outMidi, 0, -1, 0);
+    midi::appendEvents (midi, outMidi);
     sketchStore.resetLaneLastSentValues();
     return true;
 }
@@ -281,7 +281,7 @@ void VeltrancioAudioProcessor::releaseForOutputOff (juce::AudioBuffer<float>& au
     endHeldNotes();
     renderSource (audio, false, midi);
     midi.clear();
-    midi.addEvents (outMidi, 0, -1, 0);
+    midi::appendEvents (midi, outMidi);
     sketchStore.resetLaneLastSentValues();
     audio.clear();
 }
@@ -668,7 +668,7 @@ void VeltrancioAudioProcessor::routeToSource (juce::AudioBuffer<float>& audio, j
     // Copying (rather than swapping) keeps each buffer's reserved storage where it is.
     midi.clear();
     if (midiOutputEnabled.load())
-        midi.addEvents (outMidi, 0, -1, 0);
+        midi::appendEvents (midi, outMidi);
 }
 
 // ---- Audio after-work ----

@@ -41,6 +41,7 @@ bool expressionModulated (bool TriggerModSlot::*override_, float TriggerModSlot:
 
 MpeOutputEngine::MpeOutputEngine()
 {
+    buildConfiguration();
     prepare (defaultNoteCapacity);
     slotNote.fill (-1);
     endingNote.fill (-1);
@@ -319,25 +320,43 @@ void MpeOutputEngine::renderExpression (juce::MidiBuffer& out, const std::vector
 }
 
 //==============================================================================
-void MpeOutputEngine::sendMpeConfiguration (juce::MidiBuffer& out)
+void MpeOutputEngine::buildConfiguration()
 {
-    // The MPE configuration: a lower zone of 14 member channels.
-    midi::controller (out, managerNibble, midi::cc::rpnMsb, 0x00, 0);
-    midi::controller (out, managerNibble, midi::cc::rpnLsb, midi::rpn::mpeConfiguration, 0);
-    midi::controller (out, managerNibble, midi::cc::dataEntryMsb, numMembers, 0);
-    midi::controller (out, managerNibble, midi::cc::dataEntryLsb, 0x00, 0);
+    // The MPE configuration: a lower zone of 14 member channels, and each member's bend range.
+    configuration.ensureSize (256);
+    configuration.clear();
+    midi::controller (configuration, managerNibble, midi::cc::rpnMsb, 0x00, 0);
+    midi::controller (configuration, managerNibble, midi::cc::rpnLsb, midi::rpn::mpeConfiguration, 0);
+    midi::controller (configuration, managerNibble, midi::cc::dataEntryMsb, numMembers, 0);
+    midi::controller (configuration, managerNibble, midi::cc::dataEntryLsb, 0x00, 0);
 
     const int r = static_cast<int> (std::trunc (memberRange())) & 0x7F;
     for (int slot = 0; slot < numMembers; ++slot)
     {
         const int nibble = slotNibble (slot);
-        midi::controller (out, nibble, midi::cc::rpnMsb, 0x00, 0);
-        midi::controller (out, nibble, midi::cc::rpnLsb, midi::rpn::pitchBendSensitivity, 0);
-        midi::controller (out, nibble, midi::cc::dataEntryMsb, r, 0);
-        midi::controller (out, nibble, midi::cc::dataEntryLsb, 0x00, 0);
-        midi::controller (out, nibble, midi::cc::rpnMsb, midi::rpn::null, 0);
-        midi::controller (out, nibble, midi::cc::rpnLsb, midi::rpn::null, 0);
+        midi::controller (configuration, nibble, midi::cc::rpnMsb, 0x00, 0);
+        midi::controller (configuration, nibble, midi::cc::rpnLsb, midi::rpn::pitchBendSensitivity, 0);
+        // An event is its sample (4 bytes), its length (2) and its message: the range is the
+        // message's third byte.
+        configurationRangeByte[static_cast<std::size_t> (slot)] = configuration.data.size() + 6 + 2;
+        midi::controller (configuration, nibble, midi::cc::dataEntryMsb, r, 0);
+        midi::controller (configuration, nibble, midi::cc::dataEntryLsb, 0x00, 0);
+        midi::controller (configuration, nibble, midi::cc::rpnMsb, midi::rpn::null, 0);
+        midi::controller (configuration, nibble, midi::cc::rpnLsb, midi::rpn::null, 0);
     }
+    configurationRange = r;
+}
+
+void MpeOutputEngine::sendMpeConfiguration (juce::MidiBuffer& out)
+{
+    const int r = static_cast<int> (std::trunc (memberRange())) & 0x7F;
+    if (r != configurationRange)
+    {
+        for (const int at : configurationRangeByte)
+            configuration.data.set (at, static_cast<juce::uint8> (r));
+        configurationRange = r;
+    }
+    midi::appendEvents (out, configuration);
 }
 
 void MpeOutputEngine::resyncAt (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double beat)

@@ -195,7 +195,16 @@ private:
     double memberRange() const noexcept;
     double wheelRange() const noexcept;
 
+    /** Builds the configuration messages once, off the rendering thread. */
+    void buildConfiguration();
+
     vt::NoteIndex index;
+    // The configuration messages, ready to be appended whole (about ninety messages at
+    // sample 0; added one by one, each would search the block's buffer from its start).
+    // Only the member channels' bend range bytes change, in place, with the range.
+    juce::MidiBuffer configuration;
+    std::array<int, numMembers> configurationRangeByte {};
+    int configurationRange = -1;
     std::atomic<bool> resetRequested { false };
     int blockSamples = 2; // length of the block being rendered (resynchronised note-ons stay inside it)
     // Per block: the note index of each member slot's and wheel voice's note (-1 gone).
