@@ -87,6 +87,62 @@ void trimToLimits (CCLane& lane)
     }
 }
 
+namespace
+{
+template <typename T>
+std::size_t listBytes (const std::vector<T>& list) noexcept { return list.size() * sizeof (T); }
+
+template <typename Item>
+bool keepWhileFitting (std::vector<Item>& items, std::size_t budget)
+{
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        total += sketchBytes (items[i]);
+        if (total > budget)
+        {
+            items.erase (items.begin() + static_cast<std::ptrdiff_t> (i), items.end());
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+std::size_t sketchBytes (const NoteData& n) noexcept
+{
+    const auto& c = n.Chop;
+    auto total = noteBaseBytes + listBytes (n.PP) + listBytes (n.PressP) + listBytes (n.SlideP) + listBytes (n.PanP)
+                 + listBytes (n.ExprGS) + listBytes (c.CSP) + listBytes (c.CVP) + listBytes (c.CGP) + listBytes (c.CSlice)
+                 + listBytes (c.CRG);
+    for (const auto& s : n.LFO)
+        total += sizeof (LfoSegment) + listBytes (s.SP) + listBytes (s.DP) + listBytes (s.EP) + listBytes (s.GP);
+    for (const auto& s : n.ExprLFO)
+        total += sizeof (ExprLfoSegment) + listBytes (s.ESP) + listBytes (s.EDP) + listBytes (s.EEP) + listBytes (s.EAP);
+    return total;
+}
+
+std::size_t sketchBytes (const CCLane& lane) noexcept
+{
+    auto total = sizeof (CCLane) + listBytes (lane.CCP);
+    for (const auto& s : lane.CCLFO)
+        total += sizeof (LfoSegment) + listBytes (s.SP) + listBytes (s.DP) + listBytes (s.EP) + listBytes (s.GP);
+    return total;
+}
+
+std::size_t sketchBytes (const std::vector<NoteData>& notes, const std::vector<CCLane>& lanes) noexcept
+{
+    std::size_t total = 0;
+    for (const auto& n : notes)
+        total += sketchBytes (n);
+    for (const auto& lane : lanes)
+        total += sketchBytes (lane);
+    return total;
+}
+
+bool trimToBudget (std::vector<NoteData>& notes, std::size_t budget) { return keepWhileFitting (notes, budget); }
+bool trimToBudget (std::vector<CCLane>& lanes, std::size_t budget) { return keepWhileFitting (lanes, budget); }
+
 void trimToLimits (std::vector<NoteData>& notes)
 {
     cut (notes, maxNotes);
