@@ -44,7 +44,7 @@ public:
     std::span<char> room (std::size_t wanted)
     {
         if (used == blocks.size() * blockSize)
-            blocks.push_back (std::make_unique<char[]> (blockSize));
+            blocks.push_back (std::make_unique_for_overwrite<char[]> (blockSize));
         const auto offset = used % blockSize;
         return { blocks.back().get() + offset, std::min (wanted, blockSize - offset) };
     }

@@ -7,6 +7,7 @@
 #include "core/StateTriggerXml.h"
 #include "core/StateXmlValues.h"
 #include "core/VeltrancioAudioProcessor.h"
+#include "core/model/SketchLimits.h"
 #include "editor/services/SkinManager.h"
 #include "platform/MidiDebugLog.h"
 
@@ -183,7 +184,7 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         }
         return false;
     }
-    if (estimateDecodedBytes (findChild (*root, "Notes"), findChild (*root, "CCLanes")) > maxDecodedSketchBytes)
+    if (documentSketchBytes (findChild (*root, "Notes"), findChild (*root, "CCLanes")) > vt::sketch_limits::maxSketchBytes)
         return false;
     auto content = parseContent (*root);
 
@@ -210,7 +211,9 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
 
     // One swap under one lock: the audio side never sees the sketch empty or half loaded.
     if (content.notes)
-        p.sketchStore.replaceNotes (*content.notes);
+        p.sketchStore.replaceSketch (std::move (*content.notes), std::move (content.lanes));
+    else if (content.lanes)
+        p.sketchStore.setLanes (*content.lanes);
 
     readOutputSettings (*root, p);
 
@@ -233,9 +236,6 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         p.savedExprGrads = readSavedExprGrads (*grads);
     p.customNoteSettings = readCustomNoteSettings (findChild (*root, "CustomNoteSettings"));
     readUiSettings (*root, p);
-
-    if (content.lanes)
-        p.sketchStore.setLanes (*content.lanes);
 
     p.stateRestored.exchange (true);
     p.bendRangeSettled = true;

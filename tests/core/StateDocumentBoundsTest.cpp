@@ -1,5 +1,6 @@
 // What the state document may hold: long curves and lanes come back whole, while
 // hostile documents are refused before they can take unbounded memory.
+#include "core/StateContainer.h"
 #include "core/StateDocument.h"
 #include "core/StateXmlReader.h"
 #include "core/StateXmlValues.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -90,9 +92,9 @@ TEST (StateDocumentBounds, ADocumentWhoseSketchWouldNotFitIsRefusedUndecoded)
     const auto before = vt::test::saveState (p);
 
     const auto count = vt::sketch_limits::maxNotes;
-    const auto noteBytes = sizeof (NoteData) + 8 * sizeof (PitchPoint);
-    const auto bytesEach = vt::state::maxDecodedSketchBytes / count;
-    const auto pointsEach = bytesEach > noteBytes ? (bytesEach - noteBytes) / (2 * sizeof (PitchPoint)) + 2 : 0;
+    const auto noteBytes = vt::sketch_limits::noteBaseBytes;
+    const auto bytesEach = vt::sketch_limits::maxSketchBytes / count;
+    const auto pointsEach = bytesEach > noteBytes ? (bytesEach - noteBytes) / sizeof (PitchPoint) + 1 : 0;
     std::string note = "<N>";
     for (size_t i = 0; i < pointsEach; ++i)
         note += "<PP/>";
@@ -353,4 +355,130 @@ TEST (StateDocumentBounds, TheWriterNeverWritesAListTheReaderWouldRefuse)
     ASSERT_EQ (back[0].LFO.size(), 1u);
     EXPECT_EQ (back[0].LFO[0].ai0, 3);
     EXPECT_EQ (back[0].LFO[0].ai1, -1);
+}
+
+namespace
+{
+/** Notes of `points` pitch points each (times rising through 0..1, values of a few digits). */
+std::vector<NoteData> notesWithCurves (std::size_t count, std::size_t points)
+{
+    std::vector<NoteData> notes (count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        auto& n = notes[i];
+        n.nn = 36 + (int) (i % 48);
+        n.start = (double) i * 0.25;
+        n.PP.reserve (points);
+        for (std::size_t k = 0; k < points; ++k)
+            n.PP.emplace_back ((double) k / (double) std::max<std::size_t> (points - 1, 1), (double) (k % 25) * 0.125 - 1.5);
+        n.ensureDefaultPressureCurve();
+        n.ensureDefaultSlideCurve();
+        n.ensureDefaultPanCurve();
+    }
+    return notes;
+}
+
+CCLane laneOf (std::size_t points)
+{
+    CCLane lane;
+    lane.id = 7;
+    lane.CCP.reserve (points);
+    for (std::size_t k = 0; k < points; ++k)
+        lane.CCP.emplace_back ((double) k * 0.015625, (double) (k % 128) / 128.0);
+    return lane;
+}
+
+bool sameSketch (VeltrancioAudioProcessor& a, VeltrancioAudioProcessor& b)
+{
+    const auto notesA = a.sketchStore.getNotes(), notesB = b.sketchStore.getNotes();
+    if (notesA.size() != notesB.size())
+        return false;
+    for (std::size_t i = 0; i < notesA.size(); ++i)
+        if (! (notesA[i].PP == notesB[i].PP && notesA[i].PressP == notesB[i].PressP && notesA[i].start == notesB[i].start
+               && notesA[i].nn == notesB[i].nn))
+            return false;
+    const auto lanesA = a.sketchStore.getLanes(), lanesB = b.sketchStore.getLanes();
+    if (lanesA.size() != lanesB.size())
+        return false;
+    for (std::size_t i = 0; i < lanesA.size(); ++i)
+        if (! (lanesA[i].CCP == lanesB[i].CCP))
+            return false;
+    return true;
+}
+} // namespace
+
+// The store bounds the sketch as a whole by the same measure the reader checks, and the
+// reader's bounds on the text are sized from it: a sketch at the store's limit in any
+// dimension is written into a document that loads back equal.
+TEST (StateDocumentBounds, ASketchAtTheStoresLimitInEachDimensionSavesAndLoadsBackEqual)
+{
+    // As many notes of equal curves as fill the whole bound.
+    const std::size_t fillNotes = 20000;
+    const auto bareNote = limits::sketchBytes (notesWithCurves (1, 0)[0]);
+    const auto fillPoints = (limits::maxSketchBytes / fillNotes - bareNote) / sizeof (PitchPoint);
+    struct Case
+    {
+        const char* name;
+        std::vector<NoteData> notes;
+        std::vector<CCLane> lanes;
+    };
+    Case cases[] = {
+        { "a note's curve and a lane, each at its list limit", notesWithCurves (1, limits::maxPointsPerCurve),
+          { laneOf (limits::maxPointsPerLane) } },
+        { "as many notes as a sketch may hold", notesWithCurves (limits::maxNotes, 0), {} },
+        { "notes times points filling the whole sketch", notesWithCurves (fillNotes, fillPoints), {} },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bytes = limits::sketchBytes (c.notes, c.lanes);
+        ASSERT_LE (bytes, limits::maxSketchBytes);
+        VeltrancioAudioProcessor saved;
+        saved.sketchStore.replaceSketch (std::move (c.notes), std::move (c.lanes));
+        ASSERT_EQ (limits::sketchBytes (saved.sketchStore.getNotes(), saved.sketchStore.getLanes()), bytes)
+            << "the store keeps a sketch within its bound whole";
+
+        VeltrancioAudioProcessor loaded;
+        ASSERT_TRUE (load (loaded, vt::test::saveState (saved)));
+        EXPECT_TRUE (sameSketch (saved, loaded));
+    }
+}
+
+TEST (StateDocumentBounds, TheStoreKeepsTheSketchWithinItsWholeBound)
+{
+    // Notes filling the bound to within one note, then one note more: the last is dropped,
+    // and the lanes set beside a full sketch are dropped as well.
+    const std::size_t count = 1000;
+    const auto bareNote = limits::sketchBytes (notesWithCurves (1, 0)[0]);
+    const auto points = (limits::maxSketchBytes / count - bareNote) / sizeof (PitchPoint);
+    auto notes = notesWithCurves (count + 1, points);
+    SketchStore store;
+    store.replaceSketch (notes, std::vector<CCLane> { laneOf (10000) });
+    EXPECT_EQ (store.getNumNotes(), count);
+    EXPECT_TRUE (store.getLanes().empty());
+    EXPECT_LE (limits::sketchBytes (store.getNotes(), store.getLanes()), limits::maxSketchBytes);
+
+    store.replaceNotes ({ notes.front() });
+    store.setLanes ({ laneOf (3) });
+    EXPECT_EQ (store.getLanes().size(), 1u) << "with room, lanes are taken";
+}
+
+TEST (StateDocumentBounds, TextOneByteOverTheReadersBoundIsRefusedWithTheSketchKept)
+{
+    VeltrancioAudioProcessor p;
+    p.sketchStore.addNote (64, 0.0, 1.0);
+    const auto before = vt::test::saveState (p);
+
+    // Zeroed pages are only mapped, never written: refusing must not read the text.
+    const auto textBytes = vt::xml::maxDocumentBytes + 1;
+    juce::MemoryBlock block (textBytes + 9, true);
+    auto* bytes = static_cast<char*> (block.getData());
+    const juce::uint32 magic = vt::stateMagic, count = (juce::uint32) textBytes;
+    std::memcpy (bytes, &magic, 4);
+    std::memcpy (bytes + 4, &count, 4);
+    std::memset (bytes + 8, ' ', 4096);
+    std::memcpy (bytes + 8, "<Veltrancio>", 12);
+    std::memcpy (bytes + 8 + textBytes - 13, "</Veltrancio>", 13);
+    EXPECT_FALSE (load (p, block));
+    EXPECT_TRUE (vt::test::saveState (p) == before);
 }

@@ -89,8 +89,13 @@ void trimToLimits (CCLane& lane)
 
 namespace
 {
+/** Every entry counts as a point, the largest of them, so the count bounds a document's elements. */
 template <typename T>
-std::size_t listBytes (const std::vector<T>& list) noexcept { return list.size() * sizeof (T); }
+std::size_t listBytes (const std::vector<T>& list) noexcept
+{
+    static_assert (sizeof (T) <= sizeof (PitchPoint));
+    return list.size() * sizeof (PitchPoint);
+}
 
 template <typename Item>
 bool keepWhileFitting (std::vector<Item>& items, std::size_t budget)
@@ -112,7 +117,10 @@ bool keepWhileFitting (std::vector<Item>& items, std::size_t budget)
 std::size_t sketchBytes (const NoteData& n) noexcept
 {
     const auto& c = n.Chop;
-    auto total = noteBaseBytes + listBytes (n.PP) + listBytes (n.PressP) + listBytes (n.SlideP) + listBytes (n.PanP)
+    const auto expression = [] (const std::vector<PitchPoint>& curve) noexcept {
+        return std::max (curve.size(), defaultCurvePoints) * sizeof (PitchPoint);
+    };
+    auto total = noteBaseBytes + listBytes (n.PP) + expression (n.PressP) + expression (n.SlideP) + expression (n.PanP)
                  + listBytes (n.ExprGS) + listBytes (c.CSP) + listBytes (c.CVP) + listBytes (c.CGP) + listBytes (c.CSlice)
                  + listBytes (c.CRG);
     for (const auto& s : n.LFO)

@@ -27,12 +27,17 @@ inline constexpr std::size_t maxLfoSegmentsPerLane = 10'000;
 /** The whole sketch, counted as sketchBytes counts it: about 2.9 million points, so two lanes
     of 1M points, or 20,000 notes of 100 points, fit. */
 inline constexpr std::size_t maxSketchBytes = std::size_t { 160 } << 20;
-/** What a note counts besides its lists: room for its default expression curves. */
-inline constexpr std::size_t noteBaseBytes = sizeof (NoteData) + 8 * sizeof (PitchPoint);
+/** What a note counts besides its lists. */
+inline constexpr std::size_t noteBaseBytes = sizeof (NoteData);
+/** An expression curve (pressure, slide, pan) counts at least as many points as its default,
+    which a note read without it is given. */
+inline constexpr std::size_t defaultCurvePoints = 2;
+inline constexpr std::size_t maxSketchItems = maxSketchBytes / sizeof (PitchPoint);
 
-/** What the sketch counts against maxSketchBytes: each note, lane and LFO segment at its own
-    size and each point, slice, gate and gradient stop at its own, whatever the capacity of
-    the lists (a lane's name is not counted). */
+/** What the sketch counts against maxSketchBytes: each note (with noteBaseBytes), lane and
+    LFO segment at its own size, and each point, slice, gate and gradient stop as one point,
+    whatever the capacity of the lists (a lane's name is not counted). Every item counts at
+    least a point, so a sketch within the bound has at most maxSketchItems items. */
 std::size_t sketchBytes (const NoteData&) noexcept;
 std::size_t sketchBytes (const CCLane&) noexcept;
 std::size_t sketchBytes (const std::vector<NoteData>&, const std::vector<CCLane>&) noexcept;

@@ -343,12 +343,23 @@ void SketchStore::clearNotes()
 
 void SketchStore::replaceNotes (const std::vector<NoteData>& newNotes)
 {
-    std::vector<NoteData> copies (newNotes.begin(), newNotes.end());
-    vt::sketch_limits::trimToLimits (copies);
+    replaceSketch (std::vector<NoteData> (newNotes.begin(), newNotes.end()), std::nullopt);
+}
+
+void SketchStore::replaceSketch (std::vector<NoteData> newNotes, std::optional<std::vector<CCLane>> newLanes)
+{
+    namespace limits = vt::sketch_limits;
+    limits::trimToLimits (newNotes);
+    if (newLanes)
+        limits::trimToLimits (*newLanes);
     const std::lock_guard lock (mutex);
-    for (auto& n : copies)
+    const auto keptLaneBytes = newLanes ? 0 : limits::sketchBytes ({}, lanes);
+    limits::trimToBudget (newNotes, limits::maxSketchBytes - std::min (keptLaneBytes, limits::maxSketchBytes));
+    for (auto& n : newNotes)
         assignNewIdLocked (n);
-    notes = std::move (copies);
+    notes = std::move (newNotes);
+    if (newLanes)
+        setLanesLocked (std::move (*newLanes));
     markChangedLocked();
 }
 

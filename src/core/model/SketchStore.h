@@ -182,6 +182,11 @@ public:
         whole (this, insertNote, addNotes, replaceNotesById, reinsertNotes) are cut to the
         list limits of SketchLimits.h. */
     void replaceNotes (const std::vector<NoteData>& newNotes);
+    /** Replaces the notes, and the lanes when given, as one change, taking the lists given.
+        Both are cut to the list limits, then kept in order while the whole sketch fits in
+        sketch_limits::maxSketchBytes (notes first, then the lanes): a sketch that was saved
+        from a store comes back whole. */
+    void replaceSketch (std::vector<NoteData> newNotes, std::optional<std::vector<CCLane>> newLanes);
 
     // ---- Undo and redo (message thread) ----
 
@@ -241,8 +246,9 @@ public:
 
     // ---- Lanes (message thread; never mark the store changed) ----
 
-    /** Lanes = a copy cut to the list limits of SketchLimits.h; the next lane id is raised
-        above every id given. */
+    /** Lanes = a copy cut to the list limits of SketchLimits.h, and kept in order while the
+        sketch fits in its whole bound beside the notes; the next lane id is raised above every
+        id given. */
     void setLanes (const std::vector<CCLane>& newLanes);
     std::vector<CCLane> getLanes() const;
     /** A copy of the first lane with the id, or nothing. */
@@ -445,6 +451,8 @@ private:
     /** The length change of resizeNote on one note (no lock taken, nothing marked). */
     static void resizeNoteDataLocked (NoteData& note, double newLen);
     CCLane* findLaneLocked (int laneId) noexcept;
+    /** setLanes, with `mutex` held. */
+    void setLanesLocked (std::vector<CCLane> newLanes);
     /** Marks a note change: publishes the playback copy, sets `changed`,
         increments `changeCounter`. */
     void markChangedLocked();

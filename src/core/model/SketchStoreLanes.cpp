@@ -103,8 +103,16 @@ void SketchStore::lanesChangedLocked()
 void SketchStore::setLanes (const std::vector<CCLane>& newLanes)
 {
     const std::lock_guard lock (mutex);
-    lanes = newLanes;
-    vt::sketch_limits::trimToLimits (lanes);
+    setLanesLocked (newLanes);
+}
+
+void SketchStore::setLanesLocked (std::vector<CCLane> newLanes)
+{
+    namespace limits = vt::sketch_limits;
+    limits::trimToLimits (newLanes);
+    const auto noteBytes = limits::sketchBytes (notes, {});
+    limits::trimToBudget (newLanes, limits::maxSketchBytes - std::min (noteBytes, limits::maxSketchBytes));
+    lanes = std::move (newLanes);
     for (const auto& l : lanes)
         if (l.id >= nextLaneId && l.id < std::numeric_limits<int>::max())
             nextLaneId = l.id + 1;
