@@ -108,7 +108,11 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
 
     // The root's attributes and its children are written side by side and joined at the end:
     // the document interleaves them (settings attributes after the notes, and so on).
-    const auto notes = p.sketchStore.getNotes();
+    // The store keeps the sketch within its bound; should it hold more anyway, what a reader
+    // would refuse is left out (the last notes and lanes) rather than the document being unreadable.
+    auto notes = p.sketchStore.getNotes();
+    auto lanes = p.sketchStore.getLanes();
+    vt::sketch_limits::trimToSketchBound (notes, lanes);
 
     std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>)";
     std::string children;
@@ -146,7 +150,7 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     if (! p.savedExprGrads.empty())
         writeSavedExprGrads (body, p.savedExprGrads);
 
-    if (const auto lanes = p.sketchStore.getLanes(); ! lanes.empty())
+    if (! lanes.empty())
         writeLanes (body, lanes);
     if (! p.customNoteSettings.empty())
         writeCustomNoteSettings (body, p.customNoteSettings);

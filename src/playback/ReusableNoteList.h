@@ -63,13 +63,13 @@ public:
         (the segments inside LFO lists are not prepared), and below them `copiesEach` notes
         shaped like each of `ownShapes`, for copies of notes that do not fit the others. */
     static std::vector<NoteData> makeStorage (std::size_t count, const NoteCopySizes& sizes,
-                                              std::span<const NoteData> ownShapes = {}, std::size_t copiesEach = 0)
+                                              std::span<const vt::notecopy::NoteShape> ownShapes = {}, std::size_t copiesEach = 0)
     {
         std::vector<NoteData> storage;
         storage.reserve (count + ownShapes.size() * copiesEach);
         for (const auto& shape : ownShapes)
             for (std::size_t i = 0; i < copiesEach; ++i)
-                storage.push_back (shape);
+                storage.push_back (shape.prepared());
         storage.resize (storage.size() + count);
         for (auto& n : std::span (storage).last (count))
         {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace
@@ -214,6 +215,10 @@ TEST (StateDocumentBounds, RunningOutOfMemoryWhileLoadingRefusesTheDocument)
 
     EXPECT_EXIT (
         {
+            // Every large block is mapped afresh, never carved from heap that earlier tests freed
+            // (which the address-space cap would not count), so the cap bites whatever ran before.
+            mallopt (M_MMAP_THRESHOLD, 128 * 1024);
+            malloc_trim (0);
             const auto status = juce::File ("/proc/self/status").loadFileAsString();
             const auto virtualKb = status.fromFirstOccurrenceOf ("VmSize:", false, false).trim().getLargeIntValue();
             rlimit limit {};
@@ -405,43 +410,138 @@ bool sameSketch (VeltrancioAudioProcessor& a, VeltrancioAudioProcessor& b)
             return false;
     return true;
 }
+
+/** The sketch measure of the "Notes" and "CCLanes" a state block holds. */
+std::size_t documentBytesOf (const juce::MemoryBlock& block)
+{
+    const auto document = vt::readStateContainer (block.getData(), (int) block.getSize());
+    if (document == nullptr)
+        return 0;
+    const auto* notes = document->getRoot().getChildByName ("Notes");
+    const auto* lanes = document->getRoot().getChildByName ("CCLanes");
+    return vt::state::documentSketchBytes (notes, lanes);
+}
 } // namespace
 
-// The store bounds the sketch as a whole by the same measure the reader checks, and the
-// reader's bounds on the text are sized from it: a sketch at the store's limit in any
-// dimension is written into a document that loads back equal.
-TEST (StateDocumentBounds, ASketchAtTheStoresLimitInEachDimensionSavesAndLoadsBackEqual)
+// The reader measures a document by what the store counts against the same bound: every kind
+// of list a sketch holds counts alike in the store and in the document written from it, so a
+// sketch the store keeps is never refused on reload.
+TEST (StateDocumentBounds, TheDocumentCountsTheSketchAsTheStoreDoes)
 {
-    // As many notes of equal curves as fill the whole bound.
-    const std::size_t fillNotes = 20000;
-    const auto bareNote = limits::sketchBytes (notesWithCurves (1, 0)[0]);
-    const auto fillPoints = (limits::maxSketchBytes / fillNotes - bareNote) / sizeof (PitchPoint);
     struct Case
     {
         const char* name;
         std::vector<NoteData> notes;
         std::vector<CCLane> lanes;
     };
-    Case cases[] = {
-        { "a note's curve and a lane, each at its list limit", notesWithCurves (1, limits::maxPointsPerCurve),
-          { laneOf (limits::maxPointsPerLane) } },
-        { "as many notes as a sketch may hold", notesWithCurves (limits::maxNotes, 0), {} },
-        { "notes times points filling the whole sketch", notesWithCurves (fillNotes, fillPoints), {} },
+    NoteData bare; // no expression curves: the reader gives them their defaults
+    bare.nn = 50;
+    auto chopped = vt::test::richNote (1);
+    chopped.chopOn = true;
+    const Case cases[] = {
+        { "notes with every kind of list", { vt::test::richNote (0), vt::test::richNote (3) }, {} },
+        { "a chopped note", { chopped }, {} },
+        { "bare notes", { bare, bare }, {} },
+        { "lanes with LFO segments", {}, { vt::test::richLane (1), vt::test::richLane (2) } },
+        { "long curves beside lanes", notesWithCurves (3, 500), { laneOf (700) } },
     };
-    for (auto& c : cases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto bytes = limits::sketchBytes (c.notes, c.lanes);
-        ASSERT_LE (bytes, limits::maxSketchBytes);
         VeltrancioAudioProcessor saved;
-        saved.sketchStore.replaceSketch (std::move (c.notes), std::move (c.lanes));
-        ASSERT_EQ (limits::sketchBytes (saved.sketchStore.getNotes(), saved.sketchStore.getLanes()), bytes)
-            << "the store keeps a sketch within its bound whole";
+        saved.sketchStore.replaceSketch (c.notes, c.lanes);
+        const auto stored = limits::sketchBytes (saved.sketchStore.getNotes(), saved.sketchStore.getLanes());
+        const auto block = vt::test::saveState (saved);
+        EXPECT_EQ (documentBytesOf (block), stored);
 
         VeltrancioAudioProcessor loaded;
-        ASSERT_TRUE (load (loaded, vt::test::saveState (saved)));
-        EXPECT_TRUE (sameSketch (saved, loaded));
+        ASSERT_TRUE (load (loaded, block));
+        EXPECT_EQ (limits::sketchBytes (loaded.sketchStore.getNotes(), loaded.sketchStore.getLanes()), stored);
+        if (c.notes.empty() || ! c.notes[0].PressP.empty())
+            EXPECT_TRUE (sameSketch (saved, loaded));
     }
+}
+
+// One sketch at the real limits: two lanes each as long as a lane may be, together past what
+// the reader once took, save and load back equal.
+TEST (StateDocumentBounds, TwoLanesAtTheirListLimitSaveAndLoadBackEqual)
+{
+    VeltrancioAudioProcessor saved;
+    saved.sketchStore.setLanes ({ laneOf (limits::maxPointsPerLane), laneOf (limits::maxPointsPerLane) });
+    ASSERT_EQ (saved.sketchStore.getLanes().size(), 2u);
+    ASSERT_EQ (saved.sketchStore.getLanes().at (1).CCP.size(), limits::maxPointsPerLane);
+
+    VeltrancioAudioProcessor loaded;
+    ASSERT_TRUE (load (loaded, vt::test::saveState (saved)));
+    EXPECT_TRUE (sameSketch (saved, loaded));
+}
+
+// The writer keeps to the same bound as the store: a sketch past it (built by hand) is cut
+// as the store would cut it, and what is written measures within the bound.
+TEST (StateDocumentBounds, TheWriterCutsASketchPastTheBoundAsTheStoreWould)
+{
+    auto notes = notesWithCurves (40, 200);
+    std::vector<CCLane> lanes { laneOf (100), laneOf (100) };
+    const auto noteBytes = limits::sketchBytes ({ notes[0] }, {});
+    const auto bound = 25 * noteBytes + limits::sketchBytes ({}, { lanes[0] }) + 10;
+    ASSERT_TRUE (limits::trimToSketchBound (notes, lanes, bound));
+    EXPECT_EQ (notes.size(), 25u);
+    EXPECT_EQ (lanes.size(), 1u) << "notes first, then the lanes that still fit";
+
+    SketchStore store (bound);
+    store.replaceSketch (notesWithCurves (40, 200), std::vector<CCLane> { laneOf (100), laneOf (100) });
+    EXPECT_EQ (store.getNumNotes(), notes.size());
+    EXPECT_EQ (store.getLanes().size(), lanes.size());
+
+    const auto parsed = vt::test::writtenBy ([&] (vt::xml::Writer& w) {
+        w.startElement ("Sketch");
+        vt::state::writeNotes (w, notes);
+        vt::state::writeLanes (w, lanes);
+        w.endElement();
+    });
+    ASSERT_NE (parsed.get(), nullptr);
+    const auto measured = vt::state::documentSketchBytes (parsed.get()->getChildByName ("Notes"), parsed.get()->getChildByName ("CCLanes"));
+    EXPECT_EQ (measured, limits::sketchBytes (notes, lanes));
+    EXPECT_LE (measured, bound);
+}
+
+// An edit or a recording that would take the sketch past its bound is not kept: the notes or
+// lanes stay as they were, and the store counts the refusal for the window to tell.
+TEST (StateDocumentBounds, AnEditPastTheBoundIsRefusedAndCounted)
+{
+    const auto noteBytes = limits::sketchBytes ({ notesWithCurves (1, 100)[0] }, {});
+    SketchStore store (3 * noteBytes + limits::sketchBytes ({}, { laneOf (50) }));
+    store.replaceNotes (notesWithCurves (2, 100));
+    store.setLanes ({ laneOf (50) });
+    const auto published = [&store] {
+        const PlaybackSnapshot* snapshot = nullptr;
+        store.takeAudioSnapshot (snapshot);
+        return snapshot->notes.size();
+    };
+    ASSERT_EQ (published(), 2u);
+
+    const auto third = store.insertNote (notesWithCurves (1, 100)[0]);
+    EXPECT_EQ (store.getNumNotes(), 3u) << "an edit that fits is kept";
+    EXPECT_EQ (store.getRefusedEditCount(), 0u);
+
+    store.insertNote (notesWithCurves (1, 100)[0]);
+    EXPECT_EQ (store.getNumNotes(), 3u) << "a note past the bound is not added";
+    EXPECT_EQ (store.getRefusedEditCount(), 1u);
+    EXPECT_EQ (published(), 3u) << "the audio side keeps the notes as they were";
+
+    store.setPitchCurve (third, notesWithCurves (1, 101)[0].PP);
+    EXPECT_EQ (store.findNote (third)->PP.size(), 100u) << "a curve growing past the bound keeps its points";
+    EXPECT_EQ (store.getRefusedEditCount(), 2u);
+
+    const auto laneId = store.getLanes().at (0).id;
+    store.editLane (laneId, [] (CCLane& lane) { lane.CCP.emplace_back (100.0, 0.5); });
+    EXPECT_EQ (store.getLanes().at (0).CCP.size(), 50u) << "a lane point past the bound is not added";
+    EXPECT_EQ (store.getRefusedEditCount(), 3u);
+
+    store.removeNote (third);
+    store.editLane (laneId, [] (CCLane& lane) { lane.CCP.emplace_back (100.0, 0.5); });
+    EXPECT_EQ (store.getLanes().at (0).CCP.size(), 51u) << "with room made, the lane grows";
+    EXPECT_EQ (store.getRefusedEditCount(), 3u);
 }
 
 TEST (StateDocumentBounds, TheStoreKeepsTheSketchWithinItsWholeBound)

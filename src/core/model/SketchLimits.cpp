@@ -151,6 +151,15 @@ std::size_t sketchBytes (const std::vector<NoteData>& notes, const std::vector<C
 bool trimToBudget (std::vector<NoteData>& notes, std::size_t budget) { return keepWhileFitting (notes, budget); }
 bool trimToBudget (std::vector<CCLane>& lanes, std::size_t budget) { return keepWhileFitting (lanes, budget); }
 
+bool trimToSketchBound (std::vector<NoteData>& notes, std::vector<CCLane>& lanes, std::size_t bound)
+{
+    trimToLimits (notes);
+    trimToLimits (lanes);
+    const bool notesCut = trimToBudget (notes, bound);
+    const auto noteBytes = sketchBytes (notes, {});
+    return trimToBudget (lanes, bound - std::min (noteBytes, bound)) || notesCut;
+}
+
 void trimToLimits (std::vector<NoteData>& notes)
 {
     cut (notes, maxNotes);

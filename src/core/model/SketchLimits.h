@@ -47,6 +47,10 @@ std::size_t sketchBytes (const std::vector<NoteData>&, const std::vector<CCLane>
     anything was dropped. */
 bool trimToBudget (std::vector<NoteData>&, std::size_t budget);
 bool trimToBudget (std::vector<CCLane>&, std::size_t budget);
+/** Cuts the sketch to the list limits, then keeps the notes, then the lanes, in order while
+    the whole fits in `bound`, as the store keeps it (and the writer writes it). True when
+    anything was dropped beyond the list limits. */
+bool trimToSketchBound (std::vector<NoteData>& notes, std::vector<CCLane>& lanes, std::size_t bound = maxSketchBytes);
 
 /** True when any list of the note is longer than its limit. */
 bool exceedsLimits (const NoteData&) noexcept;

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <utility>
 
-SketchStore::SketchStore()
-    : notesOut (std::make_unique<PlaybackSnapshot>()),
+SketchStore::SketchStore() : SketchStore (vt::sketch_limits::maxSketchBytes) {}
+
+SketchStore::SketchStore (std::size_t bound)
+    : sketchBound (bound),
+      notesOut (std::make_unique<PlaybackSnapshot>()),
       lanesOut (std::make_unique<LaneSnapshot>())
 {
 }
@@ -38,6 +41,16 @@ void SketchStore::setSnapshotPreparer (std::function<void (PlaybackSnapshot&)> p
 
 void SketchStore::markChangedLocked()
 {
+    // The published copy holds the notes as they were before this change, within the bound.
+    const auto noteBytes = vt::sketch_limits::sketchBytes (notes, {});
+    if (noteBytes > sketchBound || vt::sketch_limits::sketchBytes ({}, lanes) > sketchBound - noteBytes)
+    {
+        notes = notesOut.latest().notes;
+        refusedEdits.fetch_add (1);
+        return;
+    }
+    publishedNoteBytes = noteBytes;
+
     // Build the audio side's copy here, off the audio thread; reuse a retired
     // snapshot's storage when one is free so a refill mostly copies in place.
     auto snap = notesOut.spare();
@@ -354,13 +367,15 @@ void SketchStore::replaceSketch (std::vector<NoteData> newNotes, std::optional<s
         limits::trimToLimits (*newLanes);
     const std::lock_guard lock (mutex);
     const auto keptLaneBytes = newLanes ? 0 : limits::sketchBytes ({}, lanes);
-    limits::trimToBudget (newNotes, limits::maxSketchBytes - std::min (keptLaneBytes, limits::maxSketchBytes));
+    limits::trimToBudget (newNotes, sketchBound - std::min (keptLaneBytes, sketchBound));
     for (auto& n : newNotes)
         assignNewIdLocked (n);
     notes = std::move (newNotes);
     if (newLanes)
         setLanesLocked (std::move (*newLanes));
     markChangedLocked();
+    if (newLanes)
+        lanesChangedLocked();
 }
 
 int SketchStore::getNextId() const

@@ -102,6 +102,9 @@ class SketchStore
 {
 public:
     SketchStore();
+    /** A store whose whole sketch is kept within `sketchBound` bytes as sketch_limits::sketchBytes
+        counts it (the default is sketch_limits::maxSketchBytes, what a saved state may hold). */
+    explicit SketchStore (std::size_t sketchBound);
     ~SketchStore();
     SketchStore (const SketchStore&) = delete;
     SketchStore& operator= (const SketchStore&) = delete;
@@ -187,6 +190,12 @@ public:
         sketch_limits::maxSketchBytes (notes first, then the lanes): a sketch that was saved
         from a store comes back whole. */
     void replaceSketch (std::vector<NoteData> newNotes, std::optional<std::vector<CCLane>> newLanes);
+
+    /** What the whole sketch may hold (see the constructor). */
+    std::size_t getSketchBound() const noexcept { return sketchBound; }
+    /** Grows by one each time an edit was undone because it would have taken the sketch past
+        its bound (the notes or lanes are left as they were before it); any thread. */
+    std::uint64_t getRefusedEditCount() const noexcept { return refusedEdits.load(); }
 
     // ---- Undo and redo (message thread) ----
 
@@ -451,14 +460,16 @@ private:
     /** The length change of resizeNote on one note (no lock taken, nothing marked). */
     static void resizeNoteDataLocked (NoteData& note, double newLen);
     CCLane* findLaneLocked (int laneId) noexcept;
-    /** setLanes, with `mutex` held. */
+    /** setLanes with `mutex` held, without publishing the lanes (lanesChangedLocked does). */
     void setLanesLocked (std::vector<CCLane> newLanes);
     /** Marks a note change: publishes the playback copy, sets `changed`,
-        increments `changeCounter`. */
+        increments `changeCounter`. A change that takes the sketch past its bound is refused
+        instead: the notes go back to the last published copy and `refusedEdits` grows. */
     void markChangedLocked();
     std::function<void (PlaybackSnapshot&)> snapshotPreparer;
     /** Publishes the lanes to the audio side after a lane change. Last-sent
-        values carry over by lane id (and occurrence); new lanes start at -1. */
+        values carry over by lane id (and occurrence); new lanes start at -1. A change that
+        takes the sketch past its bound is refused as markChangedLocked refuses one. */
     void lanesChangedLocked();
     /** Copies the audio side's live last-sent values into `lanes`. */
     void syncLastSentLocked() const;
@@ -469,6 +480,11 @@ private:
         with `reference` (a neighbouring step, or null). */
     SketchSnapshot makeSnapshotLocked (const SketchSnapshot* reference) const;
     void restoreSnapshotLocked (SketchSnapshot&& snapshot);
+
+    const std::size_t sketchBound;
+    /** sketchBytes of `notes` as last published. */
+    std::size_t publishedNoteBytes = 0;
+    std::atomic<std::uint64_t> refusedEdits { 0 };
 
     mutable std::mutex mutex;
     std::vector<NoteData> notes;
