@@ -96,7 +96,7 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
     // Trigger playback copies the stored notes and the chopped notes' pieces; the cue window
     // copies what plays.
     NoteCopySizes needed;
-    for (const auto* list : { &snapshot.notes, &snapshot.playback, &snapshot.chopPieces })
+    for (const auto* list : std::initializer_list<const std::vector<NoteData>*> { &snapshot.notes, &snapshot.playback(), &snapshot.chopPieces })
         for (const auto& n : *list)
             needed.include (n);
     // Every copy gets the room, so it is bounded: 16 MiB of curves per list of copies (about
@@ -117,7 +117,7 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
     // they would take more than 32 MiB, and one each for the cue window.
     const auto uniform = ReusableNoteList::makeStorage (1, preparedCopySizes);
     changed = ownTriggerCopyShapes.update (uniform[0], { &snapshot.notes, &snapshot.chopPieces }) || changed;
-    changed = ownWindowCopyShapes.update (uniform[0], { &snapshot.playback }) || changed;
+    changed = ownWindowCopyShapes.update (uniform[0], { &snapshot.playback() }) || changed;
     if (changed)
         ++copyStorageGeneration;
     // Until the audio side has taken storage of the newest size, every copy brings some.

@@ -3,6 +3,7 @@
 #include "core/model/SketchLimits.h"
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 SketchStore::SketchStore() : SketchStore (vt::sketch_limits::maxSketchBytes) {}
@@ -59,10 +60,21 @@ void SketchStore::markChangedLocked()
     // Chopped notes that did not change since the last copy keep their pieces.
     const PlaybackSnapshot& previous = notesOut.latest();
     snap->notes = notes;
-    getNotesForPlaybackIncremental (snap->notes, previous.notes, previous.playback, previous.playbackOffsets,
-                                    snap->playback, snap->playbackOffsets);
-    snap->playbackLookup.reserve (snap->playback.size());
-    snap->playbackLookup.build (snap->playback);
+    snap->playsAsStored = std::none_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.chopOn; });
+    if (snap->playsAsStored)
+    {
+        // Every note plays as itself: the playback list is the notes, one entry each.
+        std::vector<NoteData>().swap (snap->expandedNotes);
+        snap->playbackOffsets.resize (notes.size() + 1);
+        std::iota (snap->playbackOffsets.begin(), snap->playbackOffsets.end(), std::uint32_t { 0 });
+    }
+    else
+    {
+        getNotesForPlaybackIncremental (snap->notes, previous.notes, previous.playback(), previous.playbackOffsets,
+                                        snap->expandedNotes, snap->playbackOffsets);
+    }
+    snap->playbackLookup.reserve (snap->playback().size());
+    snap->playbackLookup.build (snap->playback());
     getChopPieceTemplates (snap->notes, previous.notes, previous.chopPieces, previous.chopPieceOffsets,
                            snap->chopPieces, snap->chopPieceOffsets);
     snap->changeCount = changeCounter.load() + 1;

@@ -45,8 +45,12 @@ struct PlaybackSnapshot
         schedules copies of these). */
     std::vector<NoteData> notes;
     /** `expandChoppedNotes(notes)`: what the sketch plays. Follow notes by
-        `playbackKey()`, which is unique within this list. */
-    std::vector<NoteData> playback;
+        `playbackKey()`, which is unique within this list. Without a chopped note that is
+        `notes` itself, so no second copy of the sketch is kept. */
+    const std::vector<NoteData>& playback() const noexcept { return playsAsStored ? notes : expandedNotes; }
+    /** The expanded notes when a note is chopped (else empty, see playback()). */
+    std::vector<NoteData> expandedNotes;
+    bool playsAsStored = true;
     /** Where each note's playback notes start in `playback` (plus the end). */
     std::vector<std::uint32_t> playbackOffsets;
     /** Key and start-order lookups into `playback`, built with it off the audio thread. */
