@@ -1,6 +1,7 @@
 // Cost of bringing the CLAP module up the way a host does: dlopen, entry init,
 // factory create, plug-in init and activate at 48 kHz / 512 (and tearing it down
 // again, which a host pays as well).
+#include "BenchClapHost.h"
 #include "clap/ClapAbi.h"
 
 #include <benchmark/benchmark.h>
@@ -11,21 +12,6 @@
 namespace
 {
 constexpr char pluginId[] = "app.veltrancio.sketch";
-
-clap_host_t makeHost()
-{
-    clap_host_t host {};
-    host.clap_version = CLAP_VERSION_INIT;
-    host.name = "bench";
-    host.vendor = "";
-    host.url = "";
-    host.version = "1";
-    host.get_extension = [] (const clap_host_t*, const char*) -> const void* { return nullptr; };
-    host.request_restart = [] (const clap_host_t*) {};
-    host.request_process = [] (const clap_host_t*) {};
-    host.request_callback = [] (const clap_host_t*) {};
-    return host;
-}
 
 struct Loaded
 {
@@ -75,7 +61,7 @@ void unload (Loaded& m)
 // The whole cold path a host takes when it opens a project with the plug-in.
 void BM_ClapLoadCreateActivate (benchmark::State& state)
 {
-    const auto host = makeHost();
+    const auto host = makeBenchHost();
     for (auto _ : state)
     {
         Loaded m;
@@ -96,7 +82,7 @@ BENCHMARK (BM_ClapLoadCreateActivate)->Unit (benchmark::kMillisecond)->Iteration
 // A further instance in an already loaded module (a second track).
 void BM_ClapCreateActivateInLoadedModule (benchmark::State& state)
 {
-    const auto host = makeHost();
+    const auto host = makeBenchHost();
     Loaded m;
     if (! load (m))
     {
@@ -121,7 +107,7 @@ BENCHMARK (BM_ClapCreateActivateInLoadedModule)->Unit (benchmark::kMillisecond)-
 // Teardown: deactivate, destroy, deinit and dlclose.
 void BM_ClapFullUnload (benchmark::State& state)
 {
-    const auto host = makeHost();
+    const auto host = makeBenchHost();
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -5,6 +5,7 @@
 // Targets: a note with a 1M-point pitch curve (about 25 MB of text) keeps under 125 MB,
 // peaks under 250 MB and loads in under 1 s; 100,000 bare notes keep under 100 MB; a stream
 // that never ends is refused with the memory of one bounded buffer.
+#include "BenchClapHost.h"
 #include "clap/ClapAbi.h"
 
 #include <benchmark/benchmark.h>
@@ -88,15 +89,7 @@ struct Module
 
     bool open()
     {
-        host.clap_version = CLAP_VERSION_INIT;
-        host.name = "bench";
-        host.vendor = "";
-        host.url = "";
-        host.version = "1";
-        host.get_extension = [] (const clap_host_t*, const char*) -> const void* { return nullptr; };
-        host.request_restart = [] (const clap_host_t*) {};
-        host.request_process = [] (const clap_host_t*) {};
-        host.request_callback = [] (const clap_host_t*) {};
+        host = makeBenchHost();
         handle = ::dlopen (VT_CLAP_PATH, RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr)
             return false;

@@ -170,7 +170,7 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
 {
     using namespace vt::state;
 
-    const auto document = vt::readStateContainer (data, size);
+    auto document = vt::readStateContainer (data, size);
     if (document == nullptr)
         return false;
     const auto* root = &document->getRoot();
@@ -213,12 +213,6 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         readParamMappings (*mappings, p);
     p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
 
-    // One swap under one lock: the audio side never sees the sketch empty or half loaded.
-    if (content.notes)
-        p.sketchStore.replaceSketch (std::move (*content.notes), std::move (content.lanes));
-    else if (content.lanes)
-        p.sketchStore.setLanes (*content.lanes);
-
     readOutputSettings (*root, p);
 
     p.triggerModRoutes = std::move (content.routes);
@@ -240,6 +234,16 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         p.savedExprGrads = readSavedExprGrads (*grads);
     p.customNoteSettings = readCustomNoteSettings (findChild (*root, "CustomNoteSettings"));
     readUiSettings (*root, p);
+
+    // The parsed text is let go before the store copies the sketch for the audio side, so a
+    // large sketch is never held three times over. One swap under one lock: the audio side
+    // never sees the sketch empty or half loaded.
+    root = nullptr;
+    document.reset();
+    if (content.notes)
+        p.sketchStore.replaceSketch (std::move (*content.notes), std::move (content.lanes));
+    else if (content.lanes)
+        p.sketchStore.setLanes (*content.lanes);
 
     p.stateRestored.exchange (true);
     p.bendRangeSettled = true;

@@ -22,6 +22,6 @@ void showPolyphonyHint (PianoRollEditor& r)
 void showStuckNotesHint (PianoRollEditor& r) { showRollHint (r, "Stuck notes detected", "Press ESC to kill all notes"); }
 void showSketchFullHint (PianoRollEditor& r)
 {
-    showRollHint (r, "The sketch is full", "That change was not kept -- remove notes, curve points or lanes to make room");
+    showRollHint (r, "The sketch is full", "That change was not kept -- remove notes, points or lanes to make room");
 }
 } // namespace vt::editor

@@ -86,15 +86,12 @@ struct NoteShape
         return s;
     }
 
-    /** A note with room for a copy of any note this shape covers. Every list is filled once
-        and emptied, so the copy made over it later writes memory already in use. */
+    /** A note with room for a copy of any note this shape covers. Its lists are reserved, as
+        the uniformly prepared copies are: the memory is taken when a copy is first written. */
     NoteData prepared() const
     {
         NoteData n;
-        const auto room = [] (auto& list, std::size_t size) {
-            list.resize (size);
-            list.clear();
-        };
+        const auto room = [] (auto& list, std::size_t size) { list.reserve (size); };
         for (std::size_t i = 0; auto* curve : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
             room (*curve, curves[i++]);
         room (n.ExprGS, gradient);

@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 namespace
@@ -201,6 +201,44 @@ TEST (StateDocumentBounds, HostileDocumentsOfTinyElementsAreRefusedWithinBounded
     }
 }
 
+namespace
+{
+/** Takes every block the heap still gives (free heap that earlier tests left behind as well as
+    what the address-space cap allows), then gives `bytes` of it back: whatever ran before in
+    this process, what is allocated next has about that much room. The blocks are never freed. */
+void leaveOnlyThisMuchToAllocate (std::size_t bytes)
+{
+    struct Held
+    {
+        Held* next;
+        std::size_t size;
+    };
+    Held* held = nullptr;
+    for (std::size_t size = std::size_t { 64 } << 20; size >= sizeof (Held); size /= 2)
+        while (auto* block = static_cast<Held*> (std::malloc (size)))
+            held = new (block) Held { held, size };
+    // The largest blocks that fit in `bytes` go back first, so the room is a few large pieces.
+    Held* largestFirst = nullptr;
+    while (held != nullptr)
+    {
+        auto* next = held->next;
+        held->next = largestFirst;
+        largestFirst = held;
+        held = next;
+    }
+    for (auto* block = largestFirst; block != nullptr;)
+    {
+        auto* next = block->next;
+        if (block->size <= bytes)
+        {
+            bytes -= block->size;
+            std::free (block);
+        }
+        block = next;
+    }
+}
+} // namespace
+
 TEST (StateDocumentBounds, RunningOutOfMemoryWhileLoadingRefusesTheDocument)
 {
     // A document that loads with memory to spare, read where little is left: the load fails
@@ -215,15 +253,12 @@ TEST (StateDocumentBounds, RunningOutOfMemoryWhileLoadingRefusesTheDocument)
 
     EXPECT_EXIT (
         {
-            // Every large block is mapped afresh, never carved from heap that earlier tests freed
-            // (which the address-space cap would not count), so the cap bites whatever ran before.
-            mallopt (M_MMAP_THRESHOLD, 128 * 1024);
-            malloc_trim (0);
             const auto status = juce::File ("/proc/self/status").loadFileAsString();
             const auto virtualKb = status.fromFirstOccurrenceOf ("VmSize:", false, false).trim().getLargeIntValue();
             rlimit limit {};
             limit.rlim_cur = limit.rlim_max = (rlim_t) (virtualKb + 8 * 1024) * 1024;
             setrlimit (RLIMIT_AS, &limit);
+            leaveOnlyThisMuchToAllocate (8 << 20);
             bool loaded = true;
             try
             {
