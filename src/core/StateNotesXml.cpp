@@ -410,6 +410,18 @@ void migratePitchEndPoint (std::vector<PitchPoint>& PP)
         last.org = true;
 }
 
+namespace
+{
+/** Sorts the points by time, keeping the order of points at the same time. A saved curve is
+    sorted already, and is then left alone without the sort's buffer of half the curve. */
+void sortByTime (std::vector<PitchPoint>& points)
+{
+    const auto earlier = [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; };
+    if (! std::is_sorted (points.begin(), points.end(), earlier))
+        std::stable_sort (points.begin(), points.end(), earlier);
+}
+} // namespace
+
 NoteData readNote (const xml::Element& e)
 {
     NoteData n;
@@ -487,7 +499,7 @@ NoteData readNote (const xml::Element& e)
 
     // Sorted by time; points at the same time keep their document order, so that saving
     // and loading again never reorders them.
-    std::stable_sort (n.PP.begin(), n.PP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+    sortByTime (n.PP);
     migratePitchEndPoint (n.PP);
     // Gradient stops are painted in order of position.
     std::stable_sort (n.ExprGS.begin(), n.ExprGS.end(), [] (const GradientStop& a, const GradientStop& b) { return a.p < b.p; });
@@ -620,7 +632,7 @@ CCLane readLane (const xml::Element& e)
     }
 
     // Lane curves are kept sorted by time; a stable sort leaves a saved (sorted) lane as it was.
-    std::stable_sort (lane.CCP.begin(), lane.CCP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+    sortByTime (lane.CCP);
     for (auto& s : lane.CCLFO)
     {
         s.ai0 = validAnchor (s.ai0, lane.CCP.size());
