@@ -7,8 +7,8 @@
 #include "core/StateTriggerXml.h"
 #include "core/StateXmlValues.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchLimits.h"
-#include "editor/services/SkinManager.h"
+#include "model/SketchLimits.h"
+#include "services/SkinManager.h"
 #include "platform/MidiDebugLog.h"
 
 #include <new>

@@ -1,8 +1,8 @@
 #include "core/StateNotesXml.h"
 
 #include "core/StateXmlValues.h"
-#include "core/model/ExpressionCurves.h"
-#include "core/model/SketchLimits.h"
+#include "model/ExpressionCurves.h"
+#include "model/SketchLimits.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/SketchLimits.h"
+#include "model/SketchLimits.h"
 
 #include <juce_core/juce_core.h>
 

@@ -78,7 +78,7 @@ inline int wrapIndex (int v, int size) noexcept { return ((v % size) + size) % s
 
 // The sketch's notes and lanes, and every list inside them, are read whole: whatever the
 // store holds and the writer writes comes back, because all three keep to the same list
-// limits and the same bound on the whole sketch (core/model/SketchLimits.h), and a document
+// limits and the same bound on the whole sketch (model/SketchLimits.h), and a document
 // beyond them is refused. The parser's bounds on the text are sized from the same bound.
 
 inline constexpr int maxChopSliceSetting = 1024;

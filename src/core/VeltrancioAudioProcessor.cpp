@@ -5,9 +5,11 @@
 #include "core/MetronomeClicks.h"
 #include "core/StateDocument.h"
 #include "instruments/hosting/SynthScans.h"
+#include "platform/MidiDebugLog.h"
+#include "platform/PreparedMemory.h"
 #include "platform/SpecialFolders.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/Fonts.h"
+#include "services/GlobalSettings.h"
+#include "services/Fonts.h"
 
 
 #include <algorithm>
@@ -174,8 +176,10 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     // Trigger copies are assigned over prepared notes, so a block copies curves without allocating.
     pendingTriggerNotes.reserve (noteCopyCount, 8);
     cueWindowNotes.reserve (noteCopyCount, 8);
-    outMidi.ensureSize (32768);
-    triggerPassMidi.ensureSize (32768);
+    vt::platform::reserveTouched (outMidi, 32768);
+    vt::platform::reserveTouched (triggerPassMidi, 32768);
+    // The recorder's diagnostic log is built on first use: here, not in the first block.
+    MidiDebugLog::instance();
     // The audio side takes the published cues and routes now, before the first block.
     triggerSetup.acquire();
     triggerSetup.collect();
@@ -379,7 +383,7 @@ SynthDatabase& VeltrancioAudioProcessor::getSynthDatabase()
         vt::web::connectCompatListDownload (*synthDatabase);
         synthDatabase->dataFolder = vt::platform::appDataFolder();
         synthDatabase->scanDirectories = [] {
-            auto folders = vt::synths::defaultScanDirectories();
+            auto folders = vt::synths::getDefaultScanDirectories();
             for (const auto& path : GlobalSettings::getInstance().getCustomScanPaths())
                 if (juce::File::isAbsolutePath (path))
                     folders.emplace_back (path);

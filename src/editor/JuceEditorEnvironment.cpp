@@ -1,7 +1,7 @@
 #include "editor/EditorEnvironment.h"
 #include "editor/FileChoosers.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/TextPromptWindow.h"
+#include "services/GlobalSettings.h"
+#include "services/TextPromptWindow.h"
 #include "platform/SpecialFolders.h"
 
 namespace

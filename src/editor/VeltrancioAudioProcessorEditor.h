@@ -1,9 +1,9 @@
 #pragma once
 #include "editor/EditorEnvironment.h"
 #include "editor/EditorMenus.h"
-#include "instruments/panels/BuiltInSamplerPanel.h"
-#include "instruments/panels/BuiltInSynthPanel.h"
-#include "instruments/panels/ParamMappingStrip.h"
+#include "instrument_panels/BuiltInSamplerPanel.h"
+#include "instrument_panels/BuiltInSynthPanel.h"
+#include "instrument_panels/ParamMappingStrip.h"
 #include "editor/HeaderButtons.h"
 #include "editor/HostedPluginEditor.h"
 #include "editor/OutputModePill.h"
@@ -88,6 +88,8 @@ public:
         (sampler mode off), maps its settings to the host slots and shows its panel. */
     void useBuiltInSynth();
     void switchToSynthFromSampler();
+    /** The view switch names the view or the source that plays now (synthTabLabel). */
+    void refreshSynthTabLabel();
 
     // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
     // only while the window exists.

@@ -1,8 +1,8 @@
 #include "NetworkTestSupport.h"
 #include "support/SharedSettingsGuards.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "support/XServerForGuiTests.h"
 
