@@ -2,6 +2,7 @@
 // factory create, plug-in init and activate at 48 kHz / 512 (and tearing it down
 // again, which a host pays as well), and the first audio block after activation
 // against the blocks that follow it.
+#include "BenchClapHost.h"
 #include "clap/ClapAbi.h"
 
 #include <benchmark/benchmark.h>
@@ -17,21 +18,6 @@
 namespace
 {
 constexpr char pluginId[] = "app.veltrancio.sketch";
-
-clap_host_t makeHost()
-{
-    clap_host_t host {};
-    host.clap_version = CLAP_VERSION_INIT;
-    host.name = "bench";
-    host.vendor = "";
-    host.url = "";
-    host.version = "1";
-    host.get_extension = [] (const clap_host_t*, const char*) -> const void* { return nullptr; };
-    host.request_restart = [] (const clap_host_t*) {};
-    host.request_process = [] (const clap_host_t*) {};
-    host.request_callback = [] (const clap_host_t*) {};
-    return host;
-}
 
 struct Loaded
 {
@@ -91,7 +77,7 @@ bool loadAndActivate (Loaded& m, const clap_host_t& host, benchmark::State& stat
 // The whole cold path a host takes when it opens a project with the plug-in.
 void BM_ClapLoadCreateActivate (benchmark::State& state)
 {
-    const auto host = makeHost();
+    const auto host = makeBenchHost();
     for (auto _ : state)
     {
         Loaded m;
@@ -108,7 +94,7 @@ BENCHMARK (BM_ClapLoadCreateActivate)->Unit (benchmark::kMillisecond)->Iteration
 // A further instance in an already loaded module (a second track).
 void BM_ClapCreateActivateInLoadedModule (benchmark::State& state)
 {
-    const auto host = makeHost();
+    const auto host = makeBenchHost();
     Loaded m;
     if (! load (m))
     {
@@ -133,7 +119,7 @@ BENCHMARK (BM_ClapCreateActivateInLoadedModule)->Unit (benchmark::kMillisecond)-
 // Teardown: deactivate, destroy, deinit and dlclose.
 void BM_ClapFullUnload (benchmark::State& state)
 {
-    const auto host = makeHost();
+    const auto host = makeBenchHost();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -234,7 +220,7 @@ void reportFirstBlocks (benchmark::State& state, double firstTotal, double nextT
 // The first block of the first instance of a freshly loaded module (a host opening a project).
 void BM_ClapFirstBlockAfterFirstActivate (benchmark::State& state)
 {
-    const auto host = makeHost();
+    const auto host = makeBenchHost();
     double firstTotal = 0.0, nextTotal = 0.0, firstFaults = 0.0;
     for (auto _ : state)
     {
@@ -251,7 +237,7 @@ BENCHMARK (BM_ClapFirstBlockAfterFirstActivate)->Unit (benchmark::kMillisecond)-
 // The first block of a further instance in an already loaded module.
 void BM_ClapFirstBlockOfAFurtherInstance (benchmark::State& state)
 {
-    const auto host = makeHost();
+    const auto host = makeBenchHost();
     Loaded m;
     if (! load (m))
     {

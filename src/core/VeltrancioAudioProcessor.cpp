@@ -97,17 +97,15 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
 {
     // Trigger playback copies the stored notes and the chopped notes' pieces; the cue window
     // copies what plays.
-    NoteCopySizes needed;
-    for (const auto* list : { &snapshot.notes, &snapshot.playback, &snapshot.chopPieces })
-        for (const auto& n : *list)
-            needed.include (n);
     // Every copy gets the room, so it is bounded: 16 MiB of curves per list of copies (about
-    // 140 points a curve).
+    // 140 points a curve). A list longer than that is left out of it: its note gets copies of
+    // its own shape below, so it never makes every copy as large.
     constexpr auto curveCap = (std::size_t { 16 } << 20) / (noteCopyCount * 4 * sizeof (PitchPoint));
-    needed.curve = std::min (needed.curve, curveCap);
-    needed.gradient = std::min<std::size_t> (needed.gradient, 64);
-    needed.lfo = std::min<std::size_t> (needed.lfo, 16);
-    needed.exprLfo = std::min<std::size_t> (needed.exprLfo, 16);
+    constexpr NoteCopySizes cap { curveCap, 64, 16, 16 };
+    NoteCopySizes needed;
+    for (const auto* list : std::initializer_list<const std::vector<NoteData>*> { &snapshot.notes, &snapshot.playback(), &snapshot.chopPieces })
+        for (const auto& n : *list)
+            needed.includeUpTo (n, cap);
     bool changed = false;
     if (! needed.fitsIn (preparedCopySizes))
     {
@@ -119,7 +117,7 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
     // they would take more than 32 MiB, and one each for the cue window.
     const auto uniform = ReusableNoteList::makeStorage (1, preparedCopySizes);
     changed = ownTriggerCopyShapes.update (uniform[0], { &snapshot.notes, &snapshot.chopPieces }) || changed;
-    changed = ownWindowCopyShapes.update (uniform[0], { &snapshot.playback }) || changed;
+    changed = ownWindowCopyShapes.update (uniform[0], { &snapshot.playback() }) || changed;
     if (changed)
         ++copyStorageGeneration;
     // Until the audio side has taken storage of the newest size, every copy brings some.

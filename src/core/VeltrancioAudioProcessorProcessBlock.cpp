@@ -147,7 +147,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
     // The engine.
     // The snapshot's list comes with its lookup, built by the store off this thread.
-    const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback;
+    const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback();
     outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing,
                               snapshotList ? &audioSnapshot->playbackLookup : nullptr);
 
@@ -367,7 +367,7 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
     if (audioSnapshot != nullptr)
     {
         audioNotes = &audioSnapshot->notes;
-        playbackNotes = &audioSnapshot->playback;
+        playbackNotes = &audioSnapshot->playback();
     }
     if (ctx.freshSnapshot)
         adoptCopyStorage();

@@ -209,6 +209,9 @@ private:
     // Timer steps (EditorTimer.cpp).
     void syncHeaderWidgets();
     void serveVoiceWarnings (bool playing);
+    /** Tells the musician when the store refused an edit that would have overfilled the sketch. */
+    void serveSketchFullWarning();
+    std::uint64_t seenRefusedEdits = 0;
     void feedStatusBar (bool playing);
     void placeStatusBar();
     void applyRestoredState();

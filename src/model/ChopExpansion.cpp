@@ -301,6 +301,9 @@ void getNotesForPlaybackIncremental (std::span<const NoteData> notes,
                           && (previousOffsets.empty() || previousOffsets.back() == previousOut.size());
     NoteSink sink { out, 0 };
     std::vector<double> scratch;
+    // A note plays as itself unless chopped: the list is sized once for that, never grown
+    // by doubling (which holds the old and the new list at once and keeps the slack).
+    out.reserve (notes.size());
     offsets.clear();
     offsets.reserve (notes.size() + 1);
     for (std::size_t i = 0; i < notes.size(); ++i)

@@ -87,6 +87,79 @@ void trimToLimits (CCLane& lane)
     }
 }
 
+namespace
+{
+/** Every entry counts as a point, the largest of them, so the count bounds a document's elements. */
+template <typename T>
+std::size_t listBytes (const std::vector<T>& list) noexcept
+{
+    static_assert (sizeof (T) <= sizeof (PitchPoint));
+    return list.size() * sizeof (PitchPoint);
+}
+
+template <typename Item>
+bool keepWhileFitting (std::vector<Item>& items, std::size_t budget)
+{
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        total += sketchBytes (items[i]);
+        if (total > budget)
+        {
+            items.erase (items.begin() + static_cast<std::ptrdiff_t> (i), items.end());
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+std::size_t sketchBytes (const NoteData& n) noexcept
+{
+    const auto& c = n.Chop;
+    const auto expression = [] (const std::vector<PitchPoint>& curve) noexcept {
+        return std::max (curve.size(), defaultCurvePoints) * sizeof (PitchPoint);
+    };
+    auto total = noteBaseBytes + listBytes (n.PP) + expression (n.PressP) + expression (n.SlideP) + expression (n.PanP)
+                 + listBytes (n.ExprGS) + listBytes (c.CSP) + listBytes (c.CVP) + listBytes (c.CGP) + listBytes (c.CSlice)
+                 + listBytes (c.CRG);
+    for (const auto& s : n.LFO)
+        total += sizeof (LfoSegment) + listBytes (s.SP) + listBytes (s.DP) + listBytes (s.EP) + listBytes (s.GP);
+    for (const auto& s : n.ExprLFO)
+        total += sizeof (ExprLfoSegment) + listBytes (s.ESP) + listBytes (s.EDP) + listBytes (s.EEP) + listBytes (s.EAP);
+    return total;
+}
+
+std::size_t sketchBytes (const CCLane& lane) noexcept
+{
+    auto total = sizeof (CCLane) + listBytes (lane.CCP);
+    for (const auto& s : lane.CCLFO)
+        total += sizeof (LfoSegment) + listBytes (s.SP) + listBytes (s.DP) + listBytes (s.EP) + listBytes (s.GP);
+    return total;
+}
+
+std::size_t sketchBytes (const std::vector<NoteData>& notes, const std::vector<CCLane>& lanes) noexcept
+{
+    std::size_t total = 0;
+    for (const auto& n : notes)
+        total += sketchBytes (n);
+    for (const auto& lane : lanes)
+        total += sketchBytes (lane);
+    return total;
+}
+
+bool trimToBudget (std::vector<NoteData>& notes, std::size_t budget) { return keepWhileFitting (notes, budget); }
+bool trimToBudget (std::vector<CCLane>& lanes, std::size_t budget) { return keepWhileFitting (lanes, budget); }
+
+bool trimToSketchBound (std::vector<NoteData>& notes, std::vector<CCLane>& lanes, std::size_t bound)
+{
+    trimToLimits (notes);
+    trimToLimits (lanes);
+    const bool notesCut = trimToBudget (notes, bound);
+    const auto noteBytes = sketchBytes (notes, {});
+    return trimToBudget (lanes, bound - std::min (noteBytes, bound)) || notesCut;
+}
+
 void trimToLimits (std::vector<NoteData>& notes)
 {
     cut (notes, maxNotes);

@@ -3,10 +3,14 @@
 #include "model/SketchLimits.h"
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
-SketchStore::SketchStore()
-    : notesOut (std::make_unique<PlaybackSnapshot>()),
+SketchStore::SketchStore() : SketchStore (vt::sketch_limits::maxSketchBytes) {}
+
+SketchStore::SketchStore (std::size_t bound)
+    : sketchBound (bound),
+      notesOut (std::make_unique<PlaybackSnapshot>()),
       lanesOut (std::make_unique<LaneSnapshot>())
 {
 }
@@ -38,6 +42,16 @@ void SketchStore::setSnapshotPreparer (std::function<void (PlaybackSnapshot&)> p
 
 void SketchStore::markChangedLocked()
 {
+    // The published copy holds the notes as they were before this change, within the bound.
+    const auto noteBytes = vt::sketch_limits::sketchBytes (notes, {});
+    if (noteBytes > sketchBound || vt::sketch_limits::sketchBytes ({}, lanes) > sketchBound - noteBytes)
+    {
+        notes = notesOut.latest().notes;
+        refusedEdits.fetch_add (1);
+        return;
+    }
+    publishedNoteBytes = noteBytes;
+
     // Build the audio side's copy here, off the audio thread; reuse a retired
     // snapshot's storage when one is free so a refill mostly copies in place.
     auto snap = notesOut.spare();
@@ -46,10 +60,21 @@ void SketchStore::markChangedLocked()
     // Chopped notes that did not change since the last copy keep their pieces.
     const PlaybackSnapshot& previous = notesOut.latest();
     snap->notes = notes;
-    getNotesForPlaybackIncremental (snap->notes, previous.notes, previous.playback, previous.playbackOffsets,
-                                    snap->playback, snap->playbackOffsets);
-    snap->playbackLookup.reserve (snap->playback.size());
-    snap->playbackLookup.build (snap->playback);
+    snap->playsAsStored = std::none_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.chopOn; });
+    if (snap->playsAsStored)
+    {
+        // Every note plays as itself: the playback list is the notes, one entry each.
+        std::vector<NoteData>().swap (snap->expandedNotes);
+        snap->playbackOffsets.resize (notes.size() + 1);
+        std::iota (snap->playbackOffsets.begin(), snap->playbackOffsets.end(), std::uint32_t { 0 });
+    }
+    else
+    {
+        getNotesForPlaybackIncremental (snap->notes, previous.notes, previous.playback(), previous.playbackOffsets,
+                                        snap->expandedNotes, snap->playbackOffsets);
+    }
+    snap->playbackLookup.reserve (snap->playback().size());
+    snap->playbackLookup.build (snap->playback());
     getChopPieceTemplates (snap->notes, previous.notes, previous.chopPieces, previous.chopPieceOffsets,
                            snap->chopPieces, snap->chopPieceOffsets);
     snap->changeCount = changeCounter.load() + 1;
@@ -343,13 +368,26 @@ void SketchStore::clearNotes()
 
 void SketchStore::replaceNotes (const std::vector<NoteData>& newNotes)
 {
-    std::vector<NoteData> copies (newNotes.begin(), newNotes.end());
-    vt::sketch_limits::trimToLimits (copies);
+    replaceSketch (std::vector<NoteData> (newNotes.begin(), newNotes.end()), std::nullopt);
+}
+
+void SketchStore::replaceSketch (std::vector<NoteData> newNotes, std::optional<std::vector<CCLane>> newLanes)
+{
+    namespace limits = vt::sketch_limits;
+    limits::trimToLimits (newNotes);
+    if (newLanes)
+        limits::trimToLimits (*newLanes);
     const std::lock_guard lock (mutex);
-    for (auto& n : copies)
+    const auto keptLaneBytes = newLanes ? 0 : limits::sketchBytes ({}, lanes);
+    limits::trimToBudget (newNotes, sketchBound - std::min (keptLaneBytes, sketchBound));
+    for (auto& n : newNotes)
         assignNewIdLocked (n);
-    notes = std::move (copies);
+    notes = std::move (newNotes);
+    if (newLanes)
+        setLanesLocked (std::move (*newLanes));
     markChangedLocked();
+    if (newLanes)
+        lanesChangedLocked();
 }
 
 int SketchStore::getNextId() const

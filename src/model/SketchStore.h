@@ -45,8 +45,12 @@ struct PlaybackSnapshot
         schedules copies of these). */
     std::vector<NoteData> notes;
     /** `expandChoppedNotes(notes)`: what the sketch plays. Follow notes by
-        `playbackKey()`, which is unique within this list. */
-    std::vector<NoteData> playback;
+        `playbackKey()`, which is unique within this list. Without a chopped note that is
+        `notes` itself, so no second copy of the sketch is kept. */
+    const std::vector<NoteData>& playback() const noexcept { return playsAsStored ? notes : expandedNotes; }
+    /** The expanded notes when a note is chopped (else empty, see playback()). */
+    std::vector<NoteData> expandedNotes;
+    bool playsAsStored = true;
     /** Where each note's playback notes start in `playback` (plus the end). */
     std::vector<std::uint32_t> playbackOffsets;
     /** Key and start-order lookups into `playback`, built with it off the audio thread. */
@@ -102,6 +106,9 @@ class SketchStore
 {
 public:
     SketchStore();
+    /** A store whose whole sketch is kept within `sketchBound` bytes as sketch_limits::sketchBytes
+        counts it (the default is sketch_limits::maxSketchBytes, what a saved state may hold). */
+    explicit SketchStore (std::size_t sketchBound);
     ~SketchStore();
     SketchStore (const SketchStore&) = delete;
     SketchStore& operator= (const SketchStore&) = delete;
@@ -182,6 +189,17 @@ public:
         whole (this, insertNote, addNotes, replaceNotesById, reinsertNotes) are cut to the
         list limits of SketchLimits.h. */
     void replaceNotes (const std::vector<NoteData>& newNotes);
+    /** Replaces the notes, and the lanes when given, as one change, taking the lists given.
+        Both are cut to the list limits, then kept in order while the whole sketch fits in
+        sketch_limits::maxSketchBytes (notes first, then the lanes): a sketch that was saved
+        from a store comes back whole. */
+    void replaceSketch (std::vector<NoteData> newNotes, std::optional<std::vector<CCLane>> newLanes);
+
+    /** What the whole sketch may hold (see the constructor). */
+    std::size_t getSketchBound() const noexcept { return sketchBound; }
+    /** Grows by one each time an edit was undone because it would have taken the sketch past
+        its bound (the notes or lanes are left as they were before it); any thread. */
+    std::uint64_t getRefusedEditCount() const noexcept { return refusedEdits.load(); }
 
     // ---- Undo and redo (message thread) ----
 
@@ -241,8 +259,9 @@ public:
 
     // ---- Lanes (message thread; never mark the store changed) ----
 
-    /** Lanes = a copy cut to the list limits of SketchLimits.h; the next lane id is raised
-        above every id given. */
+    /** Lanes = a copy cut to the list limits of SketchLimits.h, and kept in order while the
+        sketch fits in its whole bound beside the notes; the next lane id is raised above every
+        id given. */
     void setLanes (const std::vector<CCLane>& newLanes);
     std::vector<CCLane> getLanes() const;
     /** A copy of the first lane with the id, or nothing. */
@@ -445,12 +464,16 @@ private:
     /** The length change of resizeNote on one note (no lock taken, nothing marked). */
     static void resizeNoteDataLocked (NoteData& note, double newLen);
     CCLane* findLaneLocked (int laneId) noexcept;
+    /** setLanes with `mutex` held, without publishing the lanes (lanesChangedLocked does). */
+    void setLanesLocked (std::vector<CCLane> newLanes);
     /** Marks a note change: publishes the playback copy, sets `changed`,
-        increments `changeCounter`. */
+        increments `changeCounter`. A change that takes the sketch past its bound is refused
+        instead: the notes go back to the last published copy and `refusedEdits` grows. */
     void markChangedLocked();
     std::function<void (PlaybackSnapshot&)> snapshotPreparer;
     /** Publishes the lanes to the audio side after a lane change. Last-sent
-        values carry over by lane id (and occurrence); new lanes start at -1. */
+        values carry over by lane id (and occurrence); new lanes start at -1. A change that
+        takes the sketch past its bound is refused as markChangedLocked refuses one. */
     void lanesChangedLocked();
     /** Copies the audio side's live last-sent values into `lanes`. */
     void syncLastSentLocked() const;
@@ -461,6 +484,11 @@ private:
         with `reference` (a neighbouring step, or null). */
     SketchSnapshot makeSnapshotLocked (const SketchSnapshot* reference) const;
     void restoreSnapshotLocked (SketchSnapshot&& snapshot);
+
+    const std::size_t sketchBound;
+    /** sketchBytes of `notes` as last published. */
+    std::size_t publishedNoteBytes = 0;
+    std::atomic<std::uint64_t> refusedEdits { 0 };
 
     mutable std::mutex mutex;
     std::vector<NoteData> notes;

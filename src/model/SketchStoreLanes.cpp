@@ -69,6 +69,12 @@ void SketchStore::syncLastSentLocked() const
 
 void SketchStore::lanesChangedLocked()
 {
+    if (publishedNoteBytes > sketchBound || vt::sketch_limits::sketchBytes ({}, lanes) > sketchBound - publishedNoteBytes)
+    {
+        lanes = lanesOut.latest().lanes;
+        refusedEdits.fetch_add (1);
+        return;
+    }
     laneChangeCounter.fetch_add (1);
     // What the audio side really sent for a lane carries over to the same lane
     // (same id, controller and channel) in the new copy; a lane it has not
@@ -103,12 +109,20 @@ void SketchStore::lanesChangedLocked()
 void SketchStore::setLanes (const std::vector<CCLane>& newLanes)
 {
     const std::lock_guard lock (mutex);
-    lanes = newLanes;
-    vt::sketch_limits::trimToLimits (lanes);
+    setLanesLocked (newLanes);
+    lanesChangedLocked();
+}
+
+void SketchStore::setLanesLocked (std::vector<CCLane> newLanes)
+{
+    namespace limits = vt::sketch_limits;
+    limits::trimToLimits (newLanes);
+    const auto noteBytes = limits::sketchBytes (notes, {});
+    limits::trimToBudget (newLanes, sketchBound - std::min (noteBytes, sketchBound));
+    lanes = std::move (newLanes);
     for (const auto& l : lanes)
         if (l.id >= nextLaneId && l.id < std::numeric_limits<int>::max())
             nextLaneId = l.id + 1;
-    lanesChangedLocked();
 }
 
 std::vector<CCLane> SketchStore::getLanes() const

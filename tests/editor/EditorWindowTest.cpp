@@ -1,6 +1,7 @@
 #include "support/TempFolder.h"
 #include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
+#include "model/SketchLimits.h"
 #include "services/GlobalSettings.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
@@ -209,6 +210,26 @@ TEST (EditorWindow, NarrowWindowHidesFollowAndReveal)
     EXPECT_FALSE (w.e().revealButton.isVisible());
     w.e().setSize (1400, 850);
     EXPECT_TRUE (w.e().followButton.isVisible());
+}
+
+TEST (EditorWindow, AnEditTheSketchHasNoRoomForIsToldOnTheRoll)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    p.useBuiltInSynth = true; // no quick-start panel
+    Window w (p);
+    w.e().tick();
+    ASSERT_NE (w.roll().hintTitle, "The sketch is full");
+
+    // Slice lists count toward the sketch's bound as points do, at a seventh of the memory:
+    // two notes fit, a third would take the sketch past the bound.
+    NoteData n;
+    n.Chop.CSlice.assign (vt::sketch_limits::maxPointsPerCurve, 0.5);
+    p.sketchStore.replaceNotes ({ n, n });
+    p.sketchStore.insertNote (n);
+    ASSERT_EQ (p.sketchStore.getNumNotes(), 2u);
+    w.e().tick();
+    EXPECT_EQ (w.roll().hintTitle, "The sketch is full");
 }
 
 TEST (EditorWindow, SpaceShowsWhyItCannotPlayOrTogglesPlayback)

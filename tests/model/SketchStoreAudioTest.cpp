@@ -51,14 +51,14 @@ TEST (AudioHandOver, SnapshotCarriesALookupOfItsPlaybackList)
             store.moveNote (a, 62, 0.25);
         const PlaybackSnapshot* snap = nullptr;
         ASSERT_TRUE (store.takeAudioSnapshot (snap));
-        ASSERT_TRUE (snap->playbackLookup.isBuiltFor (snap->playback));
-        for (std::size_t i = 0; i < snap->playback.size(); ++i)
-            EXPECT_EQ (snap->playbackLookup.find (snap->playback, playbackKey (snap->playback[i])), static_cast<int> (i));
+        ASSERT_TRUE (snap->playbackLookup.isBuiltFor (snap->playback()));
+        for (std::size_t i = 0; i < snap->playback().size(); ++i)
+            EXPECT_EQ (snap->playbackLookup.find (snap->playback(), playbackKey (snap->playback()[i])), static_cast<int> (i));
         std::vector<int> starting;
-        starting.reserve (snap->playback.size());
+        starting.reserve (snap->playback().size());
         snap->playbackLookup.collectStartingIn (0.0, 1.0, starting);
         const auto startsEarly = [&] (int id) {
-            return std::any_of (starting.begin(), starting.end(), [&] (int i) { return snap->playback[static_cast<std::size_t> (i)].id == id; });
+            return std::any_of (starting.begin(), starting.end(), [&] (int i) { return snap->playback()[static_cast<std::size_t> (i)].id == id; });
         };
         EXPECT_TRUE (startsEarly (b));
         EXPECT_EQ (startsEarly (a), edit == 1) << "edit " << edit;
@@ -123,7 +123,7 @@ TEST (AudioHandOver, PickUpAndLaneSamplingAllocateNothing)
         if (block == 50)
             store.resetLaneLastSentValues();
         double sum = 0;
-        for (const auto& note : snap->playback)
+        for (const auto& note : snap->playback())
             sum += note.pitchOffsetAt (block * 0.1) + note.pressureAt (block * 0.1) + note.slideAt (0.0) + note.panAt (0.0);
         EXPECT_TRUE (std::isfinite (sum));
     }
@@ -155,7 +155,7 @@ TEST (AudioHandOver, StressEditsAgainstAudioPickUp)
                 if (snap->changeCount <= last)
                     failures.fetch_add (1);
                 last = snap->changeCount;
-                for (const auto& n : snap->playback)
+                for (const auto& n : snap->playback())
                     if (! std::isfinite (n.pitchOffsetAt (n.start + n.len * 0.5)))
                         failures.fetch_add (1);
             }
@@ -230,7 +230,7 @@ TEST (AudioHandOver, PublishedPlaybackAlwaysEqualsAFreshExpansion)
     const PlaybackSnapshot* snap = nullptr;
     const auto check = [&] {
         store.takeAudioSnapshot (snap);
-        EXPECT_TRUE (snap->playback == expandChoppedNotes (store.getNotes()));
+        EXPECT_TRUE (snap->playback() == expandChoppedNotes (store.getNotes()));
     };
     store.setChop (2, chop);
     check();
