@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from standalone_keeps_sketch import app_window, encode_block, state_block, wait_until  # noqa: E402
@@ -29,12 +30,28 @@ def geometry(window: int):
     return values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]
 
 
+def settled_geometry(window: int):
+    """The window's geometry once it has stayed the same for a second: a loaded machine may
+    show the window before the application's own placement has reached the X server."""
+    last, since = None, time.monotonic()
+
+    def settled():
+        nonlocal last, since
+        now = geometry(window)
+        if now != last:
+            last, since = now, time.monotonic()
+            return None
+        return now if now is not None and time.monotonic() - since >= 1.0 else None
+
+    return wait_until(settled, 60, "the window's place and size to settle")
+
+
 def run_once(app: str, appdata: str, what: str) -> None:
     env = dict(os.environ, VELTRANCIO_APPDATA_DIR=appdata)
     proc = subprocess.Popen([app], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     try:
         window = wait_until(lambda: app_window(proc.pid), 60, "the application's window")
-        x, y, w, h = wait_until(lambda: geometry(window), 60, "the window's size")
+        x, y, w, h = settled_geometry(window)
         print(f"{what}: window at {x},{y} size {w}x{h}")
         assert x >= 0 and y >= 0, f"{what}: the window starts off the screen at {x},{y}"
         assert x + w <= SCREEN[0] and y + h <= SCREEN[1], f"{what}: the window ({x},{y} {w}x{h}) passes the screen's edge"
