@@ -1,7 +1,7 @@
 #pragma once
 // The roll the editing benchmarks measure: on its own store, the size of a full-HD window,
 // its timer stopped and the help card closed, so that only the measured work runs.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // step, the roll's once-per-tick trace of the whole path included (one tick per step, the
 // worst case). Target: under 16 ms.
 #include "analysis/AudioScan.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/tools/AudioTrace.h"
 

@@ -3,7 +3,7 @@
 // Each panel painted alone at a UI scale of 150 % (they repaint at every drag step): target
 // at most 3 ms per frame.
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/design/DesignPanel.h"
 #include "pianoroll/panels/design/NoteDesignPanel.h"

@@ -3,7 +3,7 @@
 //
 // Targets: drag enter and drop of a 1 MB, 10,000-note type-1 MIDI file under 30 ms each.
 #include "LargeMidiFile.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <benchmark/benchmark.h>

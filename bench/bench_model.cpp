@@ -1,8 +1,8 @@
 // Note model costs: curve evaluation, publishing the playback copy, the audio
 // side's pick-up, lane sampling, and the undo snapshot of a large sketch.
-#include "core/model/ChopExpansion.h"
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/ChopExpansion.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // The instrument panels painted into an image: the sampler panel at 1200 x 600 showing a
 // whole 10-minute stereo sample (target under 8 ms per paint), and the synthesiser panel
 // with 14 voices sounding (target under 4 ms per paint).
-#include "editor/services/Fonts.h"
-#include "instruments/panels/BuiltInSamplerPanel.h"
-#include "instruments/panels/BuiltInSynthPanel.h"
+#include "services/Fonts.h"
+#include "instrument_panels/BuiltInSamplerPanel.h"
+#include "instrument_panels/BuiltInSynthPanel.h"
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/synth/BuiltInSynth.h"
 

@@ -6,7 +6,7 @@
 // - the chord ghost under a moving pointer with Arp on at 1/32 over 16 beats (128 steps of a
 //   triad, planned afresh on every move, then drawn). Target: at most 0.5 ms per move. The
 //   same moves inside one grid cell, where the kept plan is only drawn again, stand beside it.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "platform/SpecialFolders.h"

@@ -1,7 +1,7 @@
 // The pointer moving over the piano roll: hit tests (points, edges, segments, notes) and the
 // status text for every move, over 5,000 curved notes packed eight to a beat. Target: under
 // 0.5 ms per move on one core.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // drag event (the band re-selects from scratch over every note), and one group-move event
 // of 1,000 selected notes, with Tuning Snap (31-EDO) on and off. Target: under 4 ms per
 // drag event each.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/BuiltInTunings.h"
 #include "pianoroll/PianoRollEditor.h"
 

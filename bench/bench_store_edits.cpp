@@ -2,7 +2,7 @@
 // heavier one-shot edits (chop bake, tuning a selection) on a sketch of
 // realistic size.
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/ApplyTuning.h"
 #include "generators/BuiltInTunings.h"
 

@@ -36,7 +36,7 @@ ScanRequest makeRequest()
 static void BM_TraceFullWidthPath (benchmark::State& state)
 {
     const auto request = makeRequest();
-    std::vector<ScanPathPoint> path;
+    std::vector<TracePoint> path;
     for (int c = 0; c <= 8192; c += 64)
         path.push_back ({ (double) c, 55.0 + 12.0 * std::sin (c * 0.002) });
     const NoteScanSettings settings;

@@ -1,7 +1,7 @@
 // A note-drag step with Tuning Snap on: 20 selected notes of a 5,000-note sketch moved one
 // row up or down, each step retuning them to 31-EDO. Target: at most 1 ms per step. The
 // same step with Tuning Snap off is measured beside it, to show what the retuning adds.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <benchmark/benchmark.h>

@@ -2,14 +2,15 @@
 # share names with another file's.
 set(VT_UNITY_EXCLUDED
     src/clap/ClapExtensions.cpp
-    src/core/model/SketchStoreLaneEdits.cpp
-    src/core/model/SketchStorePitchEdits.cpp
+    src/model/SketchStoreLaneEdits.cpp
+    src/model/SketchStorePitchEdits.cpp
     src/files/PlainMidiExport.cpp
     src/generators/TuningRoots.cpp
-    src/instruments/panels/SynthKnobs.cpp
+    src/instrument_panels/SynthKnobs.cpp
     src/instruments/synth/BuiltInSynth.cpp
     src/instruments/synth/BuiltInSynthMidi.cpp
     src/instruments/synth/BuiltInSynthSettings.cpp
+    src/platform/HostWindowKeys.cpp
     src/pianoroll/panels/ExportPanelPainter.cpp
     src/pianoroll/panels/ImageOverlayPanel.cpp
     src/pianoroll/panels/PatternBrowser.cpp
@@ -33,9 +34,9 @@ set(VT_UNITY_EXCLUDED
     tests/analysis/ScanTracingTest.cpp
     tests/core/StateDocumentTest.cpp
     tests/core/StateXmlReaderTest.cpp
-    tests/core/model/CurveEvaluationTest.cpp
-    tests/core/model/NoteDataTest.cpp
-    tests/core/model/StoreNoteEditsTest.cpp
+    tests/model/CurveEvaluationTest.cpp
+    tests/model/NoteDataTest.cpp
+    tests/model/StoreNoteEditsTest.cpp
     tests/editor/EditorRollCallbacksTest.cpp
     tests/editor/HostedPluginEditorVst3Test.cpp
     tests/editor/RealWindowInputTest.cpp

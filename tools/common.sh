@@ -21,3 +21,28 @@ reset_cache_on_compiler_change() {
         rm -rf "$cache" "$1/CMakeFiles"
     fi
 }
+
+# isolate_home folder: from here on the programs this script runs see a home of their own inside
+# folder (a build folder), never the real one: HOME, the XDG folders the framework reads (settings,
+# data, cache, state) and the plug-in's own folders (app data, desktop, temp, Documents) all point
+# inside it. The home starts empty on every call, so home_leftovers can tell what a run left there.
+isolate_home() {
+    local root="$1"
+    export HOME="$root/user"
+    rm -rf "$HOME"
+    mkdir -p "$HOME"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+    export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+    export VELTRANCIO_APPDATA_DIR="$root/appdata" VELTRANCIO_DESKTOP_DIR="$root/desktop"
+    export VELTRANCIO_TEMP_DIR="$root/temp" VELTRANCIO_DOCUMENTS_DIR="$root/documents"
+    mkdir -p "$VELTRANCIO_APPDATA_DIR" "$VELTRANCIO_DESKTOP_DIR" "$VELTRANCIO_TEMP_DIR" "$VELTRANCIO_DOCUMENTS_DIR"
+}
+
+# home_leftovers: what the programs run since isolate_home left in the home folder, one path a
+# line, apart from what the system's own programs keep there whoever runs them: fontconfig's
+# cache of the fonts it scanned, and dconf's user cache, which gsettings makes when the framework
+# asks it for the desktop's scale factor as a window opens.
+home_leftovers() {
+    (cd "$HOME" && find . -mindepth 1 | sed 's|^\./||' |
+        grep -vxE '\.cache|\.cache/fontconfig(/.*)?|\.cache/dconf(/user)?' || true)
+}

@@ -27,6 +27,7 @@ if command -v sox >/dev/null && [ -z "$(ls -A "$audio_corpus")" ]; then
     sox -n -r 8000 -c 3 -b 8 "$audio_corpus/three.wav" synth 0.01 noise
 fi
 
+isolate_home "$build/home-media"
 cd "$build"
 for target in gif_fuzz:"$gif_corpus" sampler_load_fuzz:"$audio_corpus"; do
     name=${target%%:*}

@@ -12,7 +12,7 @@ seconds=${1:-12}
 shift || true
 all_targets=(midi_import_fuzz chop_rhythm_fuzz mpe_json_fuzz scala_import_fuzz tuning_file_fuzz lfo_preset_fuzz
              settings_fuzz saved_theme_fuzz http_head_fuzz web_bodies_fuzz scan_cache_fuzz synth_info_fuzz
-             pattern_file_fuzz custom_chords_fuzz)
+             pattern_file_fuzz custom_chords_fuzz plugin_xml_fuzz)
 if [ $# -gt 0 ]; then
     targets=("$@")
 else
@@ -23,9 +23,8 @@ fi
 seed=${VT_FUZZ_SEED:-1}
 source "$repo_root/tools/fuzz_build.sh" "${targets[@]}"
 
-export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
-export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
-export VELTRANCIO_TEMP_DIR="$build/home/temp"
+# Nothing the fuzzed readers write reaches the real home.
+isolate_home "$build/home-readers"
 cd "$build"
 for name in "${targets[@]}"; do
     # The fuzzer adds what it finds to its working corpus; the seeds in the repository stay as they are.

@@ -17,9 +17,8 @@ source "$repo_root/tools/fuzz_build.sh" state_fuzz
 work="$build/fuzz-corpus"
 mkdir -p "$work"
 cp -n "$repo_root"/tests/fuzz/corpus/* "$work"/ 2>/dev/null || true
-export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
-export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
-export VELTRANCIO_TEMP_DIR="$build/home/temp"
+# Nothing the fuzzed readers write reaches the real home.
+isolate_home "$build/home-state"
 cd "$build"
 "$build/tests/fuzz/state_fuzz" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
     -max_len=262144 -print_final_stats=1 "$work"

@@ -16,6 +16,6 @@ echo "Plug-in module: $build/clap/Veltrancio.clap"
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display found: running the standalone application under Xvfb (virtual display)."
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$app" "$@"
+    exec xvfb-run -a -s "-screen 0 1920x1200x24" "$app" "$@"
 fi
 exec "$app" "$@"

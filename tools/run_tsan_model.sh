@@ -32,10 +32,7 @@ suites=(test_model test_core test_playback test_instruments)
 cmake --build "$build" --target "${suites[@]}" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
 
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}"
-export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
-export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
-export VELTRANCIO_TEMP_DIR="$build/home/temp"
-mkdir -p "$VELTRANCIO_APPDATA_DIR" "$VELTRANCIO_DESKTOP_DIR" "$VELTRANCIO_TEMP_DIR"
+isolate_home "$build/home"
 # ASLR with high entropy breaks TSan's shadow mapping on some kernels; run
 # without it when setarch is available.
 runner=()

@@ -26,9 +26,11 @@ cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${
 # Progress lines are dropped; warnings and errors stay, and a failed build stops here.
 cmake --build "$build" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
 
-export VELTRANCIO_APPDATA_DIR="$build/home/appdata"
-export VELTRANCIO_DESKTOP_DIR="$build/home/desktop"
-export VELTRANCIO_TEMP_DIR="$build/home/temp"
+# The suite runs in a home of its own inside the build folder, and must leave that home as empty
+# as it found it: a test that reads or writes the user's real home fails the run here, instead of
+# passing only on machines where an earlier run or the user made what it needs.
+(
+isolate_home "$build/home"
 # One virtual display for the whole run: GUI tests then never start and stop X servers
 # of their own that other test processes (which fall back to display :0) could reach.
 # -noreset: by default the server resets whenever its last client leaves, and a test whose
@@ -38,6 +40,13 @@ if [ -z "${DISPLAY:-}" ]; then
     run_x=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset")
 fi
 "${run_x[@]}" ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
+leftovers=$(home_leftovers)
+if [ -n "$leftovers" ]; then
+    echo "The tests wrote into the home folder ($HOME), which must stay empty:"
+    echo "$leftovers"
+    exit 1
+fi
+)
 
 echo "== run_tsan_model.sh"
 "$repo_root/tools/run_tsan_model.sh"

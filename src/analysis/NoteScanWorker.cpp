@@ -14,9 +14,9 @@ constexpr double searchWidthSemitones = 1.5;
 
 /** The path through the strongest peak of each column of [first, last]; columns without a
     peak continue the previous pitch. */
-std::vector<ScanPathPoint> peakPath (const ScanRequest& r, int first, int last)
+std::vector<TracePoint> peakPath (const ScanRequest& r, int first, int last)
 {
-    std::vector<ScanPathPoint> path;
+    std::vector<TracePoint> path;
     double previous = -1.0;
     for (int c = first; c <= last; ++c)
     {
@@ -32,7 +32,7 @@ std::vector<ScanPathPoint> peakPath (const ScanRequest& r, int first, int last)
 }
 /** Joins a note that a stretch boundary cut in two: `next` continues `into` (same note,
     starting within two columns of its end). */
-bool joinAcrossBoundary (ScanNoteEvent& into, const ScanNoteEvent& next, double columnBeats)
+bool joinAcrossBoundary (ScannedNoteEvent& into, const ScannedNoteEvent& next, double columnBeats)
 {
     const double end = into.startBeat + into.lengthBeats;
     if (next.noteNumber != into.noteNumber || std::abs (next.startBeat - end) > 2.0 * columnBeats)
@@ -71,7 +71,7 @@ std::vector<NoteData> NoteScanWorker::traceWholeScan (const ScanRequest& request
     ScanRequest prepared = request;
     if (! prepared.isPrepared())
         prepared.prepare (settings.peakFloor);
-    std::vector<ScanNoteEvent> events;
+    std::vector<ScannedNoteEvent> events;
     const double columnBeats = (prepared.endBeat - prepared.startBeat) / prepared.columnCount;
     for (int first = 0; first < prepared.columnCount; first += stretchColumns)
     {

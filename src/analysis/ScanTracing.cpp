@@ -25,10 +25,16 @@ public:
         minNoteColumns = std::max (1, columnsFor (s.minNoteMs));
         const int median = columnsFor (s.medianMs);
         medianWindow = median < 2 ? 1 : (median | 1);
-        for (int h = 1; h <= s.harmonicCount; ++h)
+        buildHarmonicTemplate();
+    }
+
+    /** For harmonics 1..harmonicCount: the row offset above the fundamental and the weight 1 / h^harmonicPower. */
+    void buildHarmonicTemplate()
+    {
+        for (int h = 1; h <= settings.harmonicCount; ++h)
         {
-            harmonicOffsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * r.rowsPerSemitone);
-            harmonicWeights.push_back (1.0 / std::pow (static_cast<double> (h), s.harmonicPower));
+            harmonicOffsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * request.rowsPerSemitone);
+            harmonicWeights.push_back (1.0 / std::pow (static_cast<double> (h), settings.harmonicPower));
         }
     }
 
@@ -98,9 +104,9 @@ public:
         return segments;
     }
 
-    ScanNoteEvent buildNoteEvent (const std::vector<double>& pitch, const std::vector<float>& strength, int trackStart, int s, int k) const
+    ScannedNoteEvent buildNoteEvent (const std::vector<double>& pitch, const std::vector<float>& strength, int trackStart, int s, int k) const
     {
-        ScanNoteEvent e;
+        ScannedNoteEvent e;
         std::vector<double> sorted (pitch.begin() + s, pitch.begin() + s + k);
         std::nth_element (sorted.begin(), sorted.begin() + k / 2, sorted.end());
         e.noteNumber = std::clamp (roundHalfAway (sorted[static_cast<size_t> (k / 2)]), 0, 127);
@@ -129,7 +135,7 @@ public:
         return e;
     }
 
-    static void fitCurveHandles (ScanNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
+    static void fitCurveHandles (ScannedNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
     {
         auto& p = e.points;
         const int m = static_cast<int> (p.size());
@@ -188,14 +194,14 @@ public:
 /** The path's pitch at column x: linear between the points around it, held beyond its ends.
     The path is sorted by x; the pair around x is found by bisection, so tracing a long path
     costs a logarithm per column, not a walk along the path. */
-double pathPitchAt (const std::vector<ScanPathPoint>& path, double x) noexcept
+double pathPitchAt (const std::vector<TracePoint>& path, double x) noexcept
 {
     if (x <= path.front().x)
         return path.front().y;
     if (x >= path.back().x)
         return path.back().y;
     // The first point from the second on whose x is not below x.
-    const auto it = std::lower_bound (path.begin() + 1, path.end(), x, [] (const ScanPathPoint& p, double v) { return p.x < v; });
+    const auto it = std::lower_bound (path.begin() + 1, path.end(), x, [] (const TracePoint& p, double v) { return p.x < v; });
     if (it == path.end())
         return path.back().y;
     const auto& b = *it;
@@ -285,15 +291,15 @@ bool refreshScanRequest (const AudioScan& scan, ScanRequest& request, float peak
 }
 
 //==============================================================================
-std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest& request, const NoteScanSettings& settings,
-                                                 std::vector<ScanPathPoint> path, double widthSemitones)
+std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest& request, const NoteScanSettings& settings,
+                                                 std::vector<TracePoint> path, double widthSemitones)
 {
     if (request.magnitudes.empty() || request.columnCount <= 0 || path.size() < 2)
         return {};
-    std::erase_if (path, [] (const ScanPathPoint& p) { return ! std::isfinite (p.x) || ! std::isfinite (p.y); });
+    std::erase_if (path, [] (const TracePoint& p) { return ! std::isfinite (p.x) || ! std::isfinite (p.y); });
     if (path.size() < 2 || ! (widthSemitones > 0.0))
         return {};
-    std::stable_sort (path.begin(), path.end(), [] (const ScanPathPoint& a, const ScanPathPoint& b) { return a.x < b.x; });
+    std::stable_sort (path.begin(), path.end(), [] (const TracePoint& a, const TracePoint& b) { return a.x < b.x; });
 
     ScanRequest local;
     const ScanRequest* prepared = &request;
@@ -365,7 +371,7 @@ std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest& request, con
         hasPrevious = true;
     }
 
-    std::vector<ScanNoteEvent> events;
+    std::vector<ScannedNoteEvent> events;
     for (const auto& [s, k] : analyzer.splitTrack (pitches))
     {
         auto e = analyzer.buildNoteEvent (pitches, strengths, first, s, k);
@@ -375,7 +381,7 @@ std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest& request, con
     return events;
 }
 
-std::vector<NoteData> scanEventsToNotes (const std::vector<ScanNoteEvent>& events, bool ghosted)
+std::vector<NoteData> scanEventsToNotes (const std::vector<ScannedNoteEvent>& events, bool ghosted)
 {
     std::vector<NoteData> notes;
     notes.reserve (events.size());

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/NoteData.h"
-#include "core/model/PitchPoint.h"
+#include "model/NoteData.h"
+#include "model/PitchPoint.h"
 #include <cstdint>
 #include <vector>
 
@@ -66,7 +66,7 @@ struct NoteScanSettings
 };
 
 /** One traced note: pitch curve points relative to the note number, time 0..1 of the note. */
-struct ScanNoteEvent
+struct ScannedNoteEvent
 {
     int noteNumber = 60;
     double startBeat = 0.0;
@@ -78,18 +78,18 @@ struct ScanNoteEvent
 };
 
 /** A point of the drawn path: x in fractional columns, y in semitones. */
-struct ScanPathPoint
+struct TracePoint
 {
     double x = 0.0, y = 0.0;
 };
 
 /** Follows the harmonic pitch nearest to the path column by column, splits it at pitch jumps
     and builds one event per segment. Empty without magnitudes, columns, or two path points. */
-std::vector<ScanNoteEvent> traceSpectrogramPath (const ScanRequest&, const NoteScanSettings&, std::vector<ScanPathPoint> path,
+std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest&, const NoteScanSettings&, std::vector<TracePoint> path,
                                                  double widthSemitones);
 
 /** One note per event; events weaker than 0.1 are coloured translucent amber. */
-std::vector<NoteData> scanEventsToNotes (const std::vector<ScanNoteEvent>& events, bool ghosted);
+std::vector<NoteData> scanEventsToNotes (const std::vector<ScannedNoteEvent>& events, bool ghosted);
 
 namespace vt::scantrace
 {

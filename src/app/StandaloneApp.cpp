@@ -1,5 +1,6 @@
 #include "editor/MainEditorFactory.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
+#include "services/WindowFit.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WindowManagerAtoms.h"
 
@@ -58,6 +59,7 @@ public:
 
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), juce::Colour (0xff15171c),
                                                                  settings.get(), false);
+        fitWindowInWorkArea();
         window->setVisible (true);
     }
 
@@ -77,6 +79,19 @@ public:
     }
 
 private:
+    /** The window, title bar included, opens inside the display's work area, at its saved
+        place or centred, with the editor made smaller when the screen is. */
+    void fitWindowInWorkArea()
+    {
+        auto* processor = window->getAudioProcessor();
+        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+        if (editor == nullptr)
+            return;
+        const auto* limits = editor->getConstrainer();
+        const juce::Point<int> minimum { limits != nullptr ? limits->getMinimumWidth() : 0, limits != nullptr ? limits->getMinimumHeight() : 0 };
+        vt::window::fitContentInWorkArea (*editor, { editor->getWidth(), editor->getHeight() }, minimum);
+    }
+
     void timerCallback() override
     {
         if (quitSignalled.exchange (false))

@@ -628,6 +628,34 @@ struct clap_host_thread_check
 };
 using clap_host_thread_check_t = clap_host_thread_check;
 
+//==============================================================================
+// Draft extension: transport-control (the plug-in asks the host's transport to move)
+
+inline constexpr char CLAP_EXT_TRANSPORT_CONTROL[] = "clap.transport-control/2";
+// The revision before: the same functions up to request_toggle_record, in the same
+// order, without the tempo and time-signature requests.
+inline constexpr char CLAP_EXT_TRANSPORT_CONTROL_1[] = "clap.transport-control/1";
+
+// Every call is [main-thread]; the host may ignore any of them.
+struct clap_host_transport_control
+{
+    void (*request_start) (const clap_host_t* host);    // jump to the start point and play
+    void (*request_stop) (const clap_host_t* host);     // stop and jump to the start point
+    void (*request_continue) (const clap_host_t* host); // play from the current position
+    void (*request_pause) (const clap_host_t* host);    // stop at the current position
+    void (*request_toggle_play) (const clap_host_t* host); // what Space does in most hosts
+    void (*request_jump) (const clap_host_t* host, clap_beattime position);
+    void (*request_loop_region) (const clap_host_t* host, clap_beattime start, clap_beattime duration);
+    void (*request_toggle_loop) (const clap_host_t* host);
+    void (*request_enable_loop) (const clap_host_t* host, bool is_enabled);
+    void (*request_record) (const clap_host_t* host, bool is_recording);
+    void (*request_toggle_record) (const clap_host_t* host);
+    // Revision 2 only:
+    void (*request_tempo) (const clap_host_t* host, double tempo);
+    void (*request_time_signature) (const clap_host_t* host, uint16_t numerator, uint16_t denominator);
+};
+using clap_host_transport_control_t = clap_host_transport_control;
+
 } // extern "C"
 
 // Layout checks for the x86-64 / AArch64 System V ABI (LP64): a mismatch here
@@ -653,3 +681,5 @@ static_assert (sizeof (clap_note_port_info) == 268);
 static_assert (sizeof (clap_param_info) == 1320 && offsetof (clap_param_info, min_value) == 1296);
 static_assert (sizeof (clap_window) == 16);
 static_assert (sizeof (clap_gui_resize_hints) == 12);
+static_assert (sizeof (clap_host_transport_control) == 13 * sizeof (void*)
+               && offsetof (clap_host_transport_control, request_toggle_play) == 4 * sizeof (void*));

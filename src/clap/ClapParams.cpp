@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace vt::clap
 {
@@ -18,13 +19,10 @@ namespace
         noticeDirty = 1 << 3,
     };
 
-    // True while the host's own change is being applied, so the processor's
-    // listener call that follows is not echoed back to the host.
-    thread_local bool applyingHostChange = false;
-    // True while state handed over by the host loads on this thread; the infos
-    // the processor reports as changed meanwhile are collected here.
-    thread_local bool loadingHostState = false;
-    thread_local bool infoChangedDuringLoad = false;
+    bool isThisThread (const std::atomic<std::thread::id>& marked) noexcept
+    {
+        return marked.load() == std::this_thread::get_id();
+    }
 
     clap_id hashId (const juce::String& text) noexcept
     {
@@ -252,10 +250,10 @@ bool ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
         return true;
 
     const float normalised = toNormalised (*e, ev.value);
-    applyingHostChange = true;
+    applyingHostChange.store (std::this_thread::get_id());
     e->param->setValue (normalised);
     e->param->sendValueChangedMessageToListeners (normalised);
-    applyingHostChange = false;
+    applyingHostChange.store (std::thread::id {});
     return true;
 }
 
@@ -310,7 +308,7 @@ void ClapParameters::flush (const clap_input_events_t* in, const clap_output_eve
 
 void ClapParameters::queueEvent (int index, uint16_t type, float value) noexcept
 {
-    if (applyingHostChange || loadingHostState || index < 0 || index >= static_cast<int> (entries.size()))
+    if (isThisThread (applyingHostChange) || isThisThread (loadingHostState) || index < 0 || index >= static_cast<int> (entries.size()))
         return;
     if (! outQueue.push (OutEvent { type, static_cast<uint32_t> (index), value }))
     {
@@ -364,10 +362,11 @@ void ClapParameters::audioProcessorChanged (juce::AudioProcessor*, const ChangeD
         notice |= noticeLatency;
     if (details.nonParameterStateChanged)
         notice |= noticeDirty;
-    if (loadingHostState)
+    if (isThisThread (loadingHostState))
     {
         // The load itself ends with the rescan; the host's own state is not dirty.
-        infoChangedDuringLoad = infoChangedDuringLoad || (notice & noticeInfo) != 0;
+        if ((notice & noticeInfo) != 0)
+            infoChangedDuringLoad.store (true);
         notice &= ~(noticeInfo | noticeValues | noticeDirty);
     }
     if (notice != 0)
@@ -378,18 +377,23 @@ bool ClapParameters::loadHostState (const std::function<bool()>& load)
 {
     bool loaded = false;
     {
-        const juce::ScopedValueSetter<bool> quiet (loadingHostState, true);
-        infoChangedDuringLoad = false;
+        struct Marking
+        {
+            std::atomic<std::thread::id>& marked;
+            const std::thread::id previous = marked.exchange (std::this_thread::get_id());
+            ~Marking() { marked.store (previous); }
+        } const quiet { loadingHostState };
+        infoChangedDuringLoad.store (false);
         loaded = load();
     }
     if (loaded && hostParams != nullptr && hostParams->rescan != nullptr)
     {
         clap_param_rescan_flags flags = CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT;
-        if (infoChangedDuringLoad)
+        if (infoChangedDuringLoad.load())
             flags |= CLAP_PARAM_RESCAN_INFO;
         hostParams->rescan (&host, flags);
     }
-    infoChangedDuringLoad = false;
+    infoChangedDuringLoad.store (false);
     return loaded;
 }
 

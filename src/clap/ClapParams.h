@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace vt::clap
@@ -123,5 +124,13 @@ private:
     int reportedLatency = 0;
     std::atomic<bool> processing { false };
     std::atomic<bool> active { false };
+    // The thread applying the host's own change, so the processor's listener calls that
+    // follow there are not echoed back to the host, and the thread loading the host's
+    // state, whose reports of changed infos are collected for the rescan that ends the load.
+    // Members rather than thread_locals: the module's thread-local block is allocated on a
+    // thread's first use of it, and on the audio thread that is an allocation in a block.
+    std::atomic<std::thread::id> applyingHostChange {};
+    std::atomic<std::thread::id> loadingHostState {};
+    std::atomic<bool> infoChangedDuringLoad { false };
 };
 }

@@ -3,7 +3,9 @@
 #include "clap/ClapDescriptor.h"
 #include "clap/ClapExtensions.h"
 #include "clap/ClapProcessorHooks.h"
+#include "clap/ClapTransportControl.h"
 #include "clap/JuceLifetime.h"
+#include "platform/PreparedMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,7 +136,10 @@ ClapPlugin::~ClapPlugin()
     if (active)
         deactivate();
     if (processor != nullptr)
+    {
         hooks::setWakeCallback (*processor, {});
+        hooks::setHostTransportRequester (*processor, {});
+    }
     // Editor first (it refers to the processor), then what listens to the processor.
     gui.reset();
     messageLoop.reset();
@@ -168,6 +173,7 @@ bool ClapPlugin::init()
     messageLoop->attachToHost();
     gui->onOpenChanged = [this] (bool isOpen) { messageLoop->setEditorOpen (isOpen); };
     hooks::setWakeCallback (*processor, [this] { requestProcess(); });
+    hooks::setHostTransportRequester (*processor, hostTransportRequester (host));
     return true;
 }
 
@@ -184,8 +190,9 @@ bool ClapPlugin::activate (double rate, uint32_t, uint32_t maxFrames)
 
     const int numChannels = std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
     scratch.setSize (std::max (1, numChannels), blockSize, false, true, false);
-    midi.ensureSize (midiBytesReserved);
-    midiOut.ensureSize (midiBytesReserved);
+    vt::platform::touchSamples (scratch);
+    vt::platform::reserveTouched (midi, midiBytesReserved);
+    vt::platform::reserveTouched (midiOut, midiBytesReserved);
     noteInput.forgetHeldNotes();
     params->onActivating();
     active = true;
@@ -273,7 +280,13 @@ void ClapPlugin::renderPiece (uint32_t start, uint32_t length) noexcept
             processor->processBlock (piece, midi);
         }
     }
-    midiOut.addEvents (midi, 0, -1, static_cast<int> (start));
+    // A block in one piece hands its events over whole: adding them one by one searches the
+    // buffer for each (the configuration burst of a first block is ninety messages). Both
+    // buffers have the same room reserved.
+    if (start == 0 && midiOut.isEmpty())
+        midiOut.swapWith (midi);
+    else
+        midiOut.addEvents (midi, 0, -1, static_cast<int> (start));
 }
 
 bool ClapPlugin::outputIsSilent (uint32_t numFrames) const noexcept

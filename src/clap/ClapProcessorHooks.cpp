@@ -42,4 +42,10 @@ void setWakeCallback (juce::AudioProcessor& processor, std::function<void()> wak
     if (auto* p = dynamic_cast<VeltrancioAudioProcessor*> (&processor))
         p->onWakeRequested = std::move (wake);
 }
+
+void setHostTransportRequester (juce::AudioProcessor& processor, std::function<void (HostTransportRequest)> requester)
+{
+    if (auto* p = dynamic_cast<VeltrancioAudioProcessor*> (&processor))
+        p->onHostTransportRequest = std::move (requester);
+}
 }

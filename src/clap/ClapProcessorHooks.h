@@ -1,5 +1,6 @@
 #pragma once
 #include "clap/ClapParams.h"
+#include "core/HostTransportRequest.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,4 +24,8 @@ bool restoreState (juce::AudioProcessor& processor, const void* data, int size);
 
 /** Installs what the processor calls when local playback or a preview starts. */
 void setWakeCallback (juce::AudioProcessor& processor, std::function<void()> wake);
+
+/** Installs what the window calls to ask the host's transport to play (empty: the host
+    offers no transport control). */
+void setHostTransportRequester (juce::AudioProcessor& processor, std::function<void (HostTransportRequest)> requester);
 }

@@ -1,6 +1,6 @@
 #include "clap/JuceLifetime.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "platform/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

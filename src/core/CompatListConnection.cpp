@@ -1,6 +1,6 @@
 #include "core/CompatListConnection.h"
 
-#include "editor/services/SynthCompatDownload.h"
+#include "services/SynthCompatDownload.h"
 
 namespace vt::web
 {
@@ -12,7 +12,7 @@ void connectCompatListDownload (SynthDatabase& database)
         {
             // The database may have gone with its instance while the list was on its way.
             if (auto* db = weak.get())
-                db->mergeCompatEntries (entries);
+                db->mergeSynthCompatEntries (entries);
         });
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/LinkSavedSetup.h"
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 #include "core/ControllerLearnLatch.h"
 #include "analysis/Oscilloscope.h"
 #include "core/ProcessorRecords.h"
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 #include "playback/HeldNoteSet.h"
 #include "playback/HeldTriggerKeys.h"
 #include "playback/PreviewQueue.h"
@@ -96,7 +96,7 @@ struct TriggerPlaybackState
     std::array<TriggerVoice, numTriggerVoices> triggerVoices {};
     std::array<std::uint8_t, 128> noteToVoice {};
     ReusableNoteList pendingTriggerNotes;
-    std::array<TriggerVoiceView, numTriggerVoices> triggerVoiceViews {};
+    std::array<TriggerPlayheadSlot, numTriggerVoices> triggerVoiceViews {};
     /** The message thread's route list; the audio thread reads only the published copy. */
     std::vector<TriggerModRoute> triggerModRoutes;
     std::int32_t nextTriggerRouteId = 1; ///< message thread

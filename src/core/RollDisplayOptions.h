@@ -37,7 +37,7 @@ struct RollDisplayOptions
 
     // Small options saved with the view.
     bool linkPanelOpen = false;    ///< "uiLinkPanel"
-    double markerBeat = 0.0;       ///< "uiMarker"
+    double playStartBeat = 0.0;       ///< "uiMarker"
     bool spaceBarDAW = false;      ///< "spaceBarDAW"
     double lastNoteLength = 1.0;   ///< "uiNoteLen"
     std::int32_t keyboardOctave = 3; ///< "uiKbOctave"

@@ -50,11 +50,15 @@ struct RollViewState
     std::int32_t exprPanelCollapsedHeight = 34;
 };
 
-/** The widest ranges any zoom input allows (wheel, pinch, keys, zoom to fit). */
+/** The widest ranges any zoom input allows (wheel, pinch, keys, zoom to fit); a restored view
+    keeps a zoom within them. The hand-driven inputs stop at a closer vertical ceiling. */
 namespace vt::rollview
 {
 constexpr float minZoomX = 0.5f, maxZoomX = 200.0f;
-constexpr float minZoomY = 0.5f, maxZoomY = 8.0f;
+constexpr float minZoomY = 0.5f, maxZoomY = 32.0f;
+/** The vertical ceiling of the wheel, pinch, keyboard-strip drag and navigator edges; only
+    Zoom to Fit goes past it, up to maxZoomY. */
+constexpr float maxHandZoomY = 8.0f;
 constexpr float defaultZoomX = 2.0f, defaultZoomY = 5.12f, defaultScrollY = 55.0f;
 
 /** Largest scrollY that still fills the grid: max(0, 128 - visible rows). */

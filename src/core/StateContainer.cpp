@@ -40,6 +40,8 @@ std::unique_ptr<xml::Document> readStateContainer (const void* data, int size)
         return {};
 
     auto textBytes = juce::jmin (size - headerSize, static_cast<int> (count));
+    if (static_cast<std::size_t> (textBytes) > xml::maxDocumentBytes)
+        return {};
     const auto* text = bytes + headerSize;
 
     // The text ends at the first zero byte, as a C string would.
@@ -49,6 +51,6 @@ std::unique_ptr<xml::Document> readStateContainer (const void* data, int size)
     if (textBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
         return {};
 
-    return xml::parse (std::string_view (text, static_cast<size_t> (textBytes)));
+    return xml::parseInPlace (std::string_view (text, static_cast<size_t> (textBytes)));
 }
 } // namespace vt

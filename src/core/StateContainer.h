@@ -18,8 +18,9 @@ void writeStateContainer (const juce::XmlElement& document, juce::MemoryBlock& d
 void writeStateContainer (std::string_view xmlText, juce::MemoryBlock& dest);
 
 /** Reads the document back from a state block. Returns null for a block shorter than
-    9 bytes, without the magic, with a count of 0 or above 2^31 - 1, with text that is
-    not valid UTF-8, or whose text does not parse completely. A count larger than the
-    bytes present reads the bytes present. */
+    9 bytes, without the magic, with a count of 0 or above 2^31 - 1, with text longer than
+    xml::maxDocumentBytes or that is not valid UTF-8, or whose text does not parse completely.
+    A count larger than the bytes present reads the bytes present. The document views the
+    block's text: the block must outlive it. */
 std::unique_ptr<xml::Document> readStateContainer (const void* data, int size);
 } // namespace vt

@@ -7,7 +7,8 @@
 #include "core/StateTriggerXml.h"
 #include "core/StateXmlValues.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/SkinManager.h"
+#include "model/SketchLimits.h"
+#include "services/SkinManager.h"
 #include "platform/MidiDebugLog.h"
 
 #include <new>
@@ -107,7 +108,11 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
 
     // The root's attributes and its children are written side by side and joined at the end:
     // the document interleaves them (settings attributes after the notes, and so on).
-    const auto notes = p.sketchStore.getNotes();
+    // The store keeps the sketch within its bound; should it hold more anyway, what a reader
+    // would refuse is left out (the last notes and lanes) rather than the document being unreadable.
+    auto notes = p.sketchStore.getNotes();
+    auto lanes = p.sketchStore.getLanes();
+    vt::sketch_limits::trimToSketchBound (notes, lanes);
 
     std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>)";
     std::string children;
@@ -145,7 +150,7 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     if (! p.savedExprGrads.empty())
         writeSavedExprGrads (body, p.savedExprGrads);
 
-    if (const auto lanes = p.sketchStore.getLanes(); ! lanes.empty())
+    if (! lanes.empty())
         writeLanes (body, lanes);
     if (! p.customNoteSettings.empty())
         writeCustomNoteSettings (body, p.customNoteSettings);
@@ -165,7 +170,7 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
 {
     using namespace vt::state;
 
-    const auto document = vt::readStateContainer (data, size);
+    auto document = vt::readStateContainer (data, size);
     if (document == nullptr)
         return false;
     const auto* root = &document->getRoot();
@@ -183,7 +188,7 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         }
         return false;
     }
-    if (estimateDecodedBytes (findChild (*root, "Notes"), findChild (*root, "CCLanes")) > maxDecodedSketchBytes)
+    if (documentSketchBytes (findChild (*root, "Notes"), findChild (*root, "CCLanes")) > vt::sketch_limits::maxSketchBytes)
         return false;
     auto content = parseContent (*root);
 
@@ -208,10 +213,6 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         readParamMappings (*mappings, p);
     p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
 
-    // One swap under one lock: the audio side never sees the sketch empty or half loaded.
-    if (content.notes)
-        p.sketchStore.replaceNotes (*content.notes);
-
     readOutputSettings (*root, p);
 
     p.triggerModRoutes = std::move (content.routes);
@@ -234,7 +235,14 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
     p.customNoteSettings = readCustomNoteSettings (findChild (*root, "CustomNoteSettings"));
     readUiSettings (*root, p);
 
-    if (content.lanes)
+    // The parsed text is let go before the store copies the sketch for the audio side, so a
+    // large sketch is never held three times over. One swap under one lock: the audio side
+    // never sees the sketch empty or half loaded.
+    root = nullptr;
+    document.reset();
+    if (content.notes)
+        p.sketchStore.replaceSketch (std::move (*content.notes), std::move (content.lanes));
+    else if (content.lanes)
         p.sketchStore.setLanes (*content.lanes);
 
     p.stateRestored.exchange (true);

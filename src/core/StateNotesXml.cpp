@@ -1,8 +1,8 @@
 #include "core/StateNotesXml.h"
 
 #include "core/StateXmlValues.h"
-#include "core/model/ExpressionCurves.h"
-#include "core/model/SketchLimits.h"
+#include "model/ExpressionCurves.h"
+#include "model/SketchLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -410,6 +410,18 @@ void migratePitchEndPoint (std::vector<PitchPoint>& PP)
         last.org = true;
 }
 
+namespace
+{
+/** Sorts the points by time, keeping the order of points at the same time. A saved curve is
+    sorted already, and is then left alone without the sort's buffer of half the curve. */
+void sortByTime (std::vector<PitchPoint>& points)
+{
+    const auto earlier = [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; };
+    if (! std::is_sorted (points.begin(), points.end(), earlier))
+        std::stable_sort (points.begin(), points.end(), earlier);
+}
+} // namespace
+
 NoteData readNote (const xml::Element& e)
 {
     NoteData n;
@@ -446,6 +458,14 @@ NoteData readNote (const xml::Element& e)
         n.exprCCLane = std::max (-1, getInt (e, id::exprCCLane, -1));
     }
 
+    // The curves are sized once, so a long one is never held twice while it grows.
+    std::array<std::size_t, 4> curveSizes {};
+    for (const auto* child : e.getChildIterator())
+        for (std::size_t i = 0; const auto* tag : { &id::PP, &id::PressP, &id::SlideP, &id::PanP })
+            curveSizes[i++] += isTag (*child, *tag) ? 1 : 0;
+    for (std::size_t i = 0; auto* curve : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
+        curve->reserve (std::min (curveSizes[i++], sketch_limits::maxPointsPerCurve));
+
     bool sawChop = false;
     for (const auto* child : e.getChildIterator())
     {
@@ -479,7 +499,7 @@ NoteData readNote (const xml::Element& e)
 
     // Sorted by time; points at the same time keep their document order, so that saving
     // and loading again never reorders them.
-    std::stable_sort (n.PP.begin(), n.PP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+    sortByTime (n.PP);
     migratePitchEndPoint (n.PP);
     // Gradient stops are painted in order of position.
     std::stable_sort (n.ExprGS.begin(), n.ExprGS.end(), [] (const GradientStop& a, const GradientStop& b) { return a.p < b.p; });
@@ -572,6 +592,11 @@ CCLane readLane (const xml::Element& e)
     lane.defVal = clampFinite (getDouble (e, id::defVal, 0.5), 0.0, 1.0, 0.5);
     lane.lastSentValue = -1;
 
+    std::size_t points = 0;
+    for (const auto* child : e.getChildIterator())
+        points += isTag (*child, id::CCP) ? 1 : 0;
+    lane.CCP.reserve (std::min (points, sketch_limits::maxPointsPerLane));
+
     for (const auto* child : e.getChildIterator())
     {
         if (isTag (*child, id::CCP) && lane.CCP.size() < sketch_limits::maxPointsPerLane)
@@ -607,7 +632,7 @@ CCLane readLane (const xml::Element& e)
     }
 
     // Lane curves are kept sorted by time; a stable sort leaves a saved (sorted) lane as it was.
-    std::stable_sort (lane.CCP.begin(), lane.CCP.end(), [] (const PitchPoint& a, const PitchPoint& b) { return a.t < b.t; });
+    sortByTime (lane.CCP);
     for (auto& s : lane.CCLFO)
     {
         s.ai0 = validAnchor (s.ai0, lane.CCP.size());
@@ -630,18 +655,40 @@ std::vector<CCLane> readLanes (const xml::Element& lanesElement)
 
 namespace
 {
-    /** What decoding an element's children may take: a vector slot of a point (twice, for the
-        vector's growth) or an LFO segment, plus what their own children take. */
-    std::size_t childBytes (const xml::Element& e)
+    /** Every child element counted as one point (a point, slice, gate or gradient stop). */
+    std::size_t childPointBytes (const xml::Element& e)
     {
-        constexpr auto pointBytes = 2 * sizeof (PitchPoint);
-        constexpr auto segmentBytes = 2 * std::max ({ sizeof (LfoSegment), sizeof (ExprLfoSegment) });
-        std::size_t total = 0;
-        for (const auto* child : e.getChildIterator())
+        return static_cast<std::size_t> (e.getNumChildElements()) * sizeof (PitchPoint);
+    }
+
+    std::size_t noteSketchBytes (const xml::Element& note)
+    {
+        auto total = sketch_limits::noteBaseBytes;
+        // Missing expression curves are given their defaults.
+        std::array<std::size_t, 3> expression {};
+        for (const auto* child : note.getChildIterator())
         {
-            const bool segment = isTag (*child, id::LFO) || isTag (*child, id::ExprLFO) || isTag (*child, id::CCLFO);
-            total += (segment ? segmentBytes : pointBytes) + childBytes (*child);
+            for (std::size_t i = 0; const auto* tag : { &id::PressP, &id::SlideP, &id::PanP })
+                expression[i++] += isTag (*child, *tag) ? 1 : 0;
+            if (isTag (*child, id::LFO))
+                total += sizeof (LfoSegment) + childPointBytes (*child);
+            else if (isTag (*child, id::ExprLFO))
+                total += sizeof (ExprLfoSegment) + childPointBytes (*child);
+            else if (isTag (*child, id::Chop))
+                total += childPointBytes (*child);
+            else
+                total += sizeof (PitchPoint);
         }
+        for (const auto count : expression)
+            total += (count < sketch_limits::defaultCurvePoints ? sketch_limits::defaultCurvePoints - count : 0) * sizeof (PitchPoint);
+        return total;
+    }
+
+    std::size_t laneSketchBytes (const xml::Element& lane)
+    {
+        auto total = sizeof (CCLane);
+        for (const auto* child : lane.getChildIterator())
+            total += isTag (*child, id::CCLFO) ? sizeof (LfoSegment) + childPointBytes (*child) : sizeof (PitchPoint);
         return total;
     }
 } // namespace
@@ -736,17 +783,16 @@ const char* firstListOverLimit (const xml::Element* notesElement, const xml::Ele
     return nullptr;
 }
 
-std::size_t estimateDecodedBytes (const xml::Element* notesElement, const xml::Element* lanesElement)
+std::size_t documentSketchBytes (const xml::Element* notesElement, const xml::Element* lanesElement)
 {
-    // A note also gets its default expression curves.
-    constexpr auto noteBytes = sizeof (NoteData) + 8 * sizeof (PitchPoint);
     std::size_t total = 0;
     if (notesElement != nullptr)
         for (const auto* note : notesElement->getChildIterator())
-            total += noteBytes + childBytes (*note);
+            total += noteSketchBytes (*note);
     if (lanesElement != nullptr)
         for (const auto* lane : lanesElement->getChildIterator())
-            total += sizeof (CCLane) + childBytes (*lane);
+            if (isTag (*lane, id::CCLane))
+                total += laneSketchBytes (*lane);
     return total;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/CCLane.h"
-#include "core/model/NoteData.h"
+#include "model/CCLane.h"
+#include "model/NoteData.h"
 
 #include "core/StateXmlReader.h"
 #include "core/StateXmlWriter.h"
@@ -50,10 +50,12 @@ std::vector<CCLane> readLanes (const xml::Element& lanesElement);
     A document with such a list is refused. */
 const char* firstListOverLimit (const xml::Element* notesElement, const xml::Element* lanesElement);
 
-/** An upper bound of the memory that reading these "Notes" and "CCLanes" elements would
-    take (either may be null). Besides the limit on each list, a document is refused as a
-    whole when this estimate exceeds maxDecodedSketchBytes. */
-std::size_t estimateDecodedBytes (const xml::Element* notesElement, const xml::Element* lanesElement);
+/** What the sketch in these "Notes" and "CCLanes" elements (either may be null) counts against
+    sketch_limits::maxSketchBytes, as sketchBytes counts the decoded sketch (an element the
+    reader skips may count too, never less): a document saved from a store within the bound
+    is within it. Besides the limit on each list, a document is refused as a whole when this
+    is above the bound. */
+std::size_t documentSketchBytes (const xml::Element* notesElement, const xml::Element* lanesElement);
 
 /** Gives every lane without a usable id (missing, not positive, too large, or already used by
     an earlier lane) a fresh id above every id in use, and moves the notes' lane references

@@ -184,7 +184,7 @@ void writeUiSettings (xml::Writer& root, const VeltrancioAudioProcessor& p)
     setBool (root, "uiLinkPanel", p.rollDisplay.linkPanelOpen);
     setBool (root, "uiReveal", p.rollDisplay.revealOn);
     setInt (root, "uiFollow", p.rollView.followMode);
-    setDouble (root, "uiMarker", p.rollDisplay.markerBeat);
+    setDouble (root, "uiMarker", p.rollDisplay.playStartBeat);
     setInt (root, "uiExprH", p.rollView.exprPanelHeight);
     setInt (root, "uiEDO", p.rollDisplay.pitchDivision);
     setDouble (root, "uiRampD", p.uiRampD);
@@ -208,7 +208,7 @@ void readUiSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
     p.rollDisplay.linkPanelOpen = getBool (root, "uiLinkPanel", false);
     p.rollDisplay.revealOn = getBool (root, "uiReveal", false);
     p.rollView.followMode = indexOr (getInt (root, "uiFollow", 0), 0, numFollowModes - 1, 0);
-    p.rollDisplay.markerBeat = finiteOr (getDouble (root, "uiMarker", 0.0), 0.0);
+    p.rollDisplay.playStartBeat = finiteOr (getDouble (root, "uiMarker", 0.0), 0.0);
     p.rollView.exprPanelHeight = std::clamp (getInt (root, "uiExprH", 150), 0, maxExprPanelHeight);
     p.rollDisplay.pitchDivision = std::clamp (getInt (root, "uiEDO", 12), 1, maxEdoDivisions);
     p.uiRampD = finiteOr (getDouble (root, "uiRampD", 7.0), 7.0);

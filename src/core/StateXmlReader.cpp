@@ -218,18 +218,20 @@ int Element::getNumChildElements() const noexcept
 const Element* Element::getChildByName (Name name) const noexcept
 {
     for (const auto* c : getChildIterator())
-        if (c->tag == name.text)
+        if (c->hasTagName (name))
             return c;
     return nullptr;
 }
 
 juce::String Element::getText() const
 {
+    if (! textNode)
+        return {};
     if (cdata)
-        return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+        return juce::String::fromUTF8 (span.data(), static_cast<int> (span.size()));
     std::string scratch;
     bool ok = false;
-    const auto v = decoded (text, scratch, ok);
+    const auto v = decoded (span, scratch, ok);
     return ok ? juce::String::fromUTF8 (v.data(), static_cast<int> (v.size())) : juce::String();
 }
 
@@ -238,7 +240,7 @@ std::unique_ptr<juce::XmlElement> Element::toXmlElement() const
     if (isTextElement())
         return std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (getText()));
 
-    const auto tagName = juce::String::fromUTF8 (tag.data(), static_cast<int> (tag.size()));
+    const auto tagName = juce::String::fromUTF8 (span.data(), static_cast<int> (span.size()));
     if (! juce::XmlElement::isValidXmlName (tagName))
         return {};
 
@@ -264,7 +266,7 @@ std::unique_ptr<juce::XmlElement> Element::toXmlElement() const
 class Parser
 {
 public:
-    explicit Parser (Document& d) : doc (d), s (d.buffer) {}
+    explicit Parser (Document& d) : doc (d), s (d.text) {}
 
     bool run()
     {
@@ -281,23 +283,14 @@ public:
         return pos == s.size();
     }
 
-    // Links are kept as indices while the element list grows, then turned into pointers.
-    struct Links
-    {
-        std::int64_t firstChild = -1, lastChild = -1, nextSibling = -1;
-        std::uint32_t firstAttribute = 0;
-    };
-    std::vector<Links> links;
-
+    /** Points every element with attributes at its first one; the list does not move now. */
     void resolve()
     {
-        for (size_t i = 0; i < doc.elements.size(); ++i)
+        std::size_t next = 0;
+        for (auto& e : doc.elements)
         {
-            auto& e = doc.elements[i];
-            const auto& l = links[i];
-            e.firstChild = l.firstChild >= 0 ? &doc.elements[static_cast<size_t> (l.firstChild)] : nullptr;
-            e.nextSibling = l.nextSibling >= 0 ? &doc.elements[static_cast<size_t> (l.nextSibling)] : nullptr;
-            e.attributes = e.numAttributes > 0 ? &doc.attributes[l.firstAttribute] : nullptr;
+            e.attributes = e.numAttributes > 0 ? &doc.attributes[next] : nullptr;
+            next += e.numAttributes;
         }
         doc.root = &doc.elements.front();
     }
@@ -352,105 +345,105 @@ private:
         return s.substr (start, pos - start);
     }
 
-    size_t newNode (std::int64_t parent)
+    /** An element open while its content is read, and its last child so far. */
+    struct Open
     {
-        const auto index = doc.elements.size();
-        doc.elements.emplace_back();
-        links.emplace_back();
-        if (parent >= 0)
+        Element* element;
+        Element* lastChild = nullptr;
+    };
+
+    /** A new element, linked as the parent's last child (the list never grows past what was
+        reserved, so the links stay valid). */
+    Element& newNode (Open* parent)
+    {
+        auto& e = doc.elements.emplace_back();
+        if (parent != nullptr)
         {
-            auto& p = links[static_cast<size_t> (parent)];
-            if (p.lastChild >= 0)
-                links[static_cast<size_t> (p.lastChild)].nextSibling = static_cast<std::int64_t> (index);
+            if (parent->lastChild != nullptr)
+                parent->lastChild->nextSibling = &e;
             else
-                p.firstChild = static_cast<std::int64_t> (index);
-            p.lastChild = static_cast<std::int64_t> (index);
+                parent->element->firstChild = &e;
+            parent->lastChild = &e;
         }
-        return index;
+        return e;
     }
 
     /** Reads "<name attributes" up to and including ">" or "/>". */
-    bool parseStartTag (std::int64_t parent, size_t& index, bool& selfClosing)
+    Element* parseStartTag (Open* parent, bool& selfClosing)
     {
         ++pos; // '<'
         const auto name = readName();
         if (name.empty())
-            return false;
-        index = newNode (parent);
-        doc.elements[index].tag = name;
-        links[index].firstAttribute = static_cast<std::uint32_t> (doc.attributes.size());
+            return nullptr;
+        auto& element = newNode (parent);
+        element.span = name;
 
         for (;;)
         {
             const auto before = pos;
             skipSpace();
             if (pos >= s.size())
-                return false;
+                return nullptr;
             if (s[pos] == '>')
             {
                 ++pos;
                 selfClosing = false;
-                return true;
+                return &element;
             }
             if (startsWith ("/>"))
             {
                 pos += 2;
                 selfClosing = true;
-                return true;
+                return &element;
             }
             if (pos == before)
-                return false; // attributes must be separated by white space
+                return nullptr; // attributes must be separated by white space
             const auto attrName = readName();
             if (attrName.empty())
-                return false;
+                return nullptr;
             skipSpace();
             if (! at ('='))
-                return false;
+                return nullptr;
             ++pos;
             skipSpace();
             if (! (at ('"') || at ('\'')))
-                return false;
+                return nullptr;
             const char quote = s[pos++];
             const auto end = s.find (quote, pos);
             if (end == std::string_view::npos)
-                return false;
+                return nullptr;
             const auto raw = s.substr (pos, end - pos);
             if (raw.find ('<') != std::string_view::npos)
-                return false;
+                return nullptr;
             pos = end + 1;
             doc.attributes.push_back ({ attrName, raw });
-            ++doc.elements[index].numAttributes;
+            ++element.numAttributes;
         }
     }
 
     bool parseRootElement()
     {
-        struct Open
-        {
-            size_t index;
-        };
         std::vector<Open> stack;
-
-        size_t index = 0;
         bool selfClosing = false;
-        if (! parseStartTag (-1, index, selfClosing))
+        auto* root = parseStartTag (nullptr, selfClosing);
+        if (root == nullptr)
             return false;
         if (selfClosing)
             return true;
-        stack.push_back ({ index });
+        stack.push_back ({ root });
 
         while (! stack.empty())
         {
             if (pos >= s.size())
                 return false;
-            const auto parent = static_cast<std::int64_t> (stack.back().index);
+            auto& parent = stack.back();
 
             if (startsWith ("</"))
             {
                 pos += 2;
                 const auto name = readName();
                 skipSpace();
-                if (! at ('>') || name != doc.elements[stack.back().index].tag)
+                if (! at ('>') || name != parent.element->span)
                     return false;
                 ++pos;
                 stack.pop_back();
@@ -466,9 +459,9 @@ private:
                 const auto end = s.find ("]]>", pos);
                 if (end == std::string_view::npos)
                     return false;
-                const auto t = newNode (parent);
-                doc.elements[t].text = s.substr (pos, end - pos);
-                doc.elements[t].cdata = true;
+                auto& t = newNode (&parent);
+                t.span = s.substr (pos, end - pos);
+                t.textNode = t.cdata = true;
                 pos = end + 3;
             }
             else if (startsWith ("<?"))
@@ -482,10 +475,11 @@ private:
             {
                 if (static_cast<int> (stack.size()) >= maxDepth)
                     return false;
-                if (! parseStartTag (parent, index, selfClosing))
+                auto* child = parseStartTag (&parent, selfClosing);
+                if (child == nullptr)
                     return false;
                 if (! selfClosing)
-                    stack.push_back ({ index });
+                    stack.push_back ({ child });
             }
             else
             {
@@ -500,8 +494,9 @@ private:
                 std::string check;
                 if (raw.find ('&') != std::string_view::npos && ! decodeEntities (raw, check))
                     return false;
-                const auto t = newNode (parent);
-                doc.elements[t].text = raw;
+                auto& t = newNode (&parent);
+                t.span = raw;
+                t.textNode = true;
             }
         }
         return true;
@@ -512,33 +507,26 @@ private:
     size_t pos = 0;
 };
 
-std::size_t parsedBytes (std::size_t textBytes, std::size_t elements, std::size_t attributes) noexcept
+std::unique_ptr<Document> parseText (std::unique_ptr<Document> doc)
 {
-    return textBytes + elements * (sizeof (Element) + sizeof (Parser::Links)) + attributes * sizeof (Attribute);
-}
-
-std::unique_ptr<Document> parse (std::string_view utf8)
-{
+    const auto utf8 = doc->text;
     if (utf8.size() > maxDocumentBytes)
         return {};
     // Every element and text run starts at or after a '<', every attribute has an '=':
-    // counting them sizes both lists once, so they never grow while parsing.
+    // counting them sizes both lists once, so they never grow (nor move) while parsing.
     size_t opens = 1, equals = 0;
     for (const char c : utf8)
     {
         opens += c == '<' ? 1 : 0;
         equals += c == '=' ? 1 : 0;
     }
-    if (opens > maxElements || equals > maxAttributes || parsedBytes (utf8.size(), opens, equals) > maxParsedBytes)
+    if (opens > maxElements || equals > maxAttributes)
         return {};
 
-    auto doc = std::make_unique<Document>();
-    doc->buffer.assign (utf8.data(), utf8.size());
     doc->elements.reserve (opens);
     doc->attributes.reserve (equals);
 
     Parser parser (*doc);
-    parser.links.reserve (doc->elements.capacity());
     if (! parser.run() || doc->elements.empty())
         return {};
     parser.resolve();
@@ -549,5 +537,22 @@ std::unique_ptr<Document> parse (std::string_view utf8)
         if (a.raw.find ('&') != std::string_view::npos && ! decodeEntities (a.raw, scratch))
             return {};
     return doc;
+}
+
+std::unique_ptr<Document> parse (std::string_view utf8)
+{
+    if (utf8.size() > maxDocumentBytes)
+        return {};
+    auto doc = std::make_unique<Document>();
+    doc->buffer.assign (utf8.data(), utf8.size());
+    doc->text = doc->buffer;
+    return parseText (std::move (doc));
+}
+
+std::unique_ptr<Document> parseInPlace (std::string_view utf8)
+{
+    auto doc = std::make_unique<Document>();
+    doc->text = utf8;
+    return parseText (std::move (doc));
 }
 } // namespace vt::xml

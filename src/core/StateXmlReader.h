@@ -1,4 +1,6 @@
 #pragma once
+#include "model/SketchLimits.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -37,9 +39,9 @@ class Element
 {
 public:
     /** Empty for a text node. */
-    std::string_view getTagName() const noexcept { return tag; }
-    bool isTextElement() const noexcept { return tag.empty(); }
-    bool hasTagName (Name name) const noexcept { return tag == name.text; }
+    std::string_view getTagName() const noexcept { return textNode ? std::string_view() : span; }
+    bool isTextElement() const noexcept { return textNode; }
+    bool hasTagName (Name name) const noexcept { return ! textNode && span == name.text; }
 
     bool hasAttribute (Name name) const noexcept { return find (name) != nullptr; }
     int getIntAttribute (Name name, int defaultValue = 0) const;
@@ -92,19 +94,21 @@ private:
     friend class Parser;
     const Attribute* find (Name name) const noexcept;
 
-    std::string_view tag;
-    std::string_view text; ///< text nodes only, raw
-    bool cdata = false;
+    std::string_view span; ///< the tag name, or a text node's raw text
     const Attribute* attributes = nullptr;
-    std::uint32_t numAttributes = 0;
     const Element* firstChild = nullptr;
     const Element* nextSibling = nullptr;
+    std::uint32_t numAttributes = 0;
+    bool textNode = false;
+    bool cdata = false;
 };
 
 class Document;
 std::unique_ptr<Document> parse (std::string_view utf8);
+std::unique_ptr<Document> parseInPlace (std::string_view utf8);
 
-/** A parsed document: owns the text and every element. */
+/** A parsed document: owns every element, and its own copy of the text unless it was parsed
+    in place. */
 class Document
 {
 public:
@@ -112,8 +116,11 @@ public:
 
 private:
     friend class Parser;
+    friend std::unique_ptr<Document> parseText (std::unique_ptr<Document>);
     friend std::unique_ptr<Document> parse (std::string_view);
+    friend std::unique_ptr<Document> parseInPlace (std::string_view);
     std::string buffer;
+    std::string_view text;
     std::vector<Element> elements;
     std::vector<Attribute> attributes;
     const Element* root = nullptr;
@@ -124,22 +131,23 @@ private:
     mismatched tags, bad attribute syntax, unknown entities, a document type declaration,
     content after the root, nesting deeper than maxDepth, or text beyond the bounds below. */
 std::unique_ptr<Document> parse (std::string_view utf8);
+/** The same without copying the text: the document views it, so it must outlive the document. */
+std::unique_ptr<Document> parseInPlace (std::string_view utf8);
 
 inline constexpr int maxDepth = 64;
 
-/** Bounds on one document, far above any sketch (ten thousand notes with curves are about
-    4 MB and 10^5 elements), so that hostile text cannot make the parser take unbounded memory:
-    longer text, or more elements or attributes, is refused before anything is allocated. */
+/** Bounds on one document, sized from the bound on the whole sketch: every item of a sketch
+    is one element, and the writer gives one at most a few hundred bytes of text (a point
+    with all its handles written at full precision about 210, with at most 8 attributes; a
+    note at most 24). Beside the sketch, the settings may take a few hundred thousand
+    elements. Anything longer, or with more elements or attributes, is refused before
+    anything is allocated, so hostile text cannot make the parser take unbounded memory. */
+inline constexpr std::size_t settingsElements = std::size_t { 1 } << 18;
+inline constexpr std::size_t maxElements = sketch_limits::maxSketchItems + settingsElements;
+inline constexpr std::size_t maxAttributes =
+    8 * sketch_limits::maxSketchItems + 24 * sketch_limits::maxNotes + 16 * settingsElements;
 inline constexpr std::size_t maxDocumentBytes = std::size_t { 1 } << 30;
-inline constexpr std::size_t maxElements = std::size_t { 1 } << 24;
-inline constexpr std::size_t maxAttributes = std::size_t { 1 } << 26;
-/** What the parsed form of one document may take (its text, elements and attributes), counted
-    from the text before anything is allocated: millions of tiny elements in a few tens of
-    megabytes are refused here. A 200,000-point lane takes about a tenth of it. */
-inline constexpr std::size_t maxParsedBytes = std::size_t { 320 } << 20;
-
-/** The bytes parsing a text with this many bytes, elements and attributes takes. */
-std::size_t parsedBytes (std::size_t textBytes, std::size_t elements, std::size_t attributes) noexcept;
+static_assert (maxDocumentBytes >= 300 * maxElements, "every sketch the store may hold must fit in a document");
 
 /** Decodes the five predefined entities and numeric character references; false for any
     other entity or a malformed one. */

@@ -76,14 +76,10 @@ inline int wrapIndex (int v, int size) noexcept { return ((v % size) + size) % s
 //==============================================================================
 // Limits on what one document may add.
 
-/** The sketch's notes and lanes, and every list inside them, are read whole: whatever the
-    store holds and the writer writes comes back, because all three keep to the same list
-    limits (core/model/SketchLimits.h) and a document with a longer list is refused. Besides,
-    the text and its element and attribute counts are bounded by the parser, and a document
-    whose decoded sketch would take more than this is refused. The
-    store keeps the decoded sketch more than once (its notes, the audio snapshot, the playback
-    list), so together with the parsed text a load stays well below 1 GiB. */
-inline constexpr std::size_t maxDecodedSketchBytes = std::size_t { 160 } << 20;
+// The sketch's notes and lanes, and every list inside them, are read whole: whatever the
+// store holds and the writer writes comes back, because all three keep to the same list
+// limits and the same bound on the whole sketch (model/SketchLimits.h), and a document
+// beyond them is refused. The parser's bounds on the text are sized from the same bound.
 
 inline constexpr int maxChopSliceSetting = 1024;
 // Settings lists the editor fills from a handful of entries; elements beyond them are skipped.

@@ -5,9 +5,11 @@
 #include "core/MetronomeClicks.h"
 #include "core/StateDocument.h"
 #include "instruments/hosting/SynthScans.h"
+#include "platform/MidiDebugLog.h"
+#include "platform/PreparedMemory.h"
 #include "platform/SpecialFolders.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/Fonts.h"
+#include "services/GlobalSettings.h"
+#include "services/Fonts.h"
 
 
 #include <algorithm>
@@ -95,17 +97,15 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
 {
     // Trigger playback copies the stored notes and the chopped notes' pieces; the cue window
     // copies what plays.
-    NoteCopySizes needed;
-    for (const auto* list : { &snapshot.notes, &snapshot.playback, &snapshot.chopPieces })
-        for (const auto& n : *list)
-            needed.include (n);
     // Every copy gets the room, so it is bounded: 16 MiB of curves per list of copies (about
-    // 140 points a curve).
+    // 140 points a curve). A list longer than that is left out of it: its note gets copies of
+    // its own shape below, so it never makes every copy as large.
     constexpr auto curveCap = (std::size_t { 16 } << 20) / (noteCopyCount * 4 * sizeof (PitchPoint));
-    needed.curve = std::min (needed.curve, curveCap);
-    needed.gradient = std::min<std::size_t> (needed.gradient, 64);
-    needed.lfo = std::min<std::size_t> (needed.lfo, 16);
-    needed.exprLfo = std::min<std::size_t> (needed.exprLfo, 16);
+    constexpr NoteCopySizes cap { curveCap, 64, 16, 16 };
+    NoteCopySizes needed;
+    for (const auto* list : std::initializer_list<const std::vector<NoteData>*> { &snapshot.notes, &snapshot.playback(), &snapshot.chopPieces })
+        for (const auto& n : *list)
+            needed.includeUpTo (n, cap);
     bool changed = false;
     if (! needed.fitsIn (preparedCopySizes))
     {
@@ -117,7 +117,7 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
     // they would take more than 32 MiB, and one each for the cue window.
     const auto uniform = ReusableNoteList::makeStorage (1, preparedCopySizes);
     changed = ownTriggerCopyShapes.update (uniform[0], { &snapshot.notes, &snapshot.chopPieces }) || changed;
-    changed = ownWindowCopyShapes.update (uniform[0], { &snapshot.playback }) || changed;
+    changed = ownWindowCopyShapes.update (uniform[0], { &snapshot.playback() }) || changed;
     if (changed)
         ++copyStorageGeneration;
     // Until the audio side has taken storage of the newest size, every copy brings some.
@@ -176,8 +176,10 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     // Trigger copies are assigned over prepared notes, so a block copies curves without allocating.
     pendingTriggerNotes.reserve (noteCopyCount, 8);
     cueWindowNotes.reserve (noteCopyCount, 8);
-    outMidi.ensureSize (32768);
-    triggerPassMidi.ensureSize (32768);
+    vt::platform::reserveTouched (outMidi, 32768);
+    vt::platform::reserveTouched (triggerPassMidi, 32768);
+    // The recorder's diagnostic log is built on first use: here, not in the first block.
+    MidiDebugLog::instance();
     // The audio side takes the published cues and routes now, before the first block.
     triggerSetup.acquire();
     triggerSetup.collect();
@@ -381,7 +383,7 @@ SynthDatabase& VeltrancioAudioProcessor::getSynthDatabase()
         vt::web::connectCompatListDownload (*synthDatabase);
         synthDatabase->dataFolder = vt::platform::appDataFolder();
         synthDatabase->scanDirectories = [] {
-            auto folders = vt::synths::defaultScanDirectories();
+            auto folders = vt::synths::getDefaultScanDirectories();
             for (const auto& path : GlobalSettings::getInstance().getCustomScanPaths())
                 if (juce::File::isAbsolutePath (path))
                     folders.emplace_back (path);

@@ -2,16 +2,17 @@
 #include "analysis/AudioScan.h"
 #include "analysis/Oscilloscope.h"
 #include "core/BreadcrumbLog.h"
+#include "core/HostTransportRequest.h"
 #include "core/InstanceRegistry.h"
 #include "core/MappableParameter.h"
 #include "core/ProcessorRecords.h"
 #include "core/ProcessorStateRecords.h"
 #include "core/RollDisplayOptions.h"
 #include "core/RollViewState.h"
-#include "core/model/CCLane.h"
-#include "core/model/NoteData.h"
-#include "core/model/SketchStore.h"
-#include "editor/services/UsageHeartbeat.h"
+#include "model/CCLane.h"
+#include "model/NoteData.h"
+#include "model/SketchStore.h"
+#include "services/UsageHeartbeat.h"
 #include "instruments/hosting/PluginHost.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "instruments/sampler/BuiltInSampler.h"
@@ -109,6 +110,11 @@ public:
     /** Set by a plug-in wrapper before any use: called on the message thread when local
         playback or a preview starts, so that a host which let the plug-in sleep runs it. */
     std::function<void()> onWakeRequested;
+
+    /** Set by a plug-in wrapper whose host lets the plug-in drive its transport; empty when
+        the host offers no such request (or there is no host). Message thread only: the host
+        takes these requests on its main thread. */
+    std::function<void (HostTransportRequest)> onHostTransportRequest;
 
     // ---- Host parameters (message thread unless said otherwise) ----
 

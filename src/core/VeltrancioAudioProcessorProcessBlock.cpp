@@ -147,7 +147,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
     // The engine.
     // The snapshot's list comes with its lookup, built by the store off this thread.
-    const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback;
+    const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback();
     outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing,
                               snapshotList ? &audioSnapshot->playbackLookup : nullptr);
 
@@ -240,7 +240,7 @@ void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juc
     renderSource (audio, false, midi);
     // The host receives the panic whatever the MIDI output switch says.
     midi.clear();
-    midi.addEvents (outMidi, 0, -1, 0);
+    midi::appendEvents (midi, outMidi);
     sketchStore.resetLaneLastSentValues();
 }
 
@@ -270,7 +270,7 @@ bool VeltrancioAudioProcessor::serveStopRequest (juce::AudioBuffer<float>& audio
 
     renderSource (audio, true, midi);
     midi.clear();
-    midi.addEvents (outMidi, 0, -1, 0);
+    midi::appendEvents (midi, outMidi);
     sketchStore.resetLaneLastSentValues();
     return true;
 }
@@ -281,7 +281,7 @@ void VeltrancioAudioProcessor::releaseForOutputOff (juce::AudioBuffer<float>& au
     endHeldNotes();
     renderSource (audio, false, midi);
     midi.clear();
-    midi.addEvents (outMidi, 0, -1, 0);
+    midi::appendEvents (midi, outMidi);
     sketchStore.resetLaneLastSentValues();
     audio.clear();
 }
@@ -367,7 +367,7 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
     if (audioSnapshot != nullptr)
     {
         audioNotes = &audioSnapshot->notes;
-        playbackNotes = &audioSnapshot->playback;
+        playbackNotes = &audioSnapshot->playback();
     }
     if (ctx.freshSnapshot)
         adoptCopyStorage();
@@ -668,7 +668,7 @@ void VeltrancioAudioProcessor::routeToSource (juce::AudioBuffer<float>& audio, j
     // Copying (rather than swapping) keeps each buffer's reserved storage where it is.
     midi.clear();
     if (midiOutputEnabled.load())
-        midi.addEvents (outMidi, 0, -1, 0);
+        midi::appendEvents (midi, outMidi);
 }
 
 // ---- Audio after-work ----

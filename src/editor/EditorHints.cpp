@@ -20,4 +20,8 @@ void showPolyphonyHint (PianoRollEditor& r)
     showRollHint (r, "Max polyphony reached (15 voices)", "Some notes may be cut off -- reduce overlapping notes at the playhead");
 }
 void showStuckNotesHint (PianoRollEditor& r) { showRollHint (r, "Stuck notes detected", "Press ESC to kill all notes"); }
+void showSketchFullHint (PianoRollEditor& r)
+{
+    showRollHint (r, "The sketch is full", "That change was not kept -- remove notes, points or lanes to make room");
+}
 } // namespace vt::editor

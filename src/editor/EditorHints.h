@@ -11,4 +11,6 @@ void showOutputDisabledHint (PianoRollEditor&);
 void showPauseDawHint (PianoRollEditor&);
 void showPolyphonyHint (PianoRollEditor&);
 void showStuckNotesHint (PianoRollEditor&);
+/** An edit or a recording was not kept: it would have made the sketch larger than a project can save. */
+void showSketchFullHint (PianoRollEditor&);
 } // namespace vt::editor

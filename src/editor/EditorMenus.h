@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/CCLane.h"
+#include "model/CCLane.h"
 #include "pianoroll/panels/RecordTargetState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,6 +2,7 @@
 #include "editor/AudioExportResultComp.h"
 #include "editor/EditorHints.h"
 #include "editor/FileChoosers.h"
+#include "files/FileChooserRequests.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "files/AudioRenderCommands.h"
 #include "files/MidiExportFiles.h"
@@ -29,7 +30,7 @@ juce::File withMidExtension (const juce::File& f)
 void VeltrancioAudioProcessorEditor::wireRollCallbacks()
 {
     auto& roll = *pianoRoll;
-    roll.onPlaybackToggle = [this] (double startBeat) { toggleLocalPlayback (startBeat); };
+    roll.onTransportRequest = [this] (double startBeat) { toggleLocalPlayback (startBeat); };
     roll.onExportMidi = [this] (int kind) { kind == 1 ? showExportMpeMidiChooser() : showExportMidiChooser(); };
     roll.onExportAudio = [this] { showExportAudioMenu(); };
     roll.onSaveSketch = [this] { getSketchFileCommands().showSaveSketchChooser(); };
@@ -47,12 +48,12 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
 void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()
 {
     hostedPluginEditor.onResetSize = [this] { resetEditorSize(); };
-    hostedPluginEditor.onQuickStart = [this] { openQuickStartPanel(); };
-    hostedPluginEditor.onUseBuiltInSynth = [this] { useBuiltInSynth(); };
+    hostedPluginEditor.onHelpClicked = [this] { openQuickStartPanel(); };
+    hostedPluginEditor.onChooseBuiltInSynth = [this] { useBuiltInSynth(); };
     // The sampler entry lands on the built-in instrument; its panel switches to the sampler.
     hostedPluginEditor.onChooseSampler = [this] {
-        if (hostedPluginEditor.onUseBuiltInSynth)
-            hostedPluginEditor.onUseBuiltInSynth();
+        if (hostedPluginEditor.onChooseBuiltInSynth)
+            hostedPluginEditor.onChooseBuiltInSynth();
     };
     hostedPluginEditor.setDatabase (&processor.getSynthDatabase());
     hostedPluginEditor.onBrowseClicked = [this] { showSynthMenu(); };
@@ -105,7 +106,7 @@ void VeltrancioAudioProcessorEditor::toggleLocalPlayback (double startBeat)
 
 void VeltrancioAudioProcessorEditor::showExportMidiChooser()
 {
-    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMidi, environment->getLastBrowseDirectory()),
+    environment->chooseFile (vt::files::makeExportMidiChooser (environment->getLastBrowseDirectory()),
                              [safe = SafeEditor (this)] (const juce::File& f) {
                                  if (safe != nullptr)
                                      safe->exportMidiToChosenFile (f);
@@ -114,7 +115,7 @@ void VeltrancioAudioProcessorEditor::showExportMidiChooser()
 
 void VeltrancioAudioProcessorEditor::showExportMpeMidiChooser()
 {
-    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMpeMidi, environment->getLastBrowseDirectory()),
+    environment->chooseFile (vt::files::makeExportMpeMidiChooser (environment->getLastBrowseDirectory()),
                              [safe = SafeEditor (this)] (const juce::File& f) {
                                  if (safe != nullptr)
                                      safe->exportMpeMidiToChosenFile (f);
@@ -222,7 +223,7 @@ void VeltrancioAudioProcessorEditor::showAudioRenderResult (const juce::File& re
 void VeltrancioAudioProcessorEditor::showSaveAudioAsChooser (const juce::String& renderedPath)
 {
     environment->chooseFile (
-        vt::editor::chooserRequest (vt::editor::ChooserKind::saveAudio, environment->getLastBrowseDirectory()),
+        vt::files::makeSaveAudioChooser (environment->getLastBrowseDirectory()),
         [safe = SafeEditor (this), renderedPath] (const juce::File& chosen) {
             if (safe == nullptr || chosen == juce::File() || chosen.getFullPathName().isEmpty())
                 return;

@@ -2,7 +2,7 @@
 #include "editor/MpeGuideDialog.h"
 #include "editor/PluginWindowSize.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "instruments/hosting/SynthGuideNotes.h"
 #include "instruments/hosting/SynthScans.h"
@@ -97,7 +97,7 @@ void VeltrancioAudioProcessorEditor::onSynthMenuResult (int id)
         case unloadId:
             hostedPluginEditor.clearHostedEditor();
             host.unloadPlugin();
-            synthTabButton.setLabel ("Synth");
+            refreshSynthTabLabel();
             showSynthTabContents();
             repaint();
             return;
@@ -179,7 +179,7 @@ void VeltrancioAudioProcessorEditor::onHostedPluginLoaded (bool ok, const juce::
         }
     mappingStrip.refreshSlotNames();
     const auto name = host.hasPlugin() ? host.getPluginName() : juce::String();
-    synthTabButton.setLabel (name);
+    refreshSynthTabLabel();
     hostedPluginEditor.clearHostedEditor();
 
     logStep ("  [9] createHostedEditor()...");
@@ -203,8 +203,7 @@ void VeltrancioAudioProcessorEditor::onHostedPluginLoaded (bool ok, const juce::
         hostedPluginEditor.repaint();
     const auto note = vt::synths::guideNoteFor (name, processor.getSynthDatabase().entries);
     mappingStrip.setSynthInfo (name, note, vt::synths::guideStyleOf (note));
-    synthTabButton.setLabel ("Piano Roll");
-    synthTabButton.repaint();
+    refreshSynthTabLabel();
     keepHostedEditorUnderQuickStart();
 }
 
@@ -234,7 +233,7 @@ void VeltrancioAudioProcessorEditor::followHostedPluginLoads()
     if (loaded && (! lastPluginLoaded || count != lastPluginLoadCount))
     {
         // A load that did not pass through this window (a restored project): show its editor.
-        synthTabButton.setLabel (activeTab == Tab::Synth ? juce::String ("Piano Roll") : host.getPluginName());
+        refreshSynthTabLabel();
         mappingStrip.refreshSlotNames();
         hostedPluginEditor.clearHostedEditor();
         hostedPluginEditor.pluginName = host.getPluginName();
@@ -251,7 +250,7 @@ void VeltrancioAudioProcessorEditor::followHostedPluginLoads()
     else if (! loaded && lastPluginLoaded)
     {
         hostedPluginEditor.clearHostedEditor();
-        synthTabButton.setLabel ("Synth");
+        refreshSynthTabLabel();
     }
     lastPluginLoaded = loaded;
     lastPluginLoadCount = count;
@@ -306,8 +305,7 @@ void VeltrancioAudioProcessorEditor::unloadSynth()
     hostedPluginEditor.clearHostedEditor();
     processor.pluginHost.unloadPlugin();
     setActiveTab (Tab::PianoRoll);
-    synthTabButton.setLabel ("Synth");
-    synthTabButton.repaint();
+    refreshSynthTabLabel();
     repaint();
 }
 
@@ -316,7 +314,7 @@ void VeltrancioAudioProcessorEditor::showScanPathsMenu()
     auto& settings = GlobalSettings::getInstance();
     juce::PopupMenu menu;
     menu.addSectionHeader ("Plugin Scan Paths");
-    for (const auto& folder : vt::synths::defaultScanDirectories())
+    for (const auto& folder : vt::synths::getDefaultScanDirectories())
         menu.addItem (-1, folder.getFullPathName() + "  (default)", false);
     const auto custom = settings.getCustomScanPaths();
     for (int i = 0; i < custom.size(); ++i)
@@ -413,8 +411,7 @@ void VeltrancioAudioProcessorEditor::onSwitchSynthConfirmed()
     hostedPluginEditor.setVisible (true);
     mappingStrip.setSynthInfo ({}, {}, 0);
     mappingStrip.setVisible (false);
-    synthTabButton.setLabel ("Synth");
-    synthTabButton.repaint();
+    refreshSynthTabLabel();
     resized();
     repaint();
 }

@@ -1,10 +1,10 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/EditorHints.h"
 #include "editor/EditorLayout.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "editor/RecordingDrain.h"
 #include "core/RecordingDropWarning.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
@@ -68,6 +68,7 @@ void VeltrancioAudioProcessorEditor::timerCallback()
         repaint (0, 0, getWidth(), 40);
     }
     serveVoiceWarnings (playing);
+    serveSketchFullWarning();
     feedStatusBar (playing);
     placeStatusBar();
 
@@ -170,6 +171,15 @@ void VeltrancioAudioProcessorEditor::serveVoiceWarnings (bool playing)
         vt::editor::showPolyphonyHint (*pianoRoll);
     if (warnings.tickStuckNotes (voices, playing, processor.heldTriggerKeyCount.load()))
         vt::editor::showStuckNotesHint (*pianoRoll);
+}
+
+void VeltrancioAudioProcessorEditor::serveSketchFullWarning()
+{
+    const auto refused = processor.sketchStore.getRefusedEditCount();
+    if (refused == seenRefusedEdits)
+        return;
+    seenRefusedEdits = refused;
+    vt::editor::showSketchFullHint (*pianoRoll);
 }
 
 void VeltrancioAudioProcessorEditor::feedStatusBar (bool playing)

@@ -1,5 +1,7 @@
 #include "editor/FileChoosers.h"
 
+#include "files/FileChooserRequests.h"
+
 namespace vt::editor
 {
 FileCommandUi::ChooserRequest chooserRequest (ChooserKind kind, const juce::File& start)
@@ -7,19 +9,16 @@ FileCommandUi::ChooserRequest chooserRequest (ChooserKind kind, const juce::File
     const auto open = [&] (const char* title, const char* patterns) {
         return FileCommandUi::ChooserRequest { title, start, patterns, false, false };
     };
-    const auto save = [&] (const char* title, const char* patterns) {
-        return FileCommandUi::ChooserRequest { title, start, patterns, true, false };
-    };
     switch (kind)
     {
         case ChooserKind::openSketch: return open ("Open Sketch", "*.vt");
         case ChooserKind::saveSketch: return { "Save Sketch", start, "*.vt", true, true };
-        case ChooserKind::importMidi: return open ("Import MIDI / MPE File", "*.mid;*.midi;*.mpe");
-        case ChooserKind::mergeMidi: return open ("Merge MIDI / MPE File", "*.mid;*.midi;*.mpe");
-        case ChooserKind::exportMpe: return save ("Export MPE File", "*.mpe");
-        case ChooserKind::exportMidi: return save ("Export MIDI File", "*.mid");
-        case ChooserKind::exportMpeMidi: return save ("Export MPE MIDI File", "*.mid");
-        case ChooserKind::saveAudio: return save ("Save Audio As", "*.wav");
+        case ChooserKind::importMidi: return vt::files::makeImportMidiChooser (start);
+        case ChooserKind::mergeMidi: return vt::files::makeMergeMidiChooser (start);
+        case ChooserKind::exportMpe: return vt::files::makeExportMpeChooser (start);
+        case ChooserKind::exportMidi: return vt::files::makeExportMidiChooser (start);
+        case ChooserKind::exportMpeMidi: return vt::files::makeExportMpeMidiChooser (start);
+        case ChooserKind::saveAudio: return vt::files::makeSaveAudioChooser (start);
         case ChooserKind::scanAudio: return open ("SCAN AUDIO (Spectrogram)", "*.wav;*.mp3;*.ogg;*.flac;*.aiff;*.aif");
         case ChooserKind::importImage: return open ("Import Image for Overlay", "*.png;*.jpg;*.jpeg;*.bmp;*.gif");
     }

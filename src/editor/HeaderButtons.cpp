@@ -1,8 +1,8 @@
 #include "editor/HeaderButtons.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/HeaderPlate.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/HeaderPlate.h"
+#include "services/SkinManager.h"
 
 #include <algorithm>
 
@@ -165,6 +165,15 @@ void UndoRedoButton::mouseUp (const juce::MouseEvent& e)
         return;
     repaint();
     fire (onClick);
+}
+
+juce::String synthTabLabel (bool synthViewShown, const juce::String& hostedName, bool sampler, bool builtIn)
+{
+    if (synthViewShown)
+        return "Piano Roll";
+    if (hostedName.isNotEmpty())
+        return hostedName;
+    return sampler ? "Sampler" : builtIn ? "Built-in Synth" : "Synth";
 }
 
 void SynthTabButton::setLabel (const juce::String& text)

@@ -59,6 +59,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 };
 
+/** The view switch's label: "Piano Roll" on the synth view; on the roll, the source that
+    plays: the hosted instrument's name, else "Sampler", else "Built-in Synth", else "Synth". */
+juce::String synthTabLabel (bool synthViewShown, const juce::String& hostedName, bool sampler, bool builtIn);
+
 class SynthTabButton : public HeaderButton
 {
 public:

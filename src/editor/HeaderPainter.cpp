@@ -1,10 +1,10 @@
 #include "EmbeddedResources.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/HeaderPlate.h"
+#include "services/Fonts.h"
+#include "services/GlobalSettings.h"
+#include "services/HeaderPlate.h"
 #include "editor/QuickStartPanel.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "editor/HostedPluginEditor.h"
 
 #include "editor/MpeGuideDialog.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/Fonts.h"
+#include "services/GlobalSettings.h"
 
 namespace
 {

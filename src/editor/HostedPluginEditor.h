@@ -1,7 +1,7 @@
 #pragma once
 #include "instruments/hosting/EmbeddedPluginWindows.h"
-#include "instruments/panels/BrowserLooks.h"
-#include "instruments/panels/SynthListBox.h"
+#include "instrument_panels/BrowserLooks.h"
+#include "instrument_panels/SynthListBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,9 +52,9 @@ public:
         the framework's asynchronous box over the view. */
     std::function<void (std::function<void (int)>)> askDeepScan;
     /** The browser's "?" button (its help). */
-    std::function<void()> onQuickStart;
+    std::function<void()> onHelpClicked;
     /** The browser's built-in synth entry was chosen. */
-    std::function<void()> onUseBuiltInSynth;
+    std::function<void()> onChooseBuiltInSynth;
     /** The browser's sampler entry was chosen. */
     std::function<void()> onChooseSampler;
 

@@ -1,10 +1,10 @@
 #include "editor/HostedPluginEditor.h"
 
 #include "editor/MpeGuideDialog.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "instruments/hosting/SynthGuideNotes.h"
-#include "instruments/panels/SynthBrowserLayout.h"
+#include "instrument_panels/SynthBrowserLayout.h"
 
 /* The synth browser: four tier lists of the detected instruments with the scan, help,
    browse and settings buttons over a starry backdrop. It loads nothing itself: rows and
@@ -47,8 +47,8 @@ void HostedPluginEditor::buildBrowser()
     quickScanButton.onClick = [this] { startQuickScan(); };
     deepScanButton.onClick = [this] { confirmDeepScan(); };
     helpButton.onClick = [this] {
-        if (onQuickStart)
-            onQuickStart();
+        if (onHelpClicked)
+            onHelpClicked();
     };
     browseButton.onClick = [this] {
         if (onBrowseClicked)
@@ -162,11 +162,13 @@ void HostedPluginEditor::startQuickScan()
     quickScanRunning = true;
     quickScanButton.setButtonText ("Scanning...");
     quickScanButton.setEnabled (false);
-    database->startScan (SynthDatabase::ScanKind::quick, [safe = SafeView (this)] {
+    database->startScan (SynthDatabase::ScanKind::quick, [safe = SafeView (this), before = database->entries.size()] {
         if (safe == nullptr)
             return;
         safe->quickScanRunning = false;
-        safe->quickScanButton.setButtonText ("Quick Scan");
+        // A scan that adds nothing says so on its button until the next one.
+        const int found = safe->database != nullptr ? safe->database->entries.size() : 0;
+        safe->quickScanButton.setButtonText (found == 0 ? "None Found" : found == before ? "Nothing New" : "Quick Scan");
         safe->quickScanButton.setEnabled (! safe->deepScanRunning);
         safe->refreshTierPanels();
     });
@@ -223,8 +225,8 @@ void HostedPluginEditor::onSynthClicked (juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
     {
-        if (onUseBuiltInSynth)
-            onUseBuiltInSynth();
+        if (onChooseBuiltInSynth)
+            onChooseBuiltInSynth();
         return;
     }
     if (file.getFileName() == samplerSentinel)

@@ -48,7 +48,7 @@ void VeltrancioAudioProcessorEditor::useBuiltInSynth()
     builtInSynthPanel.setBounds (hostedPluginEditor.getBounds().isEmpty() ? builtInSynthPanel.getBounds()
                                                                             : hostedPluginEditor.getBounds());
     showInstrumentPanels (activeTab == Tab::Synth);
-    synthTabButton.setLabel (activeTab == Tab::Synth ? "Piano Roll" : "Built-in Synth");
+    refreshSynthTabLabel();
     synthTabButton.repaint();
     repaint();
 }

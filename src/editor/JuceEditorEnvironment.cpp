@@ -1,8 +1,8 @@
 #include "editor/EditorEnvironment.h"
 #include "editor/FileChoosers.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/PopupClosing.h"
-#include "editor/services/TextPromptWindow.h"
+#include "services/GlobalSettings.h"
+#include "services/PopupClosing.h"
+#include "services/TextPromptWindow.h"
 #include "platform/SpecialFolders.h"
 
 namespace

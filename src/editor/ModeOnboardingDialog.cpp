@@ -1,7 +1,7 @@
 #include "editor/ModeOnboardingDialog.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 
 #include <cmath>
 

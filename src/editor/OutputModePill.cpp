@@ -1,8 +1,8 @@
 #include "editor/OutputModePill.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/HeaderPlate.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/HeaderPlate.h"
+#include "services/SkinManager.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "editor/services/Fonts.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/HeaderPlate.h"
+#include "services/Fonts.h"
+#include "services/GlobalSettings.h"
+#include "services/HeaderPlate.h"
 #include "editor/RoutingDialog.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "editor/SkinSliderRows.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 
 #include <cmath>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "editor/StatusBar.h"
 
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/SkinManager.h"
+#include "services/GlobalSettings.h"
+#include "services/SkinManager.h"
 
 #include <algorithm>
 #include <cmath>

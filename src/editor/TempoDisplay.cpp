@@ -1,10 +1,10 @@
 #include "editor/TempoDisplay.h"
 
 #include "editor/EditorLayout.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/HeaderPlate.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/GlobalSettings.h"
+#include "services/HeaderPlate.h"
+#include "services/SkinManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "editor/HeaderButtons.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/services/UpdateCheck.h"
+#include "services/UpdateCheck.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

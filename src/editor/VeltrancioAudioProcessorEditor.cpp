@@ -3,8 +3,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/EditorHints.h"
 #include "editor/EditorLayout.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/HostKeyForwarding.h"
+#include "services/GlobalSettings.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/MpeGuideDialog.h"
 #include "editor/QuickStartPanel.h"
@@ -61,7 +60,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     wireInstrumentPanels();
     wireSynthViewCallbacks();
     addAndMakeVisible (statusBar);
-    synthTabButton.setLabel ("Synth");
+    refreshSynthTabLabel();
 
     setResizable (true, true);
     const auto min = vt::editor::minimumWindowSize (s);
@@ -109,12 +108,17 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
         processor.offlineRenderActive.exchange (false);
         renderInProgress = false;
     }
-    mirrorIntoProcessor();
-    // The next state save keeps the view as the user left it.
-    pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
-    processor.loopEndBeat = pianoRoll->loopEndBeat;
-    processor.loopEndManual = pianoRoll->loopEndManual;
-    processor.customNoteSettings = pianoRoll->customNoteSettings;
+    // The next state save keeps the view as the user left it, unless the host restored a
+    // state this window has not taken yet: the processor holds that state, and it wins over
+    // the older values of a window closing before its next tick.
+    if (! processor.stateRestored.load())
+    {
+        mirrorIntoProcessor();
+        pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
+        processor.loopEndBeat = pianoRoll->loopEndBeat;
+        processor.loopEndManual = pianoRoll->loopEndManual;
+        processor.customNoteSettings = pianoRoll->customNoteSettings;
+    }
     for (auto* c : getChildren())
         for (auto& l : hoverHintListeners)
             c->removeMouseListener (l.get());
@@ -299,6 +303,13 @@ void VeltrancioAudioProcessorEditor::resized()
         quickStartOverlay->setBounds (getLocalBounds());
 }
 
+void VeltrancioAudioProcessorEditor::refreshSynthTabLabel()
+{
+    const auto& host = processor.pluginHost;
+    synthTabButton.setLabel (synthTabLabel (activeTab == Tab::Synth, host.hasPlugin() ? host.getPluginName() : juce::String(),
+                                            processor.useSamplerMode.load(), processor.useBuiltInSynth.load()));
+}
+
 void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
 {
     activeTab = t;
@@ -314,15 +325,12 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
         pianoRoll->setVisible (true);
         showInstrumentPanels (false);
         hostedPluginEditor.setVisible (false);
-        synthTabButton.setLabel (processor.pluginHost.hasPlugin()       ? processor.pluginHost.getPluginName()
-                                 : processor.useSamplerMode.load()   ? "Sampler"
-                                 : processor.useBuiltInSynth.load()  ? "Built-in Synth"
-                                                                     : "Synth");
+        refreshSynthTabLabel();
     }
     else
     {
         pianoRoll->setVisible (false);
-        synthTabButton.setLabel ("Piano Roll");
+        refreshSynthTabLabel();
         showSynthTabContents();
     }
     resized();
@@ -481,7 +489,7 @@ bool VeltrancioAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         roll->grabKeyboardFocus();
         return roll->keyPressed (key);
     }
-    if (pianoRoll->spaceBarDAW && vt::editor::postSpaceToHostWindow (*this))
+    if (pianoRoll->spaceBarDAW && pianoRoll->requestHostTransport (HostTransportRequest::togglePlay))
         return true;
     if (! processor.outputEnabled.load())
         vt::editor::showOutputDisabledHint (*pianoRoll);

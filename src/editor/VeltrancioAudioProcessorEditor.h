@@ -1,9 +1,9 @@
 #pragma once
 #include "editor/EditorEnvironment.h"
 #include "editor/EditorMenus.h"
-#include "instruments/panels/BuiltInSamplerPanel.h"
-#include "instruments/panels/BuiltInSynthPanel.h"
-#include "instruments/panels/ParamMappingStrip.h"
+#include "instrument_panels/BuiltInSamplerPanel.h"
+#include "instrument_panels/BuiltInSynthPanel.h"
+#include "instrument_panels/ParamMappingStrip.h"
 #include "editor/HeaderButtons.h"
 #include "editor/HostedPluginEditor.h"
 #include "editor/OutputModePill.h"
@@ -94,6 +94,8 @@ public:
         (sampler mode off), maps its settings to the host slots and shows its panel. */
     void useBuiltInSynth();
     void switchToSynthFromSampler();
+    /** The view switch names the view or the source that plays now (synthTabLabel). */
+    void refreshSynthTabLabel();
 
     // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
     // only while the window exists.
@@ -228,6 +230,9 @@ private:
     // Timer steps (EditorTimer.cpp).
     void syncHeaderWidgets();
     void serveVoiceWarnings (bool playing);
+    /** Tells the musician when the store refused an edit that would have overfilled the sketch. */
+    void serveSketchFullWarning();
+    std::uint64_t seenRefusedEdits = 0;
     void feedStatusBar (bool playing);
     void placeStatusBar();
     void applyRestoredState();

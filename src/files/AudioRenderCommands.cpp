@@ -5,7 +5,7 @@
 #include <cmath>
 #include <system_error>
 
-struct AudioRenderCommands::Job
+struct AudioRenderCommands::AudioRenderJob
 {
     bool useHostedPlugin = false;
     bool useSampler = false;
@@ -86,7 +86,7 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
     if (processor.localPlayActive.exchange (false))
         processor.stopRequested.exchange (true);
 
-    auto job = std::make_unique<Job>();
+    auto job = std::make_unique<AudioRenderJob>();
     job->useHostedPlugin = useHostedPlugin;
     job->useSampler = useSampler;
     job->outputWasEnabled = processor.outputEnabled.exchange (false);
@@ -107,7 +107,7 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
     if (onRenderStateChanged)
         onRenderStateChanged();
 
-    pendingRestore = std::make_unique<Job>();
+    pendingRestore = std::make_unique<AudioRenderJob>();
     pendingRestore->hostSampleRate = job->hostSampleRate;
     pendingRestore->hostBlockSize = job->hostBlockSize;
     pendingRestore->outputWasEnabled = job->outputWasEnabled;
@@ -115,7 +115,7 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
     cancel.store (false);
     try
     {
-        worker = startThread ([this, j = std::shared_ptr<Job> (std::move (job))] { runJob (*j); });
+        worker = startThread ([this, j = std::shared_ptr<AudioRenderJob> (std::move (job))] { runJob (*j); });
     }
     catch (const std::system_error&)
     {
@@ -128,7 +128,7 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
     return true;
 }
 
-void AudioRenderCommands::runJob (Job& job)
+void AudioRenderCommands::runJob (AudioRenderJob& job)
 {
     // The wrapper holds this lock around every block: once we have held it, the audio thread
     // has left the block it was in, and every later block sees offlineRenderActive.

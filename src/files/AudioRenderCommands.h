@@ -51,8 +51,8 @@ public:
     bool startAudioRender (bool useHostedPlugin, bool useSampler);
 
 private:
-    struct Job;
-    void runJob (Job&);
+    struct AudioRenderJob;
+    void runJob (AudioRenderJob&);
     /** Message thread: restores the instrument's live rate and the flags, then reports. */
     void showAudioRenderResult (bool success, const juce::File& outputFile, const RenderSettings& settings,
                                 double hostSampleRate, int hostBlockSize, bool outputWasEnabled);
@@ -63,6 +63,6 @@ private:
     FileCommandUi& ui;
     std::thread worker;
     std::atomic<bool> cancel { false };
-    std::unique_ptr<Job> pendingRestore; ///< the running job's live settings, for the destructor
+    std::unique_ptr<AudioRenderJob> pendingRestore; ///< the running job's live settings, for the destructor
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

@@ -1,7 +1,7 @@
 #include "files/MidiExportFiles.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/ChopExpansion.h"
+#include "model/ChopExpansion.h"
 #include "files/MpeMidiExport.h"
 #include "files/PlainMidiExport.h"
 #include "files/SafeFileWrite.h"

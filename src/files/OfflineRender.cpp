@@ -1,6 +1,6 @@
 #include "files/OfflineRender.h"
 
-#include "core/model/ChopExpansion.h"
+#include "model/ChopExpansion.h"
 #include "platform/SpecialFolders.h"
 #include "playback/MpeOutputEngine.h"
 

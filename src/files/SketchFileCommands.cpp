@@ -1,6 +1,7 @@
 #include "files/SketchFileCommands.h"
 
 #include "core/VeltrancioAudioProcessor.h"
+#include "files/FileChooserRequests.h"
 #include "files/NoteFileReader.h"
 #include "files/SafeFileWrite.h"
 #include "files/SketchFile.h"
@@ -99,13 +100,13 @@ void SketchFileCommands::writeSketch (const juce::File& target)
 
 void SketchFileCommands::showImportMidiChooser()
 {
-    ui.chooseFile ({ "Import MIDI / MPE File", ui.getLastBrowseDirectory(), "*.mid;*.midi;*.mpe", false, false },
+    ui.chooseFile (vt::files::makeImportMidiChooser (ui.getLastBrowseDirectory()),
                    guarded ([this] (const juce::File& f) { importMidiFile (f); }));
 }
 
 void SketchFileCommands::showMergeMidiChooser()
 {
-    ui.chooseFile ({ "Merge MIDI / MPE File", ui.getLastBrowseDirectory(), "*.mid;*.midi;*.mpe", false, false },
+    ui.chooseFile (vt::files::makeMergeMidiChooser (ui.getLastBrowseDirectory()),
                    guarded ([this] (const juce::File& f) { mergeMidiFile (f); }));
 }
 

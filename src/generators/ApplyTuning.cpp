@@ -1,6 +1,6 @@
 #include "generators/ApplyTuning.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/TuningRoots.h"
 
 #include <algorithm>

@@ -103,7 +103,7 @@ Result parse (const juce::String& text, const juce::String& fallbackName)
     return { std::move (t), {} };
 }
 
-Result fromFile (const juce::File& file)
+Result fromScalaFile (const juce::File& file)
 {
     if (file.getSize() > userfiles::maxFileBytes)
         return { std::nullopt, "The file is larger than 1 MB." };

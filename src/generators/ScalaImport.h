@@ -20,5 +20,5 @@ Result parse (const juce::String& text, const juce::String& fallbackName);
 
 /** Reads and parses a file (refused when missing or over 1 MB); the tuning
     keeps the file's full path as its source. */
-Result fromFile (const juce::File&);
+Result fromScalaFile (const juce::File&);
 } // namespace vt::scala

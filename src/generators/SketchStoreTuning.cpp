@@ -3,9 +3,9 @@
 // depend on them), so it is defined here and writes only through the store's
 // own locked point operations.
 
-#include "core/model/LfoAnchors.h"
-#include "core/model/NoteIdTable.h"
-#include "core/model/SketchStore.h"
+#include "model/LfoAnchors.h"
+#include "model/NoteIdTable.h"
+#include "model/SketchStore.h"
 #include "generators/Tuning.h"
 #include "generators/TuningRoots.h"
 #include "generators/TuningSnap.h"

@@ -138,7 +138,7 @@ TuningImportResult saveImportedTuning (const juce::File& scalaFile)
 {
     if (scalaFile == juce::File() || ! scalaFile.existsAsFile())
         return {};
-    auto parsed = vt::scala::fromFile (scalaFile);
+    auto parsed = vt::scala::fromScalaFile (scalaFile);
     if (! parsed.tuning)
         return { TuningImportResult::Status::failed, {},
                  "Could not import " + scalaFile.getFileName() + ":\n" + parsed.error };

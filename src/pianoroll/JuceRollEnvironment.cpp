@@ -1,8 +1,9 @@
 #include "pianoroll/RollEnvironment.h"
 
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/PopupClosing.h"
+#include "services/GlobalSettings.h"
+#include "services/PopupClosing.h"
 #include "pianoroll/panels/settings/SettingsBridge.h"
+#include "platform/HostWindowKeys.h"
 
 void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done)
 {
@@ -65,15 +66,19 @@ public:
 
     void storeQuickBarCollapsed (bool collapsed) override { GlobalSettings::getInstance().setQuickBarCollapsed (collapsed); }
 
-    void forwardSpaceToHost (juce::Component&) override
-    {
-        // The host's window belongs to another toolkit; no portable way reaches its transport
-        // from here, so the key is not forwarded (the count-in then ends without starting).
-    }
+    void forwardSpaceToHost (juce::Component& c) override { vt::platform::postSpaceToHostWindow (nativeWindowOf (c)); }
+
+    bool canForwardSpaceToHost (juce::Component& c) override { return vt::platform::hostTopLevelWindow (nativeWindowOf (c)) != 0; }
 
     int randomIndex (int size) override { return size > 0 ? random.nextInt (size) : 0; }
 
 private:
+    static void* nativeWindowOf (juce::Component& c)
+    {
+        auto* peer = c.getPeer();
+        return peer != nullptr ? peer->getNativeHandle() : nullptr;
+    }
+
     juce::Random random;
 };
 } // namespace

@@ -1,12 +1,14 @@
 #pragma once
+#include "core/HostTransportRequest.h"
 #include "core/RollDisplayOptions.h"
 #include "core/RollTool.h"
 #include "core/RollViewState.h"
-#include "core/model/StoreEditTypes.h"
+#include "model/StoreEditTypes.h"
 #include "pianoroll/PreviewSink.h"
 #include "pianoroll/RollEnvironment.h"
 #include "pianoroll/RollLinks.h"
 #include "pianoroll/commands/ChordPreview.h"
+#include "pianoroll/commands/HostTransportRoute.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollCommandState.h"
 #include "pianoroll/commands/RollAuditionState.h"
@@ -311,6 +313,8 @@ public:
     void updateLayoutMetrics();
     void updateKeyboardWidth();
     int computeTimelineLength();
+    /** The end of the last note, in beats (0 without notes), kept until the notes change. */
+    double notesLastEnd() const;
     double getPlaybackEndBeat() const;
     juce::String getPlayheadChordText() const;
     void autoScrollNearEdges (float x, float y);
@@ -318,7 +322,7 @@ public:
 
     // ======== Rows, names and scales (view/RowsAndScales.cpp) ========
 
-    bool isBlackRow (int pitch) const noexcept;
+    bool isBlackKeyRow (int pitch) const noexcept;
     juce::String getNoteName (int pitch) const;
     juce::String getRowName (int pitch) const;
     bool isPitchInScale (int pitch) const noexcept;
@@ -358,8 +362,8 @@ public:
     void beginSpaceHold();
     std::vector<int> getCurrentChordIntervals() const;
     /** The chords of a family (6: the user's own, shared by every roll; others: built in). */
-    std::vector<vt::roll::ChordShape> getChordFamily (int family) const;
-    vt::roll::ChordShape getCurrentChord() const;
+    std::vector<vt::roll::ChordType> getChordFamily (int family) const;
+    vt::roll::ChordType getCurrentChord() const;
     void startCountIn (int beats, double startBeat, bool forwardSpace);
     /** The single-note menu for contextMenuNoteId at noteMenuX (a right click or hold on a note). */
     void showNoteContextMenu();
@@ -413,12 +417,12 @@ public:
     void paintImageOverlay (juce::Graphics&);
     void paintRuler (juce::Graphics&);
     void paintToolbar (juce::Graphics&);
-    void paintHeaderStrip (juce::Graphics&);
-    void paintDockedNavigator (juce::Graphics&);
+    void paintMarkerBand (juce::Graphics&);
+    void paintNavigatorStrip (juce::Graphics&);
     void paintLoopEndMarker (juce::Graphics&);
     void paintToolButtons (juce::Graphics&);
     void paintCameraPath (juce::Graphics&);
-    void paintNotesLayer (juce::Graphics&);
+    void paintNoteLayer (juce::Graphics&);
     /** One note as a bar, width-following bar or pitch ribbon with label, LFO overlay and
         handles (view/NotePainter*.cpp). Work is bounded by the note's visible part. */
     void paintNote (juce::Graphics&, const NoteData&, bool selected);
@@ -448,10 +452,10 @@ public:
     void paintChopCurves (juce::Graphics&);
     void paintPitchWheelOverlay (juce::Graphics&, const NoteData&, const std::vector<NoteData>& allNotes);
     NotePaintSettings notePaint;
-    void paintSideToolbar (juce::Graphics&);
+    void paintSideActionBar (juce::Graphics&);
     void paintMarquee (juce::Graphics&);
-    void paintSelectedNotesBox (juce::Graphics&);
-    void paintSelectedPointsBox (juce::Graphics&);
+    void paintNotesSelectionBox (juce::Graphics&);
+    void paintPointsSelectionBox (juce::Graphics&);
     void paintCutLine (juce::Graphics&);
     void paintStrokePreview (juce::Graphics&);
     void paintBrushStrokePreview (juce::Graphics&);
@@ -477,7 +481,7 @@ public:
     void paintExpressionPanel (juce::Graphics&);
     /** The bottom-centre playback panel (view/PlaybackPanelPainter.cpp); sets playbackPanelDrawn. */
     void paintPlaybackPanel (juce::Graphics&);
-    void paintSnapStatus (juce::Graphics&);
+    void paintStatusChips (juce::Graphics&);
     void paintImageOverlayPanel (juce::Graphics&);
     void paintCornerButtons (juce::Graphics&);
     void paintShortcutButton (juce::Graphics&);
@@ -497,7 +501,7 @@ public:
     void paintFloatingNavigator (juce::Graphics&);
     void paintLinkPanel (juce::Graphics&);
     void paintSynthSwapCard (juce::Graphics&);
-    void paintMergePanel (juce::Graphics&);
+    void paintMergeDragPreview (juce::Graphics&);
     void paintMpeDefaultsPanel (juce::Graphics&);
     void paintMpeRecordingPanel (juce::Graphics&);
     void paintTuningSnapPanel (juce::Graphics&);
@@ -648,7 +652,7 @@ public:
     // ======== The note and pitch-point menus (tools/CurveMenus.cpp, tools/CurveMenuActions.cpp) ========
 
     void showMultiNoteMenu (int noteId);
-    void onMultiNoteMenuResult (int itemId, int noteId);
+    void onSelectionContextMenuResult (int itemId, int noteId);
     void showGhostNoteMenu (int noteId);
     void onGhostNoteMenuResult (int itemId, int noteId);
     /** Point tool, several points selected, a right press beside the points and LFO bands:
@@ -967,6 +971,14 @@ public:
     /** Space in the roll: the host's transport with spaceBarDAW, else togglePreviewPlayback,
         or the pause hint while the host plays. Always consumed. */
     bool handleSpaceKey();
+    /** How a request reaches the host's transport here: the switch's look and hint. */
+    vt::roll::HostTransportRoute hostTransportRoute() const noexcept;
+    /** Asks the host's transport to toggle play or to start: through the plug-in interface
+        when the host offers it, else by sending Space to the host's window. False when
+        neither reaches a host; then nothing was asked. Message thread. */
+    bool requestHostTransport (HostTransportRequest request);
+    /** Whether requestHostTransport would reach a host now. */
+    bool canReachHostTransport();
     double previewStartBeat() const;
     bool isOutputSwitchedOff() const noexcept;
     bool isLocalPlaybackRunning() const noexcept;

@@ -67,7 +67,8 @@ public:
     virtual juce::Point<float> mousePosition (const juce::Component&) = 0;
     virtual juce::ModifierKeys modifiers() = 0;
     virtual RollGlobalOptions globalOptions() = 0;
-    /** Hands one Space key press to the host's window (its transport), when the roll is in one. */
+    /** Sends one Space press and release to the host's top-level window (its transport), when
+        a host's window holds the roll's. */
     virtual void forwardSpaceToHost (juce::Component&) = 0;
     /** Whether forwardSpaceToHost can reach the host's transport from this window; when it
         cannot, Space with "spaceBarDAW" plays the sketch itself, as the main window does. */

@@ -27,7 +27,7 @@ struct RollLinks
     std::atomic<bool>* outputEnabledFlag = nullptr;
     const std::atomic<double>* hostBpm = nullptr;
 
-    std::function<void (double startBeat)> onPlaybackToggle;
+    std::function<void (double startBeat)> onTransportRequest;
     std::function<void (int kind)> onExportMidi;
     std::function<void()> onExportAudio;
     std::function<void()> onSaveSketch;

@@ -102,10 +102,8 @@ int hex4 (const char* p) noexcept
     return v;
 }
 
-/** The text with every escaped surrogate pair inside a string ("\ud83c\udfb2", the way the
-    framework's writer writes a character beyond U+FFFF) replaced by the character itself:
-    the framework's parser would make each half a character of its own, so such a name would
-    not read back as it was written. */
+} // namespace
+
 juce::String joinEscapedSurrogatePairs (const juce::String& text)
 {
     const char* p = text.toRawUTF8();
@@ -153,7 +151,6 @@ juce::String joinEscapedSurrogatePairs (const juce::String& text)
     }
     return juce::String::fromUTF8 (out.data(), static_cast<int> (out.size()));
 }
-} // namespace
 
 juce::Result parseJson (const juce::String& text, juce::var& result)
 {

@@ -8,7 +8,7 @@ namespace vt::platform
 namespace
 {
 std::mutex overrideMutex;
-std::array<juce::File, 3> overrides;
+std::array<juce::File, 4> overrides;
 
 const char* envName (Folder f)
 {
@@ -16,6 +16,7 @@ const char* envName (Folder f)
     {
         case Folder::desktop: return "VELTRANCIO_DESKTOP_DIR";
         case Folder::temp: return "VELTRANCIO_TEMP_DIR";
+        case Folder::documents: return "VELTRANCIO_DOCUMENTS_DIR";
         case Folder::appData: break;
     }
     return "VELTRANCIO_APPDATA_DIR";
@@ -29,6 +30,8 @@ juce::File systemDefault (Folder f)
             return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
         case Folder::temp:
             return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Veltrancio");
+        case Folder::documents:
+            return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
         case Folder::appData: break;
     }
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Veltrancio");
@@ -58,7 +61,7 @@ void setFolderOverride (Folder f, const juce::File& dir)
 ScopedFolderOverride::ScopedFolderOverride (const juce::File& root)
 {
     const std::lock_guard<std::mutex> lock (overrideMutex);
-    const char* names[] = { "appdata", "desktop", "temp" };
+    const char* names[] = { "appdata", "desktop", "temp", "documents" };
     for (size_t i = 0; i < overrides.size(); ++i)
     {
         previous[i] = overrides[i];

@@ -11,7 +11,8 @@ enum class Folder
 {
     appData, ///< settings, caches, logs, user presets: VELTRANCIO_APPDATA_DIR, else ~/.config/Veltrancio
     desktop, ///< marker files and dumps: VELTRANCIO_DESKTOP_DIR, else the user's desktop
-    temp     ///< scratch files: VELTRANCIO_TEMP_DIR, else the system temp folder + /Veltrancio
+    temp,    ///< scratch files: VELTRANCIO_TEMP_DIR, else the system temp folder + /Veltrancio
+    documents ///< the user's own files (LFO presets): VELTRANCIO_DOCUMENTS_DIR, else ~/Documents
 };
 
 juce::File folder (Folder);
@@ -19,6 +20,7 @@ juce::File folder (Folder);
 inline juce::File appDataFolder() { return folder (Folder::appData); }
 inline juce::File desktopFolder() { return folder (Folder::desktop); }
 inline juce::File tempFolder() { return folder (Folder::temp); }
+inline juce::File documentsFolder() { return folder (Folder::documents); }
 
 /** Redirects a folder for this process; an empty File removes the override. */
 void setFolderOverride (Folder, const juce::File&);
@@ -33,6 +35,6 @@ public:
     ScopedFolderOverride& operator= (const ScopedFolderOverride&) = delete;
 
 private:
-    juce::File previous[3];
+    juce::File previous[4];
 };
 } // namespace vt::platform

@@ -71,4 +71,19 @@ inline void pitchBend (juce::MidiBuffer& out, int nibble, int value14, int sampl
 {
     add3 (out, 0xE0 | (nibble & 0x0F), value14 & 0x7F, (value14 >> 7) & 0x7F, sample);
 }
+
+/** Adds every event of `events` to `out` at its own sample, with the result of
+    out.addEvents (events, 0, -1, 0). That call searches `out` from its start for each
+    event; when `out` holds nothing after the first of `events` (an empty buffer, or one
+    whose events all come earlier or at the same sample) they all belong at its end, so
+    their bytes are appended in one go. Allocates only when `out` lacks the room. */
+inline void appendEvents (juce::MidiBuffer& out, const juce::MidiBuffer& events)
+{
+    if (events.isEmpty())
+        return;
+    if (out.isEmpty() || out.getLastEventTime() <= events.getFirstEventTime())
+        out.data.addArray (events.data.begin(), events.data.size());
+    else
+        out.addEvents (events, 0, -1, 0);
+}
 } // namespace vt::midi

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 
 #include <algorithm>
 #include <cstdint>

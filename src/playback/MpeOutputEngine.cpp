@@ -41,11 +41,13 @@ bool expressionModulated (bool TriggerModSlot::*override_, float TriggerModSlot:
 
 MpeOutputEngine::MpeOutputEngine()
 {
+    buildConfiguration();
     prepare (defaultNoteCapacity);
     slotNote.fill (-1);
     endingNote.fill (-1);
     endingKey.fill (-1);
     endingAt.fill (-1);
+    endingOn.fill (-1);
     voiceNote.fill (-1);
     voiceSetup.fill (-1);
     voiceClaim.fill (-1);
@@ -180,12 +182,13 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
     slotNote.fill (-1);
     endingNote.fill (-1);
     endingAt.fill (-1);
+    endingOn.fill (-1);
 
     if (resync)
         resyncAt (out, notes, startBeat);
 
     // Ending notes: each at the sample of its end.
-    endMemberNotes (out, notes, startBeat, span, numSamples, false);
+    endMemberNotes (notes, startBeat, span, numSamples, false);
     // Starting notes, in list order.
     bool started = false;
     index.forEachStartingIn (notes, startBeat, endBeat, [&] (int noteIndex)
@@ -208,124 +211,14 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
 
     // Notes that start and end inside this block.
     if (started)
-        endMemberNotes (out, notes, startBeat, span, numSamples, true);
+        endMemberNotes (notes, startBeat, span, numSamples, true);
+    sendPendingNoteOffs (out);
 
     if (span >= 0.0001)
         renderExpression (out, notes, startBeat, span, numSamples);
 
     for (auto& m : members)
         m.noteOnOffset = -1;
-}
-
-void MpeOutputEngine::endMemberNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
-                                     double span, int numSamples, bool startedHere)
-{
-    for (int i = 0; i < numMembers; ++i)
-    {
-        const auto s = static_cast<std::size_t> (i);
-        auto& m = members[s];
-        if (! m.active || (startedHere && m.noteOnOffset < 0))
-            continue;
-        const int idx = findNote (notes, m.noteKey);
-        const int end = idx >= 0 ? noteOffSampleInBlock (playbackEnd (notes[static_cast<std::size_t> (idx)]), startBeat, span, numSamples)
-                                 : 0;
-        if (end < 0)
-        {
-            slotNote[s] = idx;
-            continue;
-        }
-        // Never before the note-on (a note just restarted by a resync, or started in this block).
-        const int at = std::max (end, static_cast<int> (m.noteOnOffset));
-        const int nibble = slotNibble (i);
-        midi::channelPressure (out, nibble, 0, at);
-        midi::noteOff (out, nibble, m.pitch, idx >= 0 ? releaseVelocity (notes[static_cast<std::size_t> (idx)]) : 0, at);
-        blockOffs.add (m.pitch, at);
-        forgetStartedAfterBlock (m.noteKey);
-        slotNote[s] = -1;
-        endingNote[s] = at > 0 ? idx : -1;
-        endingKey[s] = m.noteKey;
-        endingAt[s] = at;
-        m.active = false;
-        m.noteKey = -1;
-        m.noteOnOffset = -1;
-        m.lastPressure = 0;
-        m.lastSlide = 0;
-        m.lastPan = 0;
-        recountMembers();
-    }
-}
-
-void MpeOutputEngine::forgetStartedAfterBlock (PlaybackNoteKey key) noexcept
-{
-    if (endedKeyCount < endedKeys.size())
-        endedKeys[endedKeyCount++] = key;
-    else
-        startedNotes.erase (key);
-}
-
-void MpeOutputEngine::forgetEndedKeys() noexcept
-{
-    for (std::size_t i = 0; i < endedKeyCount; ++i)
-        startedNotes.erase (endedKeys[i]);
-    endedKeyCount = 0;
-}
-
-int MpeOutputEngine::memberNoteAt (int slot, int sample, PlaybackNoteKey& key) const noexcept
-{
-    const auto s = static_cast<std::size_t> (slot);
-    const auto& m = members[s];
-    if (m.active && m.noteOnOffset < sample && slotNote[s] >= 0)
-    {
-        key = m.noteKey;
-        return slotNote[s];
-    }
-    if (endingNote[s] >= 0 && sample < endingAt[s] && ! (m.active && m.noteOnOffset >= 0 && m.noteOnOffset <= sample))
-    {
-        key = endingKey[s];
-        return endingNote[s];
-    }
-    return -1;
-}
-
-int MpeOutputEngine::startMemberVoice (juce::MidiBuffer& out, const NoteData& note, double valueBeat, int setup,
-                                       int noteOn)
-{
-    // A note-off of the same key earlier in this list, later in this block, goes first.
-    const int keyOff = blockOffs.latestFor (noteNumber (note));
-    if (keyOff > noteOn)
-    {
-        noteOn = keyOff;
-        setup = std::max (setup, keyOff - 1);
-    }
-    int stealAt = setup;
-    const int slot = allocateMemberChannelAt (out, setup, stealAt);
-    if (stealAt > setup)
-    {
-        // The stolen note began later in this block: everything of the new
-        // note follows its note-off so neither note is left hanging.
-        setup = stealAt;
-        noteOn = std::max (noteOn, stealAt);
-    }
-
-    auto& m = members[static_cast<std::size_t> (slot)];
-    m.active = true;
-    m.noteKey = vt::noteKeyOf (note);
-    m.pitch = noteNumber (note);
-    m.startBeat = note.start;
-    m.noteOnOffset = noteOn;
-
-    const int nibble = slotNibble (slot);
-    m.lastBend = memberBend (note.pitchOffsetAt (valueBeat), memberRange());
-    m.lastPressure = expressionAtNoteOn (note.pressureAt (valueBeat));
-    m.lastSlide = expressionAtNoteOn (note.slideAt (valueBeat));
-    m.lastPan = expressionAtNoteOn (note.panAt (valueBeat));
-    midi::pitchBend (out, nibble, m.lastBend, setup);
-    midi::channelPressure (out, nibble, m.lastPressure, setup);
-    midi::controller (out, nibble, midi::cc::slide, m.lastSlide, setup);
-    midi::controller (out, nibble, midi::cc::pan, m.lastPan, setup);
-    midi::noteOn (out, nibble, m.pitch, noteOnVelocity (note, m.noteKey), noteOn);
-    startedNotes.insert (m.noteKey);
-    return slot;
 }
 
 int MpeOutputEngine::noteOnVelocity (const NoteData& note, PlaybackNoteKey key) const noexcept
@@ -427,25 +320,43 @@ void MpeOutputEngine::renderExpression (juce::MidiBuffer& out, const std::vector
 }
 
 //==============================================================================
-void MpeOutputEngine::sendMpeConfiguration (juce::MidiBuffer& out)
+void MpeOutputEngine::buildConfiguration()
 {
-    // The MPE configuration: a lower zone of 14 member channels.
-    midi::controller (out, managerNibble, midi::cc::rpnMsb, 0x00, 0);
-    midi::controller (out, managerNibble, midi::cc::rpnLsb, midi::rpn::mpeConfiguration, 0);
-    midi::controller (out, managerNibble, midi::cc::dataEntryMsb, numMembers, 0);
-    midi::controller (out, managerNibble, midi::cc::dataEntryLsb, 0x00, 0);
+    // The MPE configuration: a lower zone of 14 member channels, and each member's bend range.
+    configuration.ensureSize (256);
+    configuration.clear();
+    midi::controller (configuration, managerNibble, midi::cc::rpnMsb, 0x00, 0);
+    midi::controller (configuration, managerNibble, midi::cc::rpnLsb, midi::rpn::mpeConfiguration, 0);
+    midi::controller (configuration, managerNibble, midi::cc::dataEntryMsb, numMembers, 0);
+    midi::controller (configuration, managerNibble, midi::cc::dataEntryLsb, 0x00, 0);
 
     const int r = static_cast<int> (std::trunc (memberRange())) & 0x7F;
     for (int slot = 0; slot < numMembers; ++slot)
     {
         const int nibble = slotNibble (slot);
-        midi::controller (out, nibble, midi::cc::rpnMsb, 0x00, 0);
-        midi::controller (out, nibble, midi::cc::rpnLsb, midi::rpn::pitchBendSensitivity, 0);
-        midi::controller (out, nibble, midi::cc::dataEntryMsb, r, 0);
-        midi::controller (out, nibble, midi::cc::dataEntryLsb, 0x00, 0);
-        midi::controller (out, nibble, midi::cc::rpnMsb, midi::rpn::null, 0);
-        midi::controller (out, nibble, midi::cc::rpnLsb, midi::rpn::null, 0);
+        midi::controller (configuration, nibble, midi::cc::rpnMsb, 0x00, 0);
+        midi::controller (configuration, nibble, midi::cc::rpnLsb, midi::rpn::pitchBendSensitivity, 0);
+        // An event is its sample (4 bytes), its length (2) and its message: the range is the
+        // message's third byte.
+        configurationRangeByte[static_cast<std::size_t> (slot)] = configuration.data.size() + 6 + 2;
+        midi::controller (configuration, nibble, midi::cc::dataEntryMsb, r, 0);
+        midi::controller (configuration, nibble, midi::cc::dataEntryLsb, 0x00, 0);
+        midi::controller (configuration, nibble, midi::cc::rpnMsb, midi::rpn::null, 0);
+        midi::controller (configuration, nibble, midi::cc::rpnLsb, midi::rpn::null, 0);
     }
+    configurationRange = r;
+}
+
+void MpeOutputEngine::sendMpeConfiguration (juce::MidiBuffer& out)
+{
+    const int r = static_cast<int> (std::trunc (memberRange())) & 0x7F;
+    if (r != configurationRange)
+    {
+        for (const int at : configurationRangeByte)
+            configuration.data.set (at, static_cast<juce::uint8> (r));
+        configurationRange = r;
+    }
+    midi::appendEvents (out, configuration);
 }
 
 void MpeOutputEngine::resyncAt (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double beat)
@@ -463,49 +374,6 @@ void MpeOutputEngine::resyncAt (juce::MidiBuffer& out, const std::vector<NoteDat
         startMemberVoice (out, n, beat, 0, noteOn);
     }
     recountMembers();
-}
-
-int MpeOutputEngine::allocateMemberChannelAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset)
-{
-    effectiveOffset = sampleOffset;
-    for (int k = 0; k < numMembers; ++k)
-    {
-        const int i = (nextMember + k) % numMembers;
-        if (! members[static_cast<std::size_t> (i)].active && endingAt[static_cast<std::size_t> (i)] <= sampleOffset)
-        {
-            nextMember = (i + 1) % numMembers;
-            return i;
-        }
-    }
-
-    // Only channels whose notes end later in this block: the new note follows the first note-off.
-    if (std::none_of (members.begin(), members.end(), [] (const auto& m) { return m.active; }))
-    {
-        int released = 0;
-        for (int i = 1; i < numMembers; ++i)
-            if (endingAt[static_cast<std::size_t> (i)] < endingAt[static_cast<std::size_t> (released)])
-                released = i;
-        effectiveOffset = std::max (sampleOffset, endingAt[static_cast<std::size_t> (released)]);
-        nextMember = (released + 1) % numMembers;
-        return released;
-    }
-
-    int victim = 0;
-    for (int i = 1; i < numMembers; ++i)
-        if (members[static_cast<std::size_t> (i)].startBeat < members[static_cast<std::size_t> (victim)].startBeat)
-            victim = i;
-
-    auto& m = members[static_cast<std::size_t> (victim)];
-    // A victim whose note-on lies later in this block is ended after it, never before.
-    effectiveOffset = std::max (sampleOffset, static_cast<int> (m.noteOnOffset));
-    const int nibble = slotNibble (victim);
-    midi::pitchBend (out, nibble, bendCentre, effectiveOffset);
-    midi::channelPressure (out, nibble, 0, effectiveOffset);
-    midi::noteOff (out, nibble, m.pitch, 0, effectiveOffset);
-    m.active = false;
-    m.noteKey = -1;
-    nextMember = (victim + 1) % numMembers;
-    return victim;
 }
 
 //==============================================================================

@@ -82,10 +82,11 @@ public:
     void prepare (std::size_t noteCapacity = defaultNoteCapacity);
 
     /** Rendering thread, before renderBlock: the contents of the note list
-        may have changed (a new snapshot taken, trigger copies rebuilt). A list
-        at another address or of another size is noticed without this call, but
-        a list refilled in place is not, so call it on every change. A list that
-        comes without a lookup built for it is re-indexed once by the next block. */
+        may have changed (a new snapshot taken, trigger copies rebuilt). The engine
+        knows a list by its address and size: a list refilled in place, or a new
+        list of the same size in the storage of a freed one, looks unchanged, so
+        call it on every change. A list that comes without a lookup built for it
+        is re-indexed once by the next block. */
     void notesChanged() noexcept { index.invalidate(); }
 
     /** Stores a new output mode; a different mode ends the notes of both modes
@@ -157,9 +158,12 @@ private:
     int startMemberVoice (juce::MidiBuffer& out, const NoteData& note, double valueBeat, int setup, int noteOn);
     /** Releases the member notes that end before the block's last sample, each at the sample
         of its end (never before its note-on); `startedHere` limits it to notes started in this
-        block. */
-    void endMemberNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double span,
-                         int numSamples, bool startedHere);
+        block. The note-offs wait in pendingOffs, so a steal before them can drop them. */
+    void endMemberNotes (const std::vector<NoteData>& notes, double startBeat, double span, int numSamples,
+                         bool startedHere);
+    /** Sends a slot's waiting note-off, with its pressure reset; nothing when none waits. */
+    void sendPendingNoteOff (juce::MidiBuffer& out, int slot);
+    void sendPendingNoteOffs (juce::MidiBuffer& out);
     /** A note ended in this block may start again from the next block on (not in this one,
         where it may lie in the range of notes starting). */
     void forgetStartedAfterBlock (PlaybackNoteKey key) noexcept;
@@ -191,7 +195,16 @@ private:
     double memberRange() const noexcept;
     double wheelRange() const noexcept;
 
+    /** Builds the configuration messages once, off the rendering thread. */
+    void buildConfiguration();
+
     vt::NoteIndex index;
+    // The configuration messages, ready to be appended whole (about ninety messages at
+    // sample 0; added one by one, each would search the block's buffer from its start).
+    // Only the member channels' bend range bytes change, in place, with the range.
+    juce::MidiBuffer configuration;
+    std::array<int, numMembers> configurationRangeByte {};
+    int configurationRange = -1;
     std::atomic<bool> resetRequested { false };
     int blockSamples = 2; // length of the block being rendered (resynchronised note-ons stay inside it)
     // Per block: the note index of each member slot's and wheel voice's note (-1 gone).
@@ -202,6 +215,16 @@ private:
     std::array<int, numMembers> endingNote {};
     std::array<PlaybackNoteKey, numMembers> endingKey {};
     std::array<int, numMembers> endingAt {};
+    std::array<int, numMembers> endingOn {}; // its note-on sample in this block, -1 before the block
+    // Per block: a member note-off not yet sent (sample -1: none). It goes out when its channel
+    // or its key is taken, else after the block's note starts, so a steal can still cancel it.
+    struct PendingNoteOff
+    {
+        int sample = -1;
+        int pitch = 0;
+        int velocity = 0;
+    };
+    std::array<PendingNoteOff, numMembers> pendingOffs {};
     vt::mpe::BlockNoteOffs blockOffs;
     std::array<PlaybackNoteKey, 64> endedKeys {};
     std::size_t endedKeyCount = 0;

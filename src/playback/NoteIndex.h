@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/NoteLookup.h"
+#include "model/NoteLookup.h"
 #include "playback/PlaybackNoteKey.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/ChopExpansion.h"
-#include "core/model/NoteData.h"
+#include "model/ChopExpansion.h"
+#include "model/NoteData.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 #include "playback/NoteCopyFit.h"
 
 #include <algorithm>
@@ -16,13 +16,18 @@ struct NoteCopySizes
     std::size_t lfo = 0;      ///< pitch LFO segments
     std::size_t exprLfo = 0;  ///< expression LFO segments
 
-    void include (const NoteData& n) noexcept
+    /** Takes in the note's lists, each but those longer than the same size in `cap`. */
+    void includeUpTo (const NoteData& n, const NoteCopySizes& cap) noexcept
     {
+        const auto within = [] (std::size_t& size, std::size_t length, std::size_t limit) {
+            if (length <= limit)
+                size = std::max (size, length);
+        };
         for (const auto* c : { &n.PP, &n.PressP, &n.SlideP, &n.PanP })
-            curve = std::max (curve, c->size());
-        gradient = std::max (gradient, n.ExprGS.size());
-        lfo = std::max (lfo, n.LFO.size());
-        exprLfo = std::max (exprLfo, n.ExprLFO.size());
+            within (curve, c->size(), cap.curve);
+        within (gradient, n.ExprGS.size(), cap.gradient);
+        within (lfo, n.LFO.size(), cap.lfo);
+        within (exprLfo, n.ExprLFO.size(), cap.exprLfo);
     }
 
     bool fitsIn (const NoteCopySizes& room) const noexcept
@@ -63,13 +68,13 @@ public:
         (the segments inside LFO lists are not prepared), and below them `copiesEach` notes
         shaped like each of `ownShapes`, for copies of notes that do not fit the others. */
     static std::vector<NoteData> makeStorage (std::size_t count, const NoteCopySizes& sizes,
-                                              std::span<const NoteData> ownShapes = {}, std::size_t copiesEach = 0)
+                                              std::span<const vt::notecopy::NoteShape> ownShapes = {}, std::size_t copiesEach = 0)
     {
         std::vector<NoteData> storage;
         storage.reserve (count + ownShapes.size() * copiesEach);
         for (const auto& shape : ownShapes)
             for (std::size_t i = 0; i < copiesEach; ++i)
-                storage.push_back (shape);
+                storage.push_back (shape.prepared());
         storage.resize (storage.size() + count);
         for (auto& n : std::span (storage).last (count))
         {

@@ -1,6 +1,6 @@
 #include "playback/TriggerScheduling.h"
 
-#include "core/model/ChopExpansion.h"
+#include "model/ChopExpansion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 #include "playback/ReusableNoteList.h"
 #include "playback/TriggerCue.h"
 #include "playback/TriggerVoice.h"

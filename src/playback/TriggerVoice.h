@@ -22,7 +22,7 @@ struct TriggerVoice
 };
 
 /** What the editor draws of a running trigger voice: written by the audio thread. */
-struct TriggerVoiceView
+struct TriggerPlayheadSlot
 {
     std::atomic<bool> active { false };
     std::atomic<double> start { 0.0 };

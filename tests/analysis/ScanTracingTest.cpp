@@ -37,7 +37,7 @@ TEST (ScanTracing, SteadyToneAndAFifthJumpGiveTwoNotes)
 {
     auto grid = makeGrid ([] (int c) { return c < 60 ? 60.03 : 67.02; });
     grid.prepare (0.04f);
-    const std::vector<ScanPathPoint> path { { 0, 60 }, { 59, 60 }, { 60, 67 }, { 199, 67 } };
+    const std::vector<TracePoint> path { { 0, 60 }, { 59, 60 }, { 60, 67 }, { 199, 67 } };
     const auto events = traceSpectrogramPath (grid, {}, path, 1.5);
     ASSERT_EQ (events.size(), 2u);
     const double column = 4.0 / 200.0;
@@ -83,7 +83,7 @@ TEST (ScanTracing, ALongDrawnPathTracesLikeTheLineItDraws)
 {
     const auto pitch = [] (int c) { const double u = c / 199.0; return 60.0 + 2.0 * u * u; };
     const auto grid = makeGrid (pitch);
-    std::vector<ScanPathPoint> dense;
+    std::vector<TracePoint> dense;
     for (int i = 1990; i >= 0; --i)
         dense.push_back ({ i * 0.1, 60.0 + 2.0 * (i * 0.1) / 199.0 });
     const auto a = traceSpectrogramPath (grid, {}, { { 0, 60 }, { 199, 62 } }, 1.5);
@@ -103,7 +103,7 @@ TEST (ScanTracing, ALongDrawnPathTracesLikeTheLineItDraws)
     noise.columnCount = 100;
     noise.endBeat = 2.0;
     noise.magnitudes.assign ((size_t) 100 * rows, 0.7f);
-    std::vector<ScanPathPoint> bend;
+    std::vector<TracePoint> bend;
     for (int i = 0; i <= 990; ++i)
     {
         const double x = i * 0.1;

@@ -78,6 +78,50 @@ namespace
 {
 class ClapAudioThread : public PluginFixture
 {
+protected:
+    /** A busy block's input: notes, controllers, a choke and a change of every parameter. */
+    void fillInput()
+    {
+        in.add (noteEvent (CLAP_EVENT_NOTE_ON, 3, 1, 60, 0.9));
+        in.add (midiEvent (40, 0xB1, 74, 20));
+        in.add (midiEvent (41, 0xE1, 0, 70));
+        in.add (noteEvent (CLAP_EVENT_NOTE_OFF, 400, 1, 60, 0.2));
+        in.add (noteEvent (CLAP_EVENT_NOTE_CHOKE, 500, -1, -1, 0.0));
+        const auto* params = extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS);
+        for (uint32_t i = 0; i < std::min (params->count (plugin), 8u); ++i)
+        {
+            clap_param_info_t info {};
+            ASSERT_TRUE (params->get_info (plugin, i, &info));
+            in.add (paramEvent (7, info.id, info.default_value));
+        }
+
+        transport.header = { sizeof (transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+        transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_TIME_SIGNATURE
+                        | CLAP_TRANSPORT_IS_PLAYING;
+        transport.tempo = 128.0;
+        transport.tsig_num = 4;
+        transport.tsig_denom = 4;
+        out.events.reserve (1 << 14); // the host's own storage must not count
+    }
+
+    /** Runs `blocks` blocks from block `first` on, counting allocations on this thread when asked. */
+    void run (int first, int blocks, bool count)
+    {
+        for (int b = first; b < first + blocks; ++b)
+        {
+            transport.song_pos_beats = static_cast<clap_beattime> (b * 0.02 * CLAP_BEATTIME_FACTOR);
+            out.events.clear();
+            counting = count;
+            const auto status = processBlock (plugin, testBlockSize, in, out, audio, &transport, b * testBlockSize);
+            counting = false;
+            ASSERT_NE (status, CLAP_PROCESS_ERROR);
+        }
+    }
+
+    InputEvents in;
+    OutputEvents out;
+    StereoOutput audio { testBlockSize };
+    clap_event_transport_t transport {};
 };
 }
 
@@ -105,46 +149,30 @@ TEST_F (ClapAudioThread, ProcessDoesNotAllocate)
     allocations = 0;
 
     activate (plugin);
-
-    InputEvents in;
-    in.add (noteEvent (CLAP_EVENT_NOTE_ON, 3, 1, 60, 0.9));
-    in.add (midiEvent (40, 0xB1, 74, 20));
-    in.add (midiEvent (41, 0xE1, 0, 70));
-    in.add (noteEvent (CLAP_EVENT_NOTE_OFF, 400, 1, 60, 0.2));
-    in.add (noteEvent (CLAP_EVENT_NOTE_CHOKE, 500, -1, -1, 0.0));
-    const auto* params = extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS);
-    for (uint32_t i = 0; i < std::min (params->count (plugin), 8u); ++i)
-    {
-        clap_param_info_t info {};
-        ASSERT_TRUE (params->get_info (plugin, i, &info));
-        in.add (paramEvent (7, info.id, info.default_value));
-    }
-
-    clap_event_transport_t transport {};
-    transport.header = { sizeof (transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
-    transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_TIME_SIGNATURE
-                    | CLAP_TRANSPORT_IS_PLAYING;
-    transport.tempo = 128.0;
-    transport.tsig_num = 4;
-    transport.tsig_denom = 4;
-
-    OutputEvents out;
-    out.events.reserve (1 << 14); // the host's own storage must not count
-    StereoOutput audio (testBlockSize);
-
-    const auto run = [&] (int blocks, bool count) {
-        for (int b = 0; b < blocks; ++b)
-        {
-            transport.song_pos_beats = static_cast<clap_beattime> (b * 0.02 * CLAP_BEATTIME_FACTOR);
-            out.events.clear();
-            counting = count;
-            const auto status = processBlock (plugin, testBlockSize, in, out, audio, &transport, b * testBlockSize);
-            counting = false;
-            ASSERT_NE (status, CLAP_PROCESS_ERROR);
-        }
-    };
-    run (8, false); // first blocks may settle lazily built state
-    run (200, true);
+    fillInput();
+    run (0, 8, false); // first blocks may settle lazily built state
+    run (8, 200, true);
     EXPECT_EQ (allocations, 0) << "allocations on the audio thread during process()";
+    deactivate (plugin);
+}
+
+// Whatever the audio thread needs is built in activate: the very first block, busy and with
+// the transport playing (so it sends the output's configuration too), allocates nothing, in
+// a fresh instance and after a deactivation and a new activation at another block size.
+TEST_F (ClapAudioThread, TheFirstBlockAfterActivationAllocatesNothing)
+{
+    fillInput();
+    activate (plugin);
+    run (0, 1, true);
+    EXPECT_EQ (allocations, 0) << "allocations in the first process() after activate";
+    run (1, 4, false);
+    deactivate (plugin);
+
+    allocations = 0;
+    ASSERT_TRUE (plugin->activate (plugin, testSampleRate, 1, testBlockSize * 2));
+    host.audioThread = std::this_thread::get_id();
+    ASSERT_TRUE (plugin->start_processing (plugin));
+    run (5, 1, true);
+    EXPECT_EQ (allocations, 0) << "allocations in the first process() after a new activate";
     deactivate (plugin);
 }

@@ -163,12 +163,7 @@ TEST (ClapGuiThreads, CreatedOnAWorkerInitialisedOnMainTheEditorRepaints)
     const auto* gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
     ASSERT_NE (gui, nullptr);
     const auto parent = display.createWindow (1400, 1000);
-    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
-    clap_window_t window {};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
-    ASSERT_TRUE (gui->set_parent (plugin, &window));
-    ASSERT_TRUE (gui->show (plugin));
+    ASSERT_TRUE (embedEditor (plugin, gui, parent));
 
     // Painting needs the message loop: expose events and repaints are messages.
     EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.coloursOfFirstChild (parent) > 2; }, 10000))
@@ -199,12 +194,7 @@ TEST (ClapGuiRounds, OpenAndCloseTheEditorThenUnloadThreeTimes)
         ASSERT_NE (plugin, nullptr);
         ASSERT_TRUE (plugin->init (plugin));
         const auto* gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
-        ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
-        clap_window_t window {};
-        window.api = CLAP_WINDOW_API_X11;
-        window.x11 = parent;
-        ASSERT_TRUE (gui->set_parent (plugin, &window));
-        ASSERT_TRUE (gui->show (plugin));
+        ASSERT_TRUE (embedEditor (plugin, gui, parent));
         EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.coloursOfFirstChild (parent) > 2; }, 30000));
         gui->hide (plugin);
         gui->destroy (plugin);

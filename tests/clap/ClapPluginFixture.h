@@ -23,6 +23,17 @@ const T* extension (const clap_plugin_t* plugin, const char* id)
     return static_cast<const T*> (plugin->get_extension (plugin, id));
 }
 
+/** Opens the plug-in's editor embedded in a host window and shows it; false at the first refusal. */
+inline bool embedEditor (const clap_plugin_t* plugin, const clap_plugin_gui_t* gui, unsigned long parentWindow)
+{
+    if (! gui->create (plugin, CLAP_WINDOW_API_X11, false))
+        return false;
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parentWindow;
+    return gui->set_parent (plugin, &window) && gui->show (plugin);
+}
+
 /** Stereo output buffers for process(). */
 struct StereoOutput
 {

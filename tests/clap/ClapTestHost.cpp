@@ -28,6 +28,7 @@ ClapTestHost::ClapTestHost (Options o) : options (o), mainThread (std::this_thre
         if (name == CLAP_EXT_GUI) return s.options.gui ? &s.gui : nullptr;
         if (name == CLAP_EXT_TIMER_SUPPORT) return s.options.timers ? &s.timerSupport : nullptr;
         if (name == CLAP_EXT_POSIX_FD_SUPPORT) return s.options.fds ? &s.fdSupport : nullptr;
+        if (s.options.transportControl != nullptr && name == s.options.transportControl) return &s.transportControl;
         s.unknownExtensions.push_back (name);
         return nullptr;
     };
@@ -73,6 +74,36 @@ ClapTestHost::ClapTestHost (Options o) : options (o), mainThread (std::this_thre
 
     threadCheck.is_main_thread = [] (const clap_host_t* h) { return std::this_thread::get_id() == self (h).mainThread; };
     threadCheck.is_audio_thread = [] (const clap_host_t* h) { return std::this_thread::get_id() == self (h).audioThread; };
+    offerTransportControl();
+}
+
+void ClapTestHost::recordTransportRequest (const char* name)
+{
+    transportRequests.emplace_back (name);
+    if (std::this_thread::get_id() != mainThread)
+        ++transportRequestsOffMain;
+}
+
+void ClapTestHost::offerTransportControl()
+{
+    auto& t = transportControl;
+    t.request_start = [] (const clap_host_t* h) { self (h).recordTransportRequest ("start"); };
+    t.request_stop = [] (const clap_host_t* h) { self (h).recordTransportRequest ("stop"); };
+    t.request_continue = [] (const clap_host_t* h) { self (h).recordTransportRequest ("continue"); };
+    t.request_pause = [] (const clap_host_t* h) { self (h).recordTransportRequest ("pause"); };
+    t.request_toggle_play = [] (const clap_host_t* h) { self (h).recordTransportRequest ("toggle_play"); };
+    t.request_jump = [] (const clap_host_t* h, clap_beattime) { self (h).recordTransportRequest ("jump"); };
+    t.request_loop_region = [] (const clap_host_t* h, clap_beattime, clap_beattime) { self (h).recordTransportRequest ("loop_region"); };
+    t.request_toggle_loop = [] (const clap_host_t* h) { self (h).recordTransportRequest ("toggle_loop"); };
+    t.request_enable_loop = [] (const clap_host_t* h, bool) { self (h).recordTransportRequest ("enable_loop"); };
+    t.request_record = [] (const clap_host_t* h, bool) { self (h).recordTransportRequest ("record"); };
+    t.request_toggle_record = [] (const clap_host_t* h) { self (h).recordTransportRequest ("toggle_record"); };
+    // The older revision ends before these two: a host offering it hands a shorter table.
+    if (options.transportControl == nullptr || std::string (options.transportControl) != CLAP_EXT_TRANSPORT_CONTROL_1)
+    {
+        t.request_tempo = [] (const clap_host_t* h, double) { self (h).recordTransportRequest ("tempo"); };
+        t.request_time_signature = [] (const clap_host_t* h, uint16_t, uint16_t) { self (h).recordTransportRequest ("time_signature"); };
+    }
 }
 
 void ClapTestHost::pump (const clap_plugin_t* plugin)

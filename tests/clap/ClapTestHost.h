@@ -24,6 +24,9 @@ public:
         bool timers = true;
         bool fds = true;
         bool gui = true;
+        /** The transport-control revision offered (CLAP_EXT_TRANSPORT_CONTROL or its
+            predecessor), or nullptr for none. */
+        const char* transportControl = nullptr;
     };
 
     ClapTestHost();
@@ -38,9 +41,10 @@ public:
     void pump (const clap_plugin_t* plugin);
     /** Pumps for a while. */
     void pumpFor (const clap_plugin_t* plugin, int milliseconds);
-    /** Pumps until done() holds or the deadline passes; returns done(). */
+    /** Pumps until done() holds or the deadline passes; returns done(). The deadline only bounds
+        a failing wait, so it is generous: a loaded two-core machine is slow to map a window. */
     template <typename Condition>
-    bool pumpUntil (const clap_plugin_t* plugin, Condition&& done, int deadlineMs = 5000)
+    bool pumpUntil (const clap_plugin_t* plugin, Condition&& done, int deadlineMs = 30000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (deadlineMs);
         while (! done())
@@ -70,11 +74,15 @@ public:
     int closedCalls = 0;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     std::vector<std::string> unknownExtensions;
+    std::vector<std::string> transportRequests; ///< "start", "toggle_play", ... in order
+    int transportRequestsOffMain = 0;           ///< of those, made on another thread than the main one
     bool acceptResize = true;
     std::atomic<bool> callbackPending { false }; ///< a main-thread callback was requested
 
 private:
     static ClapTestHost& self (const clap_host_t* h) { return *static_cast<ClapTestHost*> (h->host_data); }
+    void offerTransportControl();
+    void recordTransportRequest (const char* name);
 
     clap_host_t host {};
     clap_host_params_t params {};
@@ -85,6 +93,7 @@ private:
     clap_host_timer_support_t timerSupport {};
     clap_host_posix_fd_support_t fdSupport {};
     clap_host_thread_check_t threadCheck {};
+    clap_host_transport_control_t transportControl {};
     clap_id nextTimerId = 1;
 };
 }

@@ -1,5 +1,7 @@
 #include "XDisplayForTests.h"
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,6 +36,11 @@ struct XDisplayForTests::Xlib
     void* (*getImage) (void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
     unsigned long (*getPixel) (void*, int, int) = nullptr;
     int (*destroyImage) (void*) = nullptr;
+    int (*getWindowAttributes) (void*, unsigned long, XWindowAttributes*) = nullptr;
+    int (*sendEvent) (void*, unsigned long, int, long, XEvent*) = nullptr;
+    unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
+    int (*pending) (void*) = nullptr;
+    int (*nextEvent) (void*, XEvent*) = nullptr;
     using ErrorHandler = int (*) (void*, void*);
     ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
     ErrorHandler previousHandler = nullptr;
@@ -52,7 +59,9 @@ struct XDisplayForTests::Xlib
             && sym (mapWindow, "XMapWindow") && sym (destroyWindow, "XDestroyWindow") && sym (queryTree, "XQueryTree")
             && sym (getGeometry, "XGetGeometry") && sym (free, "XFree") && sym (sync, "XSync")
             && sym (setErrorHandler, "XSetErrorHandler") && sym (getImage, "XGetImage") && sym (getPixel, "XGetPixel")
-            && sym (destroyImage, "XDestroyImage");
+            && sym (destroyImage, "XDestroyImage") && sym (getWindowAttributes, "XGetWindowAttributes")
+            && sym (sendEvent, "XSendEvent") && sym (keysymToKeycode, "XKeysymToKeycode") && sym (pending, "XPending")
+            && sym (nextEvent, "XNextEvent");
     }
 };
 
@@ -152,16 +161,26 @@ int XDisplayForTests::countChildren (unsigned long window)
     return static_cast<int> (count);
 }
 
-bool XDisplayForTests::firstChildSize (unsigned long window, unsigned& width, unsigned& height)
+unsigned long XDisplayForTests::firstChild (unsigned long window)
 {
     x->sync (display, 0);
     unsigned long root = 0, parent = 0;
     unsigned long* children = nullptr;
     unsigned count = 0;
-    if (x->queryTree (display, window, &root, &parent, &children, &count) == 0 || count == 0)
+    if (x->queryTree (display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    const auto child = count > 0 ? children[0] : 0;
+    if (children != nullptr)
+        x->free (children);
+    return child;
+}
+
+bool XDisplayForTests::firstChildSize (unsigned long window, unsigned& width, unsigned& height)
+{
+    const auto child = firstChild (window);
+    if (child == 0)
         return false;
-    const auto child = children[0];
-    x->free (children);
+    unsigned long root = 0;
     int px = 0, py = 0;
     unsigned border = 0, depth = 0;
     return x->getGeometry (display, child, &root, &px, &py, &width, &height, &border, &depth) != 0;
@@ -169,14 +188,10 @@ bool XDisplayForTests::firstChildSize (unsigned long window, unsigned& width, un
 
 int XDisplayForTests::coloursOfFirstChild (unsigned long window)
 {
-    x->sync (display, 0);
-    unsigned long root = 0, parent = 0;
-    unsigned long* children = nullptr;
-    unsigned count = 0;
-    if (x->queryTree (display, window, &root, &parent, &children, &count) == 0 || count == 0)
+    const auto child = firstChild (window);
+    if (child == 0)
         return 0;
-    const auto child = children[0];
-    x->free (children);
+    unsigned long root = 0;
     int px = 0, py = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
     if (x->getGeometry (display, child, &root, &px, &py, &width, &height, &border, &depth) == 0 || width == 0 || height == 0)
@@ -195,5 +210,68 @@ int XDisplayForTests::coloursOfFirstChild (unsigned long window)
             colours.insert (x->getPixel (image, static_cast<int> (xx), static_cast<int> (y)));
     x->destroyImage (image);
     return static_cast<int> (colours.size());
+}
+
+bool XDisplayForTests::isViewable (unsigned long window)
+{
+    XWindowAttributes attributes {};
+    return x->getWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+void XDisplayForTests::click (unsigned long window, int px, int py)
+{
+    XEvent event {};
+    auto& b = event.xbutton;
+    b.display = static_cast<Display*> (display);
+    b.window = window;
+    b.root = x->defaultRootWindow (display);
+    b.x = b.x_root = px;
+    b.y = b.y_root = py;
+    b.button = Button1;
+    b.same_screen = True;
+    b.type = ButtonPress;
+    x->sendEvent (display, window, False, NoEventMask, &event);
+    b.type = ButtonRelease;
+    b.state = Button1Mask;
+    x->sendEvent (display, window, False, NoEventMask, &event);
+    x->sync (display, 0);
+}
+
+void XDisplayForTests::pressSpace (unsigned long window)
+{
+    XEvent event {};
+    auto& k = event.xkey;
+    k.display = static_cast<Display*> (display);
+    k.window = window;
+    k.root = x->defaultRootWindow (display);
+    k.keycode = x->keysymToKeycode (display, XK_space);
+    k.same_screen = True;
+    for (const int type : { KeyPress, KeyRelease })
+    {
+        k.type = type;
+        x->sendEvent (display, window, False, NoEventMask, &event);
+    }
+    x->sync (display, 0);
+}
+
+XDisplayForTests::KeysSeen XDisplayForTests::keysReceivedBy (unsigned long window)
+{
+    x->sync (display, 0);
+    const auto space = x->keysymToKeycode (display, XK_space);
+    while (x->pending (display) > 0)
+    {
+        XEvent event {};
+        x->nextEvent (display, &event);
+        if (event.type != KeyPress && event.type != KeyRelease)
+            continue;
+        auto& seen = keysSeen[event.xkey.window];
+        if (event.xkey.keycode != space)
+            ++seen.otherKeys;
+        else if (event.type == KeyPress)
+            ++seen.spacePresses;
+        else
+            ++seen.spaceReleases;
+    }
+    return keysSeen[window];
 }
 }

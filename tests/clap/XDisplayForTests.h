@@ -3,6 +3,7 @@
 // private Xvfb started for the test and stopped after it. Xlib is loaded with
 // dlopen so the test host links nothing but the C library.
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,11 +32,28 @@ public:
     /** How many different colours a grid of samples over the first child of a
         window shows (0 when it has none): a painted editor shows several. */
     int coloursOfFirstChild (unsigned long window);
+    /** The first child of a window, 0 when it has none. */
+    unsigned long firstChild (unsigned long window);
+    /** Whether the window and all its ancestors are mapped. */
+    bool isViewable (unsigned long window);
+
+    /** A left click at a point of a window, addressed to the program that made the window. */
+    void click (unsigned long window, int x, int y);
+    /** One Space press and its release, addressed to the program that made the window. */
+    void pressSpace (unsigned long window);
+
+    struct KeysSeen
+    {
+        int spacePresses = 0, spaceReleases = 0, otherKeys = 0;
+    };
+    /** The key events that reached a window of ours so far (events are read as they come). */
+    KeysSeen keysReceivedBy (unsigned long window);
 
 private:
     struct Xlib;
     std::unique_ptr<Xlib> x;
     void* display = nullptr;
+    std::map<unsigned long, KeysSeen> keysSeen;
     int xvfbPid = -1;
     std::string why;
 };

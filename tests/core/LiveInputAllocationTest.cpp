@@ -1,6 +1,6 @@
 #include "ProcessorTestRig.h"
 
-#include "core/model/ChopExpansion.h"
+#include "model/ChopExpansion.h"
 
 #include "platform/MidiDebugLog.h"
 #include "platform/SpecialFolders.h"

@@ -85,10 +85,13 @@ TEST (ProcessBlockAllocation, TriggersOfNotesWithLongCurvesAllocateNothing)
     struct Case
     {
         int poly, points;
+        bool shortLast; ///< the last note's curves are short (the others' get storage of their own)
     };
-    for (const auto [poly, points] : { Case { 1, 50 }, Case { 0, 50 }, Case { 1, 500 }, Case { 0, 500 }, Case { 1, 5000 } })
+    for (const auto [poly, points, shortLast] : { Case { 1, 50, false }, Case { 0, 50, false }, Case { 1, 500, false },
+                                                  Case { 0, 500, false }, Case { 1, 5000, false }, Case { 1, 5000, true } })
     {
-        SCOPED_TRACE (testing::Message() << (poly == 1 ? "poly, " : "mono, ") << points << " points a curve");
+        SCOPED_TRACE (testing::Message() << (poly == 1 ? "poly, " : "mono, ") << points << " points a curve"
+                                         << (shortLast ? ", the last note short" : ""));
         ProcessorRig rig;
         auto& p = *rig.processor;
         p.playbackMode.store (1);
@@ -99,8 +102,9 @@ TEST (ProcessBlockAllocation, TriggersOfNotesWithLongCurvesAllocateNothing)
             n.nn = 60 + k;
             n.start = k * 0.5;
             n.len = 2.0;
-            for (int i = 0; i < points; ++i)
-                n.PP.push_back (PitchPoint (i / (points - 1.0), std::sin (i * 0.3)));
+            const int count = shortLast && k == 2 ? 30 : points;
+            for (int i = 0; i < count; ++i)
+                n.PP.push_back (PitchPoint (i / (count - 1.0), std::sin (i * 0.3)));
             n.PressP = n.PP;
             for (auto& pt : n.PressP)
                 pt.value = std::abs (pt.value);

@@ -1,6 +1,6 @@
 #include "ProcessorTestRig.h"
 
-#include "editor/services/UsageHeartbeat.h"
+#include "services/UsageHeartbeat.h"
 
 #include <gtest/gtest.h>
 

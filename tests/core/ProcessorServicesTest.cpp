@@ -1,6 +1,6 @@
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "support/SharedSettingsGuards.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "instruments/hosting/PluginHost.h"
 #include "platform/SpecialFolders.h"
 

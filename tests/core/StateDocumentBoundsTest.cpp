@@ -1,10 +1,11 @@
 // What the state document may hold: long curves and lanes come back whole, while
 // hostile documents are refused before they can take unbounded memory.
+#include "core/StateContainer.h"
 #include "core/StateDocument.h"
 #include "core/StateXmlReader.h"
 #include "core/StateXmlValues.h"
 #include "core/StateNotesXml.h"
-#include "core/model/SketchLimits.h"
+#include "model/SketchLimits.h"
 
 #include "StateTestSketch.h"
 
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include <sys/resource.h>
@@ -90,9 +93,9 @@ TEST (StateDocumentBounds, ADocumentWhoseSketchWouldNotFitIsRefusedUndecoded)
     const auto before = vt::test::saveState (p);
 
     const auto count = vt::sketch_limits::maxNotes;
-    const auto noteBytes = sizeof (NoteData) + 8 * sizeof (PitchPoint);
-    const auto bytesEach = vt::state::maxDecodedSketchBytes / count;
-    const auto pointsEach = bytesEach > noteBytes ? (bytesEach - noteBytes) / (2 * sizeof (PitchPoint)) + 2 : 0;
+    const auto noteBytes = vt::sketch_limits::noteBaseBytes;
+    const auto bytesEach = vt::sketch_limits::maxSketchBytes / count;
+    const auto pointsEach = bytesEach > noteBytes ? (bytesEach - noteBytes) / sizeof (PitchPoint) + 1 : 0;
     std::string note = "<N>";
     for (size_t i = 0; i < pointsEach; ++i)
         note += "<PP/>";
@@ -198,6 +201,44 @@ TEST (StateDocumentBounds, HostileDocumentsOfTinyElementsAreRefusedWithinBounded
     }
 }
 
+namespace
+{
+/** Takes every block the heap still gives (free heap that earlier tests left behind as well as
+    what the address-space cap allows), then gives `bytes` of it back: whatever ran before in
+    this process, what is allocated next has about that much room. The blocks are never freed. */
+void leaveOnlyThisMuchToAllocate (std::size_t bytes)
+{
+    struct Held
+    {
+        Held* next;
+        std::size_t size;
+    };
+    Held* held = nullptr;
+    for (std::size_t size = std::size_t { 64 } << 20; size >= sizeof (Held); size /= 2)
+        while (auto* block = static_cast<Held*> (std::malloc (size)))
+            held = new (block) Held { held, size };
+    // The largest blocks that fit in `bytes` go back first, so the room is a few large pieces.
+    Held* largestFirst = nullptr;
+    while (held != nullptr)
+    {
+        auto* next = held->next;
+        held->next = largestFirst;
+        largestFirst = held;
+        held = next;
+    }
+    for (auto* block = largestFirst; block != nullptr;)
+    {
+        auto* next = block->next;
+        if (block->size <= bytes)
+        {
+            bytes -= block->size;
+            std::free (block);
+        }
+        block = next;
+    }
+}
+} // namespace
+
 TEST (StateDocumentBounds, RunningOutOfMemoryWhileLoadingRefusesTheDocument)
 {
     // A document that loads with memory to spare, read where little is left: the load fails
@@ -217,6 +258,7 @@ TEST (StateDocumentBounds, RunningOutOfMemoryWhileLoadingRefusesTheDocument)
             rlimit limit {};
             limit.rlim_cur = limit.rlim_max = (rlim_t) (virtualKb + 8 * 1024) * 1024;
             setrlimit (RLIMIT_AS, &limit);
+            leaveOnlyThisMuchToAllocate (8 << 20);
             bool loaded = true;
             try
             {
@@ -353,4 +395,225 @@ TEST (StateDocumentBounds, TheWriterNeverWritesAListTheReaderWouldRefuse)
     ASSERT_EQ (back[0].LFO.size(), 1u);
     EXPECT_EQ (back[0].LFO[0].ai0, 3);
     EXPECT_EQ (back[0].LFO[0].ai1, -1);
+}
+
+namespace
+{
+/** Notes of `points` pitch points each (times rising through 0..1, values of a few digits). */
+std::vector<NoteData> notesWithCurves (std::size_t count, std::size_t points)
+{
+    std::vector<NoteData> notes (count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        auto& n = notes[i];
+        n.nn = 36 + (int) (i % 48);
+        n.start = (double) i * 0.25;
+        n.PP.reserve (points);
+        for (std::size_t k = 0; k < points; ++k)
+            n.PP.emplace_back ((double) k / (double) std::max<std::size_t> (points - 1, 1), (double) (k % 25) * 0.125 - 1.5);
+        n.ensureDefaultPressureCurve();
+        n.ensureDefaultSlideCurve();
+        n.ensureDefaultPanCurve();
+    }
+    return notes;
+}
+
+CCLane laneOf (std::size_t points)
+{
+    CCLane lane;
+    lane.id = 7;
+    lane.CCP.reserve (points);
+    for (std::size_t k = 0; k < points; ++k)
+        lane.CCP.emplace_back ((double) k * 0.015625, (double) (k % 128) / 128.0);
+    return lane;
+}
+
+bool sameSketch (VeltrancioAudioProcessor& a, VeltrancioAudioProcessor& b)
+{
+    const auto notesA = a.sketchStore.getNotes(), notesB = b.sketchStore.getNotes();
+    if (notesA.size() != notesB.size())
+        return false;
+    for (std::size_t i = 0; i < notesA.size(); ++i)
+        if (! (notesA[i].PP == notesB[i].PP && notesA[i].PressP == notesB[i].PressP && notesA[i].start == notesB[i].start
+               && notesA[i].nn == notesB[i].nn))
+            return false;
+    const auto lanesA = a.sketchStore.getLanes(), lanesB = b.sketchStore.getLanes();
+    if (lanesA.size() != lanesB.size())
+        return false;
+    for (std::size_t i = 0; i < lanesA.size(); ++i)
+        if (! (lanesA[i].CCP == lanesB[i].CCP))
+            return false;
+    return true;
+}
+
+/** The sketch measure of the "Notes" and "CCLanes" a state block holds. */
+std::size_t documentBytesOf (const juce::MemoryBlock& block)
+{
+    const auto document = vt::readStateContainer (block.getData(), (int) block.getSize());
+    if (document == nullptr)
+        return 0;
+    const auto* notes = document->getRoot().getChildByName ("Notes");
+    const auto* lanes = document->getRoot().getChildByName ("CCLanes");
+    return vt::state::documentSketchBytes (notes, lanes);
+}
+} // namespace
+
+// The reader measures a document by what the store counts against the same bound: every kind
+// of list a sketch holds counts alike in the store and in the document written from it, so a
+// sketch the store keeps is never refused on reload.
+TEST (StateDocumentBounds, TheDocumentCountsTheSketchAsTheStoreDoes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<NoteData> notes;
+        std::vector<CCLane> lanes;
+    };
+    NoteData bare; // no expression curves: the reader gives them their defaults
+    bare.nn = 50;
+    auto chopped = vt::test::richNote (1);
+    chopped.chopOn = true;
+    const Case cases[] = {
+        { "notes with every kind of list", { vt::test::richNote (0), vt::test::richNote (3) }, {} },
+        { "a chopped note", { chopped }, {} },
+        { "bare notes", { bare, bare }, {} },
+        { "lanes with LFO segments", {}, { vt::test::richLane (1), vt::test::richLane (2) } },
+        { "long curves beside lanes", notesWithCurves (3, 500), { laneOf (700) } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VeltrancioAudioProcessor saved;
+        saved.sketchStore.replaceSketch (c.notes, c.lanes);
+        const auto stored = limits::sketchBytes (saved.sketchStore.getNotes(), saved.sketchStore.getLanes());
+        const auto block = vt::test::saveState (saved);
+        EXPECT_EQ (documentBytesOf (block), stored);
+
+        VeltrancioAudioProcessor loaded;
+        ASSERT_TRUE (load (loaded, block));
+        EXPECT_EQ (limits::sketchBytes (loaded.sketchStore.getNotes(), loaded.sketchStore.getLanes()), stored);
+        if (c.notes.empty() || ! c.notes[0].PressP.empty())
+            EXPECT_TRUE (sameSketch (saved, loaded));
+    }
+}
+
+// One sketch at the real limits: two lanes each as long as a lane may be, together past what
+// the reader once took, save and load back equal.
+TEST (StateDocumentBounds, TwoLanesAtTheirListLimitSaveAndLoadBackEqual)
+{
+    VeltrancioAudioProcessor saved;
+    saved.sketchStore.setLanes ({ laneOf (limits::maxPointsPerLane), laneOf (limits::maxPointsPerLane) });
+    ASSERT_EQ (saved.sketchStore.getLanes().size(), 2u);
+    ASSERT_EQ (saved.sketchStore.getLanes().at (1).CCP.size(), limits::maxPointsPerLane);
+
+    VeltrancioAudioProcessor loaded;
+    ASSERT_TRUE (load (loaded, vt::test::saveState (saved)));
+    EXPECT_TRUE (sameSketch (saved, loaded));
+}
+
+// The writer keeps to the same bound as the store: a sketch past it (built by hand) is cut
+// as the store would cut it, and what is written measures within the bound.
+TEST (StateDocumentBounds, TheWriterCutsASketchPastTheBoundAsTheStoreWould)
+{
+    auto notes = notesWithCurves (40, 200);
+    std::vector<CCLane> lanes { laneOf (100), laneOf (100) };
+    const auto noteBytes = limits::sketchBytes ({ notes[0] }, {});
+    const auto bound = 25 * noteBytes + limits::sketchBytes ({}, { lanes[0] }) + 10;
+    ASSERT_TRUE (limits::trimToSketchBound (notes, lanes, bound));
+    EXPECT_EQ (notes.size(), 25u);
+    EXPECT_EQ (lanes.size(), 1u) << "notes first, then the lanes that still fit";
+
+    SketchStore store (bound);
+    store.replaceSketch (notesWithCurves (40, 200), std::vector<CCLane> { laneOf (100), laneOf (100) });
+    EXPECT_EQ (store.getNumNotes(), notes.size());
+    EXPECT_EQ (store.getLanes().size(), lanes.size());
+
+    const auto parsed = vt::test::writtenBy ([&] (vt::xml::Writer& w) {
+        w.startElement ("Sketch");
+        vt::state::writeNotes (w, notes);
+        vt::state::writeLanes (w, lanes);
+        w.endElement();
+    });
+    ASSERT_NE (parsed.get(), nullptr);
+    const auto measured = vt::state::documentSketchBytes (parsed.get()->getChildByName ("Notes"), parsed.get()->getChildByName ("CCLanes"));
+    EXPECT_EQ (measured, limits::sketchBytes (notes, lanes));
+    EXPECT_LE (measured, bound);
+}
+
+// An edit or a recording that would take the sketch past its bound is not kept: the notes or
+// lanes stay as they were, and the store counts the refusal for the window to tell.
+TEST (StateDocumentBounds, AnEditPastTheBoundIsRefusedAndCounted)
+{
+    const auto noteBytes = limits::sketchBytes ({ notesWithCurves (1, 100)[0] }, {});
+    SketchStore store (3 * noteBytes + limits::sketchBytes ({}, { laneOf (50) }));
+    store.replaceNotes (notesWithCurves (2, 100));
+    store.setLanes ({ laneOf (50) });
+    const auto published = [&store] {
+        const PlaybackSnapshot* snapshot = nullptr;
+        store.takeAudioSnapshot (snapshot);
+        return snapshot->notes.size();
+    };
+    ASSERT_EQ (published(), 2u);
+
+    const auto third = store.insertNote (notesWithCurves (1, 100)[0]);
+    EXPECT_EQ (store.getNumNotes(), 3u) << "an edit that fits is kept";
+    EXPECT_EQ (store.getRefusedEditCount(), 0u);
+
+    store.insertNote (notesWithCurves (1, 100)[0]);
+    EXPECT_EQ (store.getNumNotes(), 3u) << "a note past the bound is not added";
+    EXPECT_EQ (store.getRefusedEditCount(), 1u);
+    EXPECT_EQ (published(), 3u) << "the audio side keeps the notes as they were";
+
+    store.setPitchCurve (third, notesWithCurves (1, 101)[0].PP);
+    EXPECT_EQ (store.findNote (third)->PP.size(), 100u) << "a curve growing past the bound keeps its points";
+    EXPECT_EQ (store.getRefusedEditCount(), 2u);
+
+    const auto laneId = store.getLanes().at (0).id;
+    store.editLane (laneId, [] (CCLane& lane) { lane.CCP.emplace_back (100.0, 0.5); });
+    EXPECT_EQ (store.getLanes().at (0).CCP.size(), 50u) << "a lane point past the bound is not added";
+    EXPECT_EQ (store.getRefusedEditCount(), 3u);
+
+    store.removeNote (third);
+    store.editLane (laneId, [] (CCLane& lane) { lane.CCP.emplace_back (100.0, 0.5); });
+    EXPECT_EQ (store.getLanes().at (0).CCP.size(), 51u) << "with room made, the lane grows";
+    EXPECT_EQ (store.getRefusedEditCount(), 3u);
+}
+
+TEST (StateDocumentBounds, TheStoreKeepsTheSketchWithinItsWholeBound)
+{
+    // Notes filling the bound to within one note, then one note more: the last is dropped,
+    // and the lanes set beside a full sketch are dropped as well.
+    const std::size_t count = 1000;
+    const auto bareNote = limits::sketchBytes (notesWithCurves (1, 0)[0]);
+    const auto points = (limits::maxSketchBytes / count - bareNote) / sizeof (PitchPoint);
+    auto notes = notesWithCurves (count + 1, points);
+    SketchStore store;
+    store.replaceSketch (notes, std::vector<CCLane> { laneOf (10000) });
+    EXPECT_EQ (store.getNumNotes(), count);
+    EXPECT_TRUE (store.getLanes().empty());
+    EXPECT_LE (limits::sketchBytes (store.getNotes(), store.getLanes()), limits::maxSketchBytes);
+
+    store.replaceNotes ({ notes.front() });
+    store.setLanes ({ laneOf (3) });
+    EXPECT_EQ (store.getLanes().size(), 1u) << "with room, lanes are taken";
+}
+
+TEST (StateDocumentBounds, TextOneByteOverTheReadersBoundIsRefusedWithTheSketchKept)
+{
+    VeltrancioAudioProcessor p;
+    p.sketchStore.addNote (64, 0.0, 1.0);
+    const auto before = vt::test::saveState (p);
+
+    // Zeroed pages are only mapped, never written: refusing must not read the text.
+    const auto textBytes = vt::xml::maxDocumentBytes + 1;
+    juce::MemoryBlock block (textBytes + 9, true);
+    auto* bytes = static_cast<char*> (block.getData());
+    const juce::uint32 magic = vt::stateMagic, count = (juce::uint32) textBytes;
+    std::memcpy (bytes, &magic, 4);
+    std::memcpy (bytes + 4, &count, 4);
+    std::memset (bytes + 8, ' ', 4096);
+    std::memcpy (bytes + 8, "<Veltrancio>", 12);
+    std::memcpy (bytes + 8 + textBytes - 13, "</Veltrancio>", 13);
+    EXPECT_FALSE (load (p, block));
+    EXPECT_TRUE (vt::test::saveState (p) == before);
 }

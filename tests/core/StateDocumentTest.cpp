@@ -1,6 +1,6 @@
 #include "core/StateContainer.h"
 #include "core/StateDocument.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 #include "ProcessorTestRig.h"
 #include "StateTestSketch.h"
@@ -73,7 +73,7 @@ TEST (StateDocument, RichStateSurvivesSaveLoadSaveByteForByte)
     VT_SAME (rollDisplay.playheadOpacity); VT_SAME (rollDisplay.playheadThickness); VT_SAME (rollDisplay.spaceBarDAW);
     VT_SAME_ATOMIC (useBuiltInSynth); VT_SAME_ATOMIC (useSamplerMode); VT_SAME (rollView.currentTool); VT_SAME (rollDisplay.tripletGrid);
     VT_SAME (rollDisplay.gridVisible); VT_SAME (rollDisplay.gridOpacity); VT_SAME (rollDisplay.cleanView); VT_SAME (rollDisplay.linkPanelOpen); VT_SAME (rollDisplay.revealOn);
-    VT_SAME (rollView.followMode); VT_SAME (rollDisplay.markerBeat); VT_SAME (rollView.exprPanelHeight); VT_SAME (rollDisplay.pitchDivision); VT_SAME (uiRampD);
+    VT_SAME (rollView.followMode); VT_SAME (rollDisplay.playStartBeat); VT_SAME (rollView.exprPanelHeight); VT_SAME (rollDisplay.pitchDivision); VT_SAME (uiRampD);
     VT_SAME (uiRampT); VT_SAME (uiRampExt); VT_SAME (uiRampEnd); VT_SAME (uiStrumAmt); VT_SAME (uiStrumDir);
     VT_SAME (uiStrumKeep); VT_SAME (rollDisplay.lastNoteLength); VT_SAME (rollDisplay.keyboardOctave); VT_SAME (rollDisplay.autoColour);
     VT_SAME (rollDisplay.gradientMappingGlobal); VT_SAME (rollDisplay.tuningSnapOn); VT_SAME (rollDisplay.tuningIndex); VT_SAME (rollDisplay.tuningReferenceHz);
@@ -219,6 +219,8 @@ TEST (StateDocument, OutOfRangeSettingsAreClamped)
         { R"(triggerNote="128")", [] (auto& p) { return p.triggerNote.load() == -1; } },
         { R"(scaleRoot="12" scaleMode="-1")", [] (auto& p) { return p.rollDisplay.scaleRoot == 0 && p.rollDisplay.scaleIndex == 0; } },
         { R"(viewZoomX="0" viewZoomY="-2")", [] (auto& p) { return p.rollView.zoomX == 2.0f && p.rollView.zoomY == 5.12f; } },
+        { R"(viewZoomY="25.6")", [] (auto& p) { return p.rollView.zoomY == 25.6f; } },
+        { R"(viewZoomY="40")", [] (auto& p) { return p.rollView.zoomY == 32.0f; } },
         { R"(viewZoomX="nan" viewScrollX="-4")", [] (auto& p) { return p.rollView.zoomX == 2.0f && p.rollView.scrollX == 0.0f; } },
         { R"(playheadOpacity="3")", [] (auto& p) { return p.rollDisplay.playheadOpacity == 1.0f; } },
         { R"(uiTool="7" uiFollow="4")", [] (auto& p) { return p.rollView.currentTool == RollTool::pencil && p.rollView.followMode == 0; } },

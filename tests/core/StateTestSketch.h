@@ -5,8 +5,8 @@
 #include "support/StateBlock.h"
 #include "core/StateXmlWriter.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/CCLane.h"
-#include "core/model/NoteData.h"
+#include "model/CCLane.h"
+#include "model/NoteData.h"
 #include "playback/TriggerCue.h"
 
 #include <juce_core/juce_core.h>
@@ -257,7 +257,7 @@ inline void fillRichState (VeltrancioAudioProcessor& p, int numNotes = 3)
     p.rollDisplay.linkPanelOpen = true;
     p.rollDisplay.revealOn = true;
     p.rollView.followMode = 2;
-    p.rollDisplay.markerBeat = 9.5;
+    p.rollDisplay.playStartBeat = 9.5;
     p.rollView.exprPanelHeight = 222;
     p.rollDisplay.pitchDivision = 31;
     p.uiRampD = 5.0;

@@ -1,7 +1,7 @@
 #include "OpenEditor.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "editor/EditorMenus.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "support/SharedSettingsGuards.h"
 #include "support/KeyText.h"
 

@@ -1,10 +1,10 @@
 #include "FakeEditorEnvironment.h"
 #include "support/SharedSettingsGuards.h"
 #include "OpenEditor.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "editor/EditorMenus.h"
 #include "editor/FileChoosers.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "support/PaintToImage.h"
@@ -67,12 +67,12 @@ TEST (EditorCallbacks, RecordingFreezesThePlaybackEndUntilPlaybackStops)
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
     auto& roll = w.roll();
-    roll.markerBeat = 2.0;
+    roll.playStartBeat = 2.0;
 
     w.e().recordButton.onClick();
     EXPECT_TRUE (p.recordingState.armed.load());
     // Armed, the Play button counts in first; the start it then asks for is this one.
-    roll.onPlaybackToggle (roll.markerBeat);
+    roll.onTransportRequest (roll.playStartBeat);
     EXPECT_TRUE (p.localPlayActive.load());
     EXPECT_EQ (p.internalPlayhead.load(), 2.0);
     EXPECT_GT (roll.recordingEndBeat, 0.0);

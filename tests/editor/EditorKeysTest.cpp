@@ -1,9 +1,9 @@
 #include "OpenEditor.h"
 #include "support/SharedSettingsGuards.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/MappableParameter.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/GlobalSettings.h"
+#include "services/ShortcutRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST (EditorCallbacks, PlayButtonTogglesThePreviewPlayback)
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
     auto& roll = w.roll();
-    roll.markerBeat = 2.5;
+    roll.playStartBeat = 2.5;
     w.e().playButton.onClick();
     EXPECT_TRUE (p.localPlayActive.load());
     EXPECT_EQ (p.internalPlayhead.load(), 2.5);
@@ -149,10 +149,10 @@ TEST (EditorCallbacks, SynthBrowserEntries)
     e.setSize (1200, 800);
     e.setActiveTab (VeltrancioAudioProcessorEditor::Tab::Synth);
     auto& view = e.hostedPluginEditor;
-    ASSERT_TRUE (view.onQuickStart && view.onUseBuiltInSynth && view.onChooseSampler);
+    ASSERT_TRUE (view.onHelpClicked && view.onChooseBuiltInSynth && view.onChooseSampler);
 
     EXPECT_FALSE (e.quickStartVisible);
-    view.onQuickStart();
+    view.onHelpClicked();
     EXPECT_TRUE (e.quickStartVisible);
     EXPECT_FLOAT_EQ (e.quickStartFade, 0.3f);
     e.handleQuickStartClick (1.0f, 1.0f); // outside the panel: closes it
@@ -173,11 +173,11 @@ TEST (EditorCallbacks, SynthBrowserEntries)
         EXPECT_TRUE (p.getMappableParameter (0)->isMapped());
         EXPECT_EQ (e.synthTabButton.label, "Piano Roll");
     };
-    useEntry (view.onUseBuiltInSynth);
+    useEntry (view.onChooseBuiltInSynth);
     useEntry (view.onChooseSampler);
 
     // With the built-in entry unset the sampler entry does nothing.
-    view.onUseBuiltInSynth = nullptr;
+    view.onChooseBuiltInSynth = nullptr;
     p.useBuiltInSynth = false;
     view.onChooseSampler();
     EXPECT_FALSE (p.useBuiltInSynth.load());

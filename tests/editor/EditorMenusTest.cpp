@@ -1,5 +1,5 @@
 #include "OpenEditor.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "editor/EditorMenus.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "NetworkTestSupport.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/UpdateBanner.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"

@@ -1,5 +1,5 @@
 #include "OpenEditor.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "editor/EditorMenus.h"
 #include "editor/MpeGuideDialog.h"
 #include "editor/RoutingDialog.h"
@@ -25,21 +25,21 @@ juce::Component& hostSomething (VeltrancioAudioProcessorEditor& e)
 constexpr vt::test::PumpUntil pumpUntil { 2000 };
 } // namespace
 
-TEST (RollCallbacks, PlaybackToggleStartsAtTheGivenBeatAndStops)
+TEST (RollCallbacks, TransportRequestStartsAtTheGivenBeatAndStops)
 {
     const vt::test::TempFolder temp;
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
     auto& roll = w.roll();
-    ASSERT_TRUE (roll.onPlaybackToggle);
+    ASSERT_TRUE (roll.onTransportRequest);
 
     w.e().recordButton.onClick();
-    roll.onPlaybackToggle (6.5);
+    roll.onTransportRequest (6.5);
     EXPECT_TRUE (p.localPlayActive.load());
     EXPECT_EQ (p.internalPlayhead.load(), 6.5);
     EXPECT_GT (roll.recordingEndBeat, 0.0) << "armed: the playback end is frozen";
 
-    roll.onPlaybackToggle (1.0);
+    roll.onTransportRequest (1.0);
     EXPECT_FALSE (p.localPlayActive.load());
     EXPECT_TRUE (p.stopRequested.load());
     EXPECT_EQ (roll.recordingEndBeat, 0.0);

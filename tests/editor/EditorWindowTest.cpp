@@ -1,7 +1,8 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/GlobalSettings.h"
+#include "model/SketchLimits.h"
+#include "services/GlobalSettings.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -172,6 +173,33 @@ TEST (EditorWindow, HostPlayheadIsMappedIntoTheSketch)
     EXPECT_FALSE (w.roll().isPlaying.load());
 }
 
+// A larger interface scale grows the window, title bar included, only as far as the display's
+// work area and keeps it inside, whatever the screen's size.
+TEST (EditorWindow, AScaleChangeGrowsTheWindowOnlyWithinTheWorkArea)
+{
+    const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
+    GlobalSettings::getInstance().setUiScale (100);
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    juce::DocumentWindow frame ("Veltrancio", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+    frame.setUsingNativeTitleBar (false);
+    frame.setContentNonOwned (&w.e(), true);
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const int titleBar = frame.getHeight() - w.e().getHeight();
+    w.e().setSize (std::min (2000, area.getWidth() * 9 / 10), std::min (1200, area.getHeight() * 9 / 10 - titleBar));
+    frame.setTopLeftPosition (area.getX() + area.getWidth() / 20, area.getY() + area.getHeight() / 20);
+    frame.setVisible (true);
+    const auto before = w.e().getBounds().getBottomRight();
+
+    w.roll().applyUiScale (125);
+    EXPECT_EQ (GlobalSettings::getInstance().getUiScalePercent(), 125);
+    EXPECT_TRUE (area.contains (frame.getBounds())) << frame.getBounds().toString() << " in " << area.toString();
+    EXPECT_GT (w.e().getWidth(), before.x) << "it still grows where there is room";
+    EXPECT_EQ (frame.getHeight() - w.e().getHeight(), titleBar);
+    frame.clearContentComponent();
+}
+
 TEST (EditorWindow, NarrowWindowHidesFollowAndReveal)
 {
     const vt::test::TempFolder temp;
@@ -182,6 +210,26 @@ TEST (EditorWindow, NarrowWindowHidesFollowAndReveal)
     EXPECT_FALSE (w.e().revealButton.isVisible());
     w.e().setSize (1400, 850);
     EXPECT_TRUE (w.e().followButton.isVisible());
+}
+
+TEST (EditorWindow, AnEditTheSketchHasNoRoomForIsToldOnTheRoll)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    p.useBuiltInSynth = true; // no quick-start panel
+    Window w (p);
+    w.e().tick();
+    ASSERT_NE (w.roll().hintTitle, "The sketch is full");
+
+    // Slice lists count toward the sketch's bound as points do, at a seventh of the memory:
+    // two notes fit, a third would take the sketch past the bound.
+    NoteData n;
+    n.Chop.CSlice.assign (vt::sketch_limits::maxPointsPerCurve, 0.5);
+    p.sketchStore.replaceNotes ({ n, n });
+    p.sketchStore.insertNote (n);
+    ASSERT_EQ (p.sketchStore.getNumNotes(), 2u);
+    w.e().tick();
+    EXPECT_EQ (w.roll().hintTitle, "The sketch is full");
 }
 
 TEST (EditorWindow, SpaceShowsWhyItCannotPlayOrTogglesPlayback)
@@ -208,6 +256,14 @@ TEST (EditorWindow, SpaceShowsWhyItCannotPlayOrTogglesPlayback)
     EXPECT_TRUE (w.e().keyPressed (space));
     EXPECT_TRUE (p.localPlayActive.load());
     EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_FALSE (p.localPlayActive.load());
+
+    // A host that takes transport requests gets one for each Space; the sketch stays still.
+    int requests = 0;
+    p.onHostTransportRequest = [&requests] (HostTransportRequest r) { requests += r == HostTransportRequest::togglePlay ? 1 : 100; };
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_EQ (requests, 2);
     EXPECT_FALSE (p.localPlayActive.load());
 }
 
@@ -282,4 +338,39 @@ TEST (EditorWindow, BendRangeIsSeededFromTheDefaultOnlyForAFreshInstance)
         EXPECT_EQ (restored.mpePitchBendRange.load(), 96) << "the project's range stays";
     }
     settings.pitchBendRange = previous;
+}
+
+TEST (EditorWindow, ARestoreTheWindowHasNotTakenYetWinsOverTheClosingWindow)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor project;
+    project.loopStartBar = 5.0;
+    project.loopCount = 3.0;
+    project.rollView.exprPanelHeight = 300;
+    juce::MemoryBlock state;
+    project.getStateInformation (state);
+
+    VeltrancioAudioProcessor p;
+    Window w (p);
+    ASSERT_EQ (w.roll().loopStartBar, 1.0);
+    ASSERT_EQ (w.roll().exprPanelHeight, 150);
+    // The host loads the project and closes the window before the window's next tick.
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    w.close();
+    EXPECT_EQ (p.loopStartBar.load(), 5.0);
+    EXPECT_EQ (p.loopCount.load(), 3.0);
+    EXPECT_EQ (p.rollView.exprPanelHeight, 300);
+
+    w.open();
+    EXPECT_EQ (w.roll().loopStartBar, 5.0);
+    EXPECT_EQ (w.roll().loopCount, 3.0);
+    EXPECT_EQ (w.roll().exprPanelHeight, 300);
+
+    // Without a restore pending, the closing window keeps what the musician changed in it.
+    w.e().tick(); // the reopened window takes the restore
+    w.roll().loopStartBar = 7.0;
+    w.roll().exprPanelHeight = 220;
+    w.close();
+    EXPECT_EQ (p.loopStartBar.load(), 7.0);
+    EXPECT_EQ (p.rollView.exprPanelHeight, 220);
 }

@@ -1,5 +1,5 @@
 #include "OpenEditor.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "analysis/GifTestWriter.h"
 #include "editor/AudioExportResultComp.h"
 #include "editor/EditorMenus.h"

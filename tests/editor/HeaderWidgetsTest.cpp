@@ -1,5 +1,5 @@
 #include "editor/HeaderButtons.h"
-#include "editor/services/HeaderPlate.h"
+#include "services/HeaderPlate.h"
 #include "editor/OutputModePill.h"
 #include "editor/StatusBar.h"
 #include "editor/TempoDisplay.h"

@@ -1,8 +1,8 @@
 #include "NetworkTestSupport.h"
 #include "support/SharedSettingsGuards.h"
 #include "OpenEditor.h"
-#include "TempFolder.h"
-#include "editor/services/GlobalSettings.h"
+#include "support/TempFolder.h"
+#include "services/GlobalSettings.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "support/PaintToImage.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/services/WebServices.h"
+#include "services/WebServices.h"
 #include "support/PumpUntil.h"
 
 #include <juce_events/juce_events.h>

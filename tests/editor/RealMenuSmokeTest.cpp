@@ -1,27 +1,15 @@
 #include "NetworkTestSupport.h"
+#include "support/DesktopWindows.h"
 #include "support/SharedSettingsGuards.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "support/XServerForGuiTests.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-/** The first visible desktop window of the given kind other than `except`. */
-template <typename Kind = juce::Component>
-Kind* findDesktopWindow (const juce::Component* except)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c != except && c->isVisible())
-            if (auto* k = dynamic_cast<Kind*> (c))
-                return k;
-    return nullptr;
-}
-} // namespace
+using vt::test::findDesktopWindow;
 
 // The framework's own popup menu and alert window, driven by keys as a user would.
 TEST (RealMenus, FileMenuOpensPicksAnItemAndCloses)

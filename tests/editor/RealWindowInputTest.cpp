@@ -2,17 +2,18 @@
 // drives it: clicks on the header, its menus and dialogs, then keys; menus that leave nothing
 // behind; prompts that take typing at once; presses on the card drawn on top.
 #include "NetworkTestSupport.h"
-#include "TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
-#include "editor/services/GlobalSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
 #include "pianoroll/panels/settings/PreferencesPanel.h"
+#include "services/GlobalSettings.h"
+#include "support/DesktopWindows.h"
 #include "support/FakeUserInput.h"
 #include "support/PumpUntil.h"
 #include "support/SharedSettingsGuards.h"
+#include "support/TempFolder.h"
 #include "support/XServerForGuiTests.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +34,6 @@ constexpr vt::test::PumpUntil pumpUntil { 5000 };
         GTEST_SKIP() << "needs an X display";                                                          \
     if (juce::SystemStats::getEnvironmentVariable ("VELTRANCIO_PRIVATE_DISPLAY", {}) != "1")           \
         GTEST_SKIP() << "runs on a display of its own";
-
-/** The first visible desktop window other than the main one. */
-template <typename Kind = juce::Component>
-Kind* otherDesktopWindow (const juce::Component* except)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c != except && c->isVisible())
-            if (auto* k = dynamic_cast<Kind*> (c))
-                return k;
-    return nullptr;
-}
 
 /** A shown menu's item whose text starts with `text`, found as a screen reader finds it. */
 juce::Component* menuItem (const juce::String& text)
@@ -224,7 +213,7 @@ TEST (RealWindowInput, UndoAfterConfirmingNewWorkspaceAndEscapeClosesCardsAfterH
     // File > New Workspace, confirmed with a click on its button: Ctrl+Z brings the notes back.
     ASSERT_TRUE (w.chooseFromMenu (w.editor->fileButton, "New Workspace"));
     juce::AlertWindow* alert = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (alert = otherDesktopWindow<juce::AlertWindow> (w.frame.get())) != nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return (alert = vt::test::findDesktopWindow<juce::AlertWindow> (w.frame.get())) != nullptr; }));
     juce::Button* confirm = nullptr;
     for (auto* child : alert->getChildren())
         if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "New Workspace")
@@ -232,7 +221,7 @@ TEST (RealWindowInput, UndoAfterConfirmingNewWorkspaceAndEscapeClosesCardsAfterH
     ASSERT_NE (confirm, nullptr);
     pumpUntil ([] { return false; }, 200);
     w.input.click (*confirm);
-    ASSERT_TRUE (pumpUntil ([&] { return w.notes() == 0 && otherDesktopWindow<juce::AlertWindow> (w.frame.get()) == nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&] { return w.notes() == 0 && vt::test::findDesktopWindow<juce::AlertWindow> (w.frame.get()) == nullptr; }));
     w.input.keys ({ "Control_L", "z" });
     EXPECT_TRUE (pumpUntil ([&] { return w.notes() == 2; })) << "Ctrl+Z after the confirmation";
 

@@ -1,8 +1,8 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/GlobalSettings.h"
+#include "services/ShortcutRegistry.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -19,10 +19,10 @@
 
 namespace
 {
-struct OpenEditor
+struct StatusFeedEditor
 {
     /** greet: the help card opens with the window, as a new user's does. */
-    explicit OpenEditor (bool greet = false)
+    explicit StatusFeedEditor (bool greet = false)
     {
         auto& settings = GlobalSettings::getInstance();
         settings.showModeOnboarding = false;
@@ -36,7 +36,7 @@ struct OpenEditor
         roll().scrollX = 0.0f;
         roll().scrollY = 127.0f - 72.0f; // pitch 72 on the top row: 60 is well inside the grid
     }
-    ~OpenEditor()
+    ~StatusFeedEditor()
     {
         processor.editorBeingDeleted (editor.get());
         editor.reset();
@@ -81,7 +81,7 @@ struct OpenEditor
 
 TEST (StatusBarFeed, ShowsTheCurrentToolsHintWithItsIconAtEveryScale)
 {
-    OpenEditor w;
+    StatusFeedEditor w;
     struct Case
     {
         RollTool tool;
@@ -115,7 +115,7 @@ TEST (StatusBarFeed, ShowsTheCurrentToolsHintWithItsIconAtEveryScale)
 
 TEST (StatusBarFeed, WhatIsUnderThePointerComesFirstAndLeavingBringsTheToolHintBack)
 {
-    OpenEditor w;
+    StatusFeedEditor w;
     w.roll().selectTool (RollTool::pencil);
     const auto edge = w.noteEndEdge();
     w.roll().onMove ({ edge, {}, 1 });
@@ -157,7 +157,7 @@ TEST (StatusBarFeed, RealPointerOverTheSynthButtonANoteEdgeAndOutOfTheWindow)
 {
     if (! vt::test::prepareXServerForGuiTests())
         GTEST_SKIP() << "needs an X display";
-    OpenEditor w;
+    StatusFeedEditor w;
     w.e().addToDesktop (juce::ComponentPeer::windowIsTemporary);
     w.e().setVisible (true);
     auto* peer = w.e().getPeer();
@@ -184,7 +184,7 @@ TEST (StatusBarFeed, TheHelpCardGreetsANewWindowHidesTheBarAndItsCloseButtonBrin
 {
     for (const bool startup : { true, false })
     {
-        OpenEditor w (startup);
+        StatusFeedEditor w (startup);
         EXPECT_EQ (w.roll().helpOverlayOpen, startup) << "the Startup box decides whether the card greets a new window";
         w.e().tick();
         EXPECT_EQ (w.bar().isVisible(), ! startup) << "the bar hides while the card is open";
@@ -211,7 +211,7 @@ TEST (StatusBarFeed, TheStripLeavesTheCollapsedPanelsTitleAndThePlaybackPanelCle
 {
     for (const int scale : { 100, 150 })
     {
-        OpenEditor w;
+        StatusFeedEditor w;
         GlobalSettings::getInstance().setUiScale (scale);
         w.e().setSize (1400, 900);
         w.roll().exprPanelExpanded = false;
@@ -234,7 +234,7 @@ TEST (StatusBarFeed, TheStripLeavesTheCollapsedPanelsTitleAndThePlaybackPanelCle
 
 TEST (StatusBarFeed, WhilePlayingItNamesTheChordAndKeysAndStoppedItGoesBackToTheToolHint)
 {
-    OpenEditor w; // C at beats 1 to 3
+    StatusFeedEditor w; // C at beats 1 to 3
     w.processor.sketchStore.addNote (64, 1.0, 2.0);
     w.processor.sketchStore.addNote (67, 1.0, 2.0);
     w.roll().syncFromStore();

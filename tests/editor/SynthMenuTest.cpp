@@ -2,12 +2,12 @@
 // buttons, the end of a hosted load, and the synth tab's commands.
 #include "OpenEditor.h"
 #include "support/SharedSettingsGuards.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/MappableParameter.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/MpeGuideDialog.h"
 #include "editor/PluginWindowSize.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "instruments/hosting/PluginHost.h"
 #include "instruments/hosting/SynthDatabase.h"
 #include "support/PumpUntil.h"
@@ -391,8 +391,41 @@ TEST (SynthBrowser, OneQuickScanAtATime)
     view.startQuickScan();
     ASSERT_TRUE (pumpUntil ([&] { return ! view.isQuickScanRunning(); }));
     EXPECT_FALSE (w.db().isScanning()); // the second press queued nothing
-    EXPECT_EQ (view.quickScanButton.getButtonText(), "Quick Scan");
+    EXPECT_EQ (view.quickScanButton.getButtonText(), "None Found") << "the scan found nothing and says so";
     EXPECT_TRUE (view.quickScanButton.isEnabled());
+
+    // A scan that finds an instrument names the button as before.
+    w.plugins.getChildFile ("Vital.vst3/Contents").createDirectory();
+    view.startQuickScan();
+    ASSERT_TRUE (pumpUntil ([&] { return ! view.isQuickScanRunning(); }));
+    EXPECT_EQ (view.quickScanButton.getButtonText(), "Quick Scan");
+    // Scanning again finds nothing the list does not hold.
+    view.startQuickScan();
+    ASSERT_TRUE (pumpUntil ([&] { return ! view.isQuickScanRunning(); }));
+    EXPECT_EQ (view.quickScanButton.getButtonText(), "Nothing New");
+}
+
+// The view switch names the same source the same way in a window that just opened (as
+// after a restart) and in one that switched to it.
+TEST (SynthTab, TheSwitchNamesTheSourceTheSameAfterReopening)
+{
+    struct Case
+    {
+        bool builtIn, sampler;
+        const char* label;
+    };
+    const Case cases[] = { { true, false, "Built-in Synth" }, { true, true, "Sampler" }, { false, false, "Synth" } };
+    for (const auto& c : cases)
+    {
+        SynthWindow w;
+        w.processor->useBuiltInSynth = c.builtIn;
+        w.processor->useSamplerMode = c.sampler;
+        w.e().setActiveTab (Tab::Synth);
+        w.e().setActiveTab (Tab::PianoRoll);
+        EXPECT_EQ (w.e().synthTabButton.label, juce::String (c.label)) << "after switching back";
+        w.window = std::make_unique<OpenEditor> (*w.processor);
+        EXPECT_EQ (w.e().synthTabButton.label, juce::String (c.label)) << "in a window that just opened";
+    }
 }
 
 TEST (SynthTab, SwitchHelpAndScanPathCommands)
@@ -419,7 +452,7 @@ TEST (SynthTab, SwitchHelpAndScanPathCommands)
     EXPECT_TRUE (w.view().isVisible());
     EXPECT_FALSE (e.builtInSynthPanel.isVisible());
     EXPECT_TRUE (e.mappingStrip.getSynthName().isEmpty());
-    EXPECT_EQ (e.synthTabButton.label, "Synth");
+    EXPECT_EQ (e.synthTabButton.label, "Piano Roll") << "the switch leads back to the roll";
     EXPECT_EQ (e.getActiveTab(), Tab::Synth);
 
     e.mappingStrip.onShowHelp();
@@ -620,8 +653,8 @@ TEST (SynthTab, EachCommandSetsTheSourceTheWidgetsAndTheLabel)
         { "useBuiltInSynth", true, false, false, [&] { e.useBuiltInSynth(); }, false, true, false, false, true, false, true, Tab::Synth, "Piano Roll" },
         { "useBuiltInSampler", false, true, false, [&] { e.useBuiltInSampler(); }, false, true, true, false, false, true, true, Tab::Synth, "Piano Roll" },
         { "switchToSynthFromSampler", false, true, true, [&] { e.switchToSynthFromSampler(); }, false, true, false, false, true, false, true, Tab::Synth, "Piano Roll" },
-        { "onSwitchSynthConfirmed", true, true, true, [&] { e.onSwitchSynthConfirmed(); }, false, false, false, true, false, false, false, Tab::Synth, "Synth" },
-        { "unloadSynth", true, true, true, [&] { e.unloadSynth(); }, false, true, true, false, false, false, false, Tab::PianoRoll, "Synth" },
+        { "onSwitchSynthConfirmed", true, true, true, [&] { e.onSwitchSynthConfirmed(); }, false, false, false, true, false, false, false, Tab::Synth, "Piano Roll" },
+        { "unloadSynth", true, true, true, [&] { e.unloadSynth(); }, false, true, true, false, false, false, false, Tab::PianoRoll, "Sampler" },
         { "unloadSynth", true, false, false, [&] { e.unloadSynth(); }, false, false, false, false, false, false, false, Tab::PianoRoll, "Synth" },
     };
     for (const auto& r : rows)

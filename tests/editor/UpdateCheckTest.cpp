@@ -1,7 +1,7 @@
 #include "LoopbackHttpServer.h"
 #include "NetworkTestSupport.h"
 #include "editor/UpdateBanner.h"
-#include "editor/services/UpdateCheck.h"
+#include "services/UpdateCheck.h"
 #include "support/PaintToImage.h"
 
 #include <gtest/gtest.h>

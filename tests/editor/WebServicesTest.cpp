@@ -1,12 +1,12 @@
 #include "LoopbackHttpServer.h"
 #include "NetworkTestSupport.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/CompatListConnection.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/UsageHeartbeat.h"
-#include "editor/services/HttpClient.h"
-#include "editor/services/SynthCompatDownload.h"
-#include "editor/services/UpdateCheck.h"
+#include "services/GlobalSettings.h"
+#include "services/UsageHeartbeat.h"
+#include "services/HttpClient.h"
+#include "services/SynthCompatDownload.h"
+#include "services/UpdateCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +260,7 @@ TEST_F (CompatDownload, ADatabaseGoneBeforeTheMergeDropsTheList)
 
 TEST_F (CompatDownload, AMergeKeepsEntriesTheListDoesNotName)
 {
-    db->mergeCompatEntries ({ { "old", { 1, "kept" } }, { "nova synth", { 2, "replaced" } } });
+    db->mergeSynthCompatEntries ({ { "old", { 1, "kept" } }, { "nova synth", { 2, "replaced" } } });
     db->startCompatListDownload();
     ASSERT_TRUE (vt::test::pumpUntil ([this] { return *changes > 1; }));
     EXPECT_EQ (db->findCompatEntry ("old"), (SynthCompatInfo { 1, "kept" }));

@@ -1,4 +1,4 @@
-#include "core/model/ChopExpansion.h"
+#include "model/ChopExpansion.h"
 #include "files/ExportReading.h"
 #include "files/MidiExportFiles.h"
 #include "files/PlainMidiExport.h"

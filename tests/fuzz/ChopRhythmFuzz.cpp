@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the chop dialog's rhythm file reader. Whatever reads gives at
-// most the gate cap, finite gates sorted by start, and a finite length of whole 4-beat bars.
+// most the gate cap, finite gates sorted by start that end no earlier than they start, and a
+// finite length of whole 4-beat bars.
 #include "fuzz/FuzzSupport.h"
 #include "generators/algorithms/ChopRhythms.h"
 
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         const auto& g = rhythm->gates[i];
         require (isFinite (g.s) && isFinite (g.e) && g.s >= 0.0 && g.e >= 0.0, "gates finite and not negative");
+        require (g.s <= g.e, "a gate ends no earlier than it starts: a note-off ends only its own track's note");
         require (g.e <= rhythm->lengthBeats, "gates end within the length");
         require (i == 0 || rhythm->gates[i - 1].s <= g.s, "gates sorted by start");
     }

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the HTTP client's reply-head reader. A head that reads has a
 // status of three digits and a content length that is either absent (-1) or not negative.
 #include "fuzz/FuzzSupport.h"
-#include "editor/services/HttpClient.h"
+#include "services/HttpClient.h"
 
 using namespace vt::fuzz;
 

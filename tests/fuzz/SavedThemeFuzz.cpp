@@ -3,11 +3,11 @@
 // file that reads to the same theme; a skin restored from an element gives an element that
 // restores the same skin.
 #include "fuzz/FuzzSupport.h"
-#include "editor/services/SavedThemes.h"
+#include "services/SavedThemes.h"
 #include "core/StateContainer.h"
 #include "core/StateXmlReader.h"
 #include "support/StateBlock.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 using namespace vt::fuzz;
 

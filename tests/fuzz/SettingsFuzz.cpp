@@ -2,8 +2,8 @@
 // bindings included. Whatever loads is inside the settings' ranges, and the file the
 // settings then write loads to settings (and bindings) that write the very same file.
 #include "fuzz/FuzzSupport.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/GlobalSettings.h"
+#include "services/ShortcutRegistry.h"
 
 using namespace vt::fuzz;
 

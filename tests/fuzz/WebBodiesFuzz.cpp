@@ -2,9 +2,9 @@
 // update check's version and the synth compatibility list. A version that reads is trimmed
 // text; every listed synth has a lower-case trimmed name and a tier of 0..3.
 #include "fuzz/FuzzSupport.h"
-#include "editor/services/HttpClient.h"
-#include "editor/services/SynthCompatDownload.h"
-#include "editor/services/UpdateCheck.h"
+#include "services/HttpClient.h"
+#include "services/SynthCompatDownload.h"
+#include "services/UpdateCheck.h"
 
 using namespace vt::fuzz;
 

@@ -1,4 +1,4 @@
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/BuiltInTunings.h"
 
 #include <gtest/gtest.h>

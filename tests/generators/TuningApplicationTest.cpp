@@ -1,4 +1,4 @@
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/ApplyTuning.h"
 #include "generators/BuiltInTunings.h"
 #include "generators/TuningRoots.h"

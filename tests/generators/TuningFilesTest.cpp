@@ -100,7 +100,7 @@ TEST (ScalaImport, RefusesFilesOverOneMegabyte)
     vt::test::TempAppData dir;
     auto f = writeFile (dir.root.getChildFile ("big.scl"),
                         scala ("big", "1", { "2/1" }) + juce::String::repeatedString ("!", 1 << 20));
-    const auto r = vt::scala::fromFile (f);
+    const auto r = vt::scala::fromScalaFile (f);
     EXPECT_FALSE (r.tuning);
     EXPECT_TRUE (r.error.contains ("1 MB"));
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/SketchStore.h"
-#include "editor/services/GlobalSettings.h"
+#include "model/SketchStore.h"
+#include "services/GlobalSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/settings/SettingsBridge.h"
 #include "support/PaintToImage.h"

@@ -130,4 +130,68 @@ TEST (SafeText, TextBeyondTheBasicPlaneReadsBackAsItWasWritten)
         EXPECT_EQ (parseJson (c.json)[0].toString(), juce::String::fromUTF8 (c.expected));
     }
 }
+TEST (SafeText, OnlyXmlTheFrameworksParserReadsSafelyReachesIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool parses;
+    };
+    const auto nested = [] (int levels)
+    {
+        std::string s;
+        for (int i = 0; i < levels; ++i)
+            s += "<a>";
+        for (int i = 0; i < levels; ++i)
+            s += "</a>";
+        return s;
+    };
+    const auto deepest = nested (maxXmlDepth), tooDeep = nested (maxXmlDepth + 1);
+    const Case cases[] = {
+        { "a written entry", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PLUGIN name=\"Gr&#252;n &amp; &lt;x&gt; &quot;&apos;\" n='1'/>\n", true },
+        { "children, text, comments and CDATA", "<!-- c --><r a=\"1\"b='2'><c/><!-- x --><d>t &#x1F3B2; \xc3\xa9<![CDATA[<?\?>]]></d></r >junk <?\?> after", true },
+        { "the deepest nesting", deepest, true },
+        { "a processing instruction before text inside: the parser loops forever", "<t><?\?>l", false },
+        { "a processing instruction inside, anywhere", "<t><?x?></t>", false },
+        { "a byte that is no character: the parser reads past the end", "<m\xf9", false },
+        { "cut mid-character", "<r a=\"\xe2\x82\"/>", false },
+        { "a zero byte", std::string ("<r>\0</r>", 8), false },
+        { "nested too deeply", tooDeep, false },
+        { "a document type", "<!DOCTYPE r [<!ENTITY e SYSTEM \"/etc/passwd\">]><r>&e;</r>", false },
+        { "an entity of no character", "<r>&#0;</r>", false },
+        { "a surrogate entity", "<r a='&#xD800;'/>", false },
+        { "an unknown entity", "<r>&nbsp;</r>", false },
+        { "an ampersand alone", "<r>a & b</r>", false },
+        { "an unended element", "<r><c>", false },
+        { "an unended attribute", "<r a=\"1/>", false },
+        { "an unquoted attribute", "<r a=1/>", false },
+        { "an unended comment", "<r><!-- </r>", false },
+        { "an unended CDATA section", "<r><![CDATA[ </r>", false },
+        { "a tag without a name", "<r>< c/></r>", false },
+        { "no element", "  <!-- only -->", false },
+        { "text before the root", "x<r/>", false },
+        { "nothing", "", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (parseXml (c.bytes.data(), c.bytes.size(), 1 << 20) != nullptr, c.parses);
+    }
+
+    const std::string entry = "<PLUGIN name=\"\xf0\x9f\x8e\xb2 Gr&#252;n\"/>";
+    const auto xml = parseXml (entry.data(), entry.size(), entry.size());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("name"), juce::String::fromUTF8 ("\xf0\x9f\x8e\xb2 Gr\xc3\xbcn"));
+    EXPECT_EQ (parseXml (entry.data(), entry.size(), entry.size() - 1), nullptr) << "one byte over the bound";
+
+    // A file goes through the same guards, and one larger than the bound is not parsed.
+    const juce::TemporaryFile temp;
+    ASSERT_TRUE (temp.getFile().replaceWithData ("<t><?\?>l", 8));
+    EXPECT_EQ (parseXmlFile (temp.getFile(), 1 << 20), nullptr);
+    ASSERT_TRUE (temp.getFile().replaceWithData (entry.data(), entry.size()));
+    EXPECT_NE (parseXmlFile (temp.getFile(), entry.size()), nullptr);
+    EXPECT_EQ (parseXmlFile (temp.getFile(), entry.size() - 1), nullptr);
+    EXPECT_EQ (parseXmlFile (temp.getFile().getSiblingFile ("missing.xml"), 1 << 20), nullptr);
+}
 } // namespace

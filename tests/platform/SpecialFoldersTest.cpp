@@ -15,6 +15,7 @@ TEST (SpecialFolders, ScopedOverrideRedirectsEveryFolderAndRestores)
         EXPECT_EQ (vt::platform::appDataFolder(), root.getChildFile ("appdata"));
         EXPECT_EQ (vt::platform::desktopFolder(), root.getChildFile ("desktop"));
         EXPECT_EQ (vt::platform::tempFolder(), root.getChildFile ("temp"));
+        EXPECT_EQ (vt::platform::documentsFolder(), root.getChildFile ("documents"));
     }
     EXPECT_EQ (vt::platform::appDataFolder(), before);
 }

@@ -149,6 +149,28 @@ TEST (MpeOutputEngine, FifteenthNoteStealsTheEarliest)
     }
 }
 
+TEST (MpeOutputEngine, StealingANoteThatEndsLaterInTheBlockCancelsItsNoteOff)
+{
+    // The earliest note ends at beat 0.8 (sample 410), after the 15th note's set-up at
+    // sample 383: the steal ends it there, and its own note-off and pressure reset must not
+    // follow on the channel the new note now plays.
+    MpeOutputEngine engine;
+    std::vector<NoteData> notes;
+    for (int k = 0; k < 14; ++k)
+        notes.push_back (makeNote (k + 1, 50 + k, k * 0.05, k == 0 ? 0.8 : 16.0));
+    notes.push_back (makeNote (15, 64, 0.75, 16.0));
+    render (engine, notes, -1.0, 0.0);
+    const auto ch2 = onChannel (render (engine, notes, 0.0, 1.0), 2);
+
+    const std::vector<Ev> expected { ev (0, { 0xE1, 0x00, 0x40 }), ev (0, { 0xD1, 127 }), ev (0, { 0xB1, 74, 63 }),
+                                     ev (0, { 0xB1, 10, 63 }), ev (1, { 0x91, 50, 100 }),
+                                     ev (383, { 0xE1, 0x00, 0x40 }), ev (383, { 0xD1, 0 }), ev (383, { 0x81, 50, 0 }),
+                                     ev (383, { 0xE1, 0x00, 0x40 }), ev (383, { 0xD1, 127 }), ev (383, { 0xB1, 74, 63 }),
+                                     ev (383, { 0xB1, 10, 63 }), ev (384, { 0x91, 64, 100 }) };
+    EXPECT_EQ (ch2, expected);
+    EXPECT_EQ (engine.getActiveVoices(), 14);
+}
+
 TEST (MpeOutputEngine, StealingANoteThatStartsLaterInTheBlockNeverLeavesItHanging)
 {
     // Fifteen notes on one beat: the last steals a note whose note-on sits at

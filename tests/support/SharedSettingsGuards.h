@@ -1,6 +1,6 @@
 #pragma once
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/GlobalSettings.h"
+#include "services/ShortcutRegistry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -96,6 +96,14 @@ std::optional<BeatClock> clockOf (const juce::MidiFile& file)
     return clock;
 }
 
+/** A note's channel and key byte, 0..numNoteSlots - 1: a damaged file may carry a key above
+    127, which pairs as it is. */
+constexpr std::size_t numNoteSlots = 16 * 256;
+std::size_t slotOf (const juce::MidiMessage& m)
+{
+    return static_cast<std::size_t> ((m.getChannel() - 1) * 256 + (m.getNoteNumber() & 0xff));
+}
+
 /** The note events of one track in the order the rhythm takes them: by time, note-offs
     before note-ons of the same time, otherwise as stored. A note-on that follows another
     on the same channel and key with no note-off between is closed at its own time first
@@ -104,10 +112,7 @@ template <typename Visit>
 void forEachPairedNoteEvent (const juce::MidiMessageSequence& track, Visit&& visit)
 {
     std::vector<const juce::MidiMessage*> offs, ons;
-    // By channel and key byte: a damaged file may carry a key above 127, which pairs as it is.
-    std::vector<bool> sounding (16 * 256, false);
-    const auto slotOf = [] (const juce::MidiMessage& m)
-    { return static_cast<std::size_t> ((m.getChannel() - 1) * 256 + (m.getNoteNumber() & 0xff)); };
+    std::vector<bool> sounding (numNoteSlots, false);
     const auto flush = [&]
     {
         for (const auto* m : offs)
@@ -151,26 +156,31 @@ ChopRhythm rhythmFromMidiFile (const juce::MidiFile& file)
     if (! clock)
         return r;
 
-    std::map<int, double> open;
     double maxEnd = 0.0;
     for (int t = 0; t < file.getNumTracks() && r.gates.size() < vt::chop::maxGates; ++t)
+    {
+        // A note is open in its own track, on its own channel and key: a note-off elsewhere
+        // never ends it.
+        std::map<std::size_t, double> open;
         forEachPairedNoteEvent (*file.getTrack (t), [&] (const juce::MidiMessage& m, bool noteOn)
         {
             if (r.gates.size() >= vt::chop::maxGates)
                 return;
             const double beat = clock->beatOf (m);
+            const auto slot = slotOf (m);
             if (noteOn)
             {
-                open[m.getNoteNumber()] = beat;
+                open[slot] = beat;
                 return;
             }
-            const auto it = open.find (m.getNoteNumber());
+            const auto it = open.find (slot);
             if (it == open.end())
                 return;
             r.gates.push_back ({ it->second, beat });
             open.erase (it);
             maxEnd = std::max (maxEnd, beat);
         });
+    }
     std::stable_sort (r.gates.begin(), r.gates.end(), [] (const RhythmGate& a, const RhythmGate& b) { return a.s < b.s; });
     const double bars = std::ceil (maxEnd / 4.0) * 4.0;
     r.lengthBeats = bars >= 1.0 ? bars : 4.0;

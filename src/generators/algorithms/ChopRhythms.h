@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/NoteChop.h"
+#include "model/NoteChop.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -47,7 +47,8 @@ juce::File getRhythmsFolder();
 /** The gates of every note of a Standard MIDI File, in beats (ticks divided by
     the ticks per quarter note, so tempo changes do not bend the pattern), sorted
     by start, at most vt::chop::maxGates; the length is the notes' end rounded up
-    to whole 4-beat bars (4 when nothing ends after 0). A note-on that follows another on
-    the same channel and key without a note-off closes it. A time division of 0 ticks (per
+    to whole 4-beat bars (4 when nothing ends after 0). A note-off ends the note open on its
+    own track, channel and key; a note-on that follows another there without a note-off
+    closes it. A time division of 0 ticks (per
     quarter note, or per SMPTE frame) gives no gates. */
 ChopRhythm rhythmFromMidiFile (const juce::MidiFile&);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/PitchPoint.h"
+#include "model/PitchPoint.h"
 
 #include <juce_core/juce_core.h>
 

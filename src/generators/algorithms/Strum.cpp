@@ -1,6 +1,6 @@
 #include "generators/algorithms/Strum.h"
 
-#include "core/model/CurveEvaluation.h"
+#include "model/CurveEvaluation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "generators/algorithms/Unison.h"
 
-#include "core/model/CurveEvaluation.h"
+#include "model/CurveEvaluation.h"
 
 #include <algorithm>
 #include <cmath>

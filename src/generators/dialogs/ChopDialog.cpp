@@ -139,13 +139,16 @@ void ChopDialog::loadRhythms()
     rhythms.clear();
     rhythmNames.clear();
     for (auto& r : vt::chop::builtInRhythms())
-    {
-        rhythmNames.push_back (r.name);
-        rhythms.push_back (std::move (r.rhythm));
-    }
+        addRhythm (r.name, std::move (r.rhythm));
     builtInRhythmCount = static_cast<int> (rhythms.size());
     loadUserRhythms();
     rebuildRhythmList();
+}
+
+void ChopDialog::addRhythm (const juce::String& name, ChopRhythm rhythm)
+{
+    rhythmNames.push_back (name);
+    rhythms.push_back (std::move (rhythm));
 }
 
 void ChopDialog::loadUserRhythms()
@@ -153,10 +156,7 @@ void ChopDialog::loadUserRhythms()
     rhythms.resize (static_cast<size_t> (builtInRhythmCount));
     rhythmNames.resize (static_cast<size_t> (builtInRhythmCount));
     for (auto& r : vt::chop::loadUserRhythms (getRhythmsFolder()))
-    {
-        rhythmNames.push_back (r.name);
-        rhythms.push_back (std::move (r.rhythm));
-    }
+        addRhythm (r.name, std::move (r.rhythm));
 }
 
 void ChopDialog::rebuildRhythmList()

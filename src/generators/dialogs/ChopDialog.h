@@ -45,6 +45,8 @@ public:
     void updateModeControls();
     void selectRhythm (int index);
     void loadRhythms();
+    /** Appends a rhythm and its name to the list. */
+    void addRhythm (const juce::String& name, ChopRhythm rhythm);
     void loadUserRhythms();
 
     /** The rows of the rhythm list (30 px each); a click selects a rhythm. */

@@ -1,6 +1,6 @@
 #include "generators/dialogs/LFODialog.h"
 
-#include "core/model/CurveEvaluation.h"
+#include "model/CurveEvaluation.h"
 #include "generators/lfo/WaveformShapes.h"
 
 #include <cmath>

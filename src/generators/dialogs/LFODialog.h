@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/LfoSegment.h"
+#include "model/LfoSegment.h"
 #include "generators/lfo/LfoDepthGrid.h"
 #include "generators/lfo/LfoPoints.h"
 #include "generators/lfo/LfoPresetFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 #include "generators/widgets/DialogFrame.h"
 #include "generators/widgets/GlowButton.h"
 #include "generators/widgets/PitchPointSliderLookAndFeel.h"

@@ -1,6 +1,6 @@
 #include "generators/lfo/LfoPoints.h"
 
-#include "core/model/CurveEvaluation.h"
+#include "model/CurveEvaluation.h"
 
 #include <algorithm>
 #include <cmath>

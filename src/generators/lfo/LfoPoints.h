@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/LfoSegment.h"
-#include "core/model/PitchPoint.h"
+#include "model/LfoSegment.h"
+#include "model/PitchPoint.h"
 
 #include <functional>
 #include <vector>

@@ -27,10 +27,7 @@ juce::File getLfoPresetsFolder()
     auto folder = presetsOverride();
     if (folder == juce::File())
     {
-        const auto env = juce::SystemStats::getEnvironmentVariable ("VELTRANCIO_DOCUMENTS_DIR", {});
-        auto documents = env.isNotEmpty() && juce::File::isAbsolutePath (env)
-                             ? juce::File (env)
-                             : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        const auto documents = vt::platform::documentsFolder();
         // Without a Documents folder the presets live beside the other user files.
         folder = documents == juce::File() ? vt::platform::appDataFolder().getChildFile ("LFO Presets")
                                            : documents.getChildFile ("Veltrancio").getChildFile ("LFO Presets");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/PitchPoint.h"
+#include "model/PitchPoint.h"
 
 #include <vector>
 

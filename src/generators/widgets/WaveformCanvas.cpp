@@ -1,6 +1,6 @@
 #include "generators/widgets/WaveformCanvas.h"
 
-#include "core/model/CurveEvaluation.h"
+#include "model/CurveEvaluation.h"
 #include "generators/lfo/WaveformShapes.h"
 #include "generators/widgets/GeneratorLook.h"
 

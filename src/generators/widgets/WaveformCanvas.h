@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/PitchPoint.h"
+#include "model/PitchPoint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,6 @@
 #include "instruments/hosting/PluginDescriptionCache.h"
 
+#include "platform/SafeText.h"
 #include "platform/SpecialFolders.h"
 
 #include <cstdlib>
@@ -50,7 +51,7 @@ std::optional<juce::PluginDescription> loadCachedDescription (const juce::String
     const auto cacheFile = getCacheFileFor (pluginPath);
     if (! cacheFile.existsAsFile())
         return std::nullopt;
-    const auto xml = juce::parseXML (cacheFile);
+    const auto xml = vt::safetext::parseXmlFile (cacheFile, maxCacheEntryBytes);
     if (xml == nullptr)
         return std::nullopt;
 

@@ -11,6 +11,9 @@
     "Contents/x86_64-linux". Any thread: entries are written through a temporary file. */
 namespace vt::hosting
 {
+/** An entry is a few hundred bytes; a larger file is damaged. */
+inline constexpr std::size_t maxCacheEntryBytes = 64 * 1024;
+
 juce::File getCacheFolder();
 /** The folder + the decimal 64-bit hash of the full path + ".xml". */
 juce::File getCacheFileFor (const juce::String& pluginPath);
@@ -18,7 +21,8 @@ juce::File getCacheFileFor (const juce::String& pluginPath);
 /** The file whose size and time stand for the plug-in: a bundle's shared object, else the file. */
 juce::File pluginBinaryOf (const juce::File& plugin);
 
-/** A valid entry's description. A stale entry is deleted; a damaged one is left for the
+/** A valid entry's description. A stale entry is deleted; a damaged one (larger than
+    maxCacheEntryBytes, not UTF-8 or not XML the guards of vt::safetext pass) is left for the
     next scan to overwrite. */
 std::optional<juce::PluginDescription> loadCachedDescription (const juce::String& pluginPath);
 

@@ -1,5 +1,10 @@
 #include "instruments/hosting/PluginFileScanner.h"
 
+#include "platform/SafeText.h"
+
+#include <string>
+#include <string_view>
+
 namespace vt::hosting
 {
 namespace
@@ -41,13 +46,38 @@ ScanOutcome scanPluginFile (const juce::File& scanner, const juce::String& plugi
         outcome.failure = "scanner gave no answer within " + juce::String (timeoutMs / 1000) + " s";
         return outcome;
     }
-    const auto output = child.readAllProcessOutput();
-    const auto exitCode = child.getExitCode();
-    const int start = output.indexOf ("<" + juce::String (resultTag));
-    const auto xml = start >= 0 ? juce::parseXML (output.substring (start)) : nullptr;
-    if (exitCode != 0 || xml == nullptr || ! xml->hasTagName (resultTag))
+    // What a scanner that crashed or failed printed is not read at all.
+    if (const auto exitCode = child.getExitCode(); exitCode != 0)
     {
         outcome.failure = "scanner failed (exit code " + juce::String (exitCode) + ")";
+        return outcome;
+    }
+    juce::MemoryOutputStream output;
+    char chunk[4096];
+    while (output.getDataSize() <= maxScanAnswerBytes)
+    {
+        const int read = child.readProcessOutput (chunk, static_cast<int> (sizeof (chunk)));
+        if (read <= 0)
+            break;
+        output.write (chunk, static_cast<size_t> (read));
+    }
+    return readScanAnswer (output.getData(), output.getDataSize());
+}
+
+ScanOutcome readScanAnswer (const void* data, std::size_t size)
+{
+    ScanOutcome outcome;
+    // The plug-in's own code may print before the answer (or after it, on its way out).
+    const std::string_view output (static_cast<const char*> (data), size);
+    const std::string openTag = "<" + std::string (resultTag), closeTag = "</" + std::string (resultTag) + ">";
+    const auto start = output.find (openTag);
+    auto answer = start == std::string_view::npos ? std::string_view() : output.substr (start);
+    if (const auto end = answer.rfind (closeTag); end != std::string_view::npos)
+        answer = answer.substr (0, end + closeTag.size());
+    const auto xml = vt::safetext::parseXml (answer.data(), answer.size(), maxScanAnswerBytes);
+    if (xml == nullptr || ! xml->hasTagName (resultTag))
+    {
+        outcome.failure = "scanner gave no readable answer";
         return outcome;
     }
     for (const auto* element : xml->getChildIterator())

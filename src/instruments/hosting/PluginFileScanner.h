@@ -15,11 +15,20 @@ struct ScanOutcome
     juce::String failure; ///< why nothing was found, for the load log; empty on success
 };
 
+/** An answer lists a few plug-ins of a few hundred bytes each; more is not an answer. */
+inline constexpr std::size_t maxScanAnswerBytes = 8 * 1024 * 1024;
+
 /** "veltrancio-vst3-scan" beside the module (the plug-in, standalone or test executable). */
 juce::File getScannerExecutable();
 
-/** Any thread but the audio thread; blocks for up to timeoutMs. */
+/** Any thread but the audio thread; blocks for up to timeoutMs. The scanner's output is read
+    only when it exited with 0. */
 ScanOutcome scanPluginFile (const juce::File& scanner, const juce::String& pluginPath, int timeoutMs = 30000);
+
+/** The descriptions in what a successful scanner printed: the answer element, from its
+    opening tag to its last closing tag (what the plug-in printed around it is ignored),
+    through the XML guards of vt::safetext; a failure when there is none or it is refused. */
+ScanOutcome readScanAnswer (const void* output, std::size_t size);
 
 /** Scans started in this process (tests check that a cache hit starts none). */
 int scansStarted() noexcept;

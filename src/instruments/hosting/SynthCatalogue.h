@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/SynthCompatInfo.h"
+#include "model/SynthCompatInfo.h"
 #include "instruments/hosting/SynthEntry.h"
 #include "instruments/hosting/SynthGuideTable.h"
 

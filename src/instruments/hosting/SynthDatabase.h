@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/SynthCompatInfo.h"
+#include "model/SynthCompatInfo.h"
 #include "instruments/hosting/SynthEntry.h"
 #include "instruments/hosting/SynthGuideTable.h"
 
@@ -41,7 +41,7 @@ public:
     std::function<void()> compatListDownloader;
 
     /** Adds or replaces the downloaded entries, then calls onChanged once (message thread). */
-    void mergeCompatEntries (const SynthCompatList&);
+    void mergeSynthCompatEntries (const SynthCompatList&);
     /** The downloaded entry for a plug-in name (any thread). */
     std::optional<SynthCompatInfo> findCompatEntry (const juce::String& pluginName) const;
     /** A copy of the downloaded list (any thread). */
@@ -97,7 +97,7 @@ private:
     void runNextScan();
     ScanResult scanOnWorker (ScanKind, const SynthEntryList& snapshot, const std::vector<juce::File>& folders) const;
     void applyScanResult (ScanResult&&);
-    std::vector<juce::File> currentScanFolders() const;
+    std::vector<juce::File> getScanDirectories() const;
 
     std::atomic<bool> compatDownloadStarted { false };
     mutable std::mutex compatMutex;

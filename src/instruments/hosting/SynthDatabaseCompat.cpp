@@ -8,7 +8,7 @@ void SynthDatabase::startCompatListDownload()
         compatListDownloader();
 }
 
-void SynthDatabase::mergeCompatEntries (const SynthCompatList& entries)
+void SynthDatabase::mergeSynthCompatEntries (const SynthCompatList& entries)
 {
     {
         const std::lock_guard<std::mutex> lock (compatMutex);

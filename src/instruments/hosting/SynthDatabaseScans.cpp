@@ -65,7 +65,7 @@ void SynthDatabase::categorise (SynthEntry& e) const
     vt::synths::categorise (e, getCompatEntries(), guides, getEffectListFile());
 }
 
-std::vector<juce::File> SynthDatabase::currentScanFolders() const
+std::vector<juce::File> SynthDatabase::getScanDirectories() const
 {
     return scanDirectories ? scanDirectories() : std::vector<juce::File> {};
 }
@@ -105,13 +105,13 @@ void SynthDatabase::applyScanResult (ScanResult&& result)
 void SynthDatabase::quickScan()
 {
     startCompatListDownload();
-    applyScanResult (scanOnWorker (ScanKind::quick, entries, currentScanFolders()));
+    applyScanResult (scanOnWorker (ScanKind::quick, entries, getScanDirectories()));
 }
 
 void SynthDatabase::deepScan()
 {
     startCompatListDownload();
-    applyScanResult (scanOnWorker (ScanKind::deep, entries, currentScanFolders()));
+    applyScanResult (scanOnWorker (ScanKind::deep, entries, getScanDirectories()));
 }
 
 void SynthDatabase::startScan (ScanKind kind, std::function<void()> done)
@@ -129,7 +129,7 @@ void SynthDatabase::runNextScan()
     if (worker.joinable())
         worker.join(); // the previous worker has posted its result and is ending
     const auto kind = pendingScans.front().kind;
-    worker = std::thread ([this, kind, snapshot = entries, folders = currentScanFolders(),
+    worker = std::thread ([this, kind, snapshot = entries, folders = getScanDirectories(),
                            weak = juce::WeakReference<SynthDatabase> (this)]() mutable {
         auto result = std::make_shared<ScanResult> (scanOnWorker (kind, snapshot, folders));
         if (cancelScan.load())

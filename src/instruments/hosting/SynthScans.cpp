@@ -30,7 +30,7 @@ bool probe (const juce::File& f)
 }
 } // namespace
 
-std::vector<juce::File> defaultScanDirectories()
+std::vector<juce::File> getDefaultScanDirectories()
 {
     return { juce::File ("~/.vst3"), juce::File ("/usr/lib/vst3"), juce::File ("/usr/local/lib/vst3") };
 }

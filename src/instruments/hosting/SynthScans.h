@@ -12,7 +12,7 @@
 namespace vt::synths
 {
 /** Where instruments are installed on this platform: ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3. */
-std::vector<juce::File> defaultScanDirectories();
+std::vector<juce::File> getDefaultScanDirectories();
 
 /** Quick Scan: the known products (effects left out) at a few predictable names in each
     folder and its immediate sub-folders. Returns the finds that `existing` lacks (compared by

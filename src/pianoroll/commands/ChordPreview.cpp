@@ -25,7 +25,7 @@ double arpStepIntervalMs (int rateIndex, int feel, double bpm) noexcept
     return ms;
 }
 
-std::vector<int> invertChord (std::vector<int> intervals, int inversion)
+std::vector<int> applyChordInversion (std::vector<int> intervals, int inversion)
 {
     if (intervals.size() < 2 || inversion <= 0)
         return intervals;

@@ -17,7 +17,7 @@ double arpStepIntervalMs (int rateIndex, int feel, double bpm) noexcept;
 
 /** The chord's intervals with an inversion: each of min(n, size - 1) steps moves the lowest
     tone up an octave, then the result drops an octave (Major, n 1: -8 -5 0). */
-std::vector<int> invertChord (std::vector<int> intervals, int inversion);
+std::vector<int> applyChordInversion (std::vector<int> intervals, int inversion);
 
 struct PreviewVoice
 {

@@ -73,21 +73,21 @@ double PianoRollEditor::currentTempo() const
 
 // ---- Chord ---------------------------------------------------------------------------------
 
-std::vector<vt::roll::ChordShape> PianoRollEditor::getChordFamily (int family) const
+std::vector<vt::roll::ChordType> PianoRollEditor::getChordFamily (int family) const
 {
     if (family == vt::roll::customChordFamily)
-        return vt::roll::CustomChordBook::shared().family();
+        return vt::roll::CustomChordBook::shared().rebuildCustomChordFamily();
     return vt::roll::builtInChordFamily (family);
 }
 
-vt::roll::ChordShape PianoRollEditor::getCurrentChord() const
+vt::roll::ChordType PianoRollEditor::getCurrentChord() const
 {
     return vt::roll::chordAt (getChordFamily (chordFamily), chordIndex);
 }
 
 std::vector<int> PianoRollEditor::getCurrentChordIntervals() const
 {
-    return vt::roll::invertChord (getCurrentChord().intervals, chordInversion);
+    return vt::roll::applyChordInversion (getCurrentChord().intervals, chordInversion);
 }
 
 vt::roll::PreviewChord PianoRollEditor::makeChordAt (int basePitch) const

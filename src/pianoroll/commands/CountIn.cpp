@@ -33,13 +33,11 @@ void PianoRollEditor::serveCountIn()
     else
     {
         countInActive = false;
-        if (countInForwardSpace)
-        {
-            countInForwardSpace = false;
-            environment->forwardSpaceToHost (*this);
-        }
-        else if (onPlaybackToggle)
-            onPlaybackToggle (countInStartBeat);
+        const bool toHost = countInForwardSpace;
+        countInForwardSpace = false;
+        // A host that went away meanwhile: the sketch plays itself, as Space would.
+        if ((! toHost || ! requestHostTransport (HostTransportRequest::start)) && onTransportRequest)
+            onTransportRequest (countInStartBeat);
     }
     repaint();
 }

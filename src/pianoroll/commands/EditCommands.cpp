@@ -1,9 +1,9 @@
 #include "pianoroll/commands/EditCommands.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "core/model/LfoAnchors.h"
+#include "model/LfoAnchors.h"
 #include "pianoroll/commands/RollNoteActions.h"
 
 #include <algorithm>
@@ -250,7 +250,7 @@ bool pasteIntoLane (Roll& roll)
     }
     else
     {
-        start = roll.ccCursorShown ? roll.ccCursorBeat : roll.markerBeat;
+        start = roll.ccCursorShown ? roll.ccCursorBeat : roll.playStartBeat;
         end = start + span;
     }
     start = std::max (0.0, start);
@@ -284,7 +284,7 @@ bool pasteIntoExpression (Roll& roll)
         if (roll.exprCursorShown && roll.exprCursorNoteId == note->id)
             start = roll.exprCursorTime;
         else if (note->len > 0.0)
-            start = (roll.markerBeat - note->start) / note->len;
+            start = (roll.playStartBeat - note->start) / note->len;
         start = std::clamp (start, 0.0, 1.0);
         end = std::min (1.0, start + (roll.curveClipboardSpan > 0.01 ? roll.curveClipboardSpan : 0.2));
     }
@@ -472,7 +472,7 @@ void pasteNotesAtMarker (Roll& roll)
     roll.sketchStore->pushUndoSnapshot();
     auto pasted = roll.noteClipboard;
     for (auto& n : pasted)
-        n.start = std::max (0.0, n.start + roll.markerBeat);
+        n.start = std::max (0.0, n.start + roll.playStartBeat);
     insertAndSelect (roll, std::move (pasted));
 }
 

@@ -1,5 +1,5 @@
 // Opening the computer-keyboard dialog from the roll and what its three controls do.
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
 

@@ -1,6 +1,6 @@
 // Space and the Play button: the sketch's own playback, with a count-in before a take.
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ constexpr int countInClicks = 4;
 
 double PianoRollEditor::previewStartBeat() const
 {
-    double start = timeRangeOn && timeRangeEnd > timeRangeStart ? timeRangeStart : markerBeat;
+    double start = timeRangeOn && timeRangeEnd > timeRangeStart ? timeRangeStart : playStartBeat;
     // Following the playhead keeps a little lead-in in view: start that much earlier.
     const double offset = GlobalSettings::getInstance().getFollowOffset();
     if (followMode != 0 && offset > 0.0)
@@ -53,8 +53,8 @@ void PianoRollEditor::togglePreviewPlayback()
     }
     if (isLocalPlaybackRunning())
     {
-        if (onPlaybackToggle)
-            onPlaybackToggle (0.0);
+        if (onTransportRequest)
+            onTransportRequest (0.0);
         return;
     }
     if (countInActive)
@@ -65,8 +65,8 @@ void PianoRollEditor::togglePreviewPlayback()
     const double start = previewStartBeat();
     if (wantsCountIn())
         startCountIn (countInClicks, start, false);
-    else if (onPlaybackToggle)
-        onPlaybackToggle (start);
+    else if (onTransportRequest)
+        onTransportRequest (start);
 }
 
 bool PianoRollEditor::handleSpaceKey()
@@ -80,8 +80,8 @@ bool PianoRollEditor::handleSpaceKey()
     const bool hostPlays = hostPlayingFlag != nullptr && hostPlayingFlag->load();
     // Trigger playback runs beside the host's transport; automatic playback would fight it.
     const bool hostBlocks = hostPlays && playbackMode != 1;
-    // Where no host window can be reached, Space plays the sketch itself.
-    const bool toHost = spaceBarDAW && environment->canForwardSpaceToHost (*this);
+    // Where no host can be reached, Space plays the sketch itself.
+    const bool toHost = spaceBarDAW && canReachHostTransport();
     if (wantsCountIn())
     {
         if (! toHost && hostBlocks)
@@ -91,7 +91,7 @@ bool PianoRollEditor::handleSpaceKey()
         return true;
     }
     if (toHost)
-        environment->forwardSpaceToHost (*this);
+        requestHostTransport (HostTransportRequest::togglePlay);
     else if (! hostBlocks)
         togglePreviewPlayback();
     else

@@ -1,6 +1,6 @@
 // The roll's command rows, in the order a key is tried against them.
-#include "core/model/SketchStore.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "model/SketchStore.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/EditCommands.h"
 #include "pianoroll/commands/RollCommands.h"

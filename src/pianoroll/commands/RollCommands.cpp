@@ -1,6 +1,6 @@
 #include "pianoroll/commands/RollCommands.h"
 
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 
 namespace vt::roll
 {

@@ -1,6 +1,6 @@
 #include "pianoroll/commands/RollNoteActions.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/EditCommands.h"
 

@@ -1,6 +1,6 @@
 // Converting the audio scan's spectrogram into notes, away from the message thread.
 #include "analysis/AudioScan.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 
 void PianoRollEditor::convertScanToNotes()

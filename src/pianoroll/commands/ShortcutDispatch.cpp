@@ -1,5 +1,5 @@
 // The rebindable single-key actions of the shortcut registry, as the roll's command rows run them.
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/ZoomToFit.h"
 

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 
 // Tuning Snap keeps edited notes on the selected tuning. The calls come from the edits
 // themselves (a point added or dragged, a note placed, moved, pasted or placed from a

@@ -40,6 +40,7 @@ std::optional<FittedView> fitViewToNotes (const std::vector<const NoteData*>& no
     FittedView v;
     const double zx = static_cast<double> (timelineBeats) / (last - first + 2.0);
     v.zoomX = std::clamp (static_cast<float> (zx), std::max (0.1f, minZoomX), std::min (64.0f, maxZoomX));
+    // Its own vertical range, past the wheel's ceiling: a short chord fills the grid.
     v.zoomY = std::clamp (128.0f / static_cast<float> (highest - lowest + 5), std::max (1.0f, minZoomY), std::min (32.0f, maxZoomY));
     v.scrollX = static_cast<float> (std::max (0.0, first - 1.0));
     v.scrollY = static_cast<float> (std::max (0, 125 - highest));

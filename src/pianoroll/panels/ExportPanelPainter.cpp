@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 
 // The Export panel: MIDI (Standard or MPE, with the MPE settings), Audio and Sketch tabs,
 // drawn over a dimmed roll in the rectangles of layoutExportPanel.

@@ -48,6 +48,7 @@ struct HelpOverlayLayout
     std::array<juce::Rectangle<float>, 3> scale {};
 };
 
+/** The card is as tall on every tab; the tab and its tip count place the tips and the strip. */
 HelpOverlayLayout layoutHelpOverlay (juce::Rectangle<float> helpButton, float componentWidth, float uiScale, int tab, int tipCount);
 
 /** The rows and spans of the curve demo's items inside the strip. */

@@ -54,9 +54,10 @@ HelpOverlayLayout layoutHelpOverlay (juce::Rectangle<float> button, float compon
     const float s = l.s = juce::jlimit (1.0f, 1.5f, uiScale);
     const int rows = (std::clamp (tipCount, 0, 8) + 1) / 2;
     const bool curves = tab == 1;
-    const float stripH = curves ? 98.0f * s : 0.0f; // five demo rows and a margin under the tips
     const float W = std::min (componentWidth - 40.0f, 560.0f * s);
-    const float H = 118.0f * s + 30.0f * s * static_cast<float> (rows) + stripH;
+    // Every tab gets the tallest tab's card (four rows of tips and the Curves tab's demo strip
+    // of five rows and a margin), so the tabs and buttons stay where the last press found them.
+    const float H = 118.0f * s + 30.0f * s * 4.0f + 98.0f * s;
     const float x0 = button.getRight() - W, y0 = button.getBottom() - H;
     l.card = { x0, y0, W, H };
     l.title = { x0 + 16.0f * s, y0 + 10.0f * s, W - 60.0f * s, 24.0f * s };

@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/Fonts.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/panels/HelpOverlay.h"
 #include "pianoroll/view/ChromeDrawing.h"
 
@@ -49,7 +49,7 @@ HelpTipInputs helpTipInputs (const PianoRollEditor& roll)
     const auto& registry = ShortcutRegistry::getInstance();
     HelpTipInputs in;
     in.keyLabel = [&roll, &registry] (int action) {
-        return roll.keyLabelLookup != nullptr ? roll.keyLabelLookup (action) : registry.getKeyLabel (action).toUpperCase();
+        return roll.helpKeyLabel != nullptr ? roll.helpKeyLabel (action) : registry.getKeyLabel (action).toUpperCase();
     };
     in.selectModifier = ShortcutRegistry::getModifierName (registry.getModifierBinding (0));
     in.helpKeyText = registry.getKeyText (ShortcutAction::toggleHelp);

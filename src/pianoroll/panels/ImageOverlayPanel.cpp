@@ -1,6 +1,6 @@
 #include "pianoroll/panels/ImageOverlayPanel.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/ChromeLayout.h"
@@ -33,6 +33,24 @@ float valueOf (const ImageOverlayState& s, int slider) noexcept
 bool hits (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
 {
     return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.contains (p);
+}
+
+/** Slider row `slider` of the panel: its label and value text over a track filled to `position` (0..1). */
+void paintImagePanelSlider (juce::Graphics& g, const ImagePanelLayout& l, int slider, float position, const juce::String& text,
+                            bool light)
+{
+    const float top = l.rowTops[static_cast<size_t> (slider)];
+    const juce::Rectangle<float> row (l.trackX, top, l.trackWidth, 12.0f);
+    g.setFont (getRegularFont (8.0f));
+    g.setColour (juce::Colour (light ? 0xff555555 : 0xffb0bec5));
+    g.drawText (labels[static_cast<size_t> (slider)], row, juce::Justification::centredLeft, false);
+    g.drawText (text, row, juce::Justification::centredRight, false);
+    g.setColour (juce::Colour (0x33ffffff));
+    g.fillRoundedRectangle (l.trackX, top + 13.0f, l.trackWidth, 6.0f, 3.0f);
+    g.setColour (juce::Colour (fills[static_cast<size_t> (slider)]));
+    g.fillRoundedRectangle (l.trackX, top + 13.0f, position * l.trackWidth, 6.0f, 3.0f);
+    g.setColour (juce::Colour (light ? 0xff111111 : 0xfff1f5f9));
+    g.fillEllipse (l.trackX + position * l.trackWidth - 4.0f, top + 12.0f, 8.0f, 8.0f);
 }
 } // namespace
 
@@ -164,7 +182,6 @@ void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
         return;
     const auto l = layoutImagePanel (static_cast<float> (getWidth()), getGridBounds(), scanPanelBounds);
     const bool light = chrome::isLightSkin();
-    const juce::Colour label (light ? 0xff555555 : 0xffb0bec5);
     g.setColour (juce::Colour (0xdd0a1520));
     g.fillRoundedRectangle (l.panel, 6.0f);
     g.setColour (juce::Colour (0x44ffffff));
@@ -176,19 +193,8 @@ void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
     const auto beats = static_cast<float> (timelineBeats);
     for (int i = 0; i < 5; ++i)
     {
-        const float top = l.rowTops[static_cast<size_t> (i)];
-        const float v = valueOf (*this, i), p = imageSliderPosition (i, v, beats);
-        const juce::Rectangle<float> row (l.trackX, top, l.trackWidth, 12.0f);
-        g.setFont (getRegularFont (8.0f));
-        g.setColour (label);
-        g.drawText (labels[static_cast<size_t> (i)], row, juce::Justification::centredLeft, false);
-        g.drawText (imageSliderText (i, v), row, juce::Justification::centredRight, false);
-        g.setColour (juce::Colour (0x33ffffff));
-        g.fillRoundedRectangle (l.trackX, top + 13.0f, l.trackWidth, 6.0f, 3.0f);
-        g.setColour (juce::Colour (fills[static_cast<size_t> (i)]));
-        g.fillRoundedRectangle (l.trackX, top + 13.0f, p * l.trackWidth, 6.0f, 3.0f);
-        g.setColour (juce::Colour (light ? 0xff111111 : 0xfff1f5f9));
-        g.fillEllipse (l.trackX + p * l.trackWidth - 4.0f, top + 12.0f, 8.0f, 8.0f);
+        const float v = valueOf (*this, i);
+        paintImagePanelSlider (g, l, i, imageSliderPosition (i, v, beats), imageSliderText (i, v), light);
     }
 
     const bool linked = imageOverlayScalesLinked;

@@ -1,8 +1,8 @@
 #include "pianoroll/panels/KeyboardMidiDialog.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/GlobalSettings.h"
+#include "services/SkinManager.h"
 
 #include <algorithm>
 

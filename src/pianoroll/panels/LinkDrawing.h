@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 
 #include <juce_graphics/juce_graphics.h>
 

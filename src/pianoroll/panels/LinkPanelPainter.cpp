@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/panels/LinkDrawing.h"
 #include "pianoroll/panels/LinkPanelLayout.h"
 
@@ -172,7 +172,7 @@ void PianoRollEditor::paintLinkPanel (juce::Graphics& g)
     drawMessage (g, l, linkStatusText, linkStatusAlpha);
 }
 
-void PianoRollEditor::paintMergePanel (juce::Graphics& g)
+void PianoRollEditor::paintMergeDragPreview (juce::Graphics& g)
 {
     if (! mergeDragActive)
         return;

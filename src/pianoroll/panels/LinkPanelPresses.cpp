@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/panels/LinkPanelLayout.h"
 
 // Presses on the Link panel and the synth swap card, the merge drag, and the rename field.

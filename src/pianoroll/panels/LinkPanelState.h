@@ -1,6 +1,6 @@
 #pragma once
 #include "core/InstanceRegistry.h"
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

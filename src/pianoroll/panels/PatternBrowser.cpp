@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "pianoroll/panels/PatternBrowserLayout.h"
 #include "pianoroll/panels/StampPanelStyle.h"

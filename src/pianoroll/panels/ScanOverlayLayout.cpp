@@ -84,13 +84,13 @@ double typedNumber (const juce::String& text)
 }
 } // namespace
 
-PromptSpec audioBpmPrompt (double bpm)
+PromptSpec makeAudioBpmPrompt (double bpm)
 {
     return { "Set Audio BPM", "Enter the BPM of the audio file.\nLeave empty or enter 0 to use project BPM.",
              juce::MessageBoxIconType::QuestionIcon, "bpm", "BPM", bpm > 0.0 ? juce::String (bpm, 1) : juce::String() };
 }
 
-PromptSpec audioOffsetPrompt (double beats)
+PromptSpec makeAudioOffsetPrompt (double beats)
 {
     return { "Set Audio Offset", "Enter the start offset in beats.\n0 = no offset.", juce::MessageBoxIconType::QuestionIcon,
              "offset", "Beats", juce::String (beats, 2) };

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "analysis/AudioScan.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
 #include "pianoroll/view/ChromeDrawing.h"
 
@@ -18,7 +18,7 @@ constexpr float contentWidth = 182.0f;
 
 juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha (static_cast<juce::uint8> (alpha)); }
 
-void sliderRow (juce::Graphics& g, float x0, float y, const juce::String& label, float value, juce::Colour c, juce::String text)
+void paintScanSlider (juce::Graphics& g, float x0, float y, const juce::String& label, float value, juce::Colour c, juce::String text)
 {
     if (text.isEmpty())
         text = vt::roll::scanPercentText (value);
@@ -65,7 +65,7 @@ void stepButton (juce::Graphics& g, Rect r, const juce::String& sign)
     g.drawText (sign, r, juce::Justification::centred, false);
 }
 
-void toggle (juce::Graphics& g, Rect r, bool on, juce::Colour c)
+void paintScanToggle (juce::Graphics& g, Rect r, bool on, juce::Colour c)
 {
     g.setColour (on ? withAlphaByte (c, 0x59) : juce::Colour (0x22ffffff));
     g.fillRoundedRectangle (r, 7.0f);
@@ -78,10 +78,27 @@ void toggle (juce::Graphics& g, Rect r, bool on, juce::Colour c)
     g.fillEllipse (r.getX() + (on ? 15.5f : 1.5f), r.getY() + 1.5f, 11.0f, 11.0f);
 }
 
-void divider (juce::Graphics& g, float x0, float y)
+void paintScanDivider (juce::Graphics& g, float x0, float y)
 {
     g.setColour (juce::Colour (0x18ffffff));
     g.fillRect (Rect (x0, y, contentWidth, 1.0f));
+}
+
+/** A label with a read-only value box. */
+void paintScanValueRow (juce::Graphics& g, float x0, float y, const juce::String& label, Rect box, const juce::String& text)
+{
+    rowLabel (g, x0, y, label);
+    valueBox (g, box, text);
+}
+
+/** A label with "-", the value and "+". */
+void paintScanStepper (juce::Graphics& g, float x0, float y, const juce::String& label, Rect minus, Rect value, Rect plus,
+                       const juce::String& text)
+{
+    rowLabel (g, x0, y, label);
+    stepButton (g, minus, "-");
+    valueBox (g, value, text);
+    stepButton (g, plus, "+");
 }
 } // namespace
 
@@ -143,27 +160,21 @@ void PianoRollEditor::paintScanPanel (juce::Graphics& g)
 
         const float x0 = l.contentX, v = l.v;
         const float threshold = scan.getThresholdDb();
-        sliderRow (g, x0, l.sliderTops[0], "Threshold", (threshold + 90.0f) / 90.0f, juce::Colour (0xff38bdf8),
+        paintScanSlider (g, x0, l.sliderTops[0], "Threshold", (threshold + 90.0f) / 90.0f, juce::Colour (0xff38bdf8),
                    juce::String (static_cast<int> (threshold)) + " dB");
-        sliderRow (g, x0, l.sliderTops[1], "Opacity", scan.getOverlayOpacity(), juce::Colour (0xff22c55e), {});
-        sliderRow (g, x0, l.sliderTops[2], "Brightness", scan.getBrightness() * 0.25f, juce::Colour (0xfff59e0b), {});
-        divider (g, x0, l.dividers[0]);
-        rowLabel (g, x0, v + 8.0f, "BPM");
-        valueBox (g, l.bpmBox, scanBpmText (scan.getAudioBpm()));
-        rowLabel (g, x0, v + 28.0f, "Offset");
-        valueBox (g, l.offsetBox, scanOffsetText (scan.getAudioOffsetBeats()));
-        rowLabel (g, x0, v + 50.0f, "Octave");
-        stepButton (g, l.octaveMinus, "-");
-        valueBox (g, l.octaveValue, scanOctaveText (scan.getOctaveShift()));
-        stepButton (g, l.octavePlus, "+");
-        rowLabel (g, x0, v + 72.0f, "Tune");
-        stepButton (g, l.tuneMinus, "-");
-        valueBox (g, l.tuneValue, juce::String (juce::roundToInt (scan.getReferenceHz())) + " Hz");
-        stepButton (g, l.tunePlus, "+");
-        divider (g, x0, l.dividers[1]);
+        paintScanSlider (g, x0, l.sliderTops[1], "Opacity", scan.getOverlayOpacity(), juce::Colour (0xff22c55e), {});
+        paintScanSlider (g, x0, l.sliderTops[2], "Brightness", scan.getBrightness() * 0.25f, juce::Colour (0xfff59e0b), {});
+        paintScanDivider (g, x0, l.dividers[0]);
+        paintScanValueRow (g, x0, v + 8.0f, "BPM", l.bpmBox, scanBpmText (scan.getAudioBpm()));
+        paintScanValueRow (g, x0, v + 28.0f, "Offset", l.offsetBox, scanOffsetText (scan.getAudioOffsetBeats()));
+        paintScanStepper (g, x0, v + 50.0f, "Octave", l.octaveMinus, l.octaveValue, l.octavePlus,
+                          scanOctaveText (scan.getOctaveShift()));
+        paintScanStepper (g, x0, v + 72.0f, "Tune", l.tuneMinus, l.tuneValue, l.tunePlus,
+                          juce::String (juce::roundToInt (scan.getReferenceHz())) + " Hz");
+        paintScanDivider (g, x0, l.dividers[1]);
 
         const bool audioOn = scan.isReferencePlaybackOn();
-        toggle (g, l.audioSwitch, audioOn, accent);
+        paintScanToggle (g, l.audioSwitch, audioOn, accent);
         g.setFont (getSemiBoldFont (10.0f));
         g.setColour (audioOn ? accent : juce::Colour (0xff94a3b8));
         g.drawText ("Audio", l.audioLabel, juce::Justification::centredLeft, false);
@@ -179,12 +190,12 @@ void PianoRollEditor::paintScanPanel (juce::Graphics& g)
             g.fillEllipse (t.getX() + t.getWidth() * gain - 4.0f, v + 111.0f - 4.0f, 8.0f, 8.0f);
         }
         const juce::Colour cyan (0xff22d3ee);
-        toggle (g, l.traceSwitch, scanTraceOn, cyan);
+        paintScanToggle (g, l.traceSwitch, scanTraceOn, cyan);
         g.setColour (scanTraceOn ? cyan : juce::Colour (0xff94a3b8));
         g.drawText ("Trace", l.traceLabel, juce::Justification::centredLeft, false);
-        divider (g, x0, l.dividers[2]);
-        sliderRow (g, x0, l.sliderTops[3], "Smoothing", scanSmoothing, juce::Colour (0xff8b5cf6), {});
-        sliderRow (g, x0, l.sliderTops[4], "Quantize", scanQuantize, juce::Colour (0xfff97316), {});
+        paintScanDivider (g, x0, l.dividers[2]);
+        paintScanSlider (g, x0, l.sliderTops[3], "Smoothing", scanSmoothing, juce::Colour (0xff8b5cf6), {});
+        paintScanSlider (g, x0, l.sliderTops[4], "Quantize", scanQuantize, juce::Colour (0xfff97316), {});
 
         // Turning the whole spectrogram into notes; while that runs the same button stops it.
         const bool converting = noteScanWorker != nullptr && noteScanWorker->isBusy();

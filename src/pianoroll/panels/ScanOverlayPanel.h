@@ -49,8 +49,8 @@ juce::String scanOffsetText (double beats);
 juce::String scanOctaveText (int shift);
 
 /** The prompts of the tempo and offset values: a question window over the roll. */
-PromptSpec audioBpmPrompt (double bpm);
-PromptSpec audioOffsetPrompt (double beats);
+PromptSpec makeAudioBpmPrompt (double bpm);
+PromptSpec makeAudioOffsetPrompt (double beats);
 
 /** The typed tempo: a number above 0 (capped by the scan), 0, a negative or no number: the
     project's tempo (-1). Not finite: no change (false). */

@@ -94,7 +94,7 @@ void promptBpm (PianoRollEditor& roll)
 {
     const double bpm = roll.audioScan->getAudioBpm();
     SafeRoll safe (&roll);
-    promptForValue (roll, audioBpmPrompt (bpm), [safe] (const juce::String& text) {
+    promptForValue (roll, makeAudioBpmPrompt (bpm), [safe] (const juce::String& text) {
         if (safe != nullptr && safe->audioScan != nullptr && applyAudioBpmText (*safe->audioScan, text))
             rescanShown (*safe);
     });
@@ -103,7 +103,7 @@ void promptBpm (PianoRollEditor& roll)
 void promptOffset (PianoRollEditor& roll)
 {
     SafeRoll safe (&roll);
-    promptForValue (roll, audioOffsetPrompt (roll.audioScan->getAudioOffsetBeats()), [safe] (const juce::String& text) {
+    promptForValue (roll, makeAudioOffsetPrompt (roll.audioScan->getAudioOffsetBeats()), [safe] (const juce::String& text) {
         if (safe != nullptr && safe->audioScan != nullptr && applyAudioOffsetText (*safe->audioScan, text))
             rescanShown (*safe);
     });

@@ -20,10 +20,10 @@ struct ScanOverlayState
     int scanSliderGrabbed = -1;  ///< 0 Threshold, 1 Opacity, 2 Brightness, 4 volume, 5 Smoothing, 6 Quantize
     bool scanImageDirty = false; ///< a look slider moved: the image is rendered again at the next tick
 
-    std::vector<ScanPathPoint> tracePath; ///< columns and pitches under the pointer
+    std::vector<TracePoint> tracePath; ///< columns and pitches under the pointer
     double traceTolerance = 1.5;          ///< semitones around the path the tracer looks
     bool traceDirty = false;              ///< the path grew: traced again at the next tick
     /** The tracer (null: the spectrogram tracer on the scan's copy); tests count its calls. */
-    std::function<std::vector<ScanNoteEvent> (const std::vector<ScanPathPoint>&)> traceTracer;
+    std::function<std::vector<ScannedNoteEvent> (const std::vector<TracePoint>&)> traceTracer;
     ScanRequest traceRequest; ///< the scan's spectrogram, copied again only when it changed
 };

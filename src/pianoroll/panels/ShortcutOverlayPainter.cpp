@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/HeaderPlate.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/Fonts.h"
+#include "services/HeaderPlate.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
 #include "pianoroll/view/ChromeDrawing.h"
 

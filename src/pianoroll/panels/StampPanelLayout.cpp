@@ -1,6 +1,6 @@
 #include "pianoroll/panels/StampPanelLayout.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 
 #include <algorithm>
 #include <array>

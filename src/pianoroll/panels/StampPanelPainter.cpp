@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/panels/StampPanelStyle.h"
 
 // The Stamp panel: the Chords page's family, chord and inversion chips with the Arp and Bass

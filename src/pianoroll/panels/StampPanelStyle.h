@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/panels/LinkPanelLayout.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "pianoroll/tools/AudioTrace.h"
 
 #include "analysis/AudioScan.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>
@@ -24,11 +24,11 @@ bool traceHitTest (const PianoRollEditor& roll, float x, float y)
     return beat >= roll.audioScan->getStartBeat() && beat <= roll.audioScan->getEndBeat();
 }
 
-ScanPathPoint traceMapPoint (const PianoRollEditor& roll, float x, float y)
+TracePoint traceMapPoint (const PianoRollEditor& roll, float x, float y)
 {
     const int row = roll.yToPitch (y);
     const float r = roll.getRowHeight();
-    ScanPathPoint p;
+    TracePoint p;
     p.y = static_cast<double> (row) - static_cast<double> ((y - (roll.pitchToY (row) + r / 2.0f)) / r);
     if (roll.audioScan != nullptr)
     {

@@ -12,7 +12,7 @@ namespace vt::roll
 /** The scan has an image and (x, y) lies in the grid over the scanned beats. */
 bool traceHitTest (const PianoRollEditor&, float x, float y);
 /** The spectrogram column and continuous pitch under (x, y). */
-ScanPathPoint traceMapPoint (const PianoRollEditor&, float x, float y);
+TracePoint traceMapPoint (const PianoRollEditor&, float x, float y);
 
 /** A left press with the Brush or the Pencil on empty grid starts a trace instead, in trace
     mode over the scan without Ctrl. True when it did. */
@@ -25,7 +25,7 @@ void retraceIfDue (PianoRollEditor&);
 
 /** All traced pieces as one event from the first piece's start to the last end: the later
     pieces' points shifted by their pitch difference, sorted, plain. */
-ScanNoteEvent mergeTracedEvents (std::vector<ScanNoteEvent> events);
+ScannedNoteEvent mergeTracedEvents (std::vector<ScannedNoteEvent> events);
 /** Drops middle points within `tolerance` semitones of the line from the last kept point to
     the next point; keeps the first and the last. */
 std::vector<PitchPoint> smoothTracedCurve (const std::vector<PitchPoint>&, double tolerance);

@@ -5,9 +5,9 @@
 
 namespace vt::roll
 {
-ScanNoteEvent mergeTracedEvents (std::vector<ScanNoteEvent> events)
+ScannedNoteEvent mergeTracedEvents (std::vector<ScannedNoteEvent> events)
 {
-    ScanNoteEvent merged;
+    ScannedNoteEvent merged;
     if (events.empty())
         return merged;
     std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.startBeat < b.startBeat; });

@@ -1,8 +1,8 @@
 #include "pianoroll/tools/BrushTool.h"
 #include "pianoroll/tools/AudioTrace.h"
 
-#include "core/model/SketchStore.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "model/SketchStore.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/tools/StrokeFitting.h"
 

@@ -8,34 +8,34 @@ namespace vt::roll
 {
 namespace
 {
-const std::array<std::vector<ChordShape>, 6>& families()
+const std::array<std::vector<ChordType>, 6>& families()
 {
-    static const std::array<std::vector<ChordShape>, 6> tables {
-        std::vector<ChordShape> { { "Single", { 0 } } },
-        std::vector<ChordShape> { { "Power", { 0, 7 } }, { "Octave", { 0, 12 } } },
-        std::vector<ChordShape> { { "Major", { 0, 4, 7 } }, { "Minor", { 0, 3, 7 } }, { "Dim", { 0, 3, 6 } },
+    static const std::array<std::vector<ChordType>, 6> tables {
+        std::vector<ChordType> { { "Single", { 0 } } },
+        std::vector<ChordType> { { "Power", { 0, 7 } }, { "Octave", { 0, 12 } } },
+        std::vector<ChordType> { { "Major", { 0, 4, 7 } }, { "Minor", { 0, 3, 7 } }, { "Dim", { 0, 3, 6 } },
                                   { "Aug", { 0, 4, 8 } },   { "Sus2", { 0, 2, 7 } },  { "Sus4", { 0, 5, 7 } } },
-        std::vector<ChordShape> { { "Dom7", { 0, 4, 7, 10 } }, { "Maj7", { 0, 4, 7, 11 } },    { "Min7", { 0, 3, 7, 10 } },
+        std::vector<ChordType> { { "Dom7", { 0, 4, 7, 10 } }, { "Maj7", { 0, 4, 7, 11 } },    { "Min7", { 0, 3, 7, 10 } },
                                   { "m7b5", { 0, 3, 6, 10 } }, { "Dim7", { 0, 3, 6, 9 } },     { "MinMaj7", { 0, 3, 7, 11 } },
                                   { "Aug7", { 0, 4, 8, 10 } }, { "Maj6", { 0, 4, 7, 9 } },     { "Min6", { 0, 3, 7, 9 } } },
-        std::vector<ChordShape> { { "Add9", { 0, 4, 7, 14 } },          { "Maj9", { 0, 4, 7, 11, 14 } },
+        std::vector<ChordType> { { "Add9", { 0, 4, 7, 14 } },          { "Maj9", { 0, 4, 7, 11, 14 } },
                                   { "Min9", { 0, 3, 7, 10, 14 } },      { "Dom9", { 0, 4, 7, 10, 14 } },
                                   { "7#9", { 0, 4, 7, 10, 15 } },       { "Add11", { 0, 4, 7, 17 } },
                                   { "Maj11", { 0, 4, 7, 11, 14, 17 } }, { "Min11", { 0, 3, 7, 10, 14, 17 } },
                                   { "Dom13", { 0, 4, 7, 10, 14, 21 } }, { "Min13", { 0, 3, 7, 10, 14, 21 } } },
-        std::vector<ChordShape> { { "Quartal", { 0, 5, 10 } }, { "Quintal", { 0, 7, 14 } }, { "Cluster", { 0, 2, 4 } },
+        std::vector<ChordType> { { "Quartal", { 0, 5, 10 } }, { "Quintal", { 0, 7, 14 } }, { "Cluster", { 0, 2, 4 } },
                                   { "So What", { 0, 5, 10, 15, 19 } } },
     };
     return tables;
 }
 } // namespace
 
-const std::vector<ChordShape>& builtInChordFamily (int family)
+const std::vector<ChordType>& builtInChordFamily (int family)
 {
     return family >= 1 && family <= 5 ? families()[static_cast<std::size_t> (family)] : families()[0];
 }
 
-const ChordShape& chordAt (const std::vector<ChordShape>& family, int index)
+const ChordType& chordAt (const std::vector<ChordType>& family, int index)
 {
     if (family.empty())
         return families()[0].front();

@@ -9,7 +9,7 @@ namespace vt::roll
 constexpr int numChordFamilies = 7;
 constexpr int customChordFamily = 6;
 
-struct ChordShape
+struct ChordType
 {
     std::string name; ///< held by value: a Custom chord's name outlives edits of the list
     std::vector<int> intervals; ///< semitones above the root, ascending
@@ -17,11 +17,11 @@ struct ChordShape
 
 /** The chords of a built-in family in their fixed order; the Custom family (kept elsewhere)
     and any unknown family give the Single family here. */
-const std::vector<ChordShape>& builtInChordFamily (int family);
+const std::vector<ChordType>& builtInChordFamily (int family);
 
 /** The family's chord at index (clamped: negative gives the first, past the end the last);
     an empty family gives the Single chord. */
-const ChordShape& chordAt (const std::vector<ChordShape>& family, int index);
+const ChordType& chordAt (const std::vector<ChordType>& family, int index);
 
 /** "Single", "Intervals", "Triads", "7ths", "Extended", "Special", "Custom"; "Single" for
     any other value. */

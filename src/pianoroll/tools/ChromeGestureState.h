@@ -63,5 +63,5 @@ struct ChromeGestureState
     // Dialogs and panels owned by the editor and other features; a null hook does nothing.
     std::function<void()> showComputerKeyboardDialog;
     /** The key label of a shortcut action; null: the shared shortcut registry. */
-    std::function<juce::String (int action)> keyLabelLookup;
+    std::function<juce::String (int action)> helpKeyLabel;
 };

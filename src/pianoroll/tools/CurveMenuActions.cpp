@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/tools/CurveGestureSupport.h"
 #include "pianoroll/tools/CurveMenus.h"
@@ -17,12 +17,16 @@ namespace
 {
 using Roll = PianoRollEditor;
 
-void removeSelection (Roll& roll)
+/** The notes the selection menu acts on: the selected ones the roll shows, in its order. The
+    active note is not one of them unless it is selected too (Select All makes a ghost active,
+    a paste leaves its first note active). */
+std::vector<int> menuSelection (const Roll& roll)
 {
-    std::set<int> ids = roll.selectedNoteIds;
-    if (roll.activeNoteId >= 0)
-        ids.insert (roll.activeNoteId);
-    vt::roll::removeNotes (roll, ids);
+    std::vector<int> ids;
+    for (const auto& n : roll.notes)
+        if (roll.selectedNoteIds.count (n.id) != 0)
+            ids.push_back (n.id);
+    return ids;
 }
 
 void deletePoints (Roll& roll, const std::set<std::pair<int, int>>& menuPoints)
@@ -56,7 +60,7 @@ void pasteNotesUntuned (Roll& roll)
     roll.sketchStore->pushUndoSnapshot();
     auto pasted = roll.noteClipboard;
     for (auto& n : pasted)
-        n.start = std::max (0.0, n.start + roll.markerBeat);
+        n.start = std::max (0.0, n.start + roll.playStartBeat);
     roll.selectedNoteIds = roll.sketchStore->addNotes ({}, pasted);
     roll.selectedPoints.clear();
     roll.activeNoteId = pasted.empty() ? -1 : pasted.front().id;
@@ -87,7 +91,7 @@ void PianoRollEditor::showMultiNoteMenu (int noteId)
 {
     vt::roll::MultiNoteMenuFacts f;
     for (const auto& n : notes)
-        if (isNoteSelected (n.id))
+        if (selectedNoteIds.count (n.id) != 0)
         {
             ++f.count;
             f.anyGhost = f.anyGhost || n.ghosted;
@@ -117,29 +121,29 @@ void PianoRollEditor::showMultiNoteMenu (int noteId)
     juce::Component::SafePointer<Roll> safe (this);
     environment->showMenu (*this, menu, { rightPressX, rightPressY }, [safe, noteId] (int id) {
         if (safe != nullptr)
-            safe->onMultiNoteMenuResult (id, noteId);
+            safe->onSelectionContextMenuResult (id, noteId);
     });
 }
 
-void PianoRollEditor::onMultiNoteMenuResult (int itemId, int noteId)
+void PianoRollEditor::onSelectionContextMenuResult (int itemId, int noteId)
 {
     auto& store = *sketchStore;
-    const auto selected = [this] {
-        std::vector<int> ids;
-        for (const auto& n : notes)
-            if (isNoteSelected (n.id))
-                ids.push_back (n.id);
-        return ids;
-    }();
+    const auto selected = menuSelection (*this);
     switch (itemId)
     {
-        case 1: store.pushUndoSnapshot(); removeSelection (*this); break;
+        case 1:
+            store.pushUndoSnapshot();
+            vt::roll::removeNotes (*this, { selected.begin(), selected.end() });
+            break;
         case 2: vt::roll::launchTransform (*this, "showArpDialog", noteId); break;
         case 3: vt::roll::launchTransform (*this, "joinSelectedNotes", noteId); break;
         case 4: vt::roll::launchTransform (*this, "showTuneDialog", noteId); break;
         case 5:
         {
-            const bool anyGhost = std::any_of (notes.begin(), notes.end(), [this] (const NoteData& n) { return isNoteSelected (n.id) && n.ghosted; });
+            const bool anyGhost = std::any_of (selected.begin(), selected.end(), [this] (int id) {
+                const auto* n = findRollNote (id);
+                return n != nullptr && n->ghosted;
+            });
             store.pushUndoSnapshot();
             store.setGhosted (std::set<int> (selected.begin(), selected.end()), ! anyGhost);
             break;

@@ -1,6 +1,7 @@
 #include "pianoroll/tools/CustomChords.h"
 
-#include "editor/services/AtomicTextFile.h"
+#include "services/AtomicTextFile.h"
+#include "platform/SafeText.h"
 #include "platform/SpecialFolders.h"
 
 #include <algorithm>
@@ -46,7 +47,8 @@ CustomChord readChord (const juce::var& element)
 
 std::optional<std::vector<CustomChord>> parseCustomChords (const juce::String& text)
 {
-    const auto parsed = juce::JSON::parse (text);
+    // Through the depth check: the framework's parser recurses once per bracket.
+    const auto parsed = vt::safetext::parseJson (text);
     const auto* array = parsed.getArray();
     if (array == nullptr)
         return std::nullopt;
@@ -93,7 +95,7 @@ CustomChordBook& CustomChordBook::shared()
     return book;
 }
 
-void CustomChordBook::reload()
+void CustomChordBook::loadCustomChords()
 {
     loaded = true;
     ++generation;
@@ -106,13 +108,13 @@ void CustomChordBook::reload()
 const std::vector<CustomChord>& CustomChordBook::chords()
 {
     if (! loaded)
-        reload();
+        loadCustomChords();
     return list;
 }
 
-std::vector<ChordShape> CustomChordBook::family()
+std::vector<ChordType> CustomChordBook::rebuildCustomChordFamily()
 {
-    std::vector<ChordShape> out;
+    std::vector<ChordType> out;
     for (const auto& c : chords())
         out.push_back ({ c.name.toStdString(), c.intervals });
     return out;
@@ -120,7 +122,7 @@ std::vector<ChordShape> CustomChordBook::family()
 
 bool CustomChordBook::change (const std::function<void (std::vector<CustomChord>&)>& edit)
 {
-    reload();
+    loadCustomChords();
     edit (list);
     if (static_cast<int> (list.size()) > maxCustomChords)
         list.resize (static_cast<size_t> (maxCustomChords));

@@ -24,7 +24,9 @@ inline constexpr int maxCustomChords = 256, maxCustomChordIntervals = 32;
 
 /** The file's chords: missing keys take their defaults ("Custom", allow on, [0] when no
     interval is read), intervals are clamped to -127..127, at most 256 chords of at most 32
-    intervals. Nothing when the text is not a JSON array. */
+    intervals. Nothing when the text is not a JSON array or is nested deeper than
+    vt::safetext::maxJsonDepth. Names beyond U+FFFF (which the writer escapes as surrogate
+    pairs) read back as written. */
 std::optional<std::vector<CustomChord>> parseCustomChords (const juce::String& text);
 /** The list as the one-line array the file holds. */
 juce::String customChordsToJson (const std::vector<CustomChord>&);
@@ -41,9 +43,9 @@ public:
 
     const std::vector<CustomChord>& chords();
     /** The chords as the Custom family (names and intervals copied). */
-    std::vector<ChordShape> family();
+    std::vector<ChordType> rebuildCustomChordFamily();
     /** Re-reads the file; a missing, oversized or non-array file leaves the list as it was. */
-    void reload();
+    void loadCustomChords();
     /** Re-reads, applies the edit, writes. False when the write failed (the list in memory
         still holds the edit). */
     bool change (const std::function<void (std::vector<CustomChord>&)>& edit);

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/panels/HelpOverlay.h"
 #include "pianoroll/tools/HitTesting.h"
 

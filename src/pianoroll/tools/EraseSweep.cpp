@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 
 // The erase sweep: with the right button held over empty grid (or with the Stamp tool), every
 // note the pointer crosses is deleted. The whole sweep is one undo step, however many notes it

@@ -1,6 +1,6 @@
 // What one poll of the game controller does on the roll: the cursor, zoom and scrolling,
 // placing, grabbing, moving and lengthening notes, the marquee, tools, undo and redo.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "platform/GamepadState.h"
 

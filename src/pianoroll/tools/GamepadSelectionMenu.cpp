@@ -1,7 +1,7 @@
 // The selection operations a game controller reaches: delete, box selection, the tool cycle
 // and the popup menu of actions on the selected notes.
-#include "editor/services/ShortcutRegistry.h"
-#include "core/model/SketchStore.h"
+#include "services/ShortcutRegistry.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/tools/GamepadSelection.h"
 

@@ -66,7 +66,7 @@ bool PianoRollEditor::isNoteAt (int pitch, double beat) const noexcept
 
 bool PianoRollEditor::playheadHitTest (float x, float y) const noexcept
 {
-    return vt::roll::playheadHitTest (getGeometry(), markerBeat, x, y);
+    return vt::roll::playheadHitTest (getGeometry(), playStartBeat, x, y);
 }
 
 double PianoRollEditor::snapBeatToGrid (double beat, bool bypass) const noexcept

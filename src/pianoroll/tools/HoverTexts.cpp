@@ -65,13 +65,28 @@ juce::String toolButtonHoverText (int toolIndex, const juce::String& key, int ri
     }
 }
 
+namespace
+{
+juce::String spaceModeText (const HeaderHoverState& s)
+{
+    const juce::String plugin ("PLUGIN: Space plays in-plugin preview");
+    juce::String daw;
+    switch (s.spaceRoute)
+    {
+        case HostTransportRoute::none: return "PLUGIN: Space plays here  |  DAW: off, no DAW in the standalone app";
+        case HostTransportRoute::pluginInterface: daw = "DAW: Space asks the DAW to play/stop"; break;
+        case HostTransportRoute::hostWindowKey: daw = "DAW: Space is sent to the DAW's window *MAY NOT WORK FOR ALL DAWS"; break;
+    }
+    return s.spaceBarDAW ? daw + "  |  " + plugin : plugin + "  |  " + daw;
+}
+} // namespace
+
 juce::String headerHoverText (HeaderControl control, const HeaderHoverState& s)
 {
-    const juce::String plugin ("PLUGIN: Space plays in-plugin preview"), daw ("DAW: Space triggers DAW transport *MAY NOT WORK FOR ALL DAWS");
     switch (control)
     {
         case HeaderControl::midiOutput: return "Toggle MIDI output ON/OFF  |  Mutes all note playback when OFF";
-        case HeaderControl::spaceMode: return s.spaceBarDAW ? daw + "  |  " + plugin : plugin + "  |  " + daw;
+        case HeaderControl::spaceMode: return spaceModeText (s);
         case HeaderControl::autoMode: return "Auto Mode  |  Playback follows DAW transport automatically";
         case HeaderControl::triggerMode: return "Trigger Mode  |  Play MIDI notes on your keyboard to start/stop playback from cue points";
         case HeaderControl::playbackSettings:

@@ -1,4 +1,6 @@
 #pragma once
+#include "pianoroll/commands/HostTransportRoute.h"
+
 #include <juce_core/juce_core.h>
 
 /** The status line texts of the roll's hover, as pure functions of what is under the pointer. */
@@ -46,6 +48,7 @@ enum class HeaderControl
 struct HeaderHoverState
 {
     bool spaceBarDAW = false;
+    HostTransportRoute spaceRoute = HostTransportRoute::hostWindowKey; ///< how "DAW" reaches the host
     bool triggerMode = false;
     bool tripletGrid = false;
     bool anySnap = false;

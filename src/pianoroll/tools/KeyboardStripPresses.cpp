@@ -1,6 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
+#include "pianoroll/tools/WheelZoom.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ constexpr int ghostCursorIndex = 7;
 
 float zoomStep (float zoom, float d, float lo, float hi) noexcept
 {
-    return std::clamp (zoom * (1.0f - 0.004f * d), lo, hi);
+    return vt::roll::zoomWithin (zoom, 1.0f - 0.004f * d, lo, hi);
 }
 } // namespace
 
@@ -116,7 +117,7 @@ void PianoRollEditor::dragViewPan (const PointerEvent& e)
         const int p0 = yToPitch (panPress.y);
         const float h = static_cast<float> (getHeight() - gridTop);
         const float f = h > 0.0f ? std::clamp ((panPress.y - static_cast<float> (gridTop)) / h, 0.0f, 1.0f) : 0.0f;
-        zoomY = zoomStep (zoomY, d, vt::rollview::minZoomY, vt::rollview::maxZoomY);
+        zoomY = zoomStep (zoomY, d, vt::rollview::minZoomY, vt::rollview::maxHandZoomY);
         scrollY = getGeometry().clampScrollY (127.0f - static_cast<float> (p0) - (128.0f / zoomY) * f);
         panReferenceY = y;
     }

@@ -1,7 +1,7 @@
 #include "pianoroll/tools/LfoReanchoring.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/ExpressionCurves.h"
+#include "model/CurveEvaluation.h"
+#include "model/ExpressionCurves.h"
 #include "generators/lfo/LfoPoints.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/NoteData.h"
-#include "core/model/StoreEditTypes.h"
+#include "model/NoteData.h"
+#include "model/StoreEditTypes.h"
 
 #include <functional>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/tools/LfoReanchoring.h"
 
 // After a curve edit a note's LFOs follow their anchor points. Only that note is copied out

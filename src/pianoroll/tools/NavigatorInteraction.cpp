@@ -309,7 +309,7 @@ void PianoRollEditor::resizeNavigatorView (juce::Point<float> p)
     {
         if (topEdge)
             scrollY = r;
-        zoomY = std::clamp (128.0f / rows, vt::rollview::minZoomY, vt::rollview::maxZoomY);
+        zoomY = std::clamp (128.0f / rows, vt::rollview::minZoomY, vt::rollview::maxHandZoomY);
         // The zoom limit can leave fewer rows than asked for: keep the view inside the rows.
         scrollY = nav::clampView (scrollY, 128.0f - 128.0f / zoomY);
     }

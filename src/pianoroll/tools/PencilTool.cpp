@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/tools/AudioTrace.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 
 #include <algorithm>
 #include <cmath>

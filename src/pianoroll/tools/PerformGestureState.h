@@ -4,7 +4,7 @@
 /** A Perform stroke being recorded while playback runs. */
 struct PerformGestureState
 {
-    struct Point
+    struct PerformPoint
     {
         double beat;
         double pitch;
@@ -14,6 +14,6 @@ struct PerformGestureState
     bool performRecording = false;
     int performTarget = 0; ///< 0 none, 1 pressure, 2 slide, 3 pan
     double performValue = 0.0;
-    std::vector<Point> performPoints;
+    std::vector<PerformPoint> performPoints;
     int performBasePitch = -1;
 };

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 #include "pianoroll/tools/CurveGestureSupport.h"
 #include "pianoroll/tools/PointDragMaths.h"
 

@@ -87,7 +87,9 @@ bool noteBookkeeping (Roll& roll, const PointerEvent& e)
 {
     const int id = roll.noteIdAt (e.position.x, e.position.y, true, false);
     roll.pressOnUnselectedNote = id >= 0 && ! roll.isNoteSelected (id);
-    // The Stamp tool's chord length follows the active note once the Stamp panel arrives.
+    // A Stamp click places chords as long as the active note.
+    if (const auto* active = roll.activeNoteId >= 0 ? roll.findRollNote (roll.activeNoteId) : nullptr)
+        roll.stampLengthBeats = active->len;
     return false;
 }
 

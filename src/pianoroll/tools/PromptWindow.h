@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/TextPromptWindow.h"
+#include "services/TextPromptWindow.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/view/SelectionBounds.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ int PianoRollEditor::multiNoteMenuTargetAt (float x, float y, int noteUnderPoint
 {
     if (selectedNoteIds.size() < 2)
         return -1;
-    if (noteUnderPointer >= 0 && isNoteSelected (noteUnderPointer))
+    if (noteUnderPointer >= 0 && selectedNoteIds.count (noteUnderPointer) != 0)
         return noteUnderPointer;
     const auto box = vt::roll::selectedNotesBounds (notes, selectedNoteIds);
     if (! box)

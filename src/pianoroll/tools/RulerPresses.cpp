@@ -24,7 +24,7 @@ bool validCue (TriggerCueEditing* dialog, int index)
 void PianoRollEditor::setPlayStart (double beat)
 {
     // One value: the marker band draws it, playback and paste start there, the state saves it.
-    markerBeat = beat;
+    playStartBeat = beat;
 }
 
 double PianoRollEditor::rulerBeatAt (float x, bool altHeld) const
@@ -156,7 +156,7 @@ bool PianoRollEditor::releaseRulerMarkers()
     if (playStartDragging)
     {
         playStartDragging = false;
-        setPlayStart (std::max (0.0, markerBeat));
+        setPlayStart (std::max (0.0, playStartBeat));
     }
     else if (loopMarkerDragging)
         loopMarkerDragging = false;

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/tools/SegmentDrag.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/PitchPoint.h"
+#include "model/PitchPoint.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/tools/SegmentHold.h"
 
 // The editor window's timer asks every tick whether a segment press has been held long enough

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/PitchPoint.h"
-#include "core/model/StoreEditTypes.h"
+#include "model/PitchPoint.h"
+#include "model/StoreEditTypes.h"
 #include "pianoroll/view/SelectionBounds.h"
 
 #include <map>

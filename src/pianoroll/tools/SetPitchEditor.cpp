@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
-#include "editor/services/Fonts.h"
+#include "model/SketchStore.h"
+#include "services/Fonts.h"
 #include "generators/PitchNames.h"
 #include "pianoroll/tools/SetPitchMaths.h"
 
@@ -22,7 +22,7 @@ juce::Rectangle<float> panelFor (const Roll& roll)
              340.0f };
 }
 
-std::unique_ptr<juce::TextEditor> makeField (Roll& roll, const juce::String& text)
+std::unique_ptr<juce::TextEditor> createSetPitchField (Roll& roll, const juce::String& text)
 {
     auto f = std::make_unique<juce::TextEditor>();
     f->setFont (getRegularFont (14.0f));
@@ -155,9 +155,9 @@ void PianoRollEditor::openSetPitchEditor (const std::set<std::pair<int, int>>& p
     setPitchError = {};
     const auto [pitch, text] = startingPitch (*this);
     setPitchCurrentPitch = pitch;
-    setPitchNoteField = makeField (*this, text);
-    setPitchFrequencyField = makeField (*this, juce::String (vt::roll::frequencyOfPitch (pitch, setPitchReferenceHz), 2));
-    setPitchReferenceField = makeField (*this, juce::String (setPitchReferenceHz, 1));
+    setPitchNoteField = createSetPitchField (*this, text);
+    setPitchFrequencyField = createSetPitchField (*this, juce::String (vt::roll::frequencyOfPitch (pitch, setPitchReferenceHz), 2));
+    setPitchReferenceField = createSetPitchField (*this, juce::String (setPitchReferenceHz, 1));
     juce::Component::SafePointer<Roll> safe (this);
     for (auto* f : { setPitchNoteField.get(), setPitchFrequencyField.get() })
         f->onReturnKey = [safe] {

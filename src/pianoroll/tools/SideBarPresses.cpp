@@ -1,7 +1,7 @@
 #include "pianoroll/tools/PressSections.h"
 
 #include "analysis/AudioScan.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/RollNoteActions.h"
 

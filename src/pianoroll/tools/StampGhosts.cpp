@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "editor/services/SkinManager.h"
+#include "model/CurveEvaluation.h"
+#include "services/SkinManager.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "pianoroll/panels/StampPanelStyle.h"
 #include "pianoroll/tools/CustomChords.h"

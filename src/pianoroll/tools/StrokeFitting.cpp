@@ -1,6 +1,6 @@
 #include "pianoroll/tools/StrokeFitting.h"
 
-#include "core/model/SegmentDistance.h"
+#include "model/SegmentDistance.h"
 
 #include <algorithm>
 #include <cmath>

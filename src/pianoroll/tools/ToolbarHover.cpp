@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/tools/HoverTexts.h"
 #include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ToolHints.h"
@@ -25,8 +25,8 @@ juce::String PianoRollEditor::toolButtonKeyLabel (int toolIndex) const
     if (toolIndex < 0 || toolIndex >= vt::roll::numToolButtons)
         return {};
     const int action = toolActions[static_cast<size_t> (toolIndex)];
-    if (keyLabelLookup)
-        return keyLabelLookup (action);
+    if (helpKeyLabel)
+        return helpKeyLabel (action);
     const auto& registry = ShortcutRegistry::getInstance();
     return registry.hasKey (action) ? registry.getKeyLabel (action) : juce::String();
 }
@@ -60,6 +60,7 @@ bool PianoRollEditor::hoverToolbar (const PointerEvent& e)
     using vt::roll::HeaderControl;
     vt::roll::HeaderHoverState state;
     state.spaceBarDAW = spaceBarDAW;
+    state.spaceRoute = hostTransportRoute();
     state.triggerMode = playbackMode == 1;
     state.tripletGrid = tripletGrid;
     state.anySnap = timeSnapOn || pitchSnapOn || tuningSnapOn;

@@ -1,10 +1,10 @@
-#include "editor/services/PopupClosing.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/tools/PromptWindow.h"
+#include "services/PopupClosing.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchStore.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "model/SketchStore.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/tools/ToolbarMenus.h"
 #include "pianoroll/view/ChromeLayout.h"
 
@@ -77,7 +77,9 @@ bool PianoRollEditor::pressToolbarBand (const PointerEvent& e)
     }
     else if (spaceModeToggleBounds.contains (p))
     {
-        spaceBarDAW = ! spaceBarDAW;
+        // Without a host the switch stays off (and the sketch's stored choice stays as it was).
+        if (hostTransportRoute() != vt::roll::HostTransportRoute::none)
+            spaceBarDAW = ! spaceBarDAW;
         repaint();
     }
     else if (autoModeBounds.contains (p))
@@ -184,7 +186,7 @@ void PianoRollEditor::showGridMenu (juce::Rectangle<float> button)
     in.tripletGrid = tripletGrid;
     in.pitchDivision = pitchDivision;
     // Action 13 is "Tune" in the shortcut table.
-    in.tuneKeyLabel = keyLabelLookup ? keyLabelLookup (13) : commandTable.keyText (vt::roll::CommandId::tune);
+    in.tuneKeyLabel = helpKeyLabel ? helpKeyLabel (13) : commandTable.keyText (vt::roll::CommandId::tune);
     showPopup (menus::buildGridMenu (in), button, 150, [this] (int id) { handleGridMenuResult (id); });
 }
 

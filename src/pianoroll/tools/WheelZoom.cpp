@@ -13,6 +13,11 @@ constexpr float minWheelZoomY = 0.5f, maxWheelZoomY = 8.0f;
 ZoomResult unchanged (const RollGeometry& g) noexcept { return { g.zoomX, g.zoomY, g.scrollX, g.scrollY }; }
 } // namespace
 
+float zoomWithin (float zoom, float factor, float lo, float hi) noexcept
+{
+    return std::clamp (zoom * factor, std::min (lo, zoom), std::max (hi, zoom));
+}
+
 float wheelZoomAmount (float dx, float dy) noexcept { return std::abs (dy) <= std::abs (dx) ? -dx : dy; }
 
 ZoomResult zoomHorizontally (const RollGeometry& g, float x, float factor) noexcept
@@ -22,7 +27,7 @@ ZoomResult zoomHorizontally (const RollGeometry& g, float x, float factor) noexc
     if (! std::isfinite (factor) || ! (factor > 0.0f) || ! (span > 0.0f) || g.timelineBeats <= 0)
         return r;
     const double beat = g.xToBeat (x);
-    r.zoomX = std::clamp (g.zoomX * factor, minWheelZoomX, maxWheelZoomX);
+    r.zoomX = zoomWithin (g.zoomX, factor, minWheelZoomX, maxWheelZoomX);
     const float f = std::clamp ((x - static_cast<float> (g.keyboardWidth)) / span, 0.0f, 1.0f);
     const float visible = static_cast<float> (g.timelineBeats) / r.zoomX;
     const float maxScroll = std::max (static_cast<float> (g.timelineBeats) - visible, 0.0f);
@@ -38,7 +43,7 @@ ZoomResult zoomVertically (const RollGeometry& g, float y, float factor) noexcep
     if (! std::isfinite (factor) || ! (factor > 0.0f) || ! (span > 0.0f))
         return r;
     const int pitch = g.yToPitch (y);
-    r.zoomY = std::clamp (g.zoomY * factor, minWheelZoomY, maxWheelZoomY);
+    r.zoomY = zoomWithin (g.zoomY, factor, minWheelZoomY, maxWheelZoomY);
     const float rows = 128.0f / r.zoomY;
     const float wanted = static_cast<float> (127 - pitch) - ((y - static_cast<float> (g.gridTop)) / span) * rows;
     r.scrollY = std::clamp (wanted, 0.0f, std::max (128.0f - rows, 0.0f));

@@ -1,7 +1,7 @@
 // Chop: the dialog writes its settings onto the notes as a chop that playback cuts into
 // pieces; Save keeps it, Bake turns it into real notes, Cancel puts the notes' own chop
 // back. The quick chop cuts the selection into real notes with the last saved settings.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/transforms/TransformLaunch.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/NoteData.h"
+#include "model/NoteData.h"
 #include "generators/dialogs/ChopDialog.h"
 #include "pianoroll/transforms/QuickChop.h"
 

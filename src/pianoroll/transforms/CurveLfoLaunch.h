@@ -58,8 +58,11 @@ LFODialog* launchCurveLfo (PianoRollEditor& roll, const std::function<bool()>& v
         d.setBaseCurve (range.base);
         juce::Component::SafePointer<PianoRollEditor> safe (&roll);
         const Launch held = *launch;
-        d.onPreview = [safe, held, kind] (std::vector<PitchPoint> generated) {
-            if (safe != nullptr)
+        // A closed dialog lives on until its callback has returned, and a change still
+        // reaching it then (a value field losing the keyboard) regenerates: only the open
+        // dialog previews, so nothing lands after Apply or Cancel.
+        d.onPreview = [safe, held, kind, self = &d] (std::vector<PitchPoint> generated) {
+            if (safe != nullptr && safe->lfoDialog.get() == self)
                 kind.preview (*safe, held, generated);
         };
         // Apply and Cancel close the dialog, and with it these callbacks: they act on a copy.

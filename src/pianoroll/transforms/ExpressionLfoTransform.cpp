@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/lfo/LfoPoints.h"
 #include "pianoroll/transforms/CurveLfoLaunch.h"
 #include "pianoroll/transforms/LfoValueMapping.h"

@@ -1,6 +1,6 @@
 #include "pianoroll/transforms/FlipSelection.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/PitchPoint.h"
+#include "model/PitchPoint.h"
 #include "generators/algorithms/JoinMerge.h"
 #include "generators/algorithms/Ramp.h"
 #include "generators/algorithms/Strum.h"

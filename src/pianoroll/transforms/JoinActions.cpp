@@ -1,6 +1,6 @@
 // Joining notes: the selection into one gliding note, two notes at a pair of points, and
 // the "Join Settings" dialog whose Join button joins with what it shows.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/JoinCurve.h"
 #include "pianoroll/transforms/TransformLaunch.h"

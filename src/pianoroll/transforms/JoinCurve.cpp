@@ -11,7 +11,7 @@ namespace
 constexpr double sameTime = 0.001;
 constexpr double samePitch = 0.01;
 
-struct CurvePoint
+struct JoinCurvePoint
 {
     PitchPoint point;
     bool fromMember = false;
@@ -154,7 +154,7 @@ std::vector<PitchPoint> joinedPitchCurve (const std::vector<NoteData>& members, 
         return it != pointTimes.end() && *it < time + tolerance;
     };
 
-    std::vector<CurvePoint> out;
+    std::vector<JoinCurvePoint> out;
     const auto glide = [&out] (double t, double v) { out.push_back ({ PitchPoint (t, v), false }); };
     double K = members.front().PP.empty() ? 0.0 : members.front().PP.front().value;
     bool first = true;
@@ -213,7 +213,7 @@ std::vector<PitchPoint> joinedPitchCurve (const std::vector<NoteData>& members, 
         }
     }
     glide (1.0, K);
-    std::stable_sort (out.begin(), out.end(), [] (const CurvePoint& a, const CurvePoint& b) { return a.point.t < b.point.t; });
+    std::stable_sort (out.begin(), out.end(), [] (const JoinCurvePoint& a, const JoinCurvePoint& b) { return a.point.t < b.point.t; });
 
     // Near-duplicates: a glide point gives way to the point after it; a member point keeps its
     // place against a glide point after it; two member points both stay.

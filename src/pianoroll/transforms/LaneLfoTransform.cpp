@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/LfoAnchors.h"
-#include "core/model/SketchStore.h"
+#include "model/LfoAnchors.h"
+#include "model/SketchStore.h"
 #include "generators/lfo/LfoPoints.h"
 #include "pianoroll/transforms/CurveLfoLaunch.h"
 #include "pianoroll/transforms/LfoValueMapping.h"

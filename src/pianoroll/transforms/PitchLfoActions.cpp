@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 #include "generators/lfo/LfoPoints.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/transforms/TransformCommands.h"

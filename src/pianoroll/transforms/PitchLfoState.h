@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/LfoSegment.h"
+#include "model/LfoSegment.h"
 #include "generators/dialogs/LFODialog.h"
 
 #include <memory>

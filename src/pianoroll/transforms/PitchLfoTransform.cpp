@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 #include "pianoroll/transforms/PitchLfoCurve.h"
 #include "pianoroll/transforms/PreviewAnchors.h"
 #include "pianoroll/transforms/TransformLaunch.h"
@@ -212,8 +212,9 @@ void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIn
 
         juce::Component::SafePointer<Roll> safe (this);
         // Apply, Bake and Cancel close the dialog that holds them: they act on a copy.
-        d.onPreview = [safe, launch] (std::vector<PitchPoint> generated) {
-            if (safe != nullptr)
+        // Only the open dialog previews: one closed lives on until its callback has returned.
+        d.onPreview = [safe, launch, self = &d] (std::vector<PitchPoint> generated) {
+            if (safe != nullptr && safe->lfoDialog.get() == self)
                 previewCurve (*safe, generated, *launch);
         };
         d.onApply = [safe, launch] {

@@ -1,6 +1,6 @@
 #include "pianoroll/transforms/PointReduction.h"
 
-#include "core/model/SegmentDistance.h"
+#include "model/SegmentDistance.h"
 
 #include <algorithm>
 #include <cmath>

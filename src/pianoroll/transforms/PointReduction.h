@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/NoteData.h"
-#include "core/model/PitchPoint.h"
+#include "model/NoteData.h"
+#include "model/PitchPoint.h"
 
 #include <span>
 #include <vector>

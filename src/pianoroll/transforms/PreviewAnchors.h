@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/LfoAnchors.h"
-#include "core/model/PitchPoint.h"
+#include "model/LfoAnchors.h"
+#include "model/PitchPoint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,21 +1,15 @@
 #pragma once
-#include "core/model/PitchPoint.h"
+#include "model/PitchPoint.h"
+#include "model/NoteData.h"
 #include "generators/dialogs/RampDialog.h"
 
 #include <memory>
 #include <vector>
 
-/** One note of a pending ramp as it was at launch. */
-struct RampOriginal
-{
-    int noteId = -1;
-    std::vector<PitchPoint> pitchPoints;
-    double start = 0.0, length = 1.0;
-};
-
-/** The ramp transform: its dialog and the notes it started from. */
+/** The ramp transform: its dialog and the notes it started from, as whole copies, so Cancel,
+    Undo and each preview start from every curve and LFO point exactly as it was. */
 struct RampState
 {
     std::unique_ptr<RampDialog> rampDialog;
-    std::vector<RampOriginal> rampOriginals;
+    std::vector<NoteData> rampOriginals;
 };

@@ -1,8 +1,9 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
 #include "pianoroll/commands/RollCommands.h"
+#include "pianoroll/transforms/NoteOriginals.h"
 #include "pianoroll/transforms/RampWrite.h"
 #include "pianoroll/transforms/TransformCommands.h"
 #include "pianoroll/transforms/TransformLaunch.h"
@@ -15,23 +16,15 @@ namespace
 {
 using Roll = PianoRollEditor;
 
-NoteRetimeCurve originalTarget (const RampOriginal& o) { return { o.noteId, o.start, o.length, o.pitchPoints }; }
-
-void restoreOriginals (Roll& roll)
-{
-    std::vector<NoteRetimeCurve> targets;
-    for (const auto& o : roll.rampOriginals)
-        targets.push_back (originalTarget (o));
-    roll.sketchStore->retimeNotesWithPitchCurves (targets);
-}
+void restoreOriginals (Roll& roll) { vt::transforms::restoreTimingAndCurves (*roll.sketchStore, roll.rampOriginals); }
 
 vt::ramp::RampWriteSettings dialogSettings (const RampDialog& d)
 {
     return { d.canvas.points, d.depthSlider.getValue(), d.time, d.fromEnd, d.extendMidi };
 }
 
-/** The ramp of the dialog on every original. `leaveShort`: notes too short for a ramp are
-    left as they are instead of being restored. */
+/** The ramp of the dialog on every original that takes one (to be written over the
+    restored originals: notes too short for a ramp keep them). */
 std::vector<NoteRetimeCurve> rampTargets (const Roll& roll, const RampDialog& d, bool afterFactor)
 {
     const auto settings = dialogSettings (d);
@@ -40,10 +33,8 @@ std::vector<NoteRetimeCurve> rampTargets (const Roll& roll, const RampDialog& d,
     {
         const auto& o = roll.rampOriginals[i];
         const double e = d.randomDepth ? vt::ramp::depthFactorForIndex (static_cast<int> (i), d.seed) : 1.0;
-        if (const auto r = vt::ramp::rampNote (o.pitchPoints, o.start, o.length, settings, e, afterFactor))
-            targets.push_back ({ o.noteId, r->start, r->length, r->points });
-        else
-            targets.push_back (originalTarget (o));
+        if (const auto r = vt::ramp::rampNote (o.PP, o.start, o.len, settings, e, afterFactor))
+            targets.push_back ({ o.id, r->start, r->length, r->points });
     }
     return targets;
 }
@@ -52,6 +43,8 @@ void previewRamp (Roll& roll)
 {
     if (roll.rampOriginals.empty() || roll.rampDialog == nullptr)
         return;
+    // Each preview starts from the originals, never from the last preview.
+    restoreOriginals (roll);
     roll.sketchStore->retimeNotesWithPitchCurves (rampTargets (roll, *roll.rampDialog, true));
     roll.syncFromStore();
     roll.repaint();
@@ -94,19 +87,20 @@ void cancelRamp (Roll& roll)
 /** A ramp relaunched while one is pending: the preview stays, as its own undo step. */
 void commitRampPreview (Roll& roll)
 {
-    std::vector<NoteRetimeCurve> previewed;
+    std::vector<NoteData> previewed;
     bool changed = false;
     for (const auto& o : roll.rampOriginals)
-        if (const auto n = roll.sketchStore->findNote (o.noteId))
+        if (auto n = roll.sketchStore->findNote (o.id))
         {
-            previewed.push_back ({ n->id, n->start, n->len, n->PP });
-            changed = changed || n->start != o.start || n->len != o.length || n->PP != o.pitchPoints;
+            changed = changed || n->start != o.start || n->len != o.len || n->PP != o.PP || n->PressP != o.PressP
+                   || n->SlideP != o.SlideP || n->PanP != o.PanP || n->LFO != o.LFO || n->ExprLFO != o.ExprLFO;
+            previewed.push_back (std::move (*n));
         }
     if (changed)
     {
         restoreOriginals (roll);
         roll.sketchStore->pushUndoSnapshot();
-        roll.sketchStore->retimeNotesWithPitchCurves (previewed);
+        vt::transforms::restoreTimingAndCurves (*roll.sketchStore, previewed);
     }
     roll.rampOriginals.clear();
 }
@@ -122,13 +116,13 @@ void PianoRollEditor::showRampDialog()
         rampOriginals.clear();
         for (const auto& n : notes)
             if (selectedNoteIds.count (n.id) != 0)
-                rampOriginals.push_back ({ n.id, n.PP, n.start, n.len });
+                rampOriginals.push_back (n);
         return ! rampOriginals.empty();
     };
     steps.setUp = [this] (RampDialog& d) {
         const auto& first = rampOriginals.front();
-        d.noteLength = first.length;
-        const auto* n = findRollNote (first.noteId);
+        d.noteLength = first.len;
+        const auto* n = findRollNote (first.id);
         d.startValue = n != nullptr && ! n->PP.empty() ? evaluatePitchCurve (n->PP, 0.0) : 0.0;
         d.updateTimeLabel();
         d.updatePreview();

@@ -1,6 +1,6 @@
 #include "pianoroll/transforms/RampWrite.h"
 
-#include "core/model/CurveEvaluation.h"
+#include "model/CurveEvaluation.h"
 #include "generators/algorithms/Ramp.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Simplify on a run of selected pitch points, on an expression curve of the selected notes,
 // and on a CC lane: one undo step pushed at launch, previews from the saved curves, Apply
 // keeps the preview, Cancel puts the saved curves (and a lane's LFO segments) back.
-#include "core/model/LfoAnchors.h"
-#include "core/model/SketchStore.h"
+#include "model/LfoAnchors.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
 #include "pianoroll/transforms/TransformLaunch.h"

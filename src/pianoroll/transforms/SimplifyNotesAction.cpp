@@ -1,6 +1,6 @@
 // Simplify on the pitch curves of the selected notes: the dialog previews straight into the
 // store from the saved curves at every change, Apply keeps the preview, Cancel restores.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
 

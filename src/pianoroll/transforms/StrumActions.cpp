@@ -1,8 +1,9 @@
 // Strum: the selected notes start one after another like a strummed chord. The dialog
 // previews into the store from the notes as they were at launch; Apply is one undo step.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/algorithms/Strum.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/NoteOriginals.h"
 #include "pianoroll/transforms/TransformLaunch.h"
 
 namespace
@@ -22,7 +23,7 @@ StrumChoice choiceOf (const StrumDialog& d)
 }
 
 /** Strums the notes in `notes` (as they are in the store now) in one store change. */
-void writeStrum (SketchStore& store, const std::vector<NoteData>& notes, const StrumChoice& c)
+void strumNotes (SketchStore& store, const std::vector<NoteData>& notes, const StrumChoice& c)
 {
     std::vector<int> ids;
     ids.reserve (notes.size());
@@ -35,28 +36,7 @@ void writeStrum (SketchStore& store, const std::vector<NoteData>& notes, const S
         store.retimeNotes (targets);
 }
 
-/** Puts the timing back as it was at launch, with every curve and LFO point where it was
-    (a retime would have clipped points a preview pushed past the note's ends); what else
-    changed meanwhile (a chop, the pitch) stays. One store change. */
-void restoreOriginals (PianoRollEditor& roll)
-{
-    std::vector<NoteData> restored;
-    for (const auto& o : roll.strumOriginals)
-        if (auto now = roll.sketchStore->findNote (o.id))
-        {
-            now->start = o.start;
-            now->len = o.len;
-            now->PP = o.PP;
-            now->PressP = o.PressP;
-            now->SlideP = o.SlideP;
-            now->PanP = o.PanP;
-            now->LFO = o.LFO;
-            now->ExprLFO = o.ExprLFO;
-            restored.push_back (std::move (*now));
-        }
-    if (! restored.empty())
-        roll.sketchStore->replaceNotesById (restored);
-}
+void restoreOriginals (PianoRollEditor& roll) { vt::transforms::restoreTimingAndCurves (*roll.sketchStore, roll.strumOriginals); }
 
 void closeStrumDialog (PianoRollEditor& roll)
 {
@@ -98,7 +78,7 @@ void PianoRollEditor::previewStrum()
     if (strumOriginals.empty() || strumDialog == nullptr)
         return;
     restoreOriginals (*this);
-    writeStrum (*sketchStore, strumOriginals, choiceOf (*strumDialog));
+    strumNotes (*sketchStore, strumOriginals, choiceOf (*strumDialog));
     syncFromStore();
     repaint();
 }
@@ -116,7 +96,7 @@ void PianoRollEditor::applyStrum()
     lastStrum.saved = true;
     restoreOriginals (*this);
     sketchStore->pushUndoSnapshot();
-    writeStrum (*sketchStore, strumOriginals, c);
+    strumNotes (*sketchStore, strumOriginals, c);
     closeStrumDialog (*this);
 }
 
@@ -143,7 +123,7 @@ void PianoRollEditor::quickStrum()
     if (lastStrum.direction == 2)
         lastStrum.seed = juce::Random::getSystemRandom().nextInt();
     sketchStore->pushUndoSnapshot();
-    writeStrum (*sketchStore, chosen, { lastStrum.amount, lastStrum.direction, lastStrum.keepEnd, lastStrum.curve, lastStrum.seed });
+    strumNotes (*sketchStore, chosen, { lastStrum.amount, lastStrum.direction, lastStrum.keepEnd, lastStrum.curve, lastStrum.seed });
     syncFromStore();
     repaint();
 }

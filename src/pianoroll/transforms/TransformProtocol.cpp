@@ -1,6 +1,6 @@
 #include "pianoroll/transforms/TransformProtocol.h"
 
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Tune: the selected notes (and single selected points) retuned to a tuning in one undo step;
 // the quick tune repeats the last applied tuning on the selection.
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/ApplyTuning.h"
 #include "generators/BuiltInTunings.h"
 #include "generators/TuningFiles.h"

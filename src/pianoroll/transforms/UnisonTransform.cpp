@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/LfoAnchors.h"
-#include "core/model/SketchStore.h"
+#include "model/LfoAnchors.h"
+#include "model/SketchStore.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/transforms/TransformCommands.h"
 #include "pianoroll/transforms/TransformLaunch.h"

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "analysis/AudioScan.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
 
 #include <cmath>

@@ -8,6 +8,6 @@
 struct AudioTraceState
 {
     bool audioTraceActive = false;
-    std::vector<ScanNoteEvent> audioTraceCandidates;
+    std::vector<ScannedNoteEvent> audioTraceCandidates;
     float audioTracePhase = 0.0f; ///< 0 when a trace starts, +0.15 per drag event (the pulse)
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/RollViewState.h"
-#include "core/model/NoteData.h"
-#include "core/model/PitchPoint.h"
+#include "model/NoteData.h"
+#include "model/PitchPoint.h"
 
 #include <vector>
 

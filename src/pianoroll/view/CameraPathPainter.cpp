@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 
 void PianoRollEditor::paintCameraPath (juce::Graphics& g)
 {

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/tools/SegmentHold.h"
 #include "pianoroll/view/ChromeDrawing.h"
 
@@ -31,6 +31,15 @@ juce::Path linkIcon()
     p.cubicTo (22, 12 + k, 17 + k, 17, 17, 17);
     p.lineTo (15, 17);
     return p;
+}
+
+/** One end point of the held segment: a cyan dot in a soft halo. */
+void paintHeldSegmentPoint (juce::Graphics& g, juce::Point<float> p)
+{
+    g.setColour (juce::Colour (0x4422d3ee));
+    g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre (p));
+    g.setColour (juce::Colour (0xff22d3ee));
+    g.fillEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (p));
 }
 } // namespace
 
@@ -148,11 +157,7 @@ void PianoRollEditor::paintHeldSegmentEnds (juce::Graphics& g)
             if (i < 0 || i >= static_cast<int> (n.PP.size()))
                 continue;
             const auto& pt = n.PP[static_cast<size_t> (i)];
-            const juce::Point<float> p (x0 + w * static_cast<float> (pt.t), yc - geo.rowHeight() * static_cast<float> (pt.value));
-            g.setColour (juce::Colour (0x4422d3ee));
-            g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre (p));
-            g.setColour (juce::Colour (0xff22d3ee));
-            g.fillEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (p));
+            paintHeldSegmentPoint (g, { x0 + w * static_cast<float> (pt.t), yc - geo.rowHeight() * static_cast<float> (pt.value) });
         }
         return;
     }

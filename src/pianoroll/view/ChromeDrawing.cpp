@@ -1,6 +1,6 @@
 #include "pianoroll/view/ChromeDrawing.h"
 
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 namespace vt::roll::chrome
 {

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/RollColours.h"
 
 #include <array>
@@ -142,7 +142,7 @@ void PianoRollEditor::paintGridLayers (juce::Graphics& g)
     {
         if (! rowVisible (r))
             continue;
-        const bool black = ! flatBackground && isBlackRow (127 - r);
+        const bool black = ! flatBackground && isBlackKeyRow (127 - r);
         for (double b = firstBlock; b <= s.lastBeat; b += 16.0)
         {
             const float x0 = std::max (s.left, beatToX (b));

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 
 void PianoRollEditor::showHint (const juce::String& title, const juce::String& subtitle)
 {

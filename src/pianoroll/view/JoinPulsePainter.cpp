@@ -1,7 +1,7 @@
 // The pulsing highlight of the notes the open "Join Settings" dialog would join.
 #include "pianoroll/view/JoinPulse.h"
 
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/view/SelectionBounds.h"
 

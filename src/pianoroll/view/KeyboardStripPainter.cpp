@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/panels/JustRatios.h"
 #include "pianoroll/view/TriggerVoicePlace.h"
 
@@ -82,7 +82,7 @@ void PianoRollEditor::paintKeyboard (juce::Graphics& g)
             continue;
         const int p = 127 - r;
         const float top = std::max (rowTop, top0);
-        const bool black = isBlackRow (p);
+        const bool black = isBlackKeyRow (p);
         const auto key = black ? bg.darker (0.35f) : bg.brighter (0.12f);
         const bool keyLight = hsbBrightness (key) > 0.45f;
         g.setColour (key);

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/Timeline.h"
 
@@ -18,7 +18,7 @@ double PianoRollEditor::getLoopEndBeat() const
 {
     if (loopEndManual && loopEndBeat > 0.0)
         return loopEndBeat;
-    return notes.empty() ? 16.0 : std::ceil (vt::roll::lastNoteEnd (notes) / 4.0) * 4.0;
+    return notes.empty() ? 16.0 : std::ceil (notesLastEnd() / 4.0) * 4.0;
 }
 
 void PianoRollEditor::paintLoopEndMarker (juce::Graphics& g)

@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/tools/TriggerCueEditing.h"
 #include "pianoroll/view/TriggerPosition.h"
 
@@ -48,7 +48,7 @@ void dashedVertical (juce::Graphics& g, float x, float y0, float y1, float dash)
 }
 } // namespace
 
-void PianoRollEditor::paintHeaderStrip (juce::Graphics& g)
+void PianoRollEditor::paintMarkerBand (juce::Graphics& g)
 {
     const auto& skin = SkinManager::getInstance().getCurrentSkin();
     const float width = static_cast<float> (getWidth());
@@ -68,7 +68,7 @@ void PianoRollEditor::paintHeaderStrip (juce::Graphics& g)
     }
 
     // 2. Play start marker.
-    if (const float x = beatToX (markerBeat); x >= left && x <= width)
+    if (const float x = beatToX (playStartBeat); x >= left && x <= width)
     {
         const float s = (playheadThickness - 1.0f) * 0.15f + 0.6f;
         juce::Path t;

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/NavigatorMap.h"
 #include "pianoroll/view/TriggerPosition.h"
@@ -13,7 +13,7 @@ namespace
 juce::Font semiBold (float h) { return vt::fonts::make (vt::fonts::Weight::semiBold, h); }
 
 /** The map of notes, redrawn only when the sketch, the map's size or its range changed. */
-void drawCachedNotes (juce::Graphics& g, NavigatorState::MapCache& cache, const nav::MapSpan& span, const std::vector<NoteData>& notes,
+void paintNavigatorNotes (juce::Graphics& g, NavigatorState::MapCache& cache, const nav::MapSpan& span, const std::vector<NoteData>& notes,
                       std::int64_t key, juce::Colour accent)
 {
     const int w = static_cast<int> (std::ceil (span.map.getWidth())), h = static_cast<int> (std::ceil (span.map.getHeight()));
@@ -105,7 +105,7 @@ void PianoRollEditor::paintNavigatorViewBox (juce::Graphics& g, const juce::Rect
     }
 }
 
-void PianoRollEditor::paintDockedNavigator (juce::Graphics& g)
+void PianoRollEditor::paintNavigatorStrip (juce::Graphics& g)
 {
     const float tb = static_cast<float> (toolbarHeight), kb = static_cast<float> (keyboardWidth);
     const float W = static_cast<float> (getWidth()), sh = static_cast<float> (navigatorStripHeight);
@@ -164,7 +164,7 @@ void PianoRollEditor::paintDockedNavigator (juce::Graphics& g)
     const double end = computeTimelineLength();
     const nav::MapSpan span { map, 0.0, end, navigatorPitchLow, navigatorPitchHigh };
     if (span.valid())
-        drawCachedNotes (g, dockedMapCache, span, notes, lastSeenChangeCount, accent);
+        paintNavigatorNotes (g, dockedMapCache, span, notes, lastSeenChangeCount, accent);
 
     if (playbackMode == 1 && processor != nullptr && map.getHeight() > 0.0f && end > 0.0)
         for (const auto& cue : processor->triggerCues)
@@ -229,7 +229,7 @@ void PianoRollEditor::paintFloatingNavigator (juce::Graphics& g)
     const double end = computeTimelineLength();
     const nav::MapSpan span { map, 0.0, end, low, high };
     if (span.valid())
-        drawCachedNotes (g, floatingMapCache, span, notes, lastSeenChangeCount, accent);
+        paintNavigatorNotes (g, floatingMapCache, span, notes, lastSeenChangeCount, accent);
 
     if (playbackMode == 1 && processor != nullptr && map.getHeight() > 0.0f && end > 0.0)
     {

@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/SketchStore.h"
-#include "editor/services/SkinManager.h"
+#include "model/SketchStore.h"
+#include "services/SkinManager.h"
 
 void PianoRollEditor::applyNewNoteExpressionDefaults (int noteId)
 {

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/model/CCLane.h"
-#include "core/model/NoteData.h"
-#include "editor/services/GradientPresets.h"
+#include "model/CCLane.h"
+#include "model/NoteData.h"
+#include "services/GradientPresets.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,7 +17,7 @@ const GradientPreset& getGradientPreset (const std::vector<GradientPreset>& pres
 /** The colour at v (clamped to 0..1) along stops sorted by position; white without stops. */
 juce::Colour gradientColourAt (const std::vector<GradientStop>& stops, double v);
 
-/** The pitch range of mode 3 (relative mapping), computed once per paint. */
+/** The pitch range of mode 3 (relative mapping), computed once per change of the notes. */
 struct PitchRange
 {
     double lo = 0.0, hi = 12.0;

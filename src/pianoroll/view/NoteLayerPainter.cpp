@@ -1,9 +1,9 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/CurveEvaluation.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/SkinManager.h"
+#include "model/CurveEvaluation.h"
+#include "services/GlobalSettings.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/NoteGradients.h"
 #include "pianoroll/view/NarrowFill.h"
 #include "pianoroll/view/NoteMarks.h"
@@ -47,13 +47,13 @@ void PianoRollEditor::prepareNoteLayer()
     const auto options = globalOptions();
     notePaint.hideGhostsDuringPlayback = options.hideGhostsDuringPlayback;
     notePaint.assignWidthSource = juce::jlimit (0, 3, options.assignWidthSource);
-    // Computed once per paint, not once per note.
-    notePaint.pitchRange = vt::roll::computePitchRange (notes);
+    // Computed once per change of the notes, not once per note or per paint.
+    notePaint.pitchRange = pitchRangeMemo.get (notesRevision(), [this] { return vt::roll::computePitchRange (notes); });
     if (layerCachesEnabled)
         noteLayerCache.update ({ notesRevision(), selectedNoteIds, selectedPoints, lfoPreviewPoints, noteLayerScalars (*this) });
 }
 
-void PianoRollEditor::paintNotesLayer (juce::Graphics& g)
+void PianoRollEditor::paintNoteLayer (juce::Graphics& g)
 {
     const auto grid = getGridBounds();
     if (grid.isEmpty())

@@ -1,9 +1,9 @@
 #include "pianoroll/view/NoteMarks.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/CurveEvaluation.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "model/CurveEvaluation.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>

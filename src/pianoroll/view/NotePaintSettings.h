@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/services/GradientPresets.h"
+#include "services/GradientPresets.h"
 #include "pianoroll/view/NoteGradients.h"
 
 #include <vector>

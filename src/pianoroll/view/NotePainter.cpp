@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "model/CurveEvaluation.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/NotePainter.h"
 #include "pianoroll/view/NoteShapes.h"
 
@@ -52,7 +52,9 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const NoteData& n, bool sele
     f.rowTop = pitchToY (n.nn);
     f.cy = f.rowTop + f.rowH / 2;
     f.k = n.lineW >= 0.0f ? n.lineW : noteWidthFactor;
-    if (! vt::roll::mayReachRows (n, f.cy, f.rowH, noteMarkMargin (f.rowH, f.k), grid.getY(), grid.getBottom()))
+    // Only the rows that can show count: a tile may be painting a few rows of itself.
+    const auto rows = grid.getIntersection (g.getClipBounds().toFloat());
+    if (rows.isEmpty() || ! vt::roll::mayReachRows (n, f.cy, f.rowH, noteMarkMargin (f.rowH, f.k), rows.getY(), rows.getBottom()))
         return;
     f.alpha = std::clamp (n.opac * (n.ghosted ? 0.3f : 1.0f), 0.0f, 1.0f);
     f.visLeft = grid.getX() - visibleMargin;

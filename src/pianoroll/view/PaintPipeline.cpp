@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "analysis/AudioScan.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/CameraFollow.h"
 
 void PianoRollEditor::paint (juce::Graphics& g)
@@ -117,16 +117,16 @@ void PianoRollEditor::paintLayer (juce::Graphics& g, RollLayer layer)
         &PianoRollEditor::paintImageOverlay,
         &PianoRollEditor::paintRuler,
         &PianoRollEditor::paintToolbar,
-        &PianoRollEditor::paintHeaderStrip,
-        &PianoRollEditor::paintDockedNavigator,
+        &PianoRollEditor::paintMarkerBand,
+        &PianoRollEditor::paintNavigatorStrip,
         &PianoRollEditor::paintLoopEndMarker,
         &PianoRollEditor::paintToolButtons,
         &PianoRollEditor::paintCameraPath,
-        &PianoRollEditor::paintNotesLayer,
-        &PianoRollEditor::paintSideToolbar,
+        &PianoRollEditor::paintNoteLayer,
+        &PianoRollEditor::paintSideActionBar,
         &PianoRollEditor::paintMarquee,
-        &PianoRollEditor::paintSelectedNotesBox,
-        &PianoRollEditor::paintSelectedPointsBox,
+        &PianoRollEditor::paintNotesSelectionBox,
+        &PianoRollEditor::paintPointsSelectionBox,
         &PianoRollEditor::paintCutLine,
         &PianoRollEditor::paintStrokePreview,
         &PianoRollEditor::paintJoinPulse,
@@ -143,7 +143,7 @@ void PianoRollEditor::paintLayer (juce::Graphics& g, RollLayer layer)
         &PianoRollEditor::paintKeyboard,
         &PianoRollEditor::paintExpressionPanel,
         &PianoRollEditor::paintPlaybackPanel,
-        &PianoRollEditor::paintSnapStatus,
+        &PianoRollEditor::paintStatusChips,
         &PianoRollEditor::paintImageOverlayPanel,
         &PianoRollEditor::paintCornerButtons,
         &PianoRollEditor::paintShortcutButton,
@@ -163,7 +163,7 @@ void PianoRollEditor::paintLayer (juce::Graphics& g, RollLayer layer)
         &PianoRollEditor::paintFloatingNavigator,
         &PianoRollEditor::paintLinkPanel,
         &PianoRollEditor::paintSynthSwapCard,
-        &PianoRollEditor::paintMergePanel,
+        &PianoRollEditor::paintMergeDragPreview,
         &PianoRollEditor::paintMpeDefaultsPanel,
         &PianoRollEditor::paintMpeRecordingPanel,
         &PianoRollEditor::paintTuningSnapPanel,

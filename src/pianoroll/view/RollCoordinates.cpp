@@ -2,7 +2,7 @@
 
 #include "analysis/AudioScan.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/scales/ChordDetection.h"
 #include "pianoroll/view/Timeline.h"
 
@@ -78,11 +78,16 @@ void PianoRollEditor::updateKeyboardWidth()
     keyboardWidth = width;
 }
 
+double PianoRollEditor::notesLastEnd() const
+{
+    return lastNoteEndMemo.get (notesRevision(), [this] { return vt::roll::lastNoteEnd (notes); });
+}
+
 int PianoRollEditor::computeTimelineLength()
 {
     vt::roll::TimelineInputs in;
     // A scanned audio file's end extends the content like a note's.
-    in.contentEnd = vt::roll::lastNoteEnd (notes);
+    in.contentEnd = notesLastEnd();
     if (audioScan != nullptr && audioScan->hasImage() && std::isfinite (audioScan->getEndBeat()))
         in.contentEnd = std::max (in.contentEnd, audioScan->getEndBeat());
     in.zoomX = zoomX;
@@ -104,7 +109,7 @@ double PianoRollEditor::getPlaybackEndBeat() const
     in.playingWhileRecording = isPlaying.load() && (recordingArmed || performRecording);
     in.recordingEndBeat = recordingEndBeat;
     in.hasNotes = ! notes.empty();
-    in.lastNoteEnd = vt::roll::lastNoteEnd (notes);
+    in.lastNoteEnd = notesLastEnd();
     return vt::roll::playbackEndBeat (in);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "pianoroll/panels/expression/PointDots.h"
 #include "pianoroll/tools/GhostBoxSprites.h"
+#include "pianoroll/view/NoteGradients.h"
+#include "pianoroll/view/NotesMemo.h"
 #include "pianoroll/view/SpriteCache.h"
 #include "pianoroll/view/TiledLayerCache.h"
 
@@ -40,4 +42,7 @@ struct RollPaintCaches
     vt::roll::ChordGhostCache chordGhostPictures; ///< the Stamp tool's chord ghost
     vt::roll::expr::PointDotStamps ccPointDots; ///< the CC lanes' point dots
     int timelineLengthThisPaint = 0; ///< computeTimelineLength() of the current paint (one scan of the notes)
+    /** What paints ask of every note, worked out once per change of the notes. */
+    mutable vt::roll::NotesMemo<double> lastNoteEndMemo;
+    vt::roll::NotesMemo<vt::roll::PitchRange> pitchRangeMemo;
 };

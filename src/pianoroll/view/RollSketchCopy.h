@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/CCLane.h"
-#include "core/model/NoteData.h"
+#include "model/CCLane.h"
+#include "model/NoteData.h"
 
 #include <cstdint>
 #include <utility>

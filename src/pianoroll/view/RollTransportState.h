@@ -16,7 +16,7 @@ struct RollTransportState
     double loopCount = 1.0;
     double recordingEndBeat = 0.0; ///< captured when playback starts with recording armed
     std::int32_t playbackMode = 0; ///< 0 AUTO (host transport), 1 TRIGGER
-    bool playStartDragging = false; ///< the play start marker (markerBeat) is being dragged
+    bool playStartDragging = false; ///< the play start marker (playStartBeat) is being dragged
     bool timeRangeOn = false;       ///< a time range is selected on the ruler
     double timeRangeStart = 0.0, timeRangeEnd = 0.0;
 };

@@ -32,7 +32,7 @@ int divisionStep (int pitch, int divisions) noexcept
     return (n + static_cast<int> (step) % n) % n;
 }
 
-bool isBlackRow (int pitch, int divisions) noexcept
+bool isBlackKeyRow (int pitch, int divisions) noexcept
 {
     if (divisions == 12)
     {

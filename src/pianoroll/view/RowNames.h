@@ -8,7 +8,7 @@ namespace vt::roll
 /** The division step of a pitch: round(pitch class x N / 12), wrapped into 0..N-1. */
 int divisionStep (int pitch, int divisions) noexcept;
 /** With 12 divisions the sharps; otherwise the odd division steps. */
-bool isBlackRow (int pitch, int divisions) noexcept;
+bool isBlackKeyRow (int pitch, int divisions) noexcept;
 /** "C5" for 60, "C0" for 0. */
 juce::String noteName (int pitch);
 /** A custom name when given, else the note name (12), the division's own names (19, 24, 31)

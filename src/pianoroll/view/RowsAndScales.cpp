@@ -10,9 +10,9 @@ vt::roll::ScaleSettings scaleOf (const RollDisplayOptions& d) noexcept
 }
 } // namespace
 
-bool PianoRollEditor::isBlackRow (int pitch) const noexcept
+bool PianoRollEditor::isBlackKeyRow (int pitch) const noexcept
 {
-    return vt::roll::isBlackRow (pitch, pitchDivision);
+    return vt::roll::isBlackKeyRow (pitch, pitchDivision);
 }
 
 juce::String PianoRollEditor::getNoteName (int pitch) const

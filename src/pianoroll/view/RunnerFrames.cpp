@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "EmbeddedResources.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/RunnerPose.h"
 
 #include <algorithm>

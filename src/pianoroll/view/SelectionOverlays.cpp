@@ -66,7 +66,7 @@ void PianoRollEditor::paintMarquee (juce::Graphics& g)
     g.drawRect (r, 1.5f);
 }
 
-void PianoRollEditor::paintSelectedNotesBox (juce::Graphics& g)
+void PianoRollEditor::paintNotesSelectionBox (juce::Graphics& g)
 {
     const bool toolShows = currentTool == Tool::select || currentTool == Tool::stamp || (currentTool == Tool::pencil && noteBoxMode);
     if (selectedNoteIds.empty() || marqueeActive || ! toolShows)
@@ -91,7 +91,7 @@ void PianoRollEditor::paintSelectedNotesBox (juce::Graphics& g)
     handles (g, full, visible, 8.0f, juce::Colour (0xff52a0ff));
 }
 
-void PianoRollEditor::paintSelectedPointsBox (juce::Graphics& g)
+void PianoRollEditor::paintPointsSelectionBox (juce::Graphics& g)
 {
     if (! (currentTool == Tool::pencil || currentTool == Tool::point) || selectedPoints.size() < 3 || noteBoxMode)
         return;

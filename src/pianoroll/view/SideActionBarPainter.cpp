@@ -65,7 +65,7 @@ void PianoRollEditor::stepFlipAnimation (double now)
         repaint();
 }
 
-void PianoRollEditor::paintSideToolbar (juce::Graphics& g)
+void PianoRollEditor::paintSideActionBar (juce::Graphics& g)
 {
     const bool light = chrome::isLightSkin();
     const auto a = chrome::accent();

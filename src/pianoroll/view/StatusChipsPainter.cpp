@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/StatusChips.h"
 
@@ -14,7 +14,7 @@ juce::Font chipFont (const vt::roll::StatusChip& chip)
 }
 } // namespace
 
-void PianoRollEditor::paintSnapStatus (juce::Graphics& g)
+void PianoRollEditor::paintStatusChips (juce::Graphics& g)
 {
     timeSnapButtonBounds = {};
     pitchSnapButtonBounds = {};

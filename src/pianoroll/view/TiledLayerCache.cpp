@@ -116,28 +116,53 @@ void TiledLayerCache::invalidate() noexcept
     tiles.clear();
 }
 
-TiledLayerCache::Tile TiledLayerCache::makeTile (TileIndex index, const PaintTile& paint)
+void TiledLayerCache::paintRows (Tile& t, TileIndex index, int from, int to, const PaintTile& paint)
 {
-    Tile t;
-    t.image = takeSpare (opaque ? juce::Image::RGB : juce::Image::ARGB);
-    const bool reused = t.image.isValid();
-    if (! reused)
-        t.image = opaque ? juce::Image (juce::Image::RGB, tileWidth, tileHeight, false)
-                         : juce::Image (juce::Image::ARGB, tileWidth, tileHeight, true);
-    if (opaque)
-        t.image.clear (t.image.getBounds(), fill);
-    else if (reused)
-        t.image.clear (t.image.getBounds()); // what the picture showed for its last tile
+    const bool fresh = t.image.isNull();
+    if (fresh)
+    {
+        t.image = takeSpare (opaque ? juce::Image::RGB : juce::Image::ARGB);
+        const bool reused = t.image.isValid();
+        if (! reused)
+            t.image = opaque ? juce::Image (juce::Image::RGB, tileWidth, tileHeight, false)
+                             : juce::Image (juce::Image::ARGB, tileWidth, tileHeight, true);
+        if (opaque)
+            t.image.clear (t.image.getBounds(), fill);
+        else if (reused)
+            t.image.clear (t.image.getBounds()); // what the picture showed for its last tile
+    }
     {
         juce::Graphics g (t.image);
-        g.reduceClipRegion (0, 0, tileWidth, tileHeight);
+        g.reduceClipRegion (0, from, tileWidth, to - from);
         const auto x = index.first * tileWidth, y = index.second * tileHeight;
         paint (g, juce::Rectangle<int> (static_cast<int> (x), static_cast<int> (y), tileWidth, tileHeight));
     }
     ++painted;
-    if (! opaque && ! anyPixelPainted (t.image))
+    // A transparent picture that holds nothing yet is not kept.
+    if (fresh && ! opaque && ! anyPixelPainted (t.image))
         poolToGiveTo().give (std::exchange (t.image, {}));
-    return t;
+}
+
+void TiledLayerCache::cover (Tile& t, TileIndex index, int from, int to, const PaintTile& paint)
+{
+    if (t.rowsFrom >= t.rowsTo)
+    {
+        paintRows (t, index, from, to, paint);
+        t.rowsFrom = from;
+        t.rowsTo = to;
+        return;
+    }
+    // Rows between those held and those wanted are painted too: the painted rows stay one run.
+    if (from < t.rowsFrom)
+    {
+        paintRows (t, index, from, t.rowsFrom, paint);
+        t.rowsFrom = from;
+    }
+    if (to > t.rowsTo)
+    {
+        paintRows (t, index, t.rowsTo, to, paint);
+        t.rowsTo = to;
+    }
 }
 
 void TiledLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::Point<std::int64_t> contentAtOrigin,
@@ -151,19 +176,24 @@ void TiledLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::
     const auto i0 = floorDiv (c0.x, W), i1 = floorDiv (c0.x + area.getWidth() - 1, W);
     const auto j0 = floorDiv (c0.y, H), j1 = floorDiv (c0.y + area.getHeight() - 1, H);
     for (auto j = j0; j <= j1; ++j)
+    {
+        // The rows of this tile row the area shows.
+        const auto from = static_cast<int> (std::max<std::int64_t> (0, c0.y - j * H));
+        const auto to = static_cast<int> (std::min<std::int64_t> (H, c0.y + area.getHeight() - j * H));
         for (auto i = i0; i <= i1; ++i)
         {
             const TileIndex index { i, j };
-            auto it = tiles.find (index);
-            if (it == tiles.end())
-                it = tiles.emplace (index, makeTile (index, paint)).first;
-            it->second.lastUse = frame;
-            if (it->second.image.isNull())
+            auto& tile = tiles[index];
+            if (from < tile.rowsFrom || to > tile.rowsTo || tile.rowsFrom >= tile.rowsTo)
+                cover (tile, index, from, to, paint);
+            tile.lastUse = frame;
+            if (tile.image.isNull())
                 continue;
             const auto x = static_cast<int> (area.getX() + i * W - c0.x);
             const auto y = static_cast<int> (area.getY() + j * H - c0.y);
-            g.drawImageAt (it->second.image, x, y);
+            g.drawImageAt (tile.image, x, y);
         }
+    }
     // Enough tiles for the view to scroll a few screens back and forth without repainting.
     const auto inView = static_cast<size_t> ((i1 - i0 + 1) * (j1 - j0 + 1));
     dropUnused (inView * 4 + 16);

@@ -17,7 +17,11 @@ namespace vt::roll
     Every tile is painted by the same callback at a view placed on the tile itself, so a
     tile is the same whichever frame made it: a scrolled frame and a fresh paint at that
     view give the same pixels. The layer lands on whole pixels: the view's offset is rounded,
-    which moves it by less than half a pixel. */
+    which moves it by less than half a pixel.
+
+    A tile is painted only in the rows the view shows of it, clipped to them (painting under
+    a clip changes no pixel inside it); rows coming into sight later are painted then. A view
+    that moves sideways paints no rows above or below itself. */
 class TiledLayerCache
 {
 public:
@@ -26,7 +30,8 @@ public:
     static constexpr int tileWidth = 512, tileHeight = 256;
 
     /** Paints the content rectangle `tile` (content pixels) into a Graphics whose origin is
-        the tile's top-left corner, clipped to it. */
+        the tile's top-left corner, clipped to it or to the rows of it wanted (the clip's
+        bounds say which). */
     using PaintTile = std::function<void (juce::Graphics&, juce::Rectangle<int> tile)>;
 
     /** opaque: tiles are RGB and filled with fill before painting (the grid); otherwise they
@@ -42,18 +47,23 @@ public:
     void draw (juce::Graphics&, juce::Rectangle<int> area, juce::Point<std::int64_t> contentAtOrigin, const PaintTile&);
 
     size_t tilesHeld() const noexcept { return tiles.size(); }
-    /** Tiles painted since the cache was made (tests and benchmarks watch it). */
+    /** Tiles painted since the cache was made, a tile counted again for rows added to it
+        (tests and benchmarks watch it). */
     std::int64_t tilesPainted() const noexcept { return painted; }
 
 private:
     struct Tile
     {
         juce::Image image; ///< null when nothing was painted in it
+        int rowsFrom = 0, rowsTo = 0; ///< the rows painted so far: rowsFrom <= y < rowsTo
         std::uint64_t lastUse = 0;
     };
     using TileIndex = std::pair<std::int64_t, std::int64_t>;
 
-    Tile makeTile (TileIndex, const PaintTile&);
+    /** Paints rows [from, to) of the tile, which holds none of them yet. */
+    void paintRows (Tile&, TileIndex, int from, int to, const PaintTile&);
+    /** Paints what the tile lacks of rows [from, to), keeping its painted rows in one run. */
+    void cover (Tile&, TileIndex, int from, int to, const PaintTile&);
     void dropUnused (size_t keep);
 
     bool opaque;

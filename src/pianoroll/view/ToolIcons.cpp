@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/ShortcutRegistry.h"
-#include "editor/services/SkinManager.h"
+#include "services/ShortcutRegistry.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/ToolArtwork.h"
 #include "pianoroll/view/ToolHints.h"
 

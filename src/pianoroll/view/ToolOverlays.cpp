@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/PitchLabel.h"
 

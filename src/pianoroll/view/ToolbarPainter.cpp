@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ToolbarIcons.h"
@@ -17,7 +17,7 @@ juce::String vt::roll::shortScaleName (int root, int index)
 
 namespace
 {
-void drawSeparator (juce::Graphics& g, float x, float h)
+void drawToolbarSeparator (juce::Graphics& g, float x, float h)
 {
     if (h <= 24.0f)
         return;
@@ -167,7 +167,7 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
                                            (double) accent.getARGB() });
         key.insert (key.end(), { label.getX(), label.getY(), label.getWidth(), label.getHeight() });
         sprite (area, std::move (key), [&] (juce::Graphics& sg) {
-            drawSeparator (sg, separatorX, h);
+            drawToolbarSeparator (sg, separatorX, h);
             sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 15.0f));
             sg.setColour (labelColour);
             sg.drawText (labelText, label, juce::Justification::centredLeft, false);
@@ -180,8 +180,12 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
         labelledToggle (8.0, l.playbackSeparatorX, l.playbackLabel, "Playback:", l.midiToggle, on, accent, on ? "ON" : "OFF");
     }
     if (! l.spaceToggle.isEmpty())
-        labelledToggle (9.0, l.spaceSeparatorX, l.spaceLabel, "Space:", l.spaceToggle, true, spaceBarDAW ? accent2 : accent,
-                        spaceBarDAW ? "DAW" : "PLUGIN");
+    {
+        // Without a host there is no transport to drive: the switch shows unlit, and Space plays here.
+        const bool hasHost = hostTransportRoute() != vt::roll::HostTransportRoute::none;
+        const bool daw = spaceBarDAW && hasHost;
+        labelledToggle (9.0, l.spaceSeparatorX, l.spaceLabel, "Space:", l.spaceToggle, hasHost, daw ? accent2 : accent, daw ? "DAW" : "PLUGIN");
+    }
 }
 
 juce::Rectangle<int> PianoRollEditor::getPlaybackPanelBounds() const

@@ -33,7 +33,9 @@ struct Source
 
 struct Endless
 {
-    clap_istream_t stream { this, [] (const clap_istream_t*, void* data, uint64_t size) -> int64_t {
+    uint64_t asked = 0;
+    clap_istream_t stream { this, [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t {
+                               static_cast<Endless*> (s->ctx)->asked += size;
                                std::memset (data, 'x', size);
                                return static_cast<int64_t> (size);
                            } };
@@ -65,6 +67,28 @@ TEST (ClapState, FailingOrOversizedStreamsLeaveTheProcessorAlone)
     Source empty;
     EXPECT_TRUE (vt::clap::loadState (p, empty.stream)) << "an empty state is a state";
     EXPECT_EQ (p.loads, 1);
+}
+
+TEST (ClapState, AStreamPastTheBoundIsRefusedAsSoonAsItPassesIt)
+{
+    SmallProcessor p;
+    // Bounds on and off the read size and the collecting block size.
+    for (const uint64_t bound : { uint64_t { 1 }, uint64_t { 65536 }, uint64_t { 3 << 20 }, uint64_t { (5 << 20) + 7 } })
+    {
+        SCOPED_TRACE (bound);
+        Endless endless;
+        EXPECT_FALSE (vt::clap::loadState (p, endless.stream, bound));
+        EXPECT_EQ (endless.asked, bound + 1) << "the stream is read one byte past the bound, no further";
+
+        Source exact;
+        exact.bytes.assign (static_cast<size_t> (bound), 'y');
+        exact.bytes.back() = 'z';
+        exact.maxPerRead = 40000;
+        ASSERT_TRUE (vt::clap::loadState (p, exact.stream, bound)) << "a state right at the bound loads";
+        ASSERT_EQ (p.state.getSize(), bound);
+        EXPECT_EQ (static_cast<const char*> (p.state.getData())[bound - 1], 'z');
+    }
+    EXPECT_EQ (p.loads, 4);
 }
 
 TEST (ClapPorts, PortsFollowTheProcessor)

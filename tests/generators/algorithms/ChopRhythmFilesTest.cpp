@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace
 {
@@ -34,17 +35,18 @@ ChopRhythm rhythmWithMatchedNoteOffs (const juce::MemoryBlock& bytes)
                 }
     }
     ChopRhythm r;
-    std::map<int, double> open;
+    std::map<std::tuple<int, int, int>, double> open; // by track, channel and key
     double maxEnd = 0.0;
     for (int t = 0; t < file.getNumTracks(); ++t)
         for (const auto* e : *file.getTrack (t))
         {
             const auto& m = e->message;
             const double beat = ticksPerQuarter > 0.0 ? m.getTimeStamp() / ticksPerQuarter : m.getTimeStamp() / secondsPerBeat;
+            const auto slot = std::make_tuple (t, m.getChannel(), m.getNoteNumber());
             if (m.isNoteOn())
-                open[m.getNoteNumber()] = beat;
+                open[slot] = beat;
             else if (m.isNoteOff())
-                if (const auto it = open.find (m.getNoteNumber()); it != open.end())
+                if (const auto it = open.find (slot); it != open.end())
                 {
                     r.gates.push_back ({ it->second, beat });
                     open.erase (it);
@@ -105,6 +107,34 @@ TEST (ChopRhythmFiles, EveryGoodFileGivesTheRhythmOfMatchedNoteOffs)
         ASSERT_EQ (list.size(), 1u);
         EXPECT_EQ (list[0].rhythm.gates, expected.gates);
         EXPECT_EQ (list[0].rhythm.lengthBeats, expected.lengthBeats);
+    }
+}
+
+TEST (ChopRhythmFiles, ANoteEndsOnlyOnItsOwnTrackChannelAndKey)
+{
+    struct Case
+    {
+        const char* name;
+        SmfBuilder file;
+        std::vector<RhythmGate> gates;
+    };
+    const Case cases[] = {
+        { "a note-off in track 2 leaves track 1's open note alone",
+          SmfBuilder().track().noteOn (1440, 1, 36).track().noteOff (480, 1, 36).noteOn (960, 1, 36).noteOff (1200, 1, 36),
+          { { 2.0, 2.5 } } },
+        { "one key on two channels keeps both notes",
+          SmfBuilder().track().noteOn (0, 1, 36).noteOn (240, 2, 36).noteOff (480, 1, 36).noteOff (720, 2, 36),
+          { { 0.0, 1.0 }, { 0.5, 1.5 } } },
+        { "a note-off on another channel ends nothing",
+          SmfBuilder().track().noteOn (0, 1, 40).noteOff (240, 2, 40).noteOff (480, 1, 40), { { 0.0, 1.0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto list = readThroughTheFolder (c.file.bytes());
+        ASSERT_EQ (list.size(), 1u);
+        EXPECT_EQ (list[0].rhythm.gates, c.gates);
+        EXPECT_EQ (list[0].rhythm.lengthBeats, 4.0);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "pianoroll/ToolPressSupport.h"
 #include "../tools/PointerTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/commands/EditCommands.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST (EditCommands, CopyAndPasteFollowTheRangeAndTheMarker)
     EXPECT_DOUBLE_EQ (f.roll.noteClipboard[0].start, 1.0);
 
     f.roll.timeRangeOn = false;
-    f.roll.markerBeat = 20.0;
+    f.roll.playStartBeat = 20.0;
     const auto depth = f.store.getUndoDepth();
     EXPECT_TRUE (f.roll.keyPressed (ctrlKey ('V')));
     EXPECT_EQ (f.store.getUndoDepth(), depth + 1);
@@ -74,7 +74,7 @@ TEST (EditCommands, CopyAndPasteFollowTheRangeAndTheMarker)
     reopened.setSize (1000, 650);
     reopened.stopTimer();
     RollDisplayOptions display;
-    display.markerBeat = 20.0;
+    display.playStartBeat = 20.0;
     reopened.restoreViewState (RollViewState {}, display);
     reopened.noteClipboard = f.roll.noteClipboard;
     EXPECT_TRUE (reopened.keyPressed (ctrlKey ('V')));
@@ -304,7 +304,7 @@ TEST (EditCommands, CommandsOverManyNotesAreOneStoreChange)
              f.roll.noteClipboard = f.store.getNotes();
              f.roll.keyPressed (ctrlKey ('V'));
          } },
-        { "Ghost", [] (EditFixture& f) { f.roll.onMultiNoteMenuResult (5, *f.roll.selectedNoteIds.begin()); } },
+        { "Ghost", [] (EditFixture& f) { f.roll.onSelectionContextMenuResult (5, *f.roll.selectedNoteIds.begin()); } },
     };
     for (const auto& c : cases)
     {

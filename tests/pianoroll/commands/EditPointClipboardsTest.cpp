@@ -1,6 +1,6 @@
 #include "../tools/PointerTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST (EditPointClipboards, LaneRangeCopyAndPaste)
         f.roll.ccRangeEnd = 31.0;
         f.roll.ccCursorShown = c.cursor;
         f.roll.ccCursorBeat = 20.0;
-        f.roll.markerBeat = 10.0;
+        f.roll.playStartBeat = 10.0;
         const auto depth = f.store.getUndoDepth();
         EXPECT_TRUE (f.roll.keyPressed (ctrlKey ('V'))) << c.name;
         EXPECT_EQ (f.store.getUndoDepth(), depth + 1) << c.name;
@@ -194,7 +194,7 @@ TEST (EditPointClipboards, ExpressionRangeScalesIntoTheTarget)
 
     // Without a cursor on the note: from the marker, a tenth into it.
     f.roll.exprCursorShown = false;
-    f.roll.markerBeat = 8.4;
+    f.roll.playStartBeat = 8.4;
     f.roll.keyPressed (ctrlKey ('V'));
     expectTimes (f.stored (target).PressP, { 0.0, 0.1, 0.35, 0.6, 0.75, 1.0 }, "from the marker");
     EXPECT_EQ (f.store.getNumNotes(), 2u) << "no notes pasted";

@@ -2,8 +2,8 @@
 #include "support/SharedSettingsGuards.h"
 #include "pianoroll/RollTestSupport.h"
 
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/GlobalSettings.h"
+#include "services/ShortcutRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +151,46 @@ TEST (KeyDispatch, ZoomToFitFramesTheNotes)
     EXPECT_FLOAT_EQ (f.roll.scrollX, 7.0f);
 }
 
+// One short note fills the grid far past the wheel's ceiling; the fitted view survives closing
+// and reopening the editor, and the wheel leaves it only outwards.
+TEST (KeyDispatch, ZoomToFitFramesATightNoteBeyondTheWheelsRange)
+{
+    const DefaultShortcuts defaults;
+    vt::test::RollFixture f;
+    f.roll.timelineBeats = 64;
+    f.roll.setRollNotes ({ makeNote (1, 60, 4.0, 1.0) });
+    EXPECT_TRUE (f.roll.keyPressed (typed ('z')));
+    EXPECT_FLOAT_EQ (f.roll.zoomX, 64.0f / 3.0f);
+    EXPECT_FLOAT_EQ (f.roll.zoomY, 25.6f);
+    EXPECT_FLOAT_EQ (f.roll.scrollX, 3.0f);
+    EXPECT_FLOAT_EQ (f.roll.scrollY, 65.0f);
+
+    RollViewState view;
+    RollDisplayOptions display;
+    f.roll.storeViewState (view, display);
+    vt::test::RollFixture reopened;
+    reopened.roll.restoreViewState (view, display);
+    EXPECT_FLOAT_EQ (reopened.roll.zoomY, 25.6f) << "the fitted view comes back";
+    EXPECT_FLOAT_EQ (reopened.roll.scrollY, 65.0f);
+    view.zoomY = 40.0f;
+    reopened.roll.restoreViewState (view, display);
+    EXPECT_FLOAT_EQ (reopened.roll.zoomY, 32.0f) << "a restored zoom stops at the fit's ceiling";
+
+    const auto wheel = [&f] (float dy) {
+        f.roll.applyWheel ({ { 500.0f, 300.0f }, juce::ModifierKeys (juce::ModifierKeys::altModifier), 1 }, 0.0f, dy);
+    };
+    wheel (0.5f);
+    EXPECT_FLOAT_EQ (f.roll.zoomY, 25.6f) << "zooming in past the wheel's ceiling stays where the fit left it";
+    wheel (-0.5f);
+    EXPECT_FLOAT_EQ (f.roll.zoomY, 25.6f * 0.85f) << "zooming out leaves the fitted view by one step";
+    for (int i = 0; i < 20; ++i)
+        wheel (-1.0f);
+    EXPECT_FLOAT_EQ (f.roll.zoomY, 0.5f);
+    for (int i = 0; i < 20; ++i)
+        wheel (1.0f);
+    EXPECT_FLOAT_EQ (f.roll.zoomY, 8.0f) << "back inside its range the wheel keeps its own ceiling";
+}
+
 // Keyboard MIDI: notes on rotating channels 2..15, bend centre first, releases when keys lift.
 TEST (KeyDispatch, KeyboardMidiPlaysAndReleasesNotes)
 {
@@ -251,8 +291,8 @@ TEST (KeyDispatch, PreviewPlaybackStartsStopsAndCountsIn)
 {
     vt::test::RollFixture f;
     std::vector<double> requests;
-    f.roll.onPlaybackToggle = [&requests] (double beat) { requests.push_back (beat); };
-    f.roll.markerBeat = 3.0;
+    f.roll.onTransportRequest = [&requests] (double beat) { requests.push_back (beat); };
+    f.roll.playStartBeat = 3.0;
     f.roll.togglePreviewPlayback();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests.back(), 3.0);
@@ -291,7 +331,7 @@ TEST (KeyDispatch, SpaceWhileTheHostPlays)
 {
     vt::test::RollFixture f;
     int requests = 0;
-    f.roll.onPlaybackToggle = [&requests] (double) { ++requests; };
+    f.roll.onTransportRequest = [&requests] (double) { ++requests; };
     std::atomic<bool> hostPlays { true };
     f.roll.hostPlayingFlag = &hostPlays;
     EXPECT_TRUE (f.roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));

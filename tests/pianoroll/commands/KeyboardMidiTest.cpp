@@ -1,7 +1,7 @@
 #include "pianoroll/RollTestSupport.h"
 #include "support/SharedSettingsGuards.h"
 
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "pianoroll/commands/KeyboardMidiKeys.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
 #include "platform/SpecialFolders.h"

@@ -1,6 +1,6 @@
 #include "../tools/CurveTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/commands/NoteMenu.h"
 
 using namespace vt::test;
@@ -169,7 +169,7 @@ TEST (NoteContextMenu, ConvertAlignAndClipboardItems)
     f.roll.onNoteContextMenuResult (item::copy, f.contextOf (high, 2.5));
     ASSERT_EQ (f.roll.noteClipboard.size(), 1u);
     EXPECT_DOUBLE_EQ (f.roll.noteClipboard[0].start, 0.0) << "relative to the earliest copied note";
-    f.roll.markerBeat = 8.0;
+    f.roll.playStartBeat = 8.0;
     f.roll.onNoteContextMenuResult (item::paste, f.contextOf (high, 2.5));
     EXPECT_EQ (f.store.getNumNotes(), 3u);
     ASSERT_EQ (f.roll.selectedNoteIds.size(), 1u);

@@ -98,6 +98,7 @@ TEST (PatternReader, ReadsEveryTrickyTextAsTheTreeReaderDid)
         { "written file", vt::roll::patternToJson (curvedPattern()).toStdString() },
         { "escapes", R"({"name":"a\"b\\c\/d\n\t\r\b\f\a\u00e9\u4E2D\x\'", "notes":[{}]})" },
         { "surrogate escapes", R"({"name":"\ud83c\udfb9 key","notes":[{}]})" },
+        { "surrogate halves that make no pair", R"({"name":"\ud83c x \udfb9\ud83c\u0041\ud83c","tags":["\udfb9\ud83c"],"notes":[{}]})" },
         { "single-quoted values", R"({"name":'single "q"',"createdDate":'d',"notes":[{}]})" },
         { "unicode name", "{\"name\":\"Gru\xc3\x9f \xe2\x99\xaa \xe4\xb8\xad \xf0\x9f\x8e\xb9\",\"notes\":[{\"velocity\":64}]}" },
         { "Windows-1252 bytes", "{\"name\":\"caf\xe9\",\"notes\":[{}]}" },
@@ -163,6 +164,25 @@ TEST (PatternReader, ReadsEveryTrickyTextAsTheTreeReaderDid)
     const auto full = vt::roll::patternToJson (curvedPattern()).toStdString();
     for (size_t cut = 0; cut < full.size(); cut += 7)
         expectSame (fromBytes (full.substr (0, cut)), "cut at " + std::to_string (cut));
+}
+
+TEST (PatternReader, NamesAndTagsBeyondTheBasicPlaneRoundTripExactly)
+{
+    // The writer escapes a character beyond U+FFFF as a surrogate pair.
+    Pattern p;
+    p.name = juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9 Keys \xf0\x9f\x94\xa5\xf0\x9f\x94\xa5");
+    p.tags = { juce::String::fromUTF8 ("\xf0\x9f\x8e\xb8"), juce::String::fromUTF8 ("lead \xe2\x99\xaa \xf0\x9f\x98\x80") };
+    p.notes.push_back ({});
+    p.updateBounds();
+    const auto text = vt::roll::patternToJson (p);
+    ASSERT_TRUE (text.containsIgnoreCase ("\\ud83c\\udfb9")) << text;
+    const auto back = streamed (text);
+    EXPECT_EQ (back.name, p.name);
+    EXPECT_EQ (back.tags, p.tags);
+
+    // Written by hand: upper-case digits, a pair in single quotes, a pair split by text.
+    EXPECT_EQ (streamed (R"({"name":"\uD83C\uDFB9","notes":[{}]})").name, juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"));
+    EXPECT_EQ (streamed (R"({"name":'a\ud83c\udfb9b',"notes":[{}]})").name, juce::String::fromUTF8 ("a\xf0\x9f\x8e\xb9" "b"));
 }
 
 TEST (PatternReader, KeepsTheFirst4096NotesPointsAndTagsOfLargerFiles)

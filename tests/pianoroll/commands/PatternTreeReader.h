@@ -1,8 +1,10 @@
 #pragma once
 // The pattern file reader as it was first written: juce::JSON::parse into a tree of vars, then
-// the values picked from it. Kept for tests only, as the reference the streaming reader must
-// agree with on every input.
+// the values picked from it, with escaped surrogate pairs read as the one character they
+// stand for. Kept for tests only, as the reference the streaming reader must agree with on
+// every input.
 #include "pianoroll/commands/patterns/Pattern.h"
+#include "platform/SafeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +81,7 @@ inline Pattern patternFromJsonTree (const juce::String& text, const juce::File& 
     pattern.file = file;
     pattern.isFactory = isFactory;
     pattern.name = file.getFileNameWithoutExtension();
-    const auto parsed = juce::JSON::parse (text);
+    const auto parsed = juce::JSON::parse (vt::safetext::joinEscapedSurrogatePairs (text));
     if (auto* o = parsed.getDynamicObject())
     {
         const auto& p = o->getProperties();

@@ -2,8 +2,8 @@
 #include "support/SharedSettingsGuards.h"
 #include "../tools/CurveTestSupport.h"
 
-#include "core/model/SketchStore.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "model/SketchStore.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/panels/ShortcutOverlay.h"

@@ -184,7 +184,7 @@ TEST (RollTimer, CountInClicksFourTimesThenStartsPlayback)
 {
     vt::test::RollFixture f;
     double started = -1.0;
-    f.roll.onPlaybackToggle = [&started] (double beat) { started = beat; };
+    f.roll.onTransportRequest = [&started] (double beat) { started = beat; };
     f.roll.startCountIn (4, 8.0, false);
     const double interval = f.roll.countInIntervalMs;
     ASSERT_GT (interval, 0.0);

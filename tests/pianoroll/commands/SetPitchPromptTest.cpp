@@ -73,7 +73,7 @@ TEST (SetPitchPrompt, TheSelectionMenuItemOpensIt)
     const int a = f.addNote (60, 0.0, 1.0);
     f.addNote (64, 0.0, 1.0);
     f.roll.selectedNoteIds = { a, a + 1 };
-    f.roll.onMultiNoteMenuResult (9, a);
+    f.roll.onSelectionContextMenuResult (9, a);
     EXPECT_EQ (f.promptTitle, "Set Pitch");
     EXPECT_FALSE (f.roll.setPitchEditorOpen);
     f.answer ("E5");
@@ -110,12 +110,12 @@ TEST (SelectionMenu, PasteLeavesTuningSnapAloneAndSaveAsPatternOpensThePanel)
     const int a = f.addNote (60, 0.0, 1.0);
     f.addNote (64, 1.0, 1.0);
     f.roll.selectedNoteIds = { a, a + 1 };
-    f.roll.onMultiNoteMenuResult (14, a); // Copy
+    f.roll.onSelectionContextMenuResult (14, a); // Copy
     ASSERT_EQ (f.roll.noteClipboard.size(), 2u);
     f.roll.tuningSnapOn = true;
     f.roll.tuningLoaded = true;
     f.roll.currentTuning.centOffsets = std::vector<double> (12, 30.0);
-    f.roll.markerBeat = 8.0;
+    f.roll.playStartBeat = 8.0;
     const auto curved = [&f] {
         int count = 0;
         for (const auto& n : f.store.getNotes())
@@ -126,14 +126,14 @@ TEST (SelectionMenu, PasteLeavesTuningSnapAloneAndSaveAsPatternOpensThePanel)
     ASSERT_GT (curved(), 0) << "Ctrl+V retunes what it pastes";
     f.store.undo();
     f.roll.syncFromStore();
-    f.roll.onMultiNoteMenuResult (16, a); // Paste
+    f.roll.onSelectionContextMenuResult (16, a); // Paste
     const auto notes = f.store.getNotes();
     ASSERT_EQ (notes.size(), 4u);
     EXPECT_DOUBLE_EQ (notes[2].start, 8.0);
     EXPECT_EQ (curved(), 0) << "the menu's Paste does not";
     EXPECT_EQ (f.roll.selectedNoteIds.size(), 2u);
 
-    f.roll.onMultiNoteMenuResult (25, a);
+    f.roll.onSelectionContextMenuResult (25, a);
     EXPECT_TRUE (f.roll.savePatternPanelOpen);
     EXPECT_EQ (f.roll.pendingPattern.noteCount, 2);
 }

@@ -14,7 +14,7 @@ struct StampFixture : vt::test::RollFixture
         roll.selectTool (RollTool::stamp);
         roll.stampMouseY = roll.pitchToY (60) + 1.0f;
         roll.stampMouseX = 300.0f;
-        roll.onPlaybackToggle = [this] (double) { ++toggles; };
+        roll.onTransportRequest = [this] (double) { ++toggles; };
     }
 
     void advance (std::int64_t ms)

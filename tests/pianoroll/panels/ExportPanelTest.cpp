@@ -1,5 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "files/MidiExportFiles.h"
 #include "pianoroll/RollTestSupport.h"
 #include "platform/SpecialFolders.h"

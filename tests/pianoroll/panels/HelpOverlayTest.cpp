@@ -1,5 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "support/SharedSettingsGuards.h"
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/panels/HelpOverlay.h"
@@ -81,11 +81,13 @@ TEST (HelpTips, BendRangeTipShowsTheProcessorsMpeRange)
     EXPECT_EQ (helpTips (4, helpTipInputs (f.roll))[3], "Pitch bend range: 96st");
 }
 
-TEST (HelpLayout, HeightGrowsByRowsAndScale)
+// The card is as tall as its tallest tab on every tab, so its tabs and buttons stay where
+// the last press found them.
+TEST (HelpLayout, EveryTabKeepsTheCardAndItsTabsInPlace)
 {
     const juce::Rectangle<float> button (900.0f, 500.0f, 24.0f, 24.0f);
     const auto navigate = layoutHelpOverlay (button, 1000.0f, 1.25f, 3, 7);
-    EXPECT_FLOAT_EQ (navigate.card.getHeight(), 118.0f * 1.25f + 120.0f * 1.25f);
+    EXPECT_FLOAT_EQ (navigate.card.getHeight(), 336.0f * 1.25f);
     EXPECT_FLOAT_EQ (navigate.card.getRight(), button.getRight());
     EXPECT_FLOAT_EQ (navigate.card.getBottom(), button.getBottom());
     EXPECT_FLOAT_EQ (navigate.card.getWidth(), 700.0f);
@@ -101,6 +103,19 @@ TEST (HelpLayout, HeightGrowsByRowsAndScale)
     EXPECT_EQ (curves.tips.back(), juce::Rectangle<float> (644.0f, 350.0f, 256.0f, 30.0f));
     EXPECT_EQ (curves.curveStrip, juce::Rectangle<float> (388.0f, 384.0f, 512.0f, 90.0f));
     EXPECT_FLOAT_EQ (curves.footerY, 486.0f);
+    for (const float scale : { 1.0f, 1.25f, 1.5f })
+    {
+        const auto first = layoutHelpOverlay (button, 1000.0f, scale, 1, 8);
+        for (int tab = 0; tab < 7; ++tab)
+            for (const int tipCount : { 0, 3, 7, 8 })
+            {
+                const auto l = layoutHelpOverlay (button, 1000.0f, scale, tab, tipCount);
+                EXPECT_EQ (l.card, first.card) << "tab " << tab << ", " << tipCount << " tips, scale " << scale;
+                EXPECT_EQ (l.tabs, first.tabs) << "tab " << tab << ", " << tipCount << " tips, scale " << scale;
+                EXPECT_EQ (l.close, first.close) << "tab " << tab;
+                EXPECT_FLOAT_EQ (l.footerY, first.footerY) << "tab " << tab;
+            }
+    }
 }
 
 TEST (HelpOverlay, TabIndexIsSharedAndReadClamped)
@@ -125,9 +140,33 @@ TEST (HelpOverlay, PaintedTabsAndCloseButtonAnswerPresses)
     f.press (f.roll.helpPanelBounds.getCentre());
     EXPECT_TRUE (f.roll.helpOverlayOpen);
     f.paint();
-    EXPECT_FLOAT_EQ (f.roll.helpPanelBounds.getHeight(), 118.0f + 120.0f);
+    EXPECT_FLOAT_EQ (f.roll.helpPanelBounds.getHeight(), 336.0f);
     f.press (f.roll.helpCloseBounds.getCentre());
     EXPECT_FALSE (f.roll.helpOverlayOpen);
+}
+
+// Going through the tabs with the Pencil, each press lands where the previous paint put
+// the tabs and the card: on a tab it switches to it, anywhere on the card it places nothing.
+TEST (HelpOverlay, PressesOnTheCardNeverReachTheRoll)
+{
+    HelpFixture f;
+    f.roll.selectTool (RollTool::pencil);
+    f.paint();
+    for (const int tab : { 1, 3, 1, 0, 1, 6, 2 })
+    {
+        const auto card = f.roll.helpPanelBounds;
+        f.press (f.roll.helpTabBounds[static_cast<size_t> (tab)].getCentre());
+        EXPECT_EQ (helpTabIndex(), tab);
+        f.paint();
+        for (const auto p : { card.getCentre(), card.getRelativePoint (0.03f, 0.5f), card.getRelativePoint (0.97f, 0.6f),
+                              card.getRelativePoint (0.03f, 0.05f) })
+        {
+            f.press (p);
+            f.paint();
+        }
+        EXPECT_EQ (f.store.getNumNotes(), 0u) << "after tab " << tab;
+        EXPECT_TRUE (f.roll.helpOverlayOpen);
+    }
 }
 
 TEST (HelpOverlay, TwoRollsEachCloseWithTheirOwnButton)

@@ -1,5 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/scales/CustomNoteSettingsDialog.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"

@@ -360,9 +360,9 @@ TEST (ScanPanelTexts, TempoAndOffsetAskWithAQuestionAndANamedLabelledField)
         PromptSpec spec;
         juce::String title, field, initial;
     };
-    const Case cases[] = { { audioBpmPrompt (-1.0), "Set Audio BPM", "bpm", "" },
-                           { audioBpmPrompt (128.54), "Set Audio BPM", "bpm", "128.5" },
-                           { audioOffsetPrompt (-1.0), "Set Audio Offset", "offset", "-1.00" } };
+    const Case cases[] = { { makeAudioBpmPrompt (-1.0), "Set Audio BPM", "bpm", "" },
+                           { makeAudioBpmPrompt (128.54), "Set Audio BPM", "bpm", "128.5" },
+                           { makeAudioOffsetPrompt (-1.0), "Set Audio Offset", "offset", "-1.00" } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.initial);
@@ -371,8 +371,8 @@ TEST (ScanPanelTexts, TempoAndOffsetAskWithAQuestionAndANamedLabelledField)
         EXPECT_EQ (c.spec.fieldName, c.field);
         EXPECT_EQ (c.spec.initial, c.initial);
     }
-    EXPECT_EQ (audioBpmPrompt (0.0).fieldLabel, "BPM");
-    EXPECT_EQ (audioOffsetPrompt (0.0).fieldLabel, "Beats");
+    EXPECT_EQ (makeAudioBpmPrompt (0.0).fieldLabel, "BPM");
+    EXPECT_EQ (makeAudioOffsetPrompt (0.0).fieldLabel, "Beats");
 }
 
 TEST (ScanPanel, LateAnswersAfterTheRollIsGoneDoNothing)

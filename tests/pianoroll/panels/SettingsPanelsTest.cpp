@@ -1,8 +1,8 @@
 #include "pianoroll/ToolPressSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/GlobalSettings.h"
-#include "editor/services/ShortcutRegistry.h"
-#include "editor/TempFolder.h"
+#include "services/GlobalSettings.h"
+#include "services/ShortcutRegistry.h"
+#include "support/TempFolder.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "generators/TuningFiles.h"
 #include "generators/dialogs/TuneDialog.h"
@@ -357,7 +357,7 @@ TEST (TuningSnapPanel, EditedNotesAreRetunedOnlyWhileOnAndNothingIsReadWhileDrag
     clip.start = 0.0;
     clip.len = 1.0;
     f.roll.noteClipboard = { clip };
-    f.roll.markerBeat = 8.0;
+    f.roll.playStartBeat = 8.0;
     vt::roll::pasteClipboard (f.roll);
     ASSERT_EQ (f.roll.selectedNoteIds.size(), 1u);
     EXPECT_FALSE (f.stored (*f.roll.selectedNoteIds.begin()).PP.empty());

@@ -1,6 +1,6 @@
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 #include "support/SharedSettingsGuards.h"
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
 

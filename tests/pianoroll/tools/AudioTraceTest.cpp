@@ -11,9 +11,9 @@ using namespace vt::roll;
 
 namespace
 {
-ScanNoteEvent piece (int pitch, double start, double length, std::vector<PitchPoint> points)
+ScannedNoteEvent piece (int pitch, double start, double length, std::vector<PitchPoint> points)
 {
-    ScanNoteEvent e;
+    ScannedNoteEvent e;
     e.noteNumber = pitch;
     e.startBeat = start;
     e.lengthBeats = length;
@@ -30,7 +30,7 @@ struct TraceFixture : vt::test::PointerFixture
         roll.audioScan = &tone.scan;
         roll.scanTraceOn = true;
         roll.scanSmoothing = roll.scanQuantize = 0.0f;
-        roll.traceTracer = [this] (const std::vector<ScanPathPoint>& path) {
+        roll.traceTracer = [this] (const std::vector<TracePoint>& path) {
             ++traces;
             lastPathSize = path.size();
             return answer;
@@ -40,7 +40,7 @@ struct TraceFixture : vt::test::PointerFixture
     ~TraceFixture() { roll.audioScan = nullptr; }
 
     vt::test::ScannedTone tone;
-    std::vector<ScanNoteEvent> answer;
+    std::vector<ScannedNoteEvent> answer;
     int traces = 0;
     size_t lastPathSize = 0;
 };

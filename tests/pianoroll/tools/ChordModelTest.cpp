@@ -3,6 +3,7 @@
 #include "pianoroll/commands/ChordPreview.h"
 #include "pianoroll/tools/ChordTables.h"
 #include "pianoroll/tools/CustomChords.h"
+#include "platform/SafeText.h"
 
 using namespace vt::test;
 using vt::roll::CustomChord;
@@ -23,7 +24,7 @@ TEST (ChordModel, InversionsRaiseTheLowestToneThenDropTheShapeAnOctave)
         { { 0, 4, 7, 11, 14, 17 }, 5, { 2, 4, 5, 7, 11, 12 } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (vt::roll::invertChord (c.intervals, c.n), c.want) << "n " << c.n << " of a " << c.intervals.size() << "-note chord";
+        EXPECT_EQ (vt::roll::applyChordInversion (c.intervals, c.n), c.want) << "n " << c.n << " of a " << c.intervals.size() << "-note chord";
 }
 
 TEST (ChordModel, FamilyInversionAndNoteNames)
@@ -78,19 +79,42 @@ TEST (CustomChords, ABadFileLeavesTheListAndAnOversizedOneIsNotRead)
     auto& book = CustomChordBook::shared();
     const auto file = book.getFile();
     ASSERT_TRUE (file.replaceWithText (R"([{"name": "Mine", "intervals": [0, 5]}])"));
-    book.reload();
+    book.loadCustomChords();
     ASSERT_EQ (book.chords().size(), 1u);
 
     ASSERT_TRUE (file.replaceWithText (R"({"not": "an array"})"));
-    book.reload();
+    book.loadCustomChords();
     EXPECT_EQ (book.chords().size(), 1u) << "a non-array file leaves the list as it was";
+
+    // 20,000 brackets (about 20 KB, well within the size bound) overflowed the parser's stack.
+    ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("[", 20000)));
+    book.loadCustomChords();
+    EXPECT_EQ (book.chords().size(), 1u) << "a file nested too deeply leaves the list as it was";
+    const auto deep = "[" + juce::String::repeatedString ("[", vt::safetext::maxJsonDepth) + juce::String::repeatedString ("]", vt::safetext::maxJsonDepth) + "]";
+    EXPECT_FALSE (vt::roll::parseCustomChords (deep).has_value());
 
     juce::String big = R"([{"name": "Big", "intervals": [0, 3]}])";
     big << juce::String::repeatedString (" ", 300 * 1024);
     ASSERT_TRUE (file.replaceWithText (big));
-    book.reload();
+    book.loadCustomChords();
     ASSERT_EQ (book.chords().size(), 1u);
     EXPECT_EQ (book.chords().front().name, "Mine") << "a file over 256 KB is refused";
+}
+
+TEST (CustomChords, NamesBeyondTheBasicPlaneReadBackAsWritten)
+{
+    // The writer escapes such a character as a surrogate pair.
+    CustomChord chord;
+    chord.name = juce::String::fromUTF8 ("\xf0\x9f\x8e\xb8 Power \xe2\x99\xaa");
+    chord.family = juce::String::fromUTF8 ("Mine \xf0\x9f\x94\xa5");
+    chord.intervals = { 0, 7 };
+    const auto text = vt::roll::customChordsToJson ({ chord });
+    ASSERT_TRUE (text.containsIgnoreCase ("\\ud83c\\udfb8")) << text;
+    const auto back = vt::roll::parseCustomChords (text);
+    ASSERT_TRUE (back.has_value());
+    ASSERT_EQ (back->size(), 1u);
+    EXPECT_EQ (back->front().name, chord.name);
+    EXPECT_EQ (back->front().family, chord.family);
 }
 
 TEST (CustomChords, TwoRollsAddingChordsKeepBothAndTheCustomFamilyStampsThem)

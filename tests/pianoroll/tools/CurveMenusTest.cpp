@@ -127,3 +127,59 @@ TEST (CurveMenus, PastedPitchStaysInTheBendRangeAndSaysSo)
     EXPECT_DOUBLE_EQ (f.stored (low).PP[1].value, 48.0);
     EXPECT_EQ (f.roll.hoverHintText, "Max pitch bend range reached (+/-48st)");
 }
+
+// The selection menu counts and deletes the selected notes only, whatever note is active
+// besides them: Select All makes a leading ghost active, the menu's Paste leaves its first
+// pasted note active while the musician goes on to select others.
+TEST (CurveMenus, SelectionMenuDeletesExactlyTheSelectedNotes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<int (CurveFixture&, int a, int b)> makeActive; ///< the active, unselected note
+    };
+    const std::vector<Case> cases {
+        { "ghost made active by Select All",
+          [] (CurveFixture& f, int, int) {
+              f.roll.keyPressed (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 0));
+              const auto ghost = std::find_if (f.roll.notes.begin(), f.roll.notes.end(), [] (const NoteData& n) { return n.ghosted; });
+              return ghost != f.roll.notes.end() ? ghost->id : -1;
+          } },
+        { "first note of a menu paste",
+          [] (CurveFixture& f, int a, int b) {
+              f.roll.noteClipboard = { f.stored (a) };
+              f.roll.playStartBeat = 8.0;
+              f.roll.selectedNoteIds = { a, b };
+              f.roll.showMultiNoteMenu (a);
+              f.menus->answer (16);
+              const int pasted = f.roll.activeNoteId;
+              f.roll.selectedNoteIds = { a, b };
+              return pasted;
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        CurveFixture f;
+        const int ghost = f.addNote (48, 0.0, 1.0);
+        f.store.setGhosted (ghost, true);
+        const int a = f.addNote (60, 1.0, 1.0), b = f.addNote (62, 2.0, 1.0);
+        const int active = c.makeActive (f, a, b);
+        ASSERT_GE (active, 0) << c.name;
+        ASSERT_EQ (f.roll.activeNoteId, active) << c.name;
+        ASSERT_EQ (f.roll.selectedNoteIds, (std::set<int> { a, b })) << c.name;
+        const auto undoBefore = f.store.getUndoDepth();
+
+        f.roll.onPress (right (f.xAt (1.5), f.yAt (60)));
+        const auto items = f.lastMenuItems();
+        ASSERT_FALSE (items.empty()) << c.name;
+        EXPECT_EQ (items.front(), "Delete 2 notes") << c.name;
+        f.menus->answer (1);
+        EXPECT_FALSE (f.store.findNote (a).has_value()) << c.name;
+        EXPECT_FALSE (f.store.findNote (b).has_value()) << c.name;
+        EXPECT_TRUE (f.store.findNote (active).has_value()) << c.name << ": the active note is not selected";
+        EXPECT_TRUE (f.store.findNote (ghost).has_value()) << c.name;
+        EXPECT_EQ (f.store.getUndoDepth(), undoBefore + 1) << c.name;
+        EXPECT_TRUE (f.roll.selectedNoteIds.empty()) << c.name;
+        EXPECT_EQ (f.roll.activeNoteId, -1) << c.name;
+    }
+}

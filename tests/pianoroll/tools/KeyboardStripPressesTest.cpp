@@ -155,5 +155,5 @@ TEST (KeyboardStripPresses, ALostReleaseEndsThePreviewAtTheNextPress)
     ASSERT_GE (wire.size(), 3u);
     EXPECT_EQ (std::vector<juce::String> (wire.begin() + 2, wire.end()), (std::vector<juce::String> { "off 60", "cc 120", "cc 123" }));
     EXPECT_EQ (f.roll.keyboardPreviewPitch, -1);
-    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 2.0) << "the new press did its own work";
+    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, 2.0) << "the new press did its own work";
 }

@@ -1,6 +1,6 @@
 #include "CurveTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "generators/BuiltInTunings.h"
 
 using namespace vt::test;

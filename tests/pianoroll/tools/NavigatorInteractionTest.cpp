@@ -73,10 +73,10 @@ TEST (NavigatorInteraction, EmptyWindowAreaIsConsumedAndOutsideIsLeftToTheRoll)
 {
     FloatingFixture f;
     const auto w = f.window();
-    const auto view = std::tuple (f.roll.scrollX, f.roll.scrollY, f.roll.currentTool, f.roll.markerBeat);
+    const auto view = std::tuple (f.roll.scrollX, f.roll.scrollY, f.roll.currentTool, f.roll.playStartBeat);
     // The strip between the title and the map's left edge belongs to the window only.
     EXPECT_TRUE (f.roll.handleNavigatorClick (f.event (w.getX() + 2.0f, w.getY() + 60.0f)));
-    EXPECT_EQ (view, std::tuple (f.roll.scrollX, f.roll.scrollY, f.roll.currentTool, f.roll.markerBeat));
+    EXPECT_EQ (view, std::tuple (f.roll.scrollX, f.roll.scrollY, f.roll.currentTool, f.roll.playStartBeat));
     EXPECT_FALSE (f.roll.handleNavigatorClick (f.event (w.getX() - 5.0f, w.getY() + 60.0f)));
 
     f.pressAt (f.roll.navigatorDockBounds);
@@ -167,7 +167,7 @@ TEST (NavigatorInteraction, ALockedCameraSwallowsMapClicksAndViewDrags)
     const float before = f.roll.scrollX;
     f.click (strip.getRight() - 30.0f, strip.getCentreY());
     EXPECT_FLOAT_EQ (f.roll.scrollX, before);
-    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 0.0) << "the click did not reach the ruler";
+    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, 0.0) << "the click did not reach the ruler";
 
     f.press (box.getCentreX(), box.getCentreY());
     f.drag (box.getCentreX() + 200.0f, box.getCentreY());

@@ -1,7 +1,7 @@
 #include "PointerTestSupport.h"
 #include "support/SharedSettingsGuards.h"
 
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/view/ChromeLayout.h"
 
 #include <cmath>

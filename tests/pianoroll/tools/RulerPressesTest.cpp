@@ -115,14 +115,14 @@ TEST (RulerPresses, PlayStartFollowsThePressSnappedUnlessAlt)
     RulerFixture f;
     f.press (f.xAt (1.3), f.rulerY());
     EXPECT_TRUE (f.roll.playStartDragging);
-    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 1.25);
+    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, 1.25);
     f.drag (f.xAt (0.61), f.rulerY(), alt);
-    EXPECT_NEAR (f.roll.markerBeat, 0.61, 0.01);
+    EXPECT_NEAR (f.roll.playStartBeat, 0.61, 0.01);
     f.drag (f.roll.keyboardWidth + 1.0f, f.rulerY());
-    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 0.0) << "the grid's left edge, snapped";
+    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, 0.0) << "the grid's left edge, snapped";
     f.release (f.xAt (0.61), f.rulerY());
     EXPECT_FALSE (f.roll.playStartDragging);
-    EXPECT_TRUE (f.roll.playheadHitTest (f.xAt (f.roll.markerBeat), f.rulerY())) << "hit tests and painters agree on the marker";
+    EXPECT_TRUE (f.roll.playheadHitTest (f.xAt (f.roll.playStartBeat), f.rulerY())) << "hit tests and painters agree on the marker";
 }
 
 TEST (RulerPresses, TimeRangeSelectsExactlyTheOverlappingNotes)
@@ -138,7 +138,7 @@ TEST (RulerPresses, TimeRangeSelectsExactlyTheOverlappingNotes)
     f.roll.onPress ({ { f.xAt (1.0), f.rulerY() }, rightButton, 1 });
     f.roll.onRelease ({ { f.xAt (1.0), f.rulerY() }, rightButton, 1 });
     EXPECT_EQ (f.roll.selectedNoteIds, std::set<int> { after });
-    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 0.0);
+    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, 0.0);
     EXPECT_TRUE (f.roll.timeRangeOn);
 
     f.roll.onPress ({ { f.xAt (1.0), f.rulerY() }, rightButton, 1 });
@@ -148,7 +148,7 @@ TEST (RulerPresses, TimeRangeSelectsExactlyTheOverlappingNotes)
     EXPECT_DOUBLE_EQ (f.roll.timeRangeEnd, 2.5);
     EXPECT_EQ (f.roll.selectedNoteIds, (std::set<int> { f.lastNote, inside, straddles }));
     EXPECT_EQ (f.roll.selectedNoteIds.count (endsAtStart), 0u);
-    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 1.0);
+    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, 1.0);
     EXPECT_EQ (f.roll.activeNoteId, f.lastNote) << "the first selected note in the roll's order";
 
     // Dragged backwards, the anchor stays one end.
@@ -215,12 +215,12 @@ TEST (RulerPresses, CueHandlesMoveWithinTheirLimitsAndArePublished)
     dialog.selected = -1;
     f.click (f.xAt (7.0), f.rulerY());
     EXPECT_EQ (dialog.selected, -1);
-    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 7.0);
+    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, 7.0);
 
     // A selected cue that vanished: the press changes nothing.
     dialog.selected = 5;
     f.click (f.xAt (6.0), f.rulerY());
-    EXPECT_DOUBLE_EQ (f.roll.markerBeat, 7.0);
+    EXPECT_DOUBLE_EQ (f.roll.playStartBeat, 7.0);
 }
 
 TEST (RulerPresses, AnEndlessCuesLoopBackStopsAtTheCueLoopEndNotThePlaybackEnd)

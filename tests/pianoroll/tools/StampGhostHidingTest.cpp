@@ -1,6 +1,6 @@
 #include "StampTestSupport.h"
 
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 
 using namespace vt::test;
 

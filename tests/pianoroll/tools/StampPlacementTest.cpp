@@ -51,6 +51,27 @@ TEST (StampPlacement, AClickPlacesTheDefaultLengthAndADragSetsIt)
     EXPECT_DOUBLE_EQ (f.store.getNotes().front().len, 2.0);
 }
 
+// A click places chords as long as the active note; a note that is gone leaves the default.
+TEST (StampPlacement, AClickTakesTheActiveNotesLength)
+{
+    StampFixture f;
+    f.roll.timeSnapOn = false;
+    const int held = f.addNote (48, 8.0, 1.5);
+    f.roll.activeNoteId = held;
+    f.click (f.xAt (1.0), f.yAt (60));
+    ASSERT_EQ (f.store.getNumNotes(), 4u);
+    for (const auto& n : f.store.getNotes())
+        EXPECT_DOUBLE_EQ (n.len, 1.5) << "pitch " << n.nn;
+    EXPECT_DOUBLE_EQ (f.roll.stampLengthBeats, 1.5);
+
+    f.store.clearNotes();
+    f.roll.syncFromStore();
+    f.roll.activeNoteId = held; // no longer in the roll
+    f.click (f.xAt (1.0), f.yAt (60));
+    ASSERT_EQ (f.store.getNumNotes(), 3u);
+    EXPECT_DOUBLE_EQ (f.store.getNotes().front().len, 1.5) << "the last default stays";
+}
+
 TEST (StampPlacement, ChordBassAndArpeggioAreOneStoreChangeAndOneUndo)
 {
     struct Case

@@ -1,4 +1,4 @@
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "pianoroll/tools/HoverTexts.h"
 #include "pianoroll/view/ChromeLayout.h"
@@ -15,7 +15,7 @@ struct HoverFixture : ChromeFixture
 {
     HoverFixture()
     {
-        roll.keyLabelLookup = [this] (int action) { return keys.count (action) != 0 ? keys.at (action) : juce::String(); };
+        roll.helpKeyLabel = [this] (int action) { return keys.count (action) != 0 ? keys.at (action) : juce::String(); };
         roll.chordNameLookup = [] (int, int, int) { return juce::String ("Maj"); };
     }
 
@@ -74,7 +74,7 @@ TEST (ToolbarHover, HeaderControlsNameWhatAPressDoes)
     auto& r = f.roll;
     ASSERT_FALSE (r.midiOutputToggleBounds.isEmpty());
     ASSERT_FALSE (r.spaceModeToggleBounds.isEmpty());
-    const juce::String plugin ("PLUGIN: Space plays in-plugin preview"), daw ("DAW: Space triggers DAW transport *MAY NOT WORK FOR ALL DAWS");
+    const juce::String plugin ("PLUGIN: Space plays in-plugin preview"), daw ("DAW: Space is sent to the DAW's window *MAY NOT WORK FOR ALL DAWS");
 
     struct Case
     {

@@ -49,11 +49,11 @@ TEST (ToolbarPresses, ToolButtonEdgesSelectAndGapsDoNothing)
     for (const auto& c : cases)
     {
         vt::test::pickTool (f.roll, RollTool::brush);
-        const double marker = f.roll.markerBeat;
+        const double marker = f.roll.playStartBeat;
         f.click (c.x, c.y);
         EXPECT_EQ (f.roll.currentTool, c.expected) << c.what;
         EXPECT_EQ (f.roll.getMouseCursor(), f.roll.toolCursors[static_cast<size_t> (c.expected)]) << c.what << ": the pointer shows the tool";
-        EXPECT_EQ (f.roll.markerBeat, marker) << c.what << ": the press reached no later section";
+        EXPECT_EQ (f.roll.playStartBeat, marker) << c.what << ": the press reached no later section";
     }
 }
 

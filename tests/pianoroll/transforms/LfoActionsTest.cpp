@@ -237,6 +237,46 @@ TEST (ExpressionLfo, EditThenApplyIsOneUndoStepBackToTheOldSegment)
     EXPECT_EQ (f.sketch(), applied);
 }
 
+TEST (CurveLfo, APreviewArrivingAfterApplyOrCancelChangesNothing)
+{
+    // The closed dialog lives until its callback has returned: its own queued slider updates,
+    // or a value field that loses the keyboard as it hides, regenerate after Apply or Cancel.
+    struct Case
+    {
+        const char* name;
+        bool lane, apply;
+    };
+    for (const auto& c : { Case { "pressure, Apply", false, true }, Case { "pressure, Cancel", false, false },
+                           Case { "lane, Apply", true, true }, Case { "lane, Cancel", true, false } })
+    {
+        TransformFixture f;
+        const int id = curvedNote (f, fivePoints);
+        CCLane lane;
+        lane.id = 7;
+        lane.CCP = { { 0.0, 0.2 }, { 1.0, 0.8 }, { 2.0, 0.2 }, { 3.0, 0.8 } };
+        f.store.setLanes ({ lane });
+        f.roll.syncFromStore();
+        if (c.lane)
+            f.roll.showLaneLfoDialog (7, 1, 3);
+        else
+            f.roll.showExpressionLfoDialog (id, 1, 1, 3);
+        ASSERT_NE (f.roll.lfoDialog, nullptr) << c.name;
+        const juce::Component::SafePointer<LFODialog> closed (f.roll.lfoDialog.get());
+        if (c.apply)
+            f.roll.lfoDialog->onApply();
+        else
+            f.roll.lfoDialog->onCancel();
+        const auto settled = f.sketch();
+        EXPECT_EQ (f.stored (id).PressP.size(), 5u) << c.name;
+
+        ASSERT_NE (closed, nullptr) << c.name << ": still alive until its callback has returned";
+        closed->depthSlider.setValue (5.0, juce::sendNotificationSync);
+        EXPECT_TRUE (f.pumpUntil ([&] { return closed == nullptr; })) << c.name;
+        EXPECT_EQ (f.sketch(), settled) << c.name << ": no preview lands after the dialog closed";
+        EXPECT_EQ (f.stored (id).PressP.size(), 5u) << c.name;
+    }
+}
+
 TEST (LaneLfo, PointsTooCloseOpenNothingAndApplyCancelAndTheMenuWork)
 {
     TransformFixture f;

@@ -1,6 +1,6 @@
 #include "../tools/CurveTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/transforms/PitchLfoCurve.h"
 
 using namespace vt::test;

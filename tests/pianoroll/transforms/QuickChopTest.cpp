@@ -1,4 +1,4 @@
-#include "core/model/ChopExpansion.h"
+#include "model/ChopExpansion.h"
 #include "pianoroll/transforms/QuickChop.h"
 
 #include <gtest/gtest.h>

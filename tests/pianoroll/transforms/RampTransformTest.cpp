@@ -199,13 +199,57 @@ TEST (RampTransform, CancelRestoresAndARelaunchKeepsThePreviewAsAnUndoStep)
     const auto previewed = f.sketch();
     f.roll.showRampDialog();
     ASSERT_EQ (f.roll.rampOriginals.size(), 1u);
-    EXPECT_EQ (f.roll.rampOriginals[0].pitchPoints, f.stored (id).PP) << "the new ramp starts from the previewed curve";
+    EXPECT_EQ (f.roll.rampOriginals[0].PP, f.stored (id).PP) << "the new ramp starts from the previewed curve";
     EXPECT_EQ (f.sketch(), previewed);
     EXPECT_EQ (f.store.getUndoDepth(), depth + 1) << "the old preview became an undo step";
     f.roll.rampDialog->onCancel();
     EXPECT_EQ (f.sketch(), previewed);
     f.store.undo();
     EXPECT_EQ (f.sketch(), before);
+}
+
+TEST (RampTransform, ExtendMidiCancelAndUndoGiveBackEveryPointExactly)
+{
+    // Times like 0.04 do not survive a retime there and back in the last bits.
+    TransformFixture f;
+    const int id = noteWith (f, 3.0, 0.7, { { 0.0, 0.0 }, { 0.04, 0.3 }, { 0.7, -0.2 }, { 1.0, 0.0 } });
+    NoteData n = f.stored (id);
+    n.PressP = { { 0.0, 0.2 }, { 0.04, 0.9 }, { 0.33, 0.5 }, { 1.0, 0.1 } };
+    n.SlideP = { { 0.0, 0.5 }, { 0.1, 0.7 }, { 0.9, 0.3 } };
+    n.PanP = { { 0.07, 0.5 }, { 0.61, 0.2 } };
+    ExprLfoSegment wobble;
+    wobble.type = ExprLfoTarget::pressure;
+    wobble.t0 = 0.04;
+    wobble.t1 = 0.33;
+    wobble.EAP = { { 0.04, 0.9 }, { 0.13, 0.6 }, { 0.33, 0.5 } };
+    n.ExprLFO = { wobble };
+    f.store.replaceNote (id, n);
+    f.roll.syncFromStore();
+    const auto before = f.sketch();
+
+    const auto previewSome = [&f] {
+        auto& d = *f.roll.rampDialog;
+        d.extendMidi = true;
+        for (const double time : { 0.3, 0.7, 0.45 })
+            for (const bool fromEnd : { true, false })
+            {
+                d.time = time;
+                d.fromEnd = fromEnd;
+                d.updatePreview();
+            }
+    };
+    f.roll.showRampDialog();
+    previewSome();
+    ASSERT_NE (f.stored (id).start, 3.0) << "the last preview moved the start";
+    f.roll.rampDialog->onCancel();
+    EXPECT_EQ (f.sketch(), before) << "Cancel";
+
+    f.roll.showRampDialog();
+    previewSome();
+    f.roll.rampDialog->onApply();
+    ASSERT_NE (f.sketch(), before);
+    f.store.undo();
+    EXPECT_EQ (f.sketch(), before) << "Undo";
 }
 
 TEST (RampTransform, EscapeCancelsTheLfoFirstThenTheRamp)

@@ -1,7 +1,7 @@
 #include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
-#include "core/model/ChopBake.h"
-#include "core/model/ChopExpansion.h"
+#include "model/ChopBake.h"
+#include "model/ChopExpansion.h"
 #include "pianoroll/commands/NoteMenu.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "TransformTestSupport.h"
 #include "support/SharedSettingsGuards.h"
 
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
@@ -78,8 +78,8 @@ TEST (TransformEntryPoints, EachOpensItsDialogApplyIsOneStepAndCancelChangesNoth
           [] (TransformFixture& f, int a) { f.roll.onNoteContextMenuResult (item::unison, f.roll.noteMenuContextAt (a, f.xAt (1.5))); } },
         { "note menu LFO...", TransformKind::lfo,
           [] (TransformFixture& f, int a) { f.roll.onNoteContextMenuResult (item::lfo, f.roll.noteMenuContextAt (a, f.xAt (1.25))); } },
-        { "multi-note menu Arpeggiate", TransformKind::arp, [] (TransformFixture& f, int a) { f.roll.onMultiNoteMenuResult (2, a); } },
-        { "multi-note menu Unison", TransformKind::unison, [] (TransformFixture& f, int a) { f.roll.onMultiNoteMenuResult (10, a); } },
+        { "multi-note menu Arpeggiate", TransformKind::arp, [] (TransformFixture& f, int a) { f.roll.onSelectionContextMenuResult (2, a); } },
+        { "multi-note menu Unison", TransformKind::unison, [] (TransformFixture& f, int a) { f.roll.onSelectionContextMenuResult (10, a); } },
         { "pitch points Add LFO...", TransformKind::lfo,
           [] (TransformFixture& f, int a) { f.roll.onPitchPointMenuResult (6, { { a, 0 }, { a, 2 } }); } },
         { "key Ctrl+L", TransformKind::lfo, [] (TransformFixture& f, int) { f.roll.keyPressed (key ('L', ctrl)); } },

@@ -1,7 +1,7 @@
 #pragma once
 #include "../tools/CurveTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "support/PaintToImage.h"
 #include "support/PumpUntil.h"
 

@@ -2,7 +2,7 @@
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "support/SharedSettingsGuards.h"
 
-#include "editor/services/ShortcutRegistry.h"
+#include "services/ShortcutRegistry.h"
 #include "support/PumpUntil.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/RollTestSupport.h"
 
 #include <algorithm>

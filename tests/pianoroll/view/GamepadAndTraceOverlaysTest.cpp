@@ -68,7 +68,7 @@ TEST (AudioTraceCandidates, DrawnWhileTracingAndSkippedBelowOnePixel)
 {
     vt::test::RollFixture f;
     auto& roll = f.roll;
-    ScanNoteEvent e;
+    ScannedNoteEvent e;
     e.noteNumber = 60;
     e.startBeat = 2.0;
     e.lengthBeats = 4.0;

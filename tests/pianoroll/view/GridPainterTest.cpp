@@ -1,5 +1,5 @@
 #include "pianoroll/RollTestSupport.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/RollColours.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ChromeTestSupport.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/RollTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -39,12 +39,12 @@ TEST (MarkerBand, TimeRangeOnlyWhenOrdered)
 TEST (MarkerBand, PlayStartMarkerOutOfViewDrawsNothing)
 {
     BandFixture f;
-    f.roll.markerBeat = 100.0; // past the visible 32 beats
+    f.roll.playStartBeat = 100.0; // past the visible 32 beats
     const auto image = f.paint();
-    f.roll.markerBeat = -50.0;
+    f.roll.playStartBeat = -50.0;
     EXPECT_TRUE (image.getPixelAt (990, f.roll.gridTop + 100) == f.paint().getPixelAt (990, f.roll.gridTop + 100));
 
-    f.roll.markerBeat = 8.0;
+    f.roll.playStartBeat = 8.0;
     const auto shown = f.paint();
     const auto tip = shown.getPixelAt (static_cast<int> (f.roll.beatToX (8.0)), f.roll.gridTop - 2);
     EXPECT_GT (tip.getRed(), 200) << "the marker's triangle points onto the grid in the playhead colour";

@@ -1,5 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/view/NoteMarks.h"
 
@@ -22,7 +22,7 @@ juce::Image paintLayer (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.paintNotesLayer (g);
+    roll.paintNoteLayer (g);
     return image;
 }
 

@@ -93,7 +93,7 @@ TEST (NotePainter, SelectedNotesPaintAboveUnselectedOnes)
     juce::Image layered (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (layered);
-        roll.paintNotesLayer (g);
+        roll.paintNoteLayer (g);
     }
     juce::Image expected (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {

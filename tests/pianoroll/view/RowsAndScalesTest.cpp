@@ -20,12 +20,12 @@ TEST (RowNames, RowClasses)
 {
     juce::String marked;
     for (int p = 60; p < 72; ++p)
-        if (isBlackRow (p, 12))
+        if (isBlackKeyRow (p, 12))
             marked << noteName (p) << " ";
     EXPECT_EQ (marked, "C#5 D#5 F#5 G#5 A#5 ");
     // Other divisions mark odd steps: with 24 divisions pitch class 1 is step 2 (even).
-    EXPECT_FALSE (isBlackRow (61, 24));
-    EXPECT_TRUE (isBlackRow (61, 7));
+    EXPECT_FALSE (isBlackKeyRow (61, 24));
+    EXPECT_TRUE (isBlackKeyRow (61, 7));
 }
 
 TEST (ScaleSnap, NearestInScalePitchWithStrongerDegreeOnATie)

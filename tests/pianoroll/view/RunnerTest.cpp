@@ -1,6 +1,6 @@
 #include "pianoroll/RollTestSupport.h"
 #include "pianoroll/view/RunnerPose.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 #include <cstdlib>
 

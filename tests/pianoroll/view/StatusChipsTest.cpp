@@ -1,5 +1,5 @@
 #include "pianoroll/ToolPressSupport.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/view/ChromeTestSupport.h"
 #include "pianoroll/view/StatusChips.h"
 

@@ -36,3 +36,63 @@ TEST (TiledLayerCache, AReusedPictureShowsNothingOfItsLastTile)
         ASSERT_EQ (frame.getPixelAt (100, 100).getAlpha(), 0) << "column " << column << " shows its picture's last tile";
     }
 }
+
+// A tile is painted only in the rows a view shows of it, the rest when they come into sight:
+// a tile made in pieces is the very tile painted whole, and a view that moves sideways paints
+// no row it does not show.
+TEST (TiledLayerCache, ATilePaintedRowsAtATimeIsTheTilePaintedWhole)
+{
+    constexpr int W = TiledLayerCache::tileWidth, H = TiledLayerCache::tileHeight;
+    for (const bool opaque : { true, false })
+    {
+        int rowsPainted = 0;
+        // Antialiased edges on fractional rows and a curve crossing every row.
+        const TiledLayerCache::PaintTile paint = [&rowsPainted] (juce::Graphics& g, juce::Rectangle<int> tile) {
+            rowsPainted += g.getClipBounds().getHeight();
+            const auto x0 = static_cast<float> (tile.getX()), y0 = static_cast<float> (tile.getY());
+            for (float y = 0.3f; y < static_cast<float> (H); y += 17.7f)
+            {
+                g.setColour (juce::Colour::fromHSV (std::fmod ((y0 + y) / 300.0f, 1.0f), 0.6f, 0.8f, 1.0f));
+                g.fillRect (0.0f, y, static_cast<float> (W), 17.7f);
+            }
+            juce::Path curve;
+            curve.startNewSubPath (-x0, 40.0f - y0);
+            for (float x = 0.0f; x < 3000.0f; x += 4.0f)
+                curve.lineTo (x - x0, 40.0f + 0.13f * x + 20.0f * std::sin (x / 60.0f) - y0);
+            g.setColour (juce::Colours::white.withAlpha (0.6f));
+            g.strokePath (curve, juce::PathStrokeType (9.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        };
+        const auto frameOf = [&] (TiledLayerCache& cache, int viewHeight, std::int64_t contentX, std::int64_t contentY) {
+            juce::Image frame (juce::Image::ARGB, W, viewHeight, true);
+            juce::Graphics g (frame);
+            cache.draw (g, frame.getBounds(), { contentX, contentY }, paint);
+            return frame;
+        };
+
+        TiledLayerCache whole (opaque, juce::Colours::black);
+        const auto expected = frameOf (whole, H, W, H);
+        rowsPainted = 0;
+
+        TiledLayerCache pieces (opaque, juce::Colours::black);
+        // The tile's middle, then rows above it, then below, as a view scrolling up and down.
+        frameOf (pieces, 50, W, H + 100);
+        frameOf (pieces, 50, W, H + 37);
+        frameOf (pieces, 80, W, H + 140);
+        frameOf (pieces, 40, W, H + 216);
+        frameOf (pieces, 40, W, H);
+        EXPECT_EQ (rowsPainted, H) << "every row once";
+        const auto assembled = frameOf (pieces, H, W, H);
+        EXPECT_EQ (rowsPainted, H) << "nothing painted again";
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ (assembled.getPixelAt (x, y), expected.getPixelAt (x, y)) << (opaque ? "opaque" : "transparent")
+                                                                                    << " at " << x << ", " << y;
+
+        // A short view moving sideways paints only its own rows of each new tile.
+        rowsPainted = 0;
+        TiledLayerCache sideways (opaque, juce::Colours::black);
+        for (std::int64_t x = 0; x < 8 * W; x += W / 3)
+            frameOf (sideways, 60, x, H + 30);
+        EXPECT_EQ (rowsPainted, 60 * 9) << "nine tiles, sixty rows of each";
+    }
+}

@@ -1,6 +1,6 @@
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 
-#include "editor/services/AtomicTextFile.h"
+#include "services/AtomicTextFile.h"
 #include "platform/SpecialFolders.h"
 
 #include <set>

@@ -14,7 +14,8 @@
 // may be single-quoted strings, "- 5" is a number, trailing commas pass, a later duplicate key
 // replaces an earlier one, and any syntax error anywhere leaves the whole file unread.
 // Unlike the tree parser it does not recurse without bound: nesting deeper than
-// maxNestingDepth is refused rather than running out of stack.
+// maxNestingDepth is refused rather than running out of stack, and an escaped surrogate pair
+// (how the writer escapes a character beyond U+FFFF) reads as that one character, not two.
 
 namespace vt::roll
 {
@@ -155,17 +156,20 @@ private:
                     case 'r': c = '\r'; break;
                     case 't': c = '\t'; break;
                     case 'u':
-                    {
-                        c = 0;
-                        for (int i = 4; --i >= 0;)
+                        c = readHex4();
+                        // A character beyond U+FFFF, which the writer escapes as a surrogate
+                        // pair, reads back as that one character.
+                        if (c >= 0xd800 && c <= 0xdbff && at[0] == '\\' && at[1] == 'u')
                         {
-                            const auto digit = juce::CharacterFunctions::getHexDigitValue (readChar());
-                            if (digit < 0)
-                                refuse();
-                            c = static_cast<juce_wchar> ((c << 4) + static_cast<juce_wchar> (digit));
+                            const char* const low = at;
+                            at += 2;
+                            const auto next = readHex4();
+                            if (next >= 0xdc00 && next <= 0xdfff)
+                                c = 0x10000 + ((c - 0xd800) << 10) + (next - 0xdc00);
+                            else
+                                at = low; // read on its own, as any other escape
                         }
                         break;
-                    }
                     default: break; // the character itself, as for \" \' \\ \/
                 }
             }
@@ -175,6 +179,20 @@ private:
             juce::CharPointer_UTF8 (bytes).write (c);
             scratch.append (bytes, juce::CharPointer_UTF8::getBytesRequiredFor (c));
         }
+    }
+
+    /** The four hexadecimal digits of a unicode escape. */
+    juce_wchar readHex4()
+    {
+        juce_wchar c = 0;
+        for (int i = 4; --i >= 0;)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue (readChar());
+            if (digit < 0)
+                refuse();
+            c = static_cast<juce_wchar> ((c << 4) + static_cast<juce_wchar> (digit));
+        }
+        return c;
     }
 
     juce::String scratchText() const

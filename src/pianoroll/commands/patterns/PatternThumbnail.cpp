@@ -1,6 +1,6 @@
 #include "pianoroll/commands/patterns/Pattern.h"
 
-#include "core/model/CurveEvaluation.h"
+#include "model/CurveEvaluation.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/design/DesignPanel.h"
 

@@ -5,7 +5,7 @@
 
 namespace vt::roll
 {
-juce::Rectangle<int> noteDesignPanelBounds (int rollWidth, int rollHeight, float s)
+juce::Rectangle<int> getDesignPanelBounds (int rollWidth, int rollHeight, float s)
 {
     const int w = static_cast<int> (420.0f * s);
     const int h = std::min (rollHeight - 20, static_cast<int> (480.0f * s));
@@ -125,7 +125,7 @@ NoteDesignLayout layoutNoteDesignPanel (const NoteDesignLayoutInput& in)
     NoteDesignLayout l;
     const float s = in.scale;
     l.s = s;
-    l.panel = noteDesignPanelBounds (static_cast<int> (in.rollWidth), static_cast<int> (in.rollHeight), s).toFloat();
+    l.panel = getDesignPanelBounds (static_cast<int> (in.rollWidth), static_cast<int> (in.rollHeight), s).toFloat();
     const float px = l.panel.getX(), py = l.panel.getY(), pw = l.panel.getWidth(), ph = l.panel.getHeight();
     const float x0 = px + 14.0f * s, W = pw - 28.0f * s;
     l.x0 = x0;

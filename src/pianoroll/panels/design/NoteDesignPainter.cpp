@@ -1,4 +1,4 @@
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/design/NoteDesignSupport.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"

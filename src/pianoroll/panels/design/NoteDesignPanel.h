@@ -1,5 +1,5 @@
 #pragma once
-#include "core/model/PitchPoint.h"
+#include "model/PitchPoint.h"
 #include "pianoroll/tools/PointerEvent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -72,7 +72,7 @@ struct NoteDesignLayout
 
 NoteDesignLayout layoutNoteDesignPanel (const NoteDesignLayoutInput&);
 /** The panel rectangle for a roll size (integer arithmetic, as painted). */
-juce::Rectangle<int> noteDesignPanelBounds (int rollWidth, int rollHeight, float scale);
+juce::Rectangle<int> getDesignPanelBounds (int rollWidth, int rollHeight, float scale);
 
 /** The expression colour mode of each mode button ("Vel", "Pitch", "Press", "Slide", "Pan", "CC"). */
 inline constexpr std::array<int, 6> expressionModes { 1, 3, 4, 5, 6, 7 };

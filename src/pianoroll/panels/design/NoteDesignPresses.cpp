@@ -1,6 +1,6 @@
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchStore.h"
-#include "editor/services/SkinManager.h"
+#include "model/SketchStore.h"
+#include "services/SkinManager.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/design/DesignPanel.h"
 #include "pianoroll/panels/design/NoteDesignPanel.h"

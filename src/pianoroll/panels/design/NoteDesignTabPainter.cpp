@@ -1,5 +1,5 @@
-#include "core/model/SketchStore.h"
-#include "editor/services/Fonts.h"
+#include "model/SketchStore.h"
+#include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/design/NoteDesignSupport.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"

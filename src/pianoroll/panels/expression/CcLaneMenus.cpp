@@ -1,7 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 
 #include <algorithm>
@@ -17,7 +17,24 @@ namespace vt::roll::expr
 namespace
 {
 using Roll = PianoRollEditor;
-const juce::String target = juce::String::fromUTF8 ("\xf0\x9f\x8e\xaf");
+
+/** A Learn item with its target drawn beside it: the menu's font has no glyph for one. */
+juce::PopupMenu::Item learnItem (const juce::String& text)
+{
+    juce::Image target (juce::Image::ARGB, 32, 32, true);
+    {
+        juce::Graphics g (target);
+        g.setColour (juce::Colour (0xffef4444));
+        g.drawEllipse (3.0f, 3.0f, 26.0f, 26.0f, 3.5f);
+        g.fillEllipse (11.0f, 11.0f, 10.0f, 10.0f);
+    }
+    auto icon = std::make_unique<juce::DrawableImage>();
+    icon->setImage (target);
+    juce::PopupMenu::Item item (text);
+    item.itemID = 3;
+    item.image = std::move (icon);
+    return item;
+}
 
 /** The controller's display name: the naming rule of lanes. */
 juce::String controllerName (int cc)
@@ -41,7 +58,10 @@ void addRange (juce::PopupMenu& menu, int first, int last)
 juce::PopupMenu buildCcLaneMenu (bool learning, int channel)
 {
     juce::PopupMenu menu;
-    menu.addItem (3, learning ? juce::String ("Cancel Learn") : target + " Learn");
+    if (learning)
+        menu.addItem (3, "Cancel Learn");
+    else
+        menu.addItem (learnItem ("Learn"));
     menu.addSeparator();
     menu.addItem (1, "Change CC Number...");
     juce::PopupMenu channels;
@@ -56,7 +76,7 @@ juce::PopupMenu buildCcLaneMenu (bool learning, int channel)
 juce::PopupMenu buildControllerPicker()
 {
     juce::PopupMenu menu;
-    menu.addItem (3, target + " Learn...");
+    menu.addItem (learnItem ("Learn..."));
     menu.addSeparator();
     for (int n = 0; n <= 19; ++n)
         if (const char* name = ccNameTableEntry (n); name != nullptr && *name != 0)

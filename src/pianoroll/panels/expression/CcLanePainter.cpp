@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/panels/expression/LaneCurve.h"
 #include "pianoroll/panels/expression/LaneMaths.h"

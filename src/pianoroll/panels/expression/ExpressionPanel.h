@@ -19,7 +19,7 @@ PanelLayout layoutOf (const PianoRollEditor&);
 
 // ---- Painters (ExpressionPanelPainter.cpp, VelocityLane.cpp, NoteCurveLane.cpp, CcLanePainter.cpp)
 void paintVelocityLane (PianoRollEditor&, juce::Graphics&, const PanelLayout&);
-void paintNoteCurveLane (PianoRollEditor&, juce::Graphics&, const PanelLayout&);
+void paintNoteExpressionLane (PianoRollEditor&, juce::Graphics&, const PanelLayout&);
 void paintCcLane (PianoRollEditor&, juce::Graphics&, const PanelLayout&);
 
 // ---- Velocity lane (VelocityLane.cpp)

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 

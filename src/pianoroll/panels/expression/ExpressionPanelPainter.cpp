@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/panels/expression/PanelColours.h"
@@ -206,7 +206,7 @@ void PianoRollEditor::paintExpressionPanel (juce::Graphics& g)
     if (exprLaneMode == 4)
         vt::roll::expr::paintCcLane (*this, g, l);
     else if (exprLaneMode >= 1 && exprLaneMode <= 3)
-        vt::roll::expr::paintNoteCurveLane (*this, g, l);
+        vt::roll::expr::paintNoteExpressionLane (*this, g, l);
     else
         vt::roll::expr::paintVelocityLane (*this, g, l);
 }

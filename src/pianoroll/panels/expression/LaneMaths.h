@@ -1,6 +1,6 @@
 #pragma once
-#include "core/model/LfoSegment.h"
-#include "core/model/PitchPoint.h"
+#include "model/LfoSegment.h"
+#include "model/PitchPoint.h"
 
 #include <set>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/panels/expression/PanelColours.h"
 
@@ -124,7 +124,7 @@ void paintPoints (Roll& r, juce::Graphics& g, const PanelColours& c, juce::Recta
 }
 } // namespace
 
-void paintNoteCurveLane (Roll& r, juce::Graphics& g, const PanelLayout& l)
+void paintNoteExpressionLane (Roll& r, juce::Graphics& g, const PanelLayout& l)
 {
     const auto c = PanelColours::current();
     const auto v = l.value;

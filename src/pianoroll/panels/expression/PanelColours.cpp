@@ -1,6 +1,6 @@
 #include "pianoroll/panels/expression/PanelColours.h"
 
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 #include "pianoroll/view/ChromeDrawing.h"
 
 #include <cmath>

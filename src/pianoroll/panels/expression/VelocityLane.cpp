@@ -1,8 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "core/model/SketchStore.h"
-#include "editor/services/Fonts.h"
+#include "model/CurveEvaluation.h"
+#include "model/SketchStore.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/panels/expression/PanelColours.h"
 

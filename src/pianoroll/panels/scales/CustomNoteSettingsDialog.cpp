@@ -1,7 +1,7 @@
 #include "pianoroll/panels/scales/CustomNoteSettingsDialog.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 
 const std::array<std::uint32_t, 12> customNotePalette { 0xff22c55e, 0xff3b82f6, 0xffef4444, 0xfff59e0b, 0xff8b5cf6, 0xff06b6d4,
                                                         0xffec4899, 0xfff97316, 0xfffbbf24, 0xffa855f7, 0xff14b8a6, 0xffe11d48 };

@@ -3,7 +3,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/panels/scales/CustomNoteSettingsDialog.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/tools/ScaleAndRowMenus.h"

@@ -1,6 +1,6 @@
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>

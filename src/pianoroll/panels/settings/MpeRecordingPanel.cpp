@@ -1,8 +1,8 @@
 #include "pianoroll/panels/settings/MpeRecordingPanel.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/HeaderPlate.h"
+#include "services/Fonts.h"
+#include "services/HeaderPlate.h"
 #include "pianoroll/PianoRollEditor.h"
 
 // How incoming MIDI is recorded: MPE on or off, the bend range assumed for the controller,

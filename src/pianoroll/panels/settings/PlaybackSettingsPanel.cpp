@@ -1,7 +1,7 @@
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 
 #include "core/PlaybackLimits.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 
 #include <algorithm>

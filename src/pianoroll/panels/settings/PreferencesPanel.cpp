@@ -1,7 +1,8 @@
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
+#include "services/WindowFit.h"
 #include "pianoroll/PianoRollEditor.h"
 
 // The per-user preferences: the right button, the interface scale, trackpad speed, timeline
@@ -239,7 +240,8 @@ void PianoRollEditor::applyUiScale (int percent)
     {
         const int w = juce::jlimit (wmin, 2000, static_cast<int> (parent->getWidth() * ratio));
         const int h = juce::jlimit (hmin, 1200, static_cast<int> (parent->getHeight() * ratio));
-        parent->setSize (w, h);
+        // The window grows only as far as the screen's work area, and stays inside it.
+        vt::window::fitContentInWorkArea (*parent, { w, h }, { wmin, hmin });
         parent->resized();
         parent->repaint();
     }

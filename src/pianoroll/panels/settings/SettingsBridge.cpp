@@ -1,6 +1,6 @@
 #include "pianoroll/panels/settings/SettingsBridge.h"
 
-#include "editor/services/GlobalSettings.h"
+#include "services/GlobalSettings.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
 
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 
 #include <algorithm>
 #include <utility>

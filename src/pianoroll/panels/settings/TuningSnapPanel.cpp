@@ -1,6 +1,6 @@
 #include "pianoroll/panels/settings/TuningSnapPanel.h"
 
-#include "editor/services/Fonts.h"
+#include "services/Fonts.h"
 #include "generators/BuiltInTunings.h"
 #include "generators/TuningFiles.h"
 #include "pianoroll/PianoRollEditor.h"

@@ -1,8 +1,8 @@
 #include "pianoroll/panels/trigger/MidiTriggerDialog.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 

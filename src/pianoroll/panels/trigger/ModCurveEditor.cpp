@@ -1,7 +1,7 @@
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
 
-#include "core/model/CurveEvaluation.h"
-#include "editor/services/Fonts.h"
+#include "model/CurveEvaluation.h"
+#include "services/Fonts.h"
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 
-#include "core/model/CurveEvaluation.h"
+#include "model/CurveEvaluation.h"
 
 #include <algorithm>
 #include <cmath>

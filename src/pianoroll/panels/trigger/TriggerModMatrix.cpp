@@ -2,9 +2,9 @@
 // through a response curve onto the notes the cues play. Routes live in the processor and
 // are addressed by their ids, never by their place in the list.
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/CurveEvaluation.h"
-#include "editor/services/Fonts.h"
-#include "editor/services/SkinManager.h"
+#include "model/CurveEvaluation.h"
+#include "services/Fonts.h"
+#include "services/SkinManager.h"
 #include "pianoroll/panels/trigger/MidiTriggerDialog.h"
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"

@@ -1,6 +1,6 @@
 #include "pianoroll/panels/design/DesignTestSupport.h"
 
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
 
 namespace

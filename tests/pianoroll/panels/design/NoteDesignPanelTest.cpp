@@ -1,7 +1,7 @@
 #include "pianoroll/panels/design/DesignTestSupport.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "core/model/SketchStore.h"
+#include "model/SketchStore.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
 
@@ -46,7 +46,7 @@ TEST (NoteDesignPanel, MenusOpenItForTheirNote)
     f.roll.autoColour = false;
     f.roll.noteDesignScroll = 30.0f;
     f.roll.selectedNoteIds = { f.note, other };
-    f.roll.onMultiNoteMenuResult (7, other);
+    f.roll.onSelectionContextMenuResult (7, other);
     EXPECT_EQ (f.roll.designNoteId, other);
     EXPECT_TRUE (f.roll.autoColour);
     EXPECT_EQ (f.roll.noteDesignScroll, 0.0f);
@@ -162,7 +162,7 @@ TEST (NoteDesignPanelLayout, SwatchRowHidesWhenLessThan22PixelsRemain)
     in.gradient = true;
     const auto gradient = layoutNoteDesignPanel (in);
     EXPECT_FALSE (gradient.swatchesShown) << "with Top/Bottom the row would start at 124 > 130 - 22";
-    EXPECT_EQ (noteDesignPanelBounds (1001, 900, 1.0f), juce::Rectangle<int> (290, 210, 420, 480));
+    EXPECT_EQ (getDesignPanelBounds (1001, 900, 1.0f), juce::Rectangle<int> (290, 210, 420, 480));
 }
 
 TEST (NoteDesignPanel, StyleTabThicknessAndPointColour)

@@ -67,6 +67,39 @@ TEST (CcLanePicker, ItemsMapToControllersAndTheQuickListSkipsUnnamedOnes)
     EXPECT_EQ (items.back(), "Channel Pressure (Aftertouch)");
 }
 
+// The menus' texts are plain letters any interface font draws; the Learn items carry their
+// target as a drawn icon instead of a character the font may lack.
+TEST (CcLanePicker, LearnItemsDrawTheirIconAndEveryTextIsPlain)
+{
+    struct Case
+    {
+        const char* name;
+        juce::PopupMenu menu;
+        const char* learnText;
+        bool icon;
+    };
+    const Case cases[] = {
+        { "picker", vt::roll::expr::buildControllerPicker(), "Learn...", true },
+        { "lane menu", vt::roll::expr::buildCcLaneMenu (false, 1), "Learn", true },
+        { "learning lane menu", vt::roll::expr::buildCcLaneMenu (true, 1), "Cancel Learn", false },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::PopupMenu::Item* learn = nullptr;
+        for (juce::PopupMenu::MenuItemIterator it (c.menu, true); it.next();)
+        {
+            const auto& text = it.getItem().text;
+            for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+                EXPECT_TRUE (*p >= 0x20 && *p < 0x7f) << c.name << ": \"" << text << "\" holds U+" << juce::String::toHexString ((int) *p);
+            if (it.getItem().itemID == 3)
+                learn = &it.getItem();
+        }
+        ASSERT_NE (learn, nullptr) << c.name;
+        EXPECT_EQ (learn->text, c.learnText) << c.name;
+        EXPECT_EQ (learn->image != nullptr, c.icon) << c.name;
+    }
+}
+
 TEST (CcLaneTabs, PitchBendFromThePlusTabAddsAShownLaneThatPlaysPitchBend)
 {
     PanelFixture f;
@@ -88,7 +121,7 @@ TEST (CcLaneTabs, LearnFromTheLaneMenuAndCancelIt)
     f.paint();
     f.rightPress (f.roll.ccTabBounds[0].getCentre());
     ASSERT_FALSE (f.lastMenuItems().empty());
-    EXPECT_TRUE (f.lastMenuItems().front().endsWith (" Learn"));
+    EXPECT_EQ (f.lastMenuItems().front(), "Learn");
     f.menus->answer (3);
     EXPECT_EQ (f.roll.ccLearnLaneId, 7);
     f.rightPress (f.roll.ccTabBounds[0].getCentre());

@@ -1,5 +1,5 @@
 #include "ExpressionPanelTestSupport.h"
-#include "editor/services/SkinManager.h"
+#include "services/SkinManager.h"
 
 using namespace vt::test;
 using vt::roll::expr::PanelLayout;

@@ -1,0 +1,252 @@
+#include "instrument_panels/BuiltInSamplerPanel.h"
+
+#include "instrument_panels/PanelPainting.h"
+#include "instrument_panels/SampleFiles.h"
+#include "instrument_panels/SamplerControls.h"
+#include "instruments/sampler/BuiltInSampler.h"
+
+using namespace vt::panels;
+
+BuiltInSamplerPanel::BuiltInSamplerPanel()
+{
+    setName ("BuiltInSamplerPanel");
+    setWantsKeyboardFocus (true);
+    startTimer (50);
+}
+
+BuiltInSamplerPanel::~BuiltInSamplerPanel() { stopTimer(); }
+
+void BuiltInSamplerPanel::timerCallback()
+{
+    if (sampler != nullptr && isVisible())
+        repaint();
+}
+
+bool BuiltInSamplerPanel::keyPressed (const juce::KeyPress& key) { return forwardSpaceToEditor (*this, key); }
+
+void BuiltInSamplerPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (isShowing())
+        grabKeyboardFocus();
+    press (e.position);
+}
+
+void BuiltInSamplerPanel::mouseDrag (const juce::MouseEvent& e) { dragTo (e.position, e.mods.isShiftDown()); }
+void BuiltInSamplerPanel::mouseUp (const juce::MouseEvent&) { release(); }
+
+void BuiltInSamplerPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    wheel (e.position, w.deltaY);
+}
+
+bool BuiltInSamplerPanel::loadFile (const juce::String& path)
+{
+    if (sampler == nullptr)
+        return false;
+    loadMessage = checkSampleFile (path);
+    bool loaded = false;
+    if (loadMessage.isEmpty())
+    {
+        loaded = sampler->loadSampleFile (path);
+        if (! loaded)
+            loadMessage = "Unreadable audio file";
+    }
+    if (loadMessage.isNotEmpty())
+        loadMessage = juce::File (path).getFileName() + ": " + loadMessage;
+    repaint();
+    return loaded;
+}
+
+void BuiltInSamplerPanel::launchLoadChooser()
+{
+    juce::Component::SafePointer<BuiltInSamplerPanel> safe (this);
+    const auto onChosen = [safe] (const juce::File& f) {
+        if (safe != nullptr && f.existsAsFile())
+            safe->loadFile (f.getFullPathName());
+    };
+    if (chooseSampleFile)
+    {
+        chooseSampleFile (onChosen);
+        return;
+    }
+    fileChooser = std::make_unique<juce::FileChooser> ("Load Sample", juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3", true);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [onChosen] (const juce::FileChooser& fc) { onChosen (fc.getResult()); });
+}
+
+void BuiltInSamplerPanel::showRootMenu()
+{
+    const auto area = localAreaToGlobal (layout.rootBox.toNearestInt());
+    juce::Component::SafePointer<BuiltInSamplerPanel> safe (this);
+    buildRootNoteMenu (samplerRootNote (*sampler))
+        .showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area.withTrimmedTop (area.getHeight())),
+                        [safe] (int id) {
+                            if (safe != nullptr && safe->sampler != nullptr && applyRootNoteChoice (*safe->sampler, id))
+                                safe->repaint();
+                        });
+}
+
+void BuiltInSamplerPanel::press (juce::Point<float> p)
+{
+    if (layout.loadButton.contains (p))
+    {
+        if (sampler != nullptr)
+            launchLoadChooser();
+        return;
+    }
+    if (layout.synthSwitch.contains (p))
+    {
+        if (onSwitchToSynth)
+            onSwitchToSynth();
+        return;
+    }
+    if (sampler == nullptr || layout.samplerSwitch.contains (p))
+        return;
+    if (layout.rootBox.contains (p))
+        return showRootMenu();
+    if (layout.powerHit.contains (p))
+    {
+        sampler->setFilterEnabled (! sampler->isFilterEnabled());
+        repaint();
+        return;
+    }
+    // The crossfade handle sits inside the loop end's grab area: the small handle is tried
+    // first, or it could never be grabbed.
+    const std::pair<const juce::Rectangle<float>*, int> markerAreas[] {
+        { &markers.crossfade, 5 }, { &markers.start, 1 }, { &markers.end, 2 }, { &markers.loopStart, 3 }, { &markers.loopEnd, 4 }
+    };
+    for (const auto& [area, id] : markerAreas)
+        if (! area->isEmpty() && area->contains (p))
+        {
+            markerDrag = id;
+            dragAnchor = p.x;
+            return;
+        }
+    if (layout.waveform.contains (p))
+    {
+        panning = true;
+        panStartX = p.x;
+        viewAtPan = view;
+        return;
+    }
+    for (const auto& k : knobHits)
+        if (k.area.contains (p))
+        {
+            activeControl = k.controlId;
+            dragAnchor = p.y;
+            return;
+        }
+    for (const auto& s : selectorHits)
+        if (s.area.contains (p))
+        {
+            clickSamplerSelector (*sampler, s.controlId);
+            repaint();
+            activeControl = s.controlId;
+            dragAnchor = p.y;
+            return;
+        }
+}
+
+void BuiltInSamplerPanel::dragTo (juce::Point<float> p, bool shift)
+{
+    if (sampler == nullptr)
+        return;
+    const auto* sample = sampler->getCurrentSample();
+    if (panning)
+    {
+        if (sample != nullptr && sample->length >= 1 && layout.waveform.getWidth() > 0.0f)
+        {
+            view = panView (viewAtPan, sample->length, p.x - panStartX, layout.waveform.getWidth());
+            repaint();
+        }
+        return;
+    }
+    if (markerDrag == 0)
+    {
+        if (activeControl >= 0 && std::abs (p.y - dragAnchor) >= 2.0f)
+        {
+            setParameter (activeControl, dragAnchor - p.y);
+            dragAnchor = p.y;
+        }
+        return;
+    }
+    dragMarker (p, shift);
+}
+
+void BuiltInSamplerPanel::dragMarker (juce::Point<float> p, bool shift)
+{
+    const auto* sample = sampler->getCurrentSample();
+    if (sample == nullptr || sample->length < 1 || layout.waveform.getWidth() <= 0.0f)
+        return;
+    const int length = sample->length;
+    const int raw = frameAtX (view, length, p.x - layout.waveform.getX(), layout.waveform.getWidth());
+    // The crossfade handle never snaps: it sets a length, not a position.
+    const int snapped = shift && markerDrag != 5 ? std::clamp (sample->findNearestZeroCrossing (raw), 0, length) : raw;
+    const auto region = sample->getRegion();
+    switch (markerDrag)
+    {
+        case 1: sampler->setPlayRegion (snapped, region.endMarker > 0 ? region.endMarker : length); break;
+        case 2: sampler->setPlayRegion (region.startMarker, snapped); break;
+        case 3: sampler->setLoopPoints (snapped, region.loopEnd); break;
+        case 4: sampler->setLoopPoints (region.loopStart, snapped); break;
+        case 5: sampler->setCrossfadeLength (region.loopEnd - raw); break;
+        default: return;
+    }
+    repaint();
+}
+
+void BuiltInSamplerPanel::release()
+{
+    activeControl = -1;
+    markerDrag = 0;
+    panning = false;
+}
+
+void BuiltInSamplerPanel::wheel (juce::Point<float> p, float dy)
+{
+    if (sampler == nullptr)
+        return;
+    if (layout.waveform.contains (p))
+    {
+        const auto* sample = sampler->getCurrentSample();
+        if (sample == nullptr || sample->length < 1 || layout.waveform.getWidth() <= 0.0f)
+            return;
+        view = zoomView (view, sample->length, dy > 0.0f, (p.x - layout.waveform.getX()) / layout.waveform.getWidth());
+        repaint();
+        return;
+    }
+    for (const auto& k : knobHits)
+        if (k.area.contains (p))
+            return setParameter (k.controlId, dy * 40.0f);
+}
+
+void BuiltInSamplerPanel::setParameter (int controlId, float delta)
+{
+    if (sampler != nullptr && setSamplerParameter (*sampler, controlId, delta))
+        repaint();
+}
+
+bool BuiltInSamplerPanel::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return firstSampleFile (files).isNotEmpty();
+}
+
+void BuiltInSamplerPanel::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dropHighlight = true;
+    repaint();
+}
+
+void BuiltInSamplerPanel::fileDragExit (const juce::StringArray&)
+{
+    dropHighlight = false;
+    repaint();
+}
+
+void BuiltInSamplerPanel::filesDropped (const juce::StringArray& files, int, int)
+{
+    dropHighlight = false;
+    if (const auto first = firstSampleFile (files); sampler != nullptr && first.isNotEmpty())
+        loadFile (first);
+    repaint();
+}

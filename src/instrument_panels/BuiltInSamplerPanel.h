@@ -1,0 +1,129 @@
+#pragma once
+#include "instrument_panels/PanelPainting.h"
+#include "instrument_panels/SampleView.h"
+#include "instrument_panels/SamplerPanelLayout.h"
+#include "instrument_panels/WaveformColumns.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BuiltInSampler;
+class SamplerSample;
+struct SamplerRegion;
+
+/** The built-in sampler's panel: load a sample (LOAD or a drop), look at its waveform (wheel
+    zooms, dragging pans), drag the play, loop and crossfade markers (Shift snaps to a zero
+    crossing), pick root, loop mode, transposition, level and interpolation, shape the
+    envelope and the filter. One painted component laid out by layoutSamplerPanel; the mouse
+    answers at the rectangles of the last paint. Message thread only. */
+class BuiltInSamplerPanel : public juce::Component,
+                            public juce::FileDragAndDropTarget,
+                            private juce::Timer
+{
+public:
+    BuiltInSamplerPanel();
+    ~BuiltInSamplerPanel() override;
+
+    void setSampler (BuiltInSampler* s) { sampler = s; repaint(); }
+    BuiltInSampler* getSampler() const noexcept { return sampler; }
+
+    std::function<void()> onSwitchToSynth;
+    /** Wired by the editor; no control of this panel raises it. */
+    std::function<void()> onBackToBrowser;
+    /** Asks for a file to load and calls back with it (a native chooser unless a test sets it). */
+    std::function<void (std::function<void (const juce::File&)>)> chooseSampleFile;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int, int) override;
+
+    // The gestures the mouse overrides run; tests drive them directly.
+    void press (juce::Point<float>);
+    void dragTo (juce::Point<float>, bool shift);
+    void release();
+    void wheel (juce::Point<float>, float dy);
+
+    /** Checks the file's header against the decode budget, then loads it; a refusal or a
+        failure is shown in the sample-name line. True when the sample was loaded. */
+    bool loadFile (const juce::String& path);
+
+    /** Changes one knob setting (see setSamplerParameter) and repaints. */
+    void setParameter (int controlId, float delta);
+
+    vt::panels::SampleView getView() const noexcept { return view; }
+    void setView (vt::panels::SampleView v) { view = v; }
+    bool isDropHighlighted() const noexcept { return dropHighlight; }
+    const juce::String& getLoadMessage() const noexcept { return loadMessage; }
+    /** The rectangles of the last paint. */
+    const vt::panels::SamplerPanelLayout& getLayout() const noexcept { return layout; }
+    struct MarkerAreas
+    {
+        juce::Rectangle<float> start, end, loopStart, loopEnd, crossfade;
+    };
+    const MarkerAreas& getMarkerAreas() const noexcept { return markers; }
+    /** The text the last paint gave the sample-name line. */
+    const juce::String& getShownName() const noexcept { return shownName; }
+    /** Whether the last paint went past the header and the drop zone. */
+    bool paintedControls() const noexcept { return controlsPainted; }
+
+private:
+    struct KnobHitArea
+    {
+        juce::Rectangle<float> area;
+        int controlId;
+    };
+    struct SelectorHitArea
+    {
+        juce::Rectangle<float> area;
+        juce::String label, value;
+        juce::Colour colour;
+        int controlId;
+    };
+
+    void timerCallback() override;
+    void launchLoadChooser();
+    void showRootMenu();
+    void paintHeader (juce::Graphics&);
+    void paintSampleRow (juce::Graphics&);
+    void paintEnvelopeSection (juce::Graphics&);
+    void paintFilterSection (juce::Graphics&);
+    void paintWaveform (juce::Graphics&, juce::Rectangle<float>, const SamplerSample&);
+    void paintMarkers (juce::Graphics&, juce::Rectangle<float>, const SamplerSample&);
+    void paintLoopRegion (juce::Graphics&, juce::Rectangle<float>, const SamplerSample&, const SamplerRegion&);
+    void paintKnob (juce::Graphics&, const vt::panels::SamplerKnobPlace&);
+    void paintSelector (juce::Graphics&, const vt::panels::SamplerSelectorPlace&);
+    void dragMarker (juce::Point<float>, bool shift);
+
+    BuiltInSampler* sampler = nullptr;
+    vt::panels::SamplerPanelLayout layout;
+    vt::panels::SizeKeyedBackdrop backdrop;
+    MarkerAreas markers;
+    std::vector<SelectorHitArea> selectorHits;
+    std::vector<KnobHitArea> knobHits;
+    int activeControl = -1;
+    float dragAnchor = 0.0f;
+    bool dropHighlight = false;
+    int markerDrag = 0;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    vt::panels::SampleView view, viewAtPan;
+    bool panning = false;
+    float panStartX = 0.0f;
+    juce::String loadMessage, shownName;
+    bool controlsPainted = false;
+
+    // The min/max overview of the shown sample, rebuilt when the sample changes.
+    vt::panels::WaveformOverview overview;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSamplerPanel)
+};

@@ -1,0 +1,83 @@
+#pragma once
+#include "instrument_panels/PanelPainting.h"
+#include "instrument_panels/PanelText.h"
+#include "instrument_panels/SynthPanelLayout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class BuiltInSynth;
+
+/** The built-in synthesiser's panel in the Synth tab: four sections of painted knobs and
+    graphs that edit the engine through its setters and show its settings and voices as
+    they are at each paint. No child components: it paints and hit-tests everything itself
+    from layoutSynthPanel. Message thread only. */
+class BuiltInSynthPanel : public juce::Component,
+                          private juce::Timer
+{
+public:
+    BuiltInSynthPanel();
+    ~BuiltInSynthPanel() override;
+
+    void setSynth (BuiltInSynth* s) { synth = s; repaint(); }
+    BuiltInSynth* getSynth() const noexcept { return synth; }
+
+    std::function<void()> onSamplerTab;
+    /** Wired by the editor; no control of this panel raises them. */
+    std::function<void()> onBackToBrowser, onMidiSettings;
+    /** The editor's copy of whether MIDI output is on. */
+    bool midiOutputEnabled = false;
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override { repaint(); }
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // The gestures the mouse overrides run; tests drive them directly.
+    void press (juce::Point<float>);
+    void dragTo (juce::Point<float>);
+    void release();
+    void doubleClick (juce::Point<float>);
+
+    /** The time text of the envelope knobs ("0 ms", "500 ms", "1.50 s"). */
+    static juce::String formatTime (double seconds) { return vt::panels::formatTime (seconds); }
+
+    /** The first knob painted whose centre lies within 30 px, or -1. */
+    int hitTestKnob (juce::Point<float>) const noexcept;
+
+    bool isTuningPopoverOpen() const noexcept { return tuningPopoverOpen; }
+    int getDraggedKnob() const noexcept { return draggedKnob; }
+    /** The rectangles of the last full paint. */
+    const vt::panels::SynthPanelLayout& getLayout() const noexcept { return layout; }
+
+private:
+    void timerCallback() override;
+    void paintHeader (juce::Graphics&);
+    void drawOscillatorSection (juce::Graphics&);
+    void drawUnisonSection (juce::Graphics&);
+    void drawEnvelopeSection (juce::Graphics&);
+    void drawFilterSection (juce::Graphics&);
+    void drawTuningPopover (juce::Graphics&);
+    void drawEnvelopeGraph (juce::Graphics&, juce::Rectangle<float>);
+    void drawFilterResponse (juce::Graphics&, juce::Rectangle<float>);
+    void drawKnob (juce::Graphics&, int knob);
+    /** The voice the envelope dot follows: the highest active one, else the audition voice; -1 if idle. */
+    int displayedVoice() const noexcept;
+
+    BuiltInSynth* synth = nullptr;
+    vt::panels::SynthPanelLayout layout;
+    vt::panels::SizeKeyedBackdrop backdrop;
+    std::array<juce::Point<float>, vt::panels::numSynthKnobs> knobCentres {};
+    int knobCount = 0;
+    int draggedKnob = -1;
+    float lastDragY = 0.0f, pressY = 0.0f;
+    vt::panels::SynthPressValues valueAtPress;
+    bool tuningPopoverOpen = false;
+    bool tuningDragActive = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)
+};

@@ -1,0 +1,54 @@
+#pragma once
+#include "instrument_panels/SynthKnobs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class BuiltInSampler;
+
+/** The sampler panel's knobs and selectors by control id, and what a drag, a wheel step or a
+    click does to the engine. */
+namespace vt::panels
+{
+enum SamplerControl
+{
+    loopControl = 2, octaveControl = 3, semitoneControl = 4, levelControl = 5, interpControl = 6,
+    attackControl = 10, holdControl = 11, decayControl = 12, sustainControl = 13, releaseControl = 14,
+    powerControl = 20, typeControl = 21, cutoffControl = 22, resoControl = 23
+};
+
+/** Changes one knob setting by delta pixels (upwards positive): octave a step per 8 px,
+    semitones per 4 px, level 0.15 dB, attack and hold 2 ms, decay, release and sustain
+    0.005, cutoff 0.5 %, resonance 0.005 per pixel. False for ids that are not knobs. */
+bool setSamplerParameter (BuiltInSampler&, int controlId, float delta);
+
+/** A click on a selector: LOOP steps 1-Shot, Loop, Ping-Pong; INTERP and POWER toggle; TYPE
+    steps 0..4. False for ids that are not selectors. */
+bool clickSamplerSelector (BuiltInSampler&, int controlId);
+
+/** What a knob shows: label, value text, arc position and colour. */
+struct SamplerKnobView
+{
+    juce::String label, text;
+    float position = 0.0f;
+    juce::Colour colour;
+};
+SamplerKnobView samplerKnobView (const BuiltInSampler&, int controlId);
+
+struct SamplerSelectorView
+{
+    juce::String label, value;
+    juce::Colour colour;
+};
+SamplerSelectorView samplerSelectorView (const BuiltInSampler&, int controlId, juce::Colour dimText);
+
+/** The loop mode shown: that of the sample, 0 without one. */
+int samplerLoopMode (const BuiltInSampler&);
+/** The root note shown: that of the sample, 60 without one. */
+int samplerRootNote (const BuiltInSampler&);
+
+/** Eleven "Octave n" submenus of the notes 12n .. 12n + 11 up to 127, item id note + 1,
+    the current root ticked. */
+juce::PopupMenu buildRootNoteMenu (int currentRoot);
+/** A chosen menu id: the root set (id - 1) when there is a sample. False for no choice. */
+bool applyRootNoteChoice (BuiltInSampler&, int menuId);
+} // namespace vt::panels

@@ -1,0 +1,505 @@
+#include "model/SketchStore.h"
+#include "model/ChopExpansion.h"
+#include "model/SketchLimits.h"
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+SketchStore::SketchStore() : SketchStore (vt::sketch_limits::maxSketchBytes) {}
+
+SketchStore::SketchStore (std::size_t bound)
+    : sketchBound (bound),
+      notesOut (std::make_unique<PlaybackSnapshot>()),
+      lanesOut (std::make_unique<LaneSnapshot>())
+{
+}
+
+SketchStore::~SketchStore() = default;
+
+// ---- helpers (mutex held) ----
+
+NoteData* SketchStore::findNoteLocked (int id) noexcept
+{
+    for (auto& n : notes)
+        if (n.id == id)
+            return &n;
+    return nullptr;
+}
+
+int SketchStore::assignNewIdLocked (NoteData& note) noexcept
+{
+    note.id = nextId++;
+    note.playKey = 0;
+    return note.id;
+}
+
+void SketchStore::setSnapshotPreparer (std::function<void (PlaybackSnapshot&)> preparer)
+{
+    const std::lock_guard lock (mutex);
+    snapshotPreparer = std::move (preparer);
+}
+
+void SketchStore::markChangedLocked()
+{
+    // The published copy holds the notes as they were before this change, within the bound.
+    const auto noteBytes = vt::sketch_limits::sketchBytes (notes, {});
+    if (noteBytes > sketchBound || vt::sketch_limits::sketchBytes ({}, lanes) > sketchBound - noteBytes)
+    {
+        notes = notesOut.latest().notes;
+        refusedEdits.fetch_add (1);
+        return;
+    }
+    publishedNoteBytes = noteBytes;
+
+    // Build the audio side's copy here, off the audio thread; reuse a retired
+    // snapshot's storage when one is free so a refill mostly copies in place.
+    auto snap = notesOut.spare();
+    if (snap == nullptr)
+        snap = std::make_unique<PlaybackSnapshot>();
+    // Chopped notes that did not change since the last copy keep their pieces.
+    const PlaybackSnapshot& previous = notesOut.latest();
+    snap->notes = notes;
+    snap->playsAsStored = std::none_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.chopOn; });
+    if (snap->playsAsStored)
+    {
+        // Every note plays as itself: the playback list is the notes, one entry each.
+        std::vector<NoteData>().swap (snap->expandedNotes);
+        snap->playbackOffsets.resize (notes.size() + 1);
+        std::iota (snap->playbackOffsets.begin(), snap->playbackOffsets.end(), std::uint32_t { 0 });
+    }
+    else
+    {
+        getNotesForPlaybackIncremental (snap->notes, previous.notes, previous.playback(), previous.playbackOffsets,
+                                        snap->expandedNotes, snap->playbackOffsets);
+    }
+    snap->playbackLookup.reserve (snap->playback().size());
+    snap->playbackLookup.build (snap->playback());
+    getChopPieceTemplates (snap->notes, previous.notes, previous.chopPieces, previous.chopPieceOffsets,
+                           snap->chopPieces, snap->chopPieceOffsets);
+    snap->changeCount = changeCounter.load() + 1;
+    snap->copyStorage.clear();
+    snap->copyStorageGeneration = 0;
+    if (snapshotPreparer)
+        snapshotPreparer (*snap);
+    notesOut.publish (std::move (snap));
+
+    // Publish first, then raise the flag: whoever sees the flag sees this copy.
+    changed.exchange (true);
+    changeCounter.fetch_add (1);
+}
+
+namespace
+{
+template <typename T>
+std::size_t vectorBytes (const std::vector<T>& v) { return v.capacity() * sizeof (T); }
+
+std::size_t noteBytes (const NoteData& n)
+{
+    std::size_t b = sizeof (NoteData) + vectorBytes (n.PP) + vectorBytes (n.PressP) + vectorBytes (n.SlideP)
+                    + vectorBytes (n.PanP) + vectorBytes (n.ExprGS) + vectorBytes (n.Chop.CSP) + vectorBytes (n.Chop.CVP)
+                    + vectorBytes (n.Chop.CGP) + vectorBytes (n.Chop.CSlice) + vectorBytes (n.Chop.CRG);
+    for (const auto& s : n.LFO)
+        b += sizeof (LfoSegment) + vectorBytes (s.SP) + vectorBytes (s.DP) + vectorBytes (s.EP) + vectorBytes (s.GP);
+    for (const auto& s : n.ExprLFO)
+        b += sizeof (ExprLfoSegment) + vectorBytes (s.ESP) + vectorBytes (s.EDP) + vectorBytes (s.EEP) + vectorBytes (s.EAP);
+    return b;
+}
+
+std::size_t lanesBytes (const std::vector<CCLane>& lanes)
+{
+    std::size_t b = 0;
+    for (const auto& l : lanes)
+    {
+        b += sizeof (CCLane) + vectorBytes (l.CCP) + static_cast<std::size_t> (l.name.getNumBytesAsUTF8());
+        for (const auto& s : l.CCLFO)
+            b += sizeof (LfoSegment) + vectorBytes (s.SP) + vectorBytes (s.DP) + vectorBytes (s.EP) + vectorBytes (s.GP);
+    }
+    return b;
+}
+
+/** Lane lists equal apart from the audio side's runtime field. */
+bool sameLanes (const std::vector<CCLane>& a, const std::vector<CCLane>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        CCLane x = a[i];
+        x.lastSentValue = b[i].lastSentValue;
+        if (! (x == b[i]))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::vector<NoteData> SketchSnapshot::copyNotes() const
+{
+    std::vector<NoteData> out;
+    out.reserve (notes.size());
+    for (const auto& n : notes)
+        out.push_back (*n);
+    return out;
+}
+
+std::size_t SketchSnapshot::ownBytes (const SketchSnapshot* neighbour) const
+{
+    std::size_t b = notes.capacity() * sizeof (notes[0]);
+    std::size_t j = 0;
+    for (const auto& n : notes)
+    {
+        bool shared = false;
+        if (neighbour != nullptr)
+            for (std::size_t k = j; k < neighbour->notes.size() && k < j + 8; ++k)
+                if (neighbour->notes[k] == n)
+                {
+                    shared = true;
+                    j = k + 1;
+                    break;
+                }
+        if (! shared)
+            b += noteBytes (*n);
+    }
+    if (lanes != nullptr && (neighbour == nullptr || neighbour->lanes != lanes))
+        b += lanesBytes (*lanes);
+    return b;
+}
+
+SketchSnapshot SketchStore::makeSnapshotLocked (const SketchSnapshot* reference) const
+{
+    syncLastSentLocked();
+    SketchSnapshot snap;
+    snap.notes.reserve (notes.size());
+
+    // Walk the reference alongside the notes: a note that is still there and
+    // unchanged is shared. A short look-ahead keeps sharing after removals.
+    std::size_t j = 0;
+    for (const auto& n : notes)
+    {
+        std::shared_ptr<const NoteData> same;
+        if (reference != nullptr)
+            for (std::size_t k = j; k < reference->notes.size() && k < j + 8; ++k)
+            {
+                const auto& candidate = reference->notes[k];
+                if (candidate->id == n.id)
+                {
+                    if (*candidate == n)
+                    {
+                        same = candidate;
+                        j = k + 1;
+                    }
+                    break;
+                }
+            }
+        snap.notes.push_back (same != nullptr ? std::move (same) : std::make_shared<const NoteData> (n));
+    }
+
+    if (reference != nullptr && reference->lanes != nullptr && sameLanes (*reference->lanes, lanes))
+        snap.lanes = reference->lanes;
+    else
+        snap.lanes = std::make_shared<const std::vector<CCLane>> (lanes);
+    return snap;
+}
+
+void SketchStore::restoreSnapshotLocked (SketchSnapshot&& snapshot)
+{
+    notes = snapshot.copyNotes();
+    lanes = snapshot.lanes != nullptr ? *snapshot.lanes : std::vector<CCLane> {};
+    markChangedLocked();
+    lanesChangedLocked();
+}
+
+// ---- notes ----
+
+int SketchStore::insertNote (NoteData note)
+{
+    note.ensureDefaultPressureCurve();
+    note.ensureDefaultSlideCurve();
+    note.ensureDefaultPanCurve();
+    vt::sketch_limits::trimToLimits (note);
+    const std::lock_guard lock (mutex);
+    const int id = assignNewIdLocked (note);
+    notes.push_back (std::move (note));
+    markChangedLocked();
+    return id;
+}
+
+int SketchStore::addNote (int pitch, double start, double len)
+{
+    NoteData note;
+    note.nn = pitch;
+    note.start = start;
+    note.len = len;
+    return insertNote (std::move (note));
+}
+
+void SketchStore::removeNote (int id)
+{
+    const std::lock_guard lock (mutex);
+    std::erase_if (notes, [id] (const NoteData& n) { return n.id == id; });
+    markChangedLocked();
+}
+
+void SketchStore::resizeNote (int id, double newLen)
+{
+    const std::lock_guard lock (mutex);
+    auto* n = findNoteLocked (id);
+    if (n == nullptr)
+        return;
+    resizeNoteDataLocked (*n, newLen);
+    markChangedLocked();
+}
+
+void SketchStore::resizeNoteDataLocked (NoteData& note, double newLen)
+{
+    auto* n = &note;
+    // A NaN or infinite request also lands on the minimum instead of poisoning
+    // the note (an endless note would never release and cannot be saved).
+    newLen = std::isfinite (newLen) ? std::max (newLen, 0.015625) : 0.015625;
+    const double oldLen = n->len;
+    if (oldLen > 0.0001 && std::isfinite (oldLen))
+    {
+        const double b = oldLen / newLen; // keeps every point where it sounds in beats
+        const auto rescaleT = [b] (double t) { return std::clamp (t * b, 0.0, 1.0); };
+        const auto rescalePoint = [&] (PitchPoint& p) {
+            p.t = rescaleT (p.t);
+            p.hix *= b;
+            p.hox *= b;
+        };
+
+        for (auto& p : n->PP)
+            rescalePoint (p);
+
+        const auto rescaleExpression = [&] (std::vector<PitchPoint>& curve, bool edited, std::vector<PitchPoint> (*makeDefault)()) {
+            if (edited)
+                for (auto& p : curve)
+                    p.t = rescaleT (p.t);
+            else
+                curve = makeDefault();
+        };
+        rescaleExpression (n->PressP, n->prEd, &defaultPressureCurve);
+        rescaleExpression (n->SlideP, n->slEd, &defaultSlideCurve);
+        rescaleExpression (n->PanP, n->paEd, &defaultPanCurve);
+
+        for (auto& seg : n->LFO)
+        {
+            seg.t0 = rescaleT (seg.t0);
+            seg.t1 = rescaleT (seg.t1);
+            for (auto& p : seg.GP)
+                rescalePoint (p);
+        }
+        for (auto& seg : n->ExprLFO)
+        {
+            seg.t0 = rescaleT (seg.t0);
+            seg.t1 = rescaleT (seg.t1);
+            for (auto& p : seg.EAP)
+                rescalePoint (p);
+        }
+    }
+    n->len = newLen;
+}
+
+void SketchStore::setGhosted (int id, bool ghosted)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->ghosted = ghosted;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::moveNote (int id, int pitch, double start)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->nn = std::clamp (pitch, 0, 127);
+        n->start = start > 0.0 && std::isfinite (start) ? start : 0.0;
+        markChangedLocked();
+    }
+}
+
+void SketchStore::setChop (int id, const NoteChop& chop)
+{
+    const std::lock_guard lock (mutex);
+    if (auto* n = findNoteLocked (id))
+    {
+        n->chopOn = true;
+        n->Chop = chop;
+        markChangedLocked();
+    }
+}
+
+std::optional<NoteData> SketchStore::findNote (int id) const
+{
+    const std::lock_guard lock (mutex);
+    for (const auto& n : notes)
+        if (n.id == id)
+            return n;
+    return std::nullopt;
+}
+
+std::vector<NoteData> SketchStore::getNotes() const
+{
+    const std::lock_guard lock (mutex);
+    return notes;
+}
+
+void SketchStore::copyNotesInto (std::vector<NoteData>& into) const
+{
+    const std::lock_guard lock (mutex);
+    into = notes;
+}
+
+std::size_t SketchStore::getNumNotes() const
+{
+    const std::lock_guard lock (mutex);
+    return notes.size();
+}
+
+void SketchStore::clearNotes()
+{
+    const std::lock_guard lock (mutex);
+    notes.clear();
+    markChangedLocked();
+}
+
+void SketchStore::replaceNotes (const std::vector<NoteData>& newNotes)
+{
+    replaceSketch (std::vector<NoteData> (newNotes.begin(), newNotes.end()), std::nullopt);
+}
+
+void SketchStore::replaceSketch (std::vector<NoteData> newNotes, std::optional<std::vector<CCLane>> newLanes)
+{
+    namespace limits = vt::sketch_limits;
+    limits::trimToLimits (newNotes);
+    if (newLanes)
+        limits::trimToLimits (*newLanes);
+    const std::lock_guard lock (mutex);
+    const auto keptLaneBytes = newLanes ? 0 : limits::sketchBytes ({}, lanes);
+    limits::trimToBudget (newNotes, sketchBound - std::min (keptLaneBytes, sketchBound));
+    for (auto& n : newNotes)
+        assignNewIdLocked (n);
+    notes = std::move (newNotes);
+    if (newLanes)
+        setLanesLocked (std::move (*newLanes));
+    markChangedLocked();
+    if (newLanes)
+        lanesChangedLocked();
+}
+
+int SketchStore::getNextId() const
+{
+    const std::lock_guard lock (mutex);
+    return nextId;
+}
+
+int SketchStore::getNextLaneId() const
+{
+    const std::lock_guard lock (mutex);
+    return nextLaneId;
+}
+
+// ---- undo and redo ----
+
+void SketchStore::pushUndoSnapshot()
+{
+    const std::lock_guard lock (mutex);
+    undoStack.push_back (makeSnapshotLocked (undoStack.empty() ? nullptr : &undoStack.back()));
+    undoStack.back().token = ++lastUndoToken;
+    while (undoStack.size() > maxUndoSteps)
+        undoStack.pop_front();
+    redoStack.clear();
+}
+
+std::uint64_t SketchStore::getUndoToken() const
+{
+    const std::lock_guard lock (mutex);
+    return undoStack.empty() ? 0 : undoStack.back().token;
+}
+
+bool SketchStore::canUndo() const
+{
+    const std::lock_guard lock (mutex);
+    return ! undoStack.empty();
+}
+
+bool SketchStore::canRedo() const
+{
+    const std::lock_guard lock (mutex);
+    return ! redoStack.empty();
+}
+
+std::size_t SketchStore::getUndoDepth() const
+{
+    const std::lock_guard lock (mutex);
+    return undoStack.size();
+}
+
+std::size_t SketchStore::getRedoDepth() const
+{
+    const std::lock_guard lock (mutex);
+    return redoStack.size();
+}
+
+std::size_t SketchStore::getHistoryBytes() const
+{
+    const std::lock_guard lock (mutex);
+    std::size_t bytes = 0;
+    const SketchSnapshot* previous = nullptr;
+    for (const auto& s : undoStack)
+        bytes += s.ownBytes (std::exchange (previous, &s));
+    previous = undoStack.empty() ? nullptr : &undoStack.back();
+    for (auto it = redoStack.rbegin(); it != redoStack.rend(); ++it)
+        bytes += it->ownBytes (std::exchange (previous, &*it));
+    return bytes;
+}
+
+void SketchStore::undo()
+{
+    const std::lock_guard lock (mutex);
+    if (undoStack.empty())
+        return;
+    redoStack.push_back (makeSnapshotLocked (&undoStack.back()));
+    while (redoStack.size() > maxUndoSteps)
+        redoStack.pop_front();
+    auto snapshot = std::move (undoStack.back());
+    undoStack.pop_back();
+    restoreSnapshotLocked (std::move (snapshot));
+}
+
+void SketchStore::redo()
+{
+    const std::lock_guard lock (mutex);
+    if (redoStack.empty())
+        return;
+    undoStack.push_back (makeSnapshotLocked (&redoStack.back()));
+    undoStack.back().token = ++lastUndoToken;
+    while (undoStack.size() > maxUndoSteps)
+        undoStack.pop_front();
+    auto snapshot = std::move (redoStack.back());
+    redoStack.pop_back();
+    restoreSnapshotLocked (std::move (snapshot));
+}
+
+// ---- audio side ----
+
+bool SketchStore::takeAudioSnapshot (const PlaybackSnapshot*& snapshot) noexcept
+{
+    if (! changed.load())
+    {
+        snapshot = &notesOut.held();
+        return false;
+    }
+    // Clear before picking up: an edit published after this point raises the
+    // flag again and is taken on the next call.
+    const PlaybackSnapshot* const before = &notesOut.held();
+    changed.exchange (false);
+    snapshot = &notesOut.acquire();
+    // The flag may be a leftover of an edit whose copy the previous call already
+    // picked up (it publishes before it raises the flag); that is no news. The
+    // held copy is never recycled, so the same address means the same copy.
+    return snapshot != before;
+}

@@ -1,0 +1,69 @@
+#include "services/PopupClosing.h"
+
+#include <memory>
+
+namespace vt::ui
+{
+namespace
+{
+bool isTemporary (juce::Component& c)
+{
+    const auto* peer = c.getPeer();
+    return peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0;
+}
+} // namespace
+
+juce::Rectangle<int> temporaryWindowsArea()
+{
+    juce::Rectangle<int> area;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->isVisible() && isTemporary (*c))
+            area = area.isEmpty() ? c->getScreenBounds() : area.getUnion (c->getScreenBounds());
+    return area;
+}
+
+void repaintWindowsUnder (juce::Rectangle<int> screenArea)
+{
+    if (screenArea.isEmpty())
+        return;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->isShowing() && ! isTemporary (*c))
+            c->repaint (c->getLocalArea (nullptr, screenArea));
+}
+
+std::function<void()> keyboardReturnsOnClose (juce::Component* owner)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    juce::Component::SafePointer<juce::Component> window (focused != nullptr ? focused->getTopLevelComponent()
+                                                          : owner != nullptr ? owner->getTopLevelComponent() : nullptr);
+    return [window]
+    {
+        // The dialog's window goes after its callback: act once it has gone.
+        juce::MessageManager::callAsync ([window] {
+            if (window != nullptr && window->isShowing() && juce::Component::getCurrentlyModalComponent() == nullptr)
+                window->toFront (true);
+        });
+    };
+}
+
+void showMenuRepaintingBehind (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> done)
+{
+    auto covered = std::make_shared<juce::Rectangle<int>>();
+    juce::PopupMenu shown (menu);
+    // A click on the menu takes the keyboard to the menu's window, and nobody gives it back when
+    // that window goes: the window the menu belongs to takes it back.
+    auto returnKeyboard = keyboardReturnsOnClose (options.getTargetComponent());
+    shown.showMenuAsync (options, [covered, returnKeyboard, done = std::move (done)] (int result) {
+        // A chosen item's menu is still on screen here (submenus included): take its area too.
+        *covered = covered->getUnion (temporaryWindowsArea());
+        if (done)
+            done (result);
+        // The menu window goes after this returns; repaint once it has gone.
+        juce::MessageManager::callAsync ([area = *covered] { repaintWindowsUnder (area); });
+        returnKeyboard();
+    });
+    *covered = temporaryWindowsArea();
+}
+} // namespace vt::ui

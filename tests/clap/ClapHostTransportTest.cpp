@@ -1,0 +1,206 @@
+// Space with the roll's "Space: DAW" switch drives the host's own transport: through the
+// host's transport-control extension when it offers one, else by a Space key sent to the
+// host's window. The editor is embedded in a window of this test, clicked and sent Space,
+// as a musician's keyboard would.
+#include "ClapPluginFixture.h"
+#include "XDisplayForTests.h"
+#include "support/StateBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vt::test;
+
+namespace
+{
+/** One long note, so that the sketch's own playback runs for a while once started. */
+std::string sketchWithSpaceSwitch (bool spaceToHost, bool performTool)
+{
+    const std::string attributes = std::string (" spaceBarDAW=\"") + (spaceToHost ? "1" : "0") + "\" uiTool=\"" + (performTool ? "6" : "0") + "\"";
+    return stateDocument ("<Notes><Note nn=\"60\" start=\"0\" len=\"32\" vel=\"100\"/></Notes>", attributes);
+}
+
+/** A point in the roll's toolbar band left of its centre controls, where a click does
+    nothing but give the roll the keyboard (editor coordinates at its default size). */
+constexpr int rollToolbarX = 206, rollToolbarY = 74;
+
+class ClapHostTransport : public ::testing::Test
+{
+protected:
+    void open (const char* transportControl, bool spaceToHost, bool performTool = false)
+    {
+        // A musician who has used the plug-in before: the first-run chooser stays away.
+        char folderTemplate[] = "/tmp/vt-transport-test-XXXXXX";
+        ASSERT_NE (::mkdtemp (folderTemplate), nullptr);
+        settingsFolder = folderTemplate;
+        std::ofstream (settingsFolder + "/settings.json") << "{\"showModeOnboarding\": false}";
+        if (const char* before = std::getenv ("VELTRANCIO_APPDATA_DIR"))
+            appDataBefore = before;
+        ::setenv ("VELTRANCIO_APPDATA_DIR", settingsFolder.c_str(), 1);
+
+        // The display must exist before the module's framework opens one.
+        display = std::make_unique<XDisplayForTests>();
+        if (! display->problem().empty())
+            GTEST_SKIP() << display->problem();
+        ClapTestHost::Options options;
+        options.transportControl = transportControl;
+        host = std::make_unique<ClapTestHost> (options);
+        module = std::make_unique<ClapModule>();
+        ASSERT_TRUE (module->init());
+        const auto* factory = module->factory();
+        plugin = factory->create_plugin (factory, host->get(), veltrancioId);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->init (plugin));
+
+        ByteSource source { stateBlock (sketchWithSpaceSwitch (spaceToHost, performTool)) };
+        ASSERT_TRUE (extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE)->load (plugin, &source.stream));
+        ASSERT_TRUE (plugin->activate (plugin, testSampleRate, 1, testBlockSize));
+        host->audioThread = std::this_thread::get_id();
+        ASSERT_TRUE (plugin->start_processing (plugin));
+
+        gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
+        ASSERT_NE (gui, nullptr);
+        parent = display->createWindow (1500, 1000);
+        ASSERT_TRUE (embedEditor (plugin, gui, parent));
+        ASSERT_TRUE (host->pumpUntil (plugin, [&] {
+            editorWindow = display->firstChild (parent);
+            return editorWindow != 0 && display->isViewable (editorWindow) && display->coloursOfFirstChild (parent) > 8;
+        })) << "the editor never showed";
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+        {
+            if (gui != nullptr)
+                gui->destroy (plugin);
+            plugin->stop_processing (plugin);
+            plugin->deactivate (plugin);
+            plugin->destroy (plugin);
+        }
+        module.reset();
+        if (parent != 0)
+            display->destroyWindow (parent);
+        display.reset();
+        if (! settingsFolder.empty())
+        {
+            std::filesystem::remove_all (settingsFolder);
+            if (appDataBefore.empty())
+                ::unsetenv ("VELTRANCIO_APPDATA_DIR");
+            else
+                ::setenv ("VELTRANCIO_APPDATA_DIR", appDataBefore.c_str(), 1);
+        }
+    }
+
+    /** What the musician does: a click in the roll, then Space. */
+    void pressSpaceInTheRoll()
+    {
+        display->click (editorWindow, rollToolbarX, rollToolbarY);
+        display->pressSpace (editorWindow);
+    }
+
+    /** Lets the editor handle whatever else it might do, then reports whether the sketch's
+        own playback runs: its note comes out within a few blocks. */
+    bool sketchPlaysItself()
+    {
+        host->pumpFor (plugin, 300);
+        for (int block = 0; block < 20; ++block)
+        {
+            InputEvents in;
+            OutputEvents out;
+            StereoOutput audio (testBlockSize);
+            processBlock (plugin, testBlockSize, in, out, audio, nullptr, steadyTime += testBlockSize);
+            for (const auto& ev : out.events)
+            {
+                if (ev.header().type != CLAP_EVENT_MIDI)
+                    continue;
+                clap_event_midi_t m;
+                std::memcpy (&m, ev.bytes.data(), sizeof (m));
+                if ((m.data[0] & 0xf0) == 0x90 && m.data[1] == 60 && m.data[2] > 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    std::unique_ptr<XDisplayForTests> display;
+    std::unique_ptr<ClapTestHost> host;
+    std::unique_ptr<ClapModule> module;
+    const clap_plugin_t* plugin = nullptr;
+    const clap_plugin_gui_t* gui = nullptr;
+    unsigned long parent = 0, editorWindow = 0;
+    int64_t steadyTime = 0;
+    std::string settingsFolder, appDataBefore;
+};
+} // namespace
+
+// Both revisions of the extension: the older one lacks only functions we never call.
+class ClapTransportRevisions : public ClapHostTransport, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P (ClapTransportRevisions, SpaceAsksTheHostToTogglePlayAndDoesNotPlayLocally)
+{
+    open (GetParam(), true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    pressSpaceInTheRoll();
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return ! host->transportRequests.empty(); }));
+    EXPECT_FALSE (sketchPlaysItself());
+    EXPECT_EQ (host->transportRequests, std::vector<std::string> { "toggle_play" });
+    EXPECT_EQ (host->transportRequestsOffMain, 0) << "transport requests belong on the host's main thread";
+    EXPECT_EQ (display->keysReceivedBy (parent).spacePresses, 0) << "no key for a host that takes requests";
+}
+
+INSTANTIATE_TEST_SUITE_P (Revisions, ClapTransportRevisions, ::testing::Values (CLAP_EXT_TRANSPORT_CONTROL, CLAP_EXT_TRANSPORT_CONTROL_1));
+
+TEST_F (ClapHostTransport, CountInEndsByAskingTheHostToStart)
+{
+    open (CLAP_EXT_TRANSPORT_CONTROL, true, true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    pressSpaceInTheRoll();
+    // Four clicks at 120 BPM (the host gave no tempo), then the request.
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return ! host->transportRequests.empty(); }, 10000));
+    EXPECT_FALSE (sketchPlaysItself());
+    EXPECT_EQ (host->transportRequests, std::vector<std::string> { "start" });
+    EXPECT_EQ (host->transportRequestsOffMain, 0);
+}
+
+TEST_F (ClapHostTransport, WithTheSwitchOffSpacePlaysTheSketch)
+{
+    open (CLAP_EXT_TRANSPORT_CONTROL, false);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int wakes = host->processRequests.load();
+    pressSpaceInTheRoll();
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return host->processRequests.load() > wakes; })) << "playback never asked to be processed";
+    EXPECT_TRUE (sketchPlaysItself());
+    EXPECT_TRUE (host->transportRequests.empty());
+}
+
+// A host without the extension: Space goes on to the host's top-level window, once.
+TEST_F (ClapHostTransport, WithoutTheExtensionTheHostWindowGetsOneSpace)
+{
+    open (nullptr, true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    pressSpaceInTheRoll();
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return display->keysReceivedBy (parent).spaceReleases > 0; }))
+        << "the host's window got no Space";
+    EXPECT_FALSE (sketchPlaysItself());
+    const auto keys = display->keysReceivedBy (parent);
+    EXPECT_EQ (keys.spacePresses, 1);
+    EXPECT_EQ (keys.spaceReleases, 1);
+    EXPECT_EQ (keys.otherKeys, 0);
+    EXPECT_TRUE (host->transportRequests.empty());
+}
