@@ -190,7 +190,7 @@ TEST (HostileFiles, ASettingsFileThatDoesNotParseIsSetAsideNotSavedOver)
     file.getParentDirectory().createDirectory();
     const auto key = ShortcutRegistry::getActionJsonName (1);
     // Edited by hand: one comma missing, a brace not closed, a list for an object, a number.
-    for (const juce::String broken : { "{\"uiScale\":150 \"shortcuts\":{\"" + key + "\":{\"key\":\"q\"}}}",
+    for (const juce::String& broken : { "{\"uiScale\":150 \"shortcuts\":{\"" + key + "\":{\"key\":\"q\"}}}",
                                        juce::String ("{\"uiScale\":150,"), juce::String ("[1, 2]"), juce::String ("7") })
     {
         SCOPED_TRACE (broken);
