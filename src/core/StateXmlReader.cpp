@@ -276,7 +276,7 @@ public:
             return false;
         if (! at ('<'))
             return false;
-        if (! parseRootElement())
+        if (! parseRootElement() || overflowed)
             return false;
         if (! skipMisc())
             return false;
@@ -352,10 +352,17 @@ private:
         Element* lastChild = nullptr;
     };
 
-    /** A new element, linked as the parent's last child (the list never grows past what was
-        reserved, so the links stay valid). */
+    /** A new element, linked as the parent's last child. The list never grows past what was
+        reserved, so the links stay valid: a document with more nodes than counted is refused
+        (the node goes to a scratch element and the parse fails). */
     Element& newNode (Open* parent)
     {
+        if (doc.elements.size() == doc.elements.capacity())
+        {
+            overflowed = true;
+            scratch = {};
+            return scratch;
+        }
         auto& e = doc.elements.emplace_back();
         if (parent != nullptr)
         {
@@ -505,6 +512,8 @@ private:
     Document& doc;
     std::string_view s;
     size_t pos = 0;
+    bool overflowed = false;
+    Element scratch;
 };
 
 std::unique_ptr<Document> parseText (std::unique_ptr<Document> doc)
@@ -512,18 +521,29 @@ std::unique_ptr<Document> parseText (std::unique_ptr<Document> doc)
     const auto utf8 = doc->text;
     if (utf8.size() > maxDocumentBytes)
         return {};
-    // Every element and text run starts at or after a '<', every attribute has an '=':
-    // counting them sizes both lists once, so they never grow (nor move) while parsing.
-    size_t opens = 1, equals = 0;
+    // Every element starts at a '<', every text run that is not blank starts after a '>' (the
+    // end of the tag, comment or section before it), every attribute has an '=': counting them
+    // sizes both lists once, so they never grow (nor move) while parsing.
+    size_t opens = 1, textRuns = 0, equals = 0;
+    bool afterTagEnd = false;
     for (const char c : utf8)
     {
         opens += c == '<' ? 1 : 0;
         equals += c == '=' ? 1 : 0;
+        if (c == '>')
+            afterTagEnd = true;
+        else if (c == '<')
+            afterTagEnd = false;
+        else if (afterTagEnd && ! isSpace (c))
+        {
+            ++textRuns;
+            afterTagEnd = false;
+        }
     }
     if (opens > maxElements || equals > maxAttributes)
         return {};
 
-    doc->elements.reserve (opens);
+    doc->elements.reserve (opens + textRuns);
     doc->attributes.reserve (equals);
 
     Parser parser (*doc);

@@ -113,6 +113,27 @@ TEST (StateXmlReader, ChildrenTextAndFrameworkCopies)
     EXPECT_NE (copy->getChildByName ("Two")->getChildByName ("Three"), nullptr);
 }
 
+// A text run before each child: the reader sizes its element list once, from what it counts in
+// the text, and links the elements by address, so text runs must be counted as well as tags (a
+// list that grew while parsing would leave every earlier link pointing into freed storage).
+TEST (StateXmlReader, TextRunsBetweenManyElementsAreAllKept)
+{
+    std::string text = "<root>";
+    constexpr int runs = 20000;
+    for (int i = 0; i < runs; ++i)
+        text += "t" + std::to_string (i) + "<e n=\"" + std::to_string (i) + "\"/>";
+    text += "end</root>";
+    const auto doc = parse (text);
+    ASSERT_NE (doc, nullptr);
+    EXPECT_EQ (doc->getRoot().getNumChildElements(), runs);
+    const auto copy = doc->getRoot().toXmlElement();
+    ASSERT_NE (copy, nullptr);
+    ASSERT_EQ (copy->getNumChildElements(), 2 * runs + 1);
+    EXPECT_EQ (copy->getChildElement (2 * runs - 2)->getText(), "t" + juce::String (runs - 1));
+    EXPECT_EQ (copy->getChildElement (2 * runs - 1)->getIntAttribute ("n"), runs - 1);
+    EXPECT_EQ (copy->getChildElement (2 * runs)->getText(), "end");
+}
+
 TEST (StateXmlWriter, EscapesWhatItWritesAndReadsItBack)
 {
     const auto tricky = juce::String::fromUTF8 ("<&>\"' tab\there\nline \xc3\xa9\xe2\x82\xac");
