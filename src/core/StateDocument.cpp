@@ -3,6 +3,7 @@
 #include "core/InstanceRegistry.h"
 #include "core/StateContainer.h"
 #include "core/StateNotesXml.h"
+#include "core/StateSketchBounds.h"
 #include "core/StateSettingsXml.h"
 #include "core/StateTriggerXml.h"
 #include "core/StateXmlValues.h"

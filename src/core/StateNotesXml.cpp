@@ -1,5 +1,6 @@
 #include "core/StateNotesXml.h"
 
+#include "core/StateNoteTags.h"
 #include "core/StateXmlValues.h"
 #include "model/ExpressionCurves.h"
 #include "model/SketchLimits.h"
@@ -15,24 +16,6 @@ namespace vt::state
 {
 namespace
 {
-namespace id
-{
-#define VT_ID(name) const juce::Identifier name (#name);
-VT_ID (Notes) VT_ID (Note) VT_ID (nn) VT_ID (start) VT_ID (len) VT_ID (vel) VT_ID (relVel)
-VT_ID (colA) VT_ID (colB) VT_ID (desDef) VT_ID (ghosted) VT_ID (prEd) VT_ID (slEd) VT_ID (paEd)
-VT_ID (lineW) VT_ID (opac) VT_ID (ptCol) VT_ID (exprCol) VT_ID (exprGrad) VT_ID (exprCCLane)
-VT_ID (ExprGS) VT_ID (PP) VT_ID (PressP) VT_ID (SlideP) VT_ID (PanP) VT_ID (LFO) VT_ID (ExprLFO) VT_ID (Chop)
-VT_ID (t) VT_ID (p) VT_ID (v) VT_ID (c) VT_ID (hix) VT_ID (hiy) VT_ID (hox) VT_ID (hoy) VT_ID (broken) VT_ID (org)
-VT_ID (t0) VT_ID (t1) VT_ID (p0) VT_ID (p1) VT_ID (v0) VT_ID (v1) VT_ID (cy) VT_ID (dp) VT_ID (tied) VT_ID (perp)
-VT_ID (ai0) VT_ID (ai1) VT_ID (type)
-VT_ID (SP) VT_ID (DP) VT_ID (EP) VT_ID (GP) VT_ID (ESP) VT_ID (EDP) VT_ID (EEP) VT_ID (EAP)
-VT_ID (mode) VT_ID (slices) VT_ID (gap) VT_ID (curve) VT_ID (rs) VT_ID (re) VT_ID (rlen) VT_ID (rrate)
-VT_ID (CSP) VT_ID (CVP) VT_ID (CGP) VT_ID (CSlice) VT_ID (CRG) VT_ID (s) VT_ID (e)
-VT_ID (CCLanes) VT_ID (CCLane) VT_ID (cc) VT_ID (ch) VT_ID (name) VT_ID (color) VT_ID (defVal)
-VT_ID (CCP) VT_ID (CCLFO) VT_ID (CDP) VT_ID (CEP) VT_ID (id)
-#undef VT_ID
-} // namespace id
-
 // ---- Points ------------------------------------------------------------------
 
 enum class Handles
@@ -651,149 +634,6 @@ std::vector<CCLane> readLanes (const xml::Element& lanesElement)
         lanes.push_back (readLane (*child));
     }
     return lanes;
-}
-
-namespace
-{
-    /** Every child element counted as one point (a point, slice, gate or gradient stop). */
-    std::size_t childPointBytes (const xml::Element& e)
-    {
-        return static_cast<std::size_t> (e.getNumChildElements()) * sizeof (PitchPoint);
-    }
-
-    std::size_t noteSketchBytes (const xml::Element& note)
-    {
-        auto total = sketch_limits::noteBaseBytes;
-        // Missing expression curves are given their defaults.
-        std::array<std::size_t, 3> expression {};
-        for (const auto* child : note.getChildIterator())
-        {
-            for (std::size_t i = 0; const auto* tag : { &id::PressP, &id::SlideP, &id::PanP })
-                expression[i++] += isTag (*child, *tag) ? 1 : 0;
-            if (isTag (*child, id::LFO))
-                total += sizeof (LfoSegment) + childPointBytes (*child);
-            else if (isTag (*child, id::ExprLFO))
-                total += sizeof (ExprLfoSegment) + childPointBytes (*child);
-            else if (isTag (*child, id::Chop))
-                total += childPointBytes (*child);
-            else
-                total += sizeof (PitchPoint);
-        }
-        for (const auto count : expression)
-            total += (count < sketch_limits::defaultCurvePoints ? sketch_limits::defaultCurvePoints - count : 0) * sizeof (PitchPoint);
-        return total;
-    }
-
-    std::size_t laneSketchBytes (const xml::Element& lane)
-    {
-        auto total = sizeof (CCLane);
-        for (const auto* child : lane.getChildIterator())
-            total += isTag (*child, id::CCLFO) ? sizeof (LfoSegment) + childPointBytes (*child) : sizeof (PitchPoint);
-        return total;
-    }
-} // namespace
-
-namespace
-{
-    struct ListLimit
-    {
-        const juce::Identifier& tag;
-        std::size_t limit;
-        const char* what;
-    };
-
-    /** The first list of e's children (by tag) that is longer than its limit, or null. */
-    const char* listOverLimit (const xml::Element& e, std::initializer_list<ListLimit> lists)
-    {
-        std::array<std::size_t, 8> counts {};
-        jassert (lists.size() <= counts.size());
-        for (const auto* child : e.getChildIterator())
-        {
-            std::size_t i = 0;
-            for (const auto& list : lists)
-            {
-                if (isTag (*child, list.tag))
-                {
-                    if (++counts[i] > list.limit)
-                        return list.what;
-                    break;
-                }
-                ++i;
-            }
-        }
-        return nullptr;
-    }
-} // namespace
-
-const char* firstListOverLimit (const xml::Element* notesElement, const xml::Element* lanesElement)
-{
-    using namespace sketch_limits;
-    constexpr auto points = maxPointsPerCurve;
-    if (notesElement != nullptr)
-    {
-        if (static_cast<std::size_t> (notesElement->getNumChildElements()) > maxNotes)
-            return "notes";
-        for (const auto* note : notesElement->getChildIterator())
-        {
-            if (const auto* what = listOverLimit (*note, { { id::PP, points, "pitch curve points of a note" },
-                                                           { id::PressP, points, "pressure curve points of a note" },
-                                                           { id::SlideP, points, "slide curve points of a note" },
-                                                           { id::PanP, points, "pan curve points of a note" },
-                                                           { id::LFO, maxLfoSegmentsPerNote, "pitch LFO segments of a note" },
-                                                           { id::ExprLFO, maxLfoSegmentsPerNote, "expression LFO segments of a note" } }))
-                return what;
-            for (const auto* child : note->getChildIterator())
-            {
-                const char* what = nullptr;
-                if (isTag (*child, id::LFO))
-                    what = listOverLimit (*child, { { id::SP, points, "points of an LFO segment" }, { id::DP, points, "points of an LFO segment" },
-                                                    { id::EP, points, "points of an LFO segment" }, { id::GP, points, "points of an LFO segment" } });
-                else if (isTag (*child, id::ExprLFO))
-                    what = listOverLimit (*child, { { id::ESP, points, "points of an LFO segment" }, { id::EDP, points, "points of an LFO segment" },
-                                                    { id::EEP, points, "points of an LFO segment" }, { id::EAP, points, "points of an LFO segment" } });
-                else if (isTag (*child, id::Chop))
-                    what = listOverLimit (*child, { { id::CSP, points, "points of a chop" }, { id::CVP, points, "points of a chop" },
-                                                    { id::CGP, points, "points of a chop" }, { id::CSlice, points, "slices of a chop" },
-                                                    { id::CRG, points, "gates of a chop" } });
-                if (what != nullptr)
-                    return what;
-            }
-        }
-    }
-    if (lanesElement != nullptr)
-    {
-        if (const auto* what = listOverLimit (*lanesElement, { { id::CCLane, maxLanes, "lanes" } }))
-            return what;
-        for (const auto* lane : lanesElement->getChildIterator())
-        {
-            if (! isTag (*lane, id::CCLane))
-                continue;
-            if (const auto* what = listOverLimit (*lane, { { id::CCP, maxPointsPerLane, "points of a lane" },
-                                                           { id::CCLFO, maxLfoSegmentsPerLane, "LFO segments of a lane" } }))
-                return what;
-            for (const auto* segment : lane->getChildIterator())
-                if (isTag (*segment, id::CCLFO))
-                    if (const auto* what = listOverLimit (*segment, { { id::CSP, points, "points of a lane's LFO segment" },
-                                                                      { id::CDP, points, "points of a lane's LFO segment" },
-                                                                      { id::CEP, points, "points of a lane's LFO segment" },
-                                                                      { id::CGP, points, "points of a lane's LFO segment" } }))
-                        return what;
-        }
-    }
-    return nullptr;
-}
-
-std::size_t documentSketchBytes (const xml::Element* notesElement, const xml::Element* lanesElement)
-{
-    std::size_t total = 0;
-    if (notesElement != nullptr)
-        for (const auto* note : notesElement->getChildIterator())
-            total += noteSketchBytes (*note);
-    if (lanesElement != nullptr)
-        for (const auto* lane : lanesElement->getChildIterator())
-            if (isTag (*lane, id::CCLane))
-                total += laneSketchBytes (*lane);
-    return total;
 }
 
 void renumberLanes (std::vector<CCLane>& lanes, std::vector<NoteData>& notes)

@@ -5,6 +5,7 @@
 #include "core/StateXmlReader.h"
 #include "core/StateXmlValues.h"
 #include "core/StateNotesXml.h"
+#include "core/StateSketchBounds.h"
 #include "model/SketchLimits.h"
 
 #include "StateTestSketch.h"
