@@ -103,7 +103,7 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
     constexpr auto curveCap = (std::size_t { 16 } << 20) / (noteCopyCount * 4 * sizeof (PitchPoint));
     constexpr NoteCopySizes cap { curveCap, 64, 16, 16 };
     NoteCopySizes needed;
-    for (const auto* list : std::initializer_list<const std::vector<NoteData>*> { &snapshot.notes, &snapshot.playback(), &snapshot.chopPieces })
+    for (const auto* list : std::initializer_list<const std::vector<NoteData>*> { &snapshot.notes(), &snapshot.playback(), &snapshot.chopPieces })
         for (const auto& n : *list)
             needed.includeUpTo (n, cap);
     bool changed = false;
@@ -116,7 +116,7 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
     // copies of their own shape: one per trigger voice and a repeat of its loop, fewer when
     // they would take more than 32 MiB, and one each for the cue window.
     const auto uniform = ReusableNoteList::makeStorage (1, preparedCopySizes);
-    changed = ownTriggerCopyShapes.update (uniform[0], { &snapshot.notes, &snapshot.chopPieces }) || changed;
+    changed = ownTriggerCopyShapes.update (uniform[0], { &snapshot.notes(), &snapshot.chopPieces }) || changed;
     changed = ownWindowCopyShapes.update (uniform[0], { &snapshot.playback() }) || changed;
     if (changed)
         ++copyStorageGeneration;

@@ -366,7 +366,7 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
     ctx.freshSnapshot = sketchStore.takeAudioSnapshot (audioSnapshot);
     if (audioSnapshot != nullptr)
     {
-        audioNotes = &audioSnapshot->notes;
+        audioNotes = &audioSnapshot->notes();
         playbackNotes = &audioSnapshot->playback();
     }
     if (ctx.freshSnapshot)

@@ -354,7 +354,7 @@ void VeltrancioAudioProcessor::scheduleTriggerPolyNotes (double blockStart, doub
     // The pieces of chopped notes were cut with the snapshot, on the message thread: the
     // copies only take them over, so nothing is cut (or allocated) here.
     vt::trigger::ChopPieceTable chopped;
-    if (audioSnapshot != nullptr && audioNotes == &audioSnapshot->notes)
+    if (audioSnapshot != nullptr && audioNotes == &audioSnapshot->notes())
         chopped = { audioSnapshot->chopPieces, audioSnapshot->chopPieceOffsets };
     for (std::size_t v = 0; v < triggerVoices.size(); ++v)
         vt::trigger::scheduleVoiceNotes (pendingTriggerNotes, notes, triggerVoices[v], (int) v, blockStart, blockLength,

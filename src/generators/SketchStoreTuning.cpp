@@ -175,7 +175,7 @@ std::set<int> SketchStore::applyTuningToNotes (const std::set<int>& ids, const T
         return changed;
     const std::lock_guard lock (mutex);
     // A root-dependent tuning needs some other note to hear the root against.
-    if (tuning.rootDependent && notes.size() < 2)
+    if (tuning.rootDependent && notesLocked().size() < 2)
         return changed;
     for (const int id : ids)
         if (auto* n = findNoteLocked (id); n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root))
@@ -189,10 +189,10 @@ void SketchStore::moveNotesRetuned (const std::vector<NoteMoveTarget>& targets, 
 {
     const std::lock_guard lock (mutex);
     bool any = moveNotesLocked (targets);
-    if (tuning.numIntervals >= 1 && ! (tuning.rootDependent && notes.size() < 2))
+    if (tuning.numIntervals >= 1 && ! (tuning.rootDependent && notesLocked().size() < 2))
     {
         // The moved notes, found as the moves found them; each retuned once.
-        const auto byId = vt::firstNotesOfTargets (notes, targets);
+        const auto byId = vt::firstNotesOfTargets (editNotesLocked(), targets);
         for (const auto& [id, n] : byId)
             if (n != nullptr && retuneWithRoot (*n, tuning, referenceHz, root))
                 any = true;

@@ -19,12 +19,47 @@ SketchStore::~SketchStore() = default;
 
 // ---- helpers (mutex held) ----
 
-NoteData* SketchStore::findNoteLocked (int id) noexcept
+NoteData* SketchStore::findNoteLocked (int id)
 {
-    for (auto& n : notes)
-        if (n.id == id)
-            return &n;
-    return nullptr;
+    const auto& shown = notesLocked();
+    const auto it = std::find_if (shown.begin(), shown.end(), [id] (const NoteData& n) { return n.id == id; });
+    if (it == shown.end())
+        return nullptr;
+    const auto index = static_cast<std::size_t> (it - shown.begin());
+    return &editNotesLocked()[index];
+}
+
+std::vector<NoteData>& SketchStore::editNotesLocked()
+{
+    if (noteListPublished)
+    {
+        // The published list stays as the audio side reads it; the edit changes a copy. A
+        // retired playback copy's list that nothing else holds lends its storage, so the
+        // copy mostly assigns in place.
+        if (nextSnapshot == nullptr)
+            nextSnapshot = notesOut.spare();
+        std::shared_ptr<std::vector<NoteData>> copy;
+        if (nextSnapshot != nullptr && nextSnapshot->noteList != nullptr && nextSnapshot->noteList.use_count() == 1)
+            copy = std::move (nextSnapshot->noteList);
+        else
+            copy = std::make_shared<std::vector<NoteData>>();
+        *copy = *noteList;
+        noteList = std::move (copy);
+        noteListPublished = false;
+    }
+    return *noteList;
+}
+
+void SketchStore::setNotesLocked (std::vector<NoteData> newNotes)
+{
+    noteList = std::make_shared<std::vector<NoteData>> (std::move (newNotes));
+    noteListPublished = false;
+}
+
+void SketchStore::shareLatestNotesLocked()
+{
+    noteList = notesOut.latest().noteList;
+    noteListPublished = true;
 }
 
 int SketchStore::assignNewIdLocked (NoteData& note) noexcept
@@ -43,23 +78,29 @@ void SketchStore::setSnapshotPreparer (std::function<void (PlaybackSnapshot&)> p
 void SketchStore::markChangedLocked()
 {
     // The published copy holds the notes as they were before this change, within the bound.
+    const auto& notes = notesLocked();
     const auto noteBytes = vt::sketch_limits::sketchBytes (notes, {});
     if (noteBytes > sketchBound || vt::sketch_limits::sketchBytes ({}, lanes) > sketchBound - noteBytes)
     {
-        notes = notesOut.latest().notes;
+        // Assigned in place, not re-pointed: the caller may still hold the list it changed.
+        if (! noteListPublished)
+            *noteList = notesOut.latest().notes();
         refusedEdits.fetch_add (1);
         return;
     }
     publishedNoteBytes = noteBytes;
 
-    // Build the audio side's copy here, off the audio thread; reuse a retired
-    // snapshot's storage when one is free so a refill mostly copies in place.
-    auto snap = notesOut.spare();
+    // Build the audio side's copy here, off the audio thread. It shares the notes list
+    // itself; reuse a retired snapshot's other storage when one is free.
+    auto snap = std::move (nextSnapshot);
+    if (snap == nullptr)
+        snap = notesOut.spare();
     if (snap == nullptr)
         snap = std::make_unique<PlaybackSnapshot>();
     // Chopped notes that did not change since the last copy keep their pieces.
     const PlaybackSnapshot& previous = notesOut.latest();
-    snap->notes = notes;
+    snap->noteList = noteList;
+    noteListPublished = true;
     snap->playsAsStored = std::none_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.chopOn; });
     if (snap->playsAsStored)
     {
@@ -70,12 +111,12 @@ void SketchStore::markChangedLocked()
     }
     else
     {
-        getNotesForPlaybackIncremental (snap->notes, previous.notes, previous.playback(), previous.playbackOffsets,
+        getNotesForPlaybackIncremental (notes, previous.notes(), previous.playback(), previous.playbackOffsets,
                                         snap->expandedNotes, snap->playbackOffsets);
     }
     snap->playbackLookup.reserve (snap->playback().size());
     snap->playbackLookup.build (snap->playback());
-    getChopPieceTemplates (snap->notes, previous.notes, previous.chopPieces, previous.chopPieceOffsets,
+    getChopPieceTemplates (notes, previous.notes(), previous.chopPieces, previous.chopPieceOffsets,
                            snap->chopPieces, snap->chopPieceOffsets);
     snap->changeCount = changeCounter.load() + 1;
     snap->copyStorage.clear();
@@ -170,6 +211,7 @@ SketchSnapshot SketchStore::makeSnapshotLocked (const SketchSnapshot* reference)
 {
     syncLastSentLocked();
     SketchSnapshot snap;
+    const auto& notes = notesLocked();
     snap.notes.reserve (notes.size());
 
     // Walk the reference alongside the notes: a note that is still there and
@@ -204,7 +246,7 @@ SketchSnapshot SketchStore::makeSnapshotLocked (const SketchSnapshot* reference)
 
 void SketchStore::restoreSnapshotLocked (SketchSnapshot&& snapshot)
 {
-    notes = snapshot.copyNotes();
+    setNotesLocked (snapshot.copyNotes());
     lanes = snapshot.lanes != nullptr ? *snapshot.lanes : std::vector<CCLane> {};
     markChangedLocked();
     lanesChangedLocked();
@@ -220,7 +262,7 @@ int SketchStore::insertNote (NoteData note)
     vt::sketch_limits::trimToLimits (note);
     const std::lock_guard lock (mutex);
     const int id = assignNewIdLocked (note);
-    notes.push_back (std::move (note));
+    editNotesLocked().push_back (std::move (note));
     markChangedLocked();
     return id;
 }
@@ -237,7 +279,7 @@ int SketchStore::addNote (int pitch, double start, double len)
 void SketchStore::removeNote (int id)
 {
     const std::lock_guard lock (mutex);
-    std::erase_if (notes, [id] (const NoteData& n) { return n.id == id; });
+    std::erase_if (editNotesLocked(), [id] (const NoteData& n) { return n.id == id; });
     markChangedLocked();
 }
 
@@ -335,7 +377,7 @@ void SketchStore::setChop (int id, const NoteChop& chop)
 std::optional<NoteData> SketchStore::findNote (int id) const
 {
     const std::lock_guard lock (mutex);
-    for (const auto& n : notes)
+    for (const auto& n : notesLocked())
         if (n.id == id)
             return n;
     return std::nullopt;
@@ -344,25 +386,25 @@ std::optional<NoteData> SketchStore::findNote (int id) const
 std::vector<NoteData> SketchStore::getNotes() const
 {
     const std::lock_guard lock (mutex);
-    return notes;
+    return notesLocked();
 }
 
 void SketchStore::copyNotesInto (std::vector<NoteData>& into) const
 {
     const std::lock_guard lock (mutex);
-    into = notes;
+    into = notesLocked();
 }
 
 std::size_t SketchStore::getNumNotes() const
 {
     const std::lock_guard lock (mutex);
-    return notes.size();
+    return notesLocked().size();
 }
 
 void SketchStore::clearNotes()
 {
     const std::lock_guard lock (mutex);
-    notes.clear();
+    setNotesLocked ({});
     markChangedLocked();
 }
 
@@ -382,7 +424,7 @@ void SketchStore::replaceSketch (std::vector<NoteData> newNotes, std::optional<s
     limits::trimToBudget (newNotes, sketchBound - std::min (keptLaneBytes, sketchBound));
     for (auto& n : newNotes)
         assignNewIdLocked (n);
-    notes = std::move (newNotes);
+    setNotesLocked (std::move (newNotes));
     if (newLanes)
         setLanesLocked (std::move (*newLanes));
     markChangedLocked();

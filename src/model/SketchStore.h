@@ -43,11 +43,15 @@ struct PlaybackSnapshot
     std::int64_t changeCount = 0;
     /** The sketch's notes as stored (the "audio snapshot"; trigger playback
         schedules copies of these). */
-    std::vector<NoteData> notes;
-    /** `expandChoppedNotes(notes)`: what the sketch plays. Follow notes by
+    const std::vector<NoteData>& notes() const noexcept { return *noteList; }
+    /** The list behind notes(), set only by the store, never null once published. The store
+        keeps this same list as its own notes until its next note edit, which changes a copy:
+        a sketch at rest is held once, and a published list never changes. */
+    std::shared_ptr<std::vector<NoteData>> noteList = std::make_shared<std::vector<NoteData>>();
+    /** `expandChoppedNotes(notes())`: what the sketch plays. Follow notes by
         `playbackKey()`, which is unique within this list. Without a chopped note that is
-        `notes` itself, so no second copy of the sketch is kept. */
-    const std::vector<NoteData>& playback() const noexcept { return playsAsStored ? notes : expandedNotes; }
+        notes() itself, so no second copy of the sketch is kept. */
+    const std::vector<NoteData>& playback() const noexcept { return playsAsStored ? notes() : expandedNotes; }
     /** The expanded notes when a note is chopped (else empty, see playback()). */
     std::vector<NoteData> expandedNotes;
     bool playsAsStored = true;
@@ -90,9 +94,10 @@ struct LaneSnapshot
     never allocate and never free (one audio-side caller at a time).
 
     Edit protocol. Once per user action the caller calls `pushUndoSnapshot`;
-    then each store operation locks, changes `notes` and/or `lanes`, and for a
-    note change marks the store changed: it builds the playback copy (copy +
-    chop expansion), publishes it with an atomic pointer swap, sets `changed`
+    then each store operation locks, changes the notes and/or `lanes`, and for a
+    note change marks the store changed: it builds the playback copy (the notes
+    list itself, shared, plus the chop expansion), publishes it with an atomic
+    pointer swap, sets `changed`
     and adds one to `changeCounter`. Lane-only changes republish the lanes and
     set neither. Every edit is therefore visible to the audio thread at its
     next block. Old copies are freed here on the message side, never on the
@@ -156,7 +161,7 @@ public:
     bool readNote (int id, Fn&& fn) const
     {
         const std::lock_guard lock (mutex);
-        for (const auto& n : notes)
+        for (const auto& n : notesLocked())
             if (n.id == id)
             {
                 fn (n);
@@ -172,12 +177,15 @@ public:
     int editEveryNote (Fn&& fn)
     {
         const std::lock_guard lock (mutex);
+        const bool wasPublished = noteListPublished;
         int changed = 0;
-        for (auto& n : notes)
+        for (auto& n : editNotesLocked())
             if (fn (n))
                 ++changed;
         if (changed > 0)
             markChangedLocked();
+        else if (wasPublished)
+            shareLatestNotesLocked(); // nothing changed: drop the copy taken for the edit
         return changed;
     }
     std::vector<NoteData> getNotes() const;
@@ -458,7 +466,18 @@ public:
 
 private:
     // Helpers for every operation; call them with `mutex` held.
-    NoteData* findNoteLocked (int id) noexcept;
+    /** The first note with the id, ready to change (see editNotesLocked), or null; the
+        notes are copied only when the id is found. */
+    NoteData* findNoteLocked (int id);
+    /** The notes, to read. */
+    const std::vector<NoteData>& notesLocked() const noexcept { return *noteList; }
+    /** The notes, to change: while the newest published playback copy shares them they are
+        copied first (into a retired copy's storage when one is free). */
+    std::vector<NoteData>& editNotesLocked();
+    /** Makes `newNotes` the notes (nothing published yet). */
+    void setNotesLocked (std::vector<NoteData> newNotes);
+    /** Takes the newest published list as the notes again, dropping an unpublished copy. */
+    void shareLatestNotesLocked();
     /** The moves of moveNotes (nothing marked); true when any note was found. */
     bool moveNotesLocked (const std::vector<NoteMoveTarget>& targets);
     /** The length change of resizeNote on one note (no lock taken, nothing marked). */
@@ -491,7 +510,12 @@ private:
     std::atomic<std::uint64_t> refusedEdits { 0 };
 
     mutable std::mutex mutex;
-    std::vector<NoteData> notes;
+    /** The notes; the same list as the newest published playback copy's while
+        `noteListPublished`, so change them only through editNotesLocked. */
+    std::shared_ptr<std::vector<NoteData>> noteList = std::make_shared<std::vector<NoteData>>();
+    bool noteListPublished = false;
+    /** A retired playback copy whose list storage editNotesLocked took, kept for the next publish. */
+    std::unique_ptr<PlaybackSnapshot> nextSnapshot;
     std::atomic<bool> changed { false };
     std::atomic<std::int64_t> changeCounter { 0 };
     std::atomic<std::int64_t> laneChangeCounter { 0 };

@@ -62,6 +62,7 @@ std::set<int> SketchStore::bakeChop (int id)
     const std::lock_guard lock (mutex);
     for (auto& p : pieces)
         ids.insert (assignNewIdLocked (p));
+    auto& notes = editNotesLocked();
     std::erase_if (notes, [id] (const NoteData& n) { return n.id == id; });
     notes.insert (notes.end(), std::make_move_iterator (pieces.begin()), std::make_move_iterator (pieces.end()));
     markChangedLocked();

@@ -20,7 +20,7 @@ bool SketchStore::moveNotesLocked (const std::vector<NoteMoveTarget>& targets)
     // findNoteLocked does), in a table of the targets' ids only.
     std::unordered_map<int, NoteData*> byId;
     if (targets.size() > 16)
-        byId = vt::firstNotesOfTargets (notes, targets);
+        byId = vt::firstNotesOfTargets (editNotesLocked(), targets);
     const auto find = [this, &byId] (int id) -> NoteData* {
         if (byId.empty())
             return findNoteLocked (id);

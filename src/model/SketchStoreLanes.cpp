@@ -117,7 +117,7 @@ void SketchStore::setLanesLocked (std::vector<CCLane> newLanes)
 {
     namespace limits = vt::sketch_limits;
     limits::trimToLimits (newLanes);
-    const auto noteBytes = limits::sketchBytes (notes, {});
+    const auto noteBytes = limits::sketchBytes (notesLocked(), {});
     limits::trimToBudget (newLanes, sketchBound - std::min (noteBytes, sketchBound));
     lanes = std::move (newLanes);
     for (const auto& l : lanes)

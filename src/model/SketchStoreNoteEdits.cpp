@@ -77,6 +77,7 @@ std::set<int> SketchStore::addNotes (const std::set<int>& idsToRemove, std::vect
 {
     std::set<int> added;
     const std::lock_guard lock (mutex);
+    auto& notes = editNotesLocked();
 
     if (! idsToRemove.empty())
         std::erase_if (notes, [&] (const NoteData& n) { return idsToRemove.count (n.id) != 0; });
@@ -192,6 +193,7 @@ void SketchStore::retimeNotesWithPitchCurves (const std::vector<NoteRetimeCurve>
 void SketchStore::reinsertNotes (const std::vector<NoteData>& notesWithIds)
 {
     const std::lock_guard lock (mutex);
+    auto& notes = editNotesLocked();
     for (const auto& note : notesWithIds)
     {
         if (note.id <= 0 || findNoteLocked (note.id) != nullptr)
@@ -250,7 +252,7 @@ void SketchStore::setNoteColours (int id, std::uint32_t colA, std::uint32_t colB
 void SketchStore::setNoteColours (const std::set<int>& ids, std::uint32_t colA, std::uint32_t colB)
 {
     const std::lock_guard lock (mutex);
-    for (auto& n : notes)
+    for (auto& n : editNotesLocked())
         if (ids.count (n.id) > 0)
         {
             n.customColours = true;

@@ -36,6 +36,7 @@ bool SketchStore::rebasePitchOnCurveStart (int id)
 std::pair<int, int> SketchStore::splitNoteAt (int id, double beat)
 {
     const std::lock_guard lock (mutex);
+    auto& notes = editNotesLocked();
     const auto it = std::find_if (notes.begin(), notes.end(), [id] (const NoteData& n) { return n.id == id; });
     if (it == notes.end())
         return { -1, -1 };

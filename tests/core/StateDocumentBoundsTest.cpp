@@ -552,7 +552,7 @@ TEST (StateDocumentBounds, AnEditPastTheBoundIsRefusedAndCounted)
     const auto published = [&store] {
         const PlaybackSnapshot* snapshot = nullptr;
         store.takeAudioSnapshot (snapshot);
-        return snapshot->notes.size();
+        return snapshot->notes().size();
     };
     ASSERT_EQ (published(), 2u);
 

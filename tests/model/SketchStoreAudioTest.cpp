@@ -1,11 +1,15 @@
 #include "model/ChopExpansion.h"
+#include "model/SketchLimits.h"
 #include "model/SketchStore.h"
 #include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace
@@ -16,22 +20,22 @@ TEST (AudioHandOver, EachEditIsSeenExactlyOnce)
     const PlaybackSnapshot* snap = nullptr;
     EXPECT_FALSE (store.takeAudioSnapshot (snap));
     ASSERT_NE (snap, nullptr);
-    EXPECT_TRUE (snap->notes.empty());
+    EXPECT_TRUE (snap->notes().empty());
 
     const int id = store.addNote (60, 0.0, 1.0);
     EXPECT_TRUE (store.takeAudioSnapshot (snap));
-    EXPECT_EQ (snap->notes.size(), 1u);
+    EXPECT_EQ (snap->notes().size(), 1u);
     EXPECT_EQ (snap->changeCount, store.getChangeCounter());
     EXPECT_FALSE (store.takeAudioSnapshot (snap));
-    EXPECT_EQ (snap->notes.size(), 1u); // still the copy it holds
+    EXPECT_EQ (snap->notes().size(), 1u); // still the copy it holds
 
     // Several edits between two blocks: the next block sees the newest state.
     store.moveNote (id, 70, 2.0);
     store.setGhosted (id, true);
     EXPECT_TRUE (store.takeAudioSnapshot (snap));
-    ASSERT_EQ (snap->notes.size(), 1u);
-    EXPECT_EQ (snap->notes[0].nn, 70);
-    EXPECT_TRUE (snap->notes[0].ghosted);
+    ASSERT_EQ (snap->notes().size(), 1u);
+    EXPECT_EQ (snap->notes()[0].nn, 70);
+    EXPECT_TRUE (snap->notes()[0].ghosted);
     EXPECT_FALSE (store.takeAudioSnapshot (snap));
 
     // Lane edits do not disturb the note hand-over.
@@ -71,13 +75,115 @@ TEST (AudioHandOver, HeldSnapshotSurvivesLaterEdits)
     store.addNote (60, 0.0, 1.0);
     const PlaybackSnapshot* held = nullptr;
     ASSERT_TRUE (store.takeAudioSnapshot (held));
-    const auto copy = held->notes;
+    const auto copy = held->notes();
     for (int i = 0; i < 50; ++i)
         store.addNote (40 + i, i, 1.0); // many publishes while the audio side holds its copy
-    EXPECT_EQ (held->notes, copy); // untouched, not freed
+    EXPECT_EQ (held->notes(), copy); // untouched, not freed
     const PlaybackSnapshot* next = nullptr;
     ASSERT_TRUE (store.takeAudioSnapshot (next));
-    EXPECT_EQ (next->notes.size(), 51u);
+    EXPECT_EQ (next->notes().size(), 51u);
+}
+
+// The store keeps the list it published as its own notes until the next edit: every kind
+// of edit must change a copy, never the list the audio side may be reading.
+TEST (AudioHandOver, EveryKindOfEditLeavesTheHeldListAsItWas)
+{
+    const auto curvedNote = [] (int pitch, double start, int points) {
+        NoteData n;
+        n.nn = pitch;
+        n.start = start;
+        for (int p = 0; p < points; ++p)
+            n.PP.emplace_back (p / double (std::max (1, points - 1)), (p % 5) * 0.25);
+        return n;
+    };
+    std::vector<NoteData> sketch;
+    for (int i = 0; i < 24; ++i)
+        sketch.push_back (curvedNote (48 + i, i * 0.5, 8));
+    // Room for the sketch and a little more, so one large insert is refused.
+    const auto bound = vt::sketch_limits::sketchBytes (sketch, {}) + 4096;
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void (SketchStore&)> apply;
+    };
+    const std::vector<Edit> edits {
+        { "move", [] (SketchStore& s) { s.moveNote (3, 70, 2.0); } },
+        { "velocity", [] (SketchStore& s) { s.setVelocity (4, 20); } },
+        { "pitch point", [] (SketchStore& s) { s.insertPitchPoint (5, 0.33, 1.0); } },
+        { "every note", [] (SketchStore& s) { s.editEveryNote ([] (NoteData& n) { n.vel = 1; return true; }); } },
+        { "every note, none changed", [] (SketchStore& s) { s.editEveryNote ([] (NoteData&) { return false; }); } },
+        { "group move", [] (SketchStore& s) {
+              std::vector<NoteMoveTarget> targets;
+              for (int id = 1; id <= 20; ++id)
+                  targets.push_back ({ id, 60, id * 1.0 });
+              s.moveNotes (targets);
+          } },
+        { "split", [] (SketchStore& s) { s.splitNoteAt (6, 3.25); } },
+        { "add and remove", [&] (SketchStore& s) {
+              std::vector<NoteData> added { curvedNote (90, 9.0, 3) };
+              s.addNotes ({ 7, 8 }, added);
+          } },
+        { "colours", [] (SketchStore& s) { s.setNoteColours (std::set<int> { 1, 2, 9 }, 0xff000000, 0xffffffff); } },
+        { "remove", [] (SketchStore& s) { s.removeNote (10); } },
+        { "reinsert", [] (SketchStore& s) {
+              auto n = s.findNote (11);
+              s.removeNote (11);
+              s.reinsertNotes ({ *n });
+          } },
+        { "undo", [] (SketchStore& s) {
+              s.pushUndoSnapshot();
+              s.moveNote (12, 30, 0.0);
+              s.undo();
+          } },
+        { "refused", [&] (SketchStore& s) { s.insertNote (curvedNote (61, 1.0, 4000)); } },
+        { "clear", [] (SketchStore& s) { s.clearNotes(); } },
+    };
+    for (const auto& edit : edits)
+    {
+        SketchStore store (bound);
+        store.replaceNotes (sketch);
+        const PlaybackSnapshot* held = nullptr;
+        ASSERT_TRUE (store.takeAudioSnapshot (held)) << edit.what;
+        const auto before = held->notes();
+
+        edit.apply (store);
+        EXPECT_EQ (held->notes(), before) << edit.what << ": the list the audio side holds changed";
+        EXPECT_EQ (store.getRefusedEditCount(), std::string (edit.what) == "refused" ? 1u : 0u) << edit.what;
+
+        const PlaybackSnapshot* next = nullptr;
+        store.takeAudioSnapshot (next);
+        if (next == nullptr)
+            next = held;
+        EXPECT_EQ (next->notes(), store.getNotes()) << edit.what << ": the published list is not the store's";
+        // A second edit after publishing must leave that list alone as well.
+        const auto published = next->notes();
+        store.moveNote (1, 100, 5.0);
+        EXPECT_EQ (next->notes(), published) << edit.what << ": a later edit changed the published list";
+    }
+}
+
+// A loaded sketch is held once: publishing it to the audio side shares the list rather than
+// copying every note (each copy would allocate its curves again).
+TEST (AudioHandOver, PublishingALoadedSketchCopiesNoNote)
+{
+    std::vector<NoteData> sketch (2000);
+    for (std::size_t i = 0; i < sketch.size(); ++i)
+    {
+        sketch[i].start = static_cast<double> (i) * 0.25;
+        sketch[i].PP = { PitchPoint (0.0, 0.0), PitchPoint (1.0, 2.0) };
+        sketch[i].ensureDefaultPressureCurve();
+        sketch[i].ensureDefaultSlideCurve();
+        sketch[i].ensureDefaultPanCurve();
+    }
+    SketchStore store;
+    vt::test::AllocationCounter counter;
+    store.replaceSketch (std::move (sketch), std::nullopt);
+    const auto allocations = counter.count();
+    const PlaybackSnapshot* snap = nullptr;
+    ASSERT_TRUE (store.takeAudioSnapshot (snap));
+    ASSERT_EQ (snap->notes().size(), 2000u);
+    EXPECT_LT (allocations, 100) << "publishing copied the notes";
 }
 
 TEST (AudioHandOver, PickUpAndLaneSamplingAllocateNothing)
@@ -129,7 +235,7 @@ TEST (AudioHandOver, PickUpAndLaneSamplingAllocateNothing)
     }
     EXPECT_EQ (counter.count(), 0);
     EXPECT_TRUE (picked);
-    EXPECT_EQ (snap->notes[1].nn, 61);
+    EXPECT_EQ (snap->notes()[1].nn, 61);
 }
 
 TEST (AudioHandOver, StressEditsAgainstAudioPickUp)

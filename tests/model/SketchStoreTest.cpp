@@ -232,7 +232,7 @@ TEST (SketchStore, SetChopTurnsChopOnWithACopy)
 
     const PlaybackSnapshot* snap = nullptr;
     ASSERT_TRUE (store.takeAudioSnapshot (snap));
-    EXPECT_EQ (snap->notes.size(), 1u);
+    EXPECT_EQ (snap->notes().size(), 1u);
     EXPECT_EQ (snap->playback().size(), 2u); // expanded before the audio side sees it
 }
 
