@@ -173,7 +173,7 @@ std::set<int> SketchStore::applyTuningToNotes (const std::set<int>& ids, const T
     std::set<int> changed;
     if (tuning.numIntervals < 1 || ids.empty())
         return changed;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     // A root-dependent tuning needs some other note to hear the root against.
     if (tuning.rootDependent && notesLocked().size() < 2)
         return changed;
@@ -187,7 +187,7 @@ std::set<int> SketchStore::applyTuningToNotes (const std::set<int>& ids, const T
 
 void SketchStore::moveNotesRetuned (const std::vector<NoteMoveTarget>& targets, const Tuning& tuning, double referenceHz, int root)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     bool any = moveNotesLocked (targets);
     if (tuning.numIntervals >= 1 && ! (tuning.rootDependent && notesLocked().size() < 2))
     {

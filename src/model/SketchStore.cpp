@@ -19,13 +19,19 @@ SketchStore::~SketchStore() = default;
 
 // ---- helpers (mutex held) ----
 
-NoteData* SketchStore::findNoteLocked (int id)
+const NoteData* SketchStore::findNoteToReadLocked (int id) const noexcept
 {
     const auto& shown = notesLocked();
     const auto it = std::find_if (shown.begin(), shown.end(), [id] (const NoteData& n) { return n.id == id; });
-    if (it == shown.end())
+    return it == shown.end() ? nullptr : &*it;
+}
+
+NoteData* SketchStore::findNoteLocked (int id)
+{
+    const auto* shown = findNoteToReadLocked (id);
+    if (shown == nullptr)
         return nullptr;
-    const auto index = static_cast<std::size_t> (it - shown.begin());
+    const auto index = static_cast<std::size_t> (shown - notesLocked().data());
     return &editNotesLocked()[index];
 }
 
@@ -46,6 +52,7 @@ std::vector<NoteData>& SketchStore::editNotesLocked()
         *copy = *noteList;
         noteList = std::move (copy);
         noteListPublished = false;
+        noteCopyTaken = true;
     }
     return *noteList;
 }
@@ -56,8 +63,14 @@ void SketchStore::setNotesLocked (std::vector<NoteData> newNotes)
     noteListPublished = false;
 }
 
-void SketchStore::shareLatestNotesLocked()
+void SketchStore::dropUnpublishedCopyLocked() noexcept
 {
+    if (! noteCopyTaken || noteListPublished)
+        return;
+    noteCopyTaken = false;
+    // The copy's storage goes back to the retired playback copy it was taken from, for the next edit.
+    if (nextSnapshot != nullptr && nextSnapshot->noteList == nullptr)
+        nextSnapshot->noteList = std::move (noteList);
     noteList = notesOut.latest().noteList;
     noteListPublished = true;
 }
@@ -71,7 +84,7 @@ int SketchStore::assignNewIdLocked (NoteData& note) noexcept
 
 void SketchStore::setSnapshotPreparer (std::function<void (PlaybackSnapshot&)> preparer)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     snapshotPreparer = std::move (preparer);
 }
 
@@ -260,7 +273,7 @@ int SketchStore::insertNote (NoteData note)
     note.ensureDefaultSlideCurve();
     note.ensureDefaultPanCurve();
     vt::sketch_limits::trimToLimits (note);
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     const int id = assignNewIdLocked (note);
     editNotesLocked().push_back (std::move (note));
     markChangedLocked();
@@ -278,14 +291,14 @@ int SketchStore::addNote (int pitch, double start, double len)
 
 void SketchStore::removeNote (int id)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     std::erase_if (editNotesLocked(), [id] (const NoteData& n) { return n.id == id; });
     markChangedLocked();
 }
 
 void SketchStore::resizeNote (int id, double newLen)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -344,7 +357,7 @@ void SketchStore::resizeNoteDataLocked (NoteData& note, double newLen)
 
 void SketchStore::setGhosted (int id, bool ghosted)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->ghosted = ghosted;
@@ -354,7 +367,7 @@ void SketchStore::setGhosted (int id, bool ghosted)
 
 void SketchStore::moveNote (int id, int pitch, double start)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->nn = std::clamp (pitch, 0, 127);
@@ -365,7 +378,7 @@ void SketchStore::moveNote (int id, int pitch, double start)
 
 void SketchStore::setChop (int id, const NoteChop& chop)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->chopOn = true;
@@ -403,7 +416,7 @@ std::size_t SketchStore::getNumNotes() const
 
 void SketchStore::clearNotes()
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     setNotesLocked ({});
     markChangedLocked();
 }
@@ -419,7 +432,7 @@ void SketchStore::replaceSketch (std::vector<NoteData> newNotes, std::optional<s
     limits::trimToLimits (newNotes);
     if (newLanes)
         limits::trimToLimits (*newLanes);
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     const auto keptLaneBytes = newLanes ? 0 : limits::sketchBytes ({}, lanes);
     limits::trimToBudget (newNotes, sketchBound - std::min (keptLaneBytes, sketchBound));
     for (auto& n : newNotes)
@@ -448,7 +461,7 @@ int SketchStore::getNextLaneId() const
 
 void SketchStore::pushUndoSnapshot()
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     undoStack.push_back (makeSnapshotLocked (undoStack.empty() ? nullptr : &undoStack.back()));
     undoStack.back().token = ++lastUndoToken;
     while (undoStack.size() > maxUndoSteps)
@@ -501,7 +514,7 @@ std::size_t SketchStore::getHistoryBytes() const
 
 void SketchStore::undo()
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (undoStack.empty())
         return;
     redoStack.push_back (makeSnapshotLocked (&undoStack.back()));
@@ -514,7 +527,7 @@ void SketchStore::undo()
 
 void SketchStore::redo()
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (redoStack.empty())
         return;
     undoStack.push_back (makeSnapshotLocked (&redoStack.back()));

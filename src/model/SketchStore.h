@@ -176,16 +176,13 @@ public:
     template <typename Fn>
     int editEveryNote (Fn&& fn)
     {
-        const std::lock_guard lock (mutex);
-        const bool wasPublished = noteListPublished;
+        const EditLock lock (*this);
         int changed = 0;
         for (auto& n : editNotesLocked())
             if (fn (n))
                 ++changed;
         if (changed > 0)
             markChangedLocked();
-        else if (wasPublished)
-            shareLatestNotesLocked(); // nothing changed: drop the copy taken for the edit
         return changed;
     }
     std::vector<NoteData> getNotes() const;
@@ -203,8 +200,6 @@ public:
         from a store comes back whole. */
     void replaceSketch (std::vector<NoteData> newNotes, std::optional<std::vector<CCLane>> newLanes);
 
-    /** What the whole sketch may hold (see the constructor). */
-    std::size_t getSketchBound() const noexcept { return sketchBound; }
     /** Grows by one each time an edit was undone because it would have taken the sketch past
         its bound (the notes or lanes are left as they were before it); any thread. */
     std::uint64_t getRefusedEditCount() const noexcept { return refusedEdits.load(); }
@@ -469,6 +464,8 @@ private:
     /** The first note with the id, ready to change (see editNotesLocked), or null; the
         notes are copied only when the id is found. */
     NoteData* findNoteLocked (int id);
+    /** The first note with the id, to read (nothing is copied), or null. */
+    const NoteData* findNoteToReadLocked (int id) const noexcept;
     /** The notes, to read. */
     const std::vector<NoteData>& notesLocked() const noexcept { return *noteList; }
     /** The notes, to change: while the newest published playback copy shares them they are
@@ -476,8 +473,24 @@ private:
     std::vector<NoteData>& editNotesLocked();
     /** Makes `newNotes` the notes (nothing published yet). */
     void setNotesLocked (std::vector<NoteData> newNotes);
-    /** Takes the newest published list as the notes again, dropping an unpublished copy. */
-    void shareLatestNotesLocked();
+    /** `mutex` held for one operation that may change the notes. A copy of the notes that the
+        operation took (editNotesLocked) but did not publish changed nothing (every change is
+        published or refused), so when the lock is let go the copy is dropped and the published
+        list shared again: an edit that found nothing to change leaves the sketch held once. */
+    class EditLock
+    {
+    public:
+        explicit EditLock (SketchStore& s) : store (s), lock (s.mutex) { store.noteCopyTaken = false; }
+        ~EditLock() { store.dropUnpublishedCopyLocked(); }
+        EditLock (const EditLock&) = delete;
+        EditLock& operator= (const EditLock&) = delete;
+
+    private:
+        SketchStore& store;
+        const std::lock_guard<std::mutex> lock;
+    };
+    /** See EditLock. */
+    void dropUnpublishedCopyLocked() noexcept;
     /** The moves of moveNotes (nothing marked); true when any note was found. */
     bool moveNotesLocked (const std::vector<NoteMoveTarget>& targets);
     /** The length change of resizeNote on one note (no lock taken, nothing marked). */
@@ -514,6 +527,8 @@ private:
         `noteListPublished`, so change them only through editNotesLocked. */
     std::shared_ptr<std::vector<NoteData>> noteList = std::make_shared<std::vector<NoteData>>();
     bool noteListPublished = false;
+    /** editNotesLocked copied the notes during the current EditLock. */
+    bool noteCopyTaken = false;
     /** A retired playback copy whose list storage editNotesLocked took, kept for the next publish. */
     std::unique_ptr<PlaybackSnapshot> nextSnapshot;
     std::atomic<bool> changed { false };

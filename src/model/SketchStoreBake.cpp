@@ -6,7 +6,7 @@
 
 void SketchStore::bakePitchLfo (int id, int segmentIndex)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || segmentIndex < 0 || static_cast<std::size_t> (segmentIndex) >= n->LFO.size())
         return;
@@ -35,7 +35,7 @@ void SketchStore::bakePitchLfo (int id, int segmentIndex)
 
 void SketchStore::clearChop (int id)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->chopOn = false;
@@ -59,7 +59,7 @@ std::set<int> SketchStore::bakeChop (int id)
         return {};
 
     std::set<int> ids;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     for (auto& p : pieces)
         ids.insert (assignNewIdLocked (p));
     auto& notes = editNotesLocked();

@@ -9,7 +9,7 @@
 
 void SketchStore::moveNotes (const std::vector<NoteMoveTarget>& targets)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (moveNotesLocked (targets))
         markChangedLocked();
 }
@@ -47,7 +47,7 @@ bool SketchStore::moveNotesLocked (const std::vector<NoteMoveTarget>& targets)
 
 void SketchStore::resizeNotes (const std::vector<NoteSpanTarget>& targets)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     bool any = false;
     for (const auto& t : targets)
         if (auto* n = findNoteLocked (t.id))
@@ -61,7 +61,7 @@ void SketchStore::resizeNotes (const std::vector<NoteSpanTarget>& targets)
 
 void SketchStore::reshapeNotes (const std::vector<NoteShapeTarget>& targets)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     bool any = false;
     for (const auto& t : targets)
         if (auto* n = findNoteLocked (t.id))

@@ -33,7 +33,7 @@ void SketchStore::addPitchPointWithEnds (int id, double t, double value)
     if (! std::isfinite (t) || ! std::isfinite (value))
         return;
     t = std::clamp (t, 0.0, 1.0);
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -78,7 +78,7 @@ bool writeRegenerations (std::vector<Segment>& lfos, const std::vector<LfoRegene
 
 void SketchStore::applyPitchLfoRegeneration (int id, const std::vector<LfoRegeneration>& segments)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n != nullptr && writeRegenerations (n->LFO, segments, [] (auto& s, const LfoRegeneration& r) {
             s.p0 = r.start;
@@ -90,7 +90,7 @@ void SketchStore::applyPitchLfoRegeneration (int id, const std::vector<LfoRegene
 
 void SketchStore::applyExprLfoRegeneration (int id, const std::vector<LfoRegeneration>& segments)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n != nullptr && writeRegenerations (n->ExprLFO, segments, [] (auto& s, const LfoRegeneration& r) {
             s.v0 = std::clamp (r.start, 0.0, 1.0);
@@ -104,7 +104,7 @@ void SketchStore::setPitchCurveLevel (int id, double value)
 {
     if (! std::isfinite (value))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -119,7 +119,7 @@ void SketchStore::setPitchCurveLevel (int id, double value)
 
 void SketchStore::bakeExprLfo (int id, int segmentIndex)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || segmentIndex < 0 || static_cast<std::size_t> (segmentIndex) >= n->ExprLFO.size())
         return;

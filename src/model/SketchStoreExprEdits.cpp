@@ -86,7 +86,7 @@ void removePoint (NoteData& n, const ExprCurve& c, int index)
 
 void SketchStore::setPressureCurve (int id, const std::vector<PitchPoint>& points)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         setCurve (*n, pressure, points);
@@ -96,7 +96,7 @@ void SketchStore::setPressureCurve (int id, const std::vector<PitchPoint>& point
 
 void SketchStore::setSlideCurve (int id, const std::vector<PitchPoint>& points)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         setCurve (*n, slide, points);
@@ -106,7 +106,7 @@ void SketchStore::setSlideCurve (int id, const std::vector<PitchPoint>& points)
 
 void SketchStore::setPanCurve (int id, const std::vector<PitchPoint>& points)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         setCurve (*n, pan, points);
@@ -118,7 +118,7 @@ void SketchStore::insertPressurePoint (int id, double t, double v)
 {
     if (std::isnan (t) || std::isnan (v))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         insertPoint (*n, pressure, t, v);
@@ -130,7 +130,7 @@ void SketchStore::movePressurePoint (int id, int index, double t, double v)
 {
     if (std::isnan (t) || std::isnan (v))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->*pressure.points, index))
         return;
@@ -140,7 +140,7 @@ void SketchStore::movePressurePoint (int id, int index, double t, double v)
 
 void SketchStore::removePressurePoint (int id, int index)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->*pressure.points, index))
         return;
@@ -152,7 +152,7 @@ void SketchStore::insertSlidePoint (int id, double t, double v)
 {
     if (std::isnan (t) || std::isnan (v))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         insertPoint (*n, slide, t, v);
@@ -164,7 +164,7 @@ void SketchStore::moveSlidePoint (int id, int index, double t, double v)
 {
     if (std::isnan (t) || std::isnan (v))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->*slide.points, index))
         return;
@@ -174,7 +174,7 @@ void SketchStore::moveSlidePoint (int id, int index, double t, double v)
 
 void SketchStore::removeSlidePoint (int id, int index)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->*slide.points, index))
         return;
@@ -186,7 +186,7 @@ void SketchStore::insertPanPoint (int id, double t, double v)
 {
     if (std::isnan (t) || std::isnan (v))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         insertPoint (*n, pan, t, v);
@@ -198,7 +198,7 @@ void SketchStore::movePanPoint (int id, int index, double t, double v)
 {
     if (std::isnan (t) || std::isnan (v))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->*pan.points, index))
         return;
@@ -208,7 +208,7 @@ void SketchStore::movePanPoint (int id, int index, double t, double v)
 
 void SketchStore::removePanPoint (int id, int index)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->*pan.points, index))
         return;
@@ -218,7 +218,7 @@ void SketchStore::removePanPoint (int id, int index)
 
 void SketchStore::addExprLfo (int id, const ExprLfoSegment& segment)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -231,7 +231,7 @@ void SketchStore::addExprLfo (int id, const ExprLfoSegment& segment)
 
 void SketchStore::removeExprLfo (int id, int index)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || index < 0 || static_cast<std::size_t> (index) >= n->ExprLFO.size())
         return;

@@ -19,7 +19,7 @@ void sortByTime (std::vector<PitchPoint>& points)
 
 int SketchStore::addLane (int cc, const juce::String& name)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     CCLane lane;
     lane.cc = cc;
     lane.ch = 1;
@@ -53,7 +53,7 @@ void SketchStore::moveLanePointsWithNotes (int laneId, const std::vector<LanePoi
 {
     if (std::isnan (previousOffset) || std::isnan (newOffset))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* lane = findLaneLocked (laneId);
     if (lane == nullptr)
         return;
@@ -114,7 +114,7 @@ void SketchStore::moveLanePoint (int laneId, int index, double t, double v)
 {
     if (std::isnan (t) || std::isnan (v))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* lane = findLaneLocked (laneId);
     if (lane == nullptr || index < 0 || static_cast<std::size_t> (index) >= lane->CCP.size())
         return;
@@ -132,7 +132,7 @@ void SketchStore::moveLanePoint (int laneId, int index, double t, double v)
 
 void SketchStore::removeLanePoint (int laneId, int index)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* lane = findLaneLocked (laneId);
     if (lane == nullptr || index < 0 || static_cast<std::size_t> (index) >= lane->CCP.size())
         return;
@@ -143,7 +143,7 @@ void SketchStore::removeLanePoint (int laneId, int index)
 
 void SketchStore::remapLaneLfoAnchors (int laneId, const std::vector<PitchPoint>& newPoints)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* lane = findLaneLocked (laneId);
     if (lane == nullptr)
         return;

@@ -108,7 +108,7 @@ void SketchStore::lanesChangedLocked()
 
 void SketchStore::setLanes (const std::vector<CCLane>& newLanes)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     setLanesLocked (newLanes);
     lanesChangedLocked();
 }
@@ -147,7 +147,7 @@ void SketchStore::addLanePoint (int laneId, double t, double value)
     // A point without a time has no place in the sorted lane.
     if (std::isnan (t))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* lane = findLaneLocked (laneId);
     if (lane == nullptr)
         return;
@@ -162,7 +162,7 @@ void SketchStore::addLanePoint (int laneId, double t, double value)
 
 void SketchStore::removeLane (int laneId)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     const auto removed = std::erase_if (lanes, [laneId] (const CCLane& l) { return l.id == laneId; });
     if (removed > 0)
         lanesChangedLocked();

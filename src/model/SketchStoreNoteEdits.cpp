@@ -46,7 +46,7 @@ void retimePoints (std::vector<PitchPoint>& points, const Retime& map, bool scal
 
 void SketchStore::replaceNote (int id, const NoteData& replacement)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         const auto keepId = n->id;
@@ -59,7 +59,7 @@ void SketchStore::replaceNote (int id, const NoteData& replacement)
 
 void SketchStore::replaceNotesById (const std::vector<NoteData>& replacements)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     bool any = false;
     for (const auto& r : replacements)
         if (auto* n = findNoteLocked (r.id))
@@ -76,7 +76,7 @@ void SketchStore::replaceNotesById (const std::vector<NoteData>& replacements)
 std::set<int> SketchStore::addNotes (const std::set<int>& idsToRemove, std::vector<NoteData>& newNotes)
 {
     std::set<int> added;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto& notes = editNotesLocked();
 
     if (! idsToRemove.empty())
@@ -134,7 +134,7 @@ void retimeNoteData (NoteData& n, double newStart, double newLen)
 
 void SketchStore::retimeNote (int id, double newStart, double newLen)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -144,7 +144,7 @@ void SketchStore::retimeNote (int id, double newStart, double newLen)
 
 void SketchStore::retimeNotes (const std::vector<NoteSpanTarget>& targets)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     bool any = false;
     for (const auto& t : targets)
         if (auto* n = findNoteLocked (t.id))
@@ -158,7 +158,7 @@ void SketchStore::retimeNotes (const std::vector<NoteSpanTarget>& targets)
 
 void SketchStore::retimeNoteWithPitchCurve (int id, double newStart, double newLen, const std::vector<PitchPoint>& curve)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -174,7 +174,7 @@ void SketchStore::retimeNoteWithPitchCurve (int id, double newStart, double newL
 
 void SketchStore::retimeNotesWithPitchCurves (const std::vector<NoteRetimeCurve>& targets)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     for (const auto& target : targets)
         if (auto* n = findNoteLocked (target.id))
         {
@@ -192,7 +192,7 @@ void SketchStore::retimeNotesWithPitchCurves (const std::vector<NoteRetimeCurve>
 
 void SketchStore::reinsertNotes (const std::vector<NoteData>& notesWithIds)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto& notes = editNotesLocked();
     for (const auto& note : notesWithIds)
     {
@@ -208,7 +208,7 @@ void SketchStore::reinsertNotes (const std::vector<NoteData>& notesWithIds)
 
 void SketchStore::setNoteLength (int id, double len)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->len = clampedLength (len);
@@ -218,7 +218,7 @@ void SketchStore::setNoteLength (int id, double len)
 
 void SketchStore::setVelocity (int id, int vel)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->vel = std::clamp (vel, 1, 127);
@@ -228,7 +228,7 @@ void SketchStore::setVelocity (int id, int vel)
 
 void SketchStore::setReleaseVelocity (int id, int relVel)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->relVel = std::clamp (relVel, 0, 127);
@@ -238,7 +238,7 @@ void SketchStore::setReleaseVelocity (int id, int relVel)
 
 void SketchStore::setNoteColours (int id, std::uint32_t colA, std::uint32_t colB)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->customColours = true;
@@ -251,7 +251,7 @@ void SketchStore::setNoteColours (int id, std::uint32_t colA, std::uint32_t colB
 
 void SketchStore::setNoteColours (const std::set<int>& ids, std::uint32_t colA, std::uint32_t colB)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     for (auto& n : editNotesLocked())
         if (ids.count (n.id) > 0)
         {
@@ -265,7 +265,7 @@ void SketchStore::setNoteColours (const std::set<int>& ids, std::uint32_t colA, 
 
 void SketchStore::clearNoteColours (int id)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->customColours = false;
@@ -276,7 +276,7 @@ void SketchStore::clearNoteColours (int id)
 
 void SketchStore::setGhosted (const std::set<int>& ids, bool ghosted)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     bool changedAny = false;
     for (const int id : ids)
         if (auto* n = findNoteLocked (id))
@@ -292,7 +292,7 @@ void SketchStore::setOpacity (const std::set<int>& ids, float opacity)
 {
     if (! std::isfinite (opacity))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     bool changedAny = false;
     for (const int id : ids)
         if (auto* n = findNoteLocked (id))
@@ -306,7 +306,7 @@ void SketchStore::setOpacity (const std::set<int>& ids, float opacity)
 
 void SketchStore::setDesignDefault (int id, bool on)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->desDef = on;
@@ -316,7 +316,7 @@ void SketchStore::setDesignDefault (int id, bool on)
 
 void SketchStore::setExpressionColour (int id, int mode, int gradient)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->exprCol = mode;
@@ -327,7 +327,7 @@ void SketchStore::setExpressionColour (int id, int mode, int gradient)
 
 void SketchStore::setExpressionLane (int id, int laneId)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->exprCCLane = laneId;
@@ -337,7 +337,7 @@ void SketchStore::setExpressionLane (int id, int laneId)
 
 void SketchStore::setLineWidth (int id, float width)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         // Every width below zero (or none at all) means the default width, stored as -1.
@@ -348,7 +348,7 @@ void SketchStore::setLineWidth (int id, float width)
 
 void SketchStore::setPointColour (int id, std::uint32_t colour)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->customPointColour = true;
@@ -359,7 +359,7 @@ void SketchStore::setPointColour (int id, std::uint32_t colour)
 
 void SketchStore::clearPointColour (int id)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->customPointColour = false;
@@ -369,7 +369,7 @@ void SketchStore::clearPointColour (int id)
 
 void SketchStore::setGradientStops (int id, const std::vector<GradientStop>& stops)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         n->ExprGS = stops;

@@ -26,7 +26,7 @@ int insertPosition (const std::vector<PitchPoint>& points, double t)
 
 void SketchStore::setPitchCurve (int id, const std::vector<PitchPoint>& points)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         // Points without a time or value have no place on the curve (a NaN
@@ -44,7 +44,7 @@ void SketchStore::setPitchCurve (int id, const std::vector<PitchPoint>& points)
 void SketchStore::setPitchCurveFollowingAnchors (int id, const std::vector<PitchPoint>& points,
                                                  const std::vector<PitchPoint>& from, const std::vector<LfoSegment>& lfo)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -76,7 +76,7 @@ void SketchStore::insertPitchPoint (int id, double t, double value)
 {
     if (std::isnan (t) || std::isnan (value))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -89,7 +89,7 @@ void SketchStore::insertPitchPoint (int id, double t, double value)
 
 void SketchStore::removePitchPoint (int id, int index)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))
         return;
@@ -101,7 +101,7 @@ void SketchStore::removePitchPoint (int id, int index)
 
 int SketchStore::movePitchPoint (int id, int index, double t, double value)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))
         return -1;
@@ -133,7 +133,7 @@ int SketchStore::movePitchPoint (int id, int index, double t, double value)
 
 void SketchStore::movePitchPointBetweenNeighbours (int id, int index, double t, double value)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index) || std::isnan (t) || std::isnan (value))
         return;
@@ -150,7 +150,7 @@ void SketchStore::movePitchPointBetweenNeighbours (int id, int index, double t, 
 
 void SketchStore::movePitchPoints (int id, const std::vector<PitchPointMove>& moves)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -210,7 +210,7 @@ void SketchStore::setPitchPointValue (int id, int index, double value)
 {
     if (std::isnan (value))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))
         return;
@@ -225,7 +225,7 @@ void SketchStore::setPitchPointHandles (int id, int index, double hix, double hi
     // A NaN handle turns the whole segment's pitch into NaN on the audio side.
     if (std::isnan (hix) || std::isnan (hiy) || std::isnan (hox) || std::isnan (hoy))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))
         return;
@@ -241,7 +241,7 @@ void SketchStore::setPitchPointHandle (int id, int index, bool inHandle, double 
 {
     if (std::isnan (x) || std::isnan (y))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))
         return;
@@ -261,7 +261,7 @@ void SketchStore::setPitchPointHandle (int id, int index, bool inHandle, double 
 
 void SketchStore::setPitchPointBroken (int id, int index, bool broken)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || ! validIndex (n->PP, index))
         return;
@@ -286,7 +286,7 @@ int SketchStore::mergePitchPoints (int id, std::vector<int> indices)
     if (indices.size() < 2)
         return -1;
 
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return -1;
@@ -316,7 +316,7 @@ int SketchStore::mergePitchPoints (int id, std::vector<int> indices)
 
 void SketchStore::ensurePitchCurveEnds (int id)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -356,7 +356,7 @@ void SketchStore::offsetPitchCurve (int id, double semitones)
 {
     if (! std::isfinite (semitones))
         return;
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     if (auto* n = findNoteLocked (id))
     {
         for (auto& p : n->PP)
@@ -367,7 +367,7 @@ void SketchStore::offsetPitchCurve (int id, double semitones)
 
 void SketchStore::addPitchLfo (int id, const LfoSegment& segment)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr)
         return;
@@ -379,7 +379,7 @@ void SketchStore::addPitchLfo (int id, const LfoSegment& segment)
 
 void SketchStore::removePitchLfo (int id, int index)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || index < 0 || static_cast<std::size_t> (index) >= n->LFO.size())
         return;
@@ -389,7 +389,7 @@ void SketchStore::removePitchLfo (int id, int index)
 
 void SketchStore::setPitchLfoGenerated (int id, int index, const std::vector<PitchPoint>& points)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto* n = findNoteLocked (id);
     if (n == nullptr || index < 0 || static_cast<std::size_t> (index) >= n->LFO.size())
         return;

@@ -7,18 +7,20 @@
 
 bool SketchStore::rebasePitchOnCurveStart (int id)
 {
-    const std::lock_guard lock (mutex);
-    auto* n = findNoteLocked (id);
-    if (n == nullptr || n->PP.empty())
+    const EditLock lock (*this);
+    // Decided on the note as it is, so the usual case (nothing to move) copies nothing.
+    const auto* shown = findNoteToReadLocked (id);
+    if (shown == nullptr || shown->PP.empty())
         return false;
 
-    const double startValue = evaluatePitchCurve (n->PP, 0.0);
+    const double startValue = evaluatePitchCurve (shown->PP, 0.0);
     if (! std::isfinite (startValue) || std::abs (startValue) > 1000.0)
         return false;
     const int k = static_cast<int> (std::round (startValue));
-    if (k == 0 || n->nn + k < 0 || n->nn + k > 127)
+    if (k == 0 || shown->nn + k < 0 || shown->nn + k > 127)
         return false;
 
+    auto* n = findNoteLocked (id);
     n->nn += k;
     for (auto& p : n->PP)
         p.value -= k;
@@ -35,7 +37,7 @@ bool SketchStore::rebasePitchOnCurveStart (int id)
 
 std::pair<int, int> SketchStore::splitNoteAt (int id, double beat)
 {
-    const std::lock_guard lock (mutex);
+    const EditLock lock (*this);
     auto& notes = editNotesLocked();
     const auto it = std::find_if (notes.begin(), notes.end(), [id] (const NoteData& n) { return n.id == id; });
     if (it == notes.end())

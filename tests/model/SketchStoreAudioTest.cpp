@@ -111,6 +111,8 @@ TEST (AudioHandOver, EveryKindOfEditLeavesTheHeldListAsItWas)
         { "move", [] (SketchStore& s) { s.moveNote (3, 70, 2.0); } },
         { "velocity", [] (SketchStore& s) { s.setVelocity (4, 20); } },
         { "pitch point", [] (SketchStore& s) { s.insertPitchPoint (5, 0.33, 1.0); } },
+        { "point index out of range", [] (SketchStore& s) { s.setPitchPointValue (5, 99, 1.0); } },
+        { "rebase, nothing to move", [] (SketchStore& s) { s.rebasePitchOnCurveStart (5); } },
         { "every note", [] (SketchStore& s) { s.editEveryNote ([] (NoteData& n) { n.vel = 1; return true; }); } },
         { "every note, none changed", [] (SketchStore& s) { s.editEveryNote ([] (NoteData&) { return false; }); } },
         { "group move", [] (SketchStore& s) {
@@ -184,6 +186,11 @@ TEST (AudioHandOver, PublishingALoadedSketchCopiesNoNote)
     ASSERT_TRUE (store.takeAudioSnapshot (snap));
     ASSERT_EQ (snap->notes().size(), 2000u);
     EXPECT_LT (allocations, 100) << "publishing copied the notes";
+
+    // An edit that finds nothing to change does not copy the sketch either.
+    counter.reset();
+    EXPECT_FALSE (store.rebasePitchOnCurveStart (snap->notes()[7].id));
+    EXPECT_EQ (counter.count(), 0);
 }
 
 TEST (AudioHandOver, PickUpAndLaneSamplingAllocateNothing)
