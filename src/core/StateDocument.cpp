@@ -97,6 +97,12 @@ ParsedContent parseContent (const vt::xml::Element& root)
         std::vector<NoteData> none;
         vt::state::renumberLanes (*c.lanes, c.notes ? *c.notes : none);
     }
+    else if (c.notes)
+    {
+        // The writer leaves an empty lane list out: a sketch saved without lanes comes back
+        // without lanes, not with the ones this instance had before.
+        c.lanes.emplace();
+    }
     c.routes = vt::state::readTriggerRoutes (root);
     c.cues = vt::state::readTriggerCues (findChild (root, "TriggerCues"));
     return c;
@@ -179,18 +185,21 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         return false;
 
     // Read and check the sketch before touching the instance.
-    if (const auto* list = firstListOverLimit (findChild (*root, "Notes"), findChild (*root, "CCLanes")))
+    const auto* notesElement = findChild (*root, "Notes");
+    const auto* lanesElement = findChild (*root, "CCLanes");
+    const char* refusal = firstListOverLimit (notesElement, lanesElement);
+    if (refusal == nullptr && documentSketchBytes (notesElement, lanesElement) > vt::sketch_limits::maxSketchBytes)
+        refusal = "bytes of sketch";
+    if (refusal != nullptr)
     {
         if (auto& log = MidiDebugLog::instance(); log.isEnabled())
         {
             MidiLogLine line;
-            line << "STATE: document refused, too many " << list;
+            line << "STATE: document refused, too many " << refusal;
             log.write (line);
         }
         return false;
     }
-    if (documentSketchBytes (findChild (*root, "Notes"), findChild (*root, "CCLanes")) > vt::sketch_limits::maxSketchBytes)
-        return false;
     auto content = parseContent (*root);
 
     if (const auto* hosted = findChild (*root, "HostedPlugin"))

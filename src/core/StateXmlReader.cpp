@@ -543,7 +543,9 @@ std::unique_ptr<Document> parseText (std::unique_ptr<Document> doc)
     if (opens > maxElements || equals > maxAttributes)
         return {};
 
-    doc->elements.reserve (opens + textRuns);
+    // A text node lies between two tags, so there are never more of them than '<' (plus one);
+    // text full of '>' counts more runs than that and must not size the list by its length.
+    doc->elements.reserve (opens + std::min (textRuns, opens + 1));
     doc->attributes.reserve (equals);
 
     Parser parser (*doc);

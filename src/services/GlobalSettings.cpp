@@ -1,6 +1,7 @@
 #include "services/GlobalSettings.h"
 
 #include "services/AtomicTextFile.h"
+#include "services/SetAsideFile.h"
 #include "services/ShortcutRegistry.h"
 #include "platform/SafeText.h"
 #include "platform/SpecialFolders.h"
@@ -136,11 +137,6 @@ void GlobalSettings::readFile()
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
     const auto text = file.loadFileAsString();
-    if (vt::safetext::jsonNestingDepth (text) > vt::safetext::maxJsonDepth)
-    {
-        setAside (file);
-        return;
-    }
     const auto parsed = vt::safetext::parseJson (text);
     if (parsed.getDynamicObject() == nullptr) // an array counts as an object to the framework
     {
@@ -160,12 +156,9 @@ void GlobalSettings::readFile()
 
 void GlobalSettings::setAside (const juce::File& file)
 {
-    // The damaged file is kept for the musician to look at; the next save writes a fresh one.
-    auto target = file.getSiblingFile (file.getFileName() + ".refused");
-    if (target.exists())
-        target = target.getNonexistentSibling (false);
-    if (! file.moveFileTo (target))
-        target = juce::File(); // left in place: the next save replaces it
+    // The damaged file is kept for the musician to look at; the next save writes a fresh one
+    // (over the file itself when it could not be moved).
+    const auto target = vt::files::setFileAside (file);
     setAsideFile = target;
     setAsideNotice = "Your settings file could not be read, so the default settings are in use.";
     if (target != juce::File())

@@ -293,6 +293,24 @@ TEST (StateDocument, NotesArriveInOneChangeWithFreshIds)
     EXPECT_EQ (p->sketchStore.getChangeCounter(), changesBefore + 1);
 }
 
+// A sketch saved without lanes has no lane list in its document: loading it over an instance
+// that has lanes leaves none (a reverted project must not keep lanes it never had).
+TEST (StateDocument, ASketchSavedWithoutLanesComesBackWithoutLanes)
+{
+    auto saved = makeProcessor();
+    saved->sketchStore.addNote (60, 0.0, 1.0);
+    const auto block = saveState (*saved);
+
+    auto p = makeProcessor();
+    CCLane lane;
+    lane.id = 4;
+    lane.CCP = { PitchPoint (0.0, 0.5), PitchPoint (4.0, 1.0) };
+    p->sketchStore.setLanes ({ lane });
+    ASSERT_TRUE (load (*p, block));
+    EXPECT_EQ (p->sketchStore.getNumNotes(), 1u);
+    EXPECT_TRUE (p->sketchStore.getLanes().empty());
+}
+
 TEST (StateDocument, LaneReferencesFollowRenumbering)
 {
     auto p = makeProcessor();

@@ -30,6 +30,15 @@ juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int
     return { place (static_cast<float> (W / 2 - 170) + s.chordEditorOffset.x, static_cast<float> (W - 340)),
              place (static_cast<float> (H / 2 - 180) + s.chordEditorOffset.y, static_cast<float> (H - 360)), 340.0f, 360.0f };
 }
+/** After a change of the chord file: where an unreadable file was kept, and a failed write. */
+void tellChordFileOutcome (RollEnvironment& environment, vt::roll::CustomChordBook& book, bool written)
+{
+    if (const auto aside = book.takeSetAsideFile(); aside != juce::File())
+        environment.showWarning ("Custom Chords", "The custom chords file could not be read.\nIt was kept as:\n"
+                                                      + aside.getFullPathName());
+    if (! written)
+        environment.showWarning ("Custom Chords", "The custom chords could not be saved to\n" + book.getFile().getFullPathName());
+}
 } // namespace
 
 void PianoRollEditor::openCustomChordEditor (int index)
@@ -239,9 +248,7 @@ void PianoRollEditor::saveCustomChordEditor()
             stored = static_cast<int> (list.size()) - 1;
         }
     });
-    if (! written)
-        environment->showWarning ("Custom Chords", "The custom chords could not be saved to\n"
-                                                       + vt::roll::CustomChordBook::shared().getFile().getFullPathName());
+    tellChordFileOutcome (*environment, vt::roll::CustomChordBook::shared(), written);
     if (stored >= 0)
     {
         chordIndex = stored;
@@ -266,8 +273,7 @@ void PianoRollEditor::deleteCustomChord (int index)
         else if (const auto it = std::find_if (list.begin(), list.end(), [&name] (const auto& c) { return c.name == name; }); it != list.end())
             list.erase (it);
     });
-    if (! written)
-        environment->showWarning ("Custom Chords", "The custom chords could not be saved to\n" + book.getFile().getFullPathName());
+    tellChordFileOutcome (*environment, book, written);
     if (chordFamily == vt::roll::customChordFamily)
         chordIndex = std::clamp (chordIndex, 0, std::max (0, static_cast<int> (book.chords().size()) - 1));
     repaint();

@@ -1,6 +1,7 @@
 #include "pianoroll/tools/CustomChords.h"
 
 #include "services/AtomicTextFile.h"
+#include "services/SetAsideFile.h"
 #include "platform/SafeText.h"
 #include "platform/SpecialFolders.h"
 
@@ -99,10 +100,19 @@ void CustomChordBook::loadCustomChords()
 {
     loaded = true;
     ++generation;
-    if (! file.existsAsFile() || file.getSize() > maxCustomChordFileBytes)
+    unreadable = false;
+    if (! file.existsAsFile())
         return;
-    if (auto read = parseCustomChords (file.loadFileAsString()))
+    if (file.getSize() > maxCustomChordFileBytes)
+    {
+        unreadable = true;
+        return;
+    }
+    const auto text = file.loadFileAsString();
+    if (auto read = parseCustomChords (text))
         list = std::move (*read);
+    else
+        unreadable = text.containsNonWhitespaceChars();
 }
 
 const std::vector<CustomChord>& CustomChordBook::chords()
@@ -126,6 +136,14 @@ bool CustomChordBook::change (const std::function<void (std::vector<CustomChord>
     edit (list);
     if (static_cast<int> (list.size()) > maxCustomChords)
         list.resize (static_cast<size_t> (maxCustomChords));
+    // A file the musician broke or overfilled by hand is kept aside rather than written over.
+    if (unreadable)
+    {
+        setAsideFile = vt::files::setFileAside (file);
+        if (setAsideFile == juce::File())
+            return false;
+        unreadable = false;
+    }
     file.getParentDirectory().createDirectory();
     return vt::files::replaceWithTextAtomically (file, customChordsToJson (list));
 }

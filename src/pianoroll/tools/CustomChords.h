@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -53,9 +54,16 @@ public:
     /** Counts every reload and change (what was built from the list is kept against it). */
     int getGeneration() const noexcept { return generation; }
 
+    /** The place where the last change put a file it could not read, once (then no file): the
+        file is set aside before the list is written, never written over. */
+    juce::File takeSetAsideFile() { return std::exchange (setAsideFile, {}); }
+
 private:
     juce::File file;
     std::vector<CustomChord> list;
+    /** The file holds something, but not a chord list this book can read. */
+    bool unreadable = false;
+    juce::File setAsideFile;
     bool loaded = false;
     int generation = 0;
 };

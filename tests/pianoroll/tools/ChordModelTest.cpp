@@ -181,6 +181,51 @@ TEST (CustomChords, SaveNeedsANameAndTwoIntervalsAndDeletingTheLastStampsOneNote
     EXPECT_EQ (f.pitches(), (std::multiset<int> { 60 })) << "an empty Custom family stamps one note";
 }
 
+// A chord list the musician broke or overfilled by hand is kept, not written over, when a chord
+// is saved; the roll says where it went. A blank file holds nothing to keep.
+TEST (CustomChords, AFileThatCannotBeReadIsKeptAsideWhenAChordIsSaved)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        { "a missing comma", R"([{"name": "Mine" "intervals": [0, 5]}])", true },
+        { "an object", R"({"name": "Mine", "intervals": [0, 5]})", true },
+        { "over the size bound", R"([{"name": "Big", "intervals": [0, 3]}])" + juce::String::repeatedString (" ", 300 * 1024), true },
+        { "blank", "  \n", false },
+    };
+    for (const auto& c : cases)
+    {
+        StampFixture f;
+        const auto file = CustomChordBook::shared().getFile();
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        f.roll.openCustomChordEditor (-1);
+        f.roll.chordEditorName = "Fifth";
+        f.roll.chordEditorIntervals = { 0, 7 };
+        f.roll.saveCustomChordEditor();
+
+        const auto saved = vt::roll::parseCustomChords (file.loadFileAsString());
+        ASSERT_TRUE (saved.has_value()) << c.what;
+        ASSERT_EQ (saved->size(), 1u) << c.what;
+        EXPECT_EQ (saved->front().name, "Fifth") << c.what;
+        const auto aside = file.getSiblingFile (file.getFileName() + ".refused");
+        EXPECT_EQ (aside.existsAsFile(), c.keptAside) << c.what;
+        if (c.keptAside)
+        {
+            EXPECT_EQ (aside.loadFileAsString(), c.text) << c.what << ": the musician's file is kept whole";
+            ASSERT_EQ (f.world->warnings.size(), 1u) << c.what;
+            EXPECT_TRUE (f.world->warnings[0].second.contains (aside.getFullPathName())) << c.what;
+        }
+        else
+        {
+            EXPECT_TRUE (f.world->warnings.empty()) << c.what;
+        }
+    }
+}
+
 TEST (CustomChords, AnUnwritableFileWarnsAndKeepsTheChordForThisSession)
 {
     StampFixture f;
