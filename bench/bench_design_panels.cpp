@@ -29,7 +29,7 @@ public:
         o.uiScalePercent = 150;
         return o;
     }
-    void forwardSpaceToHost (juce::Component&) override {}
+    bool forwardSpaceToHost (juce::Component&) override { return false; }
     int randomIndex (int) override { return 0; }
 };
 

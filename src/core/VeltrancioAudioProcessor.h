@@ -238,6 +238,9 @@ public:
     std::atomic<bool> stateRestored { false };
     /** The MPE bend range came from a project (or was already seeded from the user's default). */
     bool bendRangeSettled = false;
+    /** How many of the store's refused edits a window has told the musician of (message thread):
+        a window opened later does not tell them again. */
+    std::uint64_t toldRefusedEdits = 0;
     std::atomic<bool> inRollLoopEnabled { false };
     std::atomic<double> inRollLoopStart { 0.0 };
     std::atomic<double> inRollLoopEnd { 0.0 };

@@ -13,8 +13,6 @@ void showRollHint (PianoRollEditor& roll, const juce::String& title, const juce:
     roll.repaint();
 }
 
-void showOutputDisabledHint (PianoRollEditor& r) { showRollHint (r, "Output is disabled", "Right-click the loop bar to re-enable output"); }
-void showPauseDawHint (PianoRollEditor& r) { showRollHint (r, "Pause the DAW to use plugin playback", "Drag the playhead to set a start location"); }
 void showPolyphonyHint (PianoRollEditor& r)
 {
     showRollHint (r, "Max polyphony reached (15 voices)", "Some notes may be cut off -- reduce overlapping notes at the playhead");

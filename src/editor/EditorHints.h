@@ -7,8 +7,6 @@ class PianoRollEditor;
 namespace vt::editor
 {
 void showRollHint (PianoRollEditor&, const juce::String& title, const juce::String& subtitle);
-void showOutputDisabledHint (PianoRollEditor&);
-void showPauseDawHint (PianoRollEditor&);
 void showPolyphonyHint (PianoRollEditor&);
 void showStuckNotesHint (PianoRollEditor&);
 /** An edit or a recording was not kept: it would have made the sketch larger than a project can save. */

@@ -1,8 +1,6 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/AudioExportResultComp.h"
-#include "editor/EditorHints.h"
 #include "editor/FileChoosers.h"
-#include "files/FileChooserRequests.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "files/AudioRenderCommands.h"
 #include "files/MidiExportFiles.h"
@@ -90,7 +88,7 @@ void VeltrancioAudioProcessorEditor::toggleLocalPlayback (double startBeat)
 {
     if (! processor.outputEnabled.load())
     {
-        vt::editor::showOutputDisabledHint (*pianoRoll);
+        pianoRoll->showOutputDisabledHint();
         return;
     }
     auto& roll = *pianoRoll;
@@ -106,7 +104,7 @@ void VeltrancioAudioProcessorEditor::toggleLocalPlayback (double startBeat)
 
 void VeltrancioAudioProcessorEditor::showExportMidiChooser()
 {
-    environment->chooseFile (vt::files::makeExportMidiChooser (environment->getLastBrowseDirectory()),
+    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMidi, environment->getLastBrowseDirectory()),
                              [safe = SafeEditor (this)] (const juce::File& f) {
                                  if (safe != nullptr)
                                      safe->exportMidiToChosenFile (f);
@@ -115,7 +113,7 @@ void VeltrancioAudioProcessorEditor::showExportMidiChooser()
 
 void VeltrancioAudioProcessorEditor::showExportMpeMidiChooser()
 {
-    environment->chooseFile (vt::files::makeExportMpeMidiChooser (environment->getLastBrowseDirectory()),
+    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMpeMidi, environment->getLastBrowseDirectory()),
                              [safe = SafeEditor (this)] (const juce::File& f) {
                                  if (safe != nullptr)
                                      safe->exportMpeMidiToChosenFile (f);
@@ -223,7 +221,7 @@ void VeltrancioAudioProcessorEditor::showAudioRenderResult (const juce::File& re
 void VeltrancioAudioProcessorEditor::showSaveAudioAsChooser (const juce::String& renderedPath)
 {
     environment->chooseFile (
-        vt::files::makeSaveAudioChooser (environment->getLastBrowseDirectory()),
+        vt::editor::chooserRequest (vt::editor::ChooserKind::saveAudio, environment->getLastBrowseDirectory()),
         [safe = SafeEditor (this), renderedPath] (const juce::File& chosen) {
             if (safe == nullptr || chosen == juce::File() || chosen.getFullPathName().isEmpty())
                 return;

@@ -179,7 +179,6 @@ void VeltrancioAudioProcessorEditor::onHostedPluginLoaded (bool ok, const juce::
         }
     mappingStrip.refreshSlotNames();
     const auto name = host.hasPlugin() ? host.getPluginName() : juce::String();
-    refreshSynthTabLabel();
     hostedPluginEditor.clearHostedEditor();
 
     logStep ("  [9] createHostedEditor()...");
@@ -203,7 +202,6 @@ void VeltrancioAudioProcessorEditor::onHostedPluginLoaded (bool ok, const juce::
         hostedPluginEditor.repaint();
     const auto note = vt::synths::guideNoteFor (name, processor.getSynthDatabase().entries);
     mappingStrip.setSynthInfo (name, note, vt::synths::guideStyleOf (note));
-    refreshSynthTabLabel();
     keepHostedEditorUnderQuickStart();
 }
 
@@ -305,7 +303,6 @@ void VeltrancioAudioProcessorEditor::unloadSynth()
     hostedPluginEditor.clearHostedEditor();
     processor.pluginHost.unloadPlugin();
     setActiveTab (Tab::PianoRoll);
-    refreshSynthTabLabel();
     repaint();
 }
 

@@ -176,9 +176,9 @@ void VeltrancioAudioProcessorEditor::serveVoiceWarnings (bool playing)
 void VeltrancioAudioProcessorEditor::serveSketchFullWarning()
 {
     const auto refused = processor.sketchStore.getRefusedEditCount();
-    if (refused == seenRefusedEdits)
+    if (refused == processor.toldRefusedEdits)
         return;
-    seenRefusedEdits = refused;
+    processor.toldRefusedEdits = refused;
     vt::editor::showSketchFullHint (*pianoRoll);
 }
 

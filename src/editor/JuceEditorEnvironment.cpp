@@ -128,6 +128,7 @@ public:
                                          done (result);
                                  }),
                                  true);
+        vt::ui::keyboardGoesToWhenShown (*window);
     }
 
     juce::File musicFolder() override { return juce::File::getSpecialLocation (juce::File::userMusicDirectory); }

@@ -4,6 +4,7 @@
 #include "services/Fonts.h"
 #include "services/GlobalSettings.h"
 #include "services/HeaderPlate.h"
+#include "services/PopupClosing.h"
 #include "services/SkinManager.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ void BpmDisplay::showTempoPrompt()
                                                    : std::nullopt);
                              }),
                              true);
+    vt::ui::keyboardGoesToWhenShown (*window, window->getTextEditor ("bpm"));
 }
 
 void BpmDisplay::paint (juce::Graphics& g)

@@ -1,7 +1,6 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/EditorHints.h"
 #include "editor/EditorLayout.h"
 #include "services/GlobalSettings.h"
 #include "editor/ModeOnboardingDialog.h"
@@ -325,14 +324,13 @@ void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
         pianoRoll->setVisible (true);
         showInstrumentPanels (false);
         hostedPluginEditor.setVisible (false);
-        refreshSynthTabLabel();
     }
     else
     {
         pianoRoll->setVisible (false);
-        refreshSynthTabLabel();
         showSynthTabContents();
     }
+    refreshSynthTabLabel();
     resized();
     repaint();
 }
@@ -489,13 +487,6 @@ bool VeltrancioAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         roll->grabKeyboardFocus();
         return roll->keyPressed (key);
     }
-    if (pianoRoll->spaceBarDAW && pianoRoll->requestHostTransport (HostTransportRequest::togglePlay))
-        return true;
-    if (! processor.outputEnabled.load())
-        vt::editor::showOutputDisabledHint (*pianoRoll);
-    else if (processor.hostIsPlaying.load() && pianoRoll->playbackMode != 1)
-        vt::editor::showPauseDawHint (*pianoRoll);
-    else
-        pianoRoll->togglePreviewPlayback();
-    return true;
+    // Space plays, stops or asks the host exactly as it does in the roll, on every view.
+    return pianoRoll->handleSpaceKey();
 }

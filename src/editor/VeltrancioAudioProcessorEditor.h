@@ -232,7 +232,6 @@ private:
     void serveVoiceWarnings (bool playing);
     /** Tells the musician when the store refused an edit that would have overfilled the sketch. */
     void serveSketchFullWarning();
-    std::uint64_t seenRefusedEdits = 0;
     void feedStatusBar (bool playing);
     void placeStatusBar();
     void applyRestoredState();

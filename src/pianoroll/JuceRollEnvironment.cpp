@@ -66,7 +66,7 @@ public:
 
     void storeQuickBarCollapsed (bool collapsed) override { GlobalSettings::getInstance().setQuickBarCollapsed (collapsed); }
 
-    void forwardSpaceToHost (juce::Component& c) override { vt::platform::postSpaceToHostWindow (nativeWindowOf (c)); }
+    bool forwardSpaceToHost (juce::Component& c) override { return vt::platform::postSpaceToHostWindow (nativeWindowOf (c)); }
 
     bool canForwardSpaceToHost (juce::Component& c) override { return vt::platform::hostTopLevelWindow (nativeWindowOf (c)) != 0; }
 

@@ -68,8 +68,8 @@ public:
     virtual juce::ModifierKeys modifiers() = 0;
     virtual RollGlobalOptions globalOptions() = 0;
     /** Sends one Space press and release to the host's top-level window (its transport), when
-        a host's window holds the roll's. */
-    virtual void forwardSpaceToHost (juce::Component&) = 0;
+        a host's window holds the roll's; false, and nothing sent, otherwise. */
+    virtual bool forwardSpaceToHost (juce::Component&) = 0;
     /** Whether forwardSpaceToHost can reach the host's transport from this window; when it
         cannot, Space with "spaceBarDAW" plays the sketch itself, as the main window does. */
     virtual bool canForwardSpaceToHost (juce::Component&) { return false; }

@@ -72,6 +72,13 @@ struct Xlib
     Xlib& operator= (const Xlib&) = delete;
 };
 
+/** Loaded once, on first use. */
+const Xlib& loadedXlib()
+{
+    static const Xlib x;
+    return x;
+}
+
 /** A connection of our own for one question or one key, closed when done. */
 class Connection
 {
@@ -149,7 +156,7 @@ private:
         return read && type != None;
     }
 
-    Xlib x;
+    const Xlib& x = loadedXlib();
     Display* display;
 };
 } // namespace

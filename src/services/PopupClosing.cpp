@@ -48,6 +48,35 @@ std::function<void()> keyboardReturnsOnClose (juce::Component* owner)
     };
 }
 
+namespace
+{
+void takeKeyboardOnceShown (juce::Component::SafePointer<juce::Component> window, juce::Component::SafePointer<juce::Component> field,
+                            int triesLeft)
+{
+    juce::Timer::callAfterDelay (30, [window, field, triesLeft] {
+        if (window == nullptr || ! window->isShowing())
+            return;
+        auto* target = field != nullptr ? field.getComponent() : window.getComponent();
+        if (target->hasKeyboardFocus (field == nullptr))
+            return;
+        window->toFront (true);
+        target->grabKeyboardFocus();
+        if (triesLeft > 1)
+            takeKeyboardOnceShown (window, field, triesLeft - 1);
+    });
+}
+} // namespace
+
+void keyboardGoesToWhenShown (juce::Component& window, juce::Component* field)
+{
+    // First in the window's focus order, the field is what the window hands the keyboard to
+    // whenever it gets it.
+    if (field != nullptr)
+        field->setExplicitFocusOrder (1);
+    // A few tries, a frame or two apart: the system shows a new window within them.
+    takeKeyboardOnceShown (&window, field, 10);
+}
+
 void showMenuRepaintingBehind (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> done)
 {
     auto covered = std::make_shared<juce::Rectangle<int>>();

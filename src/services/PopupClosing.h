@@ -20,4 +20,10 @@ void repaintWindowsUnder (juce::Rectangle<int> screenArea);
     that had the keyboard (or the owner's window) takes it back, as a window manager would
     hand it back (without one nobody does, and keys typed next go nowhere). */
 std::function<void()> keyboardReturnsOnClose (juce::Component* owner = nullptr);
+
+/** Call as a dialog or prompt opens in a window of its own: once the system shows that window,
+    it takes the keyboard, into `field` when given (a prompt's text field; the framework's own
+    choice there would be the first button, and typing would go nowhere). The request a window
+    makes as it opens is dropped while it is not on screen yet, so it is made again until taken. */
+void keyboardGoesToWhenShown (juce::Component& window, juce::Component* field = nullptr);
 } // namespace vt::ui

@@ -23,4 +23,5 @@ void showTextPromptWindow (const TextPromptSpec& spec, juce::Component* associat
                                  returnKeyboard();
                              }),
                              true);
+    vt::ui::keyboardGoesToWhenShown (*window, window->getTextEditor (spec.fieldName));
 }

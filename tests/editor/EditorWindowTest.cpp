@@ -230,6 +230,15 @@ TEST (EditorWindow, AnEditTheSketchHasNoRoomForIsToldOnTheRoll)
     ASSERT_EQ (p.sketchStore.getNumNotes(), 2u);
     w.e().tick();
     EXPECT_EQ (w.roll().hintTitle, "The sketch is full");
+
+    // A window opened later does not tell of that edit again, only of the next one.
+    w.close();
+    w.open();
+    w.e().tick();
+    EXPECT_NE (w.roll().hintTitle, "The sketch is full");
+    p.sketchStore.insertNote (n);
+    w.e().tick();
+    EXPECT_EQ (w.roll().hintTitle, "The sketch is full");
 }
 
 TEST (EditorWindow, SpaceShowsWhyItCannotPlayOrTogglesPlayback)

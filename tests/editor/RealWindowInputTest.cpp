@@ -351,6 +351,44 @@ TEST (RealWindowInput, PromptsFromTheNoteMenuKeepTypingWhenTheWindowTakesTheKeyb
         }
 }
 
+// A prompt in a window of its own takes the typing at once, into its field: the framework
+// would give the keyboard to its first button, and without a window manager a new window's own
+// request for the keyboard is dropped while it is not on screen yet.
+TEST (RealWindowInput, PromptsInTheirOwnWindowTakeTypingAtOnce)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    struct Prompt
+    {
+        const char* what;
+        void (*open) (RealWindow&);
+    };
+    const Prompt prompts[] = {
+        { "tempo", [] (RealWindow& w) { w.editor->bpmDisplay.showTempoPrompt(); } },
+        { "chord name", [] (RealWindow& w) { w.roll().promptForField ("Chord Name", "", "name", "Name", "", [] (const juce::String&) {}); } },
+    };
+    for (const auto& prompt : prompts)
+    {
+        SCOPED_TRACE (prompt.what);
+        RealWindow w;
+        ASSERT_TRUE (w.input.ready());
+        ASSERT_TRUE (w.shownWithKeyboard());
+        prompt.open (w);
+        juce::AlertWindow* alert = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (alert = vt::test::findDesktopWindow<juce::AlertWindow> (w.frame.get())) != nullptr; }));
+        juce::TextEditor* field = nullptr;
+        for (auto* child : alert->getChildren())
+            if (auto* t = dynamic_cast<juce::TextEditor*> (child); t != nullptr && ! t->isReadOnly())
+                field = t;
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); })) << "the field never took the keyboard";
+        w.input.keys ({ "9" });
+        w.input.keys ({ "0" });
+        EXPECT_TRUE (pumpUntil ([&] { return field->getText() == "90"; })) << "typed into the field: " << field->getText();
+        alert->exitModalState (0);
+        ASSERT_TRUE (pumpUntil ([&] { return vt::test::findDesktopWindow<juce::AlertWindow> (w.frame.get()) == nullptr; }));
+    }
+}
+
 // With User Preferences and Camera Settings open, Camera is drawn on top: a click on its
 // follow row changes the camera option and leaves Preferences' options alone.
 TEST (RealWindowInput, APressGoesToTheCardDrawnOnTop)

@@ -63,7 +63,13 @@ public:
             shared->settings->save();
         ++shared->settingsSaves;
     }
-    void forwardSpaceToHost (juce::Component&) override { ++shared->spaceForwards; }
+    bool forwardSpaceToHost (juce::Component&) override
+    {
+        if (! shared->hostReachable)
+            return false;
+        ++shared->spaceForwards;
+        return true;
+    }
     bool canForwardSpaceToHost (juce::Component&) override { return shared->hostReachable; }
     int randomIndex (int) override { return 0; }
     /** Headless tests never open a real popup: the menu is counted and left unanswered. */

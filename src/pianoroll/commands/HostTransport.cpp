@@ -27,11 +27,14 @@ bool PianoRollEditor::canReachHostTransport()
 
 bool PianoRollEditor::requestHostTransport (HostTransportRequest request)
 {
-    if (! canReachHostTransport())
-        return false;
-    if (hostTransportRoute() == HostTransportRoute::pluginInterface)
-        processor->onHostTransportRequest (request);
-    else
-        environment->forwardSpaceToHost (*this); // a key means the same for both requests
-    return true;
+    switch (hostTransportRoute())
+    {
+        case HostTransportRoute::pluginInterface:
+            processor->onHostTransportRequest (request);
+            return true;
+        case HostTransportRoute::hostWindowKey:
+            return environment->forwardSpaceToHost (*this); // a key means the same for both requests
+        case HostTransportRoute::none: break;
+    }
+    return false;
 }

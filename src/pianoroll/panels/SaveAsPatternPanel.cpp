@@ -1,6 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "model/SketchStore.h"
+#include "services/PopupClosing.h"
 #include "services/SkinManager.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "pianoroll/panels/StampPanelStyle.h"
@@ -265,4 +266,5 @@ void PianoRollEditor::promptForField (const juce::String& title, const juce::Str
                                      done (window->getTextEditorContents (fieldName));
                              }),
                              true);
+    vt::ui::keyboardGoesToWhenShown (*window, window->getTextEditor (fieldName));
 }

@@ -16,7 +16,7 @@ public:
     juce::Point<float> mousePosition (const juce::Component&) override { return shared->mouse; }
     juce::ModifierKeys modifiers() override { return shared->modifiers; }
     RollGlobalOptions globalOptions() override { return shared->options; }
-    void forwardSpaceToHost (juce::Component&) override {}
+    bool forwardSpaceToHost (juce::Component&) override { return false; }
     int randomIndex (int) override { return 0; }
     void showMenu (juce::Component&, const juce::PopupMenu& menu, juce::Point<float>, std::function<void (int)> done) override
     {
