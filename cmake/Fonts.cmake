@@ -1,19 +1,17 @@
-# Embeds the interface fonts (when the shared fonts folder exists at configure
-# time) and the files under resources/ into vt_resources as byte arrays.
+# Embeds the interface fonts (resources/fonts/, under the SIL Open Font License in OFL.txt there)
+# and the files under resources/ into vt_resources as byte arrays.
 # Code asks by name: vt::resources::find("Rajdhani-Regular.otf").
-set(VT_FONT_DIR "${CMAKE_SOURCE_DIR}/../shared/fonts" CACHE PATH "Folder holding the interface fonts")
 set(VT_GEN_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${VT_GEN_DIR})
 
 set(vt_embed_files)
 foreach(f Rajdhani-Regular.otf Rajdhani-SemiBold.otf Rajdhani-Bold.otf)
-    if(EXISTS "${VT_FONT_DIR}/${f}")
-        list(APPEND vt_embed_files "${VT_FONT_DIR}/${f}")
+    set(font "${CMAKE_SOURCE_DIR}/resources/fonts/${f}")
+    if(NOT EXISTS "${font}")
+        message(FATAL_ERROR "The interface font ${font} is missing from the repository")
     endif()
+    list(APPEND vt_embed_files "${font}")
 endforeach()
-if(NOT vt_embed_files)
-    message(STATUS "Interface fonts not found in ${VT_FONT_DIR}: the editor falls back to a system sans-serif")
-endif()
 file(GLOB vt_resource_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.*)
 list(FILTER vt_resource_files EXCLUDE REGEX "README")
 list(APPEND vt_embed_files ${vt_resource_files})

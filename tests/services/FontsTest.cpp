@@ -7,20 +7,26 @@
 
 #include <gtest/gtest.h>
 
-TEST (Fonts, EmbeddedFacesLoadWhenPresentAndFallBackOtherwise)
+#include <string>
+
+TEST (Fonts, EveryBuildEmbedsTheThreeInterfaceFaces)
 {
     using vt::fonts::Weight;
-    const bool embedded = vt::resources::find ("Rajdhani-Regular.otf") != nullptr;
-    EXPECT_EQ (vt::fonts::haveEmbeddedFace(), embedded);
+    for (const auto* file : { "Rajdhani-Regular.otf", "Rajdhani-SemiBold.otf", "Rajdhani-Bold.otf" })
+    {
+        const auto* data = vt::resources::find (file);
+        ASSERT_NE (data, nullptr) << file;
+        // An OpenType file with CFF outlines starts with its "OTTO" tag.
+        ASSERT_GT (data->size, 4u) << file;
+        EXPECT_EQ (std::string (reinterpret_cast<const char*> (data->data), 4), "OTTO") << file;
+    }
+    ASSERT_TRUE (vt::fonts::haveEmbeddedFace());
 
     for (auto w : { Weight::regular, Weight::semiBold, Weight::bold })
     {
         const auto font = vt::fonts::make (w, 17.0f);
         EXPECT_FLOAT_EQ (font.getHeight(), 17.0f);
-        if (embedded)
-        {
-            EXPECT_TRUE (font.getTypefaceName().containsIgnoreCase ("Rajdhani")) << font.getTypefaceName();
-        }
+        EXPECT_EQ (font.getTypefaceName(), "Rajdhani");
         EXPECT_GT (font.getStringWidthFloat ("Veltrancio"), 0.0f);
     }
 }
@@ -58,8 +64,7 @@ TEST (Fonts, InterfaceFontsScaleWithTheSettingAndCarryKerning)
 
 TEST (Fonts, TheFreeFunctionsUseTheEmbeddedFacesAtTheUsersScale)
 {
-    if (! vt::fonts::haveEmbeddedFace())
-        GTEST_SKIP() << "interface fonts were not embedded in this build";
+    ASSERT_TRUE (vt::fonts::haveEmbeddedFace());
     const vt::test::TempFolder temp;
     const vt::test::ScopedGlobalSettings keepSettings;
     auto& settings = GlobalSettings::getInstance();
@@ -85,8 +90,7 @@ TEST (Fonts, TheFreeFunctionsUseTheEmbeddedFacesAtTheUsersScale)
 
 TEST (Fonts, SymbolsMissingFromTheInterfaceFaceDrawFromAnInstalledFace)
 {
-    if (! vt::fonts::haveEmbeddedFace())
-        GTEST_SKIP() << "interface fonts were not embedded in this build";
+    ASSERT_TRUE (vt::fonts::haveEmbeddedFace());
     const juce::Font installed ("DejaVu Sans", 12.0f, juce::Font::plain);
     if (juce::Typeface::createSystemTypefaceFor (installed)->getName() != "DejaVu Sans")
         GTEST_SKIP() << "no face with the symbols is installed";
