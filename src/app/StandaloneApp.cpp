@@ -32,6 +32,23 @@ juce::File settingsFileLocation()
     return vt::platform::appDataFolder().getChildFile ("Veltrancio.settings");
 }
 
+/** The framework's standalone window, kept within the editor's size limits whoever sizes it.
+    A size given from outside (the window manager, a script) passes no constrainer, and the
+    editor only refuses it when that changes the editor: a window shrunk again while its editor
+    stays at the minimum would keep a size too small for it. */
+class StandaloneWindow final : public juce::StandaloneFilterWindow
+{
+public:
+    using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+
+    void resized() override
+    {
+        juce::StandaloneFilterWindow::resized();
+        if (isOnDesktop() && ! isMinimised() && ! isFullScreen())
+            setBoundsConstrained (getBounds());
+    }
+};
+
 /** The processor in a desktop window with audio and MIDI device settings. The
     sketch is saved on every way out: the window's close button, a quit request
     from the desktop session, SIGTERM and SIGINT. */
@@ -57,8 +74,7 @@ public:
         options.storageFormat = juce::PropertiesFile::storeAsXML;
         settings = std::make_unique<juce::PropertiesFile> (settingsFileLocation(), options);
 
-        window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), juce::Colour (0xff15171c),
-                                                                 settings.get(), false);
+        window = std::make_unique<StandaloneWindow> (getApplicationName(), juce::Colour (0xff15171c), settings.get(), false);
         fitWindowInWorkArea();
         window->setVisible (true);
     }
@@ -111,7 +127,7 @@ private:
     }
 
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<StandaloneWindow> window;
 };
 
 juce::JUCEApplicationBase* createApp() { return new VeltrancioStandaloneApp(); }

@@ -41,6 +41,9 @@ void VeltrancioAudioProcessorEditor::wireRollCallbacks()
     roll.onDropImage = [this] (const juce::File& f) { return importOverlayImage (f); };
     roll.onDropAudio = [this] (const juce::File& f) { confirmAudioScan (f); };
     roll.dialogTakingKeys = [this] { return dialogTakingKeys(); };
+    // The window's limits live with this editor: the standalone's window and a host asking for
+    // a size both check the editor's constrainer, not a window's own.
+    roll.setWindowLimits = [this] (int minW, int minH, int maxW, int maxH) { setResizeLimits (minW, minH, maxW, maxH); };
 }
 
 void VeltrancioAudioProcessorEditor::wireSynthViewCallbacks()

@@ -41,4 +41,7 @@ struct RollLinks
     std::function<void (const juce::File&)> onDropAudio;
     /** The owner's open dialog that covers the roll and keeps the keyboard (none: null). */
     std::function<juce::Component*()> dialogTakingKeys;
+    /** Takes the window's new size limits after an interface scale change, for an owner that
+        keeps its window's limits itself (none: a resizable window around the roll takes them). */
+    std::function<void (int minWidth, int minHeight, int maxWidth, int maxHeight)> setWindowLimits;
 };

@@ -1,3 +1,4 @@
+#include "support/FrameworkAssertions.h"
 #include "support/TempFolder.h"
 #include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
@@ -198,6 +199,74 @@ TEST (EditorWindow, AScaleChangeGrowsTheWindowOnlyWithinTheWorkArea)
     EXPECT_GT (w.e().getWidth(), before.x) << "it still grows where there is room";
     EXPECT_EQ (frame.getHeight() - w.e().getHeight(), titleBar);
     frame.clearContentComponent();
+}
+
+namespace
+{
+/** Like the standalone application's window: no limits of its own, every size it is given
+    goes through the constrainer of the editor inside it. */
+struct AsksTheEditorsLimits final : juce::ComponentBoundsConstrainer
+{
+    AsksTheEditorsLimits (juce::ResizableWindow& w, juce::AudioProcessorEditor& e) : window (w), editor (e) {}
+
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                      bool top, bool left, bool bottom, bool right) override
+    {
+        const auto frame = window.getContentComponentBorder();
+        auto inner = frame.subtractedFrom (bounds);
+        if (auto* c = editor.getConstrainer())
+            c->checkBounds (inner, frame.subtractedFrom (previous), limits, top, left, bottom, right);
+        bounds = frame.addedTo (inner);
+    }
+
+    juce::ResizableWindow& window;
+    juce::AudioProcessorEditor& editor;
+};
+} // namespace
+
+// A window that keeps no limits of its own takes the scaled minimum from the editor: every
+// change of scale scales the editor from its size before the change, no framework assertion is
+// raised, and the window cannot then be made smaller than the minimum at that scale.
+TEST (EditorWindow, AScaleChangeSetsTheMinimumWhereTheWindowKeepsIt)
+{
+    const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
+    GlobalSettings::getInstance().setUiScale (100);
+    VeltrancioAudioProcessor p;
+    p.editorW = 700;
+    p.editorH = 500;
+    Window w (p);
+    juce::ResizableWindow window ("Veltrancio", false);
+    AsksTheEditorsLimits asks (window, w.e());
+    window.setConstrainer (&asks);
+    window.setContentNonOwned (&w.e(), true);
+    window.setResizable (true, false);
+    ASSERT_EQ (w.e().getWidth(), 700);
+
+    struct Step
+    {
+        int percent, width, height;
+    };
+    const Step steps[] { { 125, 875, 625 }, { 150, 1050, 750 }, { 125, 875, 625 }, { 100, 700, 500 } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.percent) + " %");
+        const vt::test::FrameworkAssertions assertions;
+        w.roll().applyUiScale (step.percent);
+        EXPECT_TRUE (assertions.reports().isEmpty()) << assertions.reports().joinIntoString ("\n");
+        EXPECT_EQ (w.e().getWidth(), step.width);
+        EXPECT_EQ (w.e().getHeight(), step.height);
+
+        const int minW = 6 * step.percent, minH = 4 * step.percent;
+        window.setBoundsConstrained (window.getBounds().withSize (300, 200));
+        EXPECT_EQ (w.e().getWidth(), minW) << "the window shrinks to the minimum and no further";
+        EXPECT_EQ (w.e().getHeight(), minH);
+        window.setBoundsConstrained (window.getBounds().withSize (minW - 1, minH + 50));
+        EXPECT_EQ (w.e().getWidth(), minW);
+        // Back to the size of the step, for the next one to scale.
+        w.e().setSize (step.width, step.height);
+    }
+    window.clearContentComponent();
 }
 
 TEST (EditorWindow, NarrowWindowHidesFollowAndReveal)

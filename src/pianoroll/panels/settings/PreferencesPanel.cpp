@@ -231,15 +231,20 @@ void PianoRollEditor::applyUiScale (int percent)
     updateLayoutMetrics();
     const double s = p / 100.0, ratio = s / (old / 100.0);
     const int wmin = static_cast<int> (600.0 * s), hmin = static_cast<int> (400.0 * s);
-    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
-    if (window == nullptr && getParentComponent() != nullptr)
-        window = dynamic_cast<juce::ResizableWindow*> (getParentComponent()->getTopLevelComponent());
-    if (window != nullptr)
+    auto* parent = getParentComponent();
+    // The size to scale is taken first: the new limits may already grow the window to them.
+    const juce::Point<int> before = parent != nullptr ? juce::Point<int> { parent->getWidth(), parent->getHeight() } : juce::Point<int>();
+    // The limits go where the window keeps them: with the owner that holds them when it takes
+    // them (a window that asks the owner's constrainer has none of its own to set), else with a
+    // resizable window around the roll.
+    if (setWindowLimits)
+        setWindowLimits (wmin, hmin, 2000, 1200);
+    else if (auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent()))
         window->setResizeLimits (wmin, hmin, 2000, 1200);
-    if (auto* parent = getParentComponent())
+    if (parent != nullptr)
     {
-        const int w = juce::jlimit (wmin, 2000, static_cast<int> (parent->getWidth() * ratio));
-        const int h = juce::jlimit (hmin, 1200, static_cast<int> (parent->getHeight() * ratio));
+        const int w = juce::jlimit (wmin, 2000, static_cast<int> (before.x * ratio));
+        const int h = juce::jlimit (hmin, 1200, static_cast<int> (before.y * ratio));
         // The window grows only as far as the screen's work area, and stays inside it.
         vt::window::fitContentInWorkArea (*parent, { w, h }, { wmin, hmin });
         parent->resized();
