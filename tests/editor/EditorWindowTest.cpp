@@ -1,3 +1,4 @@
+#include "support/DesktopWindows.h"
 #include "support/FrameworkAssertions.h"
 #include "support/TempFolder.h"
 #include "support/SharedSettingsGuards.h"
@@ -178,19 +179,20 @@ TEST (EditorWindow, HostPlayheadIsMappedIntoTheSketch)
 // work area and keeps it inside, whatever the screen's size.
 TEST (EditorWindow, AScaleChangeGrowsTheWindowOnlyWithinTheWorkArea)
 {
+    VT_SKIP_WITHOUT_DESKTOP()
     const vt::test::TempFolder temp;
     const vt::test::ScopedGlobalSettings keepSettings;
     GlobalSettings::getInstance().setUiScale (100);
     VeltrancioAudioProcessor p;
     Window w (p);
-    juce::DocumentWindow frame ("Veltrancio", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+    juce::DocumentWindow frame ("Veltrancio", juce::Colours::black, juce::DocumentWindow::closeButton, false);
     frame.setUsingNativeTitleBar (false);
     frame.setContentNonOwned (&w.e(), true);
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     const int titleBar = frame.getHeight() - w.e().getHeight();
     w.e().setSize (std::min (2000, area.getWidth() * 9 / 10), std::min (1200, area.getHeight() * 9 / 10 - titleBar));
     frame.setTopLeftPosition (area.getX() + area.getWidth() / 20, area.getY() + area.getHeight() / 20);
-    frame.setVisible (true);
+    ASSERT_TRUE (vt::test::showOnDesktop (frame));
     const auto before = w.e().getBounds().getBottomRight();
 
     w.roll().applyUiScale (125);

@@ -2,15 +2,12 @@
 
 #include "support/PaintToImage.h"
 #include "support/PumpUntil.h"
-#include "support/XServerForGuiTests.h"
+#include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// Before the framework opens its display connection, which looks the atoms up once.
-const bool xServerReady = vt::test::prepareXServerForGuiTests();
-
 constexpr vt::test::PumpUntil pumpUntil { 2000 };
 
 /** A stand-in for an instrument's editor, which tells when it is deleted. */
@@ -42,8 +39,7 @@ struct WindowWithView
         top.setSize (900, 700);
         top.addAndMakeVisible (view);
         view.setBounds (50, 40, 800, 600);
-        top.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        top.setVisible (true);
+        vt::test::showOnDesktop (top);
     }
     ~WindowWithView() { view.clearHostedEditor(); }
 
@@ -190,8 +186,7 @@ TEST (HostedPluginEditor, RegistryInstallsOnceAndRemovesWithTheLastWindow)
 
 TEST (HostedPluginEditor, EmbeddedInAWindowRegistersItsNativeWindow)
 {
-    if (! xServerReady)
-        GTEST_SKIP() << "needs an X display";
+    VT_SKIP_WITHOUT_DESKTOP()
     CountingInstaller installer;
     vt::hosting::EmbeddedPluginWindows::instance().setHookInstaller (&installer);
     {
@@ -209,8 +204,7 @@ TEST (HostedPluginEditor, EmbeddedInAWindowRegistersItsNativeWindow)
 
 TEST (HostedPluginEditor, AnEmbeddedEditorIsOnTheWindowOnlyWhileTheViewShowsIt)
 {
-    if (! xServerReady)
-        GTEST_SKIP() << "needs an X display";
+    VT_SKIP_WITHOUT_DESKTOP()
     WindowWithView window;
     window.view.hostingMode = [] { return 1; };
     window.view.setHostedEditor (new FakePluginEditor (400, 300));
@@ -252,8 +246,7 @@ TEST (HostedPluginEditor, AnEmbeddedEditorIsOnTheWindowOnlyWhileTheViewShowsIt)
 
 TEST (HostedPluginEditor, NativeWindowFollowsTheViewAndStaysHiddenForADialog)
 {
-    if (! xServerReady)
-        GTEST_SKIP() << "needs an X display";
+    VT_SKIP_WITHOUT_DESKTOP()
     WindowWithView window;
     window.view.hostingMode = [] { return 2; };
     window.view.setHostedEditor (new FakePluginEditor (400, 300));

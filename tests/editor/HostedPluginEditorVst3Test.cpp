@@ -6,14 +6,12 @@
 
 #include "support/FakeUserInput.h"
 #include "support/PumpUntil.h"
-#include "support/XServerForGuiTests.h"
+#include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const bool xServerReady = vt::test::prepareXServerForGuiTests();
-
 constexpr vt::test::PumpUntil pumpUntil; // every wait here names its own deadline
 
 juce::AudioProcessorParameter* gainOf (juce::AudioProcessor& p)
@@ -27,8 +25,7 @@ juce::AudioProcessorParameter* gainOf (juce::AudioProcessor& p)
 
 TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAndNative)
 {
-    if (! xServerReady)
-        GTEST_SKIP() << "needs an X display";
+    VT_SKIP_WITHOUT_DESKTOP()
     // Real pointer drags need a display no other test's windows share; CTest runs this test
     // again on a private display of its own (see tests/CMakeLists.txt).
     if (juce::SystemStats::getEnvironmentVariable ("VELTRANCIO_PRIVATE_DISPLAY", {}) != "1")
@@ -62,9 +59,8 @@ TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAnd
         top.setSize (900, 700);
         top.addAndMakeVisible (view);
         view.setBounds (50, 40, 800, 600);
-        top.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         top.setTopLeftPosition ({ 20, 30 });
-        top.setVisible (true);
+        ASSERT_TRUE (vt::test::showOnDesktop (top));
 
         view.pluginName = host.getPluginName();
         view.setHostedEditor (host.createPluginEditor().release());
@@ -98,8 +94,7 @@ TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAnd
         top.setSize (900, 700);
         top.addAndMakeVisible (view);
         view.setBounds (0, 0, 800, 600);
-        top.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        top.setVisible (true);
+        ASSERT_TRUE (vt::test::showOnDesktop (top));
         view.setHostedEditor (host.createPluginEditor().release());
         ASSERT_NE (view.getHostedEditor(), nullptr);
         EXPECT_EQ (host.createPluginEditor(), nullptr); // one at a time

@@ -5,7 +5,6 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "services/GlobalSettings.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
-#include "support/XServerForGuiTests.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +13,14 @@ using vt::test::findDesktopWindow;
 // The framework's own popup menu and alert window, driven by keys as a user would.
 TEST (RealMenus, FileMenuOpensPicksAnItemAndCloses)
 {
-    if (! vt::test::prepareXServerForGuiTests())
-        GTEST_SKIP() << "no display";
+    VT_SKIP_WITHOUT_DESKTOP()
     const vt::test::TempFolder temp;
     const vt::test::ScopedGlobalSettings keepSettings;
     GlobalSettings::getInstance().showModeOnboarding = false;
     VeltrancioAudioProcessor p;
     p.sketchStore.addNote (60, 0.0, 1.0);
     std::unique_ptr<VeltrancioAudioProcessorEditor> editor (static_cast<VeltrancioAudioProcessorEditor*> (p.createEditor()));
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
+    ASSERT_TRUE (vt::test::showOnDesktop (*editor));
 
     // Escape dismisses: nothing changes.
     editor->showFileMenu();

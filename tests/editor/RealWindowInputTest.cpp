@@ -14,7 +14,6 @@
 #include "support/PumpUntil.h"
 #include "support/SharedSettingsGuards.h"
 #include "support/TempFolder.h"
-#include "support/XServerForGuiTests.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +22,13 @@
 
 namespace
 {
-const bool xReady = vt::test::prepareXServerForGuiTests();
 // Deadlines for a loaded machine: a passing wait ends as soon as its condition holds.
 constexpr vt::test::PumpUntil pumpUntil { 5000 };
 
 /** Skips unless real input can be sent to a display no other test's windows share (CTest runs
     these tests on a private display; see tests/CMakeLists.txt). */
 #define SKIP_WITHOUT_PRIVATE_DISPLAY()                                                                   \
-    if (! xReady)                                                                                       \
-        GTEST_SKIP() << "needs an X display";                                                          \
+    VT_SKIP_WITHOUT_DESKTOP()                                                                          \
     if (juce::SystemStats::getEnvironmentVariable ("VELTRANCIO_PRIVATE_DISPLAY", {}) != "1")           \
         GTEST_SKIP() << "runs on a display of its own";
 
@@ -79,12 +76,12 @@ struct RealWindow
         processor.sketchStore.addNote (64, 2.0, 1.0);
         editor.reset (static_cast<VeltrancioAudioProcessorEditor*> (processor.createEditor()));
         // Framed as the standalone application frames it.
-        frame = std::make_unique<juce::DocumentWindow> ("Veltrancio", juce::Colour (0xff15171c), juce::DocumentWindow::allButtons);
+        frame = std::make_unique<juce::DocumentWindow> ("Veltrancio", juce::Colour (0xff15171c), juce::DocumentWindow::allButtons, false);
         frame->setUsingNativeTitleBar (false);
         frame->setContentNonOwned (editor.get(), true);
         frame->setResizable (true, false);
         frame->setTopLeftPosition (0, 0);
-        frame->setVisible (true);
+        vt::test::showOnDesktop (*frame);
         frame->toFront (true);
     }
     ~RealWindow()

@@ -8,7 +8,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "support/PaintToImage.h"
-#include "support/XServerForGuiTests.h"
+#include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -155,11 +155,9 @@ TEST (StatusBarFeed, WhatIsUnderThePointerComesFirstAndLeavingBringsTheToolHintB
 
 TEST (StatusBarFeed, RealPointerOverTheSynthButtonANoteEdgeAndOutOfTheWindow)
 {
-    if (! vt::test::prepareXServerForGuiTests())
-        GTEST_SKIP() << "needs an X display";
+    VT_SKIP_WITHOUT_DESKTOP()
     StatusFeedEditor w;
-    w.e().addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    w.e().setVisible (true);
+    ASSERT_TRUE (vt::test::showOnDesktop (w.e()));
     auto* peer = w.e().getPeer();
     ASSERT_NE (peer, nullptr);
     std::int64_t time = juce::Time::currentTimeMillis();

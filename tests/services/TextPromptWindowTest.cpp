@@ -1,5 +1,5 @@
 #include "support/PumpUntil.h"
-#include "support/XServerForGuiTests.h"
+#include "support/DesktopWindows.h"
 #include "services/TextPromptWindow.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 
 namespace
 {
-const bool xReady = vt::test::prepareXServerForGuiTests();
 constexpr vt::test::PumpUntil pumpUntil { 5000 };
 
 juce::AlertWindow* shownPrompt()
@@ -30,8 +29,7 @@ juce::Button* buttonNamed (juce::Component& window, const juce::String& text)
 // spec gives them to the buttons, the typed text reaches the answer, and the window is gone after.
 TEST (TextPromptWindow, AnswersWithTheTypedTextOnItsButtonsAndKeys)
 {
-    if (! xReady)
-        GTEST_SKIP() << "needs an X display";
+    VT_SKIP_WITHOUT_DESKTOP()
     struct Case
     {
         const char* name;
