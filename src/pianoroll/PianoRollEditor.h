@@ -772,6 +772,12 @@ public:
     void paintCustomChordEditor (juce::Graphics&);
     /** Stores the editor's chord (new or edited) and closes; nothing without a name and two intervals. */
     void saveCustomChordEditor();
+    /** Whether the editor is on screen: open, with the Stamp tool on its Chords page. */
+    bool customChordEditorShown() const noexcept;
+    /** While the editor is shown it takes every key: a printable one opens the name prompt with
+        the character typed after the name, Escape closes as Cancel does, Return saves when Save
+        is enabled. False while it is not shown. */
+    bool customChordEditorKey (const juce::KeyPress&);
     void deleteCustomChord (int index);
     void showCustomChordMenu (int index, juce::Point<float> at);
 
@@ -790,9 +796,12 @@ public:
     /** Names, tags and saves the pending pattern, then closes the panel. */
     void savePendingPattern();
     bool pressSaveAsPatternPanel (const PointerEvent&);
-    /** A prompt through the prompt seam with a named, labelled field; done runs only on OK. */
+    /** A prompt through the prompt seam with a named, labelled field; done runs only on OK.
+        With typingOn the initial text is what the user has begun typing: the field shows it
+        unselected with the caret at its end, so further keys go on from there. */
     void promptForField (const juce::String& title, const juce::String& message, const juce::String& fieldName,
-                         const juce::String& label, const juce::String& initial, std::function<void (const juce::String&)> done);
+                         const juce::String& label, const juce::String& initial, std::function<void (const juce::String&)> done,
+                         bool typingOn = false);
 
     // ======== Set Pitch prompt (commands/SetPitchPrompt.cpp) ========
 
@@ -951,6 +960,9 @@ public:
     /** The field of the open in-canvas prompt that takes the typing (Set Pitch's entry, the
         Save as Pattern name); none when no such prompt is open. */
     juce::TextEditor* promptFieldTakingKeys() const noexcept;
+    /** The field every key goes to: an open prompt's field, else a field of the roll that has
+        the keyboard (the pattern search); none when the roll's commands get the keys. */
+    juce::TextEditor* textFieldTakingKeys() const noexcept;
     /** Space (Shift+Space: the Stamp tool's chord at once) as the key table runs it; true when taken. */
     bool pressSpace (bool shift);
 

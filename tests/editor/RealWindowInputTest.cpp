@@ -431,3 +431,107 @@ TEST (RealWindowInput, EscapeClosesMidiSettings)
     w.input.keys ({ "Control_L", "z" });
     EXPECT_TRUE (pumpUntil ([&] { return w.notes() == 2; })) << "Ctrl+Z after the dialog closed";
 }
+
+// The Stamp tool's panels with a name or search row, typed into at a typist's speed: the
+// characters all land in the row (the chord editor's name prompt, which opens at the first one;
+// the pattern search), and neither they nor the editing chords that a text field leaves alone
+// (Ctrl+B duplicate, Ctrl+D deselect) touch the sketch, the selection or the tool.
+TEST (RealWindowInput, TypingIntoTheStampPanelsNameRowsLeavesTheSketchAlone)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    struct Row
+    {
+        const char* what;
+        void (*open) (RealWindow&);
+        juce::TextEditor* (*field) (RealWindow&);
+        void (*close) (RealWindow&);
+    };
+    const Row rows[] = {
+        { "custom chord editor",
+          [] (RealWindow& w) {
+              w.roll().openCustomChordEditor (-1);
+              w.roll().repaint();
+          },
+          [] (RealWindow& w) -> juce::TextEditor* {
+              auto* alert = vt::test::findDesktopWindow<juce::AlertWindow> (w.frame.get());
+              return alert != nullptr ? alert->getTextEditor ("name") : nullptr;
+          },
+          [] (RealWindow& w) {
+              if (auto* alert = vt::test::findDesktopWindow<juce::AlertWindow> (w.frame.get()))
+                  alert->exitModalState (0);
+          } },
+        { "pattern search",
+          [] (RealWindow& w) {
+              w.roll().stampMode = 1;
+              w.roll().repaint();
+              ASSERT_TRUE (pumpUntil ([&w] { return w.roll().patternSearchEditor != nullptr && w.roll().patternSearchEditor->isShowing(); }));
+              const auto at = w.roll().patternSearchEditor->getScreenBounds().getCentre();
+              w.input.moveTo (at);
+              w.input.click (at);
+              ASSERT_TRUE (pumpUntil ([&w] { return w.roll().patternSearchEditor->hasKeyboardFocus (false); }));
+          },
+          [] (RealWindow& w) { return w.roll().patternSearchEditor.get(); }, [] (RealWindow&) {} },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        RealWindow w;
+        ASSERT_TRUE (w.input.ready());
+        ASSERT_TRUE (w.shownWithKeyboard());
+        auto& roll = w.roll();
+        roll.selectTool (RollTool::stamp);
+        for (const auto& n : roll.notes)
+            roll.selectedNoteIds.insert (n.id);
+        const auto selection = roll.selectedNoteIds;
+        const auto counter = w.processor.sketchStore.getChangeCounter();
+        row.open (w);
+        if (testing::Test::HasFatalFailure())
+            return;
+        for (const char* key : { "m", "y", "c", "h", "o", "r", "d" })
+            w.input.keys ({ key });
+        EXPECT_TRUE (pumpUntil ([&] { return row.field (w) != nullptr && row.field (w)->getText() == "mychord"; }))
+            << "typed: " << (row.field (w) != nullptr ? row.field (w)->getText() : "(no field)");
+        w.input.keys ({ "Control_L", "b" });
+        w.input.keys ({ "Control_L", "d" });
+        // One more character: once it is in the row, the keys before it have been handled.
+        w.input.keys ({ "s" });
+        EXPECT_TRUE (pumpUntil ([&] { return row.field (w) != nullptr && row.field (w)->getText() == "mychords"; }));
+        EXPECT_EQ (w.processor.sketchStore.getChangeCounter(), counter) << "the sketch changed";
+        EXPECT_EQ (w.notes(), 2);
+        EXPECT_EQ (roll.selectedNoteIds, selection);
+        EXPECT_EQ (roll.currentTool, RollTool::stamp);
+        EXPECT_FALSE (roll.isVisualizerShown());
+        row.close (w);
+    }
+}
+
+// Typed faster than the system shows the chord name prompt: the characters that reach the main
+// window before the prompt has the keyboard go into the prompt's field all the same.
+TEST (RealWindowInput, ANameTypedBeforeTheChordPromptHasTheKeyboardLosesNoCharacter)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+    auto& roll = w.roll();
+    roll.selectTool (RollTool::stamp);
+    roll.openCustomChordEditor (-1);
+    ASSERT_TRUE (pumpUntil ([&roll] { return roll.hasKeyboardFocus (true); }));
+    // As the window system hands the main window key after key, a few milliseconds apart: the
+    // prompt takes the keyboard only tens of milliseconds after it opens.
+    auto* peer = w.editor->getPeer();
+    for (const auto c : juce::String ("mychord"))
+    {
+        peer->handleKeyPress (static_cast<int> (c - 'a' + 'A'), c);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+    juce::TextEditor* field = nullptr;
+    EXPECT_TRUE (pumpUntil ([&] {
+        auto* alert = vt::test::findDesktopWindow<juce::AlertWindow> (w.frame.get());
+        field = alert != nullptr ? alert->getTextEditor ("name") : nullptr;
+        return field != nullptr && field->getText() == "mychord" && field->hasKeyboardFocus (false);
+    })) << "typed: " << (field != nullptr ? field->getText() : "(no prompt)");
+    w.input.keys ({ "Return" });
+    EXPECT_TRUE (pumpUntil ([&roll] { return roll.chordEditorName == "mychord"; })) << "OK with Return names the chord: " << roll.chordEditorName;
+    EXPECT_TRUE (roll.chordEditorOpen);
+}

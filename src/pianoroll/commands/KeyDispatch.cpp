@@ -25,6 +25,17 @@ bool typeIntoShortcutSearch (PianoRollEditor& roll, const juce::KeyPress& key)
     roll.repaint();
     return true;
 }
+
+/** A text field of the roll takes every key the roll receives: it gets the keyboard and the
+    key, and no command sees it. A key that comes up from the field itself was one the field
+    left alone; handing it over again changes nothing. */
+bool typeIntoField (juce::TextEditor& field, const juce::KeyPress& key)
+{
+    if (! field.hasKeyboardFocus (false) && field.isShowing())
+        field.grabKeyboardFocus();
+    field.keyPressed (key);
+    return true;
+}
 } // namespace
 
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
@@ -35,6 +46,12 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
     if (shortcutOverlayOpen && ! shortcutRebindMode)
         return typeIntoShortcutSearch (*this, key);
     if (vt::roll::designPanelKey (*this, key) || vt::roll::noteDesignPanelKey (*this, key))
+        return true;
+    // An open prompt's field, or the pattern search while it has the keyboard, is typed into;
+    // the custom chord editor takes every key itself.
+    if (auto* field = textFieldTakingKeys())
+        return typeIntoField (*field, key);
+    if (customChordEditorKey (key))
         return true;
     if (key == juce::KeyPress::escapeKey && handleEscapeKey())
         return true;
@@ -106,6 +123,14 @@ juce::TextEditor* PianoRollEditor::promptFieldTakingKeys() const noexcept
     if (savePatternPanelOpen && patternNameEditor != nullptr)
         return patternNameEditor.get();
     return nullptr;
+}
+
+juce::TextEditor* PianoRollEditor::textFieldTakingKeys() const noexcept
+{
+    if (auto* prompt = promptFieldTakingKeys())
+        return prompt;
+    auto* focused = dynamic_cast<juce::TextEditor*> (getCurrentlyFocusedComponent());
+    return focused != nullptr && focused->getParentComponent() == this ? focused : nullptr;
 }
 
 void PianoRollEditor::focusGained (FocusChangeType)

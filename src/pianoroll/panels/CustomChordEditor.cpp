@@ -39,6 +39,29 @@ void tellChordFileOutcome (RollEnvironment& environment, vt::roll::CustomChordBo
     if (! written)
         environment.showWarning ("Custom Chords", "The custom chords could not be saved to\n" + book.getFile().getFullPathName());
 }
+
+/** The name prompt over the open editor; OK puts its text in the name row. */
+void askChordName (PianoRollEditor& roll, const juce::String& initial, bool typingOn)
+{
+    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    roll.promptForField (
+        "Chord Name", "Enter a name for your custom chord:", "name", "Name", initial,
+        [safe] (const juce::String& typed) {
+            if (safe == nullptr)
+                return;
+            safe->chordEditorName = typed;
+            safe->repaint();
+        },
+        typingOn);
+}
+
+/** A key that types a character into a text field: no Ctrl, Alt or Command, not a control code. */
+bool typesCharacter (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const auto c = key.getTextCharacter();
+    return c >= ' ' && c != 127 && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
+}
 } // namespace
 
 void PianoRollEditor::openCustomChordEditor (int index)
@@ -174,14 +197,7 @@ bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
     }
     if (at (20, 60, 300, 26).contains (p))
     {
-        juce::Component::SafePointer<PianoRollEditor> safe (this);
-        promptForField ("Chord Name", "Enter a name for your custom chord:", "name", "Name", chordEditorName,
-                        [safe] (const juce::String& typed) {
-                            if (safe == nullptr)
-                                return;
-                            safe->chordEditorName = typed;
-                            safe->repaint();
-                        });
+        askChordName (*this, chordEditorName, false);
         return true;
     }
     const auto toggle = [this] (int t) {
@@ -216,6 +232,28 @@ bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
     else if (at (230, 228, 90, 28).contains (p))
         saveCustomChordEditor();
     repaint();
+    return true;
+}
+
+bool PianoRollEditor::customChordEditorShown() const noexcept
+{
+    return chordEditorOpen && currentTool == Tool::stamp && stampMode == 0;
+}
+
+bool PianoRollEditor::customChordEditorKey (const juce::KeyPress& key)
+{
+    if (! customChordEditorShown())
+        return false;
+    if (key == juce::KeyPress::escapeKey)
+    {
+        chordEditorOpen = false;
+        chordEditorIndex = -1;
+        repaint();
+    }
+    else if (key == juce::KeyPress::returnKey)
+        saveCustomChordEditor();
+    else if (typesCharacter (key))
+        askChordName (*this, chordEditorName + juce::String::charToString (key.getTextCharacter()), true);
     return true;
 }
 

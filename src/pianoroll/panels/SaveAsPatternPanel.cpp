@@ -58,6 +58,32 @@ bool holdsTag (const std::vector<juce::String>& tags, const juce::String& tag)
 {
     return std::any_of (tags.begin(), tags.end(), [&tagText = tag] (const juce::String& t) { return t.equalsIgnoreCase (tagText); });
 }
+
+/** A prompt whose field gets what is typed before it has the keyboard: until the system shows
+    the new window and hands it the keyboard, the keys typed meanwhile come to the window. */
+class FieldPromptWindow final : public juce::AlertWindow
+{
+public:
+    FieldPromptWindow (const juce::String& title, const juce::String& message, const juce::String& field, juce::Component* over)
+        : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, over), fieldName (field)
+    {
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (auto* field = getTextEditor (fieldName); field != nullptr && ! field->hasKeyboardFocus (false))
+        {
+            if (field->isShowing())
+                field->grabKeyboardFocus();
+            if (field->keyPressed (key))
+                return true;
+        }
+        return juce::AlertWindow::keyPressed (key);
+    }
+
+private:
+    const juce::String fieldName;
+};
 } // namespace
 
 void PianoRollEditor::openPatternNameEditor()
@@ -249,15 +275,23 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
 }
 
 void PianoRollEditor::promptForField (const juce::String& title, const juce::String& message, const juce::String& fieldName,
-                                      const juce::String& label, const juce::String& initial, std::function<void (const juce::String&)> done)
+                                      const juce::String& label, const juce::String& initial, std::function<void (const juce::String&)> done,
+                                      bool typingOn)
 {
     if (textPrompter)
     {
         textPrompter (title, message, initial, std::move (done));
         return;
     }
-    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, this);
-    window->addTextEditor (fieldName, initial, label);
+    auto* window = new FieldPromptWindow (title, message, fieldName, this);
+    window->addTextEditor (fieldName, typingOn ? juce::String() : initial, label);
+    if (auto* field = window->getTextEditor (fieldName); field != nullptr && typingOn)
+    {
+        // Typed in as the keys that follow will be: a text set on the field would come back
+        // from its value a moment later, over what was typed meanwhile.
+        field->setSelectAllWhenFocused (false);
+        field->insertTextAtCaret (initial);
+    }
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     // The window deletes itself when it closes; the answer is read before that.
