@@ -635,6 +635,8 @@ inline constexpr char CLAP_EXT_TRANSPORT_CONTROL[] = "clap.transport-control/2";
 // The revision before: the same functions up to request_toggle_record, in the same
 // order, without the tempo and time-signature requests.
 inline constexpr char CLAP_EXT_TRANSPORT_CONTROL_1[] = "clap.transport-control/1";
+// The id the same functions had while the extension was a draft; some hosts offer only it.
+inline constexpr char CLAP_EXT_TRANSPORT_CONTROL_DRAFT[] = "clap.transport-control.draft/0";
 
 // Every call is [main-thread]; the host may ignore any of them.
 struct clap_host_transport_control

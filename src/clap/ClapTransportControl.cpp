@@ -8,7 +8,7 @@ const clap_host_transport_control_t* findHostTransportControl (const clap_host_t
 {
     if (host.get_extension == nullptr)
         return nullptr;
-    for (const char* id : { CLAP_EXT_TRANSPORT_CONTROL, CLAP_EXT_TRANSPORT_CONTROL_1 })
+    for (const char* id : { CLAP_EXT_TRANSPORT_CONTROL, CLAP_EXT_TRANSPORT_CONTROL_1, CLAP_EXT_TRANSPORT_CONTROL_DRAFT })
         if (const auto* ext = static_cast<const clap_host_transport_control_t*> (host.get_extension (&host, id)))
             return ext;
     return nullptr;

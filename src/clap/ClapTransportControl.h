@@ -6,8 +6,9 @@
 
 namespace vt::clap
 {
-/** The host's transport-control extension, the newest revision it offers (the older one
-    has the same functions up to the ones we call); nullptr when it offers none. */
+/** The host's transport-control extension, the newest revision it offers (the older ones,
+    the draft among them, have the same functions up to the ones we call); nullptr when it
+    offers none. */
 const clap_host_transport_control_t* findHostTransportControl (const clap_host_t& host);
 
 /** What hands the window's transport requests to the host, or an empty function when the

@@ -466,6 +466,8 @@ bool VeltrancioAudioProcessorEditor::FrameKeys::keyStateChanged (bool isKeyDown,
 
 bool VeltrancioAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
+    if (! isKeyDown)
+        pianoRoll->forgetLiftedSpace(); // a Space this window took may be released here
     auto* roll = rollTakingKeys (*this, *pianoRoll);
     return roll != nullptr && roll->keyStateChanged (isKeyDown);
 }
@@ -487,6 +489,7 @@ bool VeltrancioAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         roll->grabKeyboardFocus();
         return roll->keyPressed (key);
     }
-    // Space plays, stops or asks the host exactly as it does in the roll, on every view.
-    return pianoRoll->handleSpaceKey();
+    // Space plays, stops or asks the host exactly as it does in the roll, on every view,
+    // once per press however long the key is held.
+    return pianoRoll->isHeldSpaceRepeat() || pianoRoll->handleSpaceKey();
 }

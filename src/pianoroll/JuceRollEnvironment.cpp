@@ -5,6 +5,8 @@
 #include "pianoroll/panels/settings/SettingsBridge.h"
 #include "platform/HostWindowKeys.h"
 
+#include <vector>
+
 void RollEnvironment::showMenu (juce::Component& roll, const juce::PopupMenu& menu, juce::Point<float> at, std::function<void (int)> done)
 {
     const auto screen = roll.localPointToGlobal (at).roundToInt();
@@ -45,7 +47,15 @@ public:
 
     double nowSeconds() override { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
 
-    bool isSpaceKeyDown() override { return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey); }
+    bool isSpaceKeyDown() override
+    {
+        // The framework's key state reads up for a moment when a repeat's release is handled
+        // before the press that follows it; the display's keyboard knows it is still held.
+        // A key event sent by another program changes only the framework's state.
+        return isSpaceKeyDownByEvents() || vt::platform::isSpaceHeldOnServer().value_or (false);
+    }
+
+    bool isSpaceKeyDownByEvents() override { return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey); }
 
     juce::Point<float> mousePosition (const juce::Component& c) override { return c.getMouseXYRelative().toFloat(); }
 
@@ -66,7 +76,10 @@ public:
 
     void storeQuickBarCollapsed (bool collapsed) override { GlobalSettings::getInstance().setQuickBarCollapsed (collapsed); }
 
-    bool forwardSpaceToHost (juce::Component& c) override { return vt::platform::postSpaceToHostWindow (nativeWindowOf (c)); }
+    bool forwardSpaceToHost (juce::Component& c) override
+    {
+        return vt::platform::postSpaceToHostWindow (nativeWindowOf (c), pluginWindows());
+    }
 
     bool canForwardSpaceToHost (juce::Component& c) override { return vt::platform::hostTopLevelWindow (nativeWindowOf (c)) != 0; }
 
@@ -77,6 +90,16 @@ private:
     {
         auto* peer = c.getPeer();
         return peer != nullptr ? peer->getNativeHandle() : nullptr;
+    }
+
+    /** Every window the plug-in shows (its editors, dialogs and menus), for telling them from the host's. */
+    static std::vector<void*> pluginWindows()
+    {
+        std::vector<void*> windows;
+        for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+            if (auto* peer = juce::ComponentPeer::getPeer (i))
+                windows.push_back (peer->getNativeHandle());
+        return windows;
     }
 
     juce::Random random;

@@ -965,6 +965,11 @@ public:
     juce::TextEditor* textFieldTakingKeys() const noexcept;
     /** Space (Shift+Space: the Stamp tool's chord at once) as the key table runs it; true when taken. */
     bool pressSpace (bool shift);
+    /** For a Space press: true when it is the key repeating while held since the press
+        taken before (to be ignored); otherwise it is taken as a new press. */
+    bool isHeldSpaceRepeat();
+    /** Call on each key release the window sees: a Space that is up again ends its hold. */
+    void forgetLiftedSpace();
 
     // ======== Shortcut actions (commands/ShortcutDispatch.cpp) ========
 

@@ -61,6 +61,9 @@ public:
     virtual double nowSeconds() = 0;
     /** Whether the key that types a space is held right now. */
     virtual bool isSpaceKeyDown() = 0;
+    /** The same as the key events handled so far tell it: a release handled late, or one a
+        held key's repeat sends, reads up here while isSpaceKeyDown knows better. */
+    virtual bool isSpaceKeyDownByEvents() { return isSpaceKeyDown(); }
     /** Whether the key with this key code is held right now (computer-keyboard notes). */
     virtual bool isKeyDown (int keyCode) { return juce::KeyPress::isKeyCurrentlyDown (keyCode); }
     /** The mouse position relative to the component. */

@@ -1,10 +1,14 @@
 #include "platform/HostWindowKeys.h"
 
 #if defined(__linux__)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
@@ -12,20 +16,6 @@
 
 namespace vt::platform
 {
-unsigned long hostTopLevelAmong (const std::vector<AncestorWindow>& chain)
-{
-    if (chain.empty())
-        return 0;
-    unsigned long top = chain.back().id;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (it->managed)
-        {
-            top = it->id; // the highest marked one: below it are that program's own windows
-            break;
-        }
-    return top == chain.front().id ? 0 : top;
-}
-
 #if defined(__linux__)
 namespace
 {
@@ -44,6 +34,10 @@ struct Xlib
     KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
     Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*sync) (Display*, Bool) = nullptr;
+    Status (*getWindowAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
+    int (*queryKeymap) (Display*, char[32]) = nullptr;
+    int (*getInputFocus) (Display*, Window*, int*) = nullptr;
+    int (*setInputFocus) (Display*, Window, int, Time) = nullptr;
 
     Xlib()
     {
@@ -57,7 +51,9 @@ struct Xlib
         const bool all = sym (openDisplay, "XOpenDisplay") && sym (closeDisplay, "XCloseDisplay") && sym (queryTree, "XQueryTree")
                          && sym (free, "XFree") && sym (internAtom, "XInternAtom")
                          && sym (getWindowProperty, "XGetWindowProperty") && sym (keysymToKeycode, "XKeysymToKeycode")
-                         && sym (sendEvent, "XSendEvent") && sym (sync, "XSync");
+                         && sym (sendEvent, "XSendEvent") && sym (sync, "XSync")
+                         && sym (getWindowAttributes, "XGetWindowAttributes") && sym (getInputFocus, "XGetInputFocus")
+                         && sym (setInputFocus, "XSetInputFocus") && sym (queryKeymap, "XQueryKeymap");
         if (! all)
             openDisplay = nullptr;
     }
@@ -117,8 +113,61 @@ public:
         return chain;
     }
 
-    /** Space down and up, addressed to the program that made `target`. */
-    bool sendSpace (Window target, Window root) const
+    /** The top-level window above `own`: the one hostTopLevelAmong names, or `own` itself. */
+    Window topLevelOf (Window own) const
+    {
+        Window root = 0;
+        const auto chain = ancestors (own, root);
+        const auto holder = hostTopLevelAmong (chain);
+        return holder != 0 ? static_cast<Window> (holder) : own;
+    }
+
+    /** Every program's top-level window: the window manager's list of them when one runs,
+        else the root's children. */
+    std::vector<TopLevelWindow> topLevels (Window root, const std::vector<Window>& pluginTops) const
+    {
+        auto ids = windowList (root, x.internAtom (display, "_NET_CLIENT_LIST", True));
+        if (ids.empty())
+        {
+            Window rootBack = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (x.queryTree (display, root, &rootBack, &parent, &children, &count) != 0 && children != nullptr)
+                ids.assign (children, children + count);
+            if (children != nullptr)
+                x.free (children);
+        }
+        const Atom pidAtom = x.internAtom (display, "_NET_WM_PID", True);
+        std::vector<TopLevelWindow> windows;
+        windows.reserve (ids.size());
+        for (const Window id : ids)
+        {
+            XWindowAttributes attributes {};
+            if (x.getWindowAttributes (display, id, &attributes) == 0)
+                continue; // gone meanwhile
+            TopLevelWindow w;
+            w.id = id;
+            w.mapped = attributes.map_state == IsViewable && attributes.override_redirect == False;
+            w.width = attributes.width;
+            w.height = attributes.height;
+            w.pid = pidAtom != None ? static_cast<long> (firstLong (id, pidAtom, XA_CARDINAL, 0)) : 0;
+            w.transientFor = firstLong (id, XA_WM_TRANSIENT_FOR, XA_WINDOW, 0);
+            constexpr long windowGroupFlag = 1L << 6; // WindowGroupHint
+            constexpr long windowGroupField = 8;      // the ninth of WM_HINTS' fields
+            if ((firstLong (id, XA_WM_HINTS, XA_WM_HINTS, 0) & windowGroupFlag) != 0)
+                w.groupLeader = firstLong (id, XA_WM_HINTS, XA_WM_HINTS, windowGroupField);
+            w.holdsPlugin = std::find (pluginTops.begin(), pluginTops.end(), id) != pluginTops.end();
+            windows.push_back (w);
+        }
+        return windows;
+    }
+
+    /** Space down and up, addressed to the program that made `target`. A toolkit that hands
+        every key to the window it thinks focused sees a key for another of its windows only
+        while that one has the focus: with `lendFocus` the focus moves to `target` for the key
+        and comes back at once (before the plug-in's own window handles its focus leaving, so
+        the plug-in keeps the keyboard). */
+    bool sendSpace (Window target, Window root, bool lendFocus) const
     {
         XEvent event {};
         auto& key = event.xkey;
@@ -131,6 +180,14 @@ public:
         key.keycode = x.keysymToKeycode (display, XK_space);
         if (key.keycode == 0)
             return false;
+        Window focus = None;
+        int revertTo = RevertToParent;
+        XWindowAttributes attributes {};
+        // Only a shown window may take the focus (anything else is an error the host may die of).
+        const bool lend = lendFocus && x.getWindowAttributes (display, target, &attributes) != 0 && attributes.map_state == IsViewable
+                          && x.getInputFocus (display, &focus, &revertTo) != 0 && focus != target;
+        if (lend)
+            x.setInputFocus (display, target, RevertToParent, CurrentTime);
         bool sent = true;
         for (const int type : { KeyPress, KeyRelease })
         {
@@ -138,11 +195,50 @@ public:
             // An empty event mask delivers to the window's creator: the host, whatever it listens to.
             sent = x.sendEvent (display, target, False, NoEventMask, &event) != 0 && sent;
         }
+        if (lend)
+            x.setInputFocus (display, focus, revertTo, CurrentTime);
         x.sync (display, False);
         return sent;
     }
 
 private:
+    /** The 32-bit item `index` of a property of `type`; 0 when it is missing or shorter. */
+    unsigned long firstLong (Window w, Atom property, Atom type, long index) const
+    {
+        Atom actual = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        unsigned long value = 0;
+        if (x.getWindowProperty (display, w, property, index, 1, False, type, &actual, &format, &items, &after, &data) == Success
+            && actual == type && format == 32 && items >= 1 && data != nullptr)
+            value = reinterpret_cast<const unsigned long*> (data)[0]; // Xlib hands 32-bit items as longs
+        if (data != nullptr)
+            x.free (data);
+        return value;
+    }
+
+    /** A property holding a list of windows; empty when it is missing. */
+    std::vector<Window> windowList (Window w, Atom property) const
+    {
+        std::vector<Window> list;
+        if (property == None)
+            return list;
+        Atom actual = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (x.getWindowProperty (display, w, property, 0, 4096, False, XA_WINDOW, &actual, &format, &items, &after, &data) == Success
+            && actual == XA_WINDOW && format == 32 && data != nullptr)
+        {
+            const auto* ids = reinterpret_cast<const unsigned long*> (data);
+            list.assign (ids, ids + items);
+        }
+        if (data != nullptr)
+            x.free (data);
+        return list;
+    }
+
     bool hasProperty (Window w, Atom property) const
     {
         Atom type = None;
@@ -161,6 +257,29 @@ private:
 };
 } // namespace
 
+std::optional<bool> isSpaceHeldOnServer()
+{
+    /** A connection kept open while the module is loaded: asked at every key event and
+        timer tick while Space is held, too often to open one each time. */
+    struct KeymapConnection
+    {
+        const Xlib& x = loadedXlib();
+        Display* display = x.openDisplay != nullptr && std::getenv ("DISPLAY") != nullptr ? x.openDisplay (nullptr) : nullptr;
+        KeyCode space = display != nullptr ? x.keysymToKeycode (display, XK_space) : 0;
+        ~KeymapConnection()
+        {
+            if (display != nullptr)
+                x.closeDisplay (display);
+        }
+    };
+    static const KeymapConnection connection;
+    if (connection.display == nullptr || connection.space == 0)
+        return std::nullopt;
+    char keys[32] {};
+    connection.x.queryKeymap (connection.display, keys);
+    return ((static_cast<unsigned char> (keys[connection.space / 8]) >> (connection.space % 8)) & 1) != 0;
+}
+
 unsigned long hostTopLevelWindow (void* ownWindow)
 {
     if (ownWindow == nullptr)
@@ -172,19 +291,30 @@ unsigned long hostTopLevelWindow (void* ownWindow)
     return hostTopLevelAmong (connection.ancestors (static_cast<Window> (reinterpret_cast<std::uintptr_t> (ownWindow)), root));
 }
 
-bool postSpaceToHostWindow (void* ownWindow)
+bool postSpaceToHostWindow (void* ownWindow, const std::vector<void*>& pluginWindows)
 {
     if (ownWindow == nullptr)
         return false;
     const Connection connection;
     if (! connection)
         return false;
+    const auto own = static_cast<Window> (reinterpret_cast<std::uintptr_t> (ownWindow));
     Window root = 0;
-    const auto host = hostTopLevelAmong (connection.ancestors (static_cast<Window> (reinterpret_cast<std::uintptr_t> (ownWindow)), root));
-    return host != 0 && connection.sendSpace (static_cast<Window> (host), root);
+    const auto holder = hostTopLevelAmong (connection.ancestors (own, root));
+    if (holder == 0)
+        return false;
+    // The windows holding the plug-in's, ours among them, are never the host's main window.
+    std::vector<Window> pluginTops { static_cast<Window> (holder) };
+    for (void* window : pluginWindows)
+        if (window != nullptr)
+            pluginTops.push_back (connection.topLevelOf (static_cast<Window> (reinterpret_cast<std::uintptr_t> (window))));
+    const auto target = hostKeyTarget (holder, connection.topLevels (root, pluginTops), static_cast<long> (::getpid()));
+    // The holder is the window the host's toolkit takes as focused; another one needs the focus lent.
+    return target != 0 && connection.sendSpace (static_cast<Window> (target), root, target != holder);
 }
 #else
+std::optional<bool> isSpaceHeldOnServer() { return std::nullopt; }
 unsigned long hostTopLevelWindow (void*) { return 0; }
-bool postSpaceToHostWindow (void*) { return false; }
+bool postSpaceToHostWindow (void*, const std::vector<void*>&) { return false; }
 #endif
 } // namespace vt::platform

@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/HostWindowChoice.h"
+
+#include <optional>
 #include <vector>
 
 /** Space for the host's transport where the plug-in interface offers no request for it: a
@@ -6,25 +9,19 @@
     pressed Space there. X11 only; elsewhere, or without a display, nothing is sent. */
 namespace vt::platform
 {
-/** One window on the way from ours up to the root: its id and whether a window manager
-    marks it as some program's top-level window (it carries WM_STATE). */
-struct AncestorWindow
-{
-    unsigned long id = 0;
-    bool managed = false;
-};
-
-/** The top-level window that holds ours, given the chain from our window (first) up to the
-    root's child (last): the highest window a window manager marks as a top-level, or the
-    root's child when none is marked (no window manager runs). 0 when that is our own
-    window (nothing foreign holds us) or the chain is empty. */
-unsigned long hostTopLevelAmong (const std::vector<AncestorWindow>& chain);
+/** Whether the display's keyboard has Space down now, as the X server sees it (a key
+    repeating while held is down throughout, whatever release events the repeat sends);
+    nothing without a display or X11. */
+std::optional<bool> isSpaceHeldOnServer();
 
 /** The foreign top-level window that holds the X11 window `ownWindow`; 0 when there is none
     (our window is a top-level of its own), no display or no X11. */
 unsigned long hostTopLevelWindow (void* ownWindow);
 
-/** Sends one Space press and then its release to the top-level window that holds
-    `ownWindow`. False, and nothing sent, when no foreign window holds it. */
-bool postSpaceToHostWindow (void* ownWindow);
+/** Sends one Space press and then its release to the host's window for `ownWindow`: the
+    top-level window that holds it, or, when that is a plug-in window of the host's standing
+    apart from its main window, the main window (hostKeyTarget). `pluginWindows` are all of
+    the plug-in's own windows, which are never the host's. False, and nothing sent, when no
+    foreign window holds `ownWindow`. */
+bool postSpaceToHostWindow (void* ownWindow, const std::vector<void*>& pluginWindows);
 } // namespace vt::platform

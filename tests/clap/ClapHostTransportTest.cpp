@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -143,7 +144,8 @@ protected:
 };
 } // namespace
 
-// Both revisions of the extension: the older one lacks only functions we never call.
+// Every revision of the extension, the draft among them: the older ones lack only functions
+// we never call.
 class ClapTransportRevisions : public ClapHostTransport, public ::testing::WithParamInterface<const char*>
 {
 };
@@ -161,7 +163,8 @@ TEST_P (ClapTransportRevisions, SpaceAsksTheHostToTogglePlayAndDoesNotPlayLocall
     EXPECT_EQ (display->keysReceivedBy (parent).spacePresses, 0) << "no key for a host that takes requests";
 }
 
-INSTANTIATE_TEST_SUITE_P (Revisions, ClapTransportRevisions, ::testing::Values (CLAP_EXT_TRANSPORT_CONTROL, CLAP_EXT_TRANSPORT_CONTROL_1));
+INSTANTIATE_TEST_SUITE_P (Revisions, ClapTransportRevisions, ::testing::Values (CLAP_EXT_TRANSPORT_CONTROL, CLAP_EXT_TRANSPORT_CONTROL_1,
+                                                                                  CLAP_EXT_TRANSPORT_CONTROL_DRAFT));
 
 TEST_F (ClapHostTransport, CountInEndsByAskingTheHostToStart)
 {
@@ -203,4 +206,58 @@ TEST_F (ClapHostTransport, WithoutTheExtensionTheHostWindowGetsOneSpace)
     EXPECT_EQ (keys.spaceReleases, 1);
     EXPECT_EQ (keys.otherKeys, 0);
     EXPECT_TRUE (host->transportRequests.empty());
+}
+
+// A host that shows the plug-in in a window of its own, standing apart from its main window:
+// the key goes to the main window of the host's process, or to the window the plug-in's
+// window names as its owner.
+TEST_F (ClapHostTransport, APluginWindowStandingApartHandsTheSpaceToTheHostsMainWindow)
+{
+    open (nullptr, true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const long us = static_cast<long> (::getpid());
+    const auto mainWindow = display->createWindow (900, 600);
+    display->setProcessId (parent, us);
+    display->setProcessId (mainWindow, us);
+    pressSpaceInTheRoll();
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return display->keysReceivedBy (mainWindow).spaceReleases > 0; }))
+        << "the host's main window got no Space";
+    EXPECT_EQ (display->keysReceivedBy (mainWindow).spacePresses, 1);
+    EXPECT_EQ (display->keysReceivedBy (parent).spacePresses, 0) << "the plug-in's window means nothing to the host";
+    EXPECT_EQ (display->inputFocus(), editorWindow) << "the main window had the keyboard for the key only";
+
+    const auto owner = display->createWindow (300, 200);
+    display->setTransientFor (parent, owner);
+    pressSpaceInTheRoll();
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return display->keysReceivedBy (owner).spaceReleases > 0; }))
+        << "the window named as the owner got no Space";
+    EXPECT_EQ (display->keysReceivedBy (owner).spacePresses, 1);
+    EXPECT_EQ (display->keysReceivedBy (mainWindow).spacePresses, 1);
+    EXPECT_EQ (display->keysReceivedBy (parent).spacePresses, 0);
+    EXPECT_FALSE (sketchPlaysItself());
+    display->destroyWindow (owner);
+    display->destroyWindow (mainWindow);
+}
+
+// The key held down repeats its press: the host is asked once, and again after the release.
+TEST_F (ClapHostTransport, AHeldSpaceAsksTheHostOnce)
+{
+    open (CLAP_EXT_TRANSPORT_CONTROL_DRAFT, true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    display->click (editorWindow, rollToolbarX, rollToolbarY);
+    for (int press = 0; press < 6; ++press)
+    {
+        display->spaceKey (editorWindow, true);
+        host->pumpFor (plugin, 30);
+    }
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return ! host->transportRequests.empty(); }));
+    display->spaceKey (editorWindow, false);
+    host->pumpFor (plugin, 100);
+    EXPECT_EQ (host->transportRequests.size(), 1u) << "held: one request";
+
+    display->pressSpace (editorWindow);
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return host->transportRequests.size() >= 2; })) << "pressed again: a second request";
+    EXPECT_EQ (host->transportRequests, (std::vector<std::string> { "toggle_play", "toggle_play" }));
 }

@@ -98,8 +98,9 @@ void ClapTestHost::offerTransportControl()
     t.request_enable_loop = [] (const clap_host_t* h, bool) { self (h).recordTransportRequest ("enable_loop"); };
     t.request_record = [] (const clap_host_t* h, bool) { self (h).recordTransportRequest ("record"); };
     t.request_toggle_record = [] (const clap_host_t* h) { self (h).recordTransportRequest ("toggle_record"); };
-    // The older revision ends before these two: a host offering it hands a shorter table.
-    if (options.transportControl == nullptr || std::string (options.transportControl) != CLAP_EXT_TRANSPORT_CONTROL_1)
+    // The older revisions end before these two: a host offering one hands a shorter table.
+    const std::string offered = options.transportControl != nullptr ? options.transportControl : "";
+    if (offered != CLAP_EXT_TRANSPORT_CONTROL_1 && offered != CLAP_EXT_TRANSPORT_CONTROL_DRAFT)
     {
         t.request_tempo = [] (const clap_host_t* h, double) { self (h).recordTransportRequest ("tempo"); };
         t.request_time_signature = [] (const clap_host_t* h, uint16_t, uint16_t) { self (h).recordTransportRequest ("time_signature"); };

@@ -24,8 +24,8 @@ public:
         bool timers = true;
         bool fds = true;
         bool gui = true;
-        /** The transport-control revision offered (CLAP_EXT_TRANSPORT_CONTROL or its
-            predecessor), or nullptr for none. */
+        /** The transport-control revision offered (CLAP_EXT_TRANSPORT_CONTROL, its
+            predecessor or the draft), or nullptr for none; the host offers only that id. */
         const char* transportControl = nullptr;
     };
 

@@ -1,5 +1,6 @@
 #include "XDisplayForTests.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
@@ -41,6 +42,9 @@ struct XDisplayForTests::Xlib
     unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
     int (*pending) (void*) = nullptr;
     int (*nextEvent) (void*, XEvent*) = nullptr;
+    unsigned long (*internAtom) (void*, const char*, int) = nullptr;
+    int (*getInputFocus) (void*, unsigned long*, int*) = nullptr;
+    int (*changeProperty) (void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int) = nullptr;
     using ErrorHandler = int (*) (void*, void*);
     ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
     ErrorHandler previousHandler = nullptr;
@@ -61,7 +65,8 @@ struct XDisplayForTests::Xlib
             && sym (setErrorHandler, "XSetErrorHandler") && sym (getImage, "XGetImage") && sym (getPixel, "XGetPixel")
             && sym (destroyImage, "XDestroyImage") && sym (getWindowAttributes, "XGetWindowAttributes")
             && sym (sendEvent, "XSendEvent") && sym (keysymToKeycode, "XKeysymToKeycode") && sym (pending, "XPending")
-            && sym (nextEvent, "XNextEvent");
+            && sym (nextEvent, "XNextEvent") && sym (internAtom, "XInternAtom") && sym (changeProperty, "XChangeProperty")
+            && sym (getInputFocus, "XGetInputFocus");
     }
 };
 
@@ -239,6 +244,12 @@ void XDisplayForTests::click (unsigned long window, int px, int py)
 
 void XDisplayForTests::pressSpace (unsigned long window)
 {
+    spaceKey (window, true);
+    spaceKey (window, false);
+}
+
+void XDisplayForTests::spaceKey (unsigned long window, bool down)
+{
     XEvent event {};
     auto& k = event.xkey;
     k.display = static_cast<Display*> (display);
@@ -246,11 +257,33 @@ void XDisplayForTests::pressSpace (unsigned long window)
     k.root = x->defaultRootWindow (display);
     k.keycode = x->keysymToKeycode (display, XK_space);
     k.same_screen = True;
-    for (const int type : { KeyPress, KeyRelease })
-    {
-        k.type = type;
-        x->sendEvent (display, window, False, NoEventMask, &event);
-    }
+    // A release and a press at the same time are the key repeating; these are real ones.
+    k.time = ++keyTime;
+    k.type = down ? KeyPress : KeyRelease;
+    x->sendEvent (display, window, False, NoEventMask, &event);
+    x->sync (display, 0);
+}
+
+unsigned long XDisplayForTests::inputFocus()
+{
+    unsigned long focus = 0;
+    int revertTo = 0;
+    x->getInputFocus (display, &focus, &revertTo);
+    return focus;
+}
+
+void XDisplayForTests::setProcessId (unsigned long window, long pid)
+{
+    const long value[] = { pid };
+    x->changeProperty (display, window, x->internAtom (display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*> (value), 1);
+    x->sync (display, 0);
+}
+
+void XDisplayForTests::setTransientFor (unsigned long window, unsigned long owner)
+{
+    const long value[] = { static_cast<long> (owner) };
+    x->changeProperty (display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (value), 1);
     x->sync (display, 0);
 }
 

@@ -41,6 +41,16 @@ public:
     void click (unsigned long window, int x, int y);
     /** One Space press and its release, addressed to the program that made the window. */
     void pressSpace (unsigned long window);
+    /** Space going down (again while held: the key repeating) or up, each at a later time. */
+    void spaceKey (unsigned long window, bool down);
+
+    /** The window with the keyboard focus (0 for none, 1 for the pointer's window). */
+    unsigned long inputFocus();
+
+    /** Marks a window as made by process `pid` (_NET_WM_PID), as toolkits do. */
+    void setProcessId (unsigned long window, long pid);
+    /** Marks a window as transient for another (WM_TRANSIENT_FOR), as a program's dialogs are. */
+    void setTransientFor (unsigned long window, unsigned long owner);
 
     struct KeysSeen
     {
@@ -54,6 +64,7 @@ private:
     std::unique_ptr<Xlib> x;
     void* display = nullptr;
     std::map<unsigned long, KeysSeen> keysSeen;
+    unsigned long keyTime = 0; ///< the server time our key events carry, one step per event
     int xvfbPid = -1;
     std::string why;
 };

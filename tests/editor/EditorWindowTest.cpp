@@ -8,6 +8,7 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +346,20 @@ TEST (EditorWindow, SpaceShowsWhyItCannotPlayOrTogglesPlayback)
     EXPECT_TRUE (w.e().keyPressed (space));
     EXPECT_EQ (requests, 2);
     EXPECT_FALSE (p.localPlayActive.load());
+
+    // A held Space repeats its press: one request until the window sees it released.
+    auto keys = std::make_shared<vt::test::FakeRollEnvironment::Shared>();
+    w.roll().setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (keys));
+    w.e().keyStateChanged (false); // the last press's release
+    keys->spaceDown = true;
+    for (int press = 0; press < 5; ++press)
+        EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_EQ (requests, 3);
+    keys->spaceDown = false;
+    w.e().keyStateChanged (false);
+    keys->spaceDown = true;
+    EXPECT_TRUE (w.e().keyPressed (space));
+    EXPECT_EQ (requests, 4);
 }
 
 TEST (EditorWindow, QuickStartOpensOncePerWindowAndGotItStoresTheTickedBox)

@@ -21,6 +21,9 @@ public:
     {
         std::int64_t nowMs = 1000;
         bool spaceDown = false;
+        /** The keyboard still has Space down though its release was handled (the key repeating,
+            or pressed again since). */
+        bool spaceStillOnKeyboard = false;
         std::set<int> keysDown; ///< key codes held, for the computer keyboard's releases
         juce::Point<float> mouse { 200.0f, 300.0f };
         juce::ModifierKeys modifiers;
@@ -42,7 +45,8 @@ public:
     explicit FakeRollEnvironment (std::shared_ptr<Shared> s) : shared (std::move (s)) {}
     std::int64_t nowMs() override { return shared->nowMs; }
     double nowSeconds() override { return static_cast<double> (shared->nowMs) * 0.001; }
-    bool isSpaceKeyDown() override { return shared->spaceDown; }
+    bool isSpaceKeyDown() override { return shared->spaceDown || shared->spaceStillOnKeyboard; }
+    bool isSpaceKeyDownByEvents() override { return shared->spaceDown; }
     bool isKeyDown (int keyCode) override { return shared->keysDown.count (keyCode) != 0; }
     juce::Point<float> mousePosition (const juce::Component&) override { return shared->mouse; }
     juce::ModifierKeys modifiers() override { return shared->modifiers; }

@@ -62,14 +62,38 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
     return commandTable.dispatchKey (*this, key);
 }
 
+bool PianoRollEditor::isHeldSpaceRepeat()
+{
+    // A held key comes back as more presses while it stays down; only a press after a
+    // release is a new one.
+    const bool repeat = spaceHeldSincePress && environment->isSpaceKeyDown();
+    if (! repeat)
+        spaceTakenMs = environment->nowMs();
+    spaceHeldSincePress = true;
+    return repeat;
+}
+
+void PianoRollEditor::forgetLiftedSpace()
+{
+    if (! spaceHeldSincePress || environment->isSpaceKeyDownByEvents())
+        return; // another key's release
+    // A held key may repeat as a release and a press; a release the keyboard contradicts is
+    // that, unless it comes sooner than any key repeats (then it is real, and the keyboard
+    // shows the next press already).
+    if (! environment->isSpaceKeyDown() || environment->nowMs() - spaceTakenMs < vt::roll::shortestKeyRepeatDelayMs)
+        spaceHeldSincePress = false;
+}
+
 bool PianoRollEditor::pressSpace (bool shift)
 {
     const bool canSound = processor != nullptr || previewOutbox.getSink() != nullptr;
+    // Shift+Space in the Stamp tool sounds the chord at the pointer at once; elsewhere it is Space.
+    if (shift && (currentTool != Tool::stamp || ! canSound))
+        return false;
+    if (isHeldSpaceRepeat())
+        return true;
     if (shift)
     {
-        // Shift+Space in the Stamp tool sounds the chord at the pointer at once; elsewhere it is Space.
-        if (currentTool != Tool::stamp || ! canSound)
-            return false;
         if (chordPreviewActive)
             return true;
         releaseHeldPreviewNotes();
@@ -97,7 +121,13 @@ bool PianoRollEditor::pressSpace (bool shift)
     return handleSpaceKey();
 }
 
-bool PianoRollEditor::keyStateChanged (bool isKeyDown) { return ! isKeyDown && releaseLiftedKeyboardKeys(); }
+bool PianoRollEditor::keyStateChanged (bool isKeyDown)
+{
+    if (isKeyDown)
+        return false;
+    forgetLiftedSpace();
+    return releaseLiftedKeyboardKeys();
+}
 
 void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
 {
@@ -153,6 +183,7 @@ void PianoRollEditor::focusLost (FocusChangeType)
     releaseSingleVoices();
     chordPreviewBasePitch = -1;
     chordPreviewActive = spaceHoldPending = arpRunning = false;
+    spaceHeldSincePress = false; // its release goes elsewhere
     if (canSound)
         sendAllNotesOffOnMemberChannels();
     releaseAudition();

@@ -94,6 +94,119 @@ TEST (SpaceAndFocus, StampSpaceTapsAreDebounced)
     EXPECT_EQ (f.toggles, 2) << "250 ms after the first";
 }
 
+// A held Space comes back as more presses while it stays down (the key's repeat). In every
+// tool, with either Space switch, that is one press: one toggle of the sketch's playback or
+// one key pair for the host's window; after the release the next press counts again.
+TEST (SpaceAndFocus, AHeldSpaceIsOnePressInEveryTool)
+{
+    struct Run : vt::test::RollFixture
+    {
+        explicit Run (bool toHost)
+        {
+            roll.spaceBarDAW = toHost;
+            roll.stampMouseY = roll.pitchToY (60) + 1.0f;
+            roll.stampMouseX = 300.0f;
+            roll.onTransportRequest = [this] (double) { ++localToggles; };
+        }
+        /** Time passes with the roll's timer running, as in the window. */
+        void wait (int ms)
+        {
+            for (int t = 0; t < ms; t += 33)
+            {
+                world->nowMs += 33;
+                roll.timerCallback();
+            }
+        }
+        /** Space down for `ms`, repeating every 33 ms after half a second, then up. */
+        void holdSpace (int ms)
+        {
+            world->spaceDown = true;
+            EXPECT_TRUE (roll.keyPressed (space));
+            for (int t = 0; t < ms; t += 33)
+            {
+                wait (33);
+                if (t >= 500)
+                    EXPECT_TRUE (roll.keyPressed (space)) << "a repeat is still Space's";
+            }
+            world->spaceDown = false;
+            roll.keyStateChanged (false);
+        }
+        int requests() const { return roll.spaceBarDAW ? world->spaceForwards : localToggles; }
+        int localToggles = 0;
+    };
+
+    for (const auto tool : { RollTool::select, RollTool::pencil, RollTool::stamp, RollTool::perform })
+        for (const bool toHost : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "tool " << static_cast<int> (tool) << (toHost ? ", Space: DAW" : ", Space: PLUGIN"));
+            Run r (toHost);
+            r.roll.selectTool (tool);
+            r.holdSpace (1500);
+            r.wait (1000); // the Perform tool's count-in ends 2 s after the press
+            EXPECT_EQ (r.requests(), 1) << "held for 1.5 s";
+            EXPECT_FALSE (r.roll.countInActive) << "a repeat never cancels the count-in";
+            EXPECT_EQ (r.sink.clicks, tool == RollTool::perform ? 4 : 0);
+
+            r.holdSpace (60);
+            r.wait (2500);
+            EXPECT_EQ (r.requests(), 2) << "the press after the release";
+            EXPECT_EQ (r.localToggles + r.world->spaceForwards, 2) << "nothing went the other way";
+            EXPECT_EQ (hangingNotes (r.sink.messages), 0);
+        }
+
+    // A quick second press is a press, however soon it follows the release.
+    Run quick (false);
+    quick.roll.selectTool (RollTool::select);
+    quick.holdSpace (40);
+    quick.wait (33);
+    quick.holdSpace (40);
+    EXPECT_EQ (quick.localToggles, 2);
+
+    // A release that went to another window while the roll had lost the keyboard.
+    quick.world->spaceDown = true;
+    EXPECT_TRUE (quick.roll.keyPressed (space));
+    quick.roll.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_TRUE (quick.roll.keyPressed (space)) << "pressed again after the focus came back";
+    EXPECT_EQ (quick.localToggles, 4);
+}
+
+// A release handled while the keyboard still has Space down: the key repeating (a release and
+// a press together, once it has been held past the repeat delay), or a quick second press
+// that reached the keyboard before the first release was handled.
+TEST (SpaceAndFocus, AReleaseTheKeyboardContradicts)
+{
+    vt::test::RollFixture f;
+    int toggles = 0;
+    f.roll.onTransportRequest = [&toggles] (double) { ++toggles; };
+    auto& w = *f.world;
+    const auto releaseHandled = [&] (bool keyboardShowsSpace) {
+        w.spaceDown = false;
+        w.spaceStillOnKeyboard = keyboardShowsSpace;
+        f.roll.keyStateChanged (false);
+        w.spaceStillOnKeyboard = false;
+    };
+
+    w.spaceDown = true;
+    EXPECT_TRUE (f.roll.keyPressed (space));
+    w.nowMs += 100;
+    f.roll.keyStateChanged (false); // another key let go while Space stays down
+    w.nowMs += 500;
+    releaseHandled (true); // the repeat's release...
+    w.spaceDown = true;
+    EXPECT_TRUE (f.roll.keyPressed (space)); // ...and its press
+    EXPECT_EQ (toggles, 1) << "held: one press";
+    releaseHandled (false);
+
+    w.nowMs += 1000;
+    w.spaceDown = true;
+    EXPECT_TRUE (f.roll.keyPressed (space));
+    w.nowMs += 60;
+    releaseHandled (true); // handled late: the second press is down already
+    w.spaceDown = true;
+    EXPECT_TRUE (f.roll.keyPressed (space));
+    EXPECT_EQ (toggles, 3) << "a quick double tap is two presses";
+}
+
 // Losing the focus ends the keyboard's notes, the chord audition and the pointer's audition,
 // with all-notes-off on every member channel, also when the queue is full at that moment.
 TEST (SpaceAndFocus, FocusLossEndsEverySoundingNote)
