@@ -62,17 +62,26 @@ def run_once(app: str, appdata: str, what: str) -> None:
         raise
 
 
+def rerun_on_own_display(flag: str, screen: tuple):
+    """Runs this script again on a virtual display of the given size and returns its status,
+    or None when this run already is that one (the environment variable flag is set)."""
+    if os.environ.get(flag) == "1":
+        return None
+    if shutil.which("xvfb-run") is None:
+        print("no xvfb-run: skipped")
+        return 0
+    env = dict(os.environ, **{flag: "1"})
+    server = f"-screen 0 {screen[0]}x{screen[1]}x24 -nolisten tcp"
+    return subprocess.call(["xvfb-run", "-a", "-s", server, sys.executable] + sys.argv, env=env)
+
+
 def main() -> int:
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    if os.environ.get("VT_FITS_SCREEN_DISPLAY") != "1":
-        if shutil.which("xvfb-run") is None:
-            print("no xvfb-run: skipped")
-            return 0
-        env = dict(os.environ, VT_FITS_SCREEN_DISPLAY="1")
-        screen = f"-screen 0 {SCREEN[0]}x{SCREEN[1]}x24 -nolisten tcp"
-        return subprocess.call(["xvfb-run", "-a", "-s", screen, sys.executable] + sys.argv, env=env)
+    status = rerun_on_own_display("VT_FITS_SCREEN_DISPLAY", SCREEN)
+    if status is not None:
+        return status
 
     app = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as appdata:

@@ -11,14 +11,13 @@ Usage: standalone_keeps_its_minimum.py path/to/Veltrancio
 import ctypes
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from standalone_fits_screen import settled_geometry  # noqa: E402
+from standalone_fits_screen import rerun_on_own_display, settled_geometry  # noqa: E402
 from standalone_keeps_sketch import app_window, wait_until  # noqa: E402
 
 SCREEN = (1280, 800)
@@ -43,13 +42,9 @@ def main() -> int:
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    if os.environ.get("VT_KEEPS_MINIMUM_DISPLAY") != "1":
-        if shutil.which("xvfb-run") is None:
-            print("no xvfb-run: skipped")
-            return 0
-        env = dict(os.environ, VT_KEEPS_MINIMUM_DISPLAY="1")
-        screen = f"-screen 0 {SCREEN[0]}x{SCREEN[1]}x24 -nolisten tcp"
-        return subprocess.call(["xvfb-run", "-a", "-s", screen, sys.executable] + sys.argv, env=env)
+    status = rerun_on_own_display("VT_KEEPS_MINIMUM_DISPLAY", SCREEN)
+    if status is not None:
+        return status
 
     app = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as appdata:
