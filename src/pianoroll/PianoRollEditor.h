@@ -59,6 +59,7 @@
 #include "pianoroll/transforms/TransformSlots.h"
 #include "pianoroll/transforms/UnisonState.h"
 #include "pianoroll/view/CameraPathState.h"
+#include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ImageOverlayState.h"
 #include "pianoroll/view/NavigatorState.h"
 #include "pianoroll/view/NoteLayerState.h"
@@ -308,6 +309,8 @@ public:
     float getPixelsPerBeat() const noexcept;
     float getExprPanelTotalHeight() const noexcept;
     juce::Rectangle<float> getGridBounds() const noexcept;
+    /** The side action bar and the corner buttons for the current size, grid and drawer. */
+    vt::roll::SideBarLayout currentSideBarLayout() const;
     juce::Rectangle<float> getExprPanelHeaderBounds() const noexcept;
     juce::Rectangle<float> getVelocityLaneBounds() const noexcept;
     void updateLayoutMetrics();
