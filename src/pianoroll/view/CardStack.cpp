@@ -181,6 +181,15 @@ void PianoRollEditor::arrangeCardFields()
     }
     if (cardSurface != nullptr && cardSurface->isVisible() != ! over.empty())
         cardSurface->setVisible (! over.empty());
+    // Fields are moved only when the cards or their fields have changed since the last time
+    // (a move repaints, and a paint arranges).
+    std::vector<juce::Component*> fields;
+    for (const auto card : cardsTopDown())
+        for (auto* field : cardFields (card))
+            fields.push_back (field);
+    if (over == arrangedOverDialogs && fields == arrangedFields)
+        return;
+    arrangedFields = fields;
     // Behind the dialogs: fields go under every other child; over them, above the surface,
     // the card furthest back first.
     for (const auto card : cardsTopDown())

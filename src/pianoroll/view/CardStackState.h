@@ -21,6 +21,7 @@ struct CardStackState
     std::vector<juce::Component*> knownDialogs;
     /** The cards over the dialogs as their fields were last arranged. */
     std::vector<RollLayer> arrangedOverDialogs;
+    std::vector<juce::Component*> arrangedFields; ///< the cards' fields as last arranged
     bool arrangingCards = false;
     bool cardStackDetached = false; ///< the roll is going: children changes are not followed
 };
