@@ -32,11 +32,13 @@ PianoRollEditor::PianoRollEditor (SketchStore& store)
     helpOverlayOpen = false;
     quickBarCollapsed = options.quickBarCollapsed;
     updateLayoutMetrics();
+    createCardStack();
     startTimer (timerIntervalMs);
 }
 
 PianoRollEditor::~PianoRollEditor()
 {
+    detachCardStack();
     stopTimer();
 }
 

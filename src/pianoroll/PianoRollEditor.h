@@ -59,6 +59,8 @@
 #include "pianoroll/transforms/TransformSlots.h"
 #include "pianoroll/transforms/UnisonState.h"
 #include "pianoroll/view/CameraPathState.h"
+#include "pianoroll/view/CardStackState.h"
+#include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ImageOverlayState.h"
 #include "pianoroll/view/NavigatorState.h"
 #include "pianoroll/view/NoteLayerState.h"
@@ -169,7 +171,8 @@ class PianoRollEditor : public juce::Component,
                         public RollCommandState,
                         public SettingsPanelState,
                         public DesignPanelState,
-                        public NoteDesignPanelState
+                        public NoteDesignPanelState,
+                        public CardStackState
 {
 public:
     using Tool = RollTool;
@@ -308,6 +311,8 @@ public:
     float getPixelsPerBeat() const noexcept;
     float getExprPanelTotalHeight() const noexcept;
     juce::Rectangle<float> getGridBounds() const noexcept;
+    /** The side action bar and the corner buttons for the current size, grid and drawer. */
+    vt::roll::SideBarLayout currentSideBarLayout() const;
     juce::Rectangle<float> getExprPanelHeaderBounds() const noexcept;
     juce::Rectangle<float> getVelocityLaneBounds() const noexcept;
     void updateLayoutMetrics();
@@ -396,6 +401,26 @@ public:
         replaces the painter (tests record the order or draw probes). */
     std::function<bool (juce::Graphics&, RollLayer)> layerHook;
     RollLayerFlags getLayerFlags() const;
+
+    // The stack of cards and dialogs (CardStack.cpp): one order, front to back, for paint,
+    // presses and hover; a card or dialog opened or pressed comes to the front.
+    /** The open cards, the one in front first. */
+    std::vector<RollLayer> cardsTopDown() const;
+    /** Takes in cards opened and closed since the last call (opened ones come to the front). */
+    void updateCardOrder();
+    /** Moves a card, or RollLayer::childDialogs, to the front and redraws. */
+    void bringCardToFront (RollLayer);
+    bool hasChildDialogs() const;
+    /** A press reached one of the roll's children (or a child of one). */
+    void childPressed (juce::Component*);
+    /** The area a card takes presses in as it is drawn now (all of the roll for a card that
+        takes every press). */
+    juce::Rectangle<float> cardBounds (RollLayer) const;
+    /** True where a card drawn over the child dialogs lies. */
+    bool cardOverDialogsAt (juce::Point<float>) const;
+    /** Draws the cards in front of the child dialogs, back to front. */
+    void paintCardsOverDialogs (juce::Graphics&);
+    void childrenChanged() override;
     juce::Colour currentBackgroundColour() const;
     void loadRunnerFrames();
     void tintRunnerFrames (std::uint32_t argb);
@@ -1176,6 +1201,10 @@ private:
     void keepTimelineInStep();
     void applyCameraForPaint();
     void paintLayer (juce::Graphics&, RollLayer);
+    void createCardStack();
+    void detachCardStack();
+    std::vector<juce::Component*> cardFields (RollLayer) const;
+    void arrangeCardFields();
 
     std::unique_ptr<RollEnvironment> environment;
     std::unique_ptr<PreviewSink> processorSink;

@@ -7,7 +7,9 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
+#include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/panels/settings/PreferencesPanel.h"
+#include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "services/GlobalSettings.h"
 #include "support/DesktopWindows.h"
 #include "support/FakeUserInput.h"
@@ -412,6 +414,37 @@ TEST (RealWindowInput, APressGoesToTheCardDrawnOnTop)
     EXPECT_EQ (after.autoExpandTimeline, before.autoExpandTimeline);
     EXPECT_EQ (after.hideGhostsDuringPlayback, before.hideGhostsDuringPlayback);
     EXPECT_EQ (after.assignWidthSource, before.assignWidthSource);
+}
+
+// The Scale Highlight card is open when the gear opens Playback Settings: the settings card is
+// drawn over it, and a click on its Apply button where the scale card lies applies the settings.
+TEST (RealWindowInput, PlaybackSettingsOpenedOverTheScaleCardTakeTheClickOnApply)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+    w.editor->setSize (1008, 684); // the default window, where the two cards overlap
+    auto& roll = w.roll();
+    const auto click = [&] (juce::Point<float> inRoll) {
+        const auto at = roll.localPointToGlobal (inRoll).roundToInt();
+        w.input.moveTo (at);
+        w.input.click (at);
+    };
+    ASSERT_TRUE (pumpUntil ([&] { return ! roll.scaleButtonBounds.isEmpty() && ! roll.playbackSettingsButtonBounds.isEmpty(); }));
+    click (roll.scaleButtonBounds.getCentre());
+    ASSERT_TRUE (pumpUntil ([&] { return roll.scaleDialog != nullptr && roll.scaleDialog->isShowing(); }));
+    click (roll.playbackSettingsButtonBounds.getCentre());
+    ASSERT_TRUE (pumpUntil ([&] { return roll.playbackSettingsPanelOpen && roll.loopCountField != nullptr; }));
+
+    const auto apply = vt::roll::layoutPlaybackSettingsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight())).apply;
+    const auto underScale = apply.getIntersection (roll.scaleDialog->getBounds().toFloat());
+    ASSERT_FALSE (underScale.isEmpty()) << "the scale card lies over part of Apply";
+    roll.loopCountField->setText ("4", juce::dontSendNotification);
+    click (underScale.getCentre());
+    EXPECT_TRUE (pumpUntil ([&] { return ! roll.playbackSettingsPanelOpen; })) << "Apply took the click";
+    EXPECT_DOUBLE_EQ (roll.loopCount, 4.0);
+    EXPECT_NE (roll.scaleDialog, nullptr) << "the scale card stays open";
 }
 
 // File > MIDI Settings: Escape closes the dialog, as it closes any dialog, and the roll's keys

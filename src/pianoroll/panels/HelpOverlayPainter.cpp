@@ -133,15 +133,18 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     helpScaleButtonBounds = {};
     if (! helpOverlayOpen)
         return;
-    // The card stands on the "?" corner button (hidden while the card is open).
+    // The card stands on the "?" corner button (hidden while the card is open), or where that
+    // button would be when the grid is too short to hold it.
+    helpButtonBounds = currentSideBarLayout().help;
     const auto grid = getGridBounds();
-    helpButtonBounds = { grid.getRight() - 32.0f, static_cast<float> (getHeight()) - getExprPanelTotalHeight() - 32.0f, 24.0f, 24.0f };
+    const auto anchor = helpButtonBounds.isEmpty() ? juce::Rectangle<float> (grid.getRight() - 32.0f, grid.getBottom() - 32.0f, 24.0f, 24.0f)
+                                                   : helpButtonBounds;
 
     const auto options = globalOptions();
     const auto in = helpTipInputs (*this);
     const int tab = currentHelpTab();
     const auto tips = helpTips (tab, in);
-    const auto l = layoutHelpOverlay (helpButtonBounds, static_cast<float> (getWidth()), options.uiScaleFactor(), tab, tips.size());
+    const auto l = layoutHelpOverlay (anchor, static_cast<float> (getWidth()), options.uiScaleFactor(), tab, tips.size());
     const float s = l.s;
     const auto accent = chrome::accent();
 

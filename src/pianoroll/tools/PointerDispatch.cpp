@@ -63,6 +63,7 @@ bool stackedCards (Roll& roll, const PointerEvent& e)
     {
         switch (card)
         {
+            case RollLayer::exportPanel: return roll.pressExportPanel (e);
             case RollLayer::helpOverlay: return vt::roll::pressHelpOverlay (roll, e);
             case RollLayer::preferencesPanel: return vt::roll::pressPreferencesPanel (roll, e);
             case RollLayer::cameraSettingsPanel: return vt::roll::pressCameraSettingsPanel (roll, e);
@@ -74,14 +75,16 @@ bool stackedCards (Roll& roll, const PointerEvent& e)
             default: return false;
         }
     };
-    for (const auto card : vt::roll::openCardsTopDown (roll.getLayerFlags()))
+    for (const auto card : roll.cardsTopDown())
         if (pressCard (card))
+        {
+            roll.bringCardToFront (card);
             return true;
+        }
     return false;
 }
 bool savePatternPanel (Roll& roll, const PointerEvent& e) { return roll.pressSaveAsPatternPanel (e); }
 bool stampOverlay (Roll& roll, const PointerEvent& e) { return roll.pressStampOverlay (e); }
-bool exportPanel (Roll& roll, const PointerEvent& e) { return roll.pressExportPanel (e); }
 
 bool noteBookkeeping (Roll& roll, const PointerEvent& e)
 {
@@ -146,7 +149,7 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
 
 /** The press order. The first section that claims the press ends it. */
 constexpr std::array<Section, 32> pressSections {
-    stackedCards,       // help card, settings panels, Set Pitch: drawn over everything below
+    stackedCards,       // help card, export, settings panels, Set Pitch: drawn over everything below
     vt::roll::pressQuickBarToggle,
     vt::roll::pressQuickActionButton,
     vt::roll::pressFlipButton,
@@ -156,7 +159,7 @@ constexpr std::array<Section, 32> pressSections {
     unclaimed,          // synth swap prompt
     unclaimed,          // Link panel
     noteBookkeeping,    // never claims
-    exportPanel,        //
+    unclaimed,          // export: with the stacked cards
     vt::roll::pressDesignPanel,
     vt::roll::pressShortcutOverlayButton,
     vt::roll::pressKeyboardMidiButton,
@@ -181,6 +184,7 @@ constexpr std::array<Section, 32> pressSections {
 
 void PianoRollEditor::onPress (const PointerEvent& e)
 {
+    updateCardOrder();
     if (! hasKeyboardFocus (false) && isShowing())
         grabKeyboardFocus();
     // Every press may begin something timed (holds, long presses); the timer serves them.
@@ -267,6 +271,7 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 
 void PianoRollEditor::onMove (const PointerEvent& e)
 {
+    updateCardOrder();
     if (vt::roll::hoverSettingsPanels (*this, e) || hoverExportPanel (e) || vt::roll::hoverDesignPanels (*this, e))
         return;
     if (hoverCursor (e))

@@ -51,10 +51,9 @@ void PianoRollEditor::clearSkippableChromeRects()
 
 void PianoRollEditor::paintCornerButtons (juce::Graphics& g)
 {
-    const auto grid = getGridBounds();
-    const float y = static_cast<float> (getHeight()) - getExprPanelTotalHeight() - 32.0f;
-    helpButtonBounds = { grid.getRight() - 32.0f, y, 24.0f, 24.0f };
-    linkButtonBounds = { grid.getRight() - 32.0f, y - 28.0f, 24.0f, 24.0f };
+    const auto layout = currentSideBarLayout();
+    helpButtonBounds = layout.help;
+    linkButtonBounds = layout.link;
     if (helpOverlayOpen)
         return;
 
@@ -62,25 +61,30 @@ void PianoRollEditor::paintCornerButtons (juce::Graphics& g)
     const int n = processor != nullptr ? otherInstanceCount : 0;
     const bool active = linkPanelOpen || n > 0;
     const auto base = active ? accent : juce::Colour (0xff475569);
-    g.setColour (base.withAlpha (active ? 0.2f : 0.12f));
-    g.fillRoundedRectangle (linkButtonBounds, 6.0f);
-    g.setColour (base.withAlpha (active ? 0.6f : 0.35f));
-    g.drawRoundedRectangle (linkButtonBounds, 6.0f, 1.0f);
-    const auto iconBox = juce::Rectangle<float> (14.0f, 14.0f).withCentre (linkButtonBounds.getCentre());
-    auto icon = linkIcon();
-    icon.applyTransform (juce::AffineTransform::scale (7.0f / 12.0f).translated (iconBox.getX(), iconBox.getY()));
-    g.setColour (active ? accent : (chrome::isLightSkin() ? juce::Colour (0xff1e293b) : juce::Colour (0xffb0bec5)));
-    g.strokePath (icon, juce::PathStrokeType (7.0f / 6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    if (n > 0)
+    if (! linkButtonBounds.isEmpty()) // either is left out when the grid has no room for it
     {
-        const juce::Rectangle<float> badge (linkButtonBounds.getRight() - 8.0f, linkButtonBounds.getY() - 1.0f, 14.0f, 14.0f);
-        g.setColour (accent);
-        g.fillEllipse (badge);
-        g.setColour (juce::Colours::white);
-        g.setFont (semiBold (8.0f));
-        g.drawText (juce::String (n), badge, juce::Justification::centred, false);
+        g.setColour (base.withAlpha (active ? 0.2f : 0.12f));
+        g.fillRoundedRectangle (linkButtonBounds, 6.0f);
+        g.setColour (base.withAlpha (active ? 0.6f : 0.35f));
+        g.drawRoundedRectangle (linkButtonBounds, 6.0f, 1.0f);
+        const auto iconBox = juce::Rectangle<float> (14.0f, 14.0f).withCentre (linkButtonBounds.getCentre());
+        auto icon = linkIcon();
+        icon.applyTransform (juce::AffineTransform::scale (7.0f / 12.0f).translated (iconBox.getX(), iconBox.getY()));
+        g.setColour (active ? accent : (chrome::isLightSkin() ? juce::Colour (0xff1e293b) : juce::Colour (0xffb0bec5)));
+        g.strokePath (icon, juce::PathStrokeType (7.0f / 6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        if (n > 0)
+        {
+            const juce::Rectangle<float> badge (linkButtonBounds.getRight() - 8.0f, linkButtonBounds.getY() - 1.0f, 14.0f, 14.0f);
+            g.setColour (accent);
+            g.fillEllipse (badge);
+            g.setColour (juce::Colours::white);
+            g.setFont (semiBold (8.0f));
+            g.drawText (juce::String (n), badge, juce::Justification::centred, false);
+        }
     }
 
+    if (helpButtonBounds.isEmpty())
+        return;
     g.setColour (accent.withAlpha (0.15f));
     g.fillRoundedRectangle (helpButtonBounds, 6.0f);
     g.setColour (accent.withAlpha (0.5f));

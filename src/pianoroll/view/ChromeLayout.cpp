@@ -1,6 +1,7 @@
 #include "pianoroll/view/ChromeLayout.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vt::roll
 {
@@ -71,21 +72,63 @@ juce::Rectangle<float> toolIconSquare (juce::Rectangle<float> b, int toolIndex, 
     return { b.getX() + (b.getWidth() - c) / 2.0f, b.getY() + (b.getHeight() - c) / 2.0f, c, c };
 }
 
-SideBarLayout sideBarLayout (float width, float gridTop, bool collapsed, float flipExpansion)
+namespace
+{
+constexpr float cornerButtonSize = 24.0f, cornerButtonStep = 28.0f, flipSlide = 41.0f;
+
+/** Where the link (above) and "?" buttons go: their column's right edge sits 8 px inside the
+    grid, stepping left from there until the pair touches none of the bar's rectangles. */
+void placeCornerButtons (SideBarLayout& l, float width, float gridTop, float gridBottom, juce::Rectangle<float> flipSlideOut)
+{
+    std::vector<juce::Rectangle<float>> taken (l.quick.begin(), l.quick.end());
+    taken.insert (taken.end(), { l.flip1, l.toggle, flipSlideOut });
+    const auto clear = [&taken] (juce::Rectangle<float> r)
+    {
+        return std::none_of (taken.begin(), taken.end(),
+                             [r] (const auto& t) { return ! t.isEmpty() && t.expanded (2.0f).intersects (r); });
+    };
+    const float y = gridBottom - 32.0f;
+    if (y < gridTop)
+        return;
+    const bool linkFits = y - cornerButtonStep >= gridTop;
+    for (float x = width - 32.0f; x >= 0.0f; x -= cornerButtonStep)
+    {
+        const juce::Rectangle<float> help (x, y, cornerButtonSize, cornerButtonSize);
+        const auto link = linkFits ? help.translated (0.0f, -cornerButtonStep) : juce::Rectangle<float>();
+        if (clear (help) && (link.isEmpty() || clear (link)))
+        {
+            l.help = help;
+            l.link = link;
+            return;
+        }
+    }
+}
+} // namespace
+
+SideBarLayout sideBarLayout (float width, float gridTop, float gridBottom, bool collapsed, float flipExpansion)
 {
     SideBarLayout l;
     const float x = width - sideBarColumnWidth;
+    // A button is kept only when it ends inside the grid; below it the expression drawer
+    // would cover it and take its presses.
+    const auto within = [gridBottom] (juce::Rectangle<float> r) { return r.getBottom() <= gridBottom ? r : juce::Rectangle<float>(); };
+    juce::Rectangle<float> slideOut;
     if (collapsed)
+        l.toggle = within ({ width - 38.0f, gridTop + 8.0f, 32.0f, 18.0f });
+    else
     {
-        l.toggle = { width - 38.0f, gridTop + 8.0f, 32.0f, 18.0f };
-        return l;
+        for (int i = 0; i < 7; ++i)
+            l.quick[static_cast<size_t> (i)] = within ({ x, gridTop + 8.0f + 38.0f * static_cast<float> (i), 36.0f, 33.0f });
+        l.flip1 = within ({ x, gridTop + 274.0f, 36.0f, 33.0f });
+        if (! l.flip1.isEmpty())
+        {
+            slideOut = l.flip1.translated (-flipSlide, 0.0f);
+            if (flipExpansion > 0.01f)
+                l.flip2 = l.flip1.translated (-flipSlide * flipExpansion, 0.0f);
+        }
+        l.toggle = within ({ width - 38.0f, gridTop + 311.0f, 32.0f, 18.0f });
     }
-    for (int i = 0; i < 7; ++i)
-        l.quick[static_cast<size_t> (i)] = { x, gridTop + 8.0f + 38.0f * static_cast<float> (i), 36.0f, 33.0f };
-    l.flip1 = { x, gridTop + 274.0f, 36.0f, 33.0f };
-    if (flipExpansion > 0.01f)
-        l.flip2 = { x - 41.0f * flipExpansion, gridTop + 274.0f, 36.0f, 33.0f };
-    l.toggle = { width - 38.0f, gridTop + 311.0f, 32.0f, 18.0f };
+    placeCornerButtons (l, width, gridTop, gridBottom, slideOut);
     return l;
 }
 

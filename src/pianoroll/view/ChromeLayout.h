@@ -29,14 +29,20 @@ std::array<juce::Rectangle<float>, numToolButtons> toolButtonRects (float width,
 /** The square a tool's icon is drawn in, inside its button. */
 juce::Rectangle<float> toolIconSquare (juce::Rectangle<float> button, int toolIndex, float s);
 
-/** The side action bar along the right edge of the grid (not scaled). */
+/** The side action bar along the right edge of the grid (not scaled), with the link and "?"
+    corner buttons at the grid's bottom. Everything lies inside the grid, between gridTop and
+    gridBottom: a button that does not fit is left out (empty). The corner buttons stand in the
+    bar's column when there is room below its last button, and otherwise step left until they
+    are clear of every button, the second flip button fully slid out included. No two
+    rectangles overlap. */
 struct SideBarLayout
 {
     std::array<juce::Rectangle<float>, 7> quick; ///< Ramp, LFO, Strum, Join, Chop, Unison, Arpeggiate
     juce::Rectangle<float> flip1, flip2;          ///< flip2 only while it slides out
     juce::Rectangle<float> toggle;                ///< collapse toggle
+    juce::Rectangle<float> link, help;            ///< the corner buttons
 };
-SideBarLayout sideBarLayout (float width, float gridTop, bool collapsed, float flipExpansion);
+SideBarLayout sideBarLayout (float width, float gridTop, float gridBottom, bool collapsed, float flipExpansion);
 /** How much of the grid's right edge the side action bar's column covers. */
 inline constexpr float sideBarColumnWidth = 40.0f;
 

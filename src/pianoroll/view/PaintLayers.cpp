@@ -75,6 +75,7 @@ bool isStackedCard (RollLayer layer) noexcept
 {
     switch (layer)
     {
+        case RollLayer::exportPanel:
         case RollLayer::helpOverlay:
         case RollLayer::preferencesPanel:
         case RollLayer::cameraSettingsPanel:

@@ -62,6 +62,9 @@ enum class RollLayer
     tuningSnapPanel,
     setPitchEditor,
     playbackSettingsPanel,
+    /** Not a layer the roll paints: stands for the roll's child dialogs in the order of the
+        cards (see CardOrder.h). */
+    childDialogs,
 };
 
 constexpr int numRollLayers = static_cast<int> (RollLayer::playbackSettingsPanel) + 1;
@@ -90,14 +93,14 @@ struct RollLayerFlags
 
 namespace vt::roll
 {
-/** The layers one paint draws, in order. */
+/** The layers one paint draws, in order, each card in its own slot (see CardOrder.h for the
+    order the musician opened them in). */
 std::vector<RollLayer> layersToPaint (const RollLayerFlags&);
 /** The layer's name as used in traces ("grid", "notes", ...). */
 const char* layerName (RollLayer) noexcept;
-/** True for the in-canvas cards that stack over the canvas and each other (help, settings
-    panels, the Set Pitch editor). */
+/** True for the in-canvas cards that stack over the canvas and each other (help, export,
+    settings panels, the Set Pitch editor). */
 bool isStackedCard (RollLayer) noexcept;
-/** The open stacked cards, the one drawn on top first: presses and hover go to them in this
-    order, so the card a musician sees on top is the one that answers. */
+/** The open stacked cards in their slots' order, the last slot first. */
 std::vector<RollLayer> openCardsTopDown (const RollLayerFlags&);
 } // namespace vt::roll

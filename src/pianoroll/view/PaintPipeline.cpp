@@ -3,6 +3,7 @@
 #include "analysis/AudioScan.h"
 #include "services/SkinManager.h"
 #include "pianoroll/view/CameraFollow.h"
+#include "pianoroll/view/CardOrder.h"
 
 void PianoRollEditor::paint (juce::Graphics& g)
 {
@@ -14,6 +15,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
         notesInGridTiles = false;
     } };
     syncFromStore();
+    updateCardOrder();
     keepTimelineInStep();
     {
         // The grid fills its own area with the background (or copies a picture holding it),
@@ -27,7 +29,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     clearSkippableChromeRects();
     prepareNoteLayer();
 
-    for (const auto layer : vt::roll::layersToPaint (getLayerFlags()))
+    for (const auto layer : vt::roll::layersToPaint (getLayerFlags(), cardOrder))
     {
         if (layerHook && layerHook (g, layer))
             continue;

@@ -48,6 +48,12 @@ juce::Colour neutralIcon (bool light, float alpha) { return juce::Colour (light 
 juce::Point<float> iconCorner (juce::Rectangle<float> r) { return { r.getX() + 9.75f, r.getY() + 8.25f }; }
 } // namespace
 
+vt::roll::SideBarLayout PianoRollEditor::currentSideBarLayout() const
+{
+    const auto grid = getGridBounds();
+    return vt::roll::sideBarLayout (grid.getRight(), grid.getY(), grid.getBottom(), quickBarCollapsed, flipExpansion);
+}
+
 void PianoRollEditor::stepFlipAnimation (double now)
 {
     if (flipHoverClosing && now - flipHoverLeftTime > 150.0)
@@ -70,16 +76,15 @@ void PianoRollEditor::paintSideActionBar (juce::Graphics& g)
     const bool light = chrome::isLightSkin();
     const auto a = chrome::accent();
     const bool hasSelection = ! selectedNoteIds.empty() || activeNoteId >= 0;
-    const float top = getGridBounds().getY();
-    const float width = static_cast<float> (getWidth());
-
     if (! quickBarCollapsed)
     {
-        const auto quick = vt::roll::sideBarLayout (width, top, false, 0.0f).quick;
+        const auto quick = currentSideBarLayout().quick;
         for (int i = 0; i < 7; ++i)
         {
             const auto r = quick[static_cast<size_t> (i)];
             quickBarButtonBounds[static_cast<size_t> (i)] = r;
+            if (r.isEmpty())
+                continue; // no room for it in this grid
             const bool hovered = hoveredQuickBarButton == i;
             const float l = quickBarHoverLevel * (hovered ? 1.0f : 0.75f) * (hasSelection ? 1.0f : 0.35f);
             const bool lit = hovered && hasSelection;
@@ -100,7 +105,7 @@ void PianoRollEditor::paintSideActionBar (juce::Graphics& g)
         stepFlipAnimation (static_cast<double> (environment->nowMs()));
     }
 
-    const auto layout = vt::roll::sideBarLayout (width, top, quickBarCollapsed, flipExpansion);
+    const auto layout = currentSideBarLayout();
     if (quickBarCollapsed)
     {
         quickBarButtonBounds.fill ({});
@@ -110,16 +115,18 @@ void PianoRollEditor::paintSideActionBar (juce::Graphics& g)
     {
         const float v = (hasSelection ? 1.0f : 0.25f) * (flipHoverOpen ? quickBarHoverLevel : 0.55f * quickBarHoverLevel);
         flipButtonBounds[0] = layout.flip1;
-        const bool lit = flipHoverOpen && hasSelection;
-        if (lit)
-            litBody (g, layout.flip1, a, false);
-        else
-            neutralBody (g, layout.flip1, v, light, false);
-        const auto c1 = lit ? (light ? juce::Colour (0xff0f172a) : juce::Colours::white)
-                            : neutralIcon (light, flipHoverOpen ? 1.0f : (hasSelection ? 0.45f : 0.15f));
-        vt::roll::sidebar::paintFlipIcon (g, lastFlipVertical, iconCorner (layout.flip1), c1);
-
         flipButtonBounds[1] = layout.flip2;
+        const bool lit = flipHoverOpen && hasSelection;
+        if (! layout.flip1.isEmpty()) // left out when the grid has no room for it
+        {
+            if (lit)
+                litBody (g, layout.flip1, a, false);
+            else
+                neutralBody (g, layout.flip1, v, light, false);
+            const auto c1 = lit ? (light ? juce::Colour (0xff0f172a) : juce::Colours::white)
+                                : neutralIcon (light, flipHoverOpen ? 1.0f : (hasSelection ? 0.45f : 0.15f));
+            vt::roll::sidebar::paintFlipIcon (g, lastFlipVertical, iconCorner (layout.flip1), c1);
+        }
         if (! layout.flip2.isEmpty())
         {
             chrome::dropShadow (g, layout.flip2, 4, { 0, 3 }, juce::Colours::black.withAlpha (alphaByte (std::min (255.0f, 96.0f * v * flipExpansion))));
@@ -130,6 +137,8 @@ void PianoRollEditor::paintSideActionBar (juce::Graphics& g)
 
     const auto t = layout.toggle;
     quickBarButtonBounds[7] = t;
+    if (t.isEmpty())
+        return;
     if (quickBarToggleHovered)
     {
         g.setColour (juce::Colour (0xcc1e293b));

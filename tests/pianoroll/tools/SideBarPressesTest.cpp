@@ -28,8 +28,7 @@ struct SideBarFixture : ChromeFixture
     /** Where the painter put the side bar (the same layout the press handler reads). */
     vt::roll::SideBarLayout layout() const
     {
-        return vt::roll::sideBarLayout (static_cast<float> (roll.getWidth()), roll.getGridBounds().getY(),
-                                        roll.quickBarCollapsed, roll.flipExpansion);
+        return roll.currentSideBarLayout();
     }
 
     struct Launch

@@ -23,14 +23,14 @@ struct SideBarFixture : vt::test::RollFixture
 
 TEST (SideActionBar, LayoutIsUnscaledAndCollapsesToItsToggle)
 {
-    const auto open = vt::roll::sideBarLayout (1000.0f, 100.0f, false, 0.0f);
+    const auto open = vt::roll::sideBarLayout (1000.0f, 100.0f, 700.0f, false, 0.0f);
     EXPECT_EQ (open.quick[0], juce::Rectangle<float> (960.0f, 108.0f, 36.0f, 33.0f));
     EXPECT_EQ (open.quick[6], juce::Rectangle<float> (960.0f, 336.0f, 36.0f, 33.0f));
     EXPECT_EQ (open.flip1, juce::Rectangle<float> (960.0f, 374.0f, 36.0f, 33.0f));
     EXPECT_TRUE (open.flip2.isEmpty());
     EXPECT_EQ (open.toggle, juce::Rectangle<float> (962.0f, 411.0f, 32.0f, 18.0f));
-    EXPECT_EQ (vt::roll::sideBarLayout (1000.0f, 100.0f, false, 1.0f).flip2.getX(), 919.0f);
-    EXPECT_TRUE (vt::roll::sideBarLayout (1000.0f, 100.0f, false, 0.01f).flip2.isEmpty());
+    EXPECT_EQ (vt::roll::sideBarLayout (1000.0f, 100.0f, 700.0f, false, 1.0f).flip2.getX(), 919.0f);
+    EXPECT_TRUE (vt::roll::sideBarLayout (1000.0f, 100.0f, 700.0f, false, 0.01f).flip2.isEmpty());
 
     SideBarFixture f;
     f.world->options.uiScalePercent = 150;

@@ -21,7 +21,7 @@ using settings::Rect;
     panel or no card is open. */
 bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
 {
-    const auto cards = openCardsTopDown (roll.getLayerFlags());
+    const auto cards = roll.cardsTopDown();
     if (cards.empty())
         return false;
     const float W = static_cast<float> (roll.getWidth()), H = static_cast<float> (roll.getHeight());

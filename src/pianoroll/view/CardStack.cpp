@@ -1,0 +1,249 @@
+// The stack of cards and dialogs over the canvas. The roll paints its cards itself; its child
+// dialogs are components the framework draws over that painting. A card opened or pressed
+// after a dialog must stand over it, so the cards in front of the dialogs are drawn by a
+// see-through child kept above every dialog, which also takes the presses and hover over those
+// cards and hands them to the roll. A card's text fields follow their card: above that child
+// while the card is over the dialogs, below every dialog otherwise.
+#include "pianoroll/PianoRollEditor.h"
+
+#include "pianoroll/panels/settings/CameraSettingsPanel.h"
+#include "pianoroll/panels/settings/MpeDefaultsPanel.h"
+#include "pianoroll/panels/settings/MpeRecordingPanel.h"
+#include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
+#include "pianoroll/panels/settings/PreferencesPanel.h"
+#include "pianoroll/panels/settings/TuningSnapPanel.h"
+#include "pianoroll/view/CardOrder.h"
+
+#include <algorithm>
+
+namespace
+{
+using Roll = PianoRollEditor;
+
+class CardSurface final : public juce::Component
+{
+public:
+    explicit CardSurface (Roll& r) : roll (r)
+    {
+        setAlwaysOnTop (true);
+        setInterceptsMouseClicks (true, false);
+        setWantsKeyboardFocus (false);
+        setMouseClickGrabsKeyboardFocus (false);
+    }
+
+    void paint (juce::Graphics& g) override { roll.paintCardsOverDialogs (g); }
+    bool hitTest (int x, int y) override { return roll.cardOverDialogsAt ({ static_cast<float> (x), static_cast<float> (y) }); }
+    void parentSizeChanged() override { setBounds (roll.getLocalBounds()); }
+    juce::MouseCursor getMouseCursor() override { return roll.getMouseCursor(); }
+
+    void mouseMove (const juce::MouseEvent& e) override { roll.mouseMove (e.getEventRelativeTo (&roll)); }
+    void mouseDown (const juce::MouseEvent& e) override { roll.mouseDown (e.getEventRelativeTo (&roll)); }
+    void mouseDrag (const juce::MouseEvent& e) override { roll.mouseDrag (e.getEventRelativeTo (&roll)); }
+    void mouseUp (const juce::MouseEvent& e) override { roll.mouseUp (e.getEventRelativeTo (&roll)); }
+    void mouseDoubleClick (const juce::MouseEvent& e) override { roll.mouseDoubleClick (e.getEventRelativeTo (&roll)); }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w) override
+    {
+        roll.mouseWheelMove (e.getEventRelativeTo (&roll), w);
+    }
+
+private:
+    Roll& roll;
+};
+
+class ChildPressWatcher final : public juce::MouseListener
+{
+public:
+    explicit ChildPressWatcher (Roll& r) : roll (r) {}
+    void mouseDown (const juce::MouseEvent& e) override { roll.childPressed (e.eventComponent); }
+
+private:
+    Roll& roll;
+};
+
+bool isDialog (const juce::Component& child, const juce::Component* surface)
+{
+    // Every field the roll's painted panels put on it is a text editor; any other child is a
+    // dialog of its own.
+    return &child != surface && dynamic_cast<const juce::TextEditor*> (&child) == nullptr && child.isVisible();
+}
+} // namespace
+
+void PianoRollEditor::createCardStack()
+{
+    childPressWatcher = std::make_unique<ChildPressWatcher> (*this);
+    addMouseListener (childPressWatcher.get(), true);
+}
+
+void PianoRollEditor::detachCardStack()
+{
+    cardStackDetached = true;
+    removeMouseListener (childPressWatcher.get());
+    removeAllChildren();
+}
+
+std::vector<RollLayer> PianoRollEditor::cardsTopDown() const { return vt::roll::openCardsTopDown (getLayerFlags(), cardOrder); }
+
+bool PianoRollEditor::hasChildDialogs() const
+{
+    const auto children = getChildren();
+    return std::any_of (children.begin(), children.end(), [this] (auto* c) { return isDialog (*c, cardSurface.get()); });
+}
+
+void PianoRollEditor::updateCardOrder()
+{
+    vt::roll::syncCardOrder (cardOrder, getLayerFlags(), hasChildDialogs());
+    arrangeCardFields();
+}
+
+void PianoRollEditor::bringCardToFront (RollLayer card)
+{
+    updateCardOrder();
+    vt::roll::bringCardToFront (cardOrder, card);
+    arrangeCardFields();
+    repaint();
+}
+
+void PianoRollEditor::childrenChanged()
+{
+    if (cardStackDetached)
+        return;
+    std::vector<juce::Component*> dialogs;
+    for (auto* c : getChildren())
+        if (isDialog (*c, cardSurface.get()))
+            dialogs.push_back (c);
+    // A dialog that was not there before, or one raised over the others, has come to the front.
+    const bool opened = std::any_of (dialogs.begin(), dialogs.end(), [this] (auto* d) {
+        return std::find (knownDialogs.begin(), knownDialogs.end(), d) == knownDialogs.end();
+    });
+    const bool raised = ! dialogs.empty() && ! knownDialogs.empty() && dialogs.back() != knownDialogs.back();
+    knownDialogs = dialogs;
+    if (opened || raised)
+        bringCardToFront (RollLayer::childDialogs);
+    else
+        updateCardOrder();
+}
+
+void PianoRollEditor::childPressed (juce::Component* c)
+{
+    while (c != nullptr && c->getParentComponent() != this)
+        c = c->getParentComponent();
+    if (c == nullptr || c == cardSurface.get())
+        return;
+    for (const auto card : cardsTopDown())
+        for (auto* field : cardFields (card))
+            if (field == c)
+            {
+                bringCardToFront (card);
+                return;
+            }
+    if (isDialog (*c, cardSurface.get()))
+    {
+        c->toFront (false);
+        bringCardToFront (RollLayer::childDialogs);
+    }
+}
+
+std::vector<juce::Component*> PianoRollEditor::cardFields (RollLayer card) const
+{
+    std::vector<juce::Component*> out;
+    const auto add = [&out] (const auto& field) {
+        if (field != nullptr)
+            out.push_back (field.get());
+    };
+    if (card == RollLayer::playbackSettingsPanel)
+    {
+        add (loopStartBarField);
+        add (loopCountField);
+    }
+    else if (card == RollLayer::setPitchEditor)
+    {
+        add (setPitchNoteField);
+        add (setPitchFrequencyField);
+        add (setPitchReferenceField);
+    }
+    return out;
+}
+
+void PianoRollEditor::arrangeCardFields()
+{
+    // Raising a field changes the children, which calls back here: one arrangement at a time.
+    if (arrangingCards)
+        return;
+    const juce::ScopedValueSetter<bool> arranging (arrangingCards, true);
+    const auto over = vt::roll::cardsOverDialogs (getLayerFlags(), cardOrder);
+    // The surface is made when a card first stands over a dialog, and shown only while one
+    // does (it may be the component whose press closed the card: it is hidden, not deleted).
+    if (! over.empty() && cardSurface == nullptr)
+    {
+        cardSurface = std::make_unique<CardSurface> (*this);
+        cardSurface->setBounds (getLocalBounds());
+        addChildComponent (*cardSurface);
+    }
+    if (cardSurface != nullptr && cardSurface->isVisible() != ! over.empty())
+        cardSurface->setVisible (! over.empty());
+    // Fields are moved only when the cards or their fields have changed since the last time
+    // (a move repaints, and a paint arranges).
+    std::vector<juce::Component*> fields;
+    for (const auto card : cardsTopDown())
+        for (auto* field : cardFields (card))
+            fields.push_back (field);
+    if (over == arrangedOverDialogs && fields == arrangedFields)
+        return;
+    arrangedFields = fields;
+    // Behind the dialogs: fields go under every other child; over them, above the surface,
+    // the card furthest back first.
+    for (const auto card : cardsTopDown())
+        if (std::find (over.begin(), over.end(), card) == over.end())
+            for (auto* field : cardFields (card))
+                if (field->isAlwaysOnTop())
+                {
+                    field->setAlwaysOnTop (false);
+                    field->toBack();
+                }
+    for (const auto card : over)
+        for (auto* field : cardFields (card))
+        {
+            field->setAlwaysOnTop (true);
+            field->toFront (false);
+        }
+    if (over != arrangedOverDialogs && cardSurface != nullptr)
+        cardSurface->repaint();
+    arrangedOverDialogs = over;
+}
+
+juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
+{
+    using namespace vt::roll;
+    const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
+    const float s = globalOptions().uiScaleFactor();
+    switch (card)
+    {
+        // These take every press while open (one outside them closes them), over their veil.
+        case RollLayer::exportPanel:
+        case RollLayer::setPitchEditor:
+        case RollLayer::playbackSettingsPanel: return getLocalBounds().toFloat();
+        case RollLayer::helpOverlay: return helpPanelBounds;
+        case RollLayer::tuningSnapPanel: return layoutTuningSnapPanel (W, H, tuningList, builtInTuningCount, tuningListScroll).card;
+        case RollLayer::mpeDefaultsPanel: return layoutMpeDefaultsPanel (W, H).card;
+        case RollLayer::mpeRecordingPanel: return layoutMpeRecordingPanel (W, H, s).card;
+        case RollLayer::preferencesPanel: return layoutPreferencesPanel (W, H, s).card;
+        case RollLayer::cameraSettingsPanel: return layoutCameraSettingsPanel (W, H).card;
+        default: return {};
+    }
+}
+
+bool PianoRollEditor::cardOverDialogsAt (juce::Point<float> p) const
+{
+    const auto over = vt::roll::cardsOverDialogs (getLayerFlags(), cardOrder);
+    return std::any_of (over.begin(), over.end(), [this, p] (RollLayer card) { return cardBounds (card).contains (p); });
+}
+
+void PianoRollEditor::paintCardsOverDialogs (juce::Graphics& g)
+{
+    for (const auto card : vt::roll::cardsOverDialogs (getLayerFlags(), cardOrder))
+    {
+        if (layerHook && layerHook (g, card))
+            continue;
+        paintLayer (g, card);
+    }
+}

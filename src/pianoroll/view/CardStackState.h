@@ -1,0 +1,27 @@
+#pragma once
+#include "pianoroll/view/PaintLayers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+/** The order of the open cards and what lets a card the roll paints stand over its child
+    dialogs (see CardOrder.h). Nothing here is saved. */
+struct CardStackState
+{
+    /** Front to back; paint, presses and hover read it. */
+    std::vector<RollLayer> cardOrder;
+    /** A see-through child above the dialogs that draws the cards in front of them and takes
+        the presses and hover over those cards on the roll's behalf. */
+    std::unique_ptr<juce::Component> cardSurface;
+    /** Hears presses on the roll's children: a pressed dialog comes to the front. */
+    std::unique_ptr<juce::MouseListener> childPressWatcher;
+    /** The dialogs among the roll's children at the last change, to tell a new one. */
+    std::vector<juce::Component*> knownDialogs;
+    /** The cards over the dialogs as their fields were last arranged. */
+    std::vector<RollLayer> arrangedOverDialogs;
+    std::vector<juce::Component*> arrangedFields; ///< the cards' fields as last arranged
+    bool arrangingCards = false;
+    bool cardStackDetached = false; ///< the roll is going: children changes are not followed
+};

@@ -1,0 +1,278 @@
+#include "pianoroll/panels/scales/ScaleHighlightDialog.h"
+#include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
+#include "pianoroll/tools/ChromePressTestSupport.h"
+#include "pianoroll/view/CardOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Cards and dialogs stack in the order the musician opened or last pressed them: the newest is
+// drawn on top and takes the presses where they overlap, whichever of them the roll paints
+// itself and whichever are dialogs of their own.
+
+namespace
+{
+using L = RollLayer;
+
+struct Step
+{
+    enum Kind { open, close, press, dialogsOpen, dialogsClosed } kind;
+    L card = L::childDialogs;
+};
+
+void setOpen (RollLayerFlags& f, L card, bool on)
+{
+    switch (card)
+    {
+        case L::helpOverlay: f.helpOverlayOpen = on; break;
+        case L::exportPanel: f.exportPanelOpen = on; break;
+        case L::playbackSettingsPanel: f.playbackSettingsPanelOpen = on; break;
+        case L::tuningSnapPanel: f.tuningSnapPanelOpen = on; break;
+        case L::preferencesPanel: f.preferencesPanelOpen = on; break;
+        default: FAIL() << "no flag for this card in the test";
+    }
+}
+
+std::string names (const std::vector<L>& v)
+{
+    std::string s;
+    for (const auto l : v)
+        s += std::string (l == L::childDialogs ? "dialogs" : vt::roll::layerName (l)) + " ";
+    return s;
+}
+} // namespace
+
+TEST (CardOrder, OpeningOrPressingACardOrADialogBringsItToTheFront)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<L> frontToBack;
+        std::vector<L> overDialogsBackToFront;
+    };
+    const Case cases[] = {
+        { "a later layer opened first stays behind",
+          { { Step::open, L::playbackSettingsPanel }, { Step::open, L::helpOverlay } },
+          { L::helpOverlay, L::playbackSettingsPanel },
+          {} },
+        { "export opened after help is on top",
+          { { Step::open, L::helpOverlay }, { Step::open, L::exportPanel } },
+          { L::exportPanel, L::helpOverlay },
+          {} },
+        { "a press brings the card behind to the front",
+          { { Step::open, L::helpOverlay }, { Step::open, L::exportPanel }, { Step::press, L::helpOverlay } },
+          { L::helpOverlay, L::exportPanel },
+          {} },
+        { "closed cards leave; reopened they come to the front",
+          { { Step::open, L::helpOverlay }, { Step::open, L::exportPanel }, { Step::close, L::helpOverlay }, { Step::open, L::helpOverlay } },
+          { L::helpOverlay, L::exportPanel },
+          {} },
+        { "a card opened after a dialog stands over it",
+          { { Step::dialogsOpen }, { Step::open, L::playbackSettingsPanel } },
+          { L::playbackSettingsPanel, L::childDialogs },
+          { L::playbackSettingsPanel } },
+        { "a dialog opened after a card stands over it",
+          { { Step::open, L::playbackSettingsPanel }, { Step::dialogsOpen } },
+          { L::childDialogs, L::playbackSettingsPanel },
+          {} },
+        { "a pressed dialog comes back over the cards",
+          { { Step::dialogsOpen }, { Step::open, L::playbackSettingsPanel }, { Step::open, L::tuningSnapPanel }, { Step::press, L::childDialogs } },
+          { L::childDialogs, L::tuningSnapPanel, L::playbackSettingsPanel },
+          {} },
+        { "cards over the dialogs keep their own order",
+          { { Step::open, L::preferencesPanel }, { Step::dialogsOpen }, { Step::open, L::playbackSettingsPanel }, { Step::open, L::helpOverlay } },
+          { L::helpOverlay, L::playbackSettingsPanel, L::childDialogs, L::preferencesPanel },
+          { L::playbackSettingsPanel, L::helpOverlay } },
+        { "the last dialog closed leaves the cards in order",
+          { { Step::dialogsOpen }, { Step::open, L::helpOverlay }, { Step::dialogsClosed } },
+          { L::helpOverlay },
+          {} },
+    };
+    for (const auto& c : cases)
+    {
+        RollLayerFlags flags;
+        std::vector<L> order;
+        bool dialogs = false;
+        for (const auto& s : c.steps)
+        {
+            if (s.kind == Step::open || s.kind == Step::close)
+                setOpen (flags, s.card, s.kind == Step::open);
+            dialogs = s.kind == Step::dialogsOpen ? true : s.kind == Step::dialogsClosed ? false : dialogs;
+            vt::roll::syncCardOrder (order, flags, dialogs);
+            if (s.kind == Step::press)
+                vt::roll::bringCardToFront (order, s.card);
+        }
+        EXPECT_EQ (names (vt::roll::cardsFrontToBack (flags, order)), names (c.frontToBack)) << c.what;
+        EXPECT_EQ (names (vt::roll::cardsOverDialogs (flags, order)), names (c.overDialogsBackToFront)) << c.what;
+
+        // The roll paints the cards behind the dialogs, the one furthest back first; presses go
+        // to every open card, front first.
+        std::vector<L> painted;
+        for (const auto l : vt::roll::layersToPaint (flags, order))
+            if (vt::roll::isStackedCard (l))
+                painted.push_back (l);
+        std::vector<L> expectedPainted;
+        for (auto it = c.frontToBack.rbegin(); it != c.frontToBack.rend() && *it != L::childDialogs; ++it)
+            expectedPainted.push_back (*it);
+        EXPECT_EQ (names (painted), names (expectedPainted)) << c.what;
+        auto cards = c.frontToBack;
+        std::erase (cards, L::childDialogs);
+        EXPECT_EQ (names (vt::roll::openCardsTopDown (flags, order)), names (cards)) << c.what;
+    }
+}
+
+namespace
+{
+struct StackFixture : vt::test::ChromeFixture
+{
+    StackFixture() : ChromeFixture (1000, 650) { roll.setVisible (true); }
+    juce::Image shot() { return vt::test::paintToImage (roll, roll.getWidth(), roll.getHeight()); }
+};
+
+int distance (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+}
+
+/** Over the overlap of the two cards, the picture with both shows the newer card: at every
+    probe where the two cards alone look different, it is closer to the newer one alone. */
+void expectNewerOnTop (const juce::Image& both, const juce::Image& newerAlone, const juce::Image& olderAlone,
+                       juce::Rectangle<float> overlap, const std::string& what)
+{
+    int probes = 0;
+    // The cards' rounded corners and rims are left out.
+    for (int y = static_cast<int> (overlap.getY()) + 6; y < static_cast<int> (overlap.getBottom()) - 6; y += 3)
+        for (int x = static_cast<int> (overlap.getX()) + 6; x < static_cast<int> (overlap.getRight()) - 6; x += 3)
+        {
+            const auto n = newerAlone.getPixelAt (x, y), o = olderAlone.getPixelAt (x, y), b = both.getPixelAt (x, y);
+            if (distance (n, o) < 60)
+                continue;
+            ++probes;
+            ASSERT_LT (distance (b, n), distance (b, o)) << what << ": the older card shows at " << x << "," << y;
+        }
+    EXPECT_GT (probes, 50) << what << ": too few places where the cards differ";
+}
+} // namespace
+
+TEST (CardStack, HelpAndExportOpenedInEitherOrderShowAndAnswerTheNewer)
+{
+    const auto open = [] (StackFixture& f, L card) {
+        f.roll.exportMidiFormat = 1; // the panel with every control
+        (card == L::helpOverlay ? f.roll.helpOverlayOpen : f.roll.exportPanelOpen) = true;
+        f.roll.repaint();
+        return f.shot();
+    };
+    StackFixture helpOnly, exportOnly;
+    const auto helpAlone = open (helpOnly, L::helpOverlay);
+    const auto exportAlone = open (exportOnly, L::exportPanel);
+    const auto overlap = helpOnly.roll.helpPanelBounds.getIntersection (exportOnly.roll.currentExportPanelLayout().panel);
+    ASSERT_FALSE (overlap.isEmpty());
+
+    for (const bool helpFirst : { true, false })
+    {
+        const auto what = std::string (helpFirst ? "help, then export" : "export, then help");
+        StackFixture f;
+        open (f, helpFirst ? L::helpOverlay : L::exportPanel);
+        const auto both = open (f, helpFirst ? L::exportPanel : L::helpOverlay);
+        expectNewerOnTop (both, helpFirst ? exportAlone : helpAlone, helpFirst ? helpAlone : exportAlone, overlap, what);
+
+        // A press where they overlap goes to the newer card: on export's pressure switch it
+        // flips the switch; on the help card it is taken there and changes nothing of export.
+        const auto onSwitch = f.roll.currentExportPanelLayout().switches[0].getIntersection (overlap);
+        ASSERT_FALSE (onSwitch.isEmpty()) << what << ": the pressure switch lies where the cards overlap";
+        const bool pressure = f.roll.exportIncludePressure;
+        f.pressAt (onSwitch);
+        EXPECT_EQ (f.roll.exportIncludePressure, helpFirst ? ! pressure : pressure) << what;
+        if (helpFirst)
+            f.pressAt (onSwitch); // back as it was
+        EXPECT_TRUE (f.roll.helpOverlayOpen && f.roll.exportPanelOpen) << what;
+
+        // Export pressed where it shows (help takes presses only on itself) comes to the front.
+        {
+            const auto panel = f.roll.currentExportPanelLayout().panel;
+            const auto inExportOnly = panel.getTopLeft().translated (6.0f, 40.0f);
+            ASSERT_FALSE (f.roll.helpPanelBounds.contains (inExportOnly));
+            f.roll.onPress ({ inExportOnly, juce::ModifierKeys::leftButtonModifier, 1 });
+            f.roll.onRelease ({ inExportOnly, {}, 1 });
+            EXPECT_EQ (f.roll.cardsTopDown().front(), L::exportPanel) << what;
+            expectNewerOnTop (f.shot(), exportAlone, helpAlone, overlap, what + ", export pressed");
+        }
+    }
+}
+
+TEST (CardStack, PlaybackSettingsAndTheScaleHighlightCardShowAndAnswerTheNewer)
+{
+    StackFixture playbackOnly, scaleOnly;
+    playbackOnly.roll.openPlaybackSettings();
+    const auto playbackAlone = playbackOnly.shot();
+    scaleOnly.roll.showScaleHighlightDialog();
+    const auto scaleAlone = scaleOnly.shot();
+    const auto card = vt::roll::layoutPlaybackSettingsPanel (1000.0f, 650.0f);
+    const auto overlap = card.card.getIntersection (scaleOnly.roll.scaleDialog->getBounds().toFloat());
+    const auto underScale = card.apply.getIntersection (overlap).getCentre();
+    ASSERT_FALSE (card.apply.getIntersection (overlap).isEmpty()) << "the scale card lies over Apply";
+
+    for (const bool scaleFirst : { true, false })
+    {
+        const auto what = std::string (scaleFirst ? "scale highlight, then playback settings" : "playback settings, then scale highlight");
+        StackFixture f;
+        if (scaleFirst)
+            f.roll.showScaleHighlightDialog();
+        else
+            f.roll.openPlaybackSettings();
+        f.shot();
+        if (scaleFirst)
+            f.roll.openPlaybackSettings();
+        else
+            f.roll.showScaleHighlightDialog();
+        const auto both = f.shot();
+        expectNewerOnTop (both, scaleFirst ? playbackAlone : scaleAlone, scaleFirst ? scaleAlone : playbackAlone, overlap, what);
+
+        // The component a press on Apply reaches is the newer card's.
+        auto* reached = f.roll.getComponentAt (underScale.toInt());
+        ASSERT_NE (reached, nullptr);
+        const bool scaleReached = reached == f.roll.scaleDialog.get() || f.roll.scaleDialog->isParentOf (reached);
+        EXPECT_EQ (scaleReached, ! scaleFirst) << what;
+        if (scaleFirst)
+        {
+            // What the roll's front card takes there is Apply.
+            f.roll.loopCountField->setText ("3", juce::dontSendNotification);
+            f.roll.onPress ({ underScale, juce::ModifierKeys::leftButtonModifier, 1 });
+            EXPECT_FALSE (f.roll.playbackSettingsPanelOpen) << what;
+            EXPECT_DOUBLE_EQ (f.roll.loopCount, 3.0) << what;
+        }
+    }
+}
+
+TEST (CardStack, PressingTheDialogBehindBringsItOverTheCardAndTheCardsFields)
+{
+    StackFixture f;
+    f.roll.showScaleHighlightDialog();
+    f.roll.openPlaybackSettings();
+    f.shot();
+    const auto apply = vt::roll::layoutPlaybackSettingsPanel (1000.0f, 650.0f).apply.getIntersection (f.roll.scaleDialog->getBounds().toFloat()).getCentre().toInt();
+    ASSERT_FALSE (f.roll.scaleDialog->isParentOf (f.roll.getComponentAt (apply)));
+
+    f.roll.childPressed (f.roll.scaleDialog.get());
+    f.shot();
+    EXPECT_TRUE (vt::roll::cardsOverDialogs (f.roll.getLayerFlags(), f.roll.cardOrder).empty());
+    auto* reached = f.roll.getComponentAt (apply);
+    EXPECT_TRUE (reached == f.roll.scaleDialog.get() || f.roll.scaleDialog->isParentOf (reached));
+    const auto field = f.roll.loopCountField->getBounds();
+    if (field.intersects (f.roll.scaleDialog->getBounds()))
+        EXPECT_TRUE (f.roll.getComponentAt (field.getIntersection (f.roll.scaleDialog->getBounds()).getCentre()) != f.roll.loopCountField.get())
+            << "the card's field went under the dialog with its card";
+
+    // A press on the card where it shows brings it back over the dialog.
+    f.roll.onPress ({ vt::roll::layoutPlaybackSettingsPanel (1000.0f, 650.0f).card.getTopLeft().translated (8.0f, 8.0f),
+                      juce::ModifierKeys::leftButtonModifier, 1 });
+    ASSERT_TRUE (f.roll.playbackSettingsPanelOpen);
+    f.shot();
+    reached = f.roll.getComponentAt (apply);
+    EXPECT_FALSE (reached == f.roll.scaleDialog.get() || f.roll.scaleDialog->isParentOf (reached));
+}
