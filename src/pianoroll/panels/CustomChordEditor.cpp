@@ -55,6 +55,13 @@ void askChordName (PianoRollEditor& roll, const juce::String& initial, bool typi
         typingOn);
 }
 
+/** Closes the editor without storing anything, as its Cancel button does. */
+void cancelChordEditor (PianoRollEditor& roll)
+{
+    roll.chordEditorOpen = false;
+    roll.chordEditorIndex = -1;
+}
+
 /** A key that types a character into a text field: no Ctrl, Alt or Command, not a control code. */
 bool typesCharacter (const juce::KeyPress& key)
 {
@@ -225,10 +232,7 @@ bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
     if (at (20, 204, 140, 14).contains (p))
         chordEditorAllowInversions = ! chordEditorAllowInversions;
     else if (at (128, 228, 90, 28).contains (p))
-    {
-        chordEditorOpen = false;
-        chordEditorIndex = -1;
-    }
+        cancelChordEditor (*this);
     else if (at (230, 228, 90, 28).contains (p))
         saveCustomChordEditor();
     repaint();
@@ -246,8 +250,7 @@ bool PianoRollEditor::customChordEditorKey (const juce::KeyPress& key)
         return false;
     if (key == juce::KeyPress::escapeKey)
     {
-        chordEditorOpen = false;
-        chordEditorIndex = -1;
+        cancelChordEditor (*this);
         repaint();
     }
     else if (key == juce::KeyPress::returnKey)
