@@ -46,3 +46,22 @@ home_leftovers() {
     (cd "$HOME" && find . -mindepth 1 | sed 's|^\./||' |
         grep -vxE '\.cache|\.cache/fontconfig(/.*)?|\.cache/dconf(/user)?' || true)
 }
+
+# clone_files_state: what in the checkout git does not hold as committed: every tracked file that
+# differs from the last commit and every untracked file (ignored ones too; the build folders are
+# left out), one line each with a hash of its content. Empty outside a git checkout. A run that
+# leaves the checkout as it found it gives the same lines before and after.
+clone_files_state() {
+    git -C "$repo_root" rev-parse --git-dir >/dev/null 2>&1 || return 0
+    (
+        cd "$repo_root"
+        { git diff --name-only HEAD -- 2>/dev/null || true; git ls-files --others -- ':(exclude,glob)build*/**'; } |
+            sort -u | while IFS= read -r f; do
+                if [ -f "$f" ] || [ -L "$f" ]; then
+                    echo "$(git hash-object --no-filters -- "$f") $f"
+                else
+                    echo "deleted $f"
+                fi
+            done
+    )
+}

@@ -8,6 +8,8 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$repo_root/tools/install-deps.sh"
+# What the checkout holds beyond its last commit before the run: the run must add or change nothing.
+clone_before=$(clone_files_state)
 # Every include must point down the library layers; this fails in seconds, before any build.
 python3 "$repo_root/tools/check_layers.py"
 
@@ -52,3 +54,10 @@ echo "== run_tsan_model.sh"
 "$repo_root/tools/run_tsan_model.sh"
 echo "== fuzz_all.sh"
 "$repo_root/tools/fuzz_all.sh"
+
+clone_after=$(clone_files_state)
+if [ "$clone_before" != "$clone_after" ]; then
+    echo "The test run changed files of the checkout (build folders aside), which it must leave as it found them:"
+    diff <(echo "$clone_before") <(echo "$clone_after") | sed -n 's/^[<>] [^ ]* //p' | sort -u
+    exit 1
+fi

@@ -16,6 +16,8 @@ import sys
 import tempfile
 import time
 
+# The sibling scripts are imported from the source tree, which a test run leaves as it found it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from standalone_keeps_sketch import app_window, encode_block, state_block, wait_until  # noqa: E402
 

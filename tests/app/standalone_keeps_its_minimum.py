@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+# The sibling scripts are imported from the source tree, which a test run leaves as it found it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from standalone_fits_screen import rerun_on_own_display, settled_geometry  # noqa: E402
 from standalone_keeps_sketch import app_window, wait_until  # noqa: E402
