@@ -406,6 +406,8 @@ public:
     // presses and hover; a card or dialog opened or pressed comes to the front.
     /** The open cards, the one in front first. */
     std::vector<RollLayer> cardsTopDown() const;
+    /** Where dialogs and cards may lie: below the toolbar, above the bottom bar (CardRoom.h). */
+    juce::Rectangle<int> cardRoom() const noexcept;
     /** Takes in cards opened and closed since the last call (opened ones come to the front). */
     void updateCardOrder();
     /** Moves a card, or RollLayer::childDialogs, to the front and redraws. */

@@ -13,6 +13,7 @@
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "pianoroll/panels/settings/TuningSnapPanel.h"
 #include "pianoroll/view/CardOrder.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <algorithm>
 
@@ -82,6 +83,11 @@ void PianoRollEditor::detachCardStack()
 }
 
 std::vector<RollLayer> PianoRollEditor::cardsTopDown() const { return vt::roll::openCardsTopDown (getLayerFlags(), cardOrder); }
+
+juce::Rectangle<int> PianoRollEditor::cardRoom() const noexcept
+{
+    return vt::roll::cardRoom (getWidth(), getHeight(), toolbarHeight, exprPanelCollapsedHeight);
+}
 
 bool PianoRollEditor::hasChildDialogs() const
 {

@@ -1,0 +1,94 @@
+#include "pianoroll/view/CardRoom.h"
+
+#include <algorithm>
+
+namespace vt::roll
+{
+juce::Rectangle<int> cardRoom (int W, int H, int toolbarHeight, int bottomBarHeight) noexcept
+{
+    const int top = std::clamp (toolbarHeight, 0, std::max (0, H));
+    const int bottom = std::max (top, H - std::max (0, bottomBarHeight));
+    return { 0, top, std::max (0, W), bottom - top };
+}
+
+namespace
+{
+/** The start of a span of `size` in [lo, lo + room): as given when it fits, else moved in. */
+int keepSpan (int start, int size, int lo, int room) noexcept
+{
+    if (size >= room)
+        return lo;
+    return std::clamp (start, lo, lo + room - size);
+}
+} // namespace
+
+juce::Rectangle<int> keepInRoom (juce::Rectangle<int> b, juce::Rectangle<int> room) noexcept
+{
+    return b.withPosition (keepSpan (b.getX(), b.getWidth(), room.getX(), room.getWidth()),
+                           keepSpan (b.getY(), b.getHeight(), room.getY(), room.getHeight()));
+}
+
+juce::Rectangle<float> keepInRoom (juce::Rectangle<float> b, juce::Rectangle<int> room) noexcept
+{
+    const auto moved = keepInRoom (b.getSmallestIntegerContainer(), room);
+    const auto smallest = b.getSmallestIntegerContainer();
+    return b.translated (static_cast<float> (moved.getX() - smallest.getX()), static_cast<float> (moved.getY() - smallest.getY()));
+}
+
+CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll) noexcept
+{
+    CardFit f;
+    const int w = natural.getWidth(), h = natural.getHeight();
+    const int x = keepSpan (natural.getX(), w, room.getX(), room.getWidth());
+    f.shiftX = x - natural.getX();
+    f.footTop = std::clamp (footTop, natural.getY(), natural.getBottom());
+    if (h <= room.getHeight())
+    {
+        const int y = keepSpan (natural.getY(), h, room.getY(), room.getHeight());
+        f.shown = { x, y, w, h };
+        f.bodyShift = f.footShift = y - natural.getY();
+        f.bodyClip = f.shown.withBottom (f.footTop + f.bodyShift);
+        f.footClip = f.shown.withTop (f.footTop + f.footShift);
+        return f;
+    }
+    // Taller than the room: the finishing row keeps the room's bottom (or all of the room, when
+    // even it is taller), and what lies above it scrolls in what is left.
+    const int footHeight = std::min (natural.getBottom() - f.footTop, room.getHeight());
+    f.shown = { x, room.getY(), w, room.getHeight() };
+    f.footClip = { x, room.getBottom() - footHeight, w, footHeight };
+    f.bodyClip = { x, room.getY(), w, room.getHeight() - footHeight };
+    f.maxScroll = std::max (0, (f.footTop - natural.getY()) - f.bodyClip.getHeight());
+    f.scroll = std::clamp (scroll, 0, f.maxScroll);
+    f.bodyShift = room.getY() - natural.getY() - f.scroll;
+    f.footShift = f.footClip.getY() - f.footTop;
+    return f;
+}
+
+juce::Rectangle<float> CardFit::toShown (juce::Rectangle<float> r) const noexcept
+{
+    const bool foot = r.getY() >= static_cast<float> (footTop);
+    return r.translated (static_cast<float> (shiftX), static_cast<float> (foot ? footShift : bodyShift));
+}
+
+juce::Rectangle<int> CardFit::toShown (juce::Rectangle<int> r) const noexcept
+{
+    return r.translated (shiftX, r.getY() >= footTop ? footShift : bodyShift);
+}
+
+std::optional<juce::Point<float>> CardFit::toNatural (juce::Point<float> p) const noexcept
+{
+    const auto in = [p] (juce::Rectangle<int> r) { return r.toFloat().contains (p); };
+    if (in (footClip))
+        return p - juce::Point<float> (static_cast<float> (shiftX), static_cast<float> (footShift));
+    if (in (bodyClip))
+        return p - juce::Point<float> (static_cast<float> (shiftX), static_cast<float> (bodyShift));
+    return std::nullopt;
+}
+
+bool CardFit::isVisible (juce::Rectangle<float> natural) const noexcept
+{
+    const auto shownRect = toShown (natural);
+    const bool foot = natural.getY() >= static_cast<float> (footTop);
+    return (foot ? footClip : bodyClip).toFloat().intersects (shownRect);
+}
+} // namespace vt::roll

@@ -1,0 +1,51 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
+/* Where the roll's dialogs and cards stand
+   -----------------------------------------
+   Every dialog and card the roll opens lies in its room: the canvas below the toolbar and above
+   the bottom bar. One that fits there stands where its own layout puts it, moved only as far as
+   it takes to bring it inside. One taller than the room fills the room's height: its finishing
+   row (Apply, Cancel, Done, ...) stays at the room's bottom and the part above that row scrolls.
+   Dialogs and cards all go through fitCard, so they behave alike at every size. */
+namespace vt::roll
+{
+/** The room: below the toolbar, above the bottom bar (never negative in size). */
+juce::Rectangle<int> cardRoom (int rollWidth, int rollHeight, int toolbarHeight, int bottomBarHeight) noexcept;
+
+/** How a card of natural bounds stands in the room. "Natural" is where the card's own layout
+    puts it; its finishing row is everything from footTop down. */
+struct CardFit
+{
+    juce::Rectangle<int> shown;    ///< what the card covers on the roll
+    juce::Rectangle<int> bodyClip; ///< where the part above the finishing row shows
+    juce::Rectangle<int> footClip; ///< where the finishing row shows
+    int bodyShift = 0;             ///< added to a natural y above the finishing row
+    int footShift = 0;             ///< added to a natural y in the finishing row
+    int scroll = 0;                ///< how far the part above the finishing row is scrolled
+    int maxScroll = 0;             ///< 0: the card fits and nothing scrolls
+    int footTop = 0;               ///< the natural y where the finishing row begins
+    int shiftX = 0;                ///< added to every natural x
+
+    bool scrolls() const noexcept { return maxScroll > 0; }
+    /** Where a natural rectangle is shown. */
+    juce::Rectangle<float> toShown (juce::Rectangle<float> natural) const noexcept;
+    juce::Rectangle<int> toShown (juce::Rectangle<int> natural) const noexcept;
+    /** The natural point under a point on the roll, or nothing when the point is off the card
+        (or on the scrolled part where it is hidden). */
+    std::optional<juce::Point<float>> toNatural (juce::Point<float> shownPoint) const noexcept;
+    /** A natural rectangle whose shown part is visible (all of it, for the finishing row). */
+    bool isVisible (juce::Rectangle<float> natural) const noexcept;
+};
+
+/** Fits a card of natural bounds, with its finishing row from footTop down (footTop at the
+    bottom or below: no finishing row), into the room, scrolled by `scroll` (clamped). */
+CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll = 0) noexcept;
+
+/** Where a card the musician drags stands: moved only as far as it takes to bring it into the
+    room (its top-left corner first where it is larger than the room). */
+juce::Rectangle<int> keepInRoom (juce::Rectangle<int> bounds, juce::Rectangle<int> room) noexcept;
+juce::Rectangle<float> keepInRoom (juce::Rectangle<float> bounds, juce::Rectangle<int> room) noexcept;
+} // namespace vt::roll
