@@ -408,6 +408,14 @@ public:
     std::vector<RollLayer> cardsTopDown() const;
     /** Where dialogs and cards may lie: below the toolbar, above the bottom bar (CardRoom.h). */
     juce::Rectangle<int> cardRoom() const noexcept;
+    /** How a painted card whose own layout puts it at `natural`, with its finishing row from
+        footTop down, stands in the room at its present scroll (CardFits.cpp). */
+    vt::roll::CardFit fitPaintedCard (RollLayer, juce::Rectangle<int> natural, int footTop) const;
+    /** The fit of an open painted card as it is drawn now; nothing for a card that is closed or
+        that lays itself out without a fit. One case per card, in CardFits.cpp. */
+    std::optional<vt::roll::CardFit> paintedCardFit (RollLayer) const;
+    /** The mouse wheel over a painted card taller than the room scrolls it; true when it did. */
+    bool scrollCardAt (juce::Point<float>, float deltaY);
     /** Takes in cards opened and closed since the last call (opened ones come to the front). */
     void updateCardOrder();
     /** Moves a card, or RollLayer::childDialogs, to the front and redraws. */

@@ -1,6 +1,7 @@
 #include "pianoroll/view/CardRoom.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt::roll
 {
@@ -90,5 +91,52 @@ bool CardFit::isVisible (juce::Rectangle<float> natural) const noexcept
     const auto shownRect = toShown (natural);
     const bool foot = natural.getY() >= static_cast<float> (footTop);
     return (foot ? footClip : bodyClip).toFloat().intersects (shownRect);
+}
+
+void paintFitted (juce::Graphics& g, const CardFit& f, const std::function<void (juce::Graphics&)>& paintNatural)
+{
+    const auto pass = [&] (juce::Rectangle<int> clip, int shiftY) {
+        if (clip.isEmpty())
+            return;
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (clip);
+        g.addTransform (juce::AffineTransform::translation (static_cast<float> (f.shiftX), static_cast<float> (shiftY)));
+        paintNatural (g);
+    };
+    if (f.bodyShift == f.footShift)
+    {
+        pass (f.shown, f.bodyShift);
+        return;
+    }
+    pass (f.bodyClip, f.bodyShift);
+    pass (f.footClip, f.footShift);
+    paintScrollIndicator (g, f);
+}
+
+juce::Rectangle<float> scrollIndicatorBounds (const CardFit& f) noexcept
+{
+    if (! f.scrolls() || f.bodyClip.getHeight() < 12)
+        return {};
+    const auto track = f.bodyClip.toFloat().reduced (0.0f, 4.0f);
+    const float contentHeight = static_cast<float> (f.bodyClip.getHeight() + f.maxScroll);
+    const float length = std::max (16.0f, track.getHeight() * static_cast<float> (f.bodyClip.getHeight()) / contentHeight);
+    const float travel = track.getHeight() - length;
+    const float y = track.getY() + travel * static_cast<float> (f.scroll) / static_cast<float> (f.maxScroll);
+    return { track.getRight() - 7.0f, y, 3.0f, length };
+}
+
+void paintScrollIndicator (juce::Graphics& g, const CardFit& f)
+{
+    const auto bar = scrollIndicatorBounds (f);
+    if (bar.isEmpty())
+        return;
+    g.setColour (juce::Colours::white.withAlpha (0.28f));
+    g.fillRoundedRectangle (bar, 1.5f);
+}
+
+int cardWheelStep (float deltaY) noexcept
+{
+    // A notch of a wheel is about 0.12 here; three text lines a notch, as lists scroll.
+    return -static_cast<int> (std::lround (static_cast<double> (deltaY) * 400.0));
 }
 } // namespace vt::roll

@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <optional>
 
 /* Where the roll's dialogs and cards stand
@@ -43,6 +44,21 @@ struct CardFit
 /** Fits a card of natural bounds, with its finishing row from footTop down (footTop at the
     bottom or below: no finishing row), into the room, scrolled by `scroll` (clamped). */
 CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll = 0) noexcept;
+
+/** Paints a card drawn at its natural place where the fit shows it: what lies above the
+    finishing row inside bodyClip, the finishing row inside footClip (paintNatural is called
+    once for each, with the graphics moved and clipped), then the scroll indicator. A card
+    that fits is painted once, only moved. */
+void paintFitted (juce::Graphics&, const CardFit&, const std::function<void (juce::Graphics&)>& paintNatural);
+
+/** The slim bar at the right edge of the scrolling part that shows how far it is scrolled;
+    nothing when the card fits. */
+void paintScrollIndicator (juce::Graphics&, const CardFit&);
+/** Its rectangle (empty when the card fits). */
+juce::Rectangle<float> scrollIndicatorBounds (const CardFit&) noexcept;
+
+/** How far one step of the mouse wheel (deltaY as the framework reports it) scrolls a card. */
+int cardWheelStep (float deltaY) noexcept;
 
 /** Where a card the musician drags stands: moved only as far as it takes to bring it into the
     room (its top-left corner first where it is larger than the room). */

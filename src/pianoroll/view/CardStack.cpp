@@ -98,6 +98,9 @@ bool PianoRollEditor::hasChildDialogs() const
 void PianoRollEditor::updateCardOrder()
 {
     vt::roll::syncCardOrder (cardOrder, getLayerFlags(), hasChildDialogs());
+    // A card that has closed opens again at its top.
+    const auto drawn = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
+    std::erase_if (cardScroll, [&drawn] (const auto& entry) { return std::find (drawn.begin(), drawn.end(), entry.first) == drawn.end(); });
     arrangeCardFields();
 }
 

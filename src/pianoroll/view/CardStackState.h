@@ -1,8 +1,10 @@
 #pragma once
+#include "pianoroll/view/CardRoom.h"
 #include "pianoroll/view/PaintLayers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,4 +26,7 @@ struct CardStackState
     std::vector<juce::Component*> arrangedFields; ///< the cards' fields as last arranged
     bool arrangingCards = false;
     bool cardStackDetached = false; ///< the roll is going: children changes are not followed
+    /** How far each painted card taller than the room is scrolled (CardRoom.h); a card
+        scrolls back to its top when it opens again. */
+    std::map<RollLayer, int> cardScroll;
 };

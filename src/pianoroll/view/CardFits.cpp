@@ -1,0 +1,47 @@
+#include "pianoroll/PianoRollEditor.h"
+
+#include "pianoroll/view/CardOrder.h"
+#include "pianoroll/view/CardRoom.h"
+
+#include <algorithm>
+
+// The painted cards' place in the room (CardRoom.h): each card's own layout says where it would
+// stand and where its finishing row begins; the fit says where it is shown and how far the part
+// above the finishing row is scrolled.
+
+vt::roll::CardFit PianoRollEditor::fitPaintedCard (RollLayer card, juce::Rectangle<int> natural, int footTop) const
+{
+    const auto it = cardScroll.find (card);
+    return vt::roll::fitCard (natural, footTop, cardRoom(), it != cardScroll.end() ? it->second : 0);
+}
+
+std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card) const
+{
+    switch (card)
+    {
+        default: return std::nullopt;
+    }
+}
+
+bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
+{
+    // Top first: the card drawn over the others takes the wheel.
+    auto layers = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
+    std::reverse (layers.begin(), layers.end());
+    for (const auto layer : layers)
+    {
+        const auto fit = paintedCardFit (layer);
+        if (! fit.has_value() || ! fit->shown.toFloat().contains (p))
+            continue;
+        if (! fit->scrolls())
+            return false;
+        const int scroll = std::clamp (fit->scroll + vt::roll::cardWheelStep (deltaY), 0, fit->maxScroll);
+        if (scroll != fit->scroll)
+        {
+            cardScroll[layer] = scroll;
+            repaint();
+        }
+        return true;
+    }
+    return false;
+}
