@@ -1,6 +1,8 @@
 #include "platform/HostWindowChoice.h"
 
 #include <algorithm>
+#include <string_view>
+#include <tuple>
 
 namespace vt::platform
 {
@@ -16,6 +18,22 @@ unsigned long hostTopLevelAmong (const std::vector<AncestorWindow>& chain)
             break;
         }
     return top == chain.front().id ? 0 : top;
+}
+
+WindowType windowTypeNamed (const std::vector<std::string>& typeNames)
+{
+    constexpr std::string_view standard = "_NET_WM_WINDOW_TYPE_";
+    for (const auto& name : typeNames)
+        if (name.starts_with (standard))
+            return name == "_NET_WM_WINDOW_TYPE_NORMAL" ? WindowType::normal : WindowType::other;
+    return WindowType::unset;
+}
+
+unsigned long creationOrderOf (unsigned long window, unsigned long holder, unsigned long resourceMask)
+{
+    if (resourceMask == 0 || (window & ~resourceMask) != (holder & ~resourceMask))
+        return 0;
+    return (window & resourceMask) + 1;
 }
 
 namespace
@@ -47,10 +65,23 @@ bool leadsAGroup (const TopLevelWindow& candidate, const std::vector<TopLevelWin
     return std::any_of (windows.begin(), windows.end(), [&] (const TopLevelWindow& w) { return w.groupLeader == candidate.id; });
 }
 
-/** A program's main window stands alone: a window transient for another known one is a dialog. */
-bool standsAlone (const TopLevelWindow& w, const std::vector<TopLevelWindow>& windows)
+/** A program's main window stands alone: a window transient for another known one is a
+    dialog, and so is one whose type says it is no normal window. Without a type, a window
+    transient for any window at all counts as a dialog, as window managers take it. */
+bool couldBeMainWindow (const TopLevelWindow& w, const std::vector<TopLevelWindow>& windows)
 {
-    return w.transientFor == 0 || find (windows, w.transientFor) == nullptr;
+    const bool normal = w.type == WindowType::normal || (w.type == WindowType::unset && w.transientFor == 0);
+    return normal && (w.transientFor == 0 || find (windows, w.transientFor) == nullptr);
+}
+
+/** How strongly a window marks itself as the main one; the least wins: listed by the window
+    manager and mapped first, else leading a group, else made first, else the largest. */
+auto mainWindowRank (const TopLevelWindow& w, const std::vector<TopLevelWindow>& windows)
+{
+    const bool listed = w.clientListIndex >= 0;
+    const bool known = w.creationOrder != 0;
+    return std::make_tuple (! listed, listed ? w.clientListIndex : 0, ! leadsAGroup (w, windows), ! known, w.creationOrder,
+                            -static_cast<long long> (w.width) * w.height);
 }
 } // namespace
 
@@ -66,19 +97,12 @@ unsigned long hostKeyTarget (unsigned long holder, const std::vector<TopLevelWin
         return holder; // another program's window, or one that leads its own group: the host's main window
 
     const TopLevelWindow* best = nullptr;
-    bool bestLeads = false;
     for (const auto& w : windows)
     {
-        if (w.id == holder || w.holdsPlugin || ! w.mapped || w.pid != processId || ! standsAlone (w, windows))
+        if (w.id == holder || w.holdsPlugin || ! w.mapped || w.pid != processId || ! couldBeMainWindow (w, windows))
             continue;
-        const bool leads = leadsAGroup (w, windows);
-        const auto area = static_cast<long long> (w.width) * w.height;
-        if (best == nullptr || (leads && ! bestLeads)
-            || (leads == bestLeads && area > static_cast<long long> (best->width) * best->height))
-        {
+        if (best == nullptr || mainWindowRank (w, windows) < mainWindowRank (*best, windows))
             best = &w;
-            bestLeads = leads;
-        }
     }
     return best != nullptr ? best->id : holder;
 }

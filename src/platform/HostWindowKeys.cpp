@@ -5,12 +5,14 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <xcb/xcb.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <type_traits>
 #endif
 
@@ -38,6 +40,12 @@ struct Xlib
     int (*queryKeymap) (Display*, char[32]) = nullptr;
     int (*getInputFocus) (Display*, Window*, int*) = nullptr;
     int (*setInputFocus) (Display*, Window, int, Time) = nullptr;
+    char* (*getAtomName) (Display*, Atom) = nullptr;
+    // For the server's resource-id mask only; a system without them gets no creation order.
+    void* x11Xcb = nullptr;
+    void* xcb = nullptr;
+    xcb_connection_t* (*xcbConnectionOf) (Display*) = nullptr;
+    const xcb_setup_t* (*xcbSetup) (xcb_connection_t*) = nullptr;
 
     Xlib()
     {
@@ -53,15 +61,24 @@ struct Xlib
                          && sym (getWindowProperty, "XGetWindowProperty") && sym (keysymToKeycode, "XKeysymToKeycode")
                          && sym (sendEvent, "XSendEvent") && sym (sync, "XSync")
                          && sym (getWindowAttributes, "XGetWindowAttributes") && sym (getInputFocus, "XGetInputFocus")
-                         && sym (setInputFocus, "XSetInputFocus") && sym (queryKeymap, "XQueryKeymap");
+                         && sym (setInputFocus, "XSetInputFocus") && sym (queryKeymap, "XQueryKeymap")
+                         && sym (getAtomName, "XGetAtomName");
         if (! all)
             openDisplay = nullptr;
+        x11Xcb = ::dlopen ("libX11-xcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        xcb = ::dlopen ("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (x11Xcb != nullptr && xcb != nullptr)
+        {
+            xcbConnectionOf = reinterpret_cast<decltype (xcbConnectionOf)> (::dlsym (x11Xcb, "XGetXCBConnection"));
+            xcbSetup = reinterpret_cast<decltype (xcbSetup)> (::dlsym (xcb, "xcb_get_setup"));
+        }
     }
 
     ~Xlib()
     {
-        if (lib != nullptr)
-            ::dlclose (lib);
+        for (void* handle : { x11Xcb, xcb, lib })
+            if (handle != nullptr)
+                ::dlclose (handle);
     }
 
     Xlib (const Xlib&) = delete;
@@ -123,11 +140,14 @@ public:
     }
 
     /** Every program's top-level window: the window manager's list of them when one runs,
-        else the root's children. */
-    std::vector<TopLevelWindow> topLevels (Window root, const std::vector<Window>& pluginTops) const
+        else the root's children. `holder` holds the plug-in's window (creationOrderOf). */
+    std::vector<TopLevelWindow> topLevels (Window root, Window holder, const std::vector<Window>& pluginTops) const
     {
-        auto ids = windowList (root, x.internAtom (display, "_NET_CLIENT_LIST", True));
-        if (ids.empty())
+        // A window manager keeps its clients in this list in the order they were first mapped.
+        const Atom clientList = x.internAtom (display, "_NET_CLIENT_LIST", True);
+        auto ids = clientList != None ? longs (root, clientList, XA_WINDOW) : std::vector<unsigned long> {};
+        const bool listed = ! ids.empty();
+        if (! listed)
         {
             Window rootBack = 0, parent = 0;
             Window* children = nullptr;
@@ -138,10 +158,13 @@ public:
                 x.free (children);
         }
         const Atom pidAtom = x.internAtom (display, "_NET_WM_PID", True);
+        const Atom typeAtom = x.internAtom (display, "_NET_WM_WINDOW_TYPE", True);
+        const auto mask = resourceMask();
         std::vector<TopLevelWindow> windows;
         windows.reserve (ids.size());
-        for (const Window id : ids)
+        for (std::size_t index = 0; index < ids.size(); ++index)
         {
+            const Window id = ids[index];
             XWindowAttributes attributes {};
             if (x.getWindowAttributes (display, id, &attributes) == 0)
                 continue; // gone meanwhile
@@ -157,6 +180,9 @@ public:
             if ((firstLong (id, XA_WM_HINTS, XA_WM_HINTS, 0) & windowGroupFlag) != 0)
                 w.groupLeader = firstLong (id, XA_WM_HINTS, XA_WM_HINTS, windowGroupField);
             w.holdsPlugin = std::find (pluginTops.begin(), pluginTops.end(), id) != pluginTops.end();
+            w.clientListIndex = listed ? static_cast<int> (index) : -1;
+            w.creationOrder = creationOrderOf (id, holder, mask);
+            w.type = typeAtom != None ? windowTypeNamed (atomNames (longs (id, typeAtom, XA_ATOM))) : WindowType::unset;
             windows.push_back (w);
         }
         return windows;
@@ -218,25 +244,46 @@ private:
         return value;
     }
 
-    /** A property holding a list of windows; empty when it is missing. */
-    std::vector<Window> windowList (Window w, Atom property) const
+    /** A property holding a list of 32-bit items of `type` (windows, atoms); empty when it is missing. */
+    std::vector<unsigned long> longs (Window w, Atom property, Atom type) const
     {
-        std::vector<Window> list;
-        if (property == None)
-            return list;
+        std::vector<unsigned long> list;
         Atom actual = None;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (x.getWindowProperty (display, w, property, 0, 4096, False, XA_WINDOW, &actual, &format, &items, &after, &data) == Success
-            && actual == XA_WINDOW && format == 32 && data != nullptr)
+        if (x.getWindowProperty (display, w, property, 0, 4096, False, type, &actual, &format, &items, &after, &data) == Success
+            && actual == type && format == 32 && data != nullptr)
         {
-            const auto* ids = reinterpret_cast<const unsigned long*> (data);
-            list.assign (ids, ids + items);
+            const auto* values = reinterpret_cast<const unsigned long*> (data);
+            list.assign (values, values + items);
         }
         if (data != nullptr)
             x.free (data);
         return list;
+    }
+
+    std::vector<std::string> atomNames (const std::vector<unsigned long>& atoms) const
+    {
+        std::vector<std::string> names;
+        for (const auto atom : atoms)
+            if (char* name = x.getAtomName (display, static_cast<Atom> (atom)))
+            {
+                names.emplace_back (name);
+                x.free (name);
+            }
+        return names;
+    }
+
+    /** The bits of a resource id that its connection chooses, as the server told us when we
+        connected; the rest name the connection. 0 when it cannot be read. */
+    unsigned long resourceMask() const
+    {
+        if (x.xcbConnectionOf == nullptr || x.xcbSetup == nullptr)
+            return 0;
+        auto* connection = x.xcbConnectionOf (display);
+        const auto* setup = connection != nullptr ? x.xcbSetup (connection) : nullptr;
+        return setup != nullptr ? setup->resource_id_mask : 0;
     }
 
     bool hasProperty (Window w, Atom property) const
@@ -308,7 +355,8 @@ bool postSpaceToHostWindow (void* ownWindow, const std::vector<void*>& pluginWin
     for (void* window : pluginWindows)
         if (window != nullptr)
             pluginTops.push_back (connection.topLevelOf (static_cast<Window> (reinterpret_cast<std::uintptr_t> (window))));
-    const auto target = hostKeyTarget (holder, connection.topLevels (root, pluginTops), static_cast<long> (::getpid()));
+    const auto target = hostKeyTarget (holder, connection.topLevels (root, static_cast<Window> (holder), pluginTops),
+                                       static_cast<long> (::getpid()));
     // The holder is the window the host's toolkit takes as focused; another one needs the focus lent.
     return target != 0 && connection.sendSpace (static_cast<Window> (target), root, target != holder);
 }

@@ -240,6 +240,62 @@ TEST_F (ClapHostTransport, APluginWindowStandingApartHandsTheSpaceToTheHostsMain
     display->destroyWindow (mainWindow);
 }
 
+// A host showing several top-level windows of its own besides the plug-in's: the key and the
+// keyboard lent for it go to the host's main window, the one mapped first as a window
+// manager lists them, or without such a list the one made first, never merely the largest
+// nor one typed as a utility window; the keyboard then comes back to the roll.
+TEST_F (ClapHostTransport, TheKeyGoesToTheHostsMainWindowNotItsLargestWindow)
+{
+    open (nullptr, true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const struct
+    {
+        const char* what;
+        bool mainMadeFirst;   // else the other window is made first
+        const char* otherType; // the other window's _NET_WM_WINDOW_TYPE, if any
+        bool clientList;      // a window manager's list naming the main window before the other
+    } cases[] = {
+        { "no window manager, the main window made first", true, nullptr, false },
+        { "no window manager, a utility window made first", false, "_NET_WM_WINDOW_TYPE_UTILITY", false },
+        { "a window manager mapped the main window first", true, nullptr, true },
+        { "a window manager mapped the main window first, though it was made later", false, nullptr, true },
+    };
+    const long us = static_cast<long> (::getpid());
+    display->setProcessId (parent, us);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        unsigned long mainWindow = 0, other = 0;
+        if (c.mainMadeFirst)
+            mainWindow = display->createWindow (800, 600);
+        other = display->createWindow (1200, 950);
+        if (! c.mainMadeFirst)
+            mainWindow = display->createWindow (800, 600);
+        display->setProcessId (mainWindow, us);
+        display->setProcessId (other, us);
+        if (c.otherType != nullptr)
+            display->setWindowType (other, c.otherType);
+        if (c.clientList)
+            display->setClientList ({ parent, mainWindow, other });
+
+        pressSpaceInTheRoll();
+        EXPECT_TRUE (host->pumpUntil (plugin, [&] { return display->keysReceivedBy (mainWindow).spaceReleases > 0; }))
+            << "the host's main window got no Space";
+        EXPECT_EQ (display->keysReceivedBy (mainWindow).spacePresses, 1);
+        EXPECT_EQ (display->keysReceivedBy (other).spacePresses, 0);
+        EXPECT_EQ (display->keysReceivedBy (parent).spacePresses, 0);
+        EXPECT_GE (display->keysReceivedBy (mainWindow).focusIns, 1) << "the keyboard was not lent to the main window";
+        EXPECT_EQ (display->keysReceivedBy (other).focusIns, 0);
+        EXPECT_EQ (display->inputFocus(), editorWindow) << "the keyboard came back to the roll";
+
+        display->setClientList ({});
+        display->destroyWindow (other);
+        display->destroyWindow (mainWindow);
+    }
+    EXPECT_FALSE (sketchPlaysItself());
+}
+
 // The key held down repeats its press: the host is asked once, and again after the release.
 TEST_F (ClapHostTransport, AHeldSpaceAsksTheHostOnce)
 {

@@ -45,6 +45,8 @@ struct XDisplayForTests::Xlib
     unsigned long (*internAtom) (void*, const char*, int) = nullptr;
     int (*getInputFocus) (void*, unsigned long*, int*) = nullptr;
     int (*changeProperty) (void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int) = nullptr;
+    int (*deleteProperty) (void*, unsigned long, unsigned long) = nullptr;
+    int (*selectInput) (void*, unsigned long, long) = nullptr;
     using ErrorHandler = int (*) (void*, void*);
     ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
     ErrorHandler previousHandler = nullptr;
@@ -66,7 +68,8 @@ struct XDisplayForTests::Xlib
             && sym (destroyImage, "XDestroyImage") && sym (getWindowAttributes, "XGetWindowAttributes")
             && sym (sendEvent, "XSendEvent") && sym (keysymToKeycode, "XKeysymToKeycode") && sym (pending, "XPending")
             && sym (nextEvent, "XNextEvent") && sym (internAtom, "XInternAtom") && sym (changeProperty, "XChangeProperty")
-            && sym (getInputFocus, "XGetInputFocus");
+            && sym (getInputFocus, "XGetInputFocus") && sym (deleteProperty, "XDeleteProperty")
+            && sym (selectInput, "XSelectInput");
     }
 };
 
@@ -142,6 +145,7 @@ unsigned long XDisplayForTests::createWindow (int width, int height)
 {
     const auto w = x->createSimpleWindow (display, x->defaultRootWindow (display), 0, 0, static_cast<unsigned> (width),
                                           static_cast<unsigned> (height), 0, 0, 0);
+    x->selectInput (display, w, FocusChangeMask);
     x->mapWindow (display, w);
     x->sync (display, 0);
     return w;
@@ -287,6 +291,29 @@ void XDisplayForTests::setTransientFor (unsigned long window, unsigned long owne
     x->sync (display, 0);
 }
 
+void XDisplayForTests::setWindowType (unsigned long window, const char* typeName)
+{
+    const long value[] = { static_cast<long> (x->internAtom (display, typeName, False)) };
+    x->changeProperty (display, window, x->internAtom (display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*> (value), 1);
+    x->sync (display, 0);
+}
+
+void XDisplayForTests::setClientList (const std::vector<unsigned long>& windows)
+{
+    const auto root = x->defaultRootWindow (display);
+    const auto property = x->internAtom (display, "_NET_CLIENT_LIST", False);
+    if (windows.empty())
+        x->deleteProperty (display, root, property);
+    else
+    {
+        const std::vector<long> values (windows.begin(), windows.end());
+        x->changeProperty (display, root, property, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (values.data()),
+                           static_cast<int> (values.size()));
+    }
+    x->sync (display, 0);
+}
+
 XDisplayForTests::KeysSeen XDisplayForTests::keysReceivedBy (unsigned long window)
 {
     x->sync (display, 0);
@@ -295,6 +322,8 @@ XDisplayForTests::KeysSeen XDisplayForTests::keysReceivedBy (unsigned long windo
     {
         XEvent event {};
         x->nextEvent (display, &event);
+        if (event.type == FocusIn)
+            ++keysSeen[event.xfocus.window].focusIns;
         if (event.type != KeyPress && event.type != KeyRelease)
             continue;
         auto& seen = keysSeen[event.xkey.window];

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vt::test
 {
@@ -51,12 +52,18 @@ public:
     void setProcessId (unsigned long window, long pid);
     /** Marks a window as transient for another (WM_TRANSIENT_FOR), as a program's dialogs are. */
     void setTransientFor (unsigned long window, unsigned long owner);
+    /** Gives a window a _NET_WM_WINDOW_TYPE, e.g. "_NET_WM_WINDOW_TYPE_UTILITY". */
+    void setWindowType (unsigned long window, const char* typeName);
+    /** Sets the root window's _NET_CLIENT_LIST as a window manager keeps it (windows in the
+        order they were first mapped); an empty list removes it. */
+    void setClientList (const std::vector<unsigned long>& windows);
 
     struct KeysSeen
     {
         int spacePresses = 0, spaceReleases = 0, otherKeys = 0;
+        int focusIns = 0; ///< times the window got the keyboard focus
     };
-    /** The key events that reached a window of ours so far (events are read as they come). */
+    /** The key and focus events that reached a window of ours so far (events are read as they come). */
     KeysSeen keysReceivedBy (unsigned long window);
 
 private:

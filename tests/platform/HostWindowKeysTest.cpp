@@ -6,6 +6,7 @@
 
 using vt::platform::AncestorWindow;
 using vt::platform::hostTopLevelAmong;
+using vt::platform::WindowType;
 
 TEST (HostWindowKeys, TheHostsTopLevelHoldsOursOrNothingDoes)
 {
@@ -52,7 +53,45 @@ TEST (HostWindowKeys, TheHostsMainWindowGetsTheKeyWhenThePluginWindowStandsApart
         { "a holder the server knows nothing of keeps the key", pluginWindow, { main }, pluginWindow },
         { "the only window of the process: the host's main window holds us", pluginWindow, { plugin, hiddenLeader }, pluginWindow },
         { "standing alone: the main window, though the plug-in window is larger", pluginWindow, { plugin, main }, mainWindow },
-        { "standing alone among several: the largest", pluginWindow, { mixerWindow, plugin, main }, mainWindow },
+        { "standing alone among several, nothing known of their order: the largest", pluginWindow, { mixerWindow, plugin, main }, mainWindow },
+        { "no window manager: the first made, though a later one is larger",
+          pluginWindow,
+          { plugin, { .id = mainWindow, .pid = us, .mapped = true, .width = 800, .height = 600, .creationOrder = 4 },
+            { .id = mixer, .pid = us, .mapped = true, .width = 1500, .height = 950, .creationOrder = 9 } },
+          mainWindow },
+        { "a window of a known order before one made by another connection",
+          pluginWindow,
+          { plugin, { .id = mixer, .pid = us, .mapped = true, .width = 1500, .height = 950, .creationOrder = 0 },
+            { .id = mainWindow, .pid = us, .mapped = true, .width = 800, .height = 600, .creationOrder = 7 } },
+          mainWindow },
+        { "the window manager's list: the first mapped, though made later and smaller",
+          pluginWindow,
+          { { .id = pluginWindow, .pid = us, .mapped = true, .width = 1400, .height = 850, .holdsPlugin = true, .clientListIndex = 0 },
+            { .id = mixer, .pid = us, .mapped = true, .width = 1500, .height = 950, .clientListIndex = 2, .creationOrder = 3 },
+            { .id = mainWindow, .pid = us, .mapped = true, .width = 800, .height = 600, .clientListIndex = 1, .creationOrder = 8 } },
+          mainWindow },
+        { "the window manager's list before a group's leader",
+          pluginWindow,
+          { { .id = pluginWindow, .pid = us, .groupLeader = mixer, .mapped = true, .width = 1400, .height = 850, .holdsPlugin = true, .clientListIndex = 0 },
+            { .id = mainWindow, .pid = us, .mapped = true, .width = 800, .height = 600, .clientListIndex = 1 },
+            { .id = mixer, .pid = us, .mapped = true, .width = 1500, .height = 950, .clientListIndex = 2 } },
+          mainWindow },
+        { "a window typed as a dialog or utility is left out, though made first and larger",
+          pluginWindow,
+          { plugin, { .id = mixer, .pid = us, .mapped = true, .width = 1500, .height = 950, .creationOrder = 1, .type = WindowType::other },
+            { .id = mainWindow, .pid = us, .mapped = true, .width = 800, .height = 600, .creationOrder = 2, .type = WindowType::normal } },
+          mainWindow },
+        { "without a type, a window transient for one we do not know is a dialog",
+          pluginWindow,
+          { plugin, { .id = mixer, .pid = us, .transientFor = leader, .mapped = true, .width = 1500, .height = 950, .creationOrder = 1 },
+            { .id = mainWindow, .pid = us, .mapped = true, .width = 800, .height = 600, .creationOrder = 2 } },
+          mainWindow },
+        { "typed normal, a window transient for one we do not know stands alone",
+          pluginWindow,
+          { plugin,
+            { .id = mixer, .pid = us, .transientFor = leader, .mapped = true, .width = 1500, .height = 950, .creationOrder = 1, .type = WindowType::normal },
+            { .id = mainWindow, .pid = us, .mapped = true, .width = 800, .height = 600, .creationOrder = 2 } },
+          mixer },
         { "the group leader before a larger window",
           pluginWindow,
           { plugin, { mainWindow, us, 0, mainWindow, true, 300, 200, false }, mixerWindow },
@@ -91,4 +130,43 @@ TEST (HostWindowKeys, TheHostsMainWindowGetsTheKeyWhenThePluginWindowStandsApart
     };
     for (const auto& c : cases)
         EXPECT_EQ (vt::platform::hostKeyTarget (c.holder, c.windows, us), c.expected) << c.what;
+}
+
+TEST (HostWindowKeys, TheFirstStandardTypeNameDecidesWhetherAWindowIsNormal)
+{
+    const struct
+    {
+        std::vector<std::string> names;
+        WindowType expected;
+    } cases[] = {
+        { {}, WindowType::unset },
+        { { "_NET_WM_WINDOW_TYPE_NORMAL" }, WindowType::normal },
+        { { "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_NORMAL" }, WindowType::normal },
+        { { "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE" }, WindowType::unset },
+        { { "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_NORMAL" }, WindowType::other },
+        { { "_NET_WM_WINDOW_TYPE_UTILITY" }, WindowType::other },
+        { { "_NET_WM_WINDOW_TYPE_SPLASH" }, WindowType::other },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vt::platform::windowTypeNamed (c.names), c.expected) << ::testing::PrintToString (c.names);
+}
+
+// Ids of one connection count up from its base; another connection's ids say nothing of when
+// its windows were made.
+TEST (HostWindowKeys, CreationOrderIsKnownForWindowsOfTheHoldersConnection)
+{
+    constexpr unsigned long mask = 0x1fffff, holder = 0x200112;
+    const struct
+    {
+        const char* what;
+        unsigned long window, resourceMask, expected;
+    } cases[] = {
+        { "made before the holder", 0x200005, mask, 6 },
+        { "made after the holder", 0x200400, mask, 0x401 },
+        { "the connection's first window", 0x200000, mask, 1 },
+        { "another connection's window", 0x400005, mask, 0 },
+        { "no mask known", 0x200005, 0, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vt::platform::creationOrderOf (c.window, holder, c.resourceMask), c.expected) << c.what;
 }
