@@ -317,6 +317,26 @@ TEST (EditorDialogRoom, MidiSettingsAt600By400DrawsNothingOverTheHeaderAndDoneWh
     EXPECT_LT (distance (inButton, accent.darker (0.25f)), distance (besideIt, accent.darker (0.25f)))
         << "the button is drawn at " << done.toString();
     EXPECT_TRUE (vt::editor::dialogRoom (600, 400, 1.0f).toFloat().contains (done));
+
+    // The slim bar at the panel's right edge shows how far it is scrolled, down to its end.
+    for (const float deltaY : { 0.0f, -0.12f, -5.0f })
+    {
+        SCOPED_TRACE (deltaY);
+        d.setVisible (true);
+        wheelAt (d, d.currentFit().shown.getCentre().toFloat(), deltaY);
+        const auto fit = d.currentFit();
+        ASSERT_TRUE (fit.scrolls());
+        EXPECT_EQ (fit.scroll, deltaY == 0.0f ? 0 : (deltaY < -1.0f ? fit.maxScroll : vt::roll::cardWheelStep (deltaY)));
+        image.clear (image.getBounds());
+        {
+            juce::Graphics g (image);
+            d.paintEntireComponent (g, false);
+        }
+        const auto bar = vt::roll::scrollIndicatorBounds (fit);
+        ASSERT_FALSE (bar.isEmpty());
+        const auto at = bar.getCentre().toInt();
+        EXPECT_GT (image.getPixelAt (at.x, at.y).getBrightness(), image.getPixelAt (at.x - 4, at.y).getBrightness() + 0.05f);
+    }
 }
 
 // The export result is a window of its own: it stands over the roll (inside the window, below
