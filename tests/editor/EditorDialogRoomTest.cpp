@@ -63,6 +63,7 @@ struct Part
     juce::Rectangle<float> shown; ///< in the window's coordinates
     bool whole = false;           ///< all of it in view: not cut off by the room or the scrolling
     std::function<bool (OpenEditor&)> ranWhenPressed; ///< null: not a control
+    juce::Rectangle<float> natural; ///< where the dialog's own layout puts it, in the window's coordinates
 };
 
 /** A part of a fitted panel, from its natural rectangle in the dialog. */
@@ -71,7 +72,7 @@ Part partOf (const juce::String& name, const vt::roll::CardFit& fit, juce::Recta
 {
     const auto shown = fit.toShown (natural);
     const auto clip = (natural.getY() >= static_cast<float> (fit.footTop) ? fit.footClip : fit.bodyClip).toFloat();
-    return { name, window.getLocalArea (&dialog, shown), clip.contains (shown), std::move (ran) };
+    return { name, window.getLocalArea (&dialog, shown), clip.contains (shown), std::move (ran), window.getLocalArea (&dialog, natural) };
 }
 
 juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
@@ -161,7 +162,7 @@ std::vector<Part> quickStartParts (OpenEditor& w)
 {
     const auto button = vt::editor::quickStartGotItBounds (w.e().getWidth(), w.e().getHeight(),
                                                            GlobalSettings::getInstance().getUiScaleFactor());
-    return { { "Got it", button, true, [] (OpenEditor& o) { return ! o.e().quickStartVisible; } } };
+    return { { "Got it", button, true, [] (OpenEditor& o) { return ! o.e().quickStartVisible; }, button } };
 }
 
 const DialogCase dialogCases[] = {
@@ -214,9 +215,9 @@ TEST (EditorDialogRoom, TitleCloseAndFinishingControlsStayInsideBelowTheHeaderAn
             OpenEditor w (p);
             w.e().setVisible (true);
             const float s = static_cast<float> (c.scalePercent) / 100.0f;
-            const auto window = w.e().getLocalBounds().toFloat();
             openAt (w, dialog, c, -1);
             ASSERT_EQ (w.e().getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+            const auto window = w.e().getLocalBounds().toFloat();
             const auto belowHeader = vt::editor::dialogRoom (c.width, c.height, s).toFloat();
 
             const auto parts = dialog.parts (w);
@@ -227,6 +228,8 @@ TEST (EditorDialogRoom, TitleCloseAndFinishingControlsStayInsideBelowTheHeaderAn
                 EXPECT_TRUE (part.whole) << "in view, not cut off by the scrolling";
                 if (part.ranWhenPressed != nullptr || dialog.belowHeader)
                     EXPECT_TRUE (belowHeader.contains (part.shown)) << part.shown.toString();
+                if (c.width == 1400 && ! c.shrunk)
+                    EXPECT_EQ (part.shown, part.natural) << "at the default size it stands where it always did";
             }
             for (int i = 0; i < static_cast<int> (parts.size()); ++i)
             {
