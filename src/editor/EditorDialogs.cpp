@@ -1,4 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
+#include "editor/DialogFit.h"
 #include "services/GlobalSettings.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/MpeGuideDialog.h"
@@ -31,10 +32,29 @@ void VeltrancioAudioProcessorEditor::showRoutingDialog()
     d.midiOutputMode = values.midiOutputMode;
     d.monoBendRange = values.monoBendRange;
     addAndMakeVisible (d);
-    d.setBounds (getLocalBounds());
+    placeDialogs();
     d.toFront (false);
     if (d.isShowing())
         d.grabKeyboardFocus();
+}
+
+void VeltrancioAudioProcessorEditor::placeDialogs()
+{
+    // Each covers (and dims) the whole window. MIDI Settings and the guide stand below the
+    // header; the output-mode chooser, which holds the whole window until a mode is chosen,
+    // keeps its own margin of the window.
+    const auto room = vt::editor::dialogRoom (getWidth(), getHeight(), GlobalSettings::getInstance().getUiScaleFactor());
+    if (routingDialog != nullptr)
+        routingDialog->placement.room = room;
+    if (mpeGuideDialog != nullptr)
+        mpeGuideDialog->placement.room = room;
+    for (juce::Component* dialog : { static_cast<juce::Component*> (routingDialog.get()), static_cast<juce::Component*> (mpeGuideDialog.get()),
+                                     static_cast<juce::Component*> (modeOnboarding.get()) })
+        if (dialog != nullptr)
+        {
+            dialog->setBounds (getLocalBounds());
+            dialog->repaint();
+        }
 }
 
 void VeltrancioAudioProcessorEditor::applyRoutingDialog()
@@ -78,7 +98,7 @@ void VeltrancioAudioProcessorEditor::showModeOnboarding()
             safe->onOutputModeChosen (mode);
     };
     addAndMakeVisible (*modeOnboarding);
-    modeOnboarding->setBounds (getLocalBounds());
+    placeDialogs();
     modeOnboarding->toFront (false);
     if (modeOnboarding->isShowing())
         modeOnboarding->grabKeyboardFocus();
@@ -125,7 +145,7 @@ void VeltrancioAudioProcessorEditor::showMpeGuide (const juce::String& synthName
             safe->closeMpeGuide();
     };
     addAndMakeVisible (*mpeGuideDialog);
-    mpeGuideDialog->setBounds (getLocalBounds());
+    placeDialogs();
     mpeGuideDialog->toFront (false);
     if (mpeGuideDialog->isShowing())
         mpeGuideDialog->grabKeyboardFocus();

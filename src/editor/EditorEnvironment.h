@@ -37,11 +37,13 @@ public:
     virtual void promptForText (const TextPrompt&, juce::Component* associated,
                                 std::function<void (int, const juce::String&)> done) = 0;
 
-    /** A modal window holding `content` and two buttons (results 1 and 0). It is entered
-        asynchronously, never in a modal loop; the window owns the content, deletes both when
-        it is dismissed, and then hands the result to `done`. */
+    /** A modal window holding `content` and two buttons (results 1 and 0), standing over
+        `over` (centred on it and kept inside it, also when it moves or changes size; null:
+        where the framework puts it). It is entered asynchronously, never in a modal loop; the
+        window owns the content, deletes both when it is dismissed, and then hands the result
+        to `done`. */
     virtual void showContentWindow (const juce::String& title, std::unique_ptr<juce::Component> content,
-                                    const juce::String& button1, const juce::String& button2,
+                                    const juce::String& button1, const juce::String& button2, juce::Component* over,
                                     std::function<void (int)> done) = 0;
 
     /** A chooser that is not kept in the window's chooser slots: it lives until its own

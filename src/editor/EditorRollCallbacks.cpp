@@ -214,7 +214,8 @@ void VeltrancioAudioProcessorEditor::showAudioRenderResult (const juce::File& re
     auto content = std::make_unique<AudioExportResultComp> (
         rendered.getFullPathName(), vt::editor::renderDurationText (settings.endBeat, settings.tempoBpm, settings.tailSeconds),
         vt::editor::renderSizeText (rendered.getSize()));
-    environment->showContentWindow ("Export Audio", std::move (content), "Save As...", "Close",
+    // It stands over the roll, below the header, as the window's other dialogs do.
+    environment->showContentWindow ("Export Audio", std::move (content), "Save As...", "Close", pianoRoll.get(),
                                     [safe = SafeEditor (this), path = rendered.getFullPathName()] (int result) {
                                         if (result == 1 && safe != nullptr)
                                             safe->showSaveAudioAsChooser (path);

@@ -4,6 +4,7 @@
 #include "services/PopupClosing.h"
 #include "services/TextPromptWindow.h"
 #include "platform/SpecialFolders.h"
+#include "pianoroll/view/CardRoom.h"
 
 namespace
 {
@@ -13,19 +14,40 @@ juce::MessageBoxIconType iconFor (FileCommandUi::AlertIcon icon)
                                                      : juce::MessageBoxIconType::InfoIcon;
 }
 
-/** An alert window that owns its custom component. */
-class ContentAlertWindow final : public juce::AlertWindow
+/** An alert window that owns its custom component and stands over a part of the window that
+    asked for it: centred on that part and kept inside it where it fits, and placed again
+    whenever that part moves or changes size (the window shrank under it). */
+class ContentAlertWindow final : public juce::AlertWindow,
+                                 private juce::ComponentListener
 {
 public:
-    ContentAlertWindow (const juce::String& title, std::unique_ptr<juce::Component> c)
-        : juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon), content (std::move (c))
+    ContentAlertWindow (const juce::String& title, std::unique_ptr<juce::Component> c, juce::Component* over)
+        : juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon), content (std::move (c)), area (over)
     {
         addCustomComponent (content.get());
+        if (over != nullptr)
+            over->addComponentListener (this);
     }
-    ~ContentAlertWindow() override { removeChildComponent (content.get()); }
+    ~ContentAlertWindow() override
+    {
+        if (area != nullptr)
+            area->removeComponentListener (this);
+        removeChildComponent (content.get());
+    }
+
+    void placeOverArea()
+    {
+        if (area == nullptr || area->getPeer() == nullptr)
+            return;
+        const auto target = area->getScreenBounds();
+        setBounds (vt::roll::keepInRoom (getBounds().withCentre (target.getCentre()), target));
+    }
 
 private:
+    void componentMovedOrResized (juce::Component&, bool, bool) override { placeOverArea(); }
+
     std::unique_ptr<juce::Component> content;
+    juce::Component::SafePointer<juce::Component> area;
 };
 
 class JuceEditorEnvironment final : public EditorEnvironment
@@ -117,11 +139,12 @@ public:
     }
 
     void showContentWindow (const juce::String& title, std::unique_ptr<juce::Component> content, const juce::String& button1,
-                            const juce::String& button2, std::function<void (int)> done) override
+                            const juce::String& button2, juce::Component* over, std::function<void (int)> done) override
     {
-        auto* window = new ContentAlertWindow (title, std::move (content));
+        auto* window = new ContentAlertWindow (title, std::move (content), over);
         window->addButton (button1, 1);
         window->addButton (button2, 0);
+        window->placeOverArea();
         // The framework deletes the window (and its content) after this callback has run.
         window->enterModalState (true, juce::ModalCallbackFunction::create ([done = std::move (done)] (int result) {
                                      if (done)

@@ -5,12 +5,28 @@
 
 #include <cmath>
 
+namespace
+{
+/** The panel keeps this much of the window free on every side. */
+constexpr int windowMargin = 20;
+/** The lowest panel whose cards hold their text above their buttons: a lower window scrolls
+    the panel rather than squeezing it further. */
+constexpr float minPanelHeight = 436.0f;
+} // namespace
+
 OnboardingLayout layoutOnboarding (float W, float H) noexcept
 {
-    const float pw = std::min (W - 40.0f, 700.0f), ph = std::min (H - 40.0f, 540.0f);
+    const float margins = 2.0f * windowMargin;
+    const float pw = std::min (W - margins, 700.0f), ph = std::max (std::min (H - margins, 540.0f), minPanelHeight);
     const float px = (W - pw) / 2.0f, py = (H - ph) / 2.0f;
     const float ct = py + 146.0f, cw = (pw - 80.0f) / 2.0f, ch = ph - 168.0f;
-    return { { px, py, pw, ph }, { juce::Rectangle<float> { px + 32.0f, ct, cw, ch }, { px + 32.0f + cw + 16.0f, ct, cw, ch } } };
+    OnboardingLayout l;
+    l.panel = { px, py, pw, ph };
+    l.cards = { juce::Rectangle<float> { px + 32.0f, ct, cw, ch }, { px + 32.0f + cw + 16.0f, ct, cw, ch } };
+    for (size_t i = 0; i < 2; ++i)
+        l.buttons[i] = { l.cards[i].getX() + 22.0f, ct + ch - 36.0f - 16.0f, cw - 44.0f, 36.0f };
+    l.footTop = l.buttons[0].getY() - 8.0f;
+    return l;
 }
 
 namespace
@@ -41,8 +57,15 @@ ModeOnboardingDialog::~ModeOnboardingDialog()
     onChoose = nullptr;
 }
 
-int ModeOnboardingDialog::cardAt (juce::Point<int> p) const noexcept
+vt::roll::CardFit ModeOnboardingDialog::currentFit() const
 {
+    const auto l = layoutOnboarding (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    return placement.fit (l.panel, l.footTop, getLocalBounds().reduced (windowMargin));
+}
+
+int ModeOnboardingDialog::cardAt (juce::Point<int> shown) const noexcept
+{
+    const auto p = vt::editor::naturalOrNowhere (currentFit(), shown.toFloat()).toInt();
     if (inside (cardRects[0], p))
         return 0;
     if (inside (cardRects[1], p))
@@ -50,8 +73,9 @@ int ModeOnboardingDialog::cardAt (juce::Point<int> p) const noexcept
     return -1;
 }
 
-bool ModeOnboardingDialog::hoverAt (juce::Point<int> p)
+bool ModeOnboardingDialog::hoverAt (juce::Point<int> shown)
 {
+    const auto p = vt::editor::naturalOrNowhere (currentFit(), shown.toFloat()).toInt();
     const std::array<bool, 2> now { inside (cardRects[0], p), inside (cardRects[1], p) };
     if (now == hover)
         return false;
@@ -73,14 +97,28 @@ void ModeOnboardingDialog::mouseDown (const juce::MouseEvent& e)
         onChoose (card);
 }
 
+void ModeOnboardingDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (placement.wheel (currentFit(), e.position, wheel.deltaY))
+    {
+        hoverAt (e.getPosition());
+        repaint();
+    }
+}
+
 void ModeOnboardingDialog::paint (juce::Graphics& g)
 {
+    g.fillAll (juce::Colour (0xd1000000));
     const auto layout = layoutOnboarding ((float) getWidth(), (float) getHeight());
+    vt::roll::paintFitted (g, currentFit(), [this, &layout] (juce::Graphics& panel) { paintPanel (panel, layout); });
+}
+
+void ModeOnboardingDialog::paintPanel (juce::Graphics& g, const OnboardingLayout& layout)
+{
     const auto& panel = layout.panel;
     const float px = panel.getX(), py = panel.getY(), pw = panel.getWidth();
     const juce::Colour accent (SkinManager::getInstance().getAccentColour());
 
-    g.fillAll (juce::Colour (0xd1000000));
     g.setColour (juce::Colour (0xff080e1b));
     g.fillRoundedRectangle (panel, 4.0f);
     g.setColour (juce::Colour (0xcc1e293b));
@@ -98,15 +136,15 @@ void ModeOnboardingDialog::paint (juce::Graphics& g)
     text (g, "You can change this anytime from the header mode pill.", getRegularFont (12.0f), juce::Colour (0x59ffffff),
           px + 32.0f, py + 114.0f, pw - 64.0f, 18.0f, juce::Justification::centred);
     cardRects = layout.cards;
-    paintCard (g, cardRects[0], true);
-    paintCard (g, cardRects[1], false);
+    paintCard (g, cardRects[0], layout.buttons[0], true);
+    paintCard (g, cardRects[1], layout.buttons[1], false);
 }
 
-void ModeOnboardingDialog::paintCard (juce::Graphics& g, juce::Rectangle<float> r, bool isMpe)
+void ModeOnboardingDialog::paintCard (juce::Graphics& g, juce::Rectangle<float> r, juce::Rectangle<float> button, bool isMpe)
 {
     const juce::Colour k = isMpe ? juce::Colour (SkinManager::getInstance().getAccentColour()) : juce::Colour (0xff38bdf8);
     const bool hovered = hover[isMpe ? 0 : 1];
-    const float cx = r.getX(), cy = r.getY(), cw = r.getWidth(), ch = r.getHeight();
+    const float cx = r.getX(), cy = r.getY(), cw = r.getWidth();
 
     g.setColour (juce::Colour (hovered ? 0xff0e1628 : 0xff0a1020));
     g.fillRoundedRectangle (r, 4.0f);
@@ -149,7 +187,6 @@ void ModeOnboardingDialog::paintCard (juce::Graphics& g, juce::Rectangle<float> 
     text (g, isMpe ? "  Requires MPE-compatible synths" : "  Match your synth's pitch bend range", getRegularFont (11.5f), warning,
           ix + 11.0f, y, iw - 11.0f, 18.0f, juce::Justification::centredLeft);
 
-    const juce::Rectangle<float> button (ix, cy + ch - 36.0f - 16.0f, iw, 36.0f);
     g.setColour (hovered ? k.withAlpha ((juce::uint8) 0x33) : juce::Colour (0xff111827));
     g.fillRoundedRectangle (button, 3.0f);
     g.setColour (hovered ? k : juce::Colour (0xff374151));

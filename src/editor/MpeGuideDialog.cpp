@@ -78,19 +78,39 @@ juce::StringArray MpeGuideDialog::stepsFromNote (const juce::String& note)
     return out;
 }
 
-void MpeGuideDialog::paint (juce::Graphics& g)
+MpeGuideDialog::Layout MpeGuideDialog::layout() const
 {
-    const auto W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
-    const juce::Colour accent (SkinManager::getInstance().getAccentColour());
-    g.fillAll (juce::Colour (0xcc000000));
-
-    std::vector<float> heights;
+    Layout l;
     float total = 0.0f;
     for (const auto& s : steps)
-        total += heights.emplace_back (rowHeight (s));
+        total += l.stepHeights.emplace_back (rowHeight (s));
     const float ch = std::max (total + 142.0f, 200.0f);
-    const float x = (W - cardWidth) / 2.0f, y = (H - ch) / 2.0f;
-    cardArea = { x, y, cardWidth, ch };
+    const float x = (static_cast<float> (getWidth()) - cardWidth) / 2.0f, y = (static_cast<float> (getHeight()) - ch) / 2.0f;
+    l.card = { x, y, cardWidth, ch };
+    l.stepsTop = y + 74.0f;
+    l.footTop = l.stepsTop + total; // OK sits 8 below the last step
+    return l;
+}
+
+vt::roll::CardFit MpeGuideDialog::currentFit() const
+{
+    const auto l = layout();
+    return placement.fit (l.card, l.footTop, getLocalBounds());
+}
+
+void MpeGuideDialog::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xcc000000));
+    const auto l = layout();
+    vt::roll::paintFitted (g, placement.fit (l.card, l.footTop, getLocalBounds()), [this, &l] (juce::Graphics& card) { paintCard (card, l); });
+}
+
+void MpeGuideDialog::paintCard (juce::Graphics& g, const Layout& l)
+{
+    const juce::Colour accent (SkinManager::getInstance().getAccentColour());
+    const auto& heights = l.stepHeights;
+    const float x = l.card.getX(), y = l.card.getY(), ch = l.card.getHeight();
+    cardArea = l.card;
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, y, juce::Colour (0xf2060a12), 0.0f, y + ch, false));
     g.fillRoundedRectangle (cardArea, 10.0f);
@@ -113,7 +133,7 @@ void MpeGuideDialog::paint (juce::Graphics& g)
     g.drawText (isPitchWheelGuide ? "PITCH WHEEL SETUP" : "MPE SETUP GUIDE",
                 juce::Rectangle<int> ((int) (x + 28.0f), (int) (y + 48.0f), 200, 16), juce::Justification::centredLeft, true);
 
-    float top = y + 74.0f;
+    float top = l.stepsTop;
     for (int i = 0; i < steps.size(); ++i)
     {
         const float h = heights[(size_t) i];
@@ -153,7 +173,7 @@ void MpeGuideDialog::paint (juce::Graphics& g)
 
 void MpeGuideDialog::mouseMove (const juce::MouseEvent& e)
 {
-    const auto p = e.position;
+    const auto p = vt::editor::naturalOrNowhere (currentFit(), e.position);
     const bool overClose = inside (closeArea, p), overOk = inside (okArea, p);
     if (overClose != closeHovered || overOk != okHovered)
     {
@@ -176,9 +196,15 @@ void MpeGuideDialog::mouseExit (const juce::MouseEvent&)
 
 void MpeGuideDialog::mouseDown (const juce::MouseEvent& e)
 {
-    const auto p = e.position;
+    const auto p = vt::editor::naturalOrNowhere (currentFit(), e.position);
     if (inside (closeArea, p) || inside (okArea, p) || ! inside (cardArea, p))
         dismiss();
+}
+
+void MpeGuideDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (placement.wheel (currentFit(), e.position, wheel.deltaY))
+        repaint();
 }
 
 bool MpeGuideDialog::keyPressed (const juce::KeyPress& key)

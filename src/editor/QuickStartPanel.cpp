@@ -69,6 +69,13 @@ QuickStartHit hitTestQuickStart (float x, float y, int windowW, int windowH, flo
     return QuickStartHit::outside;
 }
 
+juce::Rectangle<float> quickStartGotItBounds (int windowW, int windowH, float s) noexcept
+{
+    const float k = fitFactor (windowW, windowH, s);
+    const auto g = geometryAt (static_cast<float> (windowW) / k, static_cast<float> (windowH) / k, s, 0.0f);
+    return juce::Rectangle<float> (g.bx, g.by, g.bw, g.bh) * k;
+}
+
 void paintQuickStartPanel (juce::Graphics& g, int windowW, int windowH, float s, const QuickStartLook& look)
 {
     const float k = fitFactor (windowW, windowH, s);

@@ -18,6 +18,8 @@ enum class QuickStartHit
 /** What a click at (x, y) in window coordinates hits, with the panel at its resting place.
     In a window smaller than the panel, panel and hit areas shrink together to fit it. */
 QuickStartHit hitTestQuickStart (float x, float y, int windowW, int windowH, float scale) noexcept;
+/** Where "Got it" stands in the window, with the panel at its resting place. */
+juce::Rectangle<float> quickStartGotItBounds (int windowW, int windowH, float scale) noexcept;
 
 struct QuickStartLook
 {

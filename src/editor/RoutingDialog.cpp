@@ -2,6 +2,7 @@
 
 #include "editor/EditorEnvironment.h"
 #include "editor/RoutingSettings.h"
+#include "services/GlobalSettings.h"
 
 RoutingDialog::RoutingDialog() = default;
 
@@ -16,9 +17,22 @@ void RoutingDialog::mouseDown (const juce::MouseEvent& e)
     pressAt (e.getPosition());
 }
 
+vt::roll::CardFit RoutingDialog::currentFit() const
+{
+    const auto layout = layoutRoutingPanel (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                                            GlobalSettings::getInstance().getUiScaleFactor());
+    return placement.fit (layout.panel, layout.footTop, getLocalBounds());
+}
+
+void RoutingDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (placement.wheel (currentFit(), e.position, wheel.deltaY))
+        repaint();
+}
+
 void RoutingDialog::pressAt (juce::Point<int> pos)
 {
-    const auto p = pos.toFloat();
+    const auto p = vt::editor::naturalOrNowhere (currentFit(), pos.toFloat());
     const auto hit = [&p] (const juce::Rectangle<float>& r) { return r.contains (p); };
     // onClose destroys this dialog: nothing of it is touched afterwards.
     if (hit (closeRect) || hit (doneRect) || ! hit (panelRect))
@@ -101,5 +115,5 @@ void RoutingDialog::showCustomBendRangePrompt (bool forMpe)
 
 juce::Point<float> RoutingDialog::mouse() const
 {
-    return getMouseXYRelative().toFloat();
+    return vt::editor::naturalOrNowhere (currentFit(), getMouseXYRelative().toFloat());
 }

@@ -35,17 +35,27 @@ juce::Path segmentShape (juce::Rectangle<float> r, bool roundLeft, bool roundRig
 }
 } // namespace
 
+RoutingPanelLayout layoutRoutingPanel (float W, float H, float s) noexcept
+{
+    const float pw = 500.0f * s, ph = 470.0f * s;
+    const float px = (W - pw) / 2.0f, py = (H - ph) / 2.0f;
+    // The note and "Done" share the last row; it begins a little above the button.
+    return { { px, py, pw, ph }, py + ph - 22.0f - 32.0f - 8.0f };
+}
+
 void RoutingDialog::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xcc000000));
+    vt::roll::paintFitted (g, currentFit(), [this] (juce::Graphics& panel) { paintPanel (panel); });
+}
+
+void RoutingDialog::paintPanel (juce::Graphics& g)
 {
     const float s = GlobalSettings::getInstance().getUiScaleFactor();
     const auto& skins = SkinManager::getInstance();
     const juce::Colour accent (skins.getAccentColour()), accent2 (skins.getAccent2Colour());
-    const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
-
-    g.fillAll (juce::Colour (0xcc000000));
-    const float pw = 500.0f * s, ph = 470.0f * s;
-    const float px = (W - pw) / 2.0f, py = (H - ph) / 2.0f;
-    panelRect = { px, py, pw, ph };
+    panelRect = layoutRoutingPanel (static_cast<float> (getWidth()), static_cast<float> (getHeight()), s).panel;
+    const float px = panelRect.getX(), py = panelRect.getY(), pw = panelRect.getWidth(), ph = panelRect.getHeight();
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf2141418), 0.0f, py, juce::Colour (0xf20a0a0e), 0.0f, py + ph, false));
     g.fillRoundedRectangle (panelRect, 4.0f);
     g.setColour (juce::Colour (0xff334155));

@@ -300,6 +300,7 @@ void VeltrancioAudioProcessorEditor::resized()
     mappingStrip.setBounds (body.mappingStrip);
     if (quickStartOverlay != nullptr)
         quickStartOverlay->setBounds (getLocalBounds());
+    placeDialogs();
 }
 
 void VeltrancioAudioProcessorEditor::refreshSynthTabLabel()

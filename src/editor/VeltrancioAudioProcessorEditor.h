@@ -213,6 +213,8 @@ private:
     void attachHoverHints();
     void copyTransportIntoRoll();
     void closeQuickStartPanel();
+    /** Lays the open dialogs over the window again, in their rooms (EditorDialogs.cpp). */
+    void placeDialogs();
     void toggleRecordArm();
     void paintWidgetShadow (juce::Graphics&, const juce::Component&) const;
     void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);

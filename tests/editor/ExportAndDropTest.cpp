@@ -142,6 +142,7 @@ TEST (ExportResult, RenderOpensTheWindowAndSaveAsCopiesWithoutLosingFiles)
         render.onRenderSucceeded (rendered, settings);
         EXPECT_EQ (env.windowTitle, "Export Audio");
         EXPECT_EQ (env.windowButtons, (juce::StringArray { "Save As...", "Close" }));
+        EXPECT_EQ (env.windowOver, &w.roll()) << "it stands over the roll, below the header";
         auto* comp = dynamic_cast<AudioExportResultComp*> (env.windowContent.get());
         EXPECT_NE (comp, nullptr);
         return comp;

@@ -56,6 +56,7 @@ public:
     juce::StringArray windowButtons;
     std::unique_ptr<juce::Component> windowContent;
     std::function<void (int)> windowDone;
+    juce::Component* windowOver = nullptr;
 
     void chooseFile (const ChooserRequest& r, std::function<void (const juce::File&)> done) override
     {
@@ -101,8 +102,9 @@ public:
         promptDone = std::move (done);
     }
     void showContentWindow (const juce::String& title, std::unique_ptr<juce::Component> content, const juce::String& b1,
-                            const juce::String& b2, std::function<void (int)> done) override
+                            const juce::String& b2, juce::Component* over, std::function<void (int)> done) override
     {
+        windowOver = over;
         windowTitle = title;
         windowButtons = { b1, b2 };
         windowContent = std::move (content);

@@ -105,7 +105,10 @@ void paintFitted (juce::Graphics& g, const CardFit& f, const std::function<void 
     };
     if (f.bodyShift == f.footShift)
     {
+        // One pass: the card fits, or it is scrolled to its end, where both parts move alike
+        // (the indicator still shows then).
         pass (f.shown, f.bodyShift);
+        paintScrollIndicator (g, f);
         return;
     }
     pass (f.bodyClip, f.bodyShift);
