@@ -129,7 +129,7 @@ void PianoRollEditor::closePlaybackSettings (bool apply)
 
 void PianoRollEditor::placePlaybackSettingsFields()
 {
-    if (loopStartBarField == nullptr || loopCountField == nullptr)
+    if (! playbackSettingsPanelOpen || loopStartBarField == nullptr || loopCountField == nullptr)
         return;
     const auto l = vt::roll::currentPlaybackSettingsLayout (*this);
     const auto fit = vt::roll::fitPlaybackSettingsPanel (*this);
