@@ -411,6 +411,9 @@ public:
     /** How a painted card whose own layout puts it at `natural`, with its finishing row from
         footTop down, stands in the room at its present scroll (CardFits.cpp). */
     vt::roll::CardFit fitPaintedCard (RollLayer, juce::Rectangle<int> natural, int footTop) const;
+    /** The same for a layout in fractional pixels: the whole pixels it covers, its finishing
+        row from the pixel row footTop falls in. */
+    vt::roll::CardFit fitPaintedCard (RollLayer, juce::Rectangle<float> natural, float footTop) const;
     /** The fit of an open painted card as it is drawn now; nothing for a card that is closed or
         that lays itself out without a fit. One case per card, in CardFits.cpp. */
     std::optional<vt::roll::CardFit> paintedCardFit (RollLayer) const;
@@ -542,6 +545,14 @@ public:
     void paintTuningSnapPanel (juce::Graphics&);
     void paintSetPitchEditor (juce::Graphics&);
     void paintPlaybackSettingsPanel (juce::Graphics&);
+    // Cards drawn at the place their own layout gives them (with the pointer's place on that
+    // drawing for their hover looks); the painters above draw them where their fit shows them.
+    void paintHelpCard (juce::Graphics&);
+    void paintExportCard (juce::Graphics&);
+    void paintSetPitchCard (juce::Graphics&);
+    void paintMpeRecordingCard (juce::Graphics&, juce::Point<float> mouse);
+    void paintMpeDefaultsCard (juce::Graphics&, juce::Point<float> mouse);
+    void paintTuningSnapCard (juce::Graphics&, juce::Point<float> mouse);
 
     // ======== Link panel, merge drag, rename and synth swap (panels/LinkPanel*.cpp) ========
 
@@ -563,6 +574,9 @@ public:
 
     juce::Rectangle<int> getExportPanelBounds() const noexcept;
     vt::roll::ExportPanelLayout currentExportPanelLayout() const noexcept;
+    /** Where the open panel stands in the roll's room now; Cancel and the button beside it are
+        its finishing row. */
+    vt::roll::CardFit exportPanelFit() const;
     /** The chosen MIDI format, or for "follow" the one the processor's output mode plays. */
     int resolveExportMidiFormat() const noexcept;
     /** A hosted instrument is loaded or the built-in one is chosen. */
@@ -762,8 +776,12 @@ public:
     void openPlaybackSettings();
     /** Applies the two fields (values of at least 1, bounded) when asked, then closes. */
     void closePlaybackSettings (bool apply);
-    /** Places the Playback Settings fields on the card (opening and resizing). */
+    /** Places the Playback Settings fields where the card shows them. */
     void placePlaybackSettingsFields();
+    /** Places the text fields of the open cards where their cards show them now: after a
+        resize, a scroll of a card and a change of the room; a field its card's scrolled part
+        hides is hidden (SetPitchEditor.cpp). */
+    void placeCardFields();
     /** Opens or closes the Tuning Snap panel; opening builds the tuning list afresh. */
     void toggleTuningSnapPanel();
     /** Reads the built-in and the user's tunings into the cached list. */
@@ -786,6 +804,8 @@ public:
     void closeSetPitchEditor();
     /** Every press while the editor is open ends here. */
     bool setPitchEditorPress (const PointerEvent&);
+    /** Where the open editor stands in the roll's room now; Cancel and Apply are its finishing row. */
+    vt::roll::CardFit setPitchEditorFit() const;
     /** The entry field the open editor's mode shows (note or frequency); none while closed. */
     juce::TextEditor* setPitchEntryField() const noexcept;
 

@@ -4,7 +4,8 @@
 #include "services/SkinManager.h"
 
 // The Export panel: MIDI (Standard or MPE, with the MPE settings), Audio and Sketch tabs,
-// drawn over a dimmed roll in the rectangles of layoutExportPanel.
+// drawn over a dimmed roll in the rectangles of layoutExportPanel, where its fit in the roll's
+// room shows them.
 
 namespace
 {
@@ -167,11 +168,15 @@ void PianoRollEditor::paintExportPanel (juce::Graphics& g)
 {
     if (! exportPanelOpen)
         return;
-    const auto p = currentPalette();
-    const auto l = currentExportPanelLayout();
-
     g.setColour (Colour (0xbb0a0a14));
     g.fillRect (getLocalBounds());
+    vt::roll::paintFitted (g, exportPanelFit(), [this] (juce::Graphics& cg) { paintExportCard (cg); });
+}
+
+void PianoRollEditor::paintExportCard (juce::Graphics& g)
+{
+    const auto p = currentPalette();
+    const auto l = currentExportPanelLayout();
 
     g.setColour (p.shadow);
     g.fillRoundedRectangle (l.panel, 8.0f);

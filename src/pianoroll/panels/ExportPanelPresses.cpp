@@ -21,6 +21,12 @@ vt::roll::ExportPanelLayout PianoRollEditor::currentExportPanelLayout() const no
     return vt::roll::layoutExportPanel (getWidth(), getHeight());
 }
 
+vt::roll::CardFit PianoRollEditor::exportPanelFit() const
+{
+    const auto l = currentExportPanelLayout();
+    return fitPaintedCard (RollLayer::exportPanel, l.panel, l.cancel.getY() - 10.0f);
+}
+
 int PianoRollEditor::resolveExportMidiFormat() const noexcept
 {
     return vt::roll::resolveExportMidiFormat (exportMidiFormat, processor != nullptr ? processor->midiOutputMode.load() : 0,
@@ -47,10 +53,10 @@ bool PianoRollEditor::pressExportPanel (const PointerEvent& e)
     if (! exportPanelOpen)
         return false;
     const auto l = currentExportPanelLayout();
-    const auto p = e.position;
+    const auto p = exportPanelFit().toNaturalOrOff (e.position);
     exportDragStarted = false;
     exportDragArmed = false;
-    exportPressPosition = p;
+    exportPressPosition = e.position;
     const auto close = [this] {
         exportPanelOpen = false;
         exportDragHover = false;
@@ -129,11 +135,12 @@ bool PianoRollEditor::hoverExportPanel (const PointerEvent& e)
     if (! exportPanelOpen)
         return false;
     const auto l = currentExportPanelLayout();
-    const bool over = exportTab == 0 && l.dragArea.contains (e.position);
+    const auto fit = exportPanelFit();
+    const bool over = exportTab == 0 && l.dragArea.contains (fit.toNaturalOrOff (e.position));
     if (over != exportDragHover)
     {
         exportDragHover = over;
-        repaint (l.dragArea.expanded (2.0f).getSmallestIntegerContainer());
+        repaint (fit.toShown (l.dragArea).expanded (2.0f).getSmallestIntegerContainer());
     }
     setMouseCursor (over ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "pianoroll/panels/HelpOverlayState.h"
 #include "pianoroll/tools/PointerEvent.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -51,6 +52,13 @@ struct HelpOverlayLayout
 /** The card is as tall on every tab; the tab and its tip count place the tips and the strip. */
 HelpOverlayLayout layoutHelpOverlay (juce::Rectangle<float> helpButton, float componentWidth, float uiScale, int tab, int tipCount);
 
+/** The card in the roll now: on the "?" corner button (hidden while the card is open), or where
+    that button would be when the grid is too short to hold it. */
+HelpOverlayLayout currentHelpLayout (const PianoRollEditor&);
+/** Where the open card stands in the roll's room now; its footer (Startup, Dark/Light, the
+    scale) is its finishing row. */
+CardFit fitHelpOverlay (const PianoRollEditor&);
+
 /** The rows and spans of the curve demo's items inside the strip. */
 juce::Rectangle<float> helpCurveItemBounds (juce::Rectangle<float> strip, const HelpCurveItem&);
 /** The item under a point (first match), or -1. */
@@ -60,10 +68,11 @@ int helpCurveItemAt (juce::Rectangle<float> strip, const std::vector<HelpCurveIt
     top-left, the last cuts its top-right and rounds its bottom-right, others are plain. */
 juce::Path makeSegmentPath (juce::Rectangle<float>, float radius, float cut, bool isFirst, bool isLast);
 
-/** Presses on the open help card (close, tabs, Startup, Dark/Light, the scale buttons); presses
-    outside the card are not claimed. */
+/** Presses on the open help card (close, tabs, Startup, Dark/Light, the scale buttons), where
+    its fit shows them; presses outside the card are not claimed. */
 bool pressHelpOverlay (PianoRollEditor&, const PointerEvent&);
-/** A double click on the Curves demo strip: on an item it adds a point there. True when the
-    click lay inside the strip (it ends there even when no item is hit). */
+/** A double click on the Curves demo strip (where the card's fit shows it): on an item it adds
+    a point there. True when the click lay inside the strip (it ends there even when no item is
+    hit). */
 bool doubleClickHelpCurves (PianoRollEditor&, juce::Point<float>);
 } // namespace vt::roll

@@ -44,6 +44,22 @@ juce::Path makeSegmentPath (juce::Rectangle<float> r, float radius, float cut, b
     return p;
 }
 
+HelpOverlayLayout currentHelpLayout (const PianoRollEditor& roll)
+{
+    const auto button = roll.currentSideBarLayout().help;
+    const auto grid = roll.getGridBounds();
+    const auto anchor = button.isEmpty() ? juce::Rectangle<float> (grid.getRight() - 32.0f, grid.getBottom() - 32.0f, 24.0f, 24.0f) : button;
+    const int tab = currentHelpTab();
+    return layoutHelpOverlay (anchor, static_cast<float> (roll.getWidth()), roll.globalOptions().uiScaleFactor(), tab,
+                              helpTips (tab, helpTipInputs (roll)).size());
+}
+
+CardFit fitHelpOverlay (const PianoRollEditor& roll)
+{
+    const auto l = currentHelpLayout (roll);
+    return roll.fitPaintedCard (RollLayer::helpOverlay, l.card, l.footerY);
+}
+
 HelpTipInputs helpTipInputs (const PianoRollEditor& roll)
 {
     const auto& registry = ShortcutRegistry::getInstance();
@@ -133,23 +149,29 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     helpScaleButtonBounds = {};
     if (! helpOverlayOpen)
         return;
-    // The card stands on the "?" corner button (hidden while the card is open), or where that
-    // button would be when the grid is too short to hold it.
     helpButtonBounds = currentSideBarLayout().help;
-    const auto grid = getGridBounds();
-    const auto anchor = helpButtonBounds.isEmpty() ? juce::Rectangle<float> (grid.getRight() - 32.0f, grid.getBottom() - 32.0f, 24.0f, 24.0f)
-                                                   : helpButtonBounds;
+    // The presses test these: the card's own rectangles, where its layout puts them.
+    const auto l = currentHelpLayout (*this);
+    helpPanelBounds = l.card;
+    helpCloseBounds = l.close;
+    helpTabBounds.assign (l.tabs.begin(), l.tabs.end());
+    helpCurveBounds = l.curveStrip;
+    helpStartupBounds = l.startupPress;
+    helpThemeToggleBounds = l.dark.withWidth (104.0f * l.s);
+    helpScaleButtonBounds = l.scale;
+    paintFitted (g, fitHelpOverlay (*this), [this] (juce::Graphics& cg) { paintHelpCard (cg); });
+}
 
+void PianoRollEditor::paintHelpCard (juce::Graphics& g)
+{
+    using namespace vt::roll;
     const auto options = globalOptions();
-    const auto in = helpTipInputs (*this);
     const int tab = currentHelpTab();
-    const auto tips = helpTips (tab, in);
-    const auto l = layoutHelpOverlay (anchor, static_cast<float> (getWidth()), options.uiScaleFactor(), tab, tips.size());
+    const auto tips = helpTips (tab, helpTipInputs (*this));
+    const auto l = currentHelpLayout (*this);
     const float s = l.s;
     const auto accent = chrome::accent();
 
-    helpPanelBounds = l.card;
-    helpCloseBounds = l.close;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, l.card.getY(), juce::Colour (0xf2060a12), 0.0f, l.card.getBottom(), false));
     g.fillRoundedRectangle (l.card, 6.0f);
     g.setColour (juce::Colour (0xff334155));
@@ -168,7 +190,6 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     for (int j = 0; j < 7; ++j)
     {
         const auto r = l.tabs[static_cast<size_t> (j)];
-        helpTabBounds.push_back (r);
         const bool selected = j == tab;
         paintSegment (g, r, j == 0, j == 6, selected, accent);
         const float lx = r.getX() + (j == 0 ? 3.0f : 0.0f), lw = r.getWidth() - (j == 0 ? 3.0f : 0.0f) - (j == 6 ? 5.0f : 0.0f);
@@ -196,7 +217,6 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     }
 
     // The Curves tab's demo: double click an item to add a point.
-    helpCurveBounds = l.curveStrip;
     if (! l.curveStrip.isEmpty())
     {
         g.setColour (juce::Colour (0x30000000));
@@ -217,7 +237,6 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     g.setColour (juce::Colour (0xff334155).withAlpha (0.5f));
     g.fillRect (juce::Rectangle<float> (l.card.getX() + 16.0f * s, l.footerY, l.card.getWidth() - 32.0f * s, 1.0f));
     const bool startup = options.showQuickStartOnOpen;
-    helpStartupBounds = l.startupPress;
     g.setColour (startup ? accent : juce::Colour (0xff475569));
     g.fillRoundedRectangle (l.checkbox, 3.0f);
     g.setColour (juce::Colour (0xff334155));
@@ -233,7 +252,6 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     g.drawText ("Startup", l.checkboxLabel, juce::Justification::centredLeft, false);
 
     const bool dark = currentBackgroundColour().getBrightness() < 0.5f;
-    helpThemeToggleBounds = l.dark.withWidth (104.0f * s);
     paintSegment (g, l.dark, true, false, dark, accent);
     paintSegment (g, l.light, false, true, ! dark, accent);
     paintSeparator (g, l.light.getX(), l.light.getY(), l.light.getBottom());
@@ -244,7 +262,6 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     for (int i = 0; i < 3; ++i)
     {
         const auto r = l.scale[static_cast<size_t> (i)];
-        helpScaleButtonBounds[static_cast<size_t> (i)] = r;
         const bool selected = std::abs (s - (1.0f + 0.25f * static_cast<float> (i))) <= 0.01f;
         paintSegment (g, r, i == 0, i == 2, selected, accent);
         if (i < 2)

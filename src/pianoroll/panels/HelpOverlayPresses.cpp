@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-// Presses on the help card as last painted, and the double click that adds a point to one
-// of the Curves tab's demo curves.
+// Presses on the help card as last painted (its rectangles where its layout puts them; a press
+// is taken back to that place from where the card's fit shows it), and the double click that
+// adds a point to one of the Curves tab's demo curves.
 
 namespace vt::roll
 {
@@ -20,8 +21,10 @@ bool hits (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
 
 bool pressHelpOverlay (PianoRollEditor& roll, const PointerEvent& e)
 {
-    const auto p = e.position;
-    if (! roll.helpOverlayOpen || ! hits (roll.helpPanelBounds, p))
+    if (! roll.helpOverlayOpen)
+        return false;
+    const auto p = fitHelpOverlay (roll).toNaturalOrOff (e.position);
+    if (! hits (roll.helpPanelBounds, p))
         return false;
     if (hits (roll.helpCloseBounds, p))
     {
@@ -64,10 +67,13 @@ bool pressHelpOverlay (PianoRollEditor& roll, const PointerEvent& e)
     return true;
 }
 
-bool doubleClickHelpCurves (PianoRollEditor& roll, juce::Point<float> p)
+bool doubleClickHelpCurves (PianoRollEditor& roll, juce::Point<float> shownPoint)
 {
+    if (! roll.helpOverlayOpen)
+        return false;
     const auto a = roll.helpCurveBounds;
-    if (! roll.helpOverlayOpen || ! hits (a, p))
+    const auto p = fitHelpOverlay (roll).toNaturalOrOff (shownPoint);
+    if (! hits (a, p))
         return false;
     const int i = helpCurveItemAt (a, roll.helpCurveItems, p);
     if (i < 0)

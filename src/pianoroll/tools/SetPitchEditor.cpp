@@ -4,6 +4,7 @@
 #include "services/Fonts.h"
 #include "generators/PitchNames.h"
 #include "pianoroll/tools/SetPitchMaths.h"
+#include "pianoroll/view/CardFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,19 +59,14 @@ void layoutSetPitchEditor (Roll& roll)
     roll.setPitchFrequencyModeBounds = at (174.0f, 136.0f, 146.0f, 28.0f);
     roll.setPitchCancelBounds = at (20.0f, 292.0f, 145.0f, 32.0f);
     roll.setPitchApplyBounds = at (175.0f, 292.0f, 145.0f, 32.0f);
-    const auto entry = juce::Rectangle<float> (p.x + 20.0f, p.y + 188.0f, 300.0f, 28.0f).toNearestInt();
+    const auto fit = roll.setPitchEditorFit();
+    const auto entry = at (20.0f, 188.0f, 300.0f, 28.0f);
     if (roll.setPitchNoteField != nullptr)
-    {
-        roll.setPitchNoteField->setBounds (entry);
-        roll.setPitchNoteField->setVisible (roll.setPitchInputMode == 0);
-    }
+        vt::roll::placeCardField (*roll.setPitchNoteField, fit, entry, roll.setPitchInputMode == 0);
     if (roll.setPitchFrequencyField != nullptr)
-    {
-        roll.setPitchFrequencyField->setBounds (entry);
-        roll.setPitchFrequencyField->setVisible (roll.setPitchInputMode == 1);
-    }
+        vt::roll::placeCardField (*roll.setPitchFrequencyField, fit, entry, roll.setPitchInputMode == 1);
     if (roll.setPitchReferenceField != nullptr)
-        roll.setPitchReferenceField->setBounds (juce::Rectangle<float> (p.x + 20.0f, p.y + 254.0f, 80.0f, 24.0f).toNearestInt());
+        vt::roll::placeCardField (*roll.setPitchReferenceField, fit, at (20.0f, 254.0f, 80.0f, 24.0f));
 }
 
 void focusEntry (Roll& roll)
@@ -139,9 +135,21 @@ juce::String readEntry (const Roll& roll, double& target, double& reference)
 
 void PianoRollEditor::resized()
 {
+    placeCardFields();
+    updateKeyboardWidth(); // its bound follows the roll's width
+}
+
+void PianoRollEditor::placeCardFields()
+{
     layoutSetPitchEditor (*this);
     placePlaybackSettingsFields();
-    updateKeyboardWidth(); // its bound follows the roll's width
+}
+
+vt::roll::CardFit PianoRollEditor::setPitchEditorFit() const
+{
+    // Cancel and Apply, 292 down the panel, are the finishing row.
+    const auto panel = panelFor (*this);
+    return fitPaintedCard (RollLayer::setPitchEditor, panel, panel.getY() + 284.0f);
 }
 
 void PianoRollEditor::openSetPitchEditor (const std::set<std::pair<int, int>>& points, const std::set<int>& noteIds)
@@ -229,7 +237,7 @@ void PianoRollEditor::closeSetPitchEditor()
 
 bool PianoRollEditor::setPitchEditorPress (const PointerEvent& e)
 {
-    const auto at = e.position;
+    const auto at = setPitchEditorFit().toNaturalOrOff (e.position);
     if (setPitchCloseBounds.contains (at) || setPitchCancelBounds.contains (at))
         closeSetPitchEditor();
     else if (setPitchApplyBounds.contains (at))

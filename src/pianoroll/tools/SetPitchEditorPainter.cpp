@@ -7,7 +7,8 @@
 #include <cmath>
 
 // The Set Pitch panel over a dimmed roll. The rectangles it draws are the ones its press
-// handler tests; they are laid out when it opens and when the roll is resized.
+// handler tests; they are laid out when it opens and when the roll is resized, at the place
+// the panel's own layout gives it, and drawn where its fit in the roll's room shows them.
 
 namespace
 {
@@ -36,6 +37,11 @@ void PianoRollEditor::paintSetPitchEditor (juce::Graphics& g)
         return;
     g.setColour (juce::Colour (0x80000000));
     g.fillRect (getLocalBounds());
+    vt::roll::paintFitted (g, setPitchEditorFit(), [this] (juce::Graphics& cg) { paintSetPitchCard (cg); });
+}
+
+void PianoRollEditor::paintSetPitchCard (juce::Graphics& g)
+{
     const auto panel = setPitchPanelBounds;
     const auto at = [p = panel.getTopLeft()] (float x, float y, float w, float h) { return juce::Rectangle<float> (p.x + x, p.y + y, w, h); };
     g.setColour (juce::Colour (0xf00f172a));

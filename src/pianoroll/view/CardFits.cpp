@@ -1,9 +1,17 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "pianoroll/panels/HelpOverlay.h"
+#include "pianoroll/panels/settings/CameraSettingsPanel.h"
+#include "pianoroll/panels/settings/MpeDefaultsPanel.h"
+#include "pianoroll/panels/settings/MpeRecordingPanel.h"
+#include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
+#include "pianoroll/panels/settings/PreferencesPanel.h"
+#include "pianoroll/panels/settings/TuningSnapPanel.h"
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/CardRoom.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The painted cards' place in the room (CardRoom.h): each card's own layout says where it would
 // stand and where its finishing row begins; the fit says where it is shown and how far the part
@@ -15,18 +23,37 @@ vt::roll::CardFit PianoRollEditor::fitPaintedCard (RollLayer card, juce::Rectang
     return vt::roll::fitCard (natural, footTop, cardRoom(), it != cardScroll.end() ? it->second : 0);
 }
 
+vt::roll::CardFit PianoRollEditor::fitPaintedCard (RollLayer card, juce::Rectangle<float> natural, float footTop) const
+{
+    return fitPaintedCard (card, natural.getSmallestIntegerContainer(), static_cast<int> (std::floor (footTop)));
+}
+
 std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card) const
 {
+    using namespace vt::roll;
+    const auto when = [] (bool open, auto fit) { return open ? std::optional<CardFit> (fit()) : std::nullopt; };
     switch (card)
     {
+        case RollLayer::helpOverlay: return when (helpOverlayOpen, [this] { return fitHelpOverlay (*this); });
+        case RollLayer::exportPanel: return when (exportPanelOpen, [this] { return exportPanelFit(); });
+        case RollLayer::setPitchEditor: return when (setPitchEditorOpen, [this] { return setPitchEditorFit(); });
+        case RollLayer::preferencesPanel: return when (preferencesPanelOpen, [this] { return fitPreferencesPanel (*this); });
+        case RollLayer::mpeRecordingPanel: return when (mpeRecordingPanelOpen, [this] { return fitMpeRecordingPanel (*this); });
+        case RollLayer::mpeDefaultsPanel: return when (mpeDefaultsPanelOpen, [this] { return fitMpeDefaultsPanel (*this); });
+        case RollLayer::cameraSettingsPanel: return when (cameraPanelOpen, [this] { return fitCameraSettingsPanel (*this); });
+        case RollLayer::tuningSnapPanel: return when (tuningSnapPanelOpen, [this] { return fitTuningSnapPanel (*this); });
+        case RollLayer::playbackSettingsPanel: return when (playbackSettingsPanelOpen, [this] { return fitPlaybackSettingsPanel (*this); });
         default: return std::nullopt;
     }
 }
 
 bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
 {
-    // Top first: the card drawn over the others takes the wheel.
+    // Top first: the card drawn over the others takes the wheel; the cards drawn over the
+    // child dialogs are drawn after everything else.
     auto layers = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
+    const auto overDialogs = vt::roll::cardsOverDialogs (getLayerFlags(), cardOrder);
+    layers.insert (layers.end(), overDialogs.begin(), overDialogs.end());
     std::reverse (layers.begin(), layers.end());
     for (const auto layer : layers)
     {
@@ -39,6 +66,7 @@ bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
         if (scroll != fit->scroll)
         {
             cardScroll[layer] = scroll;
+            placeCardFields();
             repaint();
         }
         return true;

@@ -86,11 +86,22 @@ std::optional<juce::Point<float>> CardFit::toNatural (juce::Point<float> p) cons
     return std::nullopt;
 }
 
+juce::Point<float> CardFit::toNaturalOrOff (juce::Point<float> p) const noexcept
+{
+    return toNatural (p).value_or (juce::Point<float> (-1.0e6f, -1.0e6f));
+}
+
 bool CardFit::isVisible (juce::Rectangle<float> natural) const noexcept
 {
     const auto shownRect = toShown (natural);
     const bool foot = natural.getY() >= static_cast<float> (footTop);
     return (foot ? footClip : bodyClip).toFloat().intersects (shownRect);
+}
+
+bool CardFit::showsWhole (juce::Rectangle<int> natural) const noexcept
+{
+    const bool foot = natural.getY() >= footTop;
+    return (foot ? footClip : bodyClip).contains (toShown (natural));
 }
 
 void paintFitted (juce::Graphics& g, const CardFit& f, const std::function<void (juce::Graphics&)>& paintNatural)
@@ -105,10 +116,17 @@ void paintFitted (juce::Graphics& g, const CardFit& f, const std::function<void 
     };
     if (f.bodyShift == f.footShift)
     {
-        // One pass: the card fits, or it is scrolled to its end, where both parts move alike
-        // (the indicator still shows then).
-        pass (f.shown, f.bodyShift);
-        paintScrollIndicator (g, f);
+        // One pass: the card fits, or it is scrolled to its end, where both parts move alike.
+        // One that stands where its layout puts it is drawn exactly so (its outline's outer
+        // half pixel too); one moved into the room is kept inside it.
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            if (f.shiftX != 0 || f.bodyShift != 0 || f.scrolls())
+                g.reduceClipRegion (f.shown);
+            g.addTransform (juce::AffineTransform::translation (static_cast<float> (f.shiftX), static_cast<float> (f.bodyShift)));
+            paintNatural (g);
+        }
+        paintScrollIndicator (g, f); // still shown at the end of the scroll
         return;
     }
     pass (f.bodyClip, f.bodyShift);

@@ -37,8 +37,14 @@ struct CardFit
     /** The natural point under a point on the roll, or nothing when the point is off the card
         (or on the scrolled part where it is hidden). */
     std::optional<juce::Point<float>> toNatural (juce::Point<float> shownPoint) const noexcept;
+    /** The same, with a point far off every card for a point off this one: a card's own
+        layout then finds nothing there, and its "outside the card" answer applies. */
+    juce::Point<float> toNaturalOrOff (juce::Point<float> shownPoint) const noexcept;
     /** A natural rectangle whose shown part is visible (all of it, for the finishing row). */
     bool isVisible (juce::Rectangle<float> natural) const noexcept;
+    /** A natural rectangle shown whole, nothing of it cut off: where a card's text field (a
+        component of its own, which no clip cuts) may show. */
+    bool showsWhole (juce::Rectangle<int> natural) const noexcept;
 };
 
 /** Fits a card of natural bounds, with its finishing row from footTop down (footTop at the
@@ -48,7 +54,8 @@ CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int>
 /** Paints a card drawn at its natural place where the fit shows it: what lies above the
     finishing row inside bodyClip, the finishing row inside footClip (paintNatural is called
     once for each, with the graphics moved and clipped), then the scroll indicator. A card
-    that fits is painted once, only moved. */
+    that fits is painted once: as it is where its layout puts it, else moved and clipped to
+    where it is shown. */
 void paintFitted (juce::Graphics&, const CardFit&, const std::function<void (juce::Graphics&)>& paintNatural);
 
 /** The slim bar at the right edge of the scrolling part that shows how far it is scrolled;

@@ -6,12 +6,6 @@
 // while the card is over the dialogs, below every dialog otherwise.
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/panels/settings/CameraSettingsPanel.h"
-#include "pianoroll/panels/settings/MpeDefaultsPanel.h"
-#include "pianoroll/panels/settings/MpeRecordingPanel.h"
-#include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
-#include "pianoroll/panels/settings/PreferencesPanel.h"
-#include "pianoroll/panels/settings/TuningSnapPanel.h"
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/CardRoom.h"
 
@@ -98,9 +92,14 @@ bool PianoRollEditor::hasChildDialogs() const
 void PianoRollEditor::updateCardOrder()
 {
     vt::roll::syncCardOrder (cardOrder, getLayerFlags(), hasChildDialogs());
-    // A card that has closed opens again at its top.
-    const auto drawn = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
+    // A card that has closed opens again at its top (one drawn over the dialogs is open).
+    auto drawn = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
+    const auto overDialogs = vt::roll::cardsOverDialogs (getLayerFlags(), cardOrder);
+    drawn.insert (drawn.end(), overDialogs.begin(), overDialogs.end());
     std::erase_if (cardScroll, [&drawn] (const auto& entry) { return std::find (drawn.begin(), drawn.end(), entry.first) == drawn.end(); });
+    // The room may have changed since the fields were placed (the interface scale sets the
+    // bars' heights); placing them where they already are changes nothing.
+    placeCardFields();
     arrangeCardFields();
 }
 
@@ -222,22 +221,18 @@ void PianoRollEditor::arrangeCardFields()
 
 juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
 {
-    using namespace vt::roll;
-    const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
-    const float s = globalOptions().uiScaleFactor();
     switch (card)
     {
         // These take every press while open (one outside them closes them), over their veil.
         case RollLayer::exportPanel:
         case RollLayer::setPitchEditor:
         case RollLayer::playbackSettingsPanel: return getLocalBounds().toFloat();
-        case RollLayer::helpOverlay: return helpPanelBounds;
-        case RollLayer::tuningSnapPanel: return layoutTuningSnapPanel (W, H, tuningList, builtInTuningCount, tuningListScroll).card;
-        case RollLayer::mpeDefaultsPanel: return layoutMpeDefaultsPanel (W, H).card;
-        case RollLayer::mpeRecordingPanel: return layoutMpeRecordingPanel (W, H, s).card;
-        case RollLayer::preferencesPanel: return layoutPreferencesPanel (W, H, s).card;
-        case RollLayer::cameraSettingsPanel: return layoutCameraSettingsPanel (W, H).card;
-        default: return {};
+        // The others cover what their fit in the room shows of them.
+        default:
+        {
+            const auto fit = paintedCardFit (card);
+            return fit.has_value() ? fit->shown.toFloat() : juce::Rectangle<float>();
+        }
     }
 }
 

@@ -29,10 +29,11 @@ using namespace vt::test;
 using Rect = juce::Rectangle<float>;
 
 /** A roll whose shared preferences are a settings file of the test's own, in a folder
-    that also holds the user's (empty) tunings. */
+    that also holds the user's (empty) tunings. It is tall enough for every panel to stand
+    where its own layout puts it (the User Preferences card is 582 high at 100 %). */
 struct SettingsFixture : ChromeFixture
 {
-    SettingsFixture() : ChromeFixture (1000, 650)
+    SettingsFixture() : ChromeFixture (1000, 700)
     {
         settings = std::make_unique<GlobalSettings> (folder.get().getChildFile ("settings.json"), registry);
         world->settings = settings.get();

@@ -53,7 +53,7 @@ TEST (CardRoom, ATallerCardKeepsItsFinishingRowAtTheBottomAndScrollsTheRest)
     const R room (0, 52, 600, 260);
     // A 480-pixel dialog centred in the roll (its top above the roll) with a 50-pixel button row.
     const R natural (100, -67, 480, 480);
-    const R apply (400, 370, 110, 36); // natural, inside the finishing row
+    const R apply (400, 370, 110, 36); // natural, inside the finishing row (363 down)
     const R title (120, -50, 200, 24);
     for (const int scroll : { -10, 0, 100, 10000 })
     {

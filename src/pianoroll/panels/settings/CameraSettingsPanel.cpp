@@ -26,6 +26,17 @@ CameraSettingsLayout layoutCameraSettingsPanel (float W, float H)
     return l;
 }
 
+CameraSettingsLayout currentCameraSettingsLayout (const PianoRollEditor& roll)
+{
+    return layoutCameraSettingsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
+}
+
+CardFit fitCameraSettingsPanel (const PianoRollEditor& roll)
+{
+    const auto card = currentCameraSettingsLayout (roll).card;
+    return roll.fitPaintedCard (RollLayer::cameraSettingsPanel, card, card.getBottom());
+}
+
 juce::String wholePercentText (float value)
 {
     return juce::String (static_cast<int> (std::clamp (value, 0.0f, 1.0f) * 100.0f)) + "%";
@@ -35,8 +46,8 @@ bool pressCameraSettingsPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (! roll.cameraPanelOpen)
         return false;
-    const auto l = layoutCameraSettingsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
-    const auto p = e.position;
+    const auto l = currentCameraSettingsLayout (roll);
+    const auto p = fitCameraSettingsPanel (roll).toNaturalOrOff (e.position);
     auto& env = roll.getEnvironment();
     if (hits (l.close, p))
         roll.cameraPanelOpen = false;
@@ -61,17 +72,14 @@ bool pressCameraSettingsPanel (PianoRollEditor& roll, const PointerEvent& e)
 }
 } // namespace vt::roll
 
-void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics& g)
+namespace
+{
+void paintCameraCard (juce::Graphics& g, const vt::roll::CameraSettingsLayout& l, const RollGlobalOptions& options)
 {
     using namespace vt::roll::settings;
-    if (! cameraPanelOpen)
-        return;
-    const auto l = vt::roll::layoutCameraSettingsPanel (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
-    const auto options = globalOptions();
     const auto a = accent();
     const float x0 = l.title.getX(), y = l.card.getY();
 
-    paintBackdrop (g, getLocalBounds().toFloat());
     paintFlatCard (g, l.card);
     paintText (g, l.title, getSemiBoldFont (18.0f), juce::Colours::white, "Camera Settings");
     paintCloseGlyph (g, l.close, 18.0f, juce::Colour (0xff64748b));
@@ -98,4 +106,16 @@ void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics& g)
     slider (y + 110.0f, "Follow Smoothness", options.cameraFollowSmoothing, l.smoothingSlider, "Instant", "Smooth");
     slider (y + 168.0f, "Camera Shake", options.cameraShakeAmount, l.shakeSlider, "Off", "Heavy");
     paintText (g, l.footer, getRegularFont (10.0f), juce::Colour (0xff64748b), "Settings are saved across all sessions.");
+}
+} // namespace
+
+void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics& g)
+{
+    if (! cameraPanelOpen)
+        return;
+    const auto l = vt::roll::currentCameraSettingsLayout (*this);
+    const auto options = globalOptions();
+    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitCameraSettingsPanel (*this),
+                                         getEnvironment().mousePosition (*this),
+                                         [&] (juce::Graphics& cg, juce::Point<float>) { paintCameraCard (cg, l, options); });
 }

@@ -32,13 +32,19 @@ MpeDefaultsLayout layoutMpeDefaultsPanel (float W, float H)
     return l;
 }
 
-namespace
-{
-MpeDefaultsLayout currentLayout (const PianoRollEditor& roll)
+MpeDefaultsLayout currentMpeDefaultsLayout (const PianoRollEditor& roll)
 {
     return layoutMpeDefaultsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
 }
 
+CardFit fitMpeDefaultsPanel (const PianoRollEditor& roll)
+{
+    const auto l = currentMpeDefaultsLayout (roll);
+    return roll.fitPaintedCard (RollLayer::mpeDefaultsPanel, l.card, l.close.getY() - 10.0f);
+}
+
+namespace
+{
 double valueAt (const Rect& slider, float x)
 {
     return std::clamp (static_cast<double> ((x - slider.getX()) / slider.getWidth()), 0.0, 1.0);
@@ -49,8 +55,8 @@ bool pressMpeDefaultsPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (! roll.mpeDefaultsPanelOpen)
         return false;
-    const auto l = currentLayout (roll);
-    const auto p = e.position;
+    const auto l = currentMpeDefaultsLayout (roll);
+    const auto p = fitMpeDefaultsPanel (roll).toNaturalOrOff (e.position);
     if (hits (l.close, p))
         roll.mpeDefaultsPanelOpen = false;
     else if (hits (l.autoButton, p))
@@ -81,8 +87,10 @@ bool dragMpeDefaultsSlider (PianoRollEditor& roll, const PointerEvent& e)
     const int i = roll.mpeDefaultsDragSlider;
     if (! roll.mpeDefaultsPanelOpen || i < 0 || i > 2 || roll.exprDefaultsManual != 1)
         return false;
-    const auto l = currentLayout (roll);
-    roll.manualExprDefaults[static_cast<size_t> (i)] = valueAt (l.sliders[static_cast<size_t> (i)], e.position.x);
+    const auto l = currentMpeDefaultsLayout (roll);
+    // A drag may leave the card: only its x, moved as the card is, counts.
+    const float x = e.position.x - static_cast<float> (fitMpeDefaultsPanel (roll).shiftX);
+    roll.manualExprDefaults[static_cast<size_t> (i)] = valueAt (l.sliders[static_cast<size_t> (i)], x);
     roll.repaint();
     return true;
 }
@@ -90,15 +98,20 @@ bool dragMpeDefaultsSlider (PianoRollEditor& roll, const PointerEvent& e)
 
 void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics& g)
 {
-    using namespace vt::roll::settings;
     if (! mpeDefaultsPanelOpen)
         return;
-    const auto l = vt::roll::currentLayout (*this);
-    const auto mouse = getEnvironment().mousePosition (*this);
+    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitMpeDefaultsPanel (*this),
+                                         getEnvironment().mousePosition (*this),
+                                         [this] (juce::Graphics& cg, juce::Point<float> mouse) { paintMpeDefaultsCard (cg, mouse); });
+}
+
+void PianoRollEditor::paintMpeDefaultsCard (juce::Graphics& g, juce::Point<float> mouse)
+{
+    using namespace vt::roll::settings;
+    const auto l = vt::roll::currentMpeDefaultsLayout (*this);
     const auto a = accent();
     const bool manual = exprDefaultsManual == 1;
 
-    paintBackdrop (g, getLocalBounds().toFloat());
     paintFlatCard (g, l.card);
     paintText (g, l.title, getSemiBoldFont (16.0f), juce::Colours::white, "MPE Expression Defaults");
     const auto modeButton = [&] (Rect r, bool on, const juce::String& label) {

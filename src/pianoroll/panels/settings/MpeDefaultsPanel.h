@@ -17,6 +17,10 @@ struct MpeDefaultsLayout
 };
 
 MpeDefaultsLayout layoutMpeDefaultsPanel (float rollWidth, float rollHeight);
+/** The layout of the open panel in the roll now. */
+MpeDefaultsLayout currentMpeDefaultsLayout (const PianoRollEditor&);
+/** Where the open panel stands in the roll's room now; Close is its finishing row. */
+CardFit fitMpeDefaultsPanel (const PianoRollEditor&);
 
 /** Every press while the panel is open ends here. */
 bool pressMpeDefaultsPanel (PianoRollEditor&, const PointerEvent&);

@@ -45,6 +45,18 @@ MpeRecordingLayout layoutMpeRecordingPanel (float rollWidth, float rollHeight, f
     return l;
 }
 
+MpeRecordingLayout currentMpeRecordingLayout (const PianoRollEditor& roll)
+{
+    return layoutMpeRecordingPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()),
+                                    roll.globalOptions().uiScaleFactor());
+}
+
+CardFit fitMpeRecordingPanel (const PianoRollEditor& roll)
+{
+    const auto l = currentMpeRecordingLayout (roll);
+    return roll.fitPaintedCard (RollLayer::mpeRecordingPanel, l.card, std::min (l.done.getY(), l.status.getY()) - 10.0f);
+}
+
 int bendRangeSegment (int bendRange) noexcept
 {
     switch (bendRange)
@@ -74,9 +86,8 @@ bool pressMpeRecordingPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (! roll.mpeRecordingPanelOpen)
         return false;
-    const auto l = layoutMpeRecordingPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()),
-                                            roll.globalOptions().uiScaleFactor());
-    const auto p = e.position;
+    const auto l = currentMpeRecordingLayout (roll);
+    const auto p = fitMpeRecordingPanel (roll).toNaturalOrOff (e.position);
     auto* rec = roll.processor != nullptr ? &roll.processor->recordingState : nullptr;
     if (hits (l.close, p) || hits (l.done, p))
     {
@@ -160,20 +171,24 @@ void PianoRollEditor::hideMpeRecordingPanel()
 
 void PianoRollEditor::paintMpeRecordingPanel (juce::Graphics& g)
 {
+    if (! mpeRecordingPanelOpen)
+        return;
+    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitMpeRecordingPanel (*this),
+                                         getEnvironment().mousePosition (*this),
+                                         [this] (juce::Graphics& cg, juce::Point<float> mouse) { paintMpeRecordingCard (cg, mouse); });
+}
+
+void PianoRollEditor::paintMpeRecordingCard (juce::Graphics& g, juce::Point<float> mouse)
+{
     using namespace vt::roll::settings;
     using vt::roll::paintSwitchRow;
     using vt::roll::tick;
-    if (! mpeRecordingPanelOpen)
-        return;
     const auto options = globalOptions();
-    const auto l = vt::roll::layoutMpeRecordingPanel (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
-                                                      options.uiScaleFactor());
-    const auto mouse = getEnvironment().mousePosition (*this);
+    const auto l = vt::roll::currentMpeRecordingLayout (*this);
     const auto a = accent();
     const auto* rec = processor != nullptr ? &processor->recordingState : nullptr;
     const bool mpeOn = rec != nullptr && rec->mpeMode.load();
 
-    paintBackdrop (g, getLocalBounds().toFloat());
     paintGradientCard (g, l.card, juce::Colour (0xf2141418), juce::Colour (0xf2080c10));
     paintText (g, l.title, getSemiBoldFont (18.0f), juce::Colours::white, "MPE Recording");
     paintCloseGlyph (g, l.close, 16.0f, hits (l.close, mouse) ? juce::Colours::white : juce::Colour (0xff64748b));

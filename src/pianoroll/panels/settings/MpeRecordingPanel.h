@@ -16,6 +16,11 @@ struct MpeRecordingLayout
 };
 
 MpeRecordingLayout layoutMpeRecordingPanel (float rollWidth, float rollHeight, float uiScale);
+/** The layout of the open panel in the roll now. */
+MpeRecordingLayout currentMpeRecordingLayout (const PianoRollEditor&);
+/** Where the open panel stands in the roll's room now; Done and the status line are its
+    finishing row. */
+CardFit fitMpeRecordingPanel (const PianoRollEditor&);
 
 /** The bend range shown selected: 12, 24 and 96 are theirs, anything else "48st". */
 int bendRangeSegment (int bendRange) noexcept;

@@ -3,6 +3,7 @@
 #include "core/PlaybackLimits.h"
 #include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/CardFields.h"
 
 #include <algorithm>
 
@@ -28,6 +29,17 @@ PlaybackSettingsLayout layoutPlaybackSettingsPanel (float W, float H)
     return l;
 }
 
+PlaybackSettingsLayout currentPlaybackSettingsLayout (const PianoRollEditor& roll)
+{
+    return layoutPlaybackSettingsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
+}
+
+CardFit fitPlaybackSettingsPanel (const PianoRollEditor& roll)
+{
+    const auto l = currentPlaybackSettingsLayout (roll);
+    return roll.fitPaintedCard (RollLayer::playbackSettingsPanel, l.card, l.cancel.getY() - 8.0f);
+}
+
 double leadingNumber (const juce::String& text)
 {
     const auto s = text.trimStart().substring (0, 32);
@@ -50,8 +62,8 @@ bool pressPlaybackSettingsPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (! roll.playbackSettingsPanelOpen)
         return false;
-    const auto l = layoutPlaybackSettingsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
-    const auto p = e.position;
+    const auto l = currentPlaybackSettingsLayout (roll);
+    const auto p = fitPlaybackSettingsPanel (roll).toNaturalOrOff (e.position);
     if (hits (l.close, p) || hits (l.cancel, p))
         roll.closePlaybackSettings (false);
     else if (hits (l.apply, p))
@@ -117,24 +129,22 @@ void PianoRollEditor::closePlaybackSettings (bool apply)
 
 void PianoRollEditor::placePlaybackSettingsFields()
 {
-    if (loopStartBarField == nullptr || loopCountField == nullptr)
+    if (! playbackSettingsPanelOpen || loopStartBarField == nullptr || loopCountField == nullptr)
         return;
-    const auto l = vt::roll::layoutPlaybackSettingsPanel (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
-    loopStartBarField->setBounds (l.barField.toNearestInt());
-    loopCountField->setBounds (l.loopField.toNearestInt());
+    const auto l = vt::roll::currentPlaybackSettingsLayout (*this);
+    const auto fit = vt::roll::fitPlaybackSettingsPanel (*this);
+    vt::roll::placeCardField (*loopStartBarField, fit, l.barField);
+    vt::roll::placeCardField (*loopCountField, fit, l.loopField);
 }
 
-void PianoRollEditor::paintPlaybackSettingsPanel (juce::Graphics& g)
+namespace
+{
+void paintPlaybackCard (juce::Graphics& g, const vt::roll::PlaybackSettingsLayout& l, juce::Point<float> mouse)
 {
     using namespace vt::roll::settings;
-    if (! playbackSettingsPanelOpen)
-        return;
-    const auto l = vt::roll::layoutPlaybackSettingsPanel (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
-    const auto mouse = getEnvironment().mousePosition (*this);
     const auto a = accent();
     const float x = l.card.getX(), y = l.card.getY();
 
-    paintBackdrop (g, getLocalBounds().toFloat());
     paintGradientCard (g, l.card, juce::Colour (0xf20e1220), juce::Colour (0xf2060a12));
     paintText (g, l.title, getSemiBoldFont (18.0f), juce::Colours::white, "Playback Settings");
     paintCloseGlyph (g, l.close, 16.0f, hits (l.close, mouse) ? juce::Colours::white : juce::Colour (0xff64748b));
@@ -159,4 +169,15 @@ void PianoRollEditor::paintPlaybackSettingsPanel (juce::Graphics& g)
     g.setColour (darker (a, 0.5f));
     g.drawRoundedRectangle (l.apply, 4.0f, 1.0f);
     paintText (g, l.apply, getSemiBoldFont (13.0f), juce::Colours::white, "Apply", juce::Justification::centred);
+}
+} // namespace
+
+void PianoRollEditor::paintPlaybackSettingsPanel (juce::Graphics& g)
+{
+    if (! playbackSettingsPanelOpen)
+        return;
+    const auto l = vt::roll::currentPlaybackSettingsLayout (*this);
+    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitPlaybackSettingsPanel (*this),
+                                         getEnvironment().mousePosition (*this),
+                                         [&l] (juce::Graphics& cg, juce::Point<float> mouse) { paintPlaybackCard (cg, l, mouse); });
 }

@@ -13,6 +13,10 @@ struct PlaybackSettingsLayout
 };
 
 PlaybackSettingsLayout layoutPlaybackSettingsPanel (float rollWidth, float rollHeight);
+/** The layout of the open panel in the roll now. */
+PlaybackSettingsLayout currentPlaybackSettingsLayout (const PianoRollEditor&);
+/** Where the open panel stands in the roll's room now; Cancel and Apply are its finishing row. */
+CardFit fitPlaybackSettingsPanel (const PianoRollEditor&);
 
 /** The number a field's text begins with ("1.2.3" gives 1.2; no digits give 0). At most 32
     characters are read, so any text gives a finite value. */

@@ -54,14 +54,25 @@ PreferencesLayout layoutPreferencesPanel (float W, float H, float s)
     return l;
 }
 
+PreferencesLayout currentPreferencesLayout (const PianoRollEditor& roll)
+{
+    return layoutPreferencesPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()),
+                                   roll.globalOptions().uiScaleFactor());
+}
+
+CardFit fitPreferencesPanel (const PianoRollEditor& roll)
+{
+    const auto card = currentPreferencesLayout (roll).card;
+    return roll.fitPaintedCard (RollLayer::preferencesPanel, card, card.getBottom());
+}
+
 bool pressPreferencesPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (! roll.preferencesPanelOpen)
         return false;
     const auto options = roll.globalOptions();
-    const auto l = layoutPreferencesPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()),
-                                           options.uiScaleFactor());
-    const auto p = e.position;
+    const auto l = currentPreferencesLayout (roll);
+    const auto p = fitPreferencesPanel (roll).toNaturalOrOff (e.position);
     auto& env = roll.getEnvironment();
     const auto flip = [&] (RollOption which, bool now) { env.storeGlobalOption (which, now ? 0.0 : 1.0); };
     if (hits (l.close, p))
@@ -113,19 +124,15 @@ bool pressPreferencesPanel (PianoRollEditor& roll, const PointerEvent& e)
 }
 } // namespace vt::roll
 
-void PianoRollEditor::paintPreferencesPanel (juce::Graphics& g)
+namespace
+{
+void paintPreferencesCard (juce::Graphics& g, const vt::roll::PreferencesLayout& l, const RollGlobalOptions& options,
+                           juce::Point<float> mouse)
 {
     using namespace vt::roll::settings;
-    if (! preferencesPanelOpen)
-        return;
-    const auto options = globalOptions();
-    const auto l = vt::roll::layoutPreferencesPanel (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
-                                                     options.uiScaleFactor());
-    const auto mouse = getEnvironment().mousePosition (*this);
     const auto a = accent();
     const float x0 = l.title.getX(), w0 = l.title.getWidth();
 
-    paintBackdrop (g, getLocalBounds().toFloat());
     paintGradientCard (g, l.card, juce::Colour (0xf20e1220), juce::Colour (0xf2060a12));
     paintText (g, l.title, getSemiBoldFont (18.0f), juce::Colours::white, "User Preferences");
     paintCloseGlyph (g, l.close, 16.0f, hits (l.close, mouse) ? juce::Colours::white : juce::Colour (0xff64748b));
@@ -216,6 +223,18 @@ void PianoRollEditor::paintPreferencesPanel (juce::Graphics& g)
     g.setColour (juce::Colour (0x18ffffff));
     g.fillRect (l.divider);
     paintText (g, l.version, getRegularFont (9.0f), juce::Colour (0xff475569), "Veltrancio v0.9.9.1");
+}
+} // namespace
+
+void PianoRollEditor::paintPreferencesPanel (juce::Graphics& g)
+{
+    if (! preferencesPanelOpen)
+        return;
+    const auto options = globalOptions();
+    const auto l = vt::roll::currentPreferencesLayout (*this);
+    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitPreferencesPanel (*this),
+                                         getEnvironment().mousePosition (*this),
+                                         [&] (juce::Graphics& cg, juce::Point<float> mouse) { paintPreferencesCard (cg, l, options, mouse); });
 }
 
 void PianoRollEditor::applyUiScale (int percent)

@@ -22,6 +22,11 @@ struct PreferencesLayout
 };
 
 PreferencesLayout layoutPreferencesPanel (float rollWidth, float rollHeight, float uiScale);
+/** The layout of the open panel in the roll now. */
+PreferencesLayout currentPreferencesLayout (const PianoRollEditor&);
+/** Where the open panel stands in the roll's room now. It has no finishing row: where it is
+    taller than the room, all of it scrolls. */
+CardFit fitPreferencesPanel (const PianoRollEditor&);
 
 /** Every press while the panel is open ends here. */
 bool pressPreferencesPanel (PianoRollEditor&, const PointerEvent&);

@@ -17,26 +17,22 @@ namespace
 {
 using settings::Rect;
 
-/** The controls of the settings card drawn on top; false when the top card is not a settings
-    panel or no card is open. */
-bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
+/** The controls of the settings card drawn on top, where its own layout puts them; false when
+    the top card is not a settings panel or no card is open. */
+bool openPanelControls (const PianoRollEditor& roll, RollLayer top, std::vector<Rect>& out)
 {
-    const auto cards = roll.cardsTopDown();
-    if (cards.empty())
-        return false;
-    const float W = static_cast<float> (roll.getWidth()), H = static_cast<float> (roll.getHeight());
     const auto add = [&out] (const auto& rects) { out.insert (out.end(), rects.begin(), rects.end()); };
-    switch (cards.front())
+    switch (top)
     {
         case RollLayer::playbackSettingsPanel:
         {
-            const auto l = layoutPlaybackSettingsPanel (W, H);
+            const auto l = currentPlaybackSettingsLayout (roll);
             add (std::vector<Rect> { l.close, l.cancel, l.apply });
             return true;
         }
         case RollLayer::tuningSnapPanel:
         {
-            const auto l = layoutTuningSnapPanel (W, H, roll.tuningList, roll.builtInTuningCount, roll.tuningListScroll);
+            const auto l = currentTuningSnapLayout (roll);
             add (std::vector<Rect> { l.enable, l.close });
             for (const auto& r : l.rows)
                 if (r.getBottom() > l.list.getY() && r.getY() < l.list.getBottom())
@@ -45,7 +41,7 @@ bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
         }
         case RollLayer::mpeDefaultsPanel:
         {
-            const auto l = layoutMpeDefaultsPanel (W, H);
+            const auto l = currentMpeDefaultsLayout (roll);
             add (std::vector<Rect> { l.autoButton, l.manualButton, l.close });
             if (roll.exprDefaultsManual == 1)
                 add (l.sliders);
@@ -53,7 +49,7 @@ bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
         }
         case RollLayer::mpeRecordingPanel:
         {
-            const auto l = layoutMpeRecordingPanel (W, H, roll.globalOptions().uiScaleFactor());
+            const auto l = currentMpeRecordingLayout (roll);
             add (std::vector<Rect> { l.close, l.done, l.mpeRow, l.highSample });
             add (l.bend);
             add (l.expression);
@@ -62,7 +58,7 @@ bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
         }
         case RollLayer::preferencesPanel:
         {
-            const auto l = layoutPreferencesPanel (W, H, roll.globalOptions().uiScaleFactor());
+            const auto l = currentPreferencesLayout (roll);
             add (std::vector<Rect> { l.close, l.trackpadSlider });
             add (l.options);
             add (l.scaleButtons);
@@ -72,7 +68,7 @@ bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
         }
         case RollLayer::cameraSettingsPanel:
         {
-            const auto l = layoutCameraSettingsPanel (W, H);
+            const auto l = currentCameraSettingsLayout (roll);
             add (std::vector<Rect> { l.close, l.followRow, l.smoothingSlider, l.shakeSlider });
             return true;
         }
@@ -83,12 +79,17 @@ bool openPanelControls (const PianoRollEditor& roll, std::vector<Rect>& out)
 
 bool hoverSettingsPanels (PianoRollEditor& roll, const PointerEvent& e)
 {
+    const auto cards = roll.cardsTopDown();
     std::vector<Rect> controls;
-    if (! openPanelControls (roll, controls))
+    if (cards.empty() || ! openPanelControls (roll, cards.front(), controls))
         return false;
+    // The controls are where the card's layout puts them; the pointer is taken back there from
+    // where the card's fit shows it.
+    const auto fit = roll.paintedCardFit (cards.front());
+    const auto p = fit.has_value() ? fit->toNaturalOrOff (e.position) : e.position;
     bool overControl = false;
     for (const auto& r : controls)
-        overControl = overControl || settings::hits (r, e.position);
+        overControl = overControl || settings::hits (r, p);
     roll.setMouseCursor (overControl ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     roll.repaint();
     return true;

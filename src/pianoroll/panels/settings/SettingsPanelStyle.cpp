@@ -54,6 +54,14 @@ void paintBackdrop (juce::Graphics& g, Rect area)
     g.fillRect (area);
 }
 
+void paintFittedCard (juce::Graphics& g, Rect rollArea, const CardFit& fit, juce::Point<float> mouse,
+                      const std::function<void (juce::Graphics&, juce::Point<float>)>& paintCard)
+{
+    paintBackdrop (g, rollArea);
+    const auto naturalMouse = fit.toNaturalOrOff (mouse);
+    paintFitted (g, fit, [&] (juce::Graphics& cg) { paintCard (cg, naturalMouse); });
+}
+
 void paintFlatCard (juce::Graphics& g, Rect card)
 {
     g.setColour (juce::Colour (0xf0141c2e));

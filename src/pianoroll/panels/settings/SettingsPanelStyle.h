@@ -1,6 +1,9 @@
 #pragma once
+#include "pianoroll/view/CardRoom.h"
+
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <vector>
 
 // The look the roll's settings panels share: backdrop, cards, close glyph, segmented rows,
@@ -22,6 +25,10 @@ Rect centredCard (float rollWidth, float rollHeight, float w, float h);
 bool hits (const Rect&, juce::Point<float>);
 
 void paintBackdrop (juce::Graphics&, Rect rollArea);
+/** A card over the dimmed roll, drawn where its fit shows it: paintCard draws the card at its
+    natural place and is given the pointer's natural position for its hover looks. */
+void paintFittedCard (juce::Graphics&, Rect rollArea, const CardFit&, juce::Point<float> mouse,
+                      const std::function<void (juce::Graphics&, juce::Point<float> naturalMouse)>& paintCard);
 /** A rounded rectangle filled with a vertical gradient from `top` (its top edge) to `bottom`. */
 void fillVerticalGradient (juce::Graphics&, Rect, float corner, juce::Colour top, juce::Colour bottom);
 void paintFlatCard (juce::Graphics&, Rect card);

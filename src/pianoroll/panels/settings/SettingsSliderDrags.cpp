@@ -11,17 +11,19 @@ namespace vt::roll
 {
 bool dragSettingsSliders (PianoRollEditor& roll, const PointerEvent& e)
 {
-    const float W = static_cast<float> (roll.getWidth()), H = static_cast<float> (roll.getHeight());
-    const float x = e.position.x;
     auto& env = roll.getEnvironment();
+    // A drag may leave the card: only its x counts, moved back as far as the card's fit moves it.
+    const auto naturalX = [&e] (const CardFit& fit) { return e.position.x - static_cast<float> (fit.shiftX); };
     if (roll.preferencesPanelOpen && roll.trackpadSliderDragging)
     {
-        const auto l = layoutPreferencesPanel (W, H, roll.globalOptions().uiScaleFactor());
+        const auto l = currentPreferencesLayout (roll);
+        const float x = naturalX (fitPreferencesPanel (roll));
         env.storeGlobalOption (RollOption::trackpadScrollSpeed, 1.0 + 4.0 * settings::sliderFraction (l.trackpadSlider, x), false);
     }
     else if (roll.cameraPanelOpen && (roll.cameraSmoothingDragging || roll.cameraShakeDragging))
     {
-        const auto l = layoutCameraSettingsPanel (W, H);
+        const auto l = currentCameraSettingsLayout (roll);
+        const float x = naturalX (fitCameraSettingsPanel (roll));
         if (roll.cameraSmoothingDragging)
             env.storeGlobalOption (RollOption::cameraFollowSmoothing, settings::sliderFraction (l.smoothingSlider, x), false);
         else

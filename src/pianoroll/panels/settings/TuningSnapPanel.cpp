@@ -15,7 +15,8 @@ namespace vt::roll
 {
 using namespace settings;
 
-TuningSnapLayout layoutTuningSnapPanel (float W, float H, const std::vector<Tuning>& list, int builtInCount, float scroll)
+TuningSnapLayout layoutTuningSnapPanel (float W, float H, const std::vector<Tuning>& list, int builtInCount, float scroll,
+                                        float maxHeight)
 {
     TuningSnapLayout l;
     const int builtIns = std::clamp (builtInCount, 0, static_cast<int> (list.size()));
@@ -27,7 +28,8 @@ TuningSnapLayout layoutTuningSnapPanel (float W, float H, const std::vector<Tuni
     headers += custom ? 1 : 0;
     l.contentHeight = 24.0f * static_cast<float> (headers) + 28.0f * static_cast<float> (list.size());
 
-    const float h = std::min (H - 40.0f, std::min (0.55f * H, l.contentHeight) + 198.0f);
+    // Below 174 the card holds no list: any less, and the fit scrolls the card instead.
+    const float h = std::min ({ H - 40.0f, std::min (0.55f * H, l.contentHeight) + 198.0f, std::max (174.0f, maxHeight) });
     l.card = centredCard (W, H, 380.0f, h);
     const float x = l.card.getX(), y = l.card.getY();
     l.title = { x + 24.0f, y + 20.0f, 332.0f, 22.0f };
@@ -57,21 +59,24 @@ TuningSnapLayout layoutTuningSnapPanel (float W, float H, const std::vector<Tuni
     return l;
 }
 
-namespace
-{
-TuningSnapLayout currentLayout (const PianoRollEditor& roll)
+TuningSnapLayout currentTuningSnapLayout (const PianoRollEditor& roll)
 {
     return layoutTuningSnapPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()), roll.tuningList,
-                                  roll.builtInTuningCount, roll.tuningListScroll);
+                                  roll.builtInTuningCount, roll.tuningListScroll, static_cast<float> (roll.cardRoom().getHeight()));
 }
-} // namespace
+
+CardFit fitTuningSnapPanel (const PianoRollEditor& roll)
+{
+    const auto l = currentTuningSnapLayout (roll);
+    return roll.fitPaintedCard (RollLayer::tuningSnapPanel, l.card, l.reference.getY() - 6.0f);
+}
 
 bool pressTuningSnapPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (! roll.tuningSnapPanelOpen)
         return false;
-    const auto l = currentLayout (roll);
-    const auto p = e.position;
+    const auto l = currentTuningSnapLayout (roll);
+    const auto p = fitTuningSnapPanel (roll).toNaturalOrOff (e.position);
     if (hits (l.close, p))
     {
         roll.tuningSnapPanelOpen = false;
@@ -124,17 +129,23 @@ void PianoRollEditor::toggleTuningSnapPanel()
 
 void PianoRollEditor::paintTuningSnapPanel (juce::Graphics& g)
 {
-    using namespace vt::roll::settings;
     if (! tuningSnapPanelOpen)
         return;
-    const auto l = vt::roll::currentLayout (*this);
+    const auto l = vt::roll::currentTuningSnapLayout (*this);
+    const auto fit = vt::roll::fitTuningSnapPanel (*this);
     tuningListScroll = l.scroll;
-    tuningListBounds = l.card;
+    tuningListBounds = fit.shown.toFloat();
     tuningRowBounds = l.rows;
-    const auto mouse = getEnvironment().mousePosition (*this);
+    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), fit, getEnvironment().mousePosition (*this),
+                                         [this] (juce::Graphics& cg, juce::Point<float> mouse) { paintTuningSnapCard (cg, mouse); });
+}
+
+void PianoRollEditor::paintTuningSnapCard (juce::Graphics& g, juce::Point<float> mouse)
+{
+    using namespace vt::roll::settings;
+    const auto l = vt::roll::currentTuningSnapLayout (*this);
     const auto a = accent();
 
-    paintBackdrop (g, getLocalBounds().toFloat());
     paintGradientCard (g, l.card, juce::Colour (0xff0e1220), juce::Colour (0xff060a12), false);
     paintText (g, l.title, getSemiBoldFont (16.0f), juce::Colours::white, "Tuning Snap");
     {

@@ -3,6 +3,7 @@
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
 #include "pianoroll/tools/PointerEvent.h"
 
+#include <limits>
 #include <vector>
 
 class PianoRollEditor;
@@ -28,9 +29,17 @@ struct TuningSnapLayout
     bool bottomFade = false; ///< rows hide below the list
 };
 
-/** The layout for a list whose first `builtInCount` entries are built in; `scroll` is clamped. */
+/** The layout for a list whose first `builtInCount` entries are built in; `scroll` is clamped.
+    The card is at most `maxHeight` tall where that leaves the list any room: the list is what
+    gives way. */
 TuningSnapLayout layoutTuningSnapPanel (float rollWidth, float rollHeight, const std::vector<Tuning>& list,
-                                        int builtInCount, float scroll);
+                                        int builtInCount, float scroll,
+                                        float maxHeight = std::numeric_limits<float>::max());
+/** The layout of the open panel in the roll now: no taller than the roll's room. */
+TuningSnapLayout currentTuningSnapLayout (const PianoRollEditor&);
+/** Where the open panel stands in the roll's room now; the reference line and Close are its
+    finishing row. */
+CardFit fitTuningSnapPanel (const PianoRollEditor&);
 
 /** Every press while the panel is open ends here. */
 bool pressTuningSnapPanel (PianoRollEditor&, const PointerEvent&);

@@ -1,0 +1,12 @@
+#pragma once
+#include "pianoroll/view/CardRoom.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vt::roll
+{
+/** Puts a card's text field where the card's fit shows the field's natural rectangle. A field
+    is a component of its own that no clip cuts, so it shows only while all of it is in view
+    (and while `wanted`): one the scrolled part of its card hides, or half hides, is hidden. */
+void placeCardField (juce::Component& field, const CardFit&, juce::Rectangle<float> natural, bool wanted = true);
+} // namespace vt::roll
