@@ -4,6 +4,7 @@
 #include "services/Fonts.h"
 #include "generators/PitchNames.h"
 #include "pianoroll/tools/SetPitchMaths.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,7 @@ void PianoRollEditor::resized()
     layoutSetPitchEditor (*this);
     placePlaybackSettingsFields();
     updateKeyboardWidth(); // its bound follows the roll's width
+    vt::roll::placeDialogsInRoom (*this);
 }
 
 void PianoRollEditor::openSetPitchEditor (const std::set<std::pair<int, int>>& points, const std::set<int>& noteIds)
