@@ -153,10 +153,9 @@ void RoomPlace::pinFoot (juce::Component& d, int by, int rowTop)
         if (backdrop == nullptr)
             backdrop = std::make_unique<FootBackdrop> (d);
         if (backdrop->getParentComponent() != &d)
-            d.addAndMakeVisible (*backdrop);
+            d.addAndMakeVisible (*backdrop); // over all of the dialog's children
         backdrop->rowTop = rowTop;
         backdrop->setBounds (0, rowTop + by, d.getWidth(), d.getHeight() - rowTop);
-        backdrop->toFront (false);
         backdrop->repaint();
     }
     else if (backdrop != nullptr && backdrop->getParentComponent() == &d)
@@ -177,7 +176,7 @@ void RoomPlace::pinFoot (juce::Component& d, int by, int rowTop)
             c->getProperties().set (pinnedByKey, wanted);
             c->setBounds (laidOut.translated (0, wanted));
         }
-        if (wanted != 0)
+        if (wanted != 0 && d.getIndexOfChildComponent (c) < d.getIndexOfChildComponent (backdrop.get()))
             c->toFront (false);
     }
 }

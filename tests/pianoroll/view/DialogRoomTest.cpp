@@ -253,7 +253,11 @@ void checkEveryControl (const DialogCase& c, const Window& start, const Window* 
         const auto undoBefore = r.store.getUndoDepth();
         const bool midiBefore = r.roll.keyboardMidiEnabled;
         auto* d = openAt (r, c, shrinkTo);
-        ASSERT_NE (d, nullptr);
+        if (d == nullptr)
+        {
+            ADD_FAILURE() << "it did not open";
+            continue;
+        }
         const auto room = r.room();
         EXPECT_TRUE (room.contains (vt::roll::standIn (*d).getBounds())) << vt::roll::standIn (*d).getBounds().toString();
         // The title's band, as wide as the room at most (a dialog wider is cut at its right).
@@ -261,8 +265,13 @@ void checkEveryControl (const DialogCase& c, const Window& start, const Window* 
         EXPECT_TRUE (room.contains (title)) << "title " << title.toString();
 
         const auto at = control.where (r, *d);
-        ASSERT_TRUE (room.contains (at)) << at.toString() << " outside the room " << room.toString();
-        ASSERT_TRUE (pressOnRoll (r.roll, at.getCentre()));
+        EXPECT_TRUE (room.contains (at)) << at.toString() << " outside the room " << room.toString();
+        if (! room.contains (at))
+            continue; // out of reach
+        const bool pressed = pressOnRoll (r.roll, at.getCentre());
+        EXPECT_TRUE (pressed) << "nothing but the roll there";
+        if (! pressed)
+            continue;
         const bool stays = control.outcome == Outcome::toggles || control.outcome == Outcome::works;
         r.pumpUntil ([&] { return stays || ! isOpen (r, c); });
         switch (control.outcome)
