@@ -312,7 +312,7 @@ TEST (DialogRoom, OpenDialogsArePlacedAgainWhenTheWindowShrinks)
         checkEveryControl (c, standard, &smallest100);
 }
 
-/** The first press of a wheel turn over a point of the roll. */
+/** A turn of the mouse wheel over a point of the roll, sent to the component there. */
 void wheelOnRoll (PianoRollEditor& roll, juce::Point<int> p, float deltaY)
 {
     auto* target = roll.getComponentAt (p);
