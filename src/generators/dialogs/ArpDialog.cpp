@@ -123,6 +123,7 @@ void ArpDialog::resized()
     dividers[0] = y1;
     dividers[1] = y2;
     dividers[2] = y3;
+    vt::frame::setFinishingRowTop (*this, y3);
     applyButton.setBounds (W - 2 * k (100) - k (6) - k (12), y3 + k (10), k (100), k (34));
     cancelButton.setBounds (W - k (100) - k (12), y3 + k (10), k (100), k (34));
     const int height = y3 + k (34) + k (10) + k (12);

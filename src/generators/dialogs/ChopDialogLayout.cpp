@@ -42,6 +42,7 @@ void ChopDialog::resized()
     velocityCanvas.setBounds (2 * P + C, y4 + k (18), C, k (60));
     separators[2] = y4 + k (18) + k (60) + k (6);
     const int r5 = separators[2] + k (6);
+    vt::frame::setFinishingRowTop (*this, separators[2]);
     followButton.setBounds (P, r5, k (120), k (36));
     saveButton.setBounds (W - P - 3 * k (100) - 2 * k (6), r5, k (100), k (36));
     bakeButton.setBounds (W - P - 2 * k (100) - k (6), r5, k (100), k (36));

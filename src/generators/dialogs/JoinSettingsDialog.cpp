@@ -110,6 +110,7 @@ void JoinSettingsDialog::resized()
     maxRowY = randomizeRowY + 2 * T (34);
     footerY = randomizeRowY + (randomize ? 3 : 1) * T (34);
     const int buttonsY = footerY + T (24);
+    vt::frame::setFinishingRowTop (*this, buttonsY - T (4));
     joinButton.setBounds (T (14), buttonsY, T (110), T (36));
     doneButton.setBounds (getWidth() - T (110) - T (14), buttonsY, T (110), T (36));
     const int height = buttonsY + T (36) + T (12);

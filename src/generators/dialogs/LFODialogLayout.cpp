@@ -47,6 +47,7 @@ void LFODialog::resized()
 
     const int y8 = y7 + E + k (6);
     const int y9 = y8 + k (8);
+    vt::frame::setFinishingRowTop (*this, y8);
     const int x0 = (W - 2 * k (6) - 3 * k (96)) / 2;
     applyButton.setBounds (x0, y9, k (96), k (34));
     bakeButton.setBounds (x0 + k (96) + k (6), y9, k (96), k (34));

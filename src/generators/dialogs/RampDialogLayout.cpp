@@ -40,6 +40,7 @@ void RampDialog::resized()
     randomCells = { { 138 * s + f (M), f (Yr + 3), 44 * s, f (R - 6) }, { 182 * s + f (M), f (Yr + 3), 44 * s, f (R - 6) } };
     newSeedCell = randomDepth ? juce::Rectangle<float> (246 * s + f (M), f (Yr + 3), 75 * s, f (R - 6)) : juce::Rectangle<float>();
     const int Yb = Yr + R + T (8);
+    vt::frame::setFinishingRowTop (*this, Yr + R);
     applyButton.setBounds (W - T (16) - 2 * T (110), Yb, T (110), T (36));
     cancelButton.setBounds (W - T (6) - T (110), Yb, T (110), T (36));
     const int height = Yb + T (36) + T (10);

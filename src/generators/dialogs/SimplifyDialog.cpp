@@ -11,7 +11,11 @@ juce::Colour alphaOf (juce::uint32 rgb, juce::uint8 a) { return juce::Colour ((r
 
 std::unique_ptr<SimplifyDialog> createSimplifyDialog() { return std::make_unique<SimplifyDialog>(); }
 
-SimplifyDialog::SimplifyDialog (const GeneratorLook& lookIn) : look (lookIn) { setWantsKeyboardFocus (true); }
+SimplifyDialog::SimplifyDialog (const GeneratorLook& lookIn) : look (lookIn)
+{
+    setWantsKeyboardFocus (true);
+    vt::frame::setFinishingRowTop (*this, 126); // Cancel and Apply at y 132
+}
 
 SimplifyDialog::~SimplifyDialog() = default;
 

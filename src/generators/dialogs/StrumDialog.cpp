@@ -94,6 +94,7 @@ void StrumDialog::resized()
     for (int i = 0; i < 6; ++i)
         amountCells.emplace_back (12 + cell * static_cast<float> (i), 262.0f, cell, 28.0f);
     endModeCells = { { 150, 309, 68, 26 }, { 218, 309, 60, 26 } };
+    vt::frame::setFinishingRowTop (*this, 340);
     applyButton.setBounds (getWidth() - 236, 346, 110, 36);
     cancelButton.setBounds (getWidth() - 116, 346, 110, 36);
 }

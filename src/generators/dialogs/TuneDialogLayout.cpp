@@ -43,6 +43,7 @@ void TuneDialog::resized()
     separator2 = rootRow + k (6) + r;
 
     const int buttonsY = H - k (14) - k (32);
+    vt::frame::setFinishingRowTop (*this, buttonsY - k (6));
     applyButton.setBounds (W - k (6) - 2 * k (100) - L, buttonsY, k (100), k (32));
     cancelButton.setBounds (W - k (100) - L, buttonsY, k (100), k (32));
     const int previewY = separator2 + k (6);

@@ -78,8 +78,12 @@ void TuneDialog::mouseMove (const juce::MouseEvent& e)
 
 void TuneDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // Off the list the wheel is the parent's (a frame that scrolls the dialog).
     if (! listBounds.contains (e.getPosition()))
+    {
+        juce::Component::mouseWheelMove (e, wheel);
         return;
+    }
     const auto entries = static_cast<float> (categoryEntries().size());
     const float limit = std::max (0.0f, entries * rowHeight - static_cast<float> (listBounds.getHeight()) + 4.0f);
     listScroll = std::clamp (listScroll - 60.0f * wheel.deltaY, 0.0f, limit);

@@ -123,6 +123,7 @@ void UnisonDialog::resized()
     separator2 = canvasY + T (64) + T (3);
     voiceBox = { 12, separator2 + T (8), W - 24, T (44) };
     const int buttonY = voiceBox.getY() + T (44) + T (6);
+    vt::frame::setFinishingRowTop (*this, buttonY - T (4));
     applyButton.setBounds (W - 2 * T (110) - T (6) - T (12), buttonY, T (110), T (34));
     cancelButton.setBounds (W - T (12) - T (110), buttonY, T (110), T (34));
     const int height = buttonY + T (34) + T (10);

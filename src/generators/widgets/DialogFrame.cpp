@@ -142,10 +142,15 @@ bool DialogDragger::press (juce::Component& dialog, const juce::MouseEvent& e, i
     const int y = e.getPosition().y;
     if (! (inclusive ? y <= band : y < band))
         return false;
+    start (dialog, e, band);
+    return true;
+}
+
+void DialogDragger::start (juce::Component& dialog, const juce::MouseEvent& e, int band)
+{
     dragging = true;
     bandHeight = band;
     pressInDialog = e.getEventRelativeTo (&dialog).getPosition();
-    return true;
 }
 
 void DialogDragger::drag (juce::Component& dialog, const juce::MouseEvent& e)
@@ -154,15 +159,7 @@ void DialogDragger::drag (juce::Component& dialog, const juce::MouseEvent& e)
         return;
     // Event positions are relative to the dialog where it is now, so the offset
     // from the press point is how far it still has to move.
-    const auto delta = e.getEventRelativeTo (&dialog).getPosition() - pressInDialog;
-    dialog.setTopLeftPosition (dialog.getPosition() + delta);
-    if (auto* parent = dialog.getParentComponent())
-    {
-        // Keep the whole title band on the roll so the dialog can be grabbed again.
-        const int x = juce::jlimit (0, std::max (0, parent->getWidth() - dialog.getWidth()), dialog.getX());
-        const int y = juce::jlimit (0, std::max (0, parent->getHeight() - bandHeight), dialog.getY());
-        dialog.setTopLeftPosition (x, y);
-    }
+    vt::frame::moveDialogBy (dialog, e.getEventRelativeTo (&dialog).getPosition() - pressInDialog, bandHeight);
 }
 
 void GeneratorDialog::mouseDrag (const juce::MouseEvent& e) { dragger.drag (*this, e); }

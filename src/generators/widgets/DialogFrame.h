@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generators/widgets/DialogPlacing.h"
 #include "generators/widgets/GeneratorLook.h"
 #include "generators/widgets/GlowButton.h"
 
@@ -91,13 +92,16 @@ inline const char* canvasHintWithBezier = "Click: add  |  Right: del  |  Mid: be
 inline const char* canvasHint = "Click: add  |  Right: del  |  Shift: snap";
 } // namespace vt::frame
 
-/** Title-band dragging of a dialog. The dialog's title band stays inside its
-    parent, so a dialog can never be lost off the edge of the roll. */
+/** Title-band dragging of a dialog. It moves through the dialog's mover (DialogPlacing.h), so
+    the parent that shows it decides where it may go; without one its title band stays on its
+    parent, so a dialog can never be lost off the edge. */
 class DialogDragger
 {
 public:
     /** Starts a drag when the press lies in the band; true when it did. */
     bool press (juce::Component& dialog, const juce::MouseEvent&, int band, bool inclusive);
+    /** Starts a drag whatever the press's place (the dialog has decided it is on its title). */
+    void start (juce::Component& dialog, const juce::MouseEvent&, int band);
     void drag (juce::Component& dialog, const juce::MouseEvent&);
     void release() noexcept { dragging = false; }
     bool isDragging() const noexcept { return dragging; }

@@ -2,6 +2,7 @@
 #include "services/GlobalSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ void PianoRollEditor::showKeyboardMidiDialog()
 {
     if (keyboardMidiDialog != nullptr)
     {
-        keyboardMidiDialog->toFront (true);
+        vt::roll::raiseInRoom (*keyboardMidiDialog, true);
         return;
     }
     keyboardMidiDialog = std::make_unique<KeyboardMidiDialog>();
@@ -55,7 +56,7 @@ void PianoRollEditor::showKeyboardMidiDialog()
     d.onClose = [this] {
         if (keyboardMidiDialog == nullptr)
             return;
-        removeChildComponent (keyboardMidiDialog.get());
+        vt::roll::takeOffRoll (*keyboardMidiDialog);
         // The dialog is inside its own mouse handler: it goes once that has returned.
         juce::MessageManager::callAsync ([dialog = std::shared_ptr<KeyboardMidiDialog> (std::move (keyboardMidiDialog))] {});
         repaint();
@@ -67,6 +68,6 @@ void PianoRollEditor::showKeyboardMidiDialog()
             keyboardMidiDialog->repaint();
         repaint();
     };
-    addAndMakeVisible (d);
-    d.setBounds (std::max (10, getWidth() - 400), std::max (30, getHeight() - 490), 380, 420);
+    d.setSize (380, 420);
+    vt::roll::showInRoom (*this, d, [] (int W, int H) { return juce::Point<int> (std::max (10, W - 400), std::max (30, H - 490)); });
 }

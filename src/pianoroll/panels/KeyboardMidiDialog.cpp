@@ -22,6 +22,8 @@ const char* layoutNames[] { "QWERTY", "AZERTY", "QWERTZ" };
 KeyboardMidiDialog::KeyboardMidiDialog()
 {
     setOpaque (false);
+    // The Keyboard MIDI switch (at y 331) and the margin under it.
+    vt::frame::setFinishingRowTop (*this, 323);
 }
 
 KeyboardMidiDialog::~KeyboardMidiDialog() = default;
@@ -214,7 +216,7 @@ void KeyboardMidiDialog::mouseDown (const juce::MouseEvent& e)
         }
     if (pos.y < 46.0f && ! closeBounds.contains (pos))
     {
-        dragger.startDraggingComponent (this, e);
+        dragger.start (*this, e, 46);
         dragging = true;
         return;
     }
@@ -249,7 +251,11 @@ void KeyboardMidiDialog::mouseDown (const juce::MouseEvent& e)
 void KeyboardMidiDialog::mouseDrag (const juce::MouseEvent& e)
 {
     if (dragging)
-        dragger.dragComponent (this, e, nullptr);
+        dragger.drag (*this, e);
 }
 
-void KeyboardMidiDialog::mouseUp (const juce::MouseEvent&) { dragging = false; }
+void KeyboardMidiDialog::mouseUp (const juce::MouseEvent&)
+{
+    dragging = false;
+    dragger.release();
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "generators/widgets/DialogFrame.h"
 #include "pianoroll/commands/KeyboardMidiKeys.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,7 +42,7 @@ private:
     void paintOctaveRow (juce::Graphics&);
     void paintToggle (juce::Graphics&, juce::Colour accent);
 
-    juce::ComponentDragger dragger;
+    DialogDragger dragger;
     bool dragging = false;
     std::vector<int> litKeys; // taken once per paint
 };

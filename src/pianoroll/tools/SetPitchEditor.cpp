@@ -5,6 +5,7 @@
 #include "generators/PitchNames.h"
 #include "pianoroll/tools/SetPitchMaths.h"
 #include "pianoroll/view/CardFields.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +138,7 @@ void PianoRollEditor::resized()
 {
     placeCardFields();
     updateKeyboardWidth(); // its bound follows the roll's width
+    vt::roll::placeDialogsInRoom (*this);
 }
 
 void PianoRollEditor::placeCardFields()

@@ -3,6 +3,7 @@
 #include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ void closeSimplifyDialog (PianoRollEditor& roll)
     if (auto dialog = std::move (roll.simplifyDialog))
     {
         dialog->setVisible (false);
-        roll.removeChildComponent (dialog.get());
+        vt::roll::takeOffRoll (*dialog);
     }
 }
 } // namespace
@@ -64,7 +65,7 @@ void PianoRollEditor::showSimplifyNotesDialog()
         }
 
     if (simplifyDialog != nullptr)
-        removeChildComponent (simplifyDialog.get()); // replaced without its cancel
+        vt::roll::takeOffRoll (*simplifyDialog); // replaced without its cancel
     simplifyDialog = createSimplifyDialog();
     auto& dialog = *simplifyDialog;
     const int count = (int) largest;
@@ -87,8 +88,8 @@ void PianoRollEditor::showSimplifyNotesDialog()
         roll.syncFromStore();
         roll.repaint();
     };
-    dialog.setBounds ((getWidth() - 340) / 2, (getHeight() - 196) / 2, 340, 196);
-    addAndMakeVisible (dialog);
+    dialog.setSize (340, 196);
+    vt::roll::showInRoom (*this, dialog, [] (int W, int H) { return juce::Point<int> ((W - 340) / 2, (H - 196) / 2); });
     dialog.points = std::min (dialog.maxPoints, std::max (2, count / 2));
     previewSimplifiedNotes (*this, dialog.points);
 }

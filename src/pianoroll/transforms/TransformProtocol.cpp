@@ -2,6 +2,7 @@
 
 #include "services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
 #include <vector>
@@ -79,11 +80,17 @@ GeneratorLook transformLook (const PianoRollEditor& roll)
 void showTransformDialog (PianoRollEditor& roll, TransformKind kind, juce::Component& dialog)
 {
     const auto& row = transformRow (kind);
+    const auto placeFor = [&roll, kind] (int W, int H) {
+        return placeTransformDialog (kind, W, H, roll.globalOptions().uiScaleFactor());
+    };
     roll.addAndMakeVisible (dialog);
-    dialog.setBounds (placeTransformDialog (kind, roll.getWidth(), roll.getHeight(), roll.globalOptions().uiScaleFactor()));
+    // Sized by its kind's row first (the dialog may settle its own height), then placed by the
+    // row's rule in the roll's room.
+    dialog.setBounds (placeFor (roll.getWidth(), roll.getHeight()));
+    vt::roll::showInRoom (roll, dialog, [placeFor] (int W, int H) { return placeFor (W, H).getPosition(); });
     if (row.takesFocus)
     {
-        dialog.toFront (true);
+        vt::roll::raiseInRoom (dialog, true);
         dialog.setWantsKeyboardFocus (true);
         if (dialog.isShowing())
             dialog.grabKeyboardFocus();
@@ -95,7 +102,7 @@ void retireDialog (PianoRollEditor& roll, std::unique_ptr<juce::Component> dialo
     if (dialog == nullptr)
         return;
     dialog->setVisible (false);
-    roll.removeChildComponent (dialog.get());
+    vt::roll::takeOffRoll (*dialog);
     roll.retiredDialogs.push_back (std::move (dialog));
     // Destroyed from the message loop, never inside the callback that closed it.
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);

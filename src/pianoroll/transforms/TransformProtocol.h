@@ -92,7 +92,8 @@ juce::Rectangle<int> placeBottomRight (int rollWidth, int rollHeight, int w, int
 /** The look new dialogs take: the shared one at the roll's UI scale. */
 GeneratorLook transformLook (const PianoRollEditor&);
 
-/** Adds the dialog to the roll, visible, at its kind's place (and focus where the row says). */
+/** Adds the dialog to the roll, visible, at its kind's place brought into the roll's room
+    (DialogRoom.h), and gives it the focus where the row says. */
 void showTransformDialog (PianoRollEditor&, TransformKind, juce::Component& dialog);
 
 /** Hides a dialog and takes it off the roll; it is destroyed once the callback that closed it

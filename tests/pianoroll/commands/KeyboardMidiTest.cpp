@@ -4,6 +4,7 @@
 #include "services/GlobalSettings.h"
 #include "pianoroll/commands/KeyboardMidiKeys.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
+#include "pianoroll/view/DialogRoom.h"
 #include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,8 @@ TEST (KeyboardMidi, DialogOpensInPlaceOnce)
     vt::test::RollFixture small;
     small.roll.setSize (300, 400);
     small.roll.showKeyboardMidiDialog();
-    EXPECT_EQ (small.roll.keyboardMidiDialog->getPosition(), juce::Point<int> (10, 30));
+    EXPECT_EQ (vt::roll::standIn (*small.roll.keyboardMidiDialog).getBounds(), small.roll.cardRoom())
+        << "taller and wider than the room: it fills it";
 }
 
 // Switching off with three keys held sends three note-offs on their channels; switching on sends nothing.

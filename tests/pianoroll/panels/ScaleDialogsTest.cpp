@@ -83,11 +83,11 @@ TEST (ScaleHighlightDialog, EscapeAndPressesElsewhereInTheRollLeaveItOpen)
     EXPECT_NE (f.roll.noteSettingsDialog, nullptr) << "other cards open beside it";
 }
 
-TEST (ScaleHighlightDialog, SmallRollPlacesItAtTheMinimumCorner)
+TEST (ScaleHighlightDialog, SmallRollPlacesItAtTheMinimumCornerBelowTheToolbar)
 {
     ChromeFixture f (400, 500);
     f.roll.showScaleHighlightDialog();
-    EXPECT_EQ (f.roll.scaleDialog->getBounds(), juce::Rectangle<int> (10, 30, 380, 410));
+    EXPECT_EQ (f.roll.scaleDialog->getBounds(), juce::Rectangle<int> (10, f.roll.toolbarHeight, 380, 410));
 }
 
 TEST (ScaleHighlightDialog, SwitchesFlipOnTheirSwitchSideAndEveryChangeReachesTheRoll)
@@ -324,22 +324,22 @@ TEST (CustomNoteSettingsDialog, PostedClosesAreIdleOnceTheRollIsGone)
     SUCCEED();
 }
 
-TEST (CustomNoteSettingsDialog, AutoColourMovesTheCardUpOnlyToStayAboveTheRollsBottom)
+TEST (CustomNoteSettingsDialog, AutoColourMovesTheCardUpOnlyToStayAboveTheBottomBar)
 {
     RowDialogFixture f;
-    const int bottom = f.roll.getHeight();
-    // A row near the grid's bottom: the 190-px card already sits 4 px above the roll's bottom.
+    const int bottom = f.roll.cardRoom().getBottom();
+    // A row near the grid's bottom: the 190-px card already stands on the bottom bar.
     const float lowRow = f.roll.getGridBounds().getBottom() - 5.0f;
-    ASSERT_GT (lowRow - 95.0f, static_cast<float> (bottom - 190 - 4));
+    ASSERT_GT (lowRow - 95.0f, static_cast<float> (bottom - 190));
     f.roll.onPress ({ { 10.0f, lowRow }, rightButton, 1 });
     ASSERT_NE (f.roll.noteSettingsDialog, nullptr);
-    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 190 - 4, 300, 190));
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 190, 300, 190));
     f.paintDialog();
     f.press (f.dialog().autoColourBounds);
-    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 260 - 4, 300, 260)) << "moved up";
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 260, 300, 260)) << "moved up";
     f.paintDialog();
     f.press (f.dialog().autoColourBounds);
-    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 260 - 4, 300, 190)) << "the top stays";
+    EXPECT_EQ (f.dialog().getBounds(), juce::Rectangle<int> (f.roll.keyboardWidth + 4, bottom - 260, 300, 190)) << "the top stays";
 
     // A row just below the grid's top: the card starts at the grid's top and grows downwards.
     f.roll.onPress ({ { 10.0f, static_cast<float> (f.roll.gridTop) + 2.0f }, rightButton, 1 });

@@ -2,6 +2,7 @@
 
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/transforms/TransformProtocol.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -212,5 +213,5 @@ TEST (TransformEntries, DialogsOpenAtTheirPlaces)
     EXPECT_EQ (rig.roll.joinSettingsDialog->getPosition(), juce::Point<int> (760, 530));
     rig.roll.setSize (300, 200);
     rig.roll.showRhythmDialog (-1, -1);
-    EXPECT_EQ (rig.roll.chopDialog->getPosition(), juce::Point<int> (10, 30)) << "a roll smaller than the dialog";
+    EXPECT_EQ (vt::roll::standIn (*rig.roll.chopDialog).getBounds(), rig.roll.cardRoom()) << "a roll smaller than the dialog: it fills the room";
 }

@@ -2,6 +2,7 @@
 
 #include "services/Fonts.h"
 #include "services/SkinManager.h"
+#include "generators/widgets/DialogPlacing.h"
 
 const std::array<std::uint32_t, 12> customNotePalette { 0xff22c55e, 0xff3b82f6, 0xffef4444, 0xfff59e0b, 0xff8b5cf6, 0xff06b6d4,
                                                         0xffec4899, 0xfff97316, 0xfffbbf24, 0xffa855f7, 0xff14b8a6, 0xffe11d48 };
@@ -45,6 +46,8 @@ int CustomNoteSettingsDialog::getHeightFor (bool on, float uiScale)
 void CustomNoteSettingsDialog::resized()
 {
     textFieldTop = 72.0f * scale;
+    // Clear, Cancel and Apply stand 42 from the bottom.
+    vt::frame::setFinishingRowTop (*this, getHeight() - static_cast<int> (48.0f * scale));
     nameEditor.setBounds (juce::Rectangle<float> (16.0f * scale, textFieldTop, static_cast<float> (getWidth()) - 32.0f * scale, 24.0f * scale)
                               .toNearestInt());
 }

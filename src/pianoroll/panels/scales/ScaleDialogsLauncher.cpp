@@ -7,8 +7,10 @@
 #include "pianoroll/panels/scales/CustomNoteSettingsDialog.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/tools/ScaleAndRowMenus.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -21,7 +23,7 @@ void postClose (PianoRollEditor& roll, std::unique_ptr<Dialog> ScaleDialogsState
     juce::MessageManager::callAsync ([safe, dialog, serial, opened = roll.*serial] {
         if (safe == nullptr || (*safe).*serial != opened || ((*safe).*dialog) == nullptr)
             return;
-        safe->removeChildComponent (((*safe).*dialog).get());
+        vt::roll::takeOffRoll (*((*safe).*dialog));
         ((*safe).*dialog).reset();
         safe->repaint();
     });
@@ -33,7 +35,7 @@ void PianoRollEditor::showScaleHighlightDialog()
     helpOverlayOpen = false;
     if (scaleDialog != nullptr)
     {
-        removeChildComponent (scaleDialog.get());
+        vt::roll::takeOffRoll (*scaleDialog);
         scaleDialog.reset();
     }
     scaleDialog = std::make_unique<ScaleHighlightDialog>();
@@ -61,15 +63,15 @@ void PianoRollEditor::showScaleHighlightDialog()
         copyBack();
         postClose (*this, &ScaleDialogsState::scaleDialog, &ScaleDialogsState::scaleDialogSerial);
     };
-    addAndMakeVisible (d);
-    d.setBounds (std::max (10, getWidth() - 400), std::max (30, getHeight() - 480), 380, 410);
+    d.setSize (380, 410);
+    vt::roll::showInRoom (*this, d, [] (int W, int H) { return juce::Point<int> (std::max (10, W - 400), std::max (30, H - 480)); });
 }
 
 void PianoRollEditor::showCustomNoteSettingsDialog (int pitch, float x, float y)
 {
     if (noteSettingsDialog != nullptr)
     {
-        removeChildComponent (noteSettingsDialog.get());
+        vt::roll::takeOffRoll (*noteSettingsDialog);
         noteSettingsDialog.reset();
     }
     juce::String name;
@@ -90,19 +92,24 @@ void PianoRollEditor::showCustomNoteSettingsDialog (int pitch, float x, float y)
         postClose (*this, &ScaleDialogsState::noteSettingsDialog, &ScaleDialogsState::noteSettingsDialogSerial);
     };
     d.onCancel = [this] { postClose (*this, &ScaleDialogsState::noteSettingsDialog, &ScaleDialogsState::noteSettingsDialogSerial); };
-    d.onAutoColourToggled = [this, s] (bool on) {
+    // Beside the keyboard strip, centred on the row, below the grid's top and above the
+    // roll's bottom (then brought into the room).
+    const int height = CustomNoteSettingsDialog::getHeightFor (autoCol, s);
+    const auto wantedTop = std::make_shared<int> (static_cast<int> (y) - height / 2);
+    juce::ignoreUnused (x);
+    const int left = keyboardWidth + 4, top = gridTop;
+    d.setSize (300, height);
+    vt::roll::showInRoom (*this, d, [left, top, wantedTop, &d] (int, int H) {
+        return juce::Point<int> (left, *wantedTop < top ? top : std::min (H - d.getHeight() - 4, *wantedTop));
+    });
+    // The card grows or shrinks with its palette from where it stands: growing moves it up
+    // only as far as it must, shrinking keeps its top.
+    d.onAutoColourToggled = [this, s, wantedTop] (bool on) {
         if (noteSettingsDialog == nullptr)
             return;
-        auto b = noteSettingsDialog->getBounds();
-        b.setHeight (CustomNoteSettingsDialog::getHeightFor (on, s));
-        b.setY (b.getY() < gridTop ? gridTop : std::min (b.getY(), getHeight() - b.getHeight() - 4));
-        noteSettingsDialog->setBounds (b);
+        *wantedTop = vt::roll::standIn (*noteSettingsDialog).getY();
+        noteSettingsDialog->setSize (noteSettingsDialog->getWidth(), CustomNoteSettingsDialog::getHeightFor (on, s));
     };
-    const int height = CustomNoteSettingsDialog::getHeightFor (autoCol, s);
-    const int y0 = static_cast<int> (y) - height / 2;
-    juce::ignoreUnused (x);
-    d.setBounds (keyboardWidth + 4, y0 < gridTop ? gridTop : std::min (getHeight() - height - 4, y0), 300, height);
-    addAndMakeVisible (d);
     if (d.isShowing())
         d.nameEditor.grabKeyboardFocus();
 }

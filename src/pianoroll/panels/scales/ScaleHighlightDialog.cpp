@@ -3,6 +3,7 @@
 #include "services/Fonts.h"
 #include "services/SkinManager.h"
 #include "pianoroll/panels/ScaleTable.h"
+#include "generators/widgets/DialogPlacing.h"
 
 namespace
 {
@@ -26,7 +27,10 @@ void ScaleHighlightDialog::layout()
     predictorRowBounds = { 20.0f, 232.0f, w - 40.0f, 30.0f };
     lockRowBounds = { 20.0f, 270.0f, w - 40.0f, 30.0f };
     doneBounds = { (w - 140.0f) / 2.0f + 20.0f, h - 46.0f, 100.0f, 32.0f };
+    vt::frame::setFinishingRowTop (*this, getHeight() - 56);
 }
+
+void ScaleHighlightDialog::resized() { layout(); }
 
 juce::Rectangle<float> ScaleHighlightDialog::rootButton (int i) const noexcept
 {

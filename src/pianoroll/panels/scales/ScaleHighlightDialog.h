@@ -35,6 +35,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
 
     /** The same as a press at p (dialog coordinates); tests drive it. */
     void pressAt (juce::Point<float> p);

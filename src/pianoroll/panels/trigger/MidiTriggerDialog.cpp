@@ -297,7 +297,7 @@ void MidiTriggerDialog::mouseDown (const juce::MouseEvent& e)
 {
     if (e.position.y < 38.0f && ! closeBounds.contains (e.position))
     {
-        dragger.startDraggingComponent (this, e);
+        dragger.start (*this, e, 38);
         draggingWindow = true;
         repaint();
         return;
@@ -308,7 +308,7 @@ void MidiTriggerDialog::mouseDown (const juce::MouseEvent& e)
 void MidiTriggerDialog::mouseDrag (const juce::MouseEvent& e)
 {
     if (draggingWindow)
-        dragger.dragComponent (this, e, nullptr);
+        dragger.drag (*this, e);
     else
         dragTo (e.position, e.mods);
 }
@@ -316,28 +316,36 @@ void MidiTriggerDialog::mouseDrag (const juce::MouseEvent& e)
 void MidiTriggerDialog::mouseUp (const juce::MouseEvent& e)
 {
     draggingWindow = false;
+    dragger.release();
     anchorDragRoute = -1;
     mouseMove (e);
 }
 
 void MidiTriggerDialog::mouseDoubleClick (const juce::MouseEvent& e) { doubleClickAt (e.position); }
 
-void MidiTriggerDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) { wheelAt (e.position, wheel.deltaY); }
+void MidiTriggerDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // Off its two lists the wheel is the parent's (a frame that scrolls the dialog).
+    if (! wheelAt (e.position, wheel.deltaY))
+        juce::Component::mouseWheelMove (e, wheel);
+}
 
-void MidiTriggerDialog::wheelAt (juce::Point<float> p, float deltaY)
+bool MidiTriggerDialog::wheelAt (juce::Point<float> p, float deltaY)
 {
     if (cueListBounds.contains (p))
     {
         cueScroll = std::max (cueScroll - 80.0f * deltaY, 0.0f);
         repaint();
-        return;
+        return true;
     }
     const float content = 34.0f * static_cast<float> (routes().size());
     if (matrixOpen() && p.y >= matrixHeaderBounds.getBottom() && content > 130.0f)
     {
         routeScroll = std::clamp (routeScroll - 60.0f * deltaY, 0.0f, content - 130.0f);
         repaint();
+        return true;
     }
+    return false;
 }
 
 void MidiTriggerDialog::doubleClickAt (juce::Point<float> p)

@@ -1,4 +1,5 @@
 #pragma once
+#include "generators/widgets/DialogFrame.h"
 #include "model/NoteData.h"
 #include "pianoroll/tools/TriggerCueEditing.h"
 #include "playback/TriggerCue.h"
@@ -40,10 +41,13 @@ public:
     std::function<void (const juce::PopupMenu&, juce::Point<float>, std::function<void (int)>)> showMenu;
     /** Asks for one line of text (title, message, initial); the callback runs only on OK. */
     std::function<void (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>)> askText;
+    /** Shows a card that floats beside this dialog (the curve editor) on the owner's canvas;
+        unset, the card opens centred on this dialog's parent. */
+    std::function<void (juce::Component&)> showFloating;
 
     bool draggingWindow = false;
     int anchorDragRoute = -1; ///< the route id whose anchor is dragged, -1 none
-    juce::ComponentDragger dragger;
+    DialogDragger dragger;
 
     juce::Rectangle<float> closeBounds, loopWhileHeldBounds, modeSwitchBounds, addTriggerBounds, cueListBounds;
     std::vector<juce::Rectangle<float>> cueRowBounds, cueBadgeBounds, cueOctaveBounds, cueDeleteBounds, cueKeyBounds,
@@ -78,7 +82,8 @@ public:
     void pressAt (juce::Point<float>, juce::ModifierKeys = {});
     void dragTo (juce::Point<float>, juce::ModifierKeys = {});
     void doubleClickAt (juce::Point<float>);
-    void wheelAt (juce::Point<float>, float deltaY);
+    /** True when a list took the wheel. */
+    bool wheelAt (juce::Point<float>, float deltaY);
 
     void deleteCue (int index);
     void addCue();

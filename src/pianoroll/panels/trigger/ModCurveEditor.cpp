@@ -126,6 +126,7 @@ void ModCurveEditor::resized()
     const int f = (w - 40) / 4;
     for (int k = 0; k < 4; ++k)
         presetBounds[static_cast<size_t> (k)] = juce::Rectangle<int> (14 + k * (f + 4), bottom + 60, f, 26).toFloat();
+    vt::frame::setFinishingRowTop (*this, bottom + 90);
     applyBounds = juce::Rectangle<int> (w - 202, bottom + 94, 90, 30).toFloat();
     cancelBounds = juce::Rectangle<int> (w - 104, bottom + 94, 90, 30).toFloat();
 }
@@ -235,7 +236,7 @@ void ModCurveEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (e.position.y < 44.0f)
     {
-        dragger.startDraggingComponent (this, e);
+        dragger.start (*this, e, 44);
         movingPopup = true;
         return;
     }
@@ -263,10 +264,14 @@ void ModCurveEditor::pressAt (juce::Point<float> p)
 void ModCurveEditor::mouseDrag (const juce::MouseEvent& e)
 {
     if (movingPopup)
-        dragger.dragComponent (this, e, nullptr);
+        dragger.drag (*this, e);
 }
 
-void ModCurveEditor::mouseUp (const juce::MouseEvent&) { movingPopup = false; }
+void ModCurveEditor::mouseUp (const juce::MouseEvent&)
+{
+    movingPopup = false;
+    dragger.release();
+}
 
 void ModCurveEditor::mouseMove (const juce::MouseEvent& e)
 {

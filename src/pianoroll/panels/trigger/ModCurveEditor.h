@@ -1,4 +1,5 @@
 #pragma once
+#include "generators/widgets/DialogFrame.h"
 #include "generators/widgets/WaveformCanvas.h"
 #include "playback/TriggerCue.h"
 
@@ -28,7 +29,7 @@ public:
     int rangeRowTop = 0;
     std::array<juce::Rectangle<float>, 4> presetBounds;
     juce::Rectangle<float> applyBounds, cancelBounds;
-    juce::ComponentDragger dragger;
+    DialogDragger dragger;
     bool movingPopup = false;
 
     static juce::String inputLabelFor (const TriggerModRoute&);

@@ -6,6 +6,7 @@
 #include "model/SketchStore.h"
 #include "pianoroll/panels/trigger/MidiTriggerDialog.h"
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <limits>
 
@@ -49,10 +50,16 @@ void PianoRollEditor::toggleMidiTriggerDialog()
         if (safe != nullptr)
             safe->promptForText (title, message, initial, std::move (done));
     };
+    d.showFloating = [safe] (juce::Component& card) {
+        if (safe != nullptr)
+            vt::roll::showInRoom (*safe, card, [&card] (int W, int H) {
+                return juce::Rectangle<int> (W, H).withSizeKeepingCentre (card.getWidth(), card.getHeight()).getPosition();
+            });
+    };
     midiTriggerDialog = &d;
-    addAndMakeVisible (d);
-    d.setBounds (getWidth() - 652, (getHeight() - 580) / 2, 600, 580);
-    d.toFront (true);
+    d.setSize (600, 580);
+    vt::roll::showInRoom (*this, d, [] (int W, int H) { return juce::Point<int> (W - 652, (H - 580) / 2); });
+    vt::roll::raiseInRoom (d, true);
     repaint();
 }
 
@@ -94,7 +101,7 @@ void PianoRollEditor::closeMidiTriggerDialog()
     }
     midiTriggerDialog = nullptr;
     triggerDialog->closeCurveEditor(); // it floats over the roll: it goes with the dialog
-    removeChildComponent (triggerDialog.get());
+    vt::roll::takeOffRoll (*triggerDialog);
     // The close may come from inside the dialog's own handlers: it goes once they have returned.
     juce::MessageManager::callAsync ([dialog = std::shared_ptr<MidiTriggerDialog> (std::move (triggerDialog))] {});
     repaint();

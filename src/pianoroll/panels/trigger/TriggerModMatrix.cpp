@@ -396,6 +396,12 @@ void MidiTriggerDialog::openCurveEditor (int j)
         safe->closeCurveEditor();
         safe->changed();
     };
+    ed.setSize (370, 410);
+    if (showFloating)
+    {
+        showFloating (ed);
+        return;
+    }
     auto* parent = getParentComponent() != nullptr ? getParentComponent() : static_cast<juce::Component*> (this);
     ed.setBounds (parent->getLocalBounds().withSizeKeepingCentre (370, 410));
     parent->addAndMakeVisible (ed);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/* What a dialog tells the parent that shows it
+   ---------------------------------------------
+   A parent may show a dialog in less height than the dialog needs (the roll in a small
+   window). It then keeps the dialog's finishing row (Apply, Cancel, Done ...) in view and
+   scrolls what lies above it, so the dialog's layout says where that row begins.
+   A dialog dragged by its title moves through the mover its parent set on it, so the parent
+   decides where it may go; without one it moves itself. */
+namespace vt::frame
+{
+/** Marks where the dialog's finishing row begins, in the dialog's own coordinates. The
+    dialog's layout calls it before it places the row. A dialog that never calls it has none. */
+void setFinishingRowTop (juce::Component& dialog, int y);
+
+/** Where the dialog's finishing row begins, within the dialog; its height when it has none. */
+int finishingRowTop (const juce::Component& dialog);
+
+/** Moves the dialogs a parent shows when the user drags them by their titles. */
+class DialogMover : public juce::ReferenceCountedObject
+{
+public:
+    /** Moves the dialog (or whatever frames it) by delta, as far as the parent lets it go. */
+    virtual void moveDialogBy (juce::Component& dialog, juce::Point<int> delta) = 0;
+};
+
+/** Gives the dialog its mover (held as long as the dialog, or until replaced; null removes it). */
+void setDialogMover (juce::Component& dialog, DialogMover*);
+DialogMover* dialogMover (const juce::Component& dialog);
+
+/** Moves a dialog the user drags by delta: through its mover where it has one, else by itself
+    with its top `band` pixels kept on its parent, so that it can always be grabbed again. */
+void moveDialogBy (juce::Component& dialog, juce::Point<int> delta, int band);
+} // namespace vt::frame

@@ -1,0 +1,442 @@
+#include "core/VeltrancioAudioProcessor.h"
+#include "pianoroll/panels/KeyboardMidiDialog.h"
+#include "pianoroll/panels/scales/CustomNoteSettingsDialog.h"
+#include "pianoroll/panels/scales/ScaleHighlightDialog.h"
+#include "pianoroll/panels/trigger/MidiTriggerDialog.h"
+#include "pianoroll/panels/trigger/ModCurveEditor.h"
+#include "pianoroll/panels/trigger/TriggerDialogLogic.h"
+#include "pianoroll/transforms/TransformTestSupport.h"
+#include "pianoroll/view/DialogRoom.h"
+
+#include "generators/dialogs/ArpDialog.h"
+#include "generators/dialogs/ChopDialog.h"
+#include "generators/dialogs/JoinSettingsDialog.h"
+#include "generators/dialogs/LFODialog.h"
+#include "generators/dialogs/RampDialog.h"
+#include "generators/dialogs/SimplifyDialog.h"
+#include "generators/dialogs/StrumDialog.h"
+#include "generators/dialogs/TuneDialog.h"
+#include "generators/dialogs/UnisonDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+// Every dialog the roll opens as a child component lies in its room (below the toolbar, above
+// the bottom bar) at every window size and UI scale, with its title and finishing controls in
+// view and taking presses; a tall one scrolls above its pinned finishing row.
+
+// Named, not anonymous: a unity batch puts other test files' helpers beside these.
+namespace dialog_room_test
+{
+/** A main window size and UI scale. */
+struct Window
+{
+    const char* name;
+    int width, height, percent;
+};
+
+constexpr Window smallest100 { "600 x 400 at 100 %", 600, 400, 100 };
+constexpr Window smallest125 { "750 x 500 at 125 %", 750, 500, 125 };
+constexpr Window smallest150 { "900 x 600 at 150 %", 900, 600, 150 };
+constexpr Window standard { "1400 x 850 at 100 %", 1400, 850, 100 };
+
+/** The roll's size in the main window: the editor's body layout gives it the window's width
+    less 6 pixels each side, and the height under the header (48 x scale) less a 6-pixel margin
+    (vt::editor::layoutBody, without the update banner). 600 x 400 gives 588 x 346. */
+juce::Point<int> rollSizeIn (const Window& w)
+{
+    const float s = static_cast<float> (w.percent) / 100.0f;
+    return { w.width - 12, w.height - static_cast<int> (48.0f * s) - 6 };
+}
+
+/** A left-button mouse event at a point of a component. */
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false };
+}
+
+/** A press and release at a point of the roll, sent to the component there as the mouse
+    would. False when nothing but the roll itself is there. */
+bool pressOnRoll (PianoRollEditor& roll, juce::Point<int> p)
+{
+    auto* target = roll.getComponentAt (p);
+    if (target == nullptr || target == &roll)
+        return false;
+    const auto local = target->getLocalPoint (&roll, p).toFloat();
+    juce::Component::SafePointer<juce::Component> safe (target);
+    target->mouseDown (mouseAt (*target, local));
+    if (safe != nullptr)
+        safe->mouseUp (mouseAt (*safe, local));
+    return true;
+}
+
+/** A roll sized as the main window gives it, at the window's UI scale, on a processor (the
+    trigger dialog edits its cues), with a chord of curved notes selected. */
+struct RoomRig : vt::test::TransformFixture
+{
+    explicit RoomRig (const Window& w)
+    {
+        setWindow (w);
+        roll.setVisible (true);
+        roll.attachProcessor (processor);
+        roll.setPreviewSink (&sink);
+        const std::vector<PitchPoint> bend { { 0.0, 0.0 }, { 0.3, 1.0 }, { 0.6, -1.0 }, { 1.0, 0.0 } };
+        ids = { curvedNote (60, 0.0, 2.0, bend), curvedNote (64, 0.0, 2.0, bend), curvedNote (67, 0.0, 2.0, bend) };
+        roll.selectedNoteIds = { ids.begin(), ids.end() };
+        roll.activeNoteId = ids.front();
+    }
+    ~RoomRig()
+    {
+        roll.closeMidiTriggerDialog();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // posted deletions
+    }
+
+    /** The roll as the editor sizes it in a window of that size and scale. */
+    void setWindow (const Window& w)
+    {
+        world->options.uiScalePercent = w.percent;
+        roll.updateLayoutMetrics();
+        roll.timerCallback(); // the bottom bar's height follows the scale here
+        const auto size = rollSizeIn (w);
+        roll.setSize (size.x, size.y);
+    }
+
+    juce::Rectangle<int> room() const { return roll.cardRoom(); }
+
+    VeltrancioAudioProcessor processor;
+    std::vector<int> ids;
+};
+
+/** What a press on a finishing control does. */
+enum class Outcome
+{
+    applies, ///< closes, keeping its result (the sketch changed and can be undone)
+    works,   ///< changes the sketch (undoably) and stays open for more
+    cancels, ///< closes, putting the sketch back as it was
+    closes,  ///< closes
+    toggles  ///< the Keyboard MIDI switch flips, the dialog stays
+};
+
+struct Control
+{
+    const char* name;
+    /** Where it is drawn on the roll (the dialog painted first, for rectangles set there). */
+    std::function<juce::Rectangle<int> (RoomRig&, juce::Component& dialog)> where;
+    Outcome outcome;
+};
+
+/** A child component of the dialog: where it is on the roll. */
+template <typename Dialog, typename Child>
+std::function<juce::Rectangle<int> (RoomRig&, juce::Component&)> child (Child Dialog::*member)
+{
+    return [member] (RoomRig& r, juce::Component& d) {
+        auto& c = static_cast<Dialog&> (d).*member;
+        return r.roll.getLocalArea (&c, c.getLocalBounds());
+    };
+}
+
+/** A control the dialog paints, by its rectangle in the dialog's own layout. */
+template <typename Dialog, typename Rect>
+std::function<juce::Rectangle<int> (RoomRig&, juce::Component&)> painted (Rect Dialog::*member)
+{
+    return [member] (RoomRig& r, juce::Component& d) {
+        const auto area = (static_cast<Dialog&> (d).*member).toNearestInt();
+        return vt::roll::shownOnRoll (r.roll, d, area);
+    };
+}
+
+struct DialogCase
+{
+    const char* name;
+    std::function<void (RoomRig&)> open;
+    std::function<juce::Component* (RoomRig&)> dialog; ///< the open dialog, null when none
+    std::vector<Control> controls;
+};
+
+template <auto Member>
+juce::Component* slot (RoomRig& r)
+{
+    return (r.roll.*Member).get();
+}
+
+void openCurveEditor (RoomRig& r)
+{
+    r.processor.addTriggerModRoute (vt::trigger::dialog::newRoute());
+    r.roll.toggleMidiTriggerDialog();
+    r.roll.triggerDialog->openCurveEditor (0);
+}
+
+juce::Component* curveEditorOf (RoomRig& r)
+{
+    return r.roll.triggerDialog != nullptr ? r.roll.triggerDialog->curveEditor.get() : nullptr;
+}
+
+std::vector<DialogCase> allDialogs()
+{
+    using O = Outcome;
+    using Roll = PianoRollEditor;
+    return {
+        { "Arpeggiate", [] (RoomRig& r) { r.roll.showArpDialog(); }, slot<&Roll::arpDialog>,
+          { { "Apply", child (&ArpDialog::applyButton), O::applies }, { "Cancel", child (&ArpDialog::cancelButton), O::cancels } } },
+        { "Unison", [] (RoomRig& r) { r.roll.showUnisonDialog(); }, slot<&Roll::unisonDialog>,
+          { { "Apply", child (&UnisonDialog::applyButton), O::applies }, { "Cancel", child (&UnisonDialog::cancelButton), O::cancels } } },
+        { "Ramp", [] (RoomRig& r) { r.roll.showRampDialog(); }, slot<&Roll::rampDialog>,
+          { { "Apply", child (&RampDialog::applyButton), O::applies }, { "Cancel", child (&RampDialog::cancelButton), O::cancels } } },
+        { "Strum", [] (RoomRig& r) { r.roll.showStrumDialog(); }, slot<&Roll::strumDialog>,
+          { { "Apply", child (&StrumDialog::applyButton), O::applies }, { "Cancel", child (&StrumDialog::cancelButton), O::cancels } } },
+        { "Chop", [] (RoomRig& r) { r.roll.showRhythmDialog (-1.0, -1.0); }, slot<&Roll::chopDialog>,
+          { { "Save", child (&ChopDialog::saveButton), O::applies },
+            { "Bake", child (&ChopDialog::bakeButton), O::applies },
+            { "Cancel", child (&ChopDialog::cancelButton), O::cancels } } },
+        { "Join settings", [] (RoomRig& r) { r.roll.showJoinSettingsDialog(); }, slot<&Roll::joinSettingsDialog>,
+          { { "Join", child (&JoinSettingsDialog::joinButton), O::works }, { "Done", child (&JoinSettingsDialog::doneButton), O::closes } } },
+        { "Simplify", [] (RoomRig& r) { r.roll.showSimplifyNotesDialog(); }, slot<&Roll::simplifyDialog>,
+          { { "Apply", painted (&SimplifyDialog::applyBox), O::applies }, { "Cancel", painted (&SimplifyDialog::cancelBox), O::cancels } } },
+        { "LFO", [] (RoomRig& r) { r.roll.showPitchLfoDialog (r.ids.front(), 0, 2); }, slot<&Roll::lfoDialog>,
+          { { "Apply", child (&LFODialog::applyButton), O::applies },
+            { "Bake", child (&LFODialog::bakeButton), O::applies },
+            { "Cancel", child (&LFODialog::cancelButton), O::cancels } } },
+        { "Tune", [] (RoomRig& r) { r.roll.showTuneDialog(); }, slot<&Roll::tuneDialog>,
+          { { "Apply Tuning", child (&TuneDialog::applyButton), O::applies }, { "Cancel", child (&TuneDialog::cancelButton), O::cancels } } },
+        { "Scale Highlight", [] (RoomRig& r) { r.roll.showScaleHighlightDialog(); }, slot<&Roll::scaleDialog>,
+          { { "Done", painted (&ScaleHighlightDialog::doneBounds), O::closes },
+            { "close", painted (&ScaleHighlightDialog::closeBounds), O::closes } } },
+        { "Custom Note Settings", [] (RoomRig& r) { r.roll.showCustomNoteSettingsDialog (60, 10.0f, 200.0f); },
+          slot<&Roll::noteSettingsDialog>,
+          { { "Apply", painted (&CustomNoteSettingsDialog::applyBounds), O::closes },
+            { "Cancel", painted (&CustomNoteSettingsDialog::cancelBounds), O::closes },
+            { "Clear", painted (&CustomNoteSettingsDialog::clearBounds), O::closes } } },
+        { "MIDI trigger", [] (RoomRig& r) { r.roll.toggleMidiTriggerDialog(); }, slot<&Roll::triggerDialog>,
+          { { "close", painted (&MidiTriggerDialog::closeBounds), O::closes } } },
+        { "Trigger curve editor", openCurveEditor, curveEditorOf,
+          { { "Apply", painted (&ModCurveEditor::applyBounds), O::closes },
+            { "Cancel", painted (&ModCurveEditor::cancelBounds), O::closes } } },
+        { "Computer Keyboard", [] (RoomRig& r) { r.roll.showKeyboardMidiDialog(); }, slot<&Roll::keyboardMidiDialog>,
+          { { "Keyboard MIDI", painted (&KeyboardMidiDialog::toggleBounds), O::toggles },
+            { "close", painted (&KeyboardMidiDialog::closeBounds), O::closes } } },
+    };
+}
+
+bool isOpen (RoomRig& r, const DialogCase& c)
+{
+    auto* d = c.dialog (r);
+    return d != nullptr && d->isVisible() && r.roll.isParentOf (d);
+}
+
+/** Opens the dialog at one window size, or at the standard size and then shrinks the window. */
+juce::Component* openAt (RoomRig& r, const DialogCase& c, const Window* shrinkTo)
+{
+    c.open (r);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the first previews are posted
+    auto* d = c.dialog (r);
+    if (d == nullptr)
+        return nullptr;
+    vt::test::paintToImage (*d, d->getWidth(), d->getHeight()); // rectangles set in paint
+    if (shrinkTo != nullptr)
+        r.setWindow (*shrinkTo);
+    return d;
+}
+
+void checkEveryControl (const DialogCase& c, const Window& start, const Window* shrinkTo)
+{
+    const Window& shown = shrinkTo != nullptr ? *shrinkTo : start;
+    for (const auto& control : c.controls)
+    {
+        SCOPED_TRACE (juce::String (c.name) + ", " + control.name + " at " + shown.name + (shrinkTo != nullptr ? " after a shrink" : ""));
+        RoomRig r (start);
+        const auto before = r.sketch();
+        const auto undoBefore = r.store.getUndoDepth();
+        const bool midiBefore = r.roll.keyboardMidiEnabled;
+        auto* d = openAt (r, c, shrinkTo);
+        if (d == nullptr)
+        {
+            ADD_FAILURE() << "it did not open";
+            continue;
+        }
+        const auto room = r.room();
+        EXPECT_TRUE (room.contains (vt::roll::standIn (*d).getBounds())) << vt::roll::standIn (*d).getBounds().toString();
+        // The title's band, as wide as the room at most (a dialog wider is cut at its right).
+        const auto title = vt::roll::shownOnRoll (r.roll, *d, { 0, 6, std::min (d->getWidth(), room.getWidth()), 24 });
+        EXPECT_TRUE (room.contains (title)) << "title " << title.toString();
+
+        const auto at = control.where (r, *d);
+        EXPECT_TRUE (room.contains (at)) << at.toString() << " outside the room " << room.toString();
+        if (! room.contains (at))
+            continue; // out of reach
+        const bool pressed = pressOnRoll (r.roll, at.getCentre());
+        EXPECT_TRUE (pressed) << "nothing but the roll there";
+        if (! pressed)
+            continue;
+        const bool stays = control.outcome == Outcome::toggles || control.outcome == Outcome::works;
+        r.pumpUntil ([&] { return stays || ! isOpen (r, c); });
+        switch (control.outcome)
+        {
+            case Outcome::works:
+                EXPECT_TRUE (isOpen (r, c));
+                EXPECT_NE (r.sketch(), before);
+                EXPECT_GT (r.store.getUndoDepth(), undoBefore);
+                break;
+            case Outcome::applies:
+                EXPECT_FALSE (isOpen (r, c));
+                EXPECT_NE (r.sketch(), before);
+                EXPECT_GT (r.store.getUndoDepth(), undoBefore);
+                break;
+            case Outcome::cancels:
+                EXPECT_FALSE (isOpen (r, c));
+                EXPECT_EQ (r.sketch(), before);
+                break;
+            case Outcome::closes: EXPECT_FALSE (isOpen (r, c)); break;
+            case Outcome::toggles:
+                EXPECT_NE (r.roll.keyboardMidiEnabled, midiBefore);
+                EXPECT_TRUE (isOpen (r, c));
+                break;
+        }
+    }
+}
+
+TEST (DialogRoom, EveryDialogsFinishingControlsAreInTheRoomAndTakePressesAtEverySize)
+{
+    for (const auto& c : allDialogs())
+        for (const auto* w : { &smallest100, &smallest125, &smallest150, &standard })
+            checkEveryControl (c, *w, nullptr);
+}
+
+TEST (DialogRoom, OpenDialogsArePlacedAgainWhenTheWindowShrinks)
+{
+    for (const auto& c : allDialogs())
+        checkEveryControl (c, standard, &smallest100);
+}
+
+/** A turn of the mouse wheel over a point of the roll, sent to the component there. */
+void wheelOnRoll (PianoRollEditor& roll, juce::Point<int> p, float deltaY)
+{
+    auto* target = roll.getComponentAt (p);
+    ASSERT_NE (target, nullptr);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = deltaY;
+    target->mouseWheelMove (mouseAt (*target, target->getLocalPoint (&roll, p).toFloat()), wheel);
+}
+
+TEST (DialogRoom, TheWheelOverATallDialogScrollsItAboveItsFinishingRow)
+{
+    RoomRig r (smallest100);
+    r.roll.showRampDialog();
+    auto& d = *r.roll.rampDialog;
+    const auto room = r.room();
+    const auto apply = [&] { return r.roll.getLocalArea (&d.applyButton, d.applyButton.getLocalBounds()); };
+    const auto title = [&] { return vt::roll::shownOnRoll (r.roll, d, { 0, 8, d.getWidth(), 24 }); };
+    ASSERT_GT (vt::roll::dialogMaxScroll (d), 0) << "taller than the room";
+    const auto applyAtRest = apply();
+    const auto titleAtRest = title();
+    EXPECT_EQ (titleAtRest.getY(), room.getY() + 8);
+
+    // On its left margin, clear of the sliders (they take the wheel themselves).
+    const juce::Point<int> body (vt::roll::standIn (d).getX() + 5, room.getY() + 60);
+    wheelOnRoll (r.roll, body, -0.2f); // one notch down
+    const int scrolled = vt::roll::dialogScroll (d);
+    EXPECT_GT (scrolled, 0);
+    EXPECT_EQ (title().getY(), titleAtRest.getY() - scrolled) << "the body moved up";
+    EXPECT_EQ (apply(), applyAtRest) << "the finishing row stays";
+
+    for (int i = 0; i < 50; ++i) // far past the end
+        wheelOnRoll (r.roll, body, -0.2f);
+    EXPECT_EQ (vt::roll::dialogScroll (d), vt::roll::dialogMaxScroll (d));
+    EXPECT_EQ (apply(), applyAtRest);
+    // Scrolled to the end, the last line of the body meets the finishing row.
+    const int rowTop = vt::frame::finishingRowTop (d);
+    EXPECT_EQ (vt::roll::shownOnRoll (r.roll, d, { 0, rowTop - 1, 10, 1 }).getBottom(),
+               vt::roll::shownOnRoll (r.roll, d, { 0, rowTop, 10, 1 }).getY());
+
+    // The wheel over the finishing row scrolls too, and a press there still applies.
+    wheelOnRoll (r.roll, apply().getCentre(), 0.2f);
+    EXPECT_LT (vt::roll::dialogScroll (d), vt::roll::dialogMaxScroll (d));
+    ASSERT_TRUE (pressOnRoll (r.roll, apply().getCentre()));
+    EXPECT_EQ (r.roll.rampDialog, nullptr);
+}
+
+/** A drag of a dialog's title by (dx, dy), as the mouse sends it to the dialog. */
+void dragTitle (juce::Component& d, juce::Point<float> grab, juce::Point<float> by)
+{
+    d.mouseDown (mouseAt (d, grab));
+    d.mouseDrag (mouseAt (d, grab + by));
+    d.mouseUp (mouseAt (d, grab + by));
+}
+
+TEST (DialogRoom, ADraggedDialogStaysInTheRoom)
+{
+    struct Case
+    {
+        const char* name;
+        const Window* window;
+        std::function<juce::Component& (RoomRig&)> open;
+        juce::Point<float> grab; ///< on its title band
+    };
+    const Case cases[] = {
+        { "Arpeggiate, fits", &standard, [] (RoomRig& r) -> juce::Component& { r.roll.showArpDialog(); return *r.roll.arpDialog; }, { 100, 12 } },
+        { "Computer Keyboard, fits", &standard,
+          [] (RoomRig& r) -> juce::Component& { r.roll.showKeyboardMidiDialog(); return *r.roll.keyboardMidiDialog; }, { 100, 20 } },
+        { "LFO, scrolled", &smallest100,
+          [] (RoomRig& r) -> juce::Component& { r.roll.showPitchLfoDialog (r.ids.front(), 0, 2); return *r.roll.lfoDialog; }, { 100, 12 } },
+        { "MIDI trigger, scrolled", &smallest125,
+          [] (RoomRig& r) -> juce::Component& { r.roll.toggleMidiTriggerDialog(); return *r.roll.triggerDialog; }, { 100, 20 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RoomRig r (*c.window);
+        auto& d = c.open (r);
+        const auto room = r.room();
+        const auto shown = [&] { return vt::roll::standIn (d).getBounds(); };
+        dragTitle (d, c.grab, { 0.0f, -2000.0f });
+        EXPECT_EQ (shown().getY(), room.getY()) << "stopped at the toolbar";
+        dragTitle (d, c.grab, { -2000.0f, 0.0f });
+        EXPECT_EQ (shown().getX(), room.getX());
+        dragTitle (d, c.grab, { 2000.0f, 2000.0f });
+        EXPECT_EQ (shown().getBottom(), room.getBottom()) << "stopped at the bottom bar";
+        EXPECT_EQ (shown().getRight(), std::max (room.getRight(), room.getX() + shown().getWidth()));
+        // A small drag moves it by as much.
+        const auto before = shown();
+        dragTitle (d, c.grab, { -30.0f, -20.0f });
+        const int dy = shown().getHeight() < room.getHeight() ? -20 : 0; // a scrolled one fills the room's height
+        EXPECT_EQ (shown().getPosition(), before.getPosition() + juce::Point<int> (shown().getWidth() < room.getWidth() ? -30 : 0, dy));
+    }
+}
+
+TEST (DialogRoom, ADialogThatFitsAgainStandsWhereItWouldHaveOpened)
+{
+    RoomRig grown (smallest100);
+    grown.roll.showRampDialog();
+    auto& ramp = *grown.roll.rampDialog;
+    ASSERT_NE (&vt::roll::standIn (ramp), &ramp) << "scrolled in a frame at the smallest size";
+    grown.setWindow (standard);
+    RoomRig opened (standard);
+    opened.roll.showRampDialog();
+    EXPECT_EQ (ramp.getParentComponent(), &grown.roll);
+    EXPECT_EQ (ramp.getBounds(), opened.roll.rampDialog->getBounds());
+    EXPECT_EQ (ramp.applyButton.getBounds(), opened.roll.rampDialog->applyButton.getBounds()) << "its row back in its layout";
+    EXPECT_EQ (grown.roll.getNumChildComponents(), opened.roll.getNumChildComponents()) << "the frame has gone";
+}
+
+TEST (DialogRoom, EscapeFromAScrolledDialogStillCancelsIt)
+{
+    RoomRig r (smallest100);
+    const auto before = r.sketch();
+    r.roll.showRhythmDialog (-1.0, -1.0);
+    auto* chop = r.roll.chopDialog.get();
+    ASSERT_NE (chop, nullptr);
+    ASSERT_NE (&vt::roll::standIn (*chop), chop);
+    // The key goes to the focused dialog and up through its parents, as the window sends it.
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    bool taken = false;
+    for (juce::Component* c = chop; c != nullptr && ! taken; c = c->getParentComponent())
+        taken = c->keyPressed (escape);
+    EXPECT_TRUE (taken);
+    ASSERT_TRUE (r.pumpUntil ([&] { return r.roll.chopDialog == nullptr; }));
+    EXPECT_EQ (r.sketch(), before);
+}
+} // namespace dialog_room_test
