@@ -552,12 +552,15 @@ public:
     bool dragMerge (juce::Point<float>);
     bool releaseMerge (juce::Point<float>);
     void showInstanceRenameEditor();
+    /** Keeps the rename field over the own row as the Link panel is shown (hidden while scrolled away). */
+    void placeRenameEditor();
     void commitInstanceRename (bool commit);
     /** Appends copies of the notes with fresh ids in one store call and one undo step. */
     void mergeNotesFromInstance (const std::vector<NoteData>& notesToMerge);
     /** A short warning under the Link panel that the roll's timer fades out. */
     void showLinkNotice (const juce::String&);
     vt::roll::LinkPanelLayout currentLinkPanelLayout (int otherInstances) const;
+    vt::roll::SynthSwapCardLayout currentSynthSwapLayout() const;
 
     // ======== Export panel and MIDI drag-out (panels/ExportPanel*.cpp) ========
 

@@ -1,5 +1,11 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "pianoroll/panels/CustomChordEditor.h"
+#include "pianoroll/panels/LinkPanelLayout.h"
+#include "pianoroll/panels/SaveAsPatternPanel.h"
+#include "pianoroll/panels/ShortcutOverlay.h"
+#include "pianoroll/panels/design/DesignPanel.h"
+#include "pianoroll/panels/design/NoteDesignPanel.h"
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/CardRoom.h"
 
@@ -19,6 +25,13 @@ std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card
 {
     switch (card)
     {
+        case RollLayer::noteDesignPanel: return vt::roll::noteDesignCardFit (*this);
+        case RollLayer::designPanel: return vt::roll::designCardFit (*this);
+        case RollLayer::saveAsPatternPanel: return vt::roll::saveAsPatternCardFit (*this);
+        case RollLayer::shortcutOverlay: return vt::roll::shortcutOverlayCardFit (*this);
+        case RollLayer::linkPanel: return vt::roll::linkPanelCardFit (*this);
+        case RollLayer::synthSwapCard: return vt::roll::synthSwapCardFit (*this);
+        case RollLayer::stampPanel: return vt::roll::customChordEditorCardFit (*this);
         default: return std::nullopt;
     }
 }

@@ -93,6 +93,15 @@ bool CardFit::isVisible (juce::Rectangle<float> natural) const noexcept
     return (foot ? footClip : bodyClip).toFloat().intersects (shownRect);
 }
 
+std::optional<juce::Rectangle<int>> CardFit::fieldBounds (juce::Rectangle<float> natural) const noexcept
+{
+    const auto field = toShown (natural).toNearestInt();
+    const auto& clip = natural.getY() >= static_cast<float> (footTop) ? footClip : bodyClip;
+    if (field.isEmpty() || ! clip.contains (field))
+        return std::nullopt;
+    return field;
+}
+
 void paintFitted (juce::Graphics& g, const CardFit& f, const std::function<void (juce::Graphics&)>& paintNatural)
 {
     const auto pass = [&] (juce::Rectangle<int> clip, int shiftY) {

@@ -39,6 +39,10 @@ struct CardFit
     std::optional<juce::Point<float>> toNatural (juce::Point<float> shownPoint) const noexcept;
     /** A natural rectangle whose shown part is visible (all of it, for the finishing row). */
     bool isVisible (juce::Rectangle<float> natural) const noexcept;
+    /** Where a text field over a natural rectangle stands on the roll, or nothing while its part
+        of the card does not show all of it (scrolled away or under the finishing row): a field
+        is a component of its own and cannot be cut by the card's clip. */
+    std::optional<juce::Rectangle<int>> fieldBounds (juce::Rectangle<float> natural) const noexcept;
 };
 
 /** Fits a card of natural bounds, with its finishing row from footTop down (footTop at the
