@@ -83,6 +83,11 @@ struct CardsFixture
         EXPECT_TRUE (fit.has_value()) << "the card is not open";
         return fit.value_or (CardFit {});
     }
+    /** Between the toolbar and the bottom bar, as they are drawn now. */
+    juce::Rectangle<int> room() const
+    {
+        return vt::roll::cardRoom (roll.getWidth(), roll.getHeight(), roll.toolbarHeight, roll.exprPanelCollapsedHeight);
+    }
     NoteData note() const { return self.sketchStore.findNote (noteId).value_or (NoteData {}); }
     int customChords() const { return static_cast<int> (vt::roll::CustomChordBook::shared().chords().size()); }
 
@@ -216,7 +221,7 @@ void checkCard (CardsFixture& f, const Card& card, WindowSize openAt, WindowSize
         show();
         const auto control = card.controls (f)[i];
         SCOPED_TRACE (control.name);
-        const auto room = f.roll.cardRoom().toFloat();
+        const auto room = f.room().toFloat();
         const auto fit = f.fitOf (card.layer);
         const auto shown = fit.toShown (control.natural);
         EXPECT_TRUE (room.contains (fit.shown.toFloat())) << "card " << fit.shown.toString() << " room " << room.toString();
@@ -260,7 +265,7 @@ TEST (PanelCardsRoom, TheFieldsOfTheCardsFollowThemIntoTheRoom)
     const auto fit = f.fitOf (RollLayer::saveAsPatternPanel);
     const auto field = fit.toShown (vt::roll::savePanelLayout (f.roll).nameField).toNearestInt();
     EXPECT_EQ (f.roll.patternNameEditor->getBounds(), field);
-    EXPECT_TRUE (f.roll.cardRoom().contains (field));
+    EXPECT_TRUE (f.room().contains (field));
     EXPECT_TRUE (f.roll.patternNameEditor->isVisible());
     // It moves with the panel as the panel scrolls.
     f.wheel (fit.bodyClip.getCentre().toFloat(), true);
@@ -443,7 +448,7 @@ TEST (PanelCardsRoom, EveryNoteDesignControlIsReachedAtTheSmallestSizes)
 TEST (PanelCardsRoom, AScrolledCardDrawsItsButtonsAtTheRoomsBottomAndNothingOverTheToolbar)
 {
     CardsFixture f (smallest100);
-    const int toolbar = f.roll.cardRoom().getY();
+    const int toolbar = f.room().getY();
     const auto closed = f.paint();
     f.roll.openNoteDesign (f.noteId, true);
     f.paint();
@@ -462,7 +467,7 @@ TEST (PanelCardsRoom, AScrolledCardDrawsItsButtonsAtTheRoomsBottomAndNothingOver
     // face shows in the gap between Cancel and Apply.
     const auto l = vt::roll::noteDesignLayoutFor (f.roll);
     const auto apply = fit.toShown (l.apply);
-    EXPECT_LE (apply.getBottom(), static_cast<float> (f.roll.cardRoom().getBottom()));
+    EXPECT_LE (apply.getBottom(), static_cast<float> (f.room().getBottom()));
     const auto face = image.getPixelAt (static_cast<int> (apply.getX() + 6.0f), static_cast<int> (apply.getCentreY()));
     const auto gap = image.getPixelAt (static_cast<int> (apply.getX() - 3.0f), static_cast<int> (apply.getCentreY()));
     const auto below = closed.getPixelAt (static_cast<int> (apply.getX() + 6.0f), static_cast<int> (apply.getCentreY()));
