@@ -416,6 +416,8 @@ public:
     std::optional<vt::roll::CardFit> paintedCardFit (RollLayer) const;
     /** The mouse wheel over a painted card taller than the room scrolls it; true when it did. */
     bool scrollCardAt (juce::Point<float>, float deltaY);
+    /** The painted card drawn on top at a point, of those with a fit (CardFits.cpp). */
+    std::optional<RollLayer> topCardAt (juce::Point<float>) const;
     /** Takes in cards opened and closed since the last call (opened ones come to the front). */
     void updateCardOrder();
     /** Moves a card, or RollLayer::childDialogs, to the front and redraws. */

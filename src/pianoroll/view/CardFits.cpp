@@ -36,25 +36,28 @@ std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card
     }
 }
 
-bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
+std::optional<RollLayer> PianoRollEditor::topCardAt (juce::Point<float> p) const
 {
-    // Top first: the card drawn over the others takes the wheel.
+    // Top first: the card drawn over the others is the one under the pointer.
     auto layers = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
     std::reverse (layers.begin(), layers.end());
     for (const auto layer : layers)
+        if (const auto fit = paintedCardFit (layer); fit.has_value() && fit->shown.toFloat().contains (p))
+            return layer;
+    return std::nullopt;
+}
+
+bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
+{
+    const auto layer = topCardAt (p);
+    const auto fit = layer.has_value() ? paintedCardFit (*layer) : std::nullopt;
+    if (! fit.has_value() || ! fit->scrolls())
+        return false;
+    const int scroll = std::clamp (fit->scroll + vt::roll::cardWheelStep (deltaY), 0, fit->maxScroll);
+    if (scroll != fit->scroll)
     {
-        const auto fit = paintedCardFit (layer);
-        if (! fit.has_value() || ! fit->shown.toFloat().contains (p))
-            continue;
-        if (! fit->scrolls())
-            return false;
-        const int scroll = std::clamp (fit->scroll + vt::roll::cardWheelStep (deltaY), 0, fit->maxScroll);
-        if (scroll != fit->scroll)
-        {
-            cardScroll[layer] = scroll;
-            repaint();
-        }
-        return true;
+        cardScroll[*layer] = scroll;
+        repaint();
     }
-    return false;
+    return true;
 }

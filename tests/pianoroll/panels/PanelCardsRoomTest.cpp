@@ -474,3 +474,45 @@ TEST (PanelCardsRoom, AScrolledCardDrawsItsButtonsAtTheRoomsBottomAndNothingOver
     EXPECT_NE (face, gap);
     EXPECT_NE (face, below);
 }
+
+TEST (PanelCardsRoom, ACardOverTheDockedNavigatorStripTakesThePressesThere)
+{
+    CardsFixture f (smallest100);
+    f.roll.navigatorShown = true;
+    f.roll.navigatorFloating = false;
+    f.roll.updateLayoutMetrics();
+    const float stripTop = static_cast<float> (f.roll.toolbarHeight);
+    const float stripBottom = stripTop + static_cast<float> (f.roll.navigatorStripHeight);
+    ASSERT_GT (stripBottom, stripTop);
+    /** A point of the shown rectangle that lies on the strip. */
+    const auto onStrip = [&] (R shown) {
+        const juce::Point<float> p (shown.getCentreX(), std::max (shown.getY(), stripTop) + 1.0f);
+        EXPECT_TRUE (shown.contains (p) && p.y < stripBottom) << shown.toString();
+        return p;
+    };
+
+    f.roll.designPanelOpen = true;
+    f.paint();
+    f.press (onStrip (f.fitOf (RollLayer::designPanel).toShown (vt::roll::designLayoutFor (f.roll).close)));
+    EXPECT_FALSE (f.roll.designPanelOpen) << "the close button over the strip";
+
+    f.roll.openNoteDesign (f.noteId, true);
+    f.paint();
+    const bool autoColour = f.roll.autoColour;
+    f.press (onStrip (f.fitOf (RollLayer::noteDesignPanel).toShown (vt::roll::noteDesignLayoutFor (f.roll).defaultToggle)));
+    EXPECT_NE (f.roll.autoColour, autoColour) << "the Default toggle over the strip";
+    f.closeCards();
+
+    // The chord editor's title bar lies on the strip at the room's top; dragging it moves the card.
+    f.roll.selectTool (RollTool::stamp);
+    f.roll.stampMode = 0;
+    f.roll.openCustomChordEditor (-1);
+    f.paint();
+    const auto card = f.roll.chordEditorBounds;
+    const auto grip = onStrip (card.withHeight (20.0f));
+    f.roll.onPress ({ grip, juce::ModifierKeys::leftButtonModifier, 1 });
+    f.roll.onDrag ({ grip.translated (-40.0f, 0.0f), juce::ModifierKeys::leftButtonModifier, 1 });
+    f.roll.onRelease ({ grip.translated (-40.0f, 0.0f), {}, 1 });
+    f.paint();
+    EXPECT_EQ (f.roll.chordEditorBounds, card.translated (-40.0f, 0.0f));
+}
