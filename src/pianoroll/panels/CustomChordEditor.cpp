@@ -29,6 +29,7 @@ bool canSave (const CustomChordEditorState& s) { return s.chordEditorName.isNotE
 /** The editor's card height, and the shorter one it takes where that does not fit the room: it
     ends 16 below its buttons, as nothing is drawn under them. */
 constexpr float fullHeight = 360.0f, compactHeight = 272.0f;
+
 /** Centred in the roll, moved by the musician's drag, kept in the room (CardRoom.h). */
 juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H, juce::Rectangle<int> room)
 {
@@ -43,6 +44,7 @@ vt::roll::CardFit editorFit (const PianoRollEditor& roll, const vt::roll::ChordE
     // The finishing row begins 8 above Cancel and Save.
     return roll.fitPaintedCard (RollLayer::stampPanel, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 8);
 }
+
 /** After a change of the chord file: where an unreadable file was kept, and a failed write. */
 void tellChordFileOutcome (RollEnvironment& environment, vt::roll::CustomChordBook& book, bool written)
 {
@@ -82,7 +84,7 @@ bool typesCharacter (const juce::KeyPress& key)
     const auto c = key.getTextCharacter();
     return c >= ' ' && c != 127 && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
 }
-/** The editor as its bounds place it (the dimming of the roll is drawn apart). */
+/** The editor as its layout places it (the dimming of the roll is drawn apart). */
 void paintEditorCard (juce::Graphics& g, const CustomChordEditorState& state, const vt::roll::ChordEditorLayout& l)
 {
     const auto& b = l.card;

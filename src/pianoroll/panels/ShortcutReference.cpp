@@ -127,13 +127,13 @@ constexpr float footRowHeight = 60.0f;
 ShortcutOverlayLayout layoutShortcutOverlay (float rollWidth, float rollHeight, juce::Rectangle<int> room, float minimumHeight)
 {
     ShortcutOverlayLayout l;
-    const float W = std::min (780.0f, rollWidth - 40.0f);
-    l.card = { (rollWidth - W) / 2.0f, (rollHeight - std::min (720.0f, rollHeight - 40.0f)) / 2.0f, W, std::min (720.0f, rollHeight - 40.0f) };
+    const float W = std::min (780.0f, rollWidth - 40.0f), centred = std::min (720.0f, rollHeight - 40.0f);
+    l.card = { (rollWidth - W) / 2.0f, (rollHeight - centred) / 2.0f, W, centred };
     // Out of the room, the card is as tall as the room (its lists scroll in what is left) but
     // never shorter than its view needs: a card taller than the room scrolls as a whole.
     if (! room.isEmpty() && ! room.toFloat().contains (l.card))
     {
-        const float fitted = std::max (std::min (l.card.getHeight(), static_cast<float> (room.getHeight())), minimumHeight);
+        const float fitted = std::max (std::min (centred, static_cast<float> (room.getHeight())), minimumHeight);
         l.card = keepInRoom (l.card.withHeight (fitted), room);
     }
     const float x = l.card.getX(), y = l.card.getY(), H = l.card.getHeight();
