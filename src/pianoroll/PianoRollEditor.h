@@ -419,6 +419,8 @@ public:
     std::optional<vt::roll::CardFit> paintedCardFit (RollLayer) const;
     /** The mouse wheel over a painted card taller than the room scrolls it; true when it did. */
     bool scrollCardAt (juce::Point<float>, float deltaY);
+    /** The painted card drawn on top at a point, of those with a fit (CardFits.cpp). */
+    std::optional<RollLayer> topCardAt (juce::Point<float>) const;
     /** Takes in cards opened and closed since the last call (opened ones come to the front). */
     void updateCardOrder();
     /** Moves a card, or RollLayer::childDialogs, to the front and redraws. */
@@ -563,12 +565,15 @@ public:
     bool dragMerge (juce::Point<float>);
     bool releaseMerge (juce::Point<float>);
     void showInstanceRenameEditor();
+    /** Keeps the rename field over the own row as the Link panel is shown (hidden while scrolled away). */
+    void placeRenameEditor();
     void commitInstanceRename (bool commit);
     /** Appends copies of the notes with fresh ids in one store call and one undo step. */
     void mergeNotesFromInstance (const std::vector<NoteData>& notesToMerge);
     /** A short warning under the Link panel that the roll's timer fades out. */
     void showLinkNotice (const juce::String&);
     vt::roll::LinkPanelLayout currentLinkPanelLayout (int otherInstances) const;
+    vt::roll::SynthSwapCardLayout currentSynthSwapLayout() const;
 
     // ======== Export panel and MIDI drag-out (panels/ExportPanel*.cpp) ========
 

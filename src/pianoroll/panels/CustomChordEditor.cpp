@@ -1,3 +1,5 @@
+#include "pianoroll/panels/CustomChordEditor.h"
+
 #include "pianoroll/PianoRollEditor.h"
 
 #include "services/SkinManager.h"
@@ -24,12 +26,25 @@ juce::Rectangle<float> blackKey (juce::Point<float> o, size_t i) { return { o.x 
 
 bool canSave (const CustomChordEditorState& s) { return s.chordEditorName.isNotEmpty() && s.chordEditorIntervals.size() >= 2; }
 
-juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H)
+/** The editor's card height, and the shorter one it takes where that does not fit the room: it
+    ends 16 below its buttons, as nothing is drawn under them. */
+constexpr float fullHeight = 360.0f, compactHeight = 272.0f;
+
+/** Centred in the roll, moved by the musician's drag, kept in the room (CardRoom.h). */
+juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H, juce::Rectangle<int> room)
 {
-    const auto place = [] (float v, float hi) { return v < 0.0f ? 0.0f : std::min (v, hi); };
-    return { place (static_cast<float> (W / 2 - 170) + s.chordEditorOffset.x, static_cast<float> (W - 340)),
-             place (static_cast<float> (H / 2 - 180) + s.chordEditorOffset.y, static_cast<float> (H - 360)), 340.0f, 360.0f };
+    const float height = static_cast<float> (room.getHeight()) < fullHeight ? compactHeight : fullHeight;
+    const juce::Rectangle<float> natural (static_cast<float> (W / 2 - 170) + s.chordEditorOffset.x,
+                                          static_cast<float> (H / 2 - 180) + s.chordEditorOffset.y, 340.0f, height);
+    return vt::roll::keepInRoom (natural, room);
 }
+
+vt::roll::CardFit editorFit (const PianoRollEditor& roll, const vt::roll::ChordEditorLayout& l)
+{
+    // The finishing row begins 8 above Cancel and Save.
+    return roll.fitPaintedCard (RollLayer::stampPanel, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 8);
+}
+
 /** After a change of the chord file: where an unreadable file was kept, and a failed write. */
 void tellChordFileOutcome (RollEnvironment& environment, vt::roll::CustomChordBook& book, bool written)
 {
@@ -69,49 +84,31 @@ bool typesCharacter (const juce::KeyPress& key)
     const auto c = key.getTextCharacter();
     return c >= ' ' && c != 127 && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
 }
-} // namespace
-
-void PianoRollEditor::openCustomChordEditor (int index)
+/** The editor as its layout places it (the dimming of the roll is drawn apart). */
+void paintEditorCard (juce::Graphics& g, const CustomChordEditorState& state, const vt::roll::ChordEditorLayout& l)
 {
-    const auto& chords = vt::roll::CustomChordBook::shared().chords();
-    const bool existing = index >= 0 && index < static_cast<int> (chords.size());
-    chordEditorIndex = existing ? index : -1;
-    chordEditorName = existing ? chords[static_cast<size_t> (index)].name : juce::String();
-    chordEditorIntervals = existing ? chords[static_cast<size_t> (index)].intervals : std::vector<int> { 0 };
-    chordEditorAllowInversions = existing ? chords[static_cast<size_t> (index)].allowInversions : true;
-    chordEditorOffset = {};
-    chordEditorDragging = false;
-    chordEditorOpen = true;
-    repaint();
-}
-
-void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
-{
+    const auto& b = l.card;
     const Colour accent (SkinManager::getInstance().getAccentColour());
     const auto light = brighten (accent, 0.15f);
-    const auto b = editorBounds (*this, getWidth(), getHeight());
-    chordEditorBounds = b;
     const auto o = b.getPosition();
     const auto at = [o] (float x, float y, float w, float h) { return juce::Rectangle<float> (o.x + x, o.y + y, w, h); };
 
-    g.setColour (Colour (0x99000000));
-    g.fillRect (getLocalBounds());
     frame (g, b);
-    text (g, chordEditorIndex >= 0 ? "Edit Custom Chord" : "Create Custom Chord", at (20, 16, 270, 20), semibold (16.0f), juce::Colours::white);
+    text (g, state.chordEditorIndex >= 0 ? "Edit Custom Chord" : "Create Custom Chord", l.title, semibold (16.0f), juce::Colours::white);
     g.setColour (Colour (0x28ffffff));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j)
             g.fillEllipse (o.x + 310.0f + 8.0f * static_cast<float> (i), o.y + 10.0f + 6.0f * static_cast<float> (j), 2.5f, 2.5f);
 
     text (g, "Name", at (20, 44, 300, 14), regular (10.0f), mutedText);
-    chip (g, at (20, 60, 300, 26), unselectedFill, unselectedBorder, 1.0f);
-    if (chordEditorName.isEmpty())
+    chip (g, l.name, unselectedFill, unselectedBorder, 1.0f);
+    if (state.chordEditorName.isEmpty())
         text (g, "Enter chord name...", at (28, 60, 284, 26), regular (12.0f), hintText);
     else
-        text (g, chordEditorName, at (28, 60, 284, 26), regular (12.0f), juce::Colours::white);
+        text (g, state.chordEditorName, at (28, 60, 284, 26), regular (12.0f), juce::Colours::white);
 
     text (g, "Intervals (click to toggle)", at (20, 94, 300, 14), regular (10.0f), mutedText);
-    const auto has = [this] (int t) { return std::find (chordEditorIntervals.begin(), chordEditorIntervals.end(), t) != chordEditorIntervals.end(); };
+    const auto has = [&state] (int t) { return std::find (state.chordEditorIntervals.begin(), state.chordEditorIntervals.end(), t) != state.chordEditorIntervals.end(); };
     for (size_t i = 0; i < whiteIntervals.size(); ++i)
     {
         const int t = whiteIntervals[i];
@@ -143,19 +140,19 @@ void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
         g.setColour (Colour (0xff2d3a52));
         g.drawRoundedRectangle (r, 2.0f, 1.0f);
     }
-    auto sorted = chordEditorIntervals;
+    auto sorted = state.chordEditorIntervals;
     std::sort (sorted.begin(), sorted.end());
     juce::StringArray list;
     for (const int t : sorted)
         list.add (juce::String (t));
     text (g, "Intervals: " + list.joinIntoString (", "), at (20, 184, 300, 14), regular (10.0f), mutedText);
 
-    const auto box = at (20, 204, 14, 14);
+    const auto box = l.inversions.withWidth (14.0f);
     g.setColour (Colour (0xff1a2236));
     g.fillRoundedRectangle (box, 3.0f);
-    g.setColour (chordEditorAllowInversions ? light : Colour (0xff2d3a52));
+    g.setColour (state.chordEditorAllowInversions ? light : Colour (0xff2d3a52));
     g.drawRoundedRectangle (box, 3.0f, 1.0f);
-    if (chordEditorAllowInversions)
+    if (state.chordEditorAllowInversions)
     {
         juce::Path tick;
         tick.startNewSubPath (o.x + 23.0f, o.y + 211.0f);
@@ -166,43 +163,88 @@ void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
     }
     text (g, "Allow inversions", at (40, 204, 120, 14), regular (10.0f), Colour (0xffe2e8f0));
 
-    chip (g, at (128, 228, 90, 28), unselectedFill, unselectedBorder, 1.0f);
-    text (g, "Cancel", at (128, 228, 90, 28), regular (12.0f), mutedText, juce::Justification::centred);
-    if (canSave (*this))
+    chip (g, l.cancel, unselectedFill, unselectedBorder, 1.0f);
+    text (g, "Cancel", l.cancel, regular (12.0f), mutedText, juce::Justification::centred);
+    if (canSave (state))
     {
-        chip (g, at (230, 228, 90, 28), light.withAlpha (76.0f / 255.0f), light, 1.5f);
-        text (g, "Save", at (230, 228, 90, 28), semibold (12.0f), light, juce::Justification::centred);
+        chip (g, l.save, light.withAlpha (76.0f / 255.0f), light, 1.5f);
+        text (g, "Save", l.save, semibold (12.0f), light, juce::Justification::centred);
     }
     else
     {
-        chip (g, at (230, 228, 90, 28), unselectedFill, unselectedBorder, 0.5f);
-        text (g, "Save", at (230, 228, 90, 28), semibold (12.0f), hintText, juce::Justification::centred);
+        chip (g, l.save, unselectedFill, unselectedBorder, 0.5f);
+        text (g, "Save", l.save, semibold (12.0f), hintText, juce::Justification::centred);
     }
+}
+} // namespace
+
+void PianoRollEditor::openCustomChordEditor (int index)
+{
+    const auto& chords = vt::roll::CustomChordBook::shared().chords();
+    const bool existing = index >= 0 && index < static_cast<int> (chords.size());
+    chordEditorIndex = existing ? index : -1;
+    chordEditorName = existing ? chords[static_cast<size_t> (index)].name : juce::String();
+    chordEditorIntervals = existing ? chords[static_cast<size_t> (index)].intervals : std::vector<int> { 0 };
+    chordEditorAllowInversions = existing ? chords[static_cast<size_t> (index)].allowInversions : true;
+    chordEditorOffset = {};
+    chordEditorDragging = false;
+    chordEditorOpen = true;
+    cardScroll.erase (RollLayer::stampPanel); // it opens at its top
+    repaint();
+}
+
+void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
+{
+    const auto l = vt::roll::chordEditorLayoutFor (*this);
+    const auto fit = editorFit (*this, l);
+    chordEditorBounds = fit.shown.toFloat();
+    g.setColour (Colour (0x99000000));
+    g.fillRect (getLocalBounds());
+    const CustomChordEditorState& state = *this;
+    vt::roll::paintFitted (g, fit, [&state, &l] (juce::Graphics& card) { paintEditorCard (card, state, l); });
+}
+
+std::optional<vt::roll::CardFit> vt::roll::customChordEditorCardFit (const PianoRollEditor& roll)
+{
+    if (! roll.customChordEditorShown())
+        return std::nullopt;
+    return editorFit (roll, chordEditorLayoutFor (roll));
+}
+
+vt::roll::ChordEditorLayout vt::roll::chordEditorLayout (juce::Rectangle<float> card)
+{
+    const auto at = [o = card.getPosition()] (float x, float y, float w, float h) { return juce::Rectangle<float> (o.x + x, o.y + y, w, h); };
+    return { card, at (20, 16, 270, 20), at (20, 60, 300, 26), at (20, 204, 140, 14), at (128, 228, 90, 28), at (230, 228, 90, 28) };
+}
+
+vt::roll::ChordEditorLayout vt::roll::chordEditorLayoutFor (const PianoRollEditor& roll)
+{
+    return chordEditorLayout (editorBounds (roll, roll.getWidth(), roll.getHeight(), roll.cardRoom()));
 }
 
 bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
 {
     if (! chordEditorOpen)
         return false;
-    const auto b = editorBounds (*this, getWidth(), getHeight());
-    chordEditorBounds = b;
-    const juce::Point<float> p (x, y);
-    if (! b.contains (p))
+    const auto l = vt::roll::chordEditorLayoutFor (*this);
+    const auto fit = editorFit (*this, l);
+    chordEditorBounds = fit.shown.toFloat();
+    const auto onCard = fit.toNatural ({ x, y });
+    if (! onCard.has_value())
     {
         chordEditorOpen = false;
         repaint();
         return true;
     }
-    const auto o = b.getPosition();
-    const float ry = y - o.y;
-    const auto at = [o] (float bx, float by, float w, float h) { return juce::Rectangle<float> (o.x + bx, o.y + by, w, h); };
-    if (ry < 28.0f)
+    const auto p = *onCard;
+    const auto o = l.card.getPosition();
+    if (p.y - o.y < 28.0f)
     {
         chordEditorDragging = true;
-        chordEditorLastMouse = p;
+        chordEditorLastMouse = { x, y };
         return true;
     }
-    if (at (20, 60, 300, 26).contains (p))
+    if (l.name.contains (p))
     {
         askChordName (*this, chordEditorName, false);
         return true;
@@ -229,11 +271,11 @@ bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
             toggle (whiteIntervals[i]);
             return true;
         }
-    if (at (20, 204, 140, 14).contains (p))
+    if (l.inversions.contains (p))
         chordEditorAllowInversions = ! chordEditorAllowInversions;
-    else if (at (128, 228, 90, 28).contains (p))
+    else if (l.cancel.contains (p))
         cancelChordEditor (*this);
-    else if (at (230, 228, 90, 28).contains (p))
+    else if (l.save.contains (p))
         saveCustomChordEditor();
     repaint();
     return true;

@@ -1,7 +1,12 @@
 #pragma once
+#include "pianoroll/view/CardRoom.h"
+
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
 #include <vector>
+
+class PianoRollEditor;
 
 namespace vt::roll
 {
@@ -36,4 +41,13 @@ struct SynthSwapCardLayout
 };
 
 SynthSwapCardLayout layoutSynthSwapCard (float rollWidth, float rollHeight, bool restore);
+
+// Where the cards stand in the roll's room (CardRoom.h); nothing while a card is closed.
+/** The Link panel with the warning line under it; it has no finishing row (its close button is
+    in its title row), so all of it scrolls when it is taller than the room. */
+CardFit linkPanelFit (const PianoRollEditor&, const LinkPanelLayout&);
+std::optional<CardFit> linkPanelCardFit (const PianoRollEditor&);
+/** The synth swap card: Cancel and the confirming button are its finishing row. */
+CardFit synthSwapFit (const PianoRollEditor&, const SynthSwapCardLayout&);
+std::optional<CardFit> synthSwapCardFit (const PianoRollEditor&);
 } // namespace vt::roll

@@ -91,6 +91,43 @@ void drawMessage (juce::Graphics& g, const vt::roll::LinkPanelLayout& l, const j
     text (g, juce::String::fromUTF8 ("\xe2\x9a\xa0 ") + message, l.messageText, semibold (10.0f),
           Colour (0xfffca5a5).withAlpha (f));
 }
+/** The other instances' rows: eye, colour, name, note count, MIDI and SYNTH, the notes' preview. */
+void drawOtherRows (juce::Graphics& g, const PianoRollEditor& roll, const vt::roll::LinkPanelLayout& l,
+                    const std::vector<InstanceSummary>& others, Colour accent)
+{
+    const auto otherNotes = InstanceRegistry::getInstance().getOtherInstancesNotes (roll.processor);
+    std::map<InstanceId, std::vector<const NoteData*>> notesBySource;
+    for (const auto& n : otherNotes)
+        notesBySource[n.sourceId].push_back (&n.note);
+
+    for (size_t k = 0; k < others.size() && k < l.rows.size(); ++k)
+    {
+        const auto& s = others[k];
+        const auto& row = l.rows[k];
+        const bool hidden = roll.hiddenLinkInstances.count (s.id) != 0;
+        const bool midiActive = roll.processor->notesLinkSource == s.processor;
+        const bool synthActive = roll.processor->synthLinkSource == s.processor;
+        const Colour c (s.colour);
+
+        g.setColour (Colour (0x0affffff));
+        g.fillRoundedRectangle (row.row, 4.0f);
+        g.setColour (midiActive ? accent.withAlpha (0.7f) : Colour (0x08ffffff));
+        g.drawRoundedRectangle (row.row, 4.0f, midiActive ? 1.5f : 0.5f);
+        vt::roll::drawLinkEye (g, row.eye.getPosition(), 2.0f / 3.0f, ! hidden, hidden ? Colour (0xff475569) : c);
+        g.setColour (hidden ? c.withAlpha (0.3f) : c);
+        g.fillEllipse (row.dot);
+        text (g, s.name, row.name, semibold (12.0f), hidden ? Colour (0xff64748b) : juce::Colours::white);
+        text (g, juce::String (s.noteCount) + " notes", row.noteCount, regular (10.0f), Colour (0xff94a3b8));
+        drawRowButton (g, row.midi, juce::String::fromUTF8 ("\xe2\x99\xaa MIDI"), midiActive, c);
+        drawRowButton (g, row.synth, juce::String::fromUTF8 ("\xe2\x99\xab SYNTH"), synthActive, c);
+
+        g.setColour (Colour (0xff0a0a0e));
+        g.fillRoundedRectangle (row.preview, 3.0f);
+        g.setColour (Colour (0x10ffffff));
+        g.drawRoundedRectangle (row.preview, 3.0f, 1.0f);
+        vt::roll::drawNoteThumbnail (g, row.preview, notesBySource[s.id], { c.withAlpha (hidden ? 0.25f : 0.7f), 0.0f, 1.2f });
+    }
+}
 } // namespace
 
 void PianoRollEditor::paintLinkPanel (juce::Graphics& g)
@@ -118,58 +155,26 @@ void PianoRollEditor::paintLinkPanel (juce::Graphics& g)
 
     const auto l = vt::roll::layoutLinkPanel (static_cast<float> (getWidth()), static_cast<float> (gridTop),
                                               static_cast<int> (others.size()), own.borrowing);
-    ownRowBounds = l.ownRow;
-    linkOwnToggleBounds = l.ownEye;
+    const auto fit = vt::roll::linkPanelFit (*this, l);
+    ownRowBounds = fit.toShown (l.ownRow);
+    linkOwnToggleBounds = fit.toShown (l.ownEye);
     linkRowButtons.clear();
-
-    const Colour accent (SkinManager::getInstance().getAccentColour());
-    drawFrame (g, l.panel);
-    text (g, "Veltrancio Link", l.title, semibold (15.0f), juce::Colours::white);
-    text (g, juce::String::fromUTF8 ("\xe2\x9c\x95"), l.close, semibold (14.0f), Colour (0xff64748b),
-          juce::Justification::centred);
-    drawOwnRow (g, l, own, accent);
-
-    if (others.empty())
-    {
-        text (g, "No other instances open.", l.aloneText, regular (12.0f), Colour (0xff94a3b8),
-              juce::Justification::topLeft);
-        return;
-    }
-
-    const auto otherNotes = registry.getOtherInstancesNotes (processor);
-    std::map<InstanceId, std::vector<const NoteData*>> notesBySource;
-    for (const auto& n : otherNotes)
-        notesBySource[n.sourceId].push_back (&n.note);
-
     for (size_t k = 0; k < others.size() && k < l.rows.size(); ++k)
-    {
-        const auto& s = others[k];
-        const auto& row = l.rows[k];
-        const bool hidden = hiddenLinkInstances.count (s.id) != 0;
-        const bool midiActive = processor->notesLinkSource == s.processor;
-        const bool synthActive = processor->synthLinkSource == s.processor;
-        const Colour c (s.colour);
+        linkRowButtons.push_back ({ others[k].id, fit.toShown (l.rows[k].midi), fit.toShown (l.rows[k].synth) });
 
-        g.setColour (Colour (0x0affffff));
-        g.fillRoundedRectangle (row.row, 4.0f);
-        g.setColour (midiActive ? accent.withAlpha (0.7f) : Colour (0x08ffffff));
-        g.drawRoundedRectangle (row.row, 4.0f, midiActive ? 1.5f : 0.5f);
-        vt::roll::drawLinkEye (g, row.eye.getPosition(), 2.0f / 3.0f, ! hidden, hidden ? Colour (0xff475569) : c);
-        g.setColour (hidden ? c.withAlpha (0.3f) : c);
-        g.fillEllipse (row.dot);
-        text (g, s.name, row.name, semibold (12.0f), hidden ? Colour (0xff64748b) : juce::Colours::white);
-        text (g, juce::String (s.noteCount) + " notes", row.noteCount, regular (10.0f), Colour (0xff94a3b8));
-        drawRowButton (g, row.midi, juce::String::fromUTF8 ("\xe2\x99\xaa MIDI"), midiActive, c);
-        drawRowButton (g, row.synth, juce::String::fromUTF8 ("\xe2\x99\xab SYNTH"), synthActive, c);
-        linkRowButtons.push_back ({ s.id, row.midi, row.synth });
-
-        g.setColour (Colour (0xff0a0a0e));
-        g.fillRoundedRectangle (row.preview, 3.0f);
-        g.setColour (Colour (0x10ffffff));
-        g.drawRoundedRectangle (row.preview, 3.0f, 1.0f);
-        vt::roll::drawNoteThumbnail (g, row.preview, notesBySource[s.id], { c.withAlpha (hidden ? 0.25f : 0.7f), 0.0f, 1.2f });
-    }
-    drawMessage (g, l, linkStatusText, linkStatusAlpha);
+    vt::roll::paintFitted (g, fit, [&] (juce::Graphics& panel) {
+        const Colour accent (SkinManager::getInstance().getAccentColour());
+        drawFrame (panel, l.panel);
+        text (panel, "Veltrancio Link", l.title, semibold (15.0f), juce::Colours::white);
+        text (panel, juce::String::fromUTF8 ("\xe2\x9c\x95"), l.close, semibold (14.0f), Colour (0xff64748b), juce::Justification::centred);
+        drawOwnRow (panel, l, own, accent);
+        if (others.empty())
+            text (panel, "No other instances open.", l.aloneText, regular (12.0f), Colour (0xff94a3b8), juce::Justification::topLeft);
+        else
+            drawOtherRows (panel, *this, l, others, accent);
+        drawMessage (panel, l, linkStatusText, linkStatusAlpha);
+    });
+    placeRenameEditor();
 }
 
 void PianoRollEditor::paintMergeDragPreview (juce::Graphics& g)

@@ -31,6 +31,34 @@ vt::roll::LinkPanelLayout PianoRollEditor::currentLinkPanelLayout (int otherCoun
                                       processor != nullptr && processor->notesLinkSource != nullptr);
 }
 
+namespace vt::roll
+{
+CardFit linkPanelFit (const PianoRollEditor& roll, const LinkPanelLayout& l)
+{
+    const auto card = (l.message.isEmpty() ? l.panel : l.panel.getUnion (l.message)).toNearestInt();
+    return roll.fitPaintedCard (RollLayer::linkPanel, card, card.getBottom());
+}
+
+std::optional<CardFit> linkPanelCardFit (const PianoRollEditor& roll)
+{
+    if (! roll.linkPanelOpen || roll.processor == nullptr)
+        return std::nullopt;
+    return linkPanelFit (roll, roll.currentLinkPanelLayout (InstanceRegistry::getInstance().countOtherInstances (roll.processor)));
+}
+
+CardFit synthSwapFit (const PianoRollEditor& roll, const SynthSwapCardLayout& l)
+{
+    return roll.fitPaintedCard (RollLayer::synthSwapCard, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 10);
+}
+
+std::optional<CardFit> synthSwapCardFit (const PianoRollEditor& roll)
+{
+    if (! roll.synthSwapOpen)
+        return std::nullopt;
+    return synthSwapFit (roll, roll.currentSynthSwapLayout());
+}
+} // namespace vt::roll
+
 void PianoRollEditor::showLinkNotice (const juce::String& message)
 {
     linkStatusText = message;
@@ -38,12 +66,19 @@ void PianoRollEditor::showLinkNotice (const juce::String& message)
     startTimer (timerIntervalMs);
 }
 
-bool PianoRollEditor::handleSynthSwapPress (juce::Point<float> p)
+vt::roll::SynthSwapCardLayout PianoRollEditor::currentSynthSwapLayout() const
+{
+    return vt::roll::layoutSynthSwapCard (static_cast<float> (getWidth()), static_cast<float> (getHeight()), synthSwapRestore);
+}
+
+bool PianoRollEditor::handleSynthSwapPress (juce::Point<float> shown)
 {
     if (! synthSwapOpen || processor == nullptr)
         return false;
-    const auto l = vt::roll::layoutSynthSwapCard (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
-                                                  synthSwapRestore);
+    const auto l = currentSynthSwapLayout();
+    // Off the card is where neither button is: it closes the card, as Cancel does.
+    const auto onCard = vt::roll::synthSwapFit (*this, l).toNatural (shown);
+    const auto p = onCard.value_or (juce::Point<float> (-1.0e6f, -1.0e6f));
     if (l.confirm.contains (p))
     {
         if (onCloseHostedEditor)
@@ -96,14 +131,16 @@ void PianoRollEditor::pressLinkMidi (InstanceId target)
     repaint();
 }
 
-bool PianoRollEditor::handleLinkPanelPress (juce::Point<float> p)
+bool PianoRollEditor::handleLinkPanelPress (juce::Point<float> shown)
 {
     if (! linkPanelOpen || processor == nullptr)
         return false;
     const auto others = otherInstances (processor);
     const auto l = currentLinkPanelLayout (static_cast<int> (others.size()));
-    if (! l.panel.contains (p))
+    const auto onPanel = vt::roll::linkPanelFit (*this, l).toNatural (shown);
+    if (! onPanel.has_value() || ! l.panel.contains (*onPanel))
         return false;
+    const auto p = *onPanel;
     if (l.close.contains (p))
     {
         linkPanelOpen = false;
@@ -133,7 +170,7 @@ bool PianoRollEditor::handleLinkPanelPress (juce::Point<float> p)
     {
         if (l.rows[k].preview.contains (p))
         {
-            startMergeDrag (others[k], p);
+            startMergeDrag (others[k], shown);
             return true;
         }
         if (l.rows[k].hideArea.contains (p))
@@ -206,7 +243,8 @@ bool PianoRollEditor::handleLinkPanelDoubleClick (juce::Point<float> p)
     if (! linkPanelOpen || processor == nullptr)
         return false;
     const auto l = currentLinkPanelLayout (InstanceRegistry::getInstance().countOtherInstances (processor));
-    if (! l.ownRow.contains (p))
+    const auto onPanel = vt::roll::linkPanelFit (*this, l).toNatural (p);
+    if (! onPanel.has_value() || ! l.ownRow.contains (*onPanel))
         return false;
     showInstanceRenameEditor();
     return true;
@@ -216,7 +254,6 @@ void PianoRollEditor::showInstanceRenameEditor()
 {
     if (renameEditor != nullptr || processor == nullptr)
         return;
-    const auto row = currentLinkPanelLayout (InstanceRegistry::getInstance().countOtherInstances (processor)).ownRow;
     const juce::Colour accent (SkinManager::getInstance().getAccentColour());
     auto editor = std::make_unique<juce::TextEditor> ("linkRename");
     editor->setInputRestrictions (32);
@@ -229,15 +266,28 @@ void PianoRollEditor::showInstanceRenameEditor()
     editor->setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
     editor->setText (InstanceRegistry::getInstance().getInstanceName (processor), false);
     editor->selectAll();
-    const float w = std::max (std::max (row.getWidth() - 28.0f, 0.0f) - 30.0f, 0.0f);
-    editor->setBounds (juce::Rectangle<float> (row.getX() + 28.0f, row.getY() + 4.0f, w, 20.0f).toNearestInt());
     editor->onReturnKey = [this] { commitInstanceRename (true); };
     editor->onFocusLost = [this] { commitInstanceRename (true); };
     editor->onEscapeKey = [this] { commitInstanceRename (false); };
     addAndMakeVisible (*editor);
     renameEditor = std::move (editor);
-    if (isShowing())
+    placeRenameEditor();
+    if (isShowing() && renameEditor->isVisible())
         renameEditor->grabKeyboardFocus();
+}
+
+void PianoRollEditor::placeRenameEditor()
+{
+    if (renameEditor == nullptr || processor == nullptr)
+        return;
+    // Over the name in the own row, where the row is shown; hidden while the row is scrolled away.
+    const auto l = currentLinkPanelLayout (InstanceRegistry::getInstance().countOtherInstances (processor));
+    const auto& row = l.ownRow;
+    const float w = std::max (std::max (row.getWidth() - 28.0f, 0.0f) - 30.0f, 0.0f);
+    const auto bounds = vt::roll::linkPanelFit (*this, l).fieldBounds ({ row.getX() + 28.0f, row.getY() + 4.0f, w, 20.0f });
+    if (bounds.has_value())
+        renameEditor->setBounds (*bounds);
+    renameEditor->setVisible (bounds.has_value());
 }
 
 void PianoRollEditor::commitInstanceRename (bool commit)

@@ -1,3 +1,5 @@
+#include "pianoroll/panels/SaveAsPatternPanel.h"
+
 #include "pianoroll/PianoRollEditor.h"
 
 #include "model/SketchStore.h"
@@ -10,25 +12,21 @@
 
 // The Save as Pattern panel: the selected notes as a pending pattern with its thumbnail and
 // summary, a name field, the library's tags to pick and "+ Add" for new ones, Cancel and Save.
-// While it is open it takes every press.
+// While it is open it takes every press. It stands in the roll's room (CardRoom.h) with Cancel
+// and Save as its finishing row.
 
 namespace
 {
 using namespace vt::roll::stampstyle;
 using Colour = juce::Colour;
-
-struct SavePanelLayout
-{
-    juce::Rectangle<float> panel, thumbnail, nameField, cancel, save, add;
-    std::vector<std::pair<juce::Rectangle<float>, juce::String>> tags;
-    float chosenLine = 0.0f; ///< K: the "Selected:" line, or the summary without one
-};
+using vt::roll::SavePanelLayout;
 
 SavePanelLayout layoutSavePanel (int W, int H, const std::vector<juce::String>& allTags, const std::vector<juce::String>& chosen)
 {
     SavePanelLayout l;
     const float px = static_cast<float> (W / 2 - 160), py = static_cast<float> (H / 2 - 185), L = px + 20.0f;
     l.panel = { px, py, 320.0f, 370.0f };
+    l.title = { L, py + 16.0f, 280.0f, 18.0f };
     l.thumbnail = { L, py + 44.0f, 280.0f, 60.0f };
     l.nameField = { L, py + 128.0f, 280.0f, 24.0f };
     l.cancel = { L, py + 324.0f, 136.0f, 30.0f };
@@ -52,6 +50,15 @@ SavePanelLayout layoutSavePanel (int W, int H, const std::vector<juce::String>& 
     l.add = place (regular (9.0f).getStringWidthFloat ("+ Add") + 12.0f);
     l.chosenLine = rowTop + 26.0f;
     return l;
+}
+
+/** The name field over its place on the panel, hidden while that place is scrolled away. */
+void placeNameField (juce::TextEditor& field, const vt::roll::CardFit& fit, const SavePanelLayout& l)
+{
+    const auto bounds = fit.fieldBounds (l.nameField);
+    if (bounds.has_value())
+        field.setBounds (*bounds);
+    field.setVisible (bounds.has_value());
 }
 
 bool holdsTag (const std::vector<juce::String>& tags, const juce::String& tag)
@@ -85,6 +92,17 @@ private:
     const juce::String fieldName;
 };
 } // namespace
+
+vt::roll::SavePanelLayout vt::roll::savePanelLayout (const PianoRollEditor& roll)
+{
+    return layoutSavePanel (roll.getWidth(), roll.getHeight(), PatternLibrary::getInstance().allTags, roll.pendingPatternTags);
+}
+
+vt::roll::CardFit vt::roll::savePanelFit (const PianoRollEditor& roll, const SavePanelLayout& l)
+{
+    // The finishing row begins 10 above Cancel and Save.
+    return roll.fitPaintedCard (RollLayer::saveAsPatternPanel, l.panel.toNearestInt(), static_cast<int> (l.cancel.getY()) - 10);
+}
 
 void PianoRollEditor::openPatternNameEditor()
 {
@@ -124,9 +142,9 @@ void PianoRollEditor::openPatternNameEditor()
                 safe->savePendingPattern();
         });
     };
-    const auto l = layoutSavePanel (getWidth(), getHeight(), PatternLibrary::getInstance().allTags, pendingPatternTags);
-    field.setBounds (l.nameField.toNearestInt());
+    const auto l = vt::roll::savePanelLayout (*this);
     addAndMakeVisible (field);
+    placeNameField (field, vt::roll::savePanelFit (*this, l), l);
     repaint();
 }
 
@@ -164,13 +182,14 @@ bool PianoRollEditor::pressSaveAsPatternPanel (const PointerEvent& e)
 {
     if (! savePatternPanelOpen)
         return false;
-    const auto l = layoutSavePanel (getWidth(), getHeight(), PatternLibrary::getInstance().allTags, pendingPatternTags);
-    const auto p = e.position;
-    if (! l.panel.contains (p) || l.cancel.contains (p))
+    const auto l = vt::roll::savePanelLayout (*this);
+    const auto onPanel = vt::roll::savePanelFit (*this, l).toNatural (e.position);
+    if (! onPanel.has_value() || l.cancel.contains (*onPanel))
     {
         closePatternNameEditor();
         return true;
     }
+    const auto p = *onPanel;
     if (l.nameField.contains (p))
     {
         if (patternNameEditor != nullptr)
@@ -206,41 +225,31 @@ bool PianoRollEditor::pressSaveAsPatternPanel (const PointerEvent& e)
     return true;
 }
 
-void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
+namespace
 {
-    if (! savePatternPanelOpen)
-        return;
+/** The panel as its layout places it (the dimming of the roll is drawn apart). */
+void paintSavePanelFace (juce::Graphics& g, PianoRollEditor& roll, const SavePanelLayout& l)
+{
     const Colour accent (SkinManager::getInstance().getAccentColour());
-    const auto& allTags = PatternLibrary::getInstance().allTags;
-    const auto l = layoutSavePanel (getWidth(), getHeight(), allTags, pendingPatternTags);
     const float L = l.panel.getX() + 20.0f, py = l.panel.getY();
 
-    g.setColour (Colour (0x99000000));
-    g.fillRect (getLocalBounds());
     frame (g, l.panel);
-    text (g, "Save as Pattern", { L, py + 16.0f, 280.0f, 18.0f }, semibold (16.0f), juce::Colours::white);
+    text (g, "Save as Pattern", l.title, semibold (16.0f), juce::Colours::white);
 
     g.setColour (Colour (0xff0d1117));
     g.fillRoundedRectangle (l.thumbnail, 3.0f);
-    if (pendingPattern.thumbnailDirty)
-        pendingPattern.renderThumbnail (280, 60, accent);
-    if (pendingPattern.thumbnail.isValid())
-        g.drawImageAt (pendingPattern.thumbnail, static_cast<int> (l.thumbnail.getX()), static_cast<int> (l.thumbnail.getY()));
+    if (roll.pendingPattern.thumbnailDirty)
+        roll.pendingPattern.renderThumbnail (280, 60, accent);
+    if (roll.pendingPattern.thumbnail.isValid())
+        g.drawImageAt (roll.pendingPattern.thumbnail, static_cast<int> (l.thumbnail.getX()), static_cast<int> (l.thumbnail.getY()));
     g.setColour (unselectedBorder);
     g.drawRoundedRectangle (l.thumbnail, 3.0f, 0.5f);
 
     text (g, "Name", { L, py + 112.0f, 280.0f, 14.0f }, regular (10.0f), mutedText);
-    if (patternNameEditor != nullptr)
-    {
-        patternNameEditor->setBounds (l.nameField.toNearestInt());
-        patternNameEditor->toFront (false);
-        if (! patternNameEditor->hasKeyboardFocus (false) && pendingPatternName.isEmpty() && patternNameEditor->isShowing())
-            patternNameEditor->grabKeyboardFocus();
-    }
     text (g, "Tags", { L, py + 160.0f, 280.0f, 14.0f }, regular (10.0f), mutedText);
     for (const auto& [box, tag] : l.tags)
     {
-        const bool on = holdsTag (pendingPatternTags, tag);
+        const bool on = holdsTag (roll.pendingPatternTags, tag);
         if (on)
             chip (g, box, accent.withAlpha (static_cast<juce::uint8> (0x40)), accent, 1.0f);
         else
@@ -251,16 +260,16 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
     text (g, "+ Add", l.add, regular (9.0f), accent.withAlpha (0.7f), juce::Justification::centred);
 
     float summaryTop = l.chosenLine;
-    if (! pendingPatternTags.empty())
+    if (! roll.pendingPatternTags.empty())
     {
         juce::StringArray chosen;
-        for (const auto& t : pendingPatternTags)
+        for (const auto& t : roll.pendingPatternTags)
             chosen.add (t);
         text (g, "Selected: " + chosen.joinIntoString (", "), { L, l.chosenLine, 280.0f, 12.0f }, regular (9.0f),
               accent.withAlpha (static_cast<juce::uint8> (0x99)));
         summaryTop += 16.0f;
     }
-    const auto& pp = pendingPattern;
+    const auto& pp = roll.pendingPattern;
     text (g, juce::String (pp.noteCount) + " notes | " + juce::String (pp.totalBeats, 1) + " beats | " + juce::String (pp.pitchSpan) + "st span",
           { L, summaryTop, 280.0f, 14.0f }, regular (9.5f), Colour (0x9994a3b8));
     text (g, "> Pitch curves, MPE (Pressure/Slide/Pan) & velocity saved", { L, summaryTop + 18.0f, 280.0f, 11.0f }, regular (8.5f),
@@ -272,6 +281,32 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
     text (g, "Cancel", l.cancel, regular (12.0f), mutedText, juce::Justification::centred);
     chip (g, l.save, accent.withAlpha (static_cast<juce::uint8> (0x40)), accent, 1.5f);
     text (g, "Save", l.save, semibold (12.0f), lighten (accent, 0.7692308f), juce::Justification::centred);
+}
+} // namespace
+
+std::optional<vt::roll::CardFit> vt::roll::saveAsPatternCardFit (const PianoRollEditor& roll)
+{
+    if (! roll.savePatternPanelOpen)
+        return std::nullopt;
+    return savePanelFit (roll, savePanelLayout (roll));
+}
+
+void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
+{
+    if (! savePatternPanelOpen)
+        return;
+    const auto l = vt::roll::savePanelLayout (*this);
+    const auto fit = vt::roll::savePanelFit (*this, l);
+    g.setColour (Colour (0x99000000));
+    g.fillRect (getLocalBounds());
+    vt::roll::paintFitted (g, fit, [this, &l] (juce::Graphics& panel) { paintSavePanelFace (panel, *this, l); });
+    if (patternNameEditor != nullptr)
+    {
+        placeNameField (*patternNameEditor, fit, l);
+        patternNameEditor->toFront (false);
+        if (! patternNameEditor->hasKeyboardFocus (false) && pendingPatternName.isEmpty() && patternNameEditor->isShowing())
+            patternNameEditor->grabKeyboardFocus();
+    }
 }
 
 void PianoRollEditor::promptForField (const juce::String& title, const juce::String& message, const juce::String& fieldName,

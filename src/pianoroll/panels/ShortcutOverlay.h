@@ -1,9 +1,11 @@
 #pragma once
 #include "pianoroll/tools/PointerEvent.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class PianoRollEditor;
@@ -35,10 +37,19 @@ struct ShortcutOverlayLayout
     // Rebinding view.
     juce::Rectangle<float> keysList, reset, done, message, header;
     std::array<juce::Rectangle<float>, 2> pageTabs {};
+    float footTop = 0.0f; ///< where the button row begins (the card's finishing row)
     static constexpr float rowHeight = 32.0f, keyRowHeight = 38.0f;
 };
 
-ShortcutOverlayLayout layoutShortcutOverlay (float rollWidth, float rollHeight);
+/** The overlay centred in the roll. With a room (CardRoom.h) it is kept inside it: at most as
+    tall as the room, but not shorter than minimumHeight. */
+ShortcutOverlayLayout layoutShortcutOverlay (float rollWidth, float rollHeight, juce::Rectangle<int> room = {}, float minimumHeight = 0.0f);
+/** The layout for the roll as it is now: its size, its room and the view shown. */
+ShortcutOverlayLayout shortcutOverlayLayoutFor (const PianoRollEditor&);
+/** Where the card of that layout stands in the room; its buttons are its finishing row. */
+CardFit shortcutOverlayFit (const PianoRollEditor&, const ShortcutOverlayLayout&);
+/** The open overlay's fit; nothing while it is closed. */
+std::optional<CardFit> shortcutOverlayCardFit (const PianoRollEditor&);
 
 /** The largest useful scroll offset of the list shown now (0 when it fits). */
 float maxShortcutScroll (const PianoRollEditor&);

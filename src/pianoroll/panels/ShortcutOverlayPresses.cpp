@@ -35,7 +35,7 @@ juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 
 void pressReference (PianoRollEditor& roll, const ShortcutOverlayLayout& l, juce::Point<float> p)
 {
-    if (hits (roll.shortcutCustomizeBounds, p))
+    if (hits (l.customize, p))
     {
         roll.shortcutRebindMode = true;
         stopListening (roll);
@@ -116,7 +116,7 @@ void pressRebind (PianoRollEditor& roll, const ShortcutOverlayLayout& l, const P
 {
     auto& registry = ShortcutRegistry::getInstance();
     const auto p = e.position;
-    if (hits (roll.shortcutDoneBounds, p))
+    if (hits (l.done, p))
     {
         if (registry.hasAnyModifierConflict())
         {
@@ -132,7 +132,7 @@ void pressRebind (PianoRollEditor& roll, const ShortcutOverlayLayout& l, const P
         }
         return;
     }
-    if (hits (roll.shortcutResetBounds, p))
+    if (hits (l.reset, p))
     {
         registry.resetToDefaults();
         stopListening (roll);
@@ -152,7 +152,6 @@ void pressRebind (PianoRollEditor& roll, const ShortcutOverlayLayout& l, const P
             return;
         }
     }
-    const bool inside = l.card.contains (p);
     if (roll.shortcutRebindTab == 1)
     {
         const auto modes = registry.getModifierModeIds();
@@ -163,25 +162,23 @@ void pressRebind (PianoRollEditor& roll, const ShortcutOverlayLayout& l, const P
                 cycleModifier (roll, modes[i]);
                 return;
             }
-        if (inside)
-            return;
-        if (registry.hasAnyModifierConflict())
-        {
-            roll.shortcutStatusText = "Fix conflicts first!";
-            roll.shortcutRebindTab = 1;
-        }
-        else
-            closeOverlay (roll);
         return;
     }
     // The key list takes presses only where its rows are drawn (down to its clip).
     const auto& list = l.keysList;
     if (within (p.x, list.getX(), list.getRight()) && p.y >= list.getY() && p.y < list.getBottom())
-    {
         pressKeyRow (roll, l, e);
-        return;
+}
+
+/** A press off the card closes it, but the Modifiers page stays while two modes conflict. */
+void pressOffCard (PianoRollEditor& roll)
+{
+    if (roll.shortcutRebindMode && roll.shortcutRebindTab == 1 && ShortcutRegistry::getInstance().hasAnyModifierConflict())
+    {
+        roll.shortcutStatusText = "Fix conflicts first!";
+        roll.shortcutRebindTab = 1;
     }
-    if (! inside)
+    else
         closeOverlay (roll);
 }
 } // namespace
@@ -190,13 +187,15 @@ bool pressShortcutOverlay (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (! roll.shortcutOverlayOpen)
         return false;
-    const auto l = layoutShortcutOverlay (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
-    if (roll.shortcutRebindMode)
-        pressRebind (roll, l, e);
-    else if (l.card.contains (e.position))
-        pressReference (roll, l, e.position);
+    const auto l = shortcutOverlayLayoutFor (roll);
+    // The card's parts are where its layout puts them; the fit says where that is shown.
+    const auto onCard = shortcutOverlayFit (roll, l).toNatural (e.position);
+    if (! onCard.has_value())
+        pressOffCard (roll);
+    else if (roll.shortcutRebindMode)
+        pressRebind (roll, l, { *onCard, e.modifiers, e.clickCount });
     else
-        closeOverlay (roll);
+        pressReference (roll, l, *onCard);
     roll.repaint();
     return true;
 }

@@ -118,12 +118,25 @@ std::vector<ShortcutRow> filterShortcutRows (const std::vector<ShortcutRow>& row
     return out;
 }
 
-ShortcutOverlayLayout layoutShortcutOverlay (float rollWidth, float rollHeight)
+namespace
+{
+/** The height of the button row at the card's bottom, with the gap above it. */
+constexpr float footRowHeight = 60.0f;
+} // namespace
+
+ShortcutOverlayLayout layoutShortcutOverlay (float rollWidth, float rollHeight, juce::Rectangle<int> room, float minimumHeight)
 {
     ShortcutOverlayLayout l;
-    const float W = std::min (780.0f, rollWidth - 40.0f), H = std::min (720.0f, rollHeight - 40.0f);
-    const float x = (rollWidth - W) / 2.0f, y = (rollHeight - H) / 2.0f;
-    l.card = { x, y, W, H };
+    const float W = std::min (780.0f, rollWidth - 40.0f), centred = std::min (720.0f, rollHeight - 40.0f);
+    l.card = { (rollWidth - W) / 2.0f, (rollHeight - centred) / 2.0f, W, centred };
+    // Out of the room, the card is as tall as the room (its lists scroll in what is left) but
+    // never shorter than its view needs: a card taller than the room scrolls as a whole.
+    if (! room.isEmpty() && ! room.toFloat().contains (l.card))
+    {
+        const float fitted = std::max (std::min (centred, static_cast<float> (room.getHeight())), minimumHeight);
+        l.card = keepInRoom (l.card.withHeight (fitted), room);
+    }
+    const float x = l.card.getX(), y = l.card.getY(), H = l.card.getHeight();
     l.title = { x + 20.0f, y + 16.0f, W - 40.0f, 20.0f };
     l.hint = { x + W - 220.0f, y + 16.0f, 200.0f, 20.0f };
     l.search = { x + 20.0f, y + 44.0f, W - 40.0f, 26.0f };
@@ -139,14 +152,37 @@ ShortcutOverlayLayout layoutShortcutOverlay (float rollWidth, float rollHeight)
     l.done = { x + W - 100.0f, y + H - 50.0f, 80.0f, 36.0f };
     l.message = { x + 20.0f, y + H - 50.0f, W - 278.0f, 36.0f };
     l.header = { x + 1.0f, y + 1.0f, W - 2.0f, 102.0f };
+    l.footTop = y + H - footRowHeight;
     for (int i = 0; i < 2; ++i)
         l.pageTabs[static_cast<size_t> (i)] = { x + (W - 326.0f) / 2.0f + 166.0f * static_cast<float> (i), y + 56.0f, 160.0f, 40.0f };
     return l;
 }
 
+ShortcutOverlayLayout shortcutOverlayLayoutFor (const PianoRollEditor& roll)
+{
+    // The Modifiers page lists its rows (46 high, 48 apart) from 138 below the top and needs
+    // them all above its buttons; the lists need two of their rows.
+    const auto modifierRows = static_cast<float> (ShortcutRegistry::getInstance().getModifierModeIds().size());
+    const bool modifiersPage = roll.shortcutRebindMode && roll.shortcutRebindTab == 1;
+    const float minimum = modifiersPage ? 136.0f + 48.0f * modifierRows + footRowHeight : 176.0f + 2.0f * ShortcutOverlayLayout::rowHeight;
+    return layoutShortcutOverlay (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()), roll.cardRoom(), minimum);
+}
+
+CardFit shortcutOverlayFit (const PianoRollEditor& roll, const ShortcutOverlayLayout& l)
+{
+    return roll.fitPaintedCard (RollLayer::shortcutOverlay, l.card.toNearestInt(), static_cast<int> (l.footTop));
+}
+
+std::optional<CardFit> shortcutOverlayCardFit (const PianoRollEditor& roll)
+{
+    if (! roll.shortcutOverlayOpen)
+        return std::nullopt;
+    return shortcutOverlayFit (roll, shortcutOverlayLayoutFor (roll));
+}
+
 float maxShortcutScroll (const PianoRollEditor& roll)
 {
-    const auto l = layoutShortcutOverlay (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
+    const auto l = shortcutOverlayLayoutFor (roll);
     float total = 0.0f, visible = 0.0f;
     if (roll.shortcutRebindMode)
     {

@@ -65,19 +65,9 @@ void drawSwapBody (juce::Graphics& g, const vt::roll::SynthSwapCardLayout& l, Co
     hint.setJustification (juce::Justification::centredLeft);
     hint.draw (g, l.restoreHint);
 }
-} // namespace
-
-void PianoRollEditor::paintSynthSwapCard (juce::Graphics& g)
+/** The card as its layout places it (the dimming of the roll is drawn apart). */
+void drawSwapCard (juce::Graphics& g, const vt::roll::SynthSwapCardLayout& l, bool restore, const juce::String& source)
 {
-    if (! synthSwapOpen)
-        return;
-    g.fillAll (Colour (0xcc000000));
-    const auto l = vt::roll::layoutSynthSwapCard (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
-                                                  synthSwapRestore);
-    synthSwapCardBounds = l.card;
-    synthSwapCancelBounds = l.cancel;
-    synthSwapConfirmBounds = l.confirm;
-
     const auto card = l.card;
     g.setGradientFill (juce::ColourGradient (Colour (0xff141418), card.getX(), card.getY(), Colour (0xff0a0a0e),
                                              card.getRight(), card.getBottom(), false));
@@ -85,15 +75,15 @@ void PianoRollEditor::paintSynthSwapCard (juce::Graphics& g)
     g.setColour (Colour (0xff334155));
     g.drawRoundedRectangle (card, 6.0f, 1.0f);
 
-    const Colour key = synthSwapRestore ? Colour (SkinManager::getInstance().getAccent2Colour()) : Colour (0xff22c55e);
+    const Colour key = restore ? Colour (SkinManager::getInstance().getAccent2Colour()) : Colour (0xff22c55e);
     g.setColour (key.withAlpha (0.3f));
     g.fillRect (l.stripe);
-    text (g, synthSwapRestore ? juce::String ("Restore Your Synth") : "Swap to " + synthSwapSourceName + "'s Synth",
+    text (g, restore ? juce::String ("Restore Your Synth") : "Swap to " + source + "'s Synth",
           l.title, Weight::semiBold, 18.0f, Colour (0xfff1f5f9));
     g.setColour (Colour (0xff1e293b));
     g.fillRect (l.divider);
 
-    if (synthSwapRestore)
+    if (restore)
     {
         text (g, "Your original synth and all its settings will be restored.", l.line1, Weight::regular, 13.0f,
               Colour (0xffcbd5e1));
@@ -102,5 +92,21 @@ void PianoRollEditor::paintSynthSwapCard (juce::Graphics& g)
     }
     else
         drawSwapBody (g, l, key);
-    drawButtons (g, l, synthSwapRestore, key);
+    drawButtons (g, l, restore, key);
+}
+} // namespace
+
+void PianoRollEditor::paintSynthSwapCard (juce::Graphics& g)
+{
+    if (! synthSwapOpen)
+        return;
+    g.fillAll (Colour (0xcc000000));
+    const auto l = currentSynthSwapLayout();
+    const auto fit = vt::roll::synthSwapFit (*this, l);
+    synthSwapCardBounds = fit.shown.toFloat();
+    synthSwapCancelBounds = fit.toShown (l.cancel);
+    synthSwapConfirmBounds = fit.toShown (l.confirm);
+    const bool restore = synthSwapRestore;
+    const auto& source = synthSwapSourceName;
+    vt::roll::paintFitted (g, fit, [&l, restore, &source] (juce::Graphics& card) { drawSwapCard (card, l, restore, source); });
 }

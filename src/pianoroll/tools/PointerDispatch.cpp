@@ -96,7 +96,13 @@ bool noteBookkeeping (Roll& roll, const PointerEvent& e)
     return false;
 }
 
-bool navigator (Roll& roll, const PointerEvent& e) { return roll.handleNavigatorClick (e); }
+bool navigator (Roll& roll, const PointerEvent& e)
+{
+    // The docked strip lies in the cards' room: a card drawn over it takes the presses there.
+    if (! roll.navigatorFloating && roll.topCardAt (e.position).has_value())
+        return false;
+    return roll.handleNavigatorClick (e);
+}
 bool toolbarBand (Roll& roll, const PointerEvent& e) { return roll.pressToolbarBand (e); }
 bool playbackPanel (Roll& roll, const PointerEvent& e) { return roll.pressPlaybackPanel (e); }
 bool expressionPanel (Roll& roll, const PointerEvent& e) { return roll.pressExpressionPanel (e); }

@@ -7,6 +7,12 @@
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "pianoroll/panels/settings/TuningSnapPanel.h"
+#include "pianoroll/panels/CustomChordEditor.h"
+#include "pianoroll/panels/LinkPanelLayout.h"
+#include "pianoroll/panels/SaveAsPatternPanel.h"
+#include "pianoroll/panels/ShortcutOverlay.h"
+#include "pianoroll/panels/design/DesignPanel.h"
+#include "pianoroll/panels/design/NoteDesignPanel.h"
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/CardRoom.h"
 
@@ -43,11 +49,18 @@ std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card
         case RollLayer::cameraSettingsPanel: return when (cameraPanelOpen, [this] { return fitCameraSettingsPanel (*this); });
         case RollLayer::tuningSnapPanel: return when (tuningSnapPanelOpen, [this] { return fitTuningSnapPanel (*this); });
         case RollLayer::playbackSettingsPanel: return when (playbackSettingsPanelOpen, [this] { return fitPlaybackSettingsPanel (*this); });
+        case RollLayer::noteDesignPanel: return vt::roll::noteDesignCardFit (*this);
+        case RollLayer::designPanel: return vt::roll::designCardFit (*this);
+        case RollLayer::saveAsPatternPanel: return vt::roll::saveAsPatternCardFit (*this);
+        case RollLayer::shortcutOverlay: return vt::roll::shortcutOverlayCardFit (*this);
+        case RollLayer::linkPanel: return vt::roll::linkPanelCardFit (*this);
+        case RollLayer::synthSwapCard: return vt::roll::synthSwapCardFit (*this);
+        case RollLayer::stampPanel: return vt::roll::customChordEditorCardFit (*this);
         default: return std::nullopt;
     }
 }
 
-bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
+std::optional<RollLayer> PianoRollEditor::topCardAt (juce::Point<float> p) const
 {
     // Top first: the card drawn over the others takes the wheel; the cards drawn over the
     // child dialogs are drawn after everything else.
@@ -56,20 +69,23 @@ bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
     layers.insert (layers.end(), overDialogs.begin(), overDialogs.end());
     std::reverse (layers.begin(), layers.end());
     for (const auto layer : layers)
+        if (const auto fit = paintedCardFit (layer); fit.has_value() && fit->shown.toFloat().contains (p))
+            return layer;
+    return std::nullopt;
+}
+
+bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
+{
+    const auto layer = topCardAt (p);
+    const auto fit = layer.has_value() ? paintedCardFit (*layer) : std::nullopt;
+    if (! fit.has_value() || ! fit->scrolls())
+        return false;
+    const int scroll = std::clamp (fit->scroll + vt::roll::cardWheelStep (deltaY), 0, fit->maxScroll);
+    if (scroll != fit->scroll)
     {
-        const auto fit = paintedCardFit (layer);
-        if (! fit.has_value() || ! fit->shown.toFloat().contains (p))
-            continue;
-        if (! fit->scrolls())
-            return false;
-        const int scroll = std::clamp (fit->scroll + vt::roll::cardWheelStep (deltaY), 0, fit->maxScroll);
-        if (scroll != fit->scroll)
-        {
-            cardScroll[layer] = scroll;
-            placeCardFields();
-            repaint();
-        }
-        return true;
+        cardScroll[*layer] = scroll;
+        placeCardFields();
+        repaint();
     }
-    return false;
+    return true;
 }

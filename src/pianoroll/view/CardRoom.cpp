@@ -104,6 +104,14 @@ bool CardFit::showsWhole (juce::Rectangle<int> natural) const noexcept
     return (foot ? footClip : bodyClip).contains (toShown (natural));
 }
 
+std::optional<juce::Rectangle<int>> CardFit::fieldBounds (juce::Rectangle<float> natural) const noexcept
+{
+    const auto whole = natural.toNearestInt();
+    if (whole.isEmpty() || ! showsWhole (whole))
+        return std::nullopt;
+    return toShown (whole);
+}
+
 void paintFitted (juce::Graphics& g, const CardFit& f, const std::function<void (juce::Graphics&)>& paintNatural)
 {
     const auto pass = [&] (juce::Rectangle<int> clip, int shiftY) {

@@ -45,6 +45,10 @@ struct CardFit
     /** A natural rectangle shown whole, nothing of it cut off: where a card's text field (a
         component of its own, which no clip cuts) may show. */
     bool showsWhole (juce::Rectangle<int> natural) const noexcept;
+    /** Where a text field over a natural rectangle stands on the roll, or nothing while its part
+        of the card does not show all of it (scrolled away or under the finishing row): a field
+        is a component of its own and cannot be cut by the card's clip. */
+    std::optional<juce::Rectangle<int>> fieldBounds (juce::Rectangle<float> natural) const noexcept;
 };
 
 /** Fits a card of natural bounds, with its finishing row from footTop down (footTop at the

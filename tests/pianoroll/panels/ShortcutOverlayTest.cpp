@@ -23,7 +23,7 @@ struct OverlayFixture : vt::test::RollFixture
     const vt::test::ScopedShortcuts restoreKeys; ///< taken before the reset
     static ShortcutRegistry& registry() { return ShortcutRegistry::getInstance(); }
     void paint() { vt::test::paintToImage (roll, 1000, 650); }
-    ShortcutOverlayLayout layout() const { return layoutShortcutOverlay (1000.0f, 650.0f); }
+    ShortcutOverlayLayout layout() const { return shortcutOverlayLayoutFor (roll); }
     void press (juce::Point<float> p, bool right = false)
     {
         const auto button = right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;

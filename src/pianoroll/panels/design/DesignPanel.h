@@ -1,6 +1,7 @@
 #pragma once
 #include "pianoroll/panels/design/DesignPanelLayout.h"
 #include "pianoroll/tools/PointerEvent.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,9 @@ namespace vt::roll
 {
 /** The Design panel's layout for the roll as it is now (size, UI scale, scroll, skins, themes). */
 DesignLayout designLayoutFor (const PianoRollEditor&);
+/** Where the open panel stands: its layout keeps it in the room, so it never scrolls as a card
+    (its content scrolls inside it); nothing while it is closed. */
+std::optional<CardFit> designCardFit (const PianoRollEditor&);
 
 /** Every press while the Design panel is open ends here; false when it is closed. */
 bool pressDesignPanel (PianoRollEditor&, const PointerEvent&);

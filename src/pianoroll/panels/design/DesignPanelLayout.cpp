@@ -1,5 +1,7 @@
 #include "pianoroll/panels/design/DesignPanelLayout.h"
 
+#include "pianoroll/view/CardRoom.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +12,13 @@ DesignLayout layoutDesignPanel (const DesignLayoutInput& in)
     DesignLayout l;
     const float s = in.scale;
     l.s = s;
-    const float width = 480.0f * s;
-    const float height = std::min (0.85f * in.rollHeight, 580.0f * s);
-    const float px = in.rollWidth / 2.0f - width / 2.0f, py = in.rollHeight / 2.0f - height / 2.0f;
-    l.panel = { px, py, width, height };
+    const float width = 480.0f * s, natural = std::min (0.85f * in.rollHeight, 580.0f * s);
+    l.panel = { in.rollWidth / 2.0f - width / 2.0f, in.rollHeight / 2.0f - natural / 2.0f, width, natural };
+    // A panel that would stand out of the room is at most as tall as the room and moved into it:
+    // its title and close button stay in view and its content scrolls in what is left.
+    if (! in.room.isEmpty() && ! in.room.toFloat().contains (l.panel))
+        l.panel = keepInRoom (l.panel.toNearestInt().withHeight (std::min (juce::roundToInt (natural), in.room.getHeight())), in.room).toFloat();
+    const float px = l.panel.getX(), py = l.panel.getY(), height = l.panel.getHeight();
     l.x0 = px + 20.0f * s;
     l.w = width - 40.0f * s;
     const float x0 = l.x0, w = l.w;

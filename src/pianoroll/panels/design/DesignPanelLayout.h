@@ -12,6 +12,8 @@ struct DesignLayoutInput
     float rollWidth = 0.0f, rollHeight = 0.0f;
     float scale = 1.0f;  ///< UI scale factor, 1.0 to 1.5
     float scroll = 0.0f; ///< content scroll offset in pixels
+    /** The roll's room for cards (CardRoom.h); empty: the panel stands where the roll puts it. */
+    juce::Rectangle<int> room;
     int numSkins = 0;
     int numSavedThemes = 0;
     bool themeNameEntryOpen = false;

@@ -275,7 +275,12 @@ void PianoRollEditor::paintDesignPanel (juce::Graphics& g)
                 paintText (g, l.hexField.withTrimmedLeft (6.0f), getRegularFont (11.0f), dim, "#" + edited.toDisplayString (false));
             }
             else
+            {
+                // The entry follows its field as the content scrolls and hides while the field is
+                // scrolled out of the panel.
                 hexEditor->setBounds (l.hexField.toNearestInt());
+                hexEditor->setVisible (l.content.contains (l.hexField));
+            }
             const bool dropperLit = over (DesignControl::eyedropper);
             g.setColour (eyedropperActive ? juce::Colour (0xff1e3a5f) : juce::Colour (dropperLit ? 0xff141c2a : 0xff0d1117));
             g.fillRoundedRectangle (l.eyedropper, 3.0f);

@@ -56,11 +56,20 @@ DesignLayout designLayoutFor (const PianoRollEditor& roll)
     in.rollHeight = static_cast<float> (roll.getHeight());
     in.scale = roll.globalOptions().uiScaleFactor();
     in.scroll = roll.designPanelScroll;
+    in.room = roll.cardRoom();
     in.numSkins = SkinManager::getInstance().getNumSkins();
     in.numSavedThemes = static_cast<int> (getSavedThemes().size());
     in.themeNameEntryOpen = roll.themeNameEntryOpen;
     in.slotChosen = roll.customColourSlot >= 0;
     return layoutDesignPanel (in);
+}
+
+std::optional<CardFit> designCardFit (const PianoRollEditor& roll)
+{
+    if (! roll.designPanelOpen)
+        return std::nullopt;
+    const auto panel = designLayoutFor (roll).panel.toNearestInt();
+    return roll.fitPaintedCard (RollLayer::designPanel, panel, panel.getBottom());
 }
 
 void closeDesignPanel (PianoRollEditor& roll, bool byEscape)

@@ -16,6 +16,9 @@ namespace
 {
 using Rect = juce::Rectangle<float>;
 
+/** The gap kept above the Cancel and Apply row: the card's finishing row begins there. */
+constexpr float buttonRowMargin = 8.0f;
+
 float colorTab (NoteDesignLayout& l, const NoteDesignLayoutInput& in)
 {
     const float x0 = l.x0, W = l.W, t = l.t;
@@ -120,12 +123,15 @@ float expressionTab (NoteDesignLayout& l, const NoteDesignLayoutInput& in)
 }
 } // namespace
 
-NoteDesignLayout layoutNoteDesignPanel (const NoteDesignLayoutInput& in)
+namespace
+{
+/** Lays the panel out in `panel`, its tab content scrolled by `scroll`. */
+NoteDesignLayout layoutInPanel (const NoteDesignLayoutInput& in, juce::Rectangle<float> panel, float scroll)
 {
     NoteDesignLayout l;
     const float s = in.scale;
     l.s = s;
-    l.panel = getDesignPanelBounds (static_cast<int> (in.rollWidth), static_cast<int> (in.rollHeight), s).toFloat();
+    l.panel = panel;
     const float px = l.panel.getX(), py = l.panel.getY(), pw = l.panel.getWidth(), ph = l.panel.getHeight();
     const float x0 = px + 14.0f * s, W = pw - 28.0f * s;
     l.x0 = x0;
@@ -169,11 +175,25 @@ NoteDesignLayout layoutNoteDesignPanel (const NoteDesignLayoutInput& in)
     const float bw = (W - 8.0f * s) / 2.0f;
     l.cancel = { x0, buttons, bw, 32.0f * s };
     l.apply = { x0 + bw + 8.0f * s, buttons, bw, 32.0f * s };
+    l.footTop = buttons - buttonRowMargin * s;
 
-    l.t = l.ys - in.scroll;
+    l.t = l.ys - scroll;
     const float end = in.tab == 1 ? styleTab (l) : in.tab == 2 ? expressionTab (l, in) : colorTab (l, in);
-    l.contentHeight = end + in.scroll - l.ys;
+    l.contentHeight = end + scroll - l.ys;
     return l;
+}
+} // namespace
+
+NoteDesignLayout layoutNoteDesignPanel (const NoteDesignLayoutInput& in)
+{
+    const auto panel = getDesignPanelBounds (static_cast<int> (in.rollWidth), static_cast<int> (in.rollHeight), in.scale).toFloat();
+    const auto l = layoutInPanel (in, panel, in.scroll);
+    // A panel taller than the room scrolls as a whole, its buttons kept at the room's bottom
+    // (CardRoom.h): its tab area then shows all of its content instead of scrolling on its own.
+    if (in.roomHeight <= 0.0f || panel.getHeight() <= in.roomHeight)
+        return l;
+    const float hidden = l.contentHeight - (l.footTop - l.ys);
+    return layoutInPanel (in, panel.withHeight (panel.getHeight() + std::ceil (std::max (0.0f, hidden))), 0.0f);
 }
 
 std::uint32_t gradientColourAt (const std::vector<GradientStop>& stops, float p)

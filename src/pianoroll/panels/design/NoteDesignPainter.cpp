@@ -129,6 +129,123 @@ void colorTab (juce::Graphics& g, const PianoRollEditor& roll, const NoteDesignL
                    juce::Justification::centred);
     }
 }
+void noteDesignHeader (juce::Graphics& g, const PianoRollEditor& roll, const NoteDesignLayout& l)
+{
+    const auto a = accent();
+    paintGradientCard (g, l.panel, juce::Colour (0xf20e1220), juce::Colour (0xf2060a12));
+    paintText (g, l.title, getSemiBoldFont (18.0f), juce::Colours::white, "Note Design");
+    {
+        const auto& r = l.defaultToggle;
+        const bool on = roll.autoColour;
+        g.setColour (on ? a.withAlpha (0.2f) : juce::Colour (0xff1e293b));
+        g.fillRoundedRectangle (r, 4.0f);
+        g.setColour (on ? a : juce::Colour (0xff475569));
+        g.drawRoundedRectangle (r, 4.0f, 1.0f);
+        paintText (g, r, getSemiBoldFont (11.0f), on ? a : juce::Colour (0xff94a3b8), on ? "Default ON" : "Default",
+                   juce::Justification::centred);
+    }
+    paintText (g, l.subtitle, getRegularFont (11.0f), a,
+               roll.noteDesignTab == 2 && roll.selectedGradientStop >= 0 ? "Editing expression gradient stop color"
+                                                                         : "Set note color, gradient, and style");
+    g.setColour (juce::Colour (0xff0a0e18));
+    g.fillRoundedRectangle (l.tabBar, 4.0f);
+    g.setColour (juce::Colour (0xff334155));
+    g.drawRoundedRectangle (l.tabBar, 4.0f, 0.8f);
+    static const std::array<const char*, 3> tabNames { "Color", "Style", "Expression" };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto& r = l.tabs[i];
+        const bool on = roll.noteDesignTab == static_cast<int> (i);
+        if (on)
+        {
+            g.setGradientFill (juce::ColourGradient (darker (a, 0.2f), 0.0f, r.getY(), darker (a, 0.55f), 0.0f, r.getBottom(), false));
+            g.fillRoundedRectangle (r, 3.0f);
+        }
+        paintText (g, r, on ? getSemiBoldFont (13.0f) : getRegularFont (12.0f), on ? juce::Colours::white : juce::Colour (0xff94a3b8),
+                   tabNames[i], juce::Justification::centred);
+    }
+}
+
+/** The preview, the Solid/Gradient and Top/Bottom toggles and the quick swatches beside the picker. */
+void noteDesignColours (juce::Graphics& g, const PianoRollEditor& roll, const NoteDesignLayout& l)
+{
+    const auto a = accent();
+    if (roll.designGradient)
+        fillPair (g, l.preview, 4.0f, roll.designColourA, roll.designColourB, false);
+    else
+    {
+        g.setColour (juce::Colour (roll.designColourA));
+        g.fillRoundedRectangle (l.preview, 4.0f);
+    }
+    g.setColour (a);
+    g.drawRoundedRectangle (l.preview, 4.0f, 1.0f);
+    paintText (g, l.colourText, getRegularFont (11.0f), juce::Colour (0xffcbd5e1),
+               "#" + juce::Colour (roll.designEditingBottom ? roll.designColourB : roll.designColourA).toDisplayString (false),
+               juce::Justification::centred);
+    toggleButton (g, l.solid, "Solid", ! roll.designGradient, 12.0f);
+    toggleButton (g, l.gradient, "Gradient", roll.designGradient, 12.0f);
+    if (roll.designGradient)
+        for (const bool bottom : { false, true })
+        {
+            const auto& r = bottom ? l.bottom : l.top;
+            const juce::Colour c (bottom ? roll.designColourB : roll.designColourA);
+            g.setColour (c);
+            g.fillRoundedRectangle (r, 3.0f);
+            const bool edited = roll.designEditingBottom == bottom;
+            g.setColour (edited ? juce::Colours::white : juce::Colour (0xff475569));
+            g.drawRoundedRectangle (r, 3.0f, edited ? 2.0f : 1.0f);
+            paintText (g, r, getSemiBoldFont (12.0f), c.getBrightness() > 0.5f ? juce::Colours::black : juce::Colours::white,
+                       bottom ? "Bottom" : "Top", juce::Justification::centred);
+        }
+    if (l.swatchesShown)
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const auto& pair = vt::roll::namedColourPairs[i];
+            fillPair (g, l.quickSwatches[i], 3.0f, pair.a, pair.b);
+            if (pair.a == roll.designColourA && pair.b == roll.designColourB)
+            {
+                g.setColour (juce::Colours::white);
+                g.drawRoundedRectangle (l.quickSwatches[i], 3.0f, 1.5f);
+            }
+        }
+}
+
+void noteDesignTabArea (juce::Graphics& g, PianoRollEditor& roll, const NoteDesignLayout& l)
+{
+    g.setColour (accent().withAlpha (0.2f));
+    g.fillRect (l.x0, l.ys - 4.0f, l.W, 1.0f);
+    g.fillRect (l.x0, l.ys - 2.0f, l.W, 1.0f);
+    juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (l.tabArea.toNearestInt());
+    if (roll.noteDesignTab == 1)
+        vt::roll::paintStyleTab (g, roll, l);
+    else if (roll.noteDesignTab == 2)
+        vt::roll::paintExpressionTab (g, roll, l);
+    else
+        colorTab (g, roll, l);
+    if (roll.noteDesignScroll > 0.0f)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xe00f172a), 0.0f, l.ys, juce::Colours::transparentBlack, 0.0f,
+                                                 l.ys + 20.0f, false));
+        g.fillRect (l.tabArea.withHeight (20.0f));
+    }
+}
+
+/** Cancel and Apply; `mouse` is the pointer on the panel as laid out (for the hover looks). */
+void noteDesignButtons (juce::Graphics& g, const NoteDesignLayout& l, juce::Point<float> mouse)
+{
+    const auto a = accent();
+    const bool overCancel = hits (l.cancel, mouse), overApply = hits (l.apply, mouse);
+    g.setColour (overCancel ? juce::Colour (0xff2a3040) : juce::Colour (0xff1e293b));
+    g.fillRoundedRectangle (l.cancel, 5.0f);
+    g.setColour (overCancel ? juce::Colour (0xff475569) : juce::Colour (0xff334155));
+    g.drawRoundedRectangle (l.cancel, 5.0f, 1.0f);
+    paintText (g, l.cancel, getSemiBoldFont (13.0f), overCancel ? juce::Colours::white : juce::Colour (0xff94a3b8), "Cancel",
+               juce::Justification::centred);
+    g.setColour (overApply ? darker (a, 0.2f) : a.withAlpha (0.25f));
+    g.fillRoundedRectangle (l.apply, 5.0f);
+    paintText (g, l.apply, getSemiBoldFont (13.0f), juce::Colours::white, "Apply", juce::Justification::centred);
+}
 } // namespace
 
 void PianoRollEditor::paintNoteDesignPanel (juce::Graphics& g)
@@ -143,110 +260,14 @@ void PianoRollEditor::paintNoteDesignPanel (juce::Graphics& g)
         noteDesignScroll = limited;
         l = vt::roll::noteDesignLayoutFor (*this);
     }
-    noteDesignPanelBounds = l.panel;
-    const float s = l.s, x0 = l.x0, W = l.W;
-    const auto a = accent();
-    const auto mouse = getEnvironment().mousePosition (*this);
-
-    paintGradientCard (g, l.panel, juce::Colour (0xf20e1220), juce::Colour (0xf2060a12));
-    paintText (g, l.title, getSemiBoldFont (18.0f), juce::Colours::white, "Note Design");
-    {
-        const auto& r = l.defaultToggle;
-        g.setColour (autoColour ? a.withAlpha (0.2f) : juce::Colour (0xff1e293b));
-        g.fillRoundedRectangle (r, 4.0f);
-        g.setColour (autoColour ? a : juce::Colour (0xff475569));
-        g.drawRoundedRectangle (r, 4.0f, 1.0f);
-        paintText (g, r, getSemiBoldFont (11.0f), autoColour ? a : juce::Colour (0xff94a3b8), autoColour ? "Default ON" : "Default",
-                   juce::Justification::centred);
-    }
-    paintText (g, l.subtitle, getRegularFont (11.0f), a,
-               noteDesignTab == 2 && selectedGradientStop >= 0 ? "Editing expression gradient stop color" : "Set note color, gradient, and style");
-    g.setColour (juce::Colour (0xff0a0e18));
-    g.fillRoundedRectangle (l.tabBar, 4.0f);
-    g.setColour (juce::Colour (0xff334155));
-    g.drawRoundedRectangle (l.tabBar, 4.0f, 0.8f);
-    static const std::array<const char*, 3> tabNames { "Color", "Style", "Expression" };
-    for (size_t i = 0; i < 3; ++i)
-    {
-        const auto& r = l.tabs[i];
-        const bool on = noteDesignTab == static_cast<int> (i);
-        if (on)
-        {
-            g.setGradientFill (juce::ColourGradient (darker (a, 0.2f), 0.0f, r.getY(), darker (a, 0.55f), 0.0f, r.getBottom(), false));
-            g.fillRoundedRectangle (r, 3.0f);
-        }
-        paintText (g, r, on ? getSemiBoldFont (13.0f) : getRegularFont (12.0f), on ? juce::Colours::white : juce::Colour (0xff94a3b8),
-                   tabNames[i], juce::Justification::centred);
-    }
-
-    picker (g, *this, l);
-    if (designGradient)
-        fillPair (g, l.preview, 4.0f, designColourA, designColourB, false);
-    else
-    {
-        g.setColour (juce::Colour (designColourA));
-        g.fillRoundedRectangle (l.preview, 4.0f);
-    }
-    g.setColour (a);
-    g.drawRoundedRectangle (l.preview, 4.0f, 1.0f);
-    paintText (g, l.colourText, getRegularFont (11.0f), juce::Colour (0xffcbd5e1),
-               "#" + juce::Colour (designEditingBottom ? designColourB : designColourA).toDisplayString (false), juce::Justification::centred);
-    toggleButton (g, l.solid, "Solid", ! designGradient, 12.0f);
-    toggleButton (g, l.gradient, "Gradient", designGradient, 12.0f);
-    if (designGradient)
-        for (const bool bottom : { false, true })
-        {
-            const auto& r = bottom ? l.bottom : l.top;
-            const juce::Colour c (bottom ? designColourB : designColourA);
-            g.setColour (c);
-            g.fillRoundedRectangle (r, 3.0f);
-            const bool edited = designEditingBottom == bottom;
-            g.setColour (edited ? juce::Colours::white : juce::Colour (0xff475569));
-            g.drawRoundedRectangle (r, 3.0f, edited ? 2.0f : 1.0f);
-            paintText (g, r, getSemiBoldFont (12.0f), c.getBrightness() > 0.5f ? juce::Colours::black : juce::Colours::white,
-                       bottom ? "Bottom" : "Top", juce::Justification::centred);
-        }
-    if (l.swatchesShown)
-        for (size_t i = 0; i < 6; ++i)
-        {
-            const auto& pair = vt::roll::namedColourPairs[i];
-            fillPair (g, l.quickSwatches[i], 3.0f, pair.a, pair.b);
-            if (pair.a == designColourA && pair.b == designColourB)
-            {
-                g.setColour (juce::Colours::white);
-                g.drawRoundedRectangle (l.quickSwatches[i], 3.0f, 1.5f);
-            }
-        }
-    g.setColour (a.withAlpha (0.2f));
-    g.fillRect (x0, l.ys - 4.0f, W, 1.0f);
-    g.fillRect (x0, l.ys - 2.0f, W, 1.0f);
-
-    {
-        juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (l.tabArea.toNearestInt());
-        if (noteDesignTab == 1)
-            vt::roll::paintStyleTab (g, *this, l);
-        else if (noteDesignTab == 2)
-            vt::roll::paintExpressionTab (g, *this, l);
-        else
-            colorTab (g, *this, l);
-        if (noteDesignScroll > 0.0f)
-        {
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xe00f172a), 0.0f, l.ys, juce::Colours::transparentBlack, 0.0f,
-                                                     l.ys + 20.0f, false));
-            g.fillRect (l.tabArea.withHeight (20.0f));
-        }
-    }
-
-    const bool overCancel = hits (l.cancel, mouse), overApply = hits (l.apply, mouse);
-    g.setColour (overCancel ? juce::Colour (0xff2a3040) : juce::Colour (0xff1e293b));
-    g.fillRoundedRectangle (l.cancel, 5.0f);
-    g.setColour (overCancel ? juce::Colour (0xff475569) : juce::Colour (0xff334155));
-    g.drawRoundedRectangle (l.cancel, 5.0f, 1.0f);
-    paintText (g, l.cancel, getSemiBoldFont (13.0f), overCancel ? juce::Colours::white : juce::Colour (0xff94a3b8), "Cancel",
-               juce::Justification::centred);
-    g.setColour (overApply ? darker (a, 0.2f) : a.withAlpha (0.25f));
-    g.fillRoundedRectangle (l.apply, 5.0f);
-    paintText (g, l.apply, getSemiBoldFont (13.0f), juce::Colours::white, "Apply", juce::Justification::centred);
-    juce::ignoreUnused (s);
+    const auto fit = vt::roll::noteDesignFit (*this, l);
+    noteDesignPanelBounds = fit.shown.toFloat();
+    const auto mouse = fit.toNatural (getEnvironment().mousePosition (*this)).value_or (juce::Point<float> (-1.0e6f, -1.0e6f));
+    vt::roll::paintFitted (g, fit, [this, &l, mouse] (juce::Graphics& panel) {
+        noteDesignHeader (panel, *this, l);
+        picker (panel, *this, l);
+        noteDesignColours (panel, *this, l);
+        noteDesignTabArea (panel, *this, l);
+        noteDesignButtons (panel, l, mouse);
+    });
 }

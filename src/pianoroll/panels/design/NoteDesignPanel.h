@@ -1,6 +1,7 @@
 #pragma once
 #include "model/PitchPoint.h"
 #include "pianoroll/tools/PointerEvent.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +20,9 @@ struct NoteDesignLayoutInput
     float rollWidth = 0.0f, rollHeight = 0.0f;
     float scale = 1.0f;
     float scroll = 0.0f;
+    /** The height of the roll's room for cards (0: not known). A panel taller than it shows
+        all of its tab content and scrolls as a whole instead (CardRoom.h). */
+    float roomHeight = 0.0f;
     int tab = 0;
     bool gradient = false;
     // Color tab
@@ -46,6 +50,7 @@ struct NoteDesignLayout
     std::array<Rect, 6> quickSwatches;
     Rect tabArea; ///< the clipped, scrolling area
     Rect cancel, apply;
+    float footTop = 0.0f;       ///< where the button row begins, with the gap above it
     float t = 0.0f;             ///< the tab content's top (scrolled)
     float contentHeight = 0.0f; ///< from ys to the end of the content (unscrolled)
 
@@ -98,6 +103,10 @@ std::vector<GradientStop> displayedStops (const NoteData*, const PianoRollEditor
 std::uint32_t gradientColourAt (const std::vector<GradientStop>&, float p);
 
 NoteDesignLayout noteDesignLayoutFor (const PianoRollEditor&);
+/** Where the panel of that layout stands in the roll's room: the buttons are its finishing row. */
+CardFit noteDesignFit (const PianoRollEditor&, const NoteDesignLayout&);
+/** The open panel's fit; nothing while it is closed. */
+std::optional<CardFit> noteDesignCardFit (const PianoRollEditor&);
 
 /** Every press while the panel is open ends here (the Design panel, when open, comes first). */
 bool pressNoteDesignPanel (PianoRollEditor&, const PointerEvent&);
@@ -115,9 +124,10 @@ void applyPickedColour (PianoRollEditor&);
 void applyNoteDesign (PianoRollEditor&);
 void closeNoteDesign (PianoRollEditor&);
 
-// The Style and Expression tabs (NoteDesignTabs.cpp).
-bool pressStyleTab (PianoRollEditor&, const NoteDesignLayout&, const PointerEvent&);
-bool pressExpressionTab (PianoRollEditor&, const NoteDesignLayout&, const PointerEvent&);
+// The Style and Expression tabs (NoteDesignTabs.cpp). Presses come at the point on the panel as
+// its layout places it (`p`); the CC lane menu opens at the press as it came (`e`).
+bool pressStyleTab (PianoRollEditor&, const NoteDesignLayout&, juce::Point<float> p);
+bool pressExpressionTab (PianoRollEditor&, const NoteDesignLayout&, const PointerEvent& e, juce::Point<float> p);
 void paintStyleTab (juce::Graphics&, PianoRollEditor&, const NoteDesignLayout&);
 void paintExpressionTab (juce::Graphics&, PianoRollEditor&, const NoteDesignLayout&);
 /** Saves the displayed stops under the gradient entry's name ("Gradient N" when empty). */

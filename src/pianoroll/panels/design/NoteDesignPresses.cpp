@@ -7,6 +7,8 @@
 #include "pianoroll/panels/design/NoteDesignSupport.h"
 #include "pianoroll/panels/settings/SettingsPanelStyle.h"
 
+#include <cmath>
+
 // Opening the Note Design panel on a note, its header, picker and Color tab, "Apply" and
 // "Cancel", the drags of the picker and the keys of its name entries.
 
@@ -61,6 +63,7 @@ NoteDesignLayout noteDesignLayoutFor (const PianoRollEditor& roll)
     in.rollHeight = static_cast<float> (roll.getHeight());
     in.scale = roll.globalOptions().uiScaleFactor();
     in.scroll = roll.noteDesignScroll;
+    in.roomHeight = static_cast<float> (roll.cardRoom().getHeight());
     in.tab = roll.noteDesignTab;
     in.gradient = roll.designGradient;
     in.numSavedDesigns = static_cast<int> (roll.savedDesigns.size());
@@ -73,6 +76,18 @@ NoteDesignLayout noteDesignLayoutFor (const PianoRollEditor& roll)
     in.gradientEntryOpen = roll.gradientNameEntryOpen;
     in.numSavedGradients = static_cast<int> (roll.savedExprGradients.size());
     return layoutNoteDesignPanel (in);
+}
+
+CardFit noteDesignFit (const PianoRollEditor& roll, const NoteDesignLayout& l)
+{
+    return roll.fitPaintedCard (RollLayer::noteDesignPanel, l.panel.toNearestInt(), static_cast<int> (std::floor (l.footTop)));
+}
+
+std::optional<CardFit> noteDesignCardFit (const PianoRollEditor& roll)
+{
+    if (! roll.noteDesignPanelOpen)
+        return std::nullopt;
+    return noteDesignFit (roll, noteDesignLayoutFor (roll));
 }
 
 void mirrorSavedDesigns (PianoRollEditor& roll)
@@ -248,7 +263,14 @@ bool pressNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
     if (! roll.noteDesignPanelOpen)
         return false;
     const auto l = noteDesignLayoutFor (roll);
-    const auto p = e.position;
+    // The panel's controls are where its layout puts them; the fit says where that is shown.
+    const auto onPanel = noteDesignFit (roll, l).toNatural (e.position);
+    if (! onPanel.has_value())
+    {
+        closeNoteDesign (roll);
+        return true;
+    }
+    const auto p = *onPanel;
     const bool inTabArea = hits (l.tabArea, p);
     if (hits (l.defaultToggle, p))
         toggleDefault (roll);
@@ -281,8 +303,8 @@ bool pressNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
     else if (const int swatch = l.swatchesShown ? indexHit (l.quickSwatches, p) : -1; swatch >= 0)
         takePair (roll, namedColourPairs[static_cast<size_t> (swatch)].a, namedColourPairs[static_cast<size_t> (swatch)].b);
     else if (inTabArea
-             && (roll.noteDesignTab == 1   ? pressStyleTab (roll, l, e)
-                 : roll.noteDesignTab == 2 ? pressExpressionTab (roll, l, e)
+             && (roll.noteDesignTab == 1   ? pressStyleTab (roll, l, p)
+                 : roll.noteDesignTab == 2 ? pressExpressionTab (roll, l, e, p)
                                            : pressColorTab (roll, l, p)))
     {
     }
@@ -290,8 +312,6 @@ bool pressNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
         closeNoteDesign (roll);
     else if (hits (l.apply, p))
         applyNoteDesign (roll);
-    else if (! hits (l.panel, p))
-        closeNoteDesign (roll);
     roll.repaint();
     return true;
 }
@@ -301,12 +321,17 @@ bool dragNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
     if (! roll.noteDesignPanelOpen || ! (roll.svDragging || roll.hueDragging || roll.lineWidthDragging || roll.gradientStopDragging))
         return false;
     const auto l = noteDesignLayoutFor (roll);
+    // Every drag runs on the part above the buttons: the pointer is taken back to the layout's
+    // place by that part's shift, wherever it has gone.
+    const auto fit = noteDesignFit (roll, l);
+    auto natural = e;
+    natural.position -= juce::Point<float> (static_cast<float> (fit.shiftX), static_cast<float> (fit.bodyShift));
     if (roll.svDragging)
-        setSquare (roll, l, e.position);
+        setSquare (roll, l, natural.position);
     else if (roll.hueDragging)
-        setHue (roll, l, e.position);
+        setHue (roll, l, natural.position);
     else
-        dragNoteDesignTabs (roll, l, e);
+        dragNoteDesignTabs (roll, l, natural);
     roll.repaint();
     return true;
 }
@@ -318,10 +343,11 @@ bool hoverDesignPanels (PianoRollEditor& roll, const PointerEvent& e)
     if (! roll.noteDesignPanelOpen)
         return false;
     const auto l = noteDesignLayoutFor (roll);
-    if (! hits (l.panel, e.position))
+    const auto fit = noteDesignFit (roll, l);
+    if (! fit.toNatural (e.position).has_value())
         return false;
     roll.hoverHintText = {};
-    roll.repaint (l.cancel.getUnion (l.apply).expanded (2.0f).toNearestInt());
+    roll.repaint (fit.toShown (l.cancel.getUnion (l.apply).expanded (2.0f)).toNearestInt());
     return true;
 }
 

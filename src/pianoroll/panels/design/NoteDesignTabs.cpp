@@ -82,9 +82,8 @@ void showLaneMenu (PianoRollEditor& roll, juce::Point<float> at, int currentLane
 }
 } // namespace
 
-bool pressStyleTab (PianoRollEditor& roll, const NoteDesignLayout& l, const PointerEvent& e)
+bool pressStyleTab (PianoRollEditor& roll, const NoteDesignLayout& l, juce::Point<float> p)
 {
-    const auto p = e.position;
     const auto* n = findDesignNote (roll);
     auto& store = *roll.sketchStore;
     if (hits (l.lineBand, p))
@@ -124,9 +123,8 @@ bool pressStyleTab (PianoRollEditor& roll, const NoteDesignLayout& l, const Poin
     return true;
 }
 
-bool pressExpressionTab (PianoRollEditor& roll, const NoteDesignLayout& l, const PointerEvent& e)
+bool pressExpressionTab (PianoRollEditor& roll, const NoteDesignLayout& l, const PointerEvent& e, juce::Point<float> p)
 {
-    const auto p = e.position;
     const auto* n = findDesignNote (roll);
     const int m = n != nullptr ? n->exprCol : 0;
     const int g = n != nullptr ? n->exprGrad : 0;
@@ -153,7 +151,7 @@ bool pressExpressionTab (PianoRollEditor& roll, const NoteDesignLayout& l, const
     else if (m == 3 && (hits (l.relative, p) || hits (l.global, p)))
         roll.gradientMappingGlobal = hits (l.global, p);
     else if (m == 7 && hits (l.ccRow, p))
-        showLaneMenu (roll, p, lane);
+        showLaneMenu (roll, e.position, lane);
     else if (const int tile = indexHit (l.presetTiles, p); tile >= 0 && tile < static_cast<int> (presets.size()))
     {
         store.pushUndoSnapshot();
