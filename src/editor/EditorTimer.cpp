@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -218,10 +219,18 @@ void VeltrancioAudioProcessorEditor::placeStatusBar()
     juce::Rectangle<int> strip;
     if (roll.exprPanelExpanded)
     {
+        // Over the grid's bottom, just above the open drawer, and short of the side bar's
+        // buttons and the corner buttons beside it.
         const int h = static_cast<int> (22.0f * GlobalSettings::getInstance().getUiScaleFactor());
-        strip = { r.getX() + roll.keyboardWidth + 30,
-                  r.getY() + r.getHeight() - (roll.exprPanelCollapsedHeight + roll.exprPanelHeight + 18) - h - 2,
-                  std::max (100, std::min (700, r.getWidth() - roll.keyboardWidth - 40)), h };
+        const int x = roll.keyboardWidth + 30, y = roll.getHeight() - (roll.exprPanelCollapsedHeight + roll.exprPanelHeight + 18) - h - 2;
+        int right = x + std::max (100, std::min (700, r.getWidth() - roll.keyboardWidth - 40));
+        const auto side = roll.currentSideBarLayout();
+        std::vector<juce::Rectangle<float>> buttons (side.quick.begin(), side.quick.end());
+        buttons.insert (buttons.end(), { side.flip1, side.flip2, side.toggle, side.link, side.help });
+        for (const auto& b : buttons)
+            if (! b.isEmpty() && b.getY() < static_cast<float> (y + h) && b.getBottom() > static_cast<float> (y))
+                right = std::min (right, static_cast<int> (b.getX()) - 8);
+        strip = juce::Rectangle<int> (x, y, std::max (0, right - x), h) + r.getPosition();
     }
     else
     {

@@ -168,6 +168,16 @@ struct Window
         // The drawer open: with the velocity lane, a curve lane, and one and eight CC lanes.
         r.exprPanelExpanded = true;
         r.updateLayoutMetrics();
+        // The hint then stands over the grid's bottom, clear of the side bar and corner buttons.
+        e().tick();
+        const auto side = r.currentSideBarLayout();
+        std::vector<Part> overGrid;
+        add (overGrid, "hint", e().statusBar.getBounds() - r.getPosition());
+        for (size_t i = 0; i < side.quick.size(); ++i)
+            add (overGrid, "side button " + juce::String ((int) i), side.quick[i]);
+        for (const auto& [name, b] : { std::pair { "flip", side.flip1 }, { "collapse", side.toggle }, { "link", side.link }, { "help", side.help } })
+            add (overGrid, name, b);
+        expectApartInside (overGrid, r.getGridBounds().withX (0.0f).withRight (W), where + " hint over the grid");
         struct Lanes { int mode, ccLanes; };
         for (const auto lanes : { Lanes { 0, 0 }, Lanes { 1, 0 }, Lanes { 4, 1 }, Lanes { 0, 8 }, Lanes { 4, 8 } })
         {
@@ -183,6 +193,7 @@ struct Window
         r.exprLaneMode = 0;
         r.exprPanelExpanded = false;
         r.updateLayoutMetrics();
+        e().tick();
     }
 
     /** A real click at the gear's centre opens Playback Settings. */
