@@ -129,8 +129,10 @@ void VeltrancioAudioProcessorEditor::paintVersionAndStatus (juce::Graphics& g)
         chip = "DAW";
         c = juce::Colour (0xffef4444u);
     }
+    // The status's own ground, 100 (scaled) wide but never under the pill.
     g.setColour (D);
-    g.fillRect (h.statusDot.getUnion (h.statusText.toFloat()).withY (h.statusDot.getCentreY() - 8.0f).withHeight (16.0f));
+    const float x0 = h.statusDot.getX();
+    g.fillRect (juce::Rectangle<float> (x0, h.statusDot.getCentreY() - 8.0f, std::min (100.0f * s, static_cast<float> (h.pill.getX()) - x0), 16.0f));
     g.setColour (c);
     g.fillEllipse (h.statusDot);
     g.setColour (c.withAlpha ((juce::uint8) 0xd9));
