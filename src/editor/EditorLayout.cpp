@@ -49,7 +49,8 @@ bool tempoChangeNeedsLayout (double oldBpm, double newBpm) noexcept
 
 namespace
 {
-/** The header's measures at one scale (as in layoutHeader's comments). */
+/** The header's measures at one scale, in whole pixels: heights, button sizes, gaps and the
+    widths of the parts whose size does not change as the window narrows. */
 struct HeaderMetrics
 {
     explicit HeaderMetrics (const HeaderInput& in)

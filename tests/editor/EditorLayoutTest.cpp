@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "support/RectanglesApart.h"
 
 #include <gtest/gtest.h>
 
@@ -139,23 +140,18 @@ Shown shownIn (const HeaderLayout& h)
 /** No two of the header's rectangles overlap and each lies in the window's top row. */
 void expectApart (const HeaderLayout& h, int width, const juce::String& where)
 {
-    std::vector<std::pair<const char*, juce::Rectangle<float>>> parts {
+    std::vector<vt::test::NamedRect> parts;
+    const std::pair<const char*, juce::Rectangle<float>> all[] = {
         { "logo", h.logo }, { "v", h.versionPrefix.toFloat() }, { "version", h.version.toFloat() },
         { "status", h.statusDot.getUnion (h.statusText.toFloat()) }, { "pill", h.pill.toFloat() }, { "transport", h.transportGroup },
         { "tempo", h.tempo.toFloat() }, { "undo", h.undo.toFloat() }, { "redo", h.redo.toFloat() }, { "file", h.file.toFloat() },
         { "synth", h.synthTab.toFloat() }, { "settings", h.settings.toFloat() },
+        { "follow", h.followRevealShown ? h.follow.toFloat() : juce::Rectangle<float>() },
+        { "reveal", h.followRevealShown ? h.reveal.toFloat() : juce::Rectangle<float>() },
     };
-    if (h.followRevealShown)
-        parts.insert (parts.end(), { { "follow", h.follow.toFloat() }, { "reveal", h.reveal.toFloat() } });
-    const juce::Rectangle<float> bar (0.0f, 0.0f, static_cast<float> (width), static_cast<float> (h.headerHeight));
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        if (parts[i].second.isEmpty())
-            continue;
-        EXPECT_TRUE (bar.contains (parts[i].second)) << where << ": " << parts[i].first;
-        for (size_t j = i + 1; j < parts.size(); ++j)
-            EXPECT_FALSE (parts[i].second.intersects (parts[j].second)) << where << ": " << parts[i].first << " over " << parts[j].first;
-    }
+    for (const auto& [name, r] : all)
+        vt::test::addShown (parts, name, r);
+    vt::test::expectApartInside (parts, { 0.0f, 0.0f, static_cast<float> (width), static_cast<float> (h.headerHeight) }, where);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "support/PaintToImage.h"
+#include "support/RectanglesApart.h"
 #include "support/SharedSettingsGuards.h"
 #include "support/TempFolder.h"
 #include "core/VeltrancioAudioProcessor.h"
@@ -17,30 +18,9 @@
 
 namespace
 {
-struct Part
-{
-    juce::String name;
-    juce::Rectangle<float> r;
-};
-
-template <typename R>
-void add (std::vector<Part>& parts, const juce::String& name, R r)
-{
-    if (! r.isEmpty())
-        parts.push_back ({ name, r.toFloat() });
-}
-
-/** Each part inside the bar, no two overlapping. */
-void expectApartInside (const std::vector<Part>& parts, juce::Rectangle<float> bar, const juce::String& where)
-{
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        EXPECT_TRUE (bar.contains (parts[i].r)) << where << ": " << parts[i].name << " " << parts[i].r.toString() << " outside " << bar.toString();
-        for (size_t j = i + 1; j < parts.size(); ++j)
-            EXPECT_FALSE (parts[i].r.intersects (parts[j].r))
-                << where << ": " << parts[i].name << " " << parts[i].r.toString() << " over " << parts[j].name << " " << parts[j].r.toString();
-    }
-}
+using Part = vt::test::NamedRect;
+using vt::test::addShown;
+using vt::test::expectApartInside;
 
 bool has (const std::vector<Part>& parts, const juce::String& name)
 {
@@ -81,10 +61,10 @@ struct Window
     {
         const auto& h = e().headerLayout;
         std::vector<Part> parts;
-        add (parts, "logo", h.logo);
-        add (parts, "v", h.versionPrefix);
-        add (parts, "version", h.version);
-        add (parts, "status", h.statusDot.getUnion (h.statusText.toFloat()));
+        addShown (parts, "logo", h.logo);
+        addShown (parts, "v", h.versionPrefix);
+        addShown (parts, "version", h.version);
+        addShown (parts, "status", h.statusDot.getUnion (h.statusText.toFloat()));
         const std::pair<const char*, juce::Component*> widgets[] = {
             { "pill", &e().outputModePill }, { "sound", &e().soundButton }, { "play", &e().playButton },
             { "record", &e().recordButton }, { "metronome", &e().metronomeButton }, { "tempo", &e().bpmDisplay },
@@ -94,7 +74,7 @@ struct Window
         };
         for (const auto& [name, widget] : widgets)
             if (widget->isVisible())
-                add (parts, name, widget->getBounds());
+                addShown (parts, name, widget->getBounds());
         return parts;
     }
 
@@ -106,11 +86,11 @@ struct Window
                                        { "AUTO", l.autoSegment }, { "TRIGGER", l.triggerSegment }, { "gear", l.gear },
                                        { "Playback:", l.playbackLabel }, { "output toggle", l.midiToggle }, { "Space:", l.spaceLabel },
                                        { "space toggle", l.spaceToggle } })
-            add (parts, name, r);
+            addShown (parts, name, r);
         const auto tools = vt::roll::toolButtonRects (static_cast<float> (roll().getWidth()), static_cast<float> (roll().toolbarHeight),
                                                       roll().globalOptions().uiScaleFactor());
         for (size_t i = 0; i < tools.size(); ++i)
-            add (parts, "tool " + juce::String ((int) i), tools[i]);
+            addShown (parts, "tool " + juce::String ((int) i), tools[i]);
         return parts;
     }
 
@@ -119,12 +99,12 @@ struct Window
         const auto header = vt::roll::expr::layoutOf (roll());
         const auto bar = roll().currentBottomBarLayout();
         std::vector<Part> parts;
-        add (parts, "Expression", header.title);
-        add (parts, "arrow", header.arrow);
-        add (parts, "hint", bar.hint);
-        add (parts, "PLAYBACK", bar.playback);
+        addShown (parts, "Expression", header.title);
+        addShown (parts, "arrow", header.arrow);
+        addShown (parts, "hint", bar.hint);
+        addShown (parts, "PLAYBACK", bar.playback);
         for (size_t i = 0; i < bar.chips.size(); ++i)
-            add (parts, "chip " + juce::String ((int) i), bar.chips[i].text);
+            addShown (parts, "chip " + juce::String ((int) i), bar.chips[i].text);
         return parts;
     }
 
@@ -132,15 +112,15 @@ struct Window
     {
         const auto l = vt::roll::expr::layoutOf (roll());
         std::vector<Part> parts;
-        add (parts, "Expression", l.title);
-        add (parts, "arrow", l.arrow);
+        addShown (parts, "Expression", l.title);
+        addShown (parts, "arrow", l.arrow);
         for (size_t i = 0; i < l.laneTabs.size(); ++i)
-            add (parts, "lane tab " + juce::String ((int) i), l.laneTabs[i]);
+            addShown (parts, "lane tab " + juce::String ((int) i), l.laneTabs[i]);
         for (size_t i = 0; i < l.ccTabs.size(); ++i)
-            add (parts, "CC tab " + juce::String ((int) i), l.ccTabs[i]);
+            addShown (parts, "CC tab " + juce::String ((int) i), l.ccTabs[i]);
         for (const auto& [name, r] : { std::pair { "+", l.addTab }, { "Strike", l.strike }, { "Release", l.release }, { "Simp", l.simp },
                                        { "Rec", l.rec }, { "Lock", l.lock }, { "Snap", l.snap } })
-            add (parts, name, r);
+            addShown (parts, name, r);
         return parts;
     }
 
@@ -172,11 +152,11 @@ struct Window
         e().tick();
         const auto side = r.currentSideBarLayout();
         std::vector<Part> overGrid;
-        add (overGrid, "hint", e().statusBar.getBounds() - r.getPosition());
+        addShown (overGrid, "hint", e().statusBar.getBounds() - r.getPosition());
         for (size_t i = 0; i < side.quick.size(); ++i)
-            add (overGrid, "side button " + juce::String ((int) i), side.quick[i]);
+            addShown (overGrid, "side button " + juce::String ((int) i), side.quick[i]);
         for (const auto& [name, b] : { std::pair { "flip", side.flip1 }, { "collapse", side.toggle }, { "link", side.link }, { "help", side.help } })
-            add (overGrid, name, b);
+            addShown (overGrid, name, b);
         expectApartInside (overGrid, r.getGridBounds().withX (0.0f).withRight (W), where + " hint over the grid");
         struct Lanes { int mode, ccLanes; };
         for (const auto lanes : { Lanes { 0, 0 }, Lanes { 1, 0 }, Lanes { 4, 1 }, Lanes { 0, 8 }, Lanes { 4, 8 } })

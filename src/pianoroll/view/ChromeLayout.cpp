@@ -14,10 +14,11 @@ struct ToolbarParts
 };
 
 /** As the roll narrows the toolbar gives these up, one row at a time, until what is left fits
-    centred between the scale name and the tool buttons: first the "Playback:" group (its
-    output toggle is in the MIDI settings too), then the "Space:" group. AUTO | TRIGGER and the
-    gear that opens Playback Settings are never dropped: when even they do not fit centred they
-    slide left towards the scale button, and last of all the scale's name is shortened. */
+    centred between the scale name and the tool buttons: first the "Playback:" group, then the
+    "Space:" group (each caption goes with its toggle, so a toggle never stands unnamed).
+    AUTO | TRIGGER and the gear that opens Playback Settings are never dropped: when even they
+    do not fit centred they slide left towards the scale button, and last of all the scale's
+    name is shortened. */
 constexpr std::array<ToolbarParts, 3> toolbarDropOrder { {
     { true, true },
     { false, true },

@@ -1,4 +1,5 @@
 #include "pianoroll/view/BottomBarLayout.h"
+#include "support/RectanglesApart.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,12 @@ vt::roll::BottomBarInputs row (float width)
 
 void expectApart (const vt::roll::BottomBarLayout& l, const vt::roll::BottomBarInputs& in, const juce::String& where)
 {
-    std::vector<juce::Rectangle<int>> parts { juce::Rectangle<int> (0, 366, 110, 34) }; // the title and arrow, with the 4 px after them
-    if (! l.hint.isEmpty())
-        parts.push_back (l.hint);
-    parts.push_back (l.playback);
-    for (const auto& c : l.chips)
-        parts.push_back (c.text);
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        EXPECT_TRUE (juce::Rectangle<int> (0, 366, static_cast<int> (in.width), 34).contains (parts[i])) << where << ", part " << i;
-        for (size_t j = i + 1; j < parts.size(); ++j)
-            EXPECT_FALSE (parts[i].intersects (parts[j])) << where << ", parts " << i << " and " << j;
-    }
+    std::vector<vt::test::NamedRect> parts { { "title and arrow", { 0.0f, 366.0f, 110.0f, 34.0f } } }; // with the 4 px after them
+    vt::test::addShown (parts, "hint", l.hint);
+    vt::test::addShown (parts, "playback", l.playback);
+    for (size_t i = 0; i < l.chips.size(); ++i)
+        vt::test::addShown (parts, "chip " + juce::String ((int) i), l.chips[i].text);
+    vt::test::expectApartInside (parts, { 0.0f, 366.0f, in.width, 34.0f }, where);
 }
 } // namespace
 
