@@ -28,9 +28,16 @@ struct HeaderInput
     float scale = 1.0f;
     bool recordMpeMode = false;
     double shownTempo = 120.0;
-    float pillTextWidth = 0.0f; ///< "MPE: 48st" measured in the pill's font
+    float pillTextWidth = 0.0f;    ///< "MPE: 48st" measured in the pill's font
+    float versionPrefixWidth = 0.0f; ///< "v" in its font
+    float versionWidth = 0.0f;     ///< the version number in its font
+    float statusWidth = 0.0f;      ///< the widest play status (IDLE, PLAYING, DAW) in its font
 };
 
+/** The header row. Left: the logo, the version and the play status; centre: the output-mode
+    pill, the transport, the tempo, Follow and Reveal; right: undo, redo, File, the view switch
+    and the gear. Nothing overlaps: on a narrow window the centre leaves the middle and the
+    header gives up parts in a fixed order (see layoutHeader). Hidden parts are empty. */
 struct HeaderLayout
 {
     int headerHeight = 0;
@@ -38,9 +45,16 @@ struct HeaderLayout
     juce::Rectangle<int> sound, play, record, metronome, tempo, follow, reveal, pill;
     juce::Rectangle<float> transportGroup;
     bool followRevealShown = false;
+    juce::Rectangle<float> logo;
+    juce::Rectangle<int> versionPrefix, version; ///< "v" and the number
+    juce::Rectangle<float> statusDot;
+    juce::Rectangle<int> statusText; ///< the play status's text, always shown
 };
 
 HeaderLayout layoutHeader (const HeaderInput&);
+
+/** The logo's scale for the header: the drawable's units to pixels. */
+float headerLogoScale (float scale) noexcept;
 
 struct BodyLayout
 {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -214,31 +215,31 @@ void VeltrancioAudioProcessorEditor::feedStatusBar (bool playing)
 void VeltrancioAudioProcessorEditor::placeStatusBar()
 {
     auto& roll = *pianoRoll;
-    const int h = static_cast<int> (22.0f * GlobalSettings::getInstance().getUiScaleFactor());
     const auto r = roll.getBounds();
-    int x = 0, y = 0, w = 0;
+    juce::Rectangle<int> strip;
     if (roll.exprPanelExpanded)
     {
-        x = r.getX() + roll.keyboardWidth + 30;
-        y = r.getY() + r.getHeight() - (roll.exprPanelCollapsedHeight + roll.exprPanelHeight + 18) - h - 2;
-        w = std::min (700, r.getWidth() - roll.keyboardWidth - 40);
+        // Over the grid's bottom, just above the open drawer, and short of the side bar's
+        // buttons and the corner buttons beside it.
+        const int h = static_cast<int> (22.0f * GlobalSettings::getInstance().getUiScaleFactor());
+        const int x = roll.keyboardWidth + 30, y = roll.getHeight() - (roll.exprPanelCollapsedHeight + roll.exprPanelHeight + 18) - h - 2;
+        int right = x + std::max (100, std::min (700, r.getWidth() - roll.keyboardWidth - 40));
+        const auto side = roll.currentSideBarLayout();
+        std::vector<juce::Rectangle<float>> buttons (side.quick.begin(), side.quick.end());
+        buttons.insert (buttons.end(), { side.flip1, side.flip2, side.toggle, side.link, side.help });
+        for (const auto& b : buttons)
+            if (! b.isEmpty() && b.getY() < static_cast<float> (y + h) && b.getBottom() > static_cast<float> (y))
+                right = std::min (right, static_cast<int> (b.getX()) - 8);
+        strip = juce::Rectangle<int> (x, y, std::max (0, right - x), h) + r.getPosition();
     }
     else
     {
-        // The collapsed panel's row: the strip starts after the "Expression" title and its arrow
-        // and stops short of the playback panel when that sits in the same row.
-        const auto header = vt::roll::expr::layoutOf (roll);
-        const int side = std::max (roll.keyboardWidth, static_cast<int> (std::ceil (header.arrow.getRight())) + 4);
-        x = r.getX() + side;
-        y = (34 - h) / 2 + r.getY() + r.getHeight() - roll.exprPanelCollapsedHeight;
-        w = std::min (700, r.getWidth() - side - 10);
-        if (const auto playback = roll.getPlaybackPanelBounds();
-            ! playback.isEmpty() && playback.getY() < y - r.getY() + h && playback.getBottom() > y - r.getY()
-            && playback.getX() > side)
-            w = std::min (w, playback.getX() - 8 - side);
+        // The collapsed drawer's row, between the "Expression" title and the playback panel, as
+        // the roll lays that row out (empty when a narrow roll leaves the hint out).
+        strip = roll.currentBottomBarLayout().hint + r.getPosition();
     }
-    statusBar.setBounds (x, y, std::max (100, w), h);
-    statusBar.setVisible (activeTab == Tab::PianoRoll && ! quickStartVisible && ! roll.isBlockingPanelOpen());
+    statusBar.setBounds (strip);
+    statusBar.setVisible (activeTab == Tab::PianoRoll && ! quickStartVisible && ! roll.isBlockingPanelOpen() && ! strip.isEmpty());
 }
 
 void VeltrancioAudioProcessorEditor::applyRestoredState()

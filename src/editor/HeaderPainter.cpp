@@ -13,6 +13,17 @@ namespace
 {
 constexpr const char* versionText = "0.9.9.1";
 
+juce::Font versionPrefixFont() { return getRegularFont (12.0f); }
+
+juce::Font versionFont()
+{
+    auto font = getSemiBoldFont (14.0f);
+    font.setExtraKerningFactor (0.07f);
+    return font;
+}
+
+juce::Font statusFont (float s) { return getSemiBoldFont (9.0f * s); }
+
 /** The skin's background darkened by 0.05, alpha kept. */
 juce::Colour headerBackground()
 {
@@ -54,7 +65,16 @@ void VeltrancioAudioProcessorEditor::paintWidgetShadow (juce::Graphics& g, const
     g.fillPath (makeChamferedRectPath (c.getBounds().toFloat().translated (0.0f, 2.0f), 4.0f, 7.0f));
 }
 
-void VeltrancioAudioProcessorEditor::paintLogo (juce::Graphics& g, float hd, float s, float& logoRight)
+void VeltrancioAudioProcessorEditor::measureHeaderTexts (vt::editor::HeaderInput& in)
+{
+    in.versionPrefixWidth = versionPrefixFont().getStringWidthFloat ("v");
+    in.versionWidth = versionFont().getStringWidthFloat (versionText);
+    const auto font = statusFont (in.scale);
+    for (const char* word : { "IDLE", "PLAYING", "DAW" })
+        in.statusWidth = std::max (in.statusWidth, font.getStringWidthFloat (word));
+}
+
+void VeltrancioAudioProcessorEditor::paintLogo (juce::Graphics& g, juce::Rectangle<float> area, float s)
 {
     const auto D = headerBackground();
     const auto A = juce::Colour (SkinManager::getInstance().getAccentColour());
@@ -72,22 +92,59 @@ void VeltrancioAudioProcessorEditor::paintLogo (juce::Graphics& g, float hd, flo
             logoDrawable->replaceColour (juce::Colour (0xff000a1du), D);
         }
     }
-    logoRight = 10.0f;
-    if (logoDrawable == nullptr)
+    if (logoDrawable == nullptr || area.isEmpty())
         return;
-    const float k = 11.0f * s / 193.0f;
-    logoDrawable->draw (g, 1.0f, juce::AffineTransform::scale (k).translated (10.0f - 144.0f * k, hd / 2 - 338.5f * k));
-    logoRight = 10.0f + 1888.0f * k + 6.0f * s;
+    // The drawing's mark starts at x = 144 and spans y = 144 .. 580: that box lands on the area.
+    const float k = vt::editor::headerLogoScale (s);
+    logoDrawable->draw (g, 1.0f, juce::AffineTransform::scale (k).translated (area.getX() - 144.0f * k, area.getY() - 144.0f * k));
+}
+
+void VeltrancioAudioProcessorEditor::paintVersionAndStatus (juce::Graphics& g)
+{
+    const float s = GlobalSettings::getInstance().getUiScaleFactor();
+    auto& skins = SkinManager::getInstance();
+    const auto D = headerBackground();
+    const auto A = juce::Colour (skins.getAccentColour());
+    const auto L = maxChannelBrightness (D) > 0.5f ? juce::Colours::black : juce::Colours::white;
+    const auto& h = headerLayout;
+    if (! h.version.isEmpty())
+    {
+        g.setFont (versionPrefixFont());
+        g.setColour (A);
+        g.drawText ("v", h.versionPrefix, juce::Justification::centredLeft, true);
+        g.setFont (versionFont());
+        g.setColour (L.withAlpha ((juce::uint8) 0x8c));
+        g.drawText (versionText, h.version, juce::Justification::centredLeft, true);
+    }
+
+    juce::String chip = "IDLE";
+    auto c = juce::Colour (skins.isCurrentSkinLight() ? 0xff555555u : 0xffb0bec5u);
+    if (processor.localPlayActive.load())
+    {
+        chip = "PLAYING";
+        c = juce::Colour (skins.getCurrentSkin().play);
+    }
+    else if (processor.hostIsPlaying.load())
+    {
+        chip = "DAW";
+        c = juce::Colour (0xffef4444u);
+    }
+    // The status's own ground, 100 (scaled) wide but never under the pill.
+    g.setColour (D);
+    const float x0 = h.statusDot.getX();
+    g.fillRect (juce::Rectangle<float> (x0, h.statusDot.getCentreY() - 8.0f, std::min (100.0f * s, static_cast<float> (h.pill.getX()) - x0), 16.0f));
+    g.setColour (c);
+    g.fillEllipse (h.statusDot);
+    g.setColour (c.withAlpha ((juce::uint8) 0xd9));
+    g.setFont (statusFont (s));
+    g.drawText (chip, h.statusText, juce::Justification::centredLeft, true);
 }
 
 void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const float s = GlobalSettings::getInstance().getUiScaleFactor();
-    const float hd = static_cast<float> (static_cast<int> (48.0f * s));
-    auto& skins = SkinManager::getInstance();
     const auto D = headerBackground();
-    const auto A = juce::Colour (skins.getAccentColour());
-    const auto L = maxChannelBrightness (D) > 0.5f ? juce::Colours::black : juce::Colours::white;
+    const auto A = juce::Colour (SkinManager::getInstance().getAccentColour());
     g.fillAll (D);
 
     for (const juce::Component* c : { (juce::Component*) &soundButton, (juce::Component*) &playButton, (juce::Component*) &recordButton,
@@ -97,7 +154,7 @@ void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
                                       (juce::Component*) &outputModePill })
         paintWidgetShadow (g, *c);
 
-    const auto tg = transportGroupBounds;
+    const auto tg = headerLayout.transportGroup;
     if (tg.getWidth() > 0 && tg.getHeight() > 0)
     {
         g.setColour (juce::Colour (0x20000000u));
@@ -119,42 +176,8 @@ void VeltrancioAudioProcessorEditor::paint (juce::Graphics& g)
                 g.fillRect (juce::Rectangle<float> (x, top, 1.0f, bottom - top));
     }
 
-    float logoRight = 10.0f;
-    paintLogo (g, hd, s, logoRight);
-
-    const auto vFont = getRegularFont (12.0f);
-    const float vw = vFont.getStringWidthFloat ("v");
-    g.setFont (vFont);
-    g.setColour (A);
-    g.drawText ("v", juce::Rectangle<int> ((int) (logoRight + 8), (int) (hd / 2 - 6), (int) (vw + 1), 16), juce::Justification::centredLeft, true);
-    auto versionFont = getSemiBoldFont (14.0f);
-    versionFont.setExtraKerningFactor (0.07f);
-    const float xv = logoRight + 8 + vw + 2, ww = versionFont.getStringWidthFloat (versionText) + 2;
-    g.setFont (versionFont);
-    g.setColour (L.withAlpha ((juce::uint8) 0x8c));
-    g.drawText (versionText, juce::Rectangle<int> ((int) xv, (int) (hd / 2 - 6), (int) ww, 16), juce::Justification::centredLeft, true);
-
-    const float x0 = xv + ww + 12;
-    juce::String chip = "IDLE";
-    auto c = juce::Colour (skins.isCurrentSkinLight() ? 0xff555555u : 0xffb0bec5u);
-    if (processor.localPlayActive.load())
-    {
-        chip = "PLAYING";
-        c = juce::Colour (skins.getCurrentSkin().play);
-    }
-    else if (processor.hostIsPlaying.load())
-    {
-        chip = "DAW";
-        c = juce::Colour (0xffef4444u);
-    }
-    g.setColour (D);
-    g.fillRect (juce::Rectangle<float> (x0, hd / 2 - 8, 100 * s, 16));
-    g.setColour (c);
-    g.fillEllipse (x0, hd / 2 - 3 * s, 6 * s, 6 * s);
-    g.setColour (c.withAlpha ((juce::uint8) 0xd9));
-    g.setFont (getSemiBoldFont (9.0f * s));
-    g.drawText (chip, juce::Rectangle<int> ((int) (x0 + 10 * s), (int) (hd / 2 - 7 * s), (int) (90 * s), (int) (14 * s)),
-                juce::Justification::centredLeft, true);
+    paintLogo (g, headerLayout.logo, s);
+    paintVersionAndStatus (g);
 }
 
 void VeltrancioAudioProcessorEditor::paintOverChildren (juce::Graphics& g)

@@ -268,25 +268,24 @@ void VeltrancioAudioProcessorEditor::resized()
     in.recordMpeMode = recordButton.mpeMode;
     in.shownTempo = bpmDisplay.shownBpm();
     in.pillTextWidth = outputModePill.textWidth();
-    const auto header = vt::editor::layoutHeader (in);
-    settingsButton.setBounds (header.settings);
-    synthTabButton.setBounds (header.synthTab);
-    fileButton.setBounds (header.file);
-    undoButton.setBounds (header.undo);
-    redoButton.setBounds (header.redo);
-    outputModePill.setBounds (header.pill);
+    measureHeaderTexts (in);
+    headerLayout = vt::editor::layoutHeader (in);
+    const auto& header = headerLayout;
+    const std::pair<juce::Component*, juce::Rectangle<int>> widgets[] = {
+        { &settingsButton, header.settings }, { &synthTabButton, header.synthTab }, { &fileButton, header.file },
+        { &undoButton, header.undo },         { &redoButton, header.redo },         { &outputModePill, header.pill },
+        { &soundButton, header.sound },       { &playButton, header.play },         { &recordButton, header.record },
+        { &metronomeButton, header.metronome }, { &bpmDisplay, header.tempo },      { &followButton, header.follow },
+        { &revealButton, header.reveal },
+    };
+    for (const auto& [widget, bounds] : widgets)
+        widget->setBounds (bounds);
     for (TransportButton* b : std::initializer_list<TransportButton*> { &recordButton, &playButton, &soundButton, &metronomeButton })
         b->inTransportGroup = true;
-    soundButton.setBounds (header.sound);
-    playButton.setBounds (header.play);
-    recordButton.setBounds (header.record);
-    metronomeButton.setBounds (header.metronome);
-    transportGroupBounds = header.transportGroup;
-    bpmDisplay.setBounds (header.tempo);
-    followButton.setBounds (header.follow);
-    revealButton.setBounds (header.reveal);
     followButton.setVisible (header.followRevealShown);
     revealButton.setVisible (header.followRevealShown);
+    undoButton.setVisible (! header.undo.isEmpty());
+    redoButton.setVisible (! header.redo.isEmpty());
 
     const auto body = vt::editor::layoutBody (W, H, s, updateBanner.isVisible());
     if (updateBanner.isVisible())

@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/EditorEnvironment.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorMenus.h"
 #include "instrument_panels/BuiltInSamplerPanel.h"
 #include "instrument_panels/BuiltInSynthPanel.h"
@@ -173,6 +174,8 @@ public:
     BpmDisplay bpmDisplay;
     MetronomeButton metronomeButton;
     OutputModePill outputModePill;
+    /** Where resized() put the header's widgets and where paint() writes its texts. */
+    vt::editor::HeaderLayout headerLayout;
     StatusBar statusBar;
     BuiltInSynthPanel builtInSynthPanel;
     BuiltInSamplerPanel builtInSamplerPanel;
@@ -217,7 +220,10 @@ private:
     void placeDialogs();
     void toggleRecordArm();
     void paintWidgetShadow (juce::Graphics&, const juce::Component&) const;
-    void paintLogo (juce::Graphics&, float headerHeight, float scale, float& logoRight);
+    void paintLogo (juce::Graphics&, juce::Rectangle<float> area, float scale);
+    void paintVersionAndStatus (juce::Graphics&);
+    /** The header's own texts measured in the fonts paint() writes them in. */
+    static void measureHeaderTexts (vt::editor::HeaderInput&);
     void wireInstrumentPanels();
     void showInstrumentPanels (bool shown);
     void showSynthTabContents();
@@ -252,7 +258,6 @@ private:
     int lastPlayheadX = -1;
     std::array<double, 3> lastViewKey { 0.0, 0.0, 1.0 };
 
-    juce::Rectangle<float> transportGroupBounds;
     std::unique_ptr<juce::Drawable> logoDrawable;
     std::array<std::uint32_t, 3> logoCacheKey {};
     bool logoTried = false;

@@ -60,6 +60,7 @@
 #include "pianoroll/transforms/UnisonState.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/CardStackState.h"
+#include "pianoroll/view/BottomBarLayout.h"
 #include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ImageOverlayState.h"
 #include "pianoroll/view/NavigatorState.h"
@@ -313,6 +314,10 @@ public:
     juce::Rectangle<float> getGridBounds() const noexcept;
     /** The side action bar and the corner buttons for the current size, grid and drawer. */
     vt::roll::SideBarLayout currentSideBarLayout() const;
+    /** The toolbar's rectangles for the current size, scale and scale name. */
+    vt::roll::ToolbarLayout currentToolbarLayout() const;
+    /** The bottom row's rectangles: the status strip, the playback panel and the chips. */
+    vt::roll::BottomBarLayout currentBottomBarLayout() const;
     juce::Rectangle<float> getExprPanelHeaderBounds() const noexcept;
     juce::Rectangle<float> getVelocityLaneBounds() const noexcept;
     void updateLayoutMetrics();

@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "support/RectanglesApart.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,94 @@ TEST (EditorLayout, HostedEditorSizesFollowTheDisplayScale)
     EXPECT_EQ (big.maximum, juce::Point<int> (2000, 1200));
     EXPECT_EQ (hostedEditorWindowSize (500, 300, 1.5).size, juce::Point<int> (900, 400));
     EXPECT_EQ (hostedEditorWindowSize (1600, 1000, 1.0).size, juce::Point<int> (1612, 1092)) << "no scale: taken as is";
+}
+
+namespace
+{
+/** What a header shows, as the flags the narrowing order gives up in turn. */
+struct Shown
+{
+    bool followReveal, version, logo, undoRedo;
+    int synthW;
+};
+
+Shown shownIn (const HeaderLayout& h)
+{
+    return { h.followRevealShown, ! h.version.isEmpty(), ! h.logo.isEmpty(), ! h.undo.isEmpty(), h.synthTab.getWidth() };
+}
+
+/** No two of the header's rectangles overlap and each lies in the window's top row. */
+void expectApart (const HeaderLayout& h, int width, const juce::String& where)
+{
+    std::vector<vt::test::NamedRect> parts;
+    const std::pair<const char*, juce::Rectangle<float>> all[] = {
+        { "logo", h.logo }, { "v", h.versionPrefix.toFloat() }, { "version", h.version.toFloat() },
+        { "status", h.statusDot.getUnion (h.statusText.toFloat()) }, { "pill", h.pill.toFloat() }, { "transport", h.transportGroup },
+        { "tempo", h.tempo.toFloat() }, { "undo", h.undo.toFloat() }, { "redo", h.redo.toFloat() }, { "file", h.file.toFloat() },
+        { "synth", h.synthTab.toFloat() }, { "settings", h.settings.toFloat() },
+        { "follow", h.followRevealShown ? h.follow.toFloat() : juce::Rectangle<float>() },
+        { "reveal", h.followRevealShown ? h.reveal.toFloat() : juce::Rectangle<float>() },
+    };
+    for (const auto& [name, r] : all)
+        vt::test::addShown (parts, name, r);
+    vt::test::expectApartInside (parts, { 0.0f, 0.0f, static_cast<float> (width), static_cast<float> (h.headerHeight) }, where);
+}
+} // namespace
+
+TEST (EditorLayout, NarrowHeadersGiveUpFollowRevealVersionLogoAndUndoInTurnThenNarrowTheViewSwitch)
+{
+    struct Case
+    {
+        float scale;
+        bool mpeRecord;
+        double tempo;
+    };
+    for (const auto c : { Case { 1.0f, false, 120.0 }, Case { 1.0f, true, 125.8026 }, Case { 1.25f, false, 120.0 }, Case { 1.5f, true, 125.8026 } })
+    {
+        HeaderInput in;
+        in.height = 850;
+        in.scale = c.scale;
+        in.recordMpeMode = c.mpeRecord;
+        in.shownTempo = c.tempo;
+        in.pillTextWidth = 60.0f;
+        in.versionPrefixWidth = 6.0f;
+        in.versionWidth = 52.0f;
+        in.statusWidth = 34.0f * c.scale;
+        const int fullSynth = static_cast<int> (100.0f * c.scale), narrowest = static_cast<int> (40.0f * c.scale);
+        Shown before { true, true, true, true, fullSynth };
+        for (int w = 1400; w >= static_cast<int> (600.0f * c.scale); w -= 5)
+        {
+            in.width = w;
+            const auto where = juce::String (w) + " at " + juce::String (c.scale) + (c.mpeRecord ? ", MPE record, fractional tempo" : "");
+            const auto h = layoutHeader (in);
+            expectApart (h, w, where);
+            EXPECT_FALSE (h.statusText.isEmpty()) << where << ": the play status always stays";
+            // What was given up at a wider window stays given up, in the fixed order.
+            const auto now = shownIn (h);
+            EXPECT_TRUE (! now.followReveal || before.followReveal) << where;
+            EXPECT_TRUE (! now.version || before.version) << where;
+            EXPECT_TRUE (! now.logo || before.logo) << where;
+            EXPECT_TRUE (! now.undoRedo || before.undoRedo) << where;
+            EXPECT_LE (now.synthW, before.synthW) << where;
+            EXPECT_TRUE (now.version || ! now.followReveal) << where << ": Follow and Reveal go before the version";
+            EXPECT_TRUE (now.logo || ! now.version) << where << ": the version goes before the logo";
+            EXPECT_TRUE (now.undoRedo || ! now.logo) << where << ": the logo goes before undo and redo";
+            EXPECT_TRUE (now.synthW == fullSynth || ! now.undoRedo) << where << ": undo and redo go before the view switch narrows";
+            EXPECT_GE (now.synthW, narrowest) << where;
+            before = now;
+        }
+    }
+
+    // At the smallest window of 100 %, the plain case keeps its view switch whole.
+    HeaderInput in;
+    in.width = 600;
+    in.height = 400;
+    in.pillTextWidth = 60.0f;
+    in.versionPrefixWidth = 6.0f;
+    in.versionWidth = 52.0f;
+    in.statusWidth = 34.0f;
+    const auto h = layoutHeader (in);
+    EXPECT_EQ (h.synthTab.getWidth(), 100);
+    EXPECT_TRUE (h.undo.isEmpty());
+    EXPECT_EQ (h.statusText.getX(), 20) << "the status moves to the left edge once the logo is gone";
 }

@@ -8,8 +8,8 @@
 #include <array>
 
 // The status texts and cursor over the toolbar band: the tool buttons first, then the header
-// controls left of them. Both test the rectangles the presses test, so a text always names
-// what a press at that point would do.
+// controls left of them. Both come from the layout functions the painter and the presses use,
+// so a text always names what a press at that point would do.
 
 namespace
 {
@@ -66,12 +66,13 @@ bool PianoRollEditor::hoverToolbar (const PointerEvent& e)
     state.anySnap = timeSnapOn || pitchSnapOn || tuningSnapOn;
     state.scaleHighlightOn = scaleHighlightOn;
     state.scaleLock = scaleLock;
+    const auto l = currentToolbarLayout();
     const std::array<std::pair<HeaderControl, juce::Rectangle<float>>, 8> controls {
-        std::pair { HeaderControl::midiOutput, midiOutputToggleBounds }, std::pair { HeaderControl::spaceMode, spaceModeToggleBounds },
-        std::pair { HeaderControl::autoMode, autoModeBounds },           std::pair { HeaderControl::triggerMode, triggerModeBounds },
-        std::pair { HeaderControl::playbackSettings, playbackSettingsButtonBounds },
-        std::pair { HeaderControl::grid, gridButtonBounds },             std::pair { HeaderControl::snapping, snapButtonBounds },
-        std::pair { HeaderControl::scale, scaleButtonBounds },
+        std::pair { HeaderControl::midiOutput, l.midiToggle }, std::pair { HeaderControl::spaceMode, l.spaceToggle },
+        std::pair { HeaderControl::autoMode, l.autoSegment },  std::pair { HeaderControl::triggerMode, l.triggerSegment },
+        std::pair { HeaderControl::playbackSettings, l.gear },
+        std::pair { HeaderControl::grid, l.grid },             std::pair { HeaderControl::snapping, l.snap },
+        std::pair { HeaderControl::scale, l.scale },
     };
     for (const auto& [control, bounds] : controls)
         if (bounds.contains (p))

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 // Presses on the toolbar band, its tool buttons and the bottom playback panel. Every
-// rectangle tested here is the one the painter drew or the layout function it draws with.
+// rectangle tested here comes from the layout function the painter draws with.
 
 namespace menus = vt::roll::menus;
 
@@ -68,25 +68,26 @@ bool PianoRollEditor::pressToolbarBand (const PointerEvent& e)
     const auto p = e.position;
     if (p.y < 0.0f || p.y >= static_cast<float> (toolbarHeight) || inToolStrip (*this, p))
         return false;
-    if (outputEnabledFlag != nullptr && midiOutputToggleBounds.contains (p))
+    const auto l = currentToolbarLayout();
+    if (outputEnabledFlag != nullptr && l.midiToggle.contains (p))
     {
         const bool on = outputEnabledFlag->load();
         outputEnabledFlag->exchange (! on);
         requestEngineReset();
         repaint();
     }
-    else if (spaceModeToggleBounds.contains (p))
+    else if (l.spaceToggle.contains (p))
     {
         // Without a host the switch stays off (and the sketch's stored choice stays as it was).
         if (hostTransportRoute() != vt::roll::HostTransportRoute::none)
             spaceBarDAW = ! spaceBarDAW;
         repaint();
     }
-    else if (autoModeBounds.contains (p))
+    else if (l.autoSegment.contains (p))
         setPlaybackModeFromControl (0);
-    else if (triggerModeBounds.contains (p))
+    else if (l.triggerSegment.contains (p))
         setPlaybackModeFromControl (1);
-    else if (playbackSettingsButtonBounds.contains (p))
+    else if (l.gear.contains (p))
     {
         if (playbackMode == 0)
             openPlaybackSettings();
@@ -95,14 +96,14 @@ bool PianoRollEditor::pressToolbarBand (const PointerEvent& e)
             toggleMidiTriggerDialog();
         }
     }
-    else if (snapButtonBounds.contains (p))
-        showSnapMenu (snapButtonBounds);
-    else if (scaleButtonBounds.contains (p))
+    else if (l.snap.contains (p))
+        showSnapMenu (l.snap);
+    else if (l.scale.contains (p))
     {
         showScaleHighlightDialog();
     }
-    else if (gridButtonBounds.contains (p))
-        showGridMenu (gridButtonBounds);
+    else if (l.grid.contains (p))
+        showGridMenu (l.grid);
     return true;
 }
 

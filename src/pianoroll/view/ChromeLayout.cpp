@@ -5,54 +5,94 @@
 
 namespace vt::roll
 {
-ToolbarLayout toolbarLayout (float width, float h, float s)
+namespace
+{
+/** Which of the two groups after the gear a toolbar shows. */
+struct ToolbarParts
+{
+    bool playback, space;
+};
+
+/** As the roll narrows the toolbar gives these up, one row at a time, until what is left fits
+    centred between the scale name and the tool buttons: first the "Playback:" group, then the
+    "Space:" group (each caption goes with its toggle, so a toggle never stands unnamed).
+    AUTO | TRIGGER and the gear that opens Playback Settings are never dropped: when even they
+    do not fit centred they slide left towards the scale button, and last of all the scale's
+    name is shortened. */
+constexpr std::array<ToolbarParts, 3> toolbarDropOrder { {
+    { true, true },
+    { false, true },
+    { false, false },
+} };
+
+constexpr float toolbarGap = 8.0f; ///< the least room between the scale name and AUTO, and before the tool buttons
+
+float groupWidths (const ToolbarParts& p, float s)
+{
+    return (p.playback ? 134.0f * s + 27.0f : 0.0f) + (p.space ? 126.0f * s + 25.0f : 0.0f);
+}
+
+/** A separator, a caption and a toggle from e on; returns where the next group starts. */
+float placeToggleGroup (float e, float y, float h, float s, float labelW, float toggleW, float& separatorX, juce::Rectangle<float>& label,
+                        juce::Rectangle<float>& toggle)
+{
+    separatorX = e + 10.0f;
+    label = { e + 21.0f, 0.0f, labelW - 2.0f * s, h };
+    toggle = { label.getX() + labelW, y, toggleW, 24.0f * s };
+    return toggle.getRight() + 6.0f;
+}
+} // namespace
+
+ToolbarLayout toolbarLayout (float width, float h, float s, float scaleNameWidth)
 {
     ToolbarLayout l;
     l.grid = { 6.0f, (h - 18.0f * s) / 2.0f, 27.0f * s, 18.0f * s };
     l.snap = { l.grid.getRight() + 6.0f, (h - 24.0f * s) / 2.0f, 28.0f * s, 24.0f * s };
     l.scale = { l.snap.getRight() + 4.0f, (h - 24.0f * s) / 2.0f, 28.0f * s, 24.0f * s };
-
-    // The centre control (AUTO | TRIGGER and the gear) stays; the two groups after it are
-    // dropped, "Playback:" first, when they would run into the tool buttons. Each candidate
-    // is tested where it would actually be drawn (a narrower set is centred further right).
-    const float wA = 156.0f * s, wB = 134.0f * s + 27.0f, wC = 126.0f * s + 25.0f;
+    l.scaleName = { static_cast<float> (static_cast<int> (l.scale.getRight() + 2.0f)), l.scale.getY(), std::max (0.0f, scaleNameWidth) + 4.0f,
+                    24.0f * s };
     l.rightLimit = width - 6.0f - 7.0f * 36.0f * s - 30.0f;
-    const auto endOf = [&] (float t) { return (width - t) / 2.0f - 31.0f * s + t + 30.0f; };
-    bool showPlayback = true, showSpace = true;
-    float total = wA + wB + wC;
-    l.groupsEnd = endOf (total);
-    if (l.groupsEnd > l.rightLimit)
+    const float leftLimit = l.scaleName.getRight() + toolbarGap;
+
+    // Each candidate is tested where it would be drawn (a narrower set is centred further right).
+    const float wA = 156.0f * s;
+    const auto centredX = [&] (float total) { return (width - total) / 2.0f - 31.0f * s; };
+    ToolbarParts parts = toolbarDropOrder.back();
+    float total = wA, x = centredX (wA);
+    for (const auto& candidate : toolbarDropOrder)
     {
-        showPlayback = false;
-        total = wA + wC;
-        l.groupsEnd = endOf (total);
-        if (l.groupsEnd > l.rightLimit)
-        {
-            showSpace = false;
-            total = wA;
-            l.groupsEnd = endOf (total);
-        }
+        total = wA + groupWidths (candidate, s);
+        x = centredX (total);
+        parts = candidate;
+        if (x + total + 30.0f <= l.rightLimit && x >= leftLimit)
+            break;
     }
-    const float x = (width - total) / 2.0f - 31.0f * s;
+    l.groupsEnd = x + total + 30.0f;
+    if (l.groupsEnd > l.rightLimit || x < leftLimit)
+    {
+        // Only AUTO | TRIGGER and the gear are left, and they do not fit centred: as far right
+        // as the margin before the tool buttons allows, but clear of the scale name; when the
+        // name leaves too little room it is shortened until the gear clears the tool buttons.
+        x = std::max (std::min (x, l.rightLimit - 30.0f - wA), leftLimit);
+        const float overflow = x + 146.0f * s - (l.rightLimit - toolbarGap);
+        if (overflow > 0.0f)
+        {
+            const float cut = std::min (overflow, l.scaleName.getWidth());
+            l.scaleName.setWidth (l.scaleName.getWidth() - cut);
+            x -= cut;
+        }
+        l.groupsEnd = x + total + 30.0f;
+    }
     const float y = (h - 24.0f * s) / 2.0f;
     l.autoSegment = { x, y, 50.0f * s, 24.0f * s };
     l.triggerSegment = { x + 50.0f * s, y, 64.0f * s, 24.0f * s };
     l.gear = { x + 124.0f * s, (h - 22.0f * s) / 2.0f, 22.0f * s, 22.0f * s };
 
     float e = l.gear.getRight() + 10.0f * s;
-    if (showPlayback)
-    {
-        l.playbackSeparatorX = e + 10.0f;
-        l.playbackLabel = { e + 21.0f, 0.0f, 90.0f * s, h };
-        l.midiToggle = { l.playbackLabel.getX() + 92.0f * s, y, 42.0f * s, 24.0f * s };
-        e = l.midiToggle.getRight() + 6.0f;
-    }
-    if (showSpace)
-    {
-        l.spaceSeparatorX = e + 10.0f;
-        l.spaceLabel = { e + 21.0f, 0.0f, 62.0f * s, h };
-        l.spaceToggle = { l.spaceLabel.getX() + 64.0f * s, y, 62.0f * s, 24.0f * s };
-    }
+    if (parts.playback)
+        e = placeToggleGroup (e, y, h, s, 92.0f * s, 42.0f * s, l.playbackSeparatorX, l.playbackLabel, l.midiToggle);
+    if (parts.space)
+        placeToggleGroup (e, y, h, s, 64.0f * s, 62.0f * s, l.spaceSeparatorX, l.spaceLabel, l.spaceToggle);
     return l;
 }
 
@@ -148,6 +188,17 @@ std::array<juce::Rectangle<float>, 2> playbackPanelModeButtons (juce::Rectangle<
 juce::Rectangle<int> playbackPanelHeader (juce::Rectangle<int> p)
 {
     return p.withHeight (std::min (24, p.getHeight()));
+}
+
+PlaybackHeaderParts playbackPanelHeaderParts (juce::Rectangle<int> p)
+{
+    const auto header = playbackPanelHeader (p).toFloat().withTrimmedLeft (10.0f).withTrimmedRight (10.0f);
+    PlaybackHeaderParts parts;
+    parts.chevron = { header.getRight() - 9.0f, header.getCentreY() - 2.0f, 8.0f, 4.0f };
+    const float modeW = std::min (70.0f, std::max (0.0f, header.getWidth() - 18.0f));
+    parts.mode = { header.getRight() - 18.0f - modeW, header.getY(), modeW, header.getHeight() };
+    parts.title = header.withRight (std::max (header.getX(), parts.mode.getX() - 4.0f));
+    return parts;
 }
 
 juce::Rectangle<float> playbackPanelModeLabel (juce::Rectangle<int> p)

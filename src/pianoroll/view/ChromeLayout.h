@@ -15,14 +15,20 @@ constexpr int numToolButtons = 7;
 struct ToolbarLayout
 {
     juce::Rectangle<float> grid, snap, scale;
+    juce::Rectangle<float> scaleName; ///< where the scale's name is written while the highlight is on
     juce::Rectangle<float> autoSegment, triggerSegment, gear;
-    juce::Rectangle<float> playbackLabel, midiToggle; ///< empty when the "Playback:" group is dropped
-    juce::Rectangle<float> spaceLabel, spaceToggle;   ///< empty when the "Space:" group is dropped
+    juce::Rectangle<float> playbackLabel, midiToggle; ///< each empty when dropped (see toolbarLayout)
+    juce::Rectangle<float> spaceLabel, spaceToggle;   ///< each empty when dropped
     float playbackSeparatorX = -1.0f, spaceSeparatorX = -1.0f;
     float rightLimit = 0.0f; ///< where the tool buttons begin, less a margin
     float groupsEnd = 0.0f;  ///< the measure the fit test compares with rightLimit
 };
-ToolbarLayout toolbarLayout (float width, float toolbarHeight, float s);
+/** scaleNameWidth: the current scale's short name measured in its font (toolbarScaleNameFont).
+    The row never runs into the tool buttons: what does not fit is dropped in a fixed order,
+    and AUTO | TRIGGER with the gear always stays. */
+ToolbarLayout toolbarLayout (float width, float toolbarHeight, float s, float scaleNameWidth = 0.0f);
+/** The font the toolbar writes the scale's name in. */
+juce::Font toolbarScaleNameFont (float s);
 
 /** The seven tool buttons at the right end of the toolbar, Pencil to Perform. */
 std::array<juce::Rectangle<float>, numToolButtons> toolButtonRects (float width, float toolbarHeight, float s);
@@ -49,7 +55,8 @@ inline constexpr float sideBarColumnWidth = 40.0f;
 /** The toolbar's scale name: root and short scale name ("C Maj", "F# Dor"). */
 juce::String shortScaleName (int root, int index);
 
-/** The collapsible playback panel at the bottom centre. */
+/** The collapsible playback panel at the bottom centre, where the row has room for it (the
+    roll places it with bottomBarLayout, which moves and narrows it on a narrow roll). */
 juce::Rectangle<int> playbackPanelBounds (int width, int height, bool expanded);
 /** The expanded playback panel's two mode buttons (automatic, trigger), 65 × 20 each. */
 std::array<juce::Rectangle<float>, 2> playbackPanelModeButtons (juce::Rectangle<int> panel);
@@ -57,4 +64,11 @@ std::array<juce::Rectangle<float>, 2> playbackPanelModeButtons (juce::Rectangle<
 juce::Rectangle<int> playbackPanelHeader (juce::Rectangle<int> panel);
 /** The "Mode" label left of the mode buttons, on their row. */
 juce::Rectangle<float> playbackPanelModeLabel (juce::Rectangle<int> panel);
+/** The header's "PLAYBACK" title (left), the mode's name (right, AUTO or TRIGGER) and the
+    chevron at the right end: side by side, none over another. */
+struct PlaybackHeaderParts
+{
+    juce::Rectangle<float> title, mode, chevron;
+};
+PlaybackHeaderParts playbackPanelHeaderParts (juce::Rectangle<int> panel);
 } // namespace vt::roll

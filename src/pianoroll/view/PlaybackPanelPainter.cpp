@@ -52,14 +52,14 @@ void PianoRollEditor::paintPlaybackPanel (juce::Graphics& g)
     g.drawRoundedRectangle (box.reduced (0.5f), 5.0f, 1.0f);
 
     // Header: title left, the mode in its colour right, and which way a press folds it.
-    const auto header = vt::roll::playbackPanelHeader (panel).toFloat().withTrimmedLeft (10.0f).withTrimmedRight (10.0f);
+    const auto header = vt::roll::playbackPanelHeaderParts (panel);
     const auto textColour = light ? juce::Colour (0xff334155) : juce::Colour (0xffcbd5e1);
     g.setFont (vt::fonts::make (vt::fonts::Weight::bold, 14.0f));
     g.setColour (textColour);
-    g.drawText ("PLAYBACK", header, juce::Justification::centredLeft, false);
-    drawChevron (g, { header.getRight() - 5.0f, header.getCentreY() }, ! playbackPanelExpanded, textColour);
+    g.drawText ("PLAYBACK", header.title, juce::Justification::centredLeft, true);
+    drawChevron (g, header.chevron.getCentre(), ! playbackPanelExpanded, textColour);
     g.setColour (modeColour);
-    g.drawText (trigger ? "TRIGGER" : "AUTO", header.withTrimmedRight (18.0f), juce::Justification::centredRight, false);
+    g.drawText (trigger ? "TRIGGER" : "AUTO", header.mode, juce::Justification::centredRight, true);
 
     if (playbackPanelExpanded)
     {

@@ -18,7 +18,6 @@ struct RollChromeState
 
     // Where the snapping switches are drawn (the switches themselves are the Pencil's).
     juce::Rectangle<float> timeSnapButtonBounds, pitchSnapButtonBounds;
-    float exprTabRowEnd = 0.0f; ///< x where the expression panel's header items end
 
     // Side action bar.
     std::array<juce::Rectangle<float>, 8> quickBarButtonBounds; ///< seven actions, then the collapse toggle

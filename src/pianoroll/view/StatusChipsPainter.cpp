@@ -1,6 +1,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "services/Fonts.h"
+#include "pianoroll/panels/expression/ExpressionPanel.h"
+#include "pianoroll/view/BottomBarLayout.h"
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/StatusChips.h"
 
@@ -12,7 +14,57 @@ juce::Font chipFont (const vt::roll::StatusChip& chip)
 {
     return chip.text.containsChar (0x266b) ? juce::Font (11.0f) : vt::fonts::make (vt::fonts::Weight::semiBold, 11.0f);
 }
+
+std::vector<vt::roll::StatusChip> currentChips (const PianoRollEditor& r, juce::ModifierKeys mods)
+{
+    vt::roll::StatusChipInputs in;
+    in.pitchDivision = r.pitchDivision;
+    in.timeSnapOn = r.timeSnapOn;
+    in.pitchSnapOn = r.pitchSnapOn;
+    in.altHeld = mods.isAltDown();
+    in.ctrlHeld = mods.isCtrlDown();
+    in.tuningSnapOn = r.tuningSnapOn;
+    in.tuningLoaded = r.tuningLoaded;
+    in.tuningName = r.currentTuning.name;
+    in.scaleHighlightOn = r.scaleHighlightOn;
+    in.scaleLock = r.scaleLock;
+    in.accent = vt::roll::chrome::accent();
+    return vt::roll::statusChips (in);
+}
+
+/** The widest text a chip can show: a snap chip may read "... OFF" while a modifier is held. */
+juce::String widestChipText (const vt::roll::StatusChip& chip)
+{
+    switch (chip.id)
+    {
+        case 1: return "Time Snap OFF";
+        case 2: return "Pitch Snap OFF";
+        default: return chip.text;
+    }
+}
 } // namespace
+
+vt::roll::BottomBarLayout PianoRollEditor::currentBottomBarLayout() const
+{
+    const auto header = vt::roll::expr::layoutOf (*this);
+    vt::roll::BottomBarInputs in;
+    in.width = static_cast<float> (getWidth());
+    in.height = static_cast<float> (getHeight());
+    in.rowTop = header.header.getY();
+    in.rowHeight = static_cast<float> (exprPanelCollapsedHeight);
+    in.titleRight = header.arrow.getRight();
+    in.keyboardWidth = keyboardWidth;
+    in.scale = globalOptions().uiScaleFactor();
+    in.drawerExpanded = exprPanelExpanded;
+    in.playbackExpanded = playbackPanelExpanded;
+    if (! exprPanelExpanded)
+        for (const auto& chip : currentChips (*this, environment->modifiers()))
+        {
+            in.chipWidths.push_back (chipFont (chip).getStringWidthFloat (chip.text));
+            in.chipRoom.push_back (chipFont (chip).getStringWidthFloat (widestChipText (chip)));
+        }
+    return vt::roll::bottomBarLayout (in);
+}
 
 void PianoRollEditor::paintStatusChips (juce::Graphics& g)
 {
@@ -22,47 +74,23 @@ void PianoRollEditor::paintStatusChips (juce::Graphics& g)
         || currentTool == Tool::perform || exprPanelExpanded)
         return;
 
-    const auto mods = environment->modifiers();
-    vt::roll::StatusChipInputs in;
-    in.pitchDivision = pitchDivision;
-    in.timeSnapOn = timeSnapOn;
-    in.pitchSnapOn = pitchSnapOn;
-    in.altHeld = mods.isAltDown();
-    in.ctrlHeld = mods.isCtrlDown();
-    in.tuningSnapOn = tuningSnapOn;
-    in.tuningLoaded = tuningLoaded;
-    in.tuningName = currentTuning.name;
-    in.scaleHighlightOn = scaleHighlightOn;
-    in.scaleLock = scaleLock;
-    in.accent = vt::roll::chrome::accent();
-    const auto chips = vt::roll::statusChips (in);
-
-    std::vector<float> widths;
-    float total = 16.0f * static_cast<float> (chips.size() - 1);
-    for (const auto& c : chips)
-        total += widths.emplace_back (chipFont (c).getStringWidthFloat (c.text));
-
-    const auto grid = getGridBounds();
-    float x = std::max (static_cast<float> (getWidth()) - total - 10.0f, exprTabRowEnd + 8.0f);
-    const float y = grid.getBottom() + (static_cast<float> (exprPanelCollapsedHeight) - 16.0f) * 0.5f;
-    for (size_t i = 0; i < chips.size(); ++i)
+    const auto chips = currentChips (*this, environment->modifiers());
+    const auto places = currentBottomBarLayout().chips;
+    for (size_t i = 0; i < places.size() && i < chips.size(); ++i)
     {
         const auto& chip = chips[i];
-        const float w = widths[i];
+        const auto& place = places[i];
         if (chip.id == 1)
-            timeSnapButtonBounds = { x - 4.0f, y - 4.0f, w + 8.0f, 24.0f };
+            timeSnapButtonBounds = place.hit;
         else if (chip.id == 2)
-            pitchSnapButtonBounds = { x - 4.0f, y - 4.0f, w + 8.0f, 24.0f };
+            pitchSnapButtonBounds = place.hit;
         g.setFont (chipFont (chip));
         g.setColour (chip.colour.withAlpha (chip.dimmed ? 0.5f : 1.0f));
-        g.drawText (chip.text, juce::Rectangle<int> ((int) x, (int) y, (int) (w + 4.0f), 16), juce::Justification::centredLeft, true);
-        x += w;
-        if (i + 1 < chips.size())
+        g.drawText (chip.text, place.text, juce::Justification::centredLeft, true);
+        if (! place.dot.isEmpty())
         {
-            x += 6.0f;
             g.setColour (juce::Colour (0x8064748b));
-            g.fillEllipse (x, y + 6.0f, 4.0f, 4.0f);
-            x += 10.0f;
+            g.fillEllipse (place.dot);
         }
     }
 }

@@ -15,6 +15,15 @@ juce::String vt::roll::shortScaleName (int root, int index)
     return juce::String (roots[juce::jlimit (0, 11, root)]) + " " + names[juce::jlimit (0, 11, index)];
 }
 
+juce::Font vt::roll::toolbarScaleNameFont (float s) { return vt::fonts::make (vt::fonts::Weight::semiBold, 11.0f * s); }
+
+vt::roll::ToolbarLayout PianoRollEditor::currentToolbarLayout() const
+{
+    const float s = globalOptions().uiScaleFactor();
+    const float nameW = vt::roll::toolbarScaleNameFont (s).getStringWidthFloat (vt::roll::shortScaleName (scaleRoot, scaleIndex));
+    return vt::roll::toolbarLayout (static_cast<float> (getWidth()), static_cast<float> (toolbarHeight), s, nameW);
+}
+
 namespace
 {
 void drawToolbarSeparator (juce::Graphics& g, float x, float h)
@@ -65,7 +74,7 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
     const auto& skin = SkinManager::getInstance().getCurrentSkin();
     const float s = globalOptions().uiScaleFactor();
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (toolbarHeight);
-    const auto l = vt::roll::toolbarLayout (w, h, s);
+    const auto l = currentToolbarLayout();
 
     g.setColour (juce::Colour (skin.bg).darker (0.15f));
     g.fillRect (0.0f, 0.0f, w, h);
@@ -103,23 +112,26 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
 
     const auto amber = juce::Colour (0xfffbbf24);
     const auto scaleColour = scaleHighlightOn && scaleLock ? amber : (scaleHighlightOn ? accent : juce::Colour (0xff64748b));
-    const auto scaleFont = vt::fonts::make (vt::fonts::Weight::semiBold, 11.0f * s);
+    const auto scaleFont = vt::roll::toolbarScaleNameFont (s);
     const auto scaleText = vt::roll::shortScaleName (scaleRoot, scaleIndex);
-    const juce::Rectangle<float> scaleBox (static_cast<float> (static_cast<int> (l.scale.getX() + 28.0f * s + 2.0f)), l.scale.getY(),
-                                           scaleFont.getStringWidthFloat (scaleText) + 4.0f, 24.0f * s);
+    const auto scaleBox = l.scaleName;
     const auto scaleArea = scaleHighlightOn ? l.scale.expanded (12.0f).getUnion (scaleBox.expanded (4.0f)) : l.scale.expanded (12.0f);
     sprite (scaleArea,
             with (place (l.scale), { 5.0, (double) scaleHighlightOn, (double) scaleLock, (double) scaleColour.getARGB(), s,
-                                     (double) scaleRoot, (double) scaleIndex, (double) accent.getARGB() }),
+                                     (double) scaleRoot, (double) scaleIndex, (double) accent.getARGB(), scaleBox.getWidth() }),
             [&] (juce::Graphics& sg) {
                 if (scaleHighlightOn && scaleLock)
                     vt::roll::icons::padlock (sg, l.scale, 0.72f * s, scaleColour);
                 else
                     vt::roll::icons::key (sg, l.scale, 0.72f * s, scaleColour);
-                if (scaleHighlightOn)
+                if (scaleHighlightOn && ! scaleBox.isEmpty())
                 {
+                    // As chrome::shadowedText, with an ellipsis where a narrow roll shortened the box.
                     sg.setFont (scaleFont);
-                    chrome::shadowedText (sg, scaleText, scaleBox, juce::Justification::centredLeft, scaleLock ? amber : accent);
+                    sg.setColour (juce::Colours::black.withAlpha (0.4f));
+                    sg.drawText (scaleText, scaleBox.translated (0.0f, 1.0f), juce::Justification::centredLeft, true);
+                    sg.setColour (scaleLock ? amber : accent);
+                    sg.drawText (scaleText, scaleBox, juce::Justification::centredLeft, true);
                 }
             });
 
@@ -148,9 +160,9 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
                 sg.fillRect (l.triggerSegment.getX(), l.triggerSegment.getY() + 2.0f, 1.0f, l.triggerSegment.getHeight() - 4.0f);
                 sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 14.0f));
                 sg.setColour (! trigger ? juce::Colours::white : juce::Colour (0xff94a3b8));
-                sg.drawText ("AUTO", l.autoSegment, juce::Justification::centred, false);
+                sg.drawText ("AUTO", l.autoSegment, juce::Justification::centred, true);
                 sg.setColour (trigger ? juce::Colours::white : juce::Colour (0xff94a3b8));
-                sg.drawText ("TRIGGER", l.triggerSegment, juce::Justification::centred, false);
+                sg.drawText ("TRIGGER", l.triggerSegment, juce::Justification::centred, true);
             });
 
     sprite (l.gear.expanded (10.0f), with (place (l.gear), { 7.0, s }), [&] (juce::Graphics& sg) {
@@ -168,9 +180,12 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
         key.insert (key.end(), { label.getX(), label.getY(), label.getWidth(), label.getHeight() });
         sprite (area, std::move (key), [&] (juce::Graphics& sg) {
             drawToolbarSeparator (sg, separatorX, h);
-            sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 15.0f));
-            sg.setColour (labelColour);
-            sg.drawText (labelText, label, juce::Justification::centredLeft, false);
+            if (! label.isEmpty())
+            {
+                sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 15.0f));
+                sg.setColour (labelColour);
+                sg.drawText (labelText, label, juce::Justification::centredLeft, true);
+            }
             drawToggle (sg, toggle, lit, c, text);
         });
     };
@@ -190,5 +205,5 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
 
 juce::Rectangle<int> PianoRollEditor::getPlaybackPanelBounds() const
 {
-    return vt::roll::playbackPanelBounds (getWidth(), getHeight(), playbackPanelExpanded);
+    return currentBottomBarLayout().playback;
 }

@@ -1,4 +1,6 @@
 #include "core/VeltrancioAudioProcessor.h"
+#include "services/Fonts.h"
+#include "pianoroll/view/BottomBarLayout.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
 #include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ChromeTestSupport.h"
@@ -95,4 +97,22 @@ TEST (PlaybackPanel, APaintThatSkipsItLeavesItDeaf)
     f.roll.playbackPanelExpanded = true;
     vt::test::paintToImage (f.roll, 400, 100);
     EXPECT_FALSE (f.roll.playbackPanelDrawn) << "the open panel does not fit a 100-pixel roll";
+}
+
+TEST (PlaybackPanel, ItsHeaderTextsStayWholeAtItsLeastWidth)
+{
+    // The header's parts at the panel's own width and at the least a narrow roll gives it: the
+    // title and the mode's name fit their boxes whole, the chevron after them.
+    const auto font = vt::fonts::make (vt::fonts::Weight::bold, 14.0f);
+    for (const int width : { vt::roll::playbackPanelWidth, vt::roll::playbackPanelMinWidth })
+    {
+        const auto parts = vt::roll::playbackPanelHeaderParts ({ 100, 500, width, 22 });
+        EXPECT_LE (font.getStringWidthFloat ("PLAYBACK"), parts.title.getWidth()) << width;
+        for (const char* mode : { "AUTO", "TRIGGER" })
+            EXPECT_LE (font.getStringWidthFloat (mode), parts.mode.getWidth()) << width << " " << mode;
+        EXPECT_LE (parts.title.getRight(), parts.mode.getX()) << width;
+        EXPECT_LE (parts.mode.getRight(), parts.chevron.getX()) << width;
+        EXPECT_FLOAT_EQ (parts.title.getX(), 110.0f) << "the title keeps its place";
+        EXPECT_FLOAT_EQ (parts.mode.getRight(), 100.0f + static_cast<float> (width) - 28.0f) << "so does the mode's right edge";
+    }
 }

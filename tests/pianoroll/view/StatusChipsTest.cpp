@@ -82,12 +82,12 @@ TEST (StatusChips, PaintStoresSnapChipRectanglesOrEmptiesThem)
     EXPECT_TRUE (f.roll.timeSnapOn) << "the setting itself is unchanged";
     f.world->modifiers = {};
 
-    // A narrow roll holds the chips right of the panel's header items.
-    f.roll.exprTabRowEnd = 600.0f;
-    paint (400);
-    const float divisionWidth = vt::fonts::make (vt::fonts::Weight::semiBold, 11.0f).getStringWidthFloat ("12-TET");
-    EXPECT_FLOAT_EQ (f.roll.timeSnapButtonBounds.getX(), 608.0f + divisionWidth + 16.0f - 4.0f);
-    f.roll.exprTabRowEnd = 0.0f;
+    // The snap chips are where the bottom row's layout put them.
+    paint();
+    const auto places = f.roll.currentBottomBarLayout().chips;
+    ASSERT_EQ (places.size(), 3u);
+    EXPECT_EQ (f.roll.timeSnapButtonBounds, places[1].hit);
+    EXPECT_EQ (f.roll.pitchSnapButtonBounds, places[2].hit);
 
     for (const auto& hide : std::vector<std::function<void (bool)>> {
              [&f] (bool on) { f.roll.exprPanelExpanded = on; },

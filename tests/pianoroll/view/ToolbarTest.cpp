@@ -5,7 +5,7 @@
 
 using vt::test::countPixels;
 
-TEST (Toolbar, LayoutDropsPlaybackThenSpaceAsTheRollNarrows)
+TEST (Toolbar, LayoutDropsPlaybackThenSpaceThenSlidesTheGearLeftAsTheRollNarrows)
 {
     const auto wide = vt::roll::toolbarLayout (1100.0f, 52.0f, 1.0f);
     EXPECT_FLOAT_EQ (wide.rightLimit, 812.0f);
@@ -14,26 +14,35 @@ TEST (Toolbar, LayoutDropsPlaybackThenSpaceAsTheRollNarrows)
     EXPECT_FALSE (wide.spaceToggle.isEmpty());
     EXPECT_LT (wide.spaceToggle.getRight(), wide.rightLimit + 30.0f);
 
-    struct Case { float width; bool playback, space; };
-    for (const auto c : { Case { 1042.0f, true, true }, Case { 1041.0f, false, true }, Case { 881.0f, false, true }, Case { 880.0f, false, false }, Case { 400.0f, false, false } })
+    struct Case { float width; bool playback, space, centred; };
+    for (const auto c : { Case { 1042.0f, true, true, true }, Case { 1041.0f, false, true, true }, Case { 881.0f, false, true, true },
+                          Case { 880.0f, false, false, true }, Case { 730.0f, false, false, true }, Case { 729.0f, false, false, false },
+                          Case { 588.0f, false, false, false } })
     {
-        const auto l = vt::roll::toolbarLayout (c.width, 52.0f, 1.0f);
+        const auto l = vt::roll::toolbarLayout (c.width, 52.0f, 1.0f, 30.0f);
         EXPECT_EQ (! l.midiToggle.isEmpty(), c.playback) << c.width;
         EXPECT_EQ (! l.playbackLabel.isEmpty(), c.playback) << c.width;
         EXPECT_EQ (! l.spaceToggle.isEmpty(), c.space) << c.width;
+        EXPECT_EQ (! l.spaceLabel.isEmpty(), c.space) << c.width;
         EXPECT_FALSE (l.autoSegment.isEmpty());
         EXPECT_FALSE (l.gear.isEmpty());
-        // What is shown never runs into the tool buttons.
+        // Centred while it has room, else left of the centre; never into the tool buttons nor
+        // over the scale's name.
+        const float total = l.groupsEnd - 30.0f - l.autoSegment.getX();
+        const bool centred = std::abs (l.autoSegment.getX() - ((c.width - total) / 2.0f - 31.0f)) < 0.01f;
+        EXPECT_EQ (centred, c.centred) << c.width;
         const float toolsStart = vt::roll::toolButtonRects (c.width, 52.0f, 1.0f)[0].getX();
-        if (c.space)
-        {
-            EXPECT_LE (l.spaceToggle.getRight(), toolsStart) << c.width;
-        }
-        else if (c.width > 800.0f)
-        {
-            EXPECT_LE (l.gear.getRight(), toolsStart) << c.width;
-        }
+        const float end = c.space ? l.spaceToggle.getRight() : l.gear.getRight();
+        EXPECT_LE (end, toolsStart) << c.width;
+        EXPECT_GE (l.autoSegment.getX(), l.scaleName.getRight()) << c.width;
+        EXPECT_FLOAT_EQ (l.scaleName.getWidth(), 34.0f) << c.width;
     }
+
+    // A name too long for the narrowest roll is shortened; the gear keeps clear of the tools.
+    const auto tight = vt::roll::toolbarLayout (588.0f, 52.0f, 1.0f, 200.0f);
+    EXPECT_LT (tight.scaleName.getWidth(), 204.0f);
+    EXPECT_LE (tight.scaleName.getRight(), tight.autoSegment.getX());
+    EXPECT_LE (tight.gear.getRight(), vt::roll::toolButtonRects (588.0f, 52.0f, 1.0f)[0].getX());
 }
 
 TEST (Toolbar, PaintStoresTheRectanglesOfWhatIsShown)

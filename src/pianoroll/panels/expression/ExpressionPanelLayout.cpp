@@ -25,6 +25,60 @@ bool PanelLayout::inRuler (juce::Point<float> p) const noexcept
     return expanded && p.x >= ruler.getX() && p.x <= ruler.getRight() && p.y >= ruler.getY() && p.y < ruler.getBottom();
 }
 
+namespace
+{
+/** The widths the expanded header's tabs are given and how many CC tabs it shows. */
+struct TabFit
+{
+    float laneW = 0.0f, laneStep = 0.0f, ccW = 76.0f, ccStep = 80.0f;
+    int ccShown = 0;
+    float plusX = 0.0f;
+};
+
+constexpr float rowGap = 8.0f;  ///< the least room between the row's left items and its right buttons
+constexpr float minCcTabW = 40.0f;
+
+/** The tabs at their own widths when the row has room (the "+" after every lane, as always);
+    otherwise they narrow, their names shortened with an ellipsis. What gives way, in order:
+    all tabs narrow together, the lane tabs down to 44 px and the CC tabs down to 40 px (times
+    the scale for the lane tabs); then CC tabs are left out, the last first. The four lane tabs
+    always stay. `room` is the width from the first tab to where the "+" (and the velocity
+    lane's Strike and Release after it) must end. */
+TabFit fitTabs (float tabsX, float room, float tail, float s, int laneCount)
+{
+    TabFit f;
+    const int shown = std::min (laneCount, PanelLayout::maxCcTabs);
+    f.laneW = std::floor (86.0f * s);
+    f.laneStep = 86.0f * s + 4.0f;
+    f.ccShown = shown;
+    const float natural = 4.0f * f.laneStep + 80.0f * static_cast<float> (laneCount) + tail;
+    if (natural <= room)
+    {
+        f.plusX = tabsX + 4.0f * f.laneStep + 80.0f * static_cast<float> (laneCount);
+        return f;
+    }
+    const float minLaneW = std::floor (44.0f * s);
+    for (int k = shown; k >= 0; --k)
+    {
+        const float forTabs = room - tail - 4.0f * (4.0f + static_cast<float> (k));
+        const float share = forTabs / (4.0f * 86.0f * s + 76.0f * static_cast<float> (k));
+        const float laneW = std::clamp (std::floor (86.0f * s * share), minLaneW, std::floor (86.0f * s));
+        const float ccW = k > 0 ? std::min (76.0f, std::floor ((forTabs - 4.0f * laneW) / static_cast<float> (k))) : minCcTabW;
+        if (ccW >= minCcTabW || k == 0)
+        {
+            f.laneW = laneW;
+            f.laneStep = laneW + 4.0f;
+            f.ccW = ccW;
+            f.ccStep = ccW + 4.0f;
+            f.ccShown = k;
+            f.plusX = tabsX + 4.0f * f.laneStep + f.ccStep * static_cast<float> (k);
+            return f;
+        }
+    }
+    return f;
+}
+} // namespace
+
 PanelLayout panelLayout (const PanelLayoutInputs& in)
 {
     PanelLayout l;
@@ -40,27 +94,11 @@ PanelLayout panelLayout (const PanelLayoutInputs& in)
     if (! in.expanded)
         return l;
 
-    const float tabsX = 30.0f * s + in.titleWidth + 8.0f;
-    const float tabW = std::floor (86.0f * s), tabStep = 86.0f * s + 4.0f;
-    const float tabY = top + (cH - 22.0f) * 0.5f;
-    for (size_t i = 0; i < l.laneTabs.size(); ++i)
-        l.laneTabs[i] = { tabsX + static_cast<float> (i) * tabStep, tabY, tabW, 22.0f };
-    const float lanesX = tabsX + 4.0f * tabStep;
-    const int count = std::max (0, in.laneCount);
-    for (int j = 0; j < std::min (count, PanelLayout::maxCcTabs); ++j)
-        l.ccTabs.push_back ({ lanesX + 80.0f * static_cast<float> (j), tabY, 76.0f, 22.0f });
-    const float plusX = lanesX + 80.0f * static_cast<float> (count);
-    l.addTab = { plusX, tabY, 28.0f, 22.0f };
-    l.headerRight = plusX + 28.0f;
-
+    // The buttons at the right end first: the tabs take the room left of them.
     const float btnY = top + (cH - 20.0f) * 0.5f;
-    if (in.laneMode == 0)
-    {
-        l.strike = { plusX + 40.0f, btnY, 52.0f, 20.0f };
-        l.release = { plusX + 96.0f, btnY, 52.0f, 20.0f };
+    const bool velocity = in.laneMode == 0;
+    if (velocity)
         l.rec = { W - 52.0f, btnY, 44.0f, 20.0f };
-        l.headerRight = l.release.getRight();
-    }
     else
     {
         l.snap = { W - 52.0f, btnY, 44.0f, 20.0f };
@@ -69,6 +107,25 @@ PanelLayout panelLayout (const PanelLayoutInputs& in)
             l.lock = { x -= 50.0f, btnY, 44.0f, 20.0f };
         l.rec = { x - 50.0f, btnY, 44.0f, 20.0f };
         l.simp = { l.rec.getX() - 44.0f, btnY, 40.0f, 20.0f };
+    }
+    const float rightStart = velocity ? l.rec.getX() : l.simp.getX();
+
+    const float tabsX = 30.0f * s + in.titleWidth + 8.0f;
+    const float tail = velocity ? 148.0f : 28.0f; // "+", then Strike and Release
+    const auto fit = fitTabs (tabsX, rightStart - rowGap - tabsX, tail, s, std::max (0, in.laneCount));
+    const float tabY = top + (cH - 22.0f) * 0.5f;
+    for (size_t i = 0; i < l.laneTabs.size(); ++i)
+        l.laneTabs[i] = { tabsX + static_cast<float> (i) * fit.laneStep, tabY, fit.laneW, 22.0f };
+    const float lanesX = tabsX + 4.0f * fit.laneStep;
+    for (int j = 0; j < fit.ccShown; ++j)
+        l.ccTabs.push_back ({ lanesX + fit.ccStep * static_cast<float> (j), tabY, fit.ccW, 22.0f });
+    l.addTab = { fit.plusX, tabY, 28.0f, 22.0f };
+    l.headerRight = fit.plusX + 28.0f;
+    if (velocity)
+    {
+        l.strike = { fit.plusX + 40.0f, btnY, 52.0f, 20.0f };
+        l.release = { fit.plusX + 96.0f, btnY, 52.0f, 20.0f };
+        l.headerRight = l.release.getRight();
     }
 
     l.ruler = { in.keyboardWidth, in.height - in.valueHeight - 18.0f, W - in.keyboardWidth, 18.0f };

@@ -68,7 +68,6 @@ void paintHeader (Roll& r, juce::Graphics& g, const PanelLayout& l, const PanelC
     g.fillPath (arrow);
     r.ccTabBounds.clear();
     r.ccAddTabBounds = {};
-    r.exprTabRowEnd = l.headerRight;
     if (! l.expanded)
         return;
 

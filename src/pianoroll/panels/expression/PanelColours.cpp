@@ -34,7 +34,7 @@ void drawButton (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour fill,
     g.drawRoundedRectangle (r, 4.0f, outlineWidth);
     g.setColour (labelColour);
     g.setFont (font);
-    g.drawText (label, r, juce::Justification::centred, false);
+    g.drawText (label, r, juce::Justification::centred, true);
 }
 
 void drawValueLabel (juce::Graphics& g, const juce::String& text, float y, float keyboardWidth, juce::Colour c)

@@ -17,7 +17,8 @@ struct PanelColours
     juce::Colour onSkin (std::uint32_t lightArgb, std::uint32_t darkArgb) const { return juce::Colour (light ? lightArgb : darkArgb); }
 };
 
-/** A rounded control: fill, outline and a centred label. */
+/** A rounded control: fill, outline and a centred label, ending in an ellipsis when the control is
+    too narrow for it. */
 void drawButton (juce::Graphics&, juce::Rectangle<float>, juce::Colour fill, juce::Colour outline, float outlineWidth,
                  const juce::String& label, juce::Colour labelColour, const juce::Font&);
 /** Horizontal grid lines with percentage labels in the keyboard's column. */

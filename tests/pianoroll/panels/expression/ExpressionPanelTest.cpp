@@ -30,6 +30,61 @@ TEST (ExpressionPanelLayout, TabsAndHeaderFollowTheInterfaceScale)
     EXPECT_EQ (f.roll.exprPanelCollapsedHeight, 34);
 }
 
+TEST (ExpressionPanelLayout, ANarrowRowNarrowsTheTabsThenLeavesCcTabsOutAndNeverReachesTheButtons)
+{
+    struct Case
+    {
+        float width, scale;
+        int laneMode, lanes;
+    };
+    for (const auto c : { Case { 588.0f, 1.0f, 0, 0 }, Case { 738.0f, 1.25f, 0, 0 }, Case { 588.0f, 1.0f, 4, 1 }, Case { 588.0f, 1.0f, 4, 8 },
+                          Case { 888.0f, 1.5f, 0, 8 }, Case { 888.0f, 1.5f, 1, 3 }, Case { 1388.0f, 1.5f, 4, 8 } })
+    {
+        const auto where = juce::String (c.width) + " at " + juce::String (c.scale) + ", mode " + juce::String (c.laneMode) + ", "
+                           + juce::String (c.lanes) + " lanes";
+        PanelLayoutInputs in;
+        in.width = c.width;
+        in.height = 600.0f;
+        in.panelTop = 400.0f;
+        in.expanded = true;
+        in.scale = c.scale;
+        in.titleWidth = 72.0f;
+        in.laneCount = c.lanes;
+        in.laneMode = c.laneMode;
+        const auto l = vt::roll::expr::panelLayout (in);
+
+        // Left to right: lane tabs, CC tabs, "+", Strike and Release; a gap; the buttons.
+        std::vector<juce::Rectangle<float>> row (l.laneTabs.begin(), l.laneTabs.end());
+        row.insert (row.end(), l.ccTabs.begin(), l.ccTabs.end());
+        row.push_back (l.addTab);
+        if (c.laneMode == 0)
+            row.insert (row.end(), { l.strike, l.release });
+        const float buttons = c.laneMode == 0 ? l.rec.getX() : l.simp.getX();
+        EXPECT_LE (row.back().getRight() + 8.0f, buttons) << where;
+        for (size_t i = 1; i < row.size(); ++i)
+            EXPECT_LE (row[i - 1].getRight(), row[i].getX()) << where << ", item " << i;
+        EXPECT_GE (l.laneTabs[0].getX(), l.arrow.getRight()) << where;
+        for (const auto& tab : l.laneTabs)
+            EXPECT_GE (tab.getWidth(), std::floor (44.0f * c.scale)) << where;
+        for (const auto& tab : l.ccTabs)
+            EXPECT_GE (tab.getWidth(), 40.0f) << where;
+        EXPECT_GE (l.ccTabs.size(), c.laneMode == 4 ? 1u : 0u) << where;
+    }
+
+    // Too narrow for all eight CC tabs at the smallest window: the last ones are left out.
+    PanelLayoutInputs in;
+    in.width = 588.0f;
+    in.height = 400.0f;
+    in.panelTop = 200.0f;
+    in.expanded = true;
+    in.titleWidth = 72.0f;
+    in.laneCount = 8;
+    in.laneMode = 4;
+    const auto l = vt::roll::expr::panelLayout (in);
+    EXPECT_FLOAT_EQ (l.laneTabs[0].getWidth(), 46.0f) << "every tab narrows before a CC tab is left out";
+    EXPECT_EQ (l.ccTabs.size(), 1u);
+}
+
 TEST (ExpressionPanelLayout, TenLanesDrawEightTabsAndThePlusAfterAllOfThem)
 {
     PanelFixture f;
