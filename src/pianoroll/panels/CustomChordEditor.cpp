@@ -3,6 +3,7 @@
 #include "services/SkinManager.h"
 #include "pianoroll/panels/StampPanelStyle.h"
 #include "pianoroll/tools/CustomChords.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -24,11 +25,13 @@ juce::Rectangle<float> blackKey (juce::Point<float> o, size_t i) { return { o.x 
 
 bool canSave (const CustomChordEditorState& s) { return s.chordEditorName.isNotEmpty() && s.chordEditorIntervals.size() >= 2; }
 
-juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H)
+/** Where the editor stands before any drag: centred on the roll. */
+juce::Point<float> editorHome (int W, int H) { return { static_cast<float> (W / 2 - 170), static_cast<float> (H / 2 - 180) }; }
+
+/** The editor at its home moved by the musician's drag, kept in the roll's room. */
+juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H, juce::Rectangle<int> room)
 {
-    const auto place = [] (float v, float hi) { return v < 0.0f ? 0.0f : std::min (v, hi); };
-    return { place (static_cast<float> (W / 2 - 170) + s.chordEditorOffset.x, static_cast<float> (W - 340)),
-             place (static_cast<float> (H / 2 - 180) + s.chordEditorOffset.y, static_cast<float> (H - 360)), 340.0f, 360.0f };
+    return vt::roll::keepInRoom (juce::Rectangle<float> (340.0f, 360.0f).withPosition (editorHome (W, H) + s.chordEditorOffset), room);
 }
 /** After a change of the chord file: where an unreadable file was kept, and a failed write. */
 void tellChordFileOutcome (RollEnvironment& environment, vt::roll::CustomChordBook& book, bool written)
@@ -89,7 +92,7 @@ void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
 {
     const Colour accent (SkinManager::getInstance().getAccentColour());
     const auto light = brighten (accent, 0.15f);
-    const auto b = editorBounds (*this, getWidth(), getHeight());
+    const auto b = editorBounds (*this, getWidth(), getHeight(), cardRoom());
     chordEditorBounds = b;
     const auto o = b.getPosition();
     const auto at = [o] (float x, float y, float w, float h) { return juce::Rectangle<float> (o.x + x, o.y + y, w, h); };
@@ -184,7 +187,7 @@ bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
 {
     if (! chordEditorOpen)
         return false;
-    const auto b = editorBounds (*this, getWidth(), getHeight());
+    const auto b = editorBounds (*this, getWidth(), getHeight(), cardRoom());
     chordEditorBounds = b;
     const juce::Point<float> p (x, y);
     if (! b.contains (p))
@@ -264,7 +267,12 @@ bool PianoRollEditor::dragCustomChordEditor (float x, float y)
 {
     if (! chordEditorOpen || ! chordEditorDragging)
         return false;
-    chordEditorOffset += juce::Point<float> (x, y) - chordEditorLastMouse;
+    // Moved from where it stands and stopped at the room's edges (the offset keeps only the
+    // move it made, so a drag back moves it at once).
+    const auto home = editorHome (getWidth(), getHeight());
+    const auto shown = editorBounds (*this, getWidth(), getHeight(), cardRoom()).getPosition();
+    chordEditorOffset = shown - home + (juce::Point<float> (x, y) - chordEditorLastMouse);
+    chordEditorOffset = editorBounds (*this, getWidth(), getHeight(), cardRoom()).getPosition() - home;
     chordEditorLastMouse = { x, y };
     repaint();
     return true;
