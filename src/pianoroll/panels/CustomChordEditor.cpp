@@ -1,6 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "services/SkinManager.h"
+#include "pianoroll/panels/StampPanelLayout.h"
 #include "pianoroll/panels/StampPanelStyle.h"
 #include "pianoroll/tools/CustomChords.h"
 #include "pianoroll/view/CardRoom.h"
@@ -28,10 +29,12 @@ bool canSave (const CustomChordEditorState& s) { return s.chordEditorName.isNotE
 /** Where the editor stands before any drag: centred on the roll. */
 juce::Point<float> editorHome (int W, int H) { return { static_cast<float> (W / 2 - 170), static_cast<float> (H / 2 - 180) }; }
 
-/** The editor at its home moved by the musician's drag, kept in the roll's room. */
-juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H, juce::Rectangle<int> room)
+/** The editor at its home moved by the musician's drag, kept in the Stamp panel's room. */
+juce::Rectangle<float> editorBounds (const PianoRollEditor& roll)
 {
-    return vt::roll::keepInRoom (juce::Rectangle<float> (340.0f, 360.0f).withPosition (editorHome (W, H) + s.chordEditorOffset), room);
+    const auto room = vt::roll::stampPanelRoom (roll.cardRoom(), roll.keyboardWidth);
+    return vt::roll::keepInRoom (juce::Rectangle<float> (340.0f, 360.0f).withPosition (editorHome (roll.getWidth(), roll.getHeight()) + roll.chordEditorOffset),
+                                 room);
 }
 /** After a change of the chord file: where an unreadable file was kept, and a failed write. */
 void tellChordFileOutcome (RollEnvironment& environment, vt::roll::CustomChordBook& book, bool written)
@@ -92,7 +95,7 @@ void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
 {
     const Colour accent (SkinManager::getInstance().getAccentColour());
     const auto light = brighten (accent, 0.15f);
-    const auto b = editorBounds (*this, getWidth(), getHeight(), cardRoom());
+    const auto b = editorBounds (*this);
     chordEditorBounds = b;
     const auto o = b.getPosition();
     const auto at = [o] (float x, float y, float w, float h) { return juce::Rectangle<float> (o.x + x, o.y + y, w, h); };
@@ -187,7 +190,7 @@ bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
 {
     if (! chordEditorOpen)
         return false;
-    const auto b = editorBounds (*this, getWidth(), getHeight(), cardRoom());
+    const auto b = editorBounds (*this);
     chordEditorBounds = b;
     const juce::Point<float> p (x, y);
     if (! b.contains (p))
@@ -270,9 +273,9 @@ bool PianoRollEditor::dragCustomChordEditor (float x, float y)
     // Moved from where it stands and stopped at the room's edges (the offset keeps only the
     // move it made, so a drag back moves it at once).
     const auto home = editorHome (getWidth(), getHeight());
-    const auto shown = editorBounds (*this, getWidth(), getHeight(), cardRoom()).getPosition();
+    const auto shown = editorBounds (*this).getPosition();
     chordEditorOffset = shown - home + (juce::Point<float> (x, y) - chordEditorLastMouse);
-    chordEditorOffset = editorBounds (*this, getWidth(), getHeight(), cardRoom()).getPosition() - home;
+    chordEditorOffset = editorBounds (*this).getPosition() - home;
     chordEditorLastMouse = { x, y };
     repaint();
     return true;

@@ -13,7 +13,7 @@ vt::roll::StampPanelLayout PianoRollEditor::stampPanelLayout() const
     vt::roll::StampPanelInput in;
     in.rollWidth = getWidth();
     in.gridTop = gridTop;
-    in.room = cardRoom();
+    in.room = vt::roll::stampPanelRoom (cardRoom(), keyboardWidth);
     in.offset = stampPanelOffset;
     in.scale = globalOptions().uiScaleFactor();
     in.page = stampMode == 1 ? 1 : 0;

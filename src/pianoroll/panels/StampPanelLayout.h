@@ -54,6 +54,13 @@ struct StampPanelLayout
 
 inline constexpr float stampPanelWidth = 380.0f;
 
+/** Where the Stamp panel and its chord editor may stand: the roll's room (CardRoom.h) right of
+    the keyboard strip, which is drawn over them. */
+inline juce::Rectangle<int> stampPanelRoom (juce::Rectangle<int> rollRoom, int keyboardWidth) noexcept
+{
+    return rollRoom.withTrimmedLeft (juce::jlimit (0, rollRoom.getWidth(), keyboardWidth - rollRoom.getX()));
+}
+
 /** The panel's height on the Chords page as measured before painting (every chip in the
     regular face on 344-pixel lines). */
 float measureStampChordsHeight (const StampPanelInput&, const TextWidth&);

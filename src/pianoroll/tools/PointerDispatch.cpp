@@ -208,6 +208,7 @@ void PianoRollEditor::onPress (const PointerEvent& e)
         grabKeyboardFocus();
     // Every press may begin something timed (holds, long presses); the timer serves them.
     wakeTimer();
+    lastPressReachedCanvas = false;
     if (handleSynthSwapPress (e.position) || handleLinkPanelPress (e.position))
         return;
     clearStaleDragStates();
@@ -215,7 +216,11 @@ void PianoRollEditor::onPress (const PointerEvent& e)
     clearCurveDragStates();
     for (const auto section : pressSections)
         if (section (*this, e))
+        {
+            // A double click acts where its press went on to the ruler or the grid.
+            lastPressReachedCanvas = section == rulerBand || section == outsideGrid || section == noteGrid;
             break;
+        }
     repaint();
 }
 

@@ -34,45 +34,57 @@ struct DraggedPanel
     std::function<juce::Rectangle<float> (const PanelFixture&)> bounds;
     /** Where its title strip is taken to move it, for the panel's bounds. */
     juce::Point<float> grip;
-    bool keptInGrid = false; ///< the scan panel stays on the grid, which lies in the room
+    /** Where it may stand: the roll's room, or a part of it. */
+    std::function<juce::Rectangle<float> (const PanelFixture&)> area;
 };
+
+juce::Rectangle<float> rollRoom (const PanelFixture& f) { return f.roll.cardRoom().toFloat(); }
+/** The Stamp panel and its chord editor keep clear of the keyboard strip drawn over them. */
+juce::Rectangle<float> rightOfKeyboard (const PanelFixture& f)
+{
+    return rollRoom (f).withLeft (static_cast<float> (f.roll.keyboardWidth));
+}
+juce::Rectangle<float> grid (const PanelFixture& f) { return f.roll.getGridBounds(); }
 
 const std::vector<DraggedPanel>& draggedPanels()
 {
     static const std::vector<DraggedPanel> panels {
         { "Stamp panel, Chords page", RollTool::stamp, [] (PanelFixture&) {},
-          [] (const PanelFixture& f) { return f.roll.stampPanelBounds; }, { 60.0f, 8.0f } },
+          [] (const PanelFixture& f) { return f.roll.stampPanelBounds; }, { 60.0f, 8.0f }, rightOfKeyboard },
         { "Stamp panel, Patterns page", RollTool::stamp, [] (PanelFixture& f) { f.roll.stampMode = 1; },
-          [] (const PanelFixture& f) { return f.roll.stampPanelBounds; }, { 300.0f, 8.0f } },
+          [] (const PanelFixture& f) { return f.roll.stampPanelBounds; }, { 300.0f, 8.0f }, rightOfKeyboard },
         { "custom chord editor", RollTool::stamp, [] (PanelFixture& f) { f.roll.openCustomChordEditor (-1); },
-          [] (const PanelFixture& f) { return f.roll.chordEditorBounds; }, { 60.0f, 10.0f } },
+          [] (const PanelFixture& f) { return f.roll.chordEditorBounds; }, { 60.0f, 10.0f }, rightOfKeyboard },
         { "floating navigator", RollTool::pencil,
           [] (PanelFixture& f) {
               f.roll.navigatorFloating = true;
               f.roll.updateLayoutMetrics();
           },
-          [] (const PanelFixture& f) { return f.roll.floatingNavigatorBounds(); }, { 120.0f, 10.0f } },
+          [] (const PanelFixture& f) { return f.roll.floatingNavigatorBounds(); }, { 120.0f, 10.0f }, rollRoom },
         { "audio scan panel", RollTool::pencil,
           [] (PanelFixture& f) {
               f.tone.emplace();
               f.roll.audioScan = &f.tone->scan;
           },
-          [] (const PanelFixture& f) { return f.roll.scanPanelBounds; }, { 30.0f, 10.0f }, true },
+          [] (const PanelFixture& f) { return f.roll.scanPanelBounds; }, { 30.0f, 10.0f }, grid },
     };
     return panels;
 }
 
-/** Inside the room; a panel taller or wider than the room has its top or left edge in it. */
-testing::AssertionResult standsInRoom (juce::Rectangle<float> b, juce::Rectangle<int> roomInt)
+/** Inside its area, which lies in the roll's room; a panel taller or wider than the area has
+    its top or left edge in it. */
+testing::AssertionResult standsInRoom (const PanelFixture& f, const DraggedPanel& panel)
 {
-    const auto room = roomInt.toFloat();
+    const auto b = panel.bounds (f), area = panel.area (f), room = rollRoom (f);
+    if (! room.contains (area))
+        return testing::AssertionFailure() << "the area " << area.toString() << " leaves the room " << room.toString();
     const auto fits = [] (float start, float size, float lo, float span) {
-        return size <= span ? start >= lo && start + size <= lo + span : start >= lo && start < lo + span;
+        return size <= span ? start >= lo && start + size <= lo + span : start == lo;
     };
-    if (! b.isEmpty() && fits (b.getX(), b.getWidth(), room.getX(), room.getWidth())
-        && fits (b.getY(), b.getHeight(), room.getY(), room.getHeight()))
+    if (! b.isEmpty() && fits (b.getX(), b.getWidth(), area.getX(), area.getWidth())
+        && fits (b.getY(), b.getHeight(), area.getY(), area.getHeight()))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << b.toString() << " is not in the room " << room.toString();
+    return testing::AssertionFailure() << b.toString() << " is not in " << area.toString();
 }
 
 /** Takes the panel by its title strip and drags it to `to`. */
@@ -91,7 +103,7 @@ void dragPanel (PanelFixture& f, const DraggedPanel& panel, juce::Point<float> t
 void expectTitleStripAnswers (PanelFixture& f, const DraggedPanel& panel)
 {
     const auto before = panel.bounds (f);
-    const auto room = panel.keptInGrid ? f.roll.getGridBounds() : f.roll.cardRoom().toFloat();
+    const auto room = panel.area (f);
     const auto free = [] (float start, float end, float lo, float hi) {
         return hi - end >= 30.0f ? 30.0f : (start - lo >= 30.0f ? -30.0f : 0.0f);
     };
@@ -137,7 +149,7 @@ TEST (DraggedPanels, StayInTheRoomAndAnswerOnTheirTitleStripWhereverTheyAreDragg
                 ASSERT_FALSE (panel.bounds (f).isEmpty());
                 const auto grip = panel.bounds (f).getPosition() + panel.grip;
                 dragPanel (f, panel, target.at (static_cast<float> (width), static_cast<float> (height), grip));
-                EXPECT_TRUE (standsInRoom (panel.bounds (f), f.roll.cardRoom()));
+                EXPECT_TRUE (standsInRoom (f, panel));
                 expectTitleStripAnswers (f, panel);
             }
 }
@@ -158,7 +170,7 @@ TEST (DraggedPanels, ComeBackIntoTheRoomWhenTheRollShrinks)
             dragPanel (f, panel, panel.bounds (f).getPosition() + panel.grip + juce::Point<float> (2000.0f, 2000.0f));
             f.roll.setSize (smallWidth, smallHeight);
             f.paint();
-            EXPECT_TRUE (standsInRoom (panel.bounds (f), f.roll.cardRoom()));
+            EXPECT_TRUE (standsInRoom (f, panel));
             expectTitleStripAnswers (f, panel);
         }
 }
@@ -196,4 +208,32 @@ TEST (DraggedPanels, TheStampPanelAnswersOverTheDockedNavigatorAndTheSideBar)
     f.click (bar.getCentreX(), bar.getCentreY());
     EXPECT_EQ (launched, 0) << "the press launched the bar's action under the panel";
     EXPECT_EQ (f.store.getNumNotes(), 1u);
+}
+
+TEST (DraggedPanels, ADoubleClickOnAPanelLeavesTheNoteUnderItAlone)
+{
+    for (const auto& panel : draggedPanels())
+    {
+        if (panel.name == std::string ("custom chord editor"))
+            continue; // its veil covers the roll: a press outside it closes it
+        SCOPED_TRACE (panel.name);
+        PanelFixture f (defaultWidth, defaultHeight);
+        f.roll.selectTool (panel.tool);
+        panel.open (f);
+        f.paint();
+        const auto bounds = panel.bounds (f);
+        const juce::Point<float> p (bounds.getCentreX(), bounds.getBottom() - 12.0f);
+        const int id = f.addNote (f.roll.yToPitch (p.y), f.roll.xToBeat (p.x) - 1.0, 2.0);
+        f.roll.activeNoteId = id;
+        f.paint();
+        ASSERT_EQ (f.roll.noteIdAt (p.x, p.y, true, false), id) << "the note lies under the panel";
+        const auto points = f.stored (id).PP.size();
+        f.roll.onPress (PanelFixture::event (p.x, p.y));
+        f.roll.onRelease (PanelFixture::event (p.x, p.y));
+        f.roll.onPress (PanelFixture::event (p.x, p.y, {}, 2));
+        f.roll.onDoubleClick (PanelFixture::event (p.x, p.y, {}, 2));
+        f.roll.onRelease (PanelFixture::event (p.x, p.y, {}, 2));
+        EXPECT_EQ (f.stored (id).PP.size(), points) << "the double click put a point on the note under the panel";
+        EXPECT_EQ (f.store.getNumNotes(), 1u);
+    }
 }
