@@ -153,6 +153,9 @@ bool PianoRollEditor::dragStampPanel (const PointerEvent& e)
         stampPanelOffset = before.panel.getPosition() - before.home + (e.position - stampPanelDragLast);
         stampPanelOffset = stampPanelLayout().panel.getPosition() - before.home;
         stampPanelDragLast = e.position;
+        // The chord ghost follows the pointer, not the spot where the drag began.
+        stampMouseX = e.position.x;
+        stampMouseY = e.position.y;
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         repaint();
         return true;
