@@ -1,4 +1,5 @@
 #include "pianoroll/panels/CustomChordEditor.h"
+#include "pianoroll/panels/StampPanelLayout.h"
 
 #include "pianoroll/PianoRollEditor.h"
 
@@ -219,7 +220,10 @@ vt::roll::ChordEditorLayout vt::roll::chordEditorLayout (juce::Rectangle<float> 
 
 vt::roll::ChordEditorLayout vt::roll::chordEditorLayoutFor (const PianoRollEditor& roll)
 {
-    return chordEditorLayout (editorBounds (roll, roll.getWidth(), roll.getHeight(), roll.cardRoom()));
+    // The keyboard strip is drawn over the editor: it stays right of the strip, as the Stamp
+    // panel does.
+    return chordEditorLayout (editorBounds (roll, roll.getWidth(), roll.getHeight(),
+                                            vt::roll::stampPanelRoom (roll.cardRoom(), roll.keyboardWidth)));
 }
 
 bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
@@ -306,7 +310,11 @@ bool PianoRollEditor::dragCustomChordEditor (float x, float y)
 {
     if (! chordEditorOpen || ! chordEditorDragging)
         return false;
-    chordEditorOffset += juce::Point<float> (x, y) - chordEditorLastMouse;
+    // Moved from where it stands and stopped at the room's edges: the offset keeps only the
+    // move it made, so a drag back moves it at once.
+    const auto home = juce::Point<float> (static_cast<float> (getWidth() / 2 - 170), static_cast<float> (getHeight() / 2 - 180));
+    chordEditorOffset = vt::roll::chordEditorLayoutFor (*this).card.getPosition() - home + (juce::Point<float> (x, y) - chordEditorLastMouse);
+    chordEditorOffset = vt::roll::chordEditorLayoutFor (*this).card.getPosition() - home;
     chordEditorLastMouse = { x, y };
     repaint();
     return true;

@@ -63,15 +63,18 @@ ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid,
     if (scanPanel.getWidth() > 0.0f && scanPanel.getHeight() > 0.0f)
     {
         // Under the scan panel; when the grid ends first, above it; when neither fits, beside
-        // it on its left. The panel never leaves the grid (its top edge wins).
+        // it on its left.
         if (scanPanel.getBottom() + 8.0f + 210.0f <= grid.getBottom())
             y = scanPanel.getBottom() + 8.0f;
         else if (scanPanel.getY() - 8.0f - 210.0f >= grid.getY())
             y = scanPanel.getY() - 8.0f - 210.0f;
         else if (scanPanel.getX() < x + 150.0f && scanPanel.getRight() > x)
             x = scanPanel.getX() - 8.0f - 150.0f;
-        y = std::max (grid.getY(), std::min (y, grid.getBottom() - 210.0f));
     }
+    // The panel never leaves the grid, which lies in the roll's room (its left and top edges
+    // win on a grid smaller than the panel), so it never stands over the toolbar or the ruler.
+    x = std::max (grid.getX(), x);
+    y = std::max (grid.getY(), std::min (y, grid.getBottom() - 210.0f));
     l.panel = { x, y, 150.0f, 210.0f };
     l.trackX = x + 6.0f;
     l.title = { l.trackX, y + 4.0f, 138.0f, 12.0f };

@@ -14,7 +14,8 @@ ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, flo
     const float H = collapsed ? 30.0f : 430.0f;
     // Home: 12 px inside the bottom-right corner left free by the side action bar's column,
     // whose buttons take presses first.
-    const float homeX = grid.getRight() - sideBarColumnWidth - 210.0f - 12.0f + offsetX, homeY = grid.getBottom() - H - 12.0f + offsetY;
+    l.home = { grid.getRight() - sideBarColumnWidth - 210.0f - 12.0f, grid.getBottom() - H - 12.0f };
+    const float homeX = l.home.x + offsetX, homeY = l.home.y + offsetY;
     // Clamped into the grid; when the grid is smaller than the panel its left and top edges win.
     const float x = std::max (grid.getX(), std::min (homeX, grid.getRight() - 210.0f));
     const float y = std::max (grid.getY(), std::min (homeY, grid.getBottom() - H));

@@ -16,6 +16,7 @@ namespace vt::roll
 struct ScanPanelLayout
 {
     juce::Rectangle<float> panel, header, fftButton, convertButton, clearButton;
+    juce::Point<float> home; ///< where the panel's corner stands with no offset (before it is kept in the grid)
     float contentX = 0.0f, contentWidth = 182.0f, v = 0.0f; ///< v: the top of the value rows
     std::array<float, 5> sliderTops {};
     std::array<juce::Rectangle<float>, 5> sliderTracks {};

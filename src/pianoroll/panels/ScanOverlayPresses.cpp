@@ -31,6 +31,14 @@ ScanPanelLayout currentLayout (const PianoRollEditor& roll)
     return layoutScanPanel (roll.getGridBounds(), roll.scanPanelOffsetX, roll.scanPanelOffsetY, roll.scanPanelCollapsed, scanFftTextWidth (label));
 }
 
+/** The offset that puts the panel where it stands, so a drag moves it from there even after
+    the grid shrank or a drag pushed it against an edge. */
+void keepOffsetAsShown (PianoRollEditor& roll, const ScanPanelLayout& l)
+{
+    roll.scanPanelOffsetX = l.panel.getX() - l.home.x;
+    roll.scanPanelOffsetY = l.panel.getY() - l.home.y;
+}
+
 /** After a change of the analysis the scan runs again and the roll's timer shows it. */
 void rescanShown (PianoRollEditor& roll)
 {
@@ -203,6 +211,7 @@ bool pressScanPanel (PianoRollEditor& roll, const PointerEvent& e)
     if (p.y < l.panel.getY() + 26.0f && ! hits (l.fftButton, p))
     {
         roll.scanPanelDragging = true;
+        keepOffsetAsShown (roll, l);
         roll.scanPanelDragOffset = p - juce::Point<float> (roll.scanPanelOffsetX, roll.scanPanelOffsetY);
         return true;
     }
@@ -218,6 +227,7 @@ bool dragScanPanel (PianoRollEditor& roll, const PointerEvent& e)
     {
         roll.scanPanelOffsetX = p.x - roll.scanPanelDragOffset.x;
         roll.scanPanelOffsetY = p.y - roll.scanPanelDragOffset.y;
+        keepOffsetAsShown (roll, currentLayout (roll));
         roll.repaint();
         return true;
     }

@@ -12,8 +12,8 @@ vt::roll::StampPanelLayout PianoRollEditor::stampPanelLayout() const
 {
     vt::roll::StampPanelInput in;
     in.rollWidth = getWidth();
-    in.rollHeight = getHeight();
     in.gridTop = gridTop;
+    in.room = vt::roll::stampPanelRoom (cardRoom(), keyboardWidth);
     in.offset = stampPanelOffset;
     in.scale = globalOptions().uiScaleFactor();
     in.page = stampMode == 1 ? 1 : 0;
@@ -147,8 +147,15 @@ bool PianoRollEditor::dragStampPanel (const PointerEvent& e)
         return true;
     if (stampPanelDragging)
     {
-        stampPanelOffset += e.position - stampPanelDragLast;
+        // The panel moves from where it stands and stops at the room's edges; the offset keeps
+        // only the part of the move it made, so a drag back moves it at once.
+        const auto before = stampPanelLayout();
+        stampPanelOffset = before.panel.getPosition() - before.home + (e.position - stampPanelDragLast);
+        stampPanelOffset = stampPanelLayout().panel.getPosition() - before.home;
         stampPanelDragLast = e.position;
+        // The chord ghost follows the pointer, not the spot where the drag began.
+        stampMouseX = e.position.x;
+        stampMouseY = e.position.y;
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         repaint();
         return true;

@@ -1,6 +1,7 @@
 #include "pianoroll/panels/StampPanelLayout.h"
 
 #include "services/Fonts.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <algorithm>
 #include <array>
@@ -86,12 +87,11 @@ StampPanelLayout layoutStampPanel (const StampPanelInput& in, const TextWidth& w
     StampPanelLayout l;
     const float s = in.scale, p = gapFor (s);
     l.rowGap = p;
-    const auto limit = [] (float v, float hi) { return v < 0.0f ? 0.0f : std::min (v, hi); };
-    const float W = static_cast<float> (in.rollWidth), H = static_cast<float> (in.rollHeight);
-    const float px = limit (W - 388.0f + in.offset.x, W - stampPanelWidth);
-    const float py = limit (static_cast<float> (in.gridTop) + 6.0f + in.offset.y, H - 80.0f);
     const float height = in.page == 1 ? p + 488.0f : measureStampChordsHeight (in, width);
-    l.panel = { px, py, stampPanelWidth, height };
+    // Home: 8 px in from the roll's right edge, 6 px below the grid's top.
+    l.home = { static_cast<float> (in.rollWidth) - 388.0f, static_cast<float> (in.gridTop) + 6.0f };
+    l.panel = keepInRoom (juce::Rectangle<float> (stampPanelWidth, height).withPosition (l.home + in.offset), in.room);
+    const float px = l.panel.getX(), py = l.panel.getY();
     const auto at = [&] (float x, float y, float w, float h) { return juce::Rectangle<float> (px + x, py + y, w, h); };
     l.chordsTab = at (18, 18, 170, 24);
     l.patternsTab = at (192, 18, 170, 24);

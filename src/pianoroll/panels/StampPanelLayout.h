@@ -10,8 +10,9 @@ namespace vt::roll
 {
 struct StampPanelInput
 {
-    int rollWidth = 0, rollHeight = 0, gridTop = 0;
-    juce::Point<float> offset;
+    int rollWidth = 0, gridTop = 0;
+    juce::Rectangle<int> room;  ///< where the panel may stand: the roll's room (see CardRoom.h)
+    juce::Point<float> offset;  ///< the musician's drag away from the panel's home
     float scale = 1.0f; ///< the interface scale, 1.0 .. 1.5
     int page = 0;       ///< 0 chords, 1 patterns
     int family = 2, chordIndex = 0, inversion = 0;
@@ -42,6 +43,7 @@ struct StampChip
 struct StampPanelLayout
 {
     juce::Rectangle<float> panel;
+    juce::Point<float> home; ///< where the panel's corner stands before any drag
     float rowGap = 6.0f; ///< p: 10 s above a scale of 1.2, else 6 s
     juce::Rectangle<float> chordsTab, patternsTab;
     juce::Rectangle<float> browser; ///< the Patterns page's area
@@ -52,9 +54,18 @@ struct StampPanelLayout
 
 inline constexpr float stampPanelWidth = 380.0f;
 
+/** Where the Stamp panel and its chord editor may stand: the roll's room (CardRoom.h) right of
+    the keyboard strip, which is drawn over them. */
+inline juce::Rectangle<int> stampPanelRoom (juce::Rectangle<int> rollRoom, int keyboardWidth) noexcept
+{
+    return rollRoom.withTrimmedLeft (juce::jlimit (0, rollRoom.getWidth(), keyboardWidth - rollRoom.getX()));
+}
+
 /** The panel's height on the Chords page as measured before painting (every chip in the
     regular face on 344-pixel lines). */
 float measureStampChordsHeight (const StampPanelInput&, const TextWidth&);
+/** The panel at its home moved by the offset, then kept in the room (its top-left corner
+    first when the room is smaller than the panel). */
 StampPanelLayout layoutStampPanel (const StampPanelInput&, const TextWidth&);
 /** The interface fonts' widths (unscaled faces). */
 TextWidth interfaceTextWidth();

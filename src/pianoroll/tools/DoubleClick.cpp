@@ -31,7 +31,7 @@ std::set<std::pair<int, int>> withoutPoint (const std::set<std::pair<int, int>>&
 void PianoRollEditor::onDoubleClick (const PointerEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
-    if (vt::roll::doubleClickHelpCurves (*this, e.position))
+    if (vt::roll::doubleClickHelpCurves (*this, e.position) || ! lastPressReachedCanvas)
         return;
     const bool inRuler = y >= static_cast<float> (toolbarHeight) && y < static_cast<float> (gridTop)
                          && x >= static_cast<float> (keyboardWidth);

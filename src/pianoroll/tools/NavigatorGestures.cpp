@@ -45,10 +45,12 @@ float clampView (float v, float hi) noexcept
     return std::min (v, std::max (0.0f, hi));
 }
 
-juce::Rectangle<float> resizedWindow (juce::Rectangle<float> start, juce::Point<float> startMouse, juce::Point<float> mouse) noexcept
+juce::Rectangle<float> resizedWindow (juce::Rectangle<float> start, juce::Point<float> startMouse, juce::Point<float> mouse,
+                                      juce::Rectangle<int> room) noexcept
 {
-    const float w = std::clamp (mouse.x - startMouse.x + start.getWidth(), 200.0f, 800.0f);
-    const float h = std::clamp (mouse.y - startMouse.y + start.getHeight(), 120.0f, 500.0f);
+    const auto limit = [] (float v, float lo, float hi, float roomLeft) { return std::max (lo, std::min ({ v, hi, roomLeft })); };
+    const float w = limit (mouse.x - startMouse.x + start.getWidth(), 200.0f, 800.0f, static_cast<float> (room.getRight()) - start.getX());
+    const float h = limit (mouse.y - startMouse.y + start.getHeight(), 120.0f, 500.0f, static_cast<float> (room.getBottom()) - start.getY());
     return start.withSize (w, h);
 }
 } // namespace vt::roll::navigator

@@ -27,8 +27,10 @@ int viewBoxPart (juce::Rectangle<float> box, juce::Point<float> p, bool floating
     content sits at 0, at every zoom). */
 float clampView (float v, float hi) noexcept;
 
-/** The limits a user may resize the floating window to. */
-juce::Rectangle<float> resizedWindow (juce::Rectangle<float> start, juce::Point<float> startMouse, juce::Point<float> mouse) noexcept;
+/** The floating window resized by its bottom-right corner: 200 x 120 to 800 x 500, and no
+    further right or down than the room's edges (the smallest size wins over the room). */
+juce::Rectangle<float> resizedWindow (juce::Rectangle<float> start, juce::Point<float> startMouse, juce::Point<float> mouse,
+                                      juce::Rectangle<int> room) noexcept;
 
 /** The floating map's pitch range, as its painter shows it: the navigator's range with two
     rows more on each side. */

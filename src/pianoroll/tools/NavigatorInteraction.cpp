@@ -1,6 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "pianoroll/tools/NavigatorGestures.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ juce::MouseCursor cursorForPart (int part)
 
 juce::Rectangle<float> PianoRollEditor::floatingNavigatorBounds() const noexcept
 {
-    return { navigatorFloatX, navigatorFloatY, navigatorFloatW, navigatorFloatH };
+    return vt::roll::keepInRoom (juce::Rectangle<float> (navigatorFloatX, navigatorFloatY, navigatorFloatW, navigatorFloatH), cardRoom());
 }
 
 juce::Rectangle<float> PianoRollEditor::navigatorMap() const noexcept
@@ -242,15 +243,18 @@ bool PianoRollEditor::handleNavigatorDrag (const PointerEvent& e)
     }
     if (navigatorMoveDragging)
     {
-        const auto origin = p - navigatorGrabOffset;
-        navigatorFloatX = origin.x;
-        navigatorFloatY = origin.y;
+        // The window follows the title it was taken by and stops at the room's edges.
+        navigatorFloatX = p.x - navigatorGrabOffset.x;
+        navigatorFloatY = p.y - navigatorGrabOffset.y;
+        const auto kept = floatingNavigatorBounds();
+        navigatorFloatX = kept.getX();
+        navigatorFloatY = kept.getY();
         repaint();
         return true;
     }
     if (navigatorWindowResizing)
     {
-        const auto r = nav::resizedWindow (navigatorResizeStartBounds, navigatorResizeStartMouse, p);
+        const auto r = nav::resizedWindow (navigatorResizeStartBounds, navigatorResizeStartMouse, p, cardRoom());
         navigatorFloatW = r.getWidth();
         navigatorFloatH = r.getHeight();
         repaint();

@@ -96,12 +96,28 @@ bool noteBookkeeping (Roll& roll, const PointerEvent& e)
     return false;
 }
 
-bool navigator (Roll& roll, const PointerEvent& e)
+/** The floating navigator is drawn over the panels; the docked strip under them. */
+bool floatingNavigator (Roll& roll, const PointerEvent& e) { return roll.navigatorFloating && roll.handleNavigatorClick (e); }
+bool dockedNavigator (Roll& roll, const PointerEvent& e)
 {
     // The docked strip lies in the cards' room: a card drawn over it takes the presses there.
-    if (! roll.navigatorFloating && roll.topCardAt (e.position).has_value())
+    if (roll.navigatorFloating || roll.topCardAt (e.position).has_value())
         return false;
     return roll.handleNavigatorClick (e);
+}
+
+/** The Stamp tool's panel as last painted. It is drawn over the grid, the side action bar and
+    the docked navigator, so it answers before them; the second press of a double click on it
+    changes nothing. */
+bool stampPanel (Roll& roll, const PointerEvent& e)
+{
+    if (roll.currentTool != RollTool::stamp || roll.stampPanelBounds.isEmpty() || ! roll.stampPanelBounds.contains (e.position))
+        return false;
+    if (e.clickCount > 1)
+        return true;
+    roll.stampMouseX = e.position.x;
+    roll.stampMouseY = e.position.y;
+    return roll.pressStampPanel (e);
 }
 bool toolbarBand (Roll& roll, const PointerEvent& e) { return roll.pressToolbarBand (e); }
 bool playbackPanel (Roll& roll, const PointerEvent& e) { return roll.pressPlaybackPanel (e); }
@@ -111,11 +127,12 @@ bool ghostPainting (Roll& roll, const PointerEvent& e) { return roll.pressGhostP
 bool toolButtons (Roll& roll, const PointerEvent& e) { return roll.pressToolButton (e); }
 bool rulerBand (Roll& roll, const PointerEvent& e) { return roll.pressRuler (e); }
 
+bool keyboardStrip (Roll& roll, const PointerEvent& e) { return roll.pressKeyboardStrip (e); }
+
 bool outsideGrid (Roll& roll, const PointerEvent& e)
 {
-    // A press in the tool strip's gaps, or on the keyboard strip, ends here.
-    return roll.pressKeyboardStrip (e) || e.position.x < static_cast<float> (roll.keyboardWidth)
-           || e.position.y < static_cast<float> (roll.gridTop);
+    // A press in the tool strip's gaps, or left of the grid, ends here.
+    return e.position.x < static_cast<float> (roll.keyboardWidth) || e.position.y < static_cast<float> (roll.gridTop);
 }
 
 bool noteGrid (Roll& roll, const PointerEvent& e)
@@ -127,8 +144,6 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
     {
         roll.stampMouseX = e.position.x;
         roll.stampMouseY = e.position.y;
-        if (roll.pressStampPanel (e))
-            return true;
     }
     if (e.isRight())
         roll.rightPress (e);
@@ -153,14 +168,12 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
     return true;
 }
 
-/** The press order. The first section that claims the press ends it. */
-constexpr std::array<Section, 32> pressSections {
+/** The press order: what is drawn over the rest answers first. The first section that claims
+    the press ends it. */
+constexpr auto pressSections = std::to_array<Section> ({
     stackedCards,       // help card, export, settings panels, Set Pitch: drawn over everything below
-    vt::roll::pressQuickBarToggle,
-    vt::roll::pressQuickActionButton,
-    vt::roll::pressFlipButton,
     savePatternPanel,   //
-    navigator,          //
+    floatingNavigator,  //
     stampOverlay,       // custom chord editor and menu of the Stamp panel
     unclaimed,          // synth swap prompt
     unclaimed,          // Link panel
@@ -176,16 +189,22 @@ constexpr std::array<Section, 32> pressSections {
     vt::roll::pressShortcutOverlay,
     vt::roll::pressHelpButton,
     vt::roll::pressLinkButton,
-    toolbarBand,        //
     playbackPanel,      //
     expressionPanel,    //
+    keyboardStrip,      //
+    stampPanel,         // under the panels, buttons and bars above; over the side bar, strip and grid below
+    vt::roll::pressQuickBarToggle,
+    vt::roll::pressQuickActionButton,
+    vt::roll::pressFlipButton,
+    dockedNavigator,    //
+    toolbarBand,        //
     middleButton,       // view pan (points and segments come first with their gestures)
     ghostPainting,      // right double press
     toolButtons,        //
     rulerBand,          // loop marker, cues, time range
-    outsideGrid,        // keyboard strip
+    outsideGrid,        // the tool strip's gaps, left of the grid
     noteGrid,           //
-};
+});
 } // namespace
 
 void PianoRollEditor::onPress (const PointerEvent& e)
@@ -195,6 +214,7 @@ void PianoRollEditor::onPress (const PointerEvent& e)
         grabKeyboardFocus();
     // Every press may begin something timed (holds, long presses); the timer serves them.
     wakeTimer();
+    lastPressReachedCanvas = false;
     if (handleSynthSwapPress (e.position) || handleLinkPanelPress (e.position))
         return;
     clearStaleDragStates();
@@ -202,7 +222,11 @@ void PianoRollEditor::onPress (const PointerEvent& e)
     clearCurveDragStates();
     for (const auto section : pressSections)
         if (section (*this, e))
+        {
+            // A double click acts where its press went on to the ruler or the grid.
+            lastPressReachedCanvas = section == rulerBand || section == outsideGrid || section == noteGrid;
             break;
+        }
     repaint();
 }
 

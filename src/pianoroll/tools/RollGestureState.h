@@ -42,6 +42,10 @@ struct RollGestureState
     bool rightPressOpenedMenu = false;
     int contextMenuNoteId = -1;
 
+    /** The last press went on to the ruler or the grid, not to a panel, card or bar drawn over
+        them: only then does a double click there act on the ruler or the notes. */
+    bool lastPressReachedCanvas = true;
+
     bool crosshairShown = false;
     float crosshairX = 0.0f, crosshairY = 0.0f;
 

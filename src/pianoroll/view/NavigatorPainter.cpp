@@ -182,11 +182,11 @@ void PianoRollEditor::paintNavigatorStrip (juce::Graphics& g)
 
 void PianoRollEditor::paintFloatingNavigator (juce::Graphics& g)
 {
-    const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
-    const float w = navigatorFloatW, h = navigatorFloatH;
-    navigatorFloatX = std::max (0.0f, std::min (navigatorFloatX, W - w));
-    navigatorFloatY = std::max (0.0f, std::min (navigatorFloatY, H - h));
-    const float x = navigatorFloatX, y = navigatorFloatY;
+    // The window stands in the roll's room; after the roll shrank it stays where it was put back.
+    const auto kept = floatingNavigatorBounds();
+    navigatorFloatX = kept.getX();
+    navigatorFloatY = kept.getY();
+    const float x = kept.getX(), y = kept.getY(), w = kept.getWidth(), h = kept.getHeight();
     const auto accent = vt::roll::chrome::accent();
     const juce::Rectangle<float> window (x, y, w, h);
 

@@ -48,6 +48,9 @@ TEST (ImagePanelLayout, CentredOnTheGridOrUnderTheScanPanel)
     // A grid lower than the panel: its top edge wins.
     const juce::Rectangle<float> low (60.0f, 80.0f, 900.0f, 150.0f);
     EXPECT_FLOAT_EQ (layoutImagePanel (1000.0f, low, { 700.0f, 90.0f, 210.0f, 30.0f }).panel.getY(), 80.0f);
+    EXPECT_FLOAT_EQ (layoutImagePanel (1000.0f, low, {}).panel.getY(), 80.0f) << "not over the ruler or the toolbar";
+    // A roll narrower than the panel and the side bar: the grid's left edge wins.
+    EXPECT_FLOAT_EQ (layoutImagePanel (200.0f, { 60.0f, 80.0f, 140.0f, 500.0f }, {}).panel.getX(), 60.0f);
 }
 
 // With the scan panel at its home the image panel is drawn inside the grid, clear of the scan

@@ -1,6 +1,7 @@
 #include "../tools/StampTestSupport.h"
 
 #include "pianoroll/panels/StampPanelLayout.h"
+#include "pianoroll/view/CardRoom.h"
 
 using namespace vt::test;
 
@@ -13,8 +14,8 @@ vt::roll::StampPanelInput chordsPage (int width, float scale = 1.0f)
 {
     vt::roll::StampPanelInput in;
     in.rollWidth = width;
-    in.rollHeight = 700;
     in.gridTop = 100;
+    in.room = vt::roll::cardRoom (width, 700, 52, 34);
     in.scale = scale;
     in.chordNames = { "Major", "Minor", "Dim", "Aug", "Sus2", "Sus4" };
     in.chordSize = 3;
@@ -39,7 +40,11 @@ TEST (StampPanelLayout, ThePanelStaysInsideTheRollAndItsRowsFollowTheScale)
     far.offset = { 5000.0f, -5000.0f };
     const auto dragged = vt::roll::layoutStampPanel (far, fixedWidth);
     EXPECT_EQ (dragged.panel.getX(), 1000.0f - 380.0f) << "never past W - 380";
-    EXPECT_EQ (dragged.panel.getY(), 0.0f);
+    EXPECT_EQ (dragged.panel.getY(), 52.0f) << "never over the toolbar";
+    far.offset = { -5000.0f, 5000.0f };
+    const auto down = vt::roll::layoutStampPanel (far, fixedWidth);
+    EXPECT_EQ (down.panel.getX(), 0.0f);
+    EXPECT_EQ (down.panel.getBottom(), 700.0f - 34.0f) << "never over the bottom bar";
 
     const auto one = vt::roll::layoutStampPanel (chordsPage (1000), fixedWidth);
     EXPECT_EQ (one.panel.getPosition(), juce::Point<float> (612.0f, 106.0f));

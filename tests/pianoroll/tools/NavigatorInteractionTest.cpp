@@ -26,9 +26,10 @@ TEST (NavigatorInteraction, FloatingWindowIsClampedBackInsideAfterTheEditorShrin
         float x, y;
         juce::Rectangle<float> expected; // the 360 x 240 window, its size kept
     };
-    for (const auto& c : { Case { 1000.0f, 500.0f, { 540.0f, 360.0f, 360.0f, 240.0f } }, // past the right and bottom edges
-                           Case { -50.0f, -20.0f, { 0.0f, 0.0f, 360.0f, 240.0f } },       // before the left and top edges
-                           Case { 100.0f, 50.0f, { 100.0f, 50.0f, 360.0f, 240.0f } } })    // inside: left where it is
+    // The 900 x 600 roll's room: below the 52 px toolbar, above the 34 px bottom bar.
+    for (const auto& c : { Case { 1000.0f, 500.0f, { 540.0f, 326.0f, 360.0f, 240.0f } }, // past the right and bottom edges
+                           Case { -50.0f, -20.0f, { 0.0f, 52.0f, 360.0f, 240.0f } },      // before the left edge, over the toolbar
+                           Case { 100.0f, 80.0f, { 100.0f, 80.0f, 360.0f, 240.0f } } })   // inside: left where it is
     {
         FloatingFixture f;
         f.roll.navigatorFloatX = c.x;
@@ -49,23 +50,31 @@ TEST (NavigatorInteraction, WindowMovesByItsTitleAndResizesWithinLimits)
     EXPECT_FLOAT_EQ (f.roll.navigatorFloatX, w.getX() - 30.0f);
     EXPECT_FLOAT_EQ (f.roll.navigatorFloatY, w.getY() - 5.0f);
 
-    const auto moved = f.window();
-    const juce::Point<float> corner (moved.getRight() - 3.0f, moved.getBottom() - 3.0f);
+    // The room of the 1400 x 800 roll ends at x 1400 and y 766 (the bottom bar's 34 px below).
     struct Case
     {
-        float dx, dy, width, height;
+        float x, y, dx, dy, width, height;
     };
-    const Case cases[] = { { 5000.0f, 5000.0f, 800.0f, 500.0f }, { -5000.0f, -5000.0f, 200.0f, 120.0f }, { 20.0f, -10.0f, 380.0f, 230.0f } };
+    const Case cases[] = {
+        { 570.0f, 60.0f, 5000.0f, 5000.0f, 800.0f, 500.0f },      // the largest size
+        { 900.0f, 400.0f, 5000.0f, 5000.0f, 500.0f, 366.0f },     // the room's right and bottom edges
+        { 570.0f, 60.0f, -5000.0f, -5000.0f, 200.0f, 120.0f },    // the smallest size
+        { 570.0f, 60.0f, 20.0f, -10.0f, 380.0f, 230.0f },
+    };
     for (const auto& c : cases)
     {
+        f.roll.navigatorFloatX = c.x;
+        f.roll.navigatorFloatY = c.y;
+        f.roll.navigatorFloatW = 360.0f;
+        f.roll.navigatorFloatH = 240.0f;
         f.paint(); // the window's rectangles as last drawn
+        const auto start = f.window();
+        const juce::Point<float> corner (start.getRight() - 3.0f, start.getBottom() - 3.0f);
         f.press (corner.x, corner.y);
         f.drag (corner.x + c.dx, corner.y + c.dy);
         f.release (corner.x + c.dx, corner.y + c.dy);
-        EXPECT_FLOAT_EQ (f.roll.navigatorFloatW, c.width);
-        EXPECT_FLOAT_EQ (f.roll.navigatorFloatH, c.height);
-        f.roll.navigatorFloatW = 360.0f;
-        f.roll.navigatorFloatH = 240.0f;
+        EXPECT_FLOAT_EQ (f.roll.navigatorFloatW, c.width) << c.x << ", " << c.y;
+        EXPECT_FLOAT_EQ (f.roll.navigatorFloatH, c.height) << c.x << ", " << c.y;
     }
 }
 

@@ -88,7 +88,7 @@ TEST (Navigator, FloatingWindowIsKeptInsideAndOffersDock)
     f.roll.navigatorFloatY = 600.0f;
     vt::test::paintLayers (f.roll, { RollLayer::floatingNavigator });
     EXPECT_FLOAT_EQ (f.roll.navigatorFloatX, 1000.0f - f.roll.navigatorFloatW);
-    EXPECT_FLOAT_EQ (f.roll.navigatorFloatY, 650.0f - f.roll.navigatorFloatH);
+    EXPECT_FLOAT_EQ (f.roll.navigatorFloatY, 650.0f - 34.0f - f.roll.navigatorFloatH) << "above the bottom bar";
     EXPECT_EQ (f.roll.navigatorDockBounds.getRight(), f.roll.navigatorFloatX + f.roll.navigatorFloatW - 6.0f);
     EXPECT_EQ (f.roll.navigatorMapBounds.getY(), f.roll.navigatorFloatY + 24.0f);
     EXPECT_TRUE (f.roll.navigatorFloatBackBounds.isEmpty());
