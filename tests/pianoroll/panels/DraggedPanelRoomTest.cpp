@@ -1,6 +1,7 @@
 #include "../tools/StampTestSupport.h"
 
 #include "pianoroll/ScanTestSupport.h"
+#include "pianoroll/WindowSizes.h"
 #include "support/PaintToImage.h"
 
 #include <functional>
@@ -131,7 +132,8 @@ const std::vector<Target> targets {
 };
 
 // The roll in the 1400 x 850 window, and in the smallest (600 x 400) one.
-constexpr int defaultWidth = 1388, defaultHeight = 796, smallWidth = 588, smallHeight = 346;
+constexpr int defaultWidth = defaultSize.rollWidth, defaultHeight = defaultSize.rollHeight;
+constexpr int smallWidth = smallest100.rollWidth, smallHeight = smallest100.rollHeight;
 } // namespace
 
 TEST (DraggedPanels, StayInTheRoomAndAnswerOnTheirTitleStripWhereverTheyAreDragged)

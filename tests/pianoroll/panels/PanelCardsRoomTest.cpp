@@ -1,4 +1,5 @@
 #include "../tools/StampTestSupport.h"
+#include "pianoroll/WindowSizes.h"
 
 #include "core/InstanceRegistry.h"
 #include "core/VeltrancioAudioProcessor.h"
@@ -22,19 +23,11 @@ namespace
 {
 using R = juce::Rectangle<float>;
 using vt::roll::CardFit;
-
-struct WindowSize
-{
-    const char* name;
-    int rollWidth, rollHeight, percent;
-};
-
-// The roll's size in each window as the editor lays it out (EditorLayout's layoutBody): the
-// window's width less 12, its height less the header (trunc (48 s)) and 6.
-constexpr WindowSize smallest100 { "600 x 400 at 100 %", 588, 346, 100 };
-constexpr WindowSize smallest125 { "750 x 500 at 125 %", 738, 434, 125 };
-constexpr WindowSize smallest150 { "900 x 600 at 150 %", 888, 522, 150 };
-constexpr WindowSize defaultSize { "1400 x 850 at 100 %", 1388, 796, 100 };
+using vt::test::defaultSize;
+using vt::test::smallest100;
+using vt::test::smallest125;
+using vt::test::smallest150;
+using vt::test::WindowSize;
 
 /** A roll on its own processor with one other instance running, application data of its own
     and prompts that never open a window. */
@@ -237,7 +230,7 @@ void checkCard (CardsFixture& f, const Card& card, WindowSize openAt, WindowSize
 
 TEST (PanelCardsRoom, TitlesAndFinishingButtonsAreInTheRoomAndTakePressesAtEverySize)
 {
-    for (const auto size : { smallest100, smallest125, smallest150, defaultSize })
+    for (const auto& size : vt::test::windowSizes)
     {
         SCOPED_TRACE (size.name);
         CardsFixture f (size);

@@ -7,6 +7,7 @@
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 #include "pianoroll/transforms/TransformTestSupport.h"
 #include "pianoroll/view/DialogRoom.h"
+#include "pianoroll/WindowSizes.h"
 
 #include "generators/dialogs/ArpDialog.h"
 #include "generators/dialogs/ChopDialog.h"
@@ -31,26 +32,10 @@
 // Named, not anonymous: a unity batch puts other test files' helpers beside these.
 namespace dialog_room_test
 {
-/** A main window size and UI scale. */
-struct Window
-{
-    const char* name;
-    int width, height, percent;
-};
-
-constexpr Window smallest100 { "600 x 400 at 100 %", 600, 400, 100 };
-constexpr Window smallest125 { "750 x 500 at 125 %", 750, 500, 125 };
-constexpr Window smallest150 { "900 x 600 at 150 %", 900, 600, 150 };
-constexpr Window standard { "1400 x 850 at 100 %", 1400, 850, 100 };
-
-/** The roll's size in the main window: the editor's body layout gives it the window's width
-    less 6 pixels each side, and the height under the header (48 x scale) less a 6-pixel margin
-    (vt::editor::layoutBody, without the update banner). 600 x 400 gives 588 x 346. */
-juce::Point<int> rollSizeIn (const Window& w)
-{
-    const float s = static_cast<float> (w.percent) / 100.0f;
-    return { w.width - 12, w.height - static_cast<int> (48.0f * s) - 6 };
-}
+using vt::test::WindowSize;
+using vt::test::defaultSize;
+using vt::test::smallest100;
+using vt::test::smallest125;
 
 /** A left-button mouse event at a point of a component. */
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
@@ -79,7 +64,7 @@ bool pressOnRoll (PianoRollEditor& roll, juce::Point<int> p)
     trigger dialog edits its cues), with a chord of curved notes selected. */
 struct RoomRig : vt::test::TransformFixture
 {
-    explicit RoomRig (const Window& w)
+    explicit RoomRig (const WindowSize& w)
     {
         setWindow (w);
         roll.setVisible (true);
@@ -97,13 +82,12 @@ struct RoomRig : vt::test::TransformFixture
     }
 
     /** The roll as the editor sizes it in a window of that size and scale. */
-    void setWindow (const Window& w)
+    void setWindow (const WindowSize& w)
     {
         world->options.uiScalePercent = w.percent;
         roll.updateLayoutMetrics();
         roll.timerCallback(); // the bottom bar's height follows the scale here
-        const auto size = rollSizeIn (w);
-        roll.setSize (size.x, size.y);
+        roll.setSize (w.rollWidth, w.rollHeight);
     }
 
     juce::Rectangle<int> room() const { return roll.cardRoom(); }
@@ -228,8 +212,8 @@ bool isOpen (RoomRig& r, const DialogCase& c)
     return d != nullptr && d->isVisible() && r.roll.isParentOf (d);
 }
 
-/** Opens the dialog at one window size, or at the standard size and then shrinks the window. */
-juce::Component* openAt (RoomRig& r, const DialogCase& c, const Window* shrinkTo)
+/** Opens the dialog at one window size, or at the default size and then shrinks the window. */
+juce::Component* openAt (RoomRig& r, const DialogCase& c, const WindowSize* shrinkTo)
 {
     c.open (r);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the first previews are posted
@@ -242,9 +226,9 @@ juce::Component* openAt (RoomRig& r, const DialogCase& c, const Window* shrinkTo
     return d;
 }
 
-void checkEveryControl (const DialogCase& c, const Window& start, const Window* shrinkTo)
+void checkEveryControl (const DialogCase& c, const WindowSize& start, const WindowSize* shrinkTo)
 {
-    const Window& shown = shrinkTo != nullptr ? *shrinkTo : start;
+    const WindowSize& shown = shrinkTo != nullptr ? *shrinkTo : start;
     for (const auto& control : c.controls)
     {
         SCOPED_TRACE (juce::String (c.name) + ", " + control.name + " at " + shown.name + (shrinkTo != nullptr ? " after a shrink" : ""));
@@ -302,14 +286,14 @@ void checkEveryControl (const DialogCase& c, const Window& start, const Window* 
 TEST (DialogRoom, EveryDialogsFinishingControlsAreInTheRoomAndTakePressesAtEverySize)
 {
     for (const auto& c : allDialogs())
-        for (const auto* w : { &smallest100, &smallest125, &smallest150, &standard })
-            checkEveryControl (c, *w, nullptr);
+        for (const auto& w : vt::test::windowSizes)
+            checkEveryControl (c, w, nullptr);
 }
 
 TEST (DialogRoom, OpenDialogsArePlacedAgainWhenTheWindowShrinks)
 {
     for (const auto& c : allDialogs())
-        checkEveryControl (c, standard, &smallest100);
+        checkEveryControl (c, defaultSize, &smallest100);
 }
 
 /** A turn of the mouse wheel over a point of the roll, sent to the component there. */
@@ -372,13 +356,13 @@ TEST (DialogRoom, ADraggedDialogStaysInTheRoom)
     struct Case
     {
         const char* name;
-        const Window* window;
+        const WindowSize* window;
         std::function<juce::Component& (RoomRig&)> open;
         juce::Point<float> grab; ///< on its title band
     };
     const Case cases[] = {
-        { "Arpeggiate, fits", &standard, [] (RoomRig& r) -> juce::Component& { r.roll.showArpDialog(); return *r.roll.arpDialog; }, { 100, 12 } },
-        { "Computer Keyboard, fits", &standard,
+        { "Arpeggiate, fits", &defaultSize, [] (RoomRig& r) -> juce::Component& { r.roll.showArpDialog(); return *r.roll.arpDialog; }, { 100, 12 } },
+        { "Computer Keyboard, fits", &defaultSize,
           [] (RoomRig& r) -> juce::Component& { r.roll.showKeyboardMidiDialog(); return *r.roll.keyboardMidiDialog; }, { 100, 20 } },
         { "LFO, scrolled", &smallest100,
           [] (RoomRig& r) -> juce::Component& { r.roll.showPitchLfoDialog (r.ids.front(), 0, 2); return *r.roll.lfoDialog; }, { 100, 12 } },
@@ -413,8 +397,8 @@ TEST (DialogRoom, ADialogThatFitsAgainStandsWhereItWouldHaveOpened)
     grown.roll.showRampDialog();
     auto& ramp = *grown.roll.rampDialog;
     ASSERT_NE (&vt::roll::standIn (ramp), &ramp) << "scrolled in a frame at the smallest size";
-    grown.setWindow (standard);
-    RoomRig opened (standard);
+    grown.setWindow (defaultSize);
+    RoomRig opened (defaultSize);
     opened.roll.showRampDialog();
     EXPECT_EQ (ramp.getParentComponent(), &grown.roll);
     EXPECT_EQ (ramp.getBounds(), opened.roll.rampDialog->getBounds());

@@ -1,4 +1,5 @@
 #include "pianoroll/RollTestSupport.h"
+#include "pianoroll/WindowSizes.h"
 #include "services/GlobalSettings.h"
 #include "services/ShortcutRegistry.h"
 #include "support/TempFolder.h"
@@ -26,23 +27,25 @@ namespace stacked_card_fit_test
 {
 using Rect = juce::Rectangle<float>;
 using L = RollLayer;
+using vt::test::defaultSize;
+using vt::test::smallest100;
+using vt::test::WindowSize;
 
-/** A window size, the interface scale, and the roll the editor window gives it: the window's
-    width less 12, its height less the header (48 at 100 %, scaled and truncated) and 6
-    (vt::editor::layoutBody). The room lies below the toolbar (52 scaled) and above the bottom
-    bar (34, grown by 0.4 of the scale's growth). */
-struct WindowSize
+/** The room the cards get in the roll at a window size: below the toolbar (52 at 100 %, scaled)
+    and above the bottom bar (34, grown by 0.4 of the scale's growth and truncated). */
+juce::Rectangle<int> roomIn (const WindowSize& size)
 {
-    const char* name;
-    int percent;
-    int rollWidth, rollHeight;
-    juce::Rectangle<int> room;
-};
-
-const WindowSize smallest100 { "600 x 400 at 100 %", 100, 588, 346, { 0, 52, 588, 260 } };
-const WindowSize smallest125 { "750 x 500 at 125 %", 125, 738, 434, { 0, 65, 738, 332 } };
-const WindowSize smallest150 { "900 x 600 at 150 %", 150, 888, 522, { 0, 78, 888, 404 } };
-const WindowSize defaultSize { "1400 x 850 at 100 %", 100, 1388, 796, { 0, 52, 1388, 710 } };
+    struct Bars
+    {
+        int percent, toolbar, bottomBar;
+    };
+    constexpr Bars bars[] = { { 100, 52, 34 }, { 125, 65, 37 }, { 150, 78, 40 } };
+    for (const auto& b : bars)
+        if (b.percent == size.percent)
+            return { 0, b.toolbar, size.rollWidth, size.rollHeight - b.toolbar - b.bottomBar };
+    ADD_FAILURE() << "no bars known at " << size.percent << " %";
+    return {};
+}
 
 /** A roll at one of those sizes, its shared preferences in a settings file of its own. */
 struct FitFixture
@@ -192,6 +195,32 @@ std::vector<CardCase> cardCases()
     };
 }
 
+/** A roll at a size with the card open and painted; when `shrunk`, opened at the default size
+    and then shrunk to that size. */
+std::unique_ptr<FitFixture> openedAt (const CardCase& c, const WindowSize& size, bool shrunk = false)
+{
+    auto f = std::make_unique<FitFixture> (shrunk ? defaultSize : size);
+    c.open (*f);
+    f->shot();
+    if (shrunk)
+    {
+        f->resize (size.rollWidth, size.rollHeight);
+        f->shot();
+    }
+    return f;
+}
+
+/** Runs `check` on every card, each opened alone in a roll of its own at a size. */
+void forEachCardOpenedAt (const WindowSize& size, const std::function<void (const CardCase&, FitFixture&)>& check)
+{
+    for (const auto& c : cardCases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto f = openedAt (c, size);
+        check (c, *f);
+    }
+}
+
 vt::roll::CardFit fitOf (FitFixture& f, L layer)
 {
     const auto fit = f.roll.paintedCardFit (layer);
@@ -228,37 +257,27 @@ void checkCardAt (const CardCase& c, const WindowSize& size, bool shrunk)
 {
     const auto what = std::string (c.name) + " at " + size.name + (shrunk ? ", opened at the default size" : "");
     SCOPED_TRACE (what);
-    const auto makeOpen = [&] {
-        auto f = std::make_unique<FitFixture> (shrunk ? defaultSize : size);
-        c.open (*f);
-        f->shot();
-        if (shrunk)
-        {
-            f->resize (size.rollWidth, size.rollHeight);
-            f->shot();
-        }
-        return f;
-    };
+    const auto room = roomIn (size);
     {
-        auto f = makeOpen();
-        ASSERT_EQ (f->roll.cardRoom(), size.room);
+        auto f = openedAt (c, size, shrunk);
+        ASSERT_EQ (f->roll.cardRoom(), room);
         const auto fit = fitOf (*f, c.layer);
-        expectInView (fit, c.title (*f), size.room, "the title");
+        expectInView (fit, c.title (*f), room, "the title");
         for (const auto& control : c.controls)
-            expectInView (fit, control.natural (*f), size.room, control.name);
+            expectInView (fit, control.natural (*f), room, control.name);
 
         // Drawn only in the room: above and below it the roll's background and the card's veil
         // are alone; on each control something is drawn.
         const auto only = f->shotOfOnly (c.layer);
-        EXPECT_TRUE (uniform (only, { 0, 0, size.rollWidth, size.room.getY() })) << "the card is drawn over the toolbar";
-        EXPECT_TRUE (uniform (only, { 0, size.room.getBottom(), size.rollWidth, size.rollHeight - size.room.getBottom() }))
+        EXPECT_TRUE (uniform (only, { 0, 0, size.rollWidth, room.getY() })) << "the card is drawn over the toolbar";
+        EXPECT_TRUE (uniform (only, { 0, room.getBottom(), size.rollWidth, size.rollHeight - room.getBottom() }))
             << "the card is drawn over the bottom bar";
         for (const auto& control : c.controls)
             EXPECT_FALSE (uniform (only, fit.toShown (control.natural (*f)).toNearestInt().reduced (2))) << control.name << " is not drawn";
     }
     for (const auto& control : c.controls)
     {
-        auto f = makeOpen();
+        auto f = openedAt (c, size, shrunk);
         const auto fit = fitOf (*f, c.layer);
         f->click (fit.toShown (control.natural (*f)).getCentre());
         EXPECT_TRUE (control.ran (*f)) << "a press on " << control.name << " runs it";
@@ -268,8 +287,8 @@ TEST (StackedCardFit, TitleCloseAndFinishingControlsAreInTheRoomAndTakePressesAt
 {
     for (const auto& c : cardCases())
     {
-        for (const auto* size : { &smallest100, &smallest125, &smallest150, &defaultSize })
-            checkCardAt (c, *size, false);
+        for (const auto& size : vt::test::windowSizes)
+            checkCardAt (c, size, false);
         checkCardAt (c, smallest100, true);
     }
 }
@@ -277,32 +296,22 @@ TEST (StackedCardFit, TitleCloseAndFinishingControlsAreInTheRoomAndTakePressesAt
 TEST (StackedCardFit, ACardThatFitsStandsWhereItsLayoutPutsIt)
 {
     // At the default size every card fits and is drawn where its own layout puts it.
-    for (const auto& c : cardCases())
-    {
-        SCOPED_TRACE (c.name);
-        FitFixture f (defaultSize);
-        c.open (f);
-        f.shot();
+    forEachCardOpenedAt (defaultSize, [] (const CardCase& c, FitFixture& f) {
         const auto fit = fitOf (f, c.layer);
         EXPECT_FALSE (fit.scrolls());
         EXPECT_EQ (fit.toShown (c.title (f)), c.title (f));
         for (const auto& control : c.controls)
             EXPECT_EQ (fit.toShown (control.natural (f)), control.natural (f)) << control.name;
-    }
+    });
 }
 
 TEST (StackedCardFit, TheWheelScrollsATallCardAboveItsFinishingRowAndBack)
 {
-    for (const auto& c : cardCases())
-    {
-        SCOPED_TRACE (c.name);
-        FitFixture f (smallest100);
-        c.open (f);
-        f.shot();
+    forEachCardOpenedAt (smallest100, [] (const CardCase& c, FitFixture& f) {
         const auto before = fitOf (f, c.layer);
         EXPECT_EQ (before.scrolls(), c.tallerThanSmallestRoom);
         if (! before.scrolls())
-            continue;
+            return;
         const auto title = before.toShown (c.title (f));
         const auto over = before.bodyClip.toFloat().getCentre();
         for (int i = 0; i < 20; ++i)
@@ -322,8 +331,8 @@ TEST (StackedCardFit, TheWheelScrollsATallCardAboveItsFinishingRowAndBack)
         const auto up = fitOf (f, c.layer);
         EXPECT_EQ (up.scroll, 0);
         EXPECT_EQ (up.toShown (c.title (f)), title) << "the title is back";
-        expectInView (up, c.title (f), smallest100.room, "the title");
-    }
+        expectInView (up, c.title (f), roomIn (smallest100), "the title");
+    });
 }
 
 TEST (StackedCardFit, PreferencesScrollToAssignWidthWhichTakesPresses)
@@ -336,7 +345,7 @@ TEST (StackedCardFit, PreferencesScrollToAssignWidthWhichTakesPresses)
     f.wheel (fitOf (f, L::preferencesPanel).shown.toFloat().getCentre(), -2.0f);
     f.shot();
     const auto fit = fitOf (f, L::preferencesPanel);
-    expectInView (fit, pan, smallest100.room, "Pan");
+    expectInView (fit, pan, roomIn (smallest100), "Pan");
     f.click (fit.toShown (pan).getCentre());
     EXPECT_EQ (f.settings->assignWidthSource, 3);
     EXPECT_TRUE (f.roll.preferencesPanelOpen);
@@ -352,7 +361,7 @@ TEST (StackedCardFit, TextFieldsFollowTheirCardAndHideWhereItsScrollCutsThem)
     EXPECT_EQ (f.roll.loopStartBarField->getBounds(), fit.toShown (playback.barField.toNearestInt()));
     EXPECT_EQ (f.roll.loopCountField->getBounds(), fit.toShown (playback.loopField.toNearestInt()));
     EXPECT_TRUE (f.roll.loopCountField->isVisible());
-    EXPECT_TRUE (smallest100.room.contains (f.roll.loopStartBarField->getBounds()));
+    EXPECT_TRUE (roomIn (smallest100).contains (f.roll.loopStartBarField->getBounds()));
     f.roll.closePlaybackSettings (false);
 
     // Set Pitch is taller than the room: its entry field is cut at the top of the scroll and
