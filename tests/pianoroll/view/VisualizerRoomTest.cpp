@@ -1,0 +1,160 @@
+#include "core/VeltrancioAudioProcessor.h"
+#include "pianoroll/RollTestSupport.h"
+#include "pianoroll/view/VisualizerState.h"
+
+#include <gtest/gtest.h>
+
+// The visualizer stands in the roll's room (below the toolbar, above the bottom bar) as the
+// roll's dialogs do: where it opens, after the window shrinks, and wherever the user drags or
+// resizes it; its close control is inside and closes it at every size.
+
+// Named, not anonymous: a unity batch puts other test files' helpers beside these.
+namespace visualizer_room_test
+{
+struct Window
+{
+    const char* name;
+    int width, height, percent;
+};
+
+constexpr Window smallest100 { "600 x 400 at 100 %", 600, 400, 100 };
+constexpr Window smallest125 { "750 x 500 at 125 %", 750, 500, 125 };
+constexpr Window smallest150 { "900 x 600 at 150 %", 900, 600, 150 };
+constexpr Window standard { "1400 x 850 at 100 %", 1400, 850, 100 };
+
+/** The roll's size in the main window: the window's width less 6 pixels each side, and the
+    height under the header (48 x scale) less a 6-pixel margin (vt::editor::layoutBody): 600 x 400
+    gives 588 x 346, 750 x 500 gives 738 x 434, 900 x 600 gives 888 x 522. */
+juce::Point<int> rollSizeIn (const Window& w)
+{
+    return { w.width - 12, w.height - static_cast<int> (48.0f * static_cast<float> (w.percent) / 100.0f) - 6 };
+}
+
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false };
+}
+
+/** A roll on a processor (the visualizer reads its output), sized as the editor sizes it. */
+struct VisualizerRig : vt::test::RollFixture
+{
+    explicit VisualizerRig (const Window& w)
+    {
+        roll.attachProcessor (processor);
+        roll.setVisible (true);
+        setWindow (w);
+    }
+    ~VisualizerRig()
+    {
+        if (roll.isVisualizerShown())
+            roll.toggleVisualizer();
+    }
+
+    void setWindow (const Window& w)
+    {
+        world->options.uiScalePercent = w.percent;
+        roll.updateLayoutMetrics();
+        roll.timerCallback(); // the bottom bar's height follows the scale here
+        const auto size = rollSizeIn (w);
+        roll.setSize (size.x, size.y);
+    }
+
+    Oscilloscope& visualizer() { return *roll.visualizer; }
+    /** Where the visualizer is on the roll. */
+    juce::Rectangle<int> shown() { return roll.getLocalArea (&visualizer(), visualizer().getLocalBounds()); }
+    /** The centre of its close control, on the roll. */
+    juce::Point<int> closeCentre() { return roll.getLocalPoint (&visualizer(), juce::Point<int> (visualizer().getWidth() - 18, 16)); }
+
+    /** A drag on the visualizer from a point of it by a distance, as the mouse sends it. */
+    void dragBy (juce::Point<int> from, juce::Point<int> by)
+    {
+        auto& v = visualizer();
+        v.mouseDown (mouseAt (v, from.toFloat()));
+        v.mouseDrag (mouseAt (v, (from + by).toFloat()));
+        v.mouseUp (mouseAt (v, (from + by).toFloat()));
+    }
+
+    /** It stands in the room, and a press at the centre of its close control closes it. */
+    void expectInRoomAndClosable()
+    {
+        const auto room = roll.cardRoom();
+        EXPECT_TRUE (room.contains (shown())) << shown().toString() << " is not in the room " << room.toString();
+        const auto close = closeCentre();
+        auto* target = roll.getComponentAt (close);
+        ASSERT_EQ (target, &visualizer()) << "the close control at " << close.toString() << " is not the visualizer's";
+        const auto local = target->getLocalPoint (&roll, close).toFloat();
+        target->mouseDown (mouseAt (*target, local));
+        target->mouseUp (mouseAt (*target, local));
+        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+        while (roll.isVisualizerShown() && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_FALSE (roll.isVisualizerShown()) << "its close control did not close it";
+    }
+
+    VeltrancioAudioProcessor processor;
+};
+} // namespace visualizer_room_test
+
+using namespace visualizer_room_test;
+
+TEST (VisualizerRoom, OpensInTheRoomAtEverySizeAndItsCloseControlCloses)
+{
+    for (const auto& window : { smallest100, smallest125, smallest150, standard })
+    {
+        SCOPED_TRACE (window.name);
+        VisualizerRig f (window);
+        f.roll.toggleVisualizer();
+        ASSERT_TRUE (f.roll.isVisualizerShown());
+        if (&window == &standard)
+            EXPECT_EQ (f.shown(), vt::roll::visualizerBounds (f.roll.getWidth(), f.roll.keyboardWidth, f.roll.gridTop))
+                << "where it fits it opens where it always has";
+        f.expectInRoomAndClosable();
+    }
+}
+
+TEST (VisualizerRoom, ComesIntoTheRoomWhenTheWindowShrinks)
+{
+    // Opened at the default size, as it opens and after the user made it as large as the roll.
+    for (const bool enlarged : { false, true })
+    {
+        SCOPED_TRACE (enlarged ? "enlarged by its grip" : "as it opens");
+        VisualizerRig f (standard);
+        f.roll.toggleVisualizer();
+        ASSERT_TRUE (f.roll.isVisualizerShown());
+        if (enlarged)
+        {
+            auto& v = f.visualizer();
+            f.dragBy ({ v.getWidth() - 10, v.getHeight() - 10 }, { 3000, 3000 });
+            EXPECT_EQ (f.shown().getBottom(), f.roll.cardRoom().getBottom()) << "the grip pulled it under the bottom bar";
+        }
+        f.setWindow (smallest100);
+        f.expectInRoomAndClosable();
+    }
+}
+
+TEST (VisualizerRoom, ItsDragAndItsGripStopAtTheRoomsEdges)
+{
+    for (const auto& window : { smallest100, standard })
+    {
+        SCOPED_TRACE (window.name);
+        VisualizerRig f (window);
+        f.roll.toggleVisualizer();
+        ASSERT_TRUE (f.roll.isVisualizerShown());
+        auto& v = f.visualizer();
+        const auto room = f.roll.cardRoom();
+        // Taken by a free spot of its view, below its control rows.
+        const juce::Point<int> body (v.getWidth() / 2, v.getHeight() - 30);
+        f.dragBy (body, { 0, -2000 });
+        EXPECT_EQ (f.shown().getY(), room.getY()) << "the drag up did not stop at the toolbar";
+        f.dragBy (body, { 0, 2000 });
+        EXPECT_EQ (f.shown().getBottom(), room.getBottom()) << "the drag down did not stop at the bottom bar";
+        // The grip makes it as tall as the room at most (moving it up, as it always has at the
+        // roll's edge), never under the bottom bar.
+        f.dragBy ({ v.getWidth() - 10, v.getHeight() - 10 }, { 0, 2000 });
+        EXPECT_TRUE (room.contains (f.shown())) << f.shown().toString() << " is not in the room " << room.toString();
+        EXPECT_EQ (f.shown().getHeight(), room.getHeight());
+        f.expectInRoomAndClosable();
+    }
+}
