@@ -19,6 +19,7 @@ namespace covered_fields_test
 /** The roll in the 1400 x 850 window, and in the smallest (600 x 400) one. */
 constexpr juce::Point<int> defaultRoll { 1388, 796 }, smallestRoll { 588, 346 };
 
+/** A left-button mouse event at a point of a component. */
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
 {
     const auto now = juce::Time::getCurrentTime();

@@ -30,6 +30,7 @@ juce::Point<int> rollSizeIn (const Window& w)
     return { w.width - 12, w.height - static_cast<int> (48.0f * static_cast<float> (w.percent) / 100.0f) - 6 };
 }
 
+/** A left-button mouse event at a point of a component. */
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
 {
     const auto now = juce::Time::getCurrentTime();
