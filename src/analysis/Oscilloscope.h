@@ -36,11 +36,17 @@ public:
     explicit Oscilloscope (OscilloscopeCapture);
     ~Oscilloscope() override;
 
+    /** The smallest size its grip resizes it to. */
+    static constexpr int minWidth = 200, minHeight = 120;
+
     // Callbacks, all optional.
     std::function<void()> onClose;
     std::function<double (int noteId)> getNoteFrequency;          ///< Hz, 0 when not found
     std::function<std::pair<int, int>()> getFocusNote;            ///< id and pitch, -1 -1 for none
     std::function<juce::Colour()> getAccentColour;                ///< the skin's accent
+    /** Where in its parent the panel may stand while the user moves or resizes it (all of the
+        parent when not set). */
+    std::function<juce::Rectangle<int>()> getMovableArea;
 
     void setNoteFrequency (double hz) { noteFrequency = hz; }
     void setFocusNoteId (int id) { focusNoteId = id; }
@@ -114,6 +120,7 @@ private:
     juce::Rectangle<int> sliderBounds (int index) const;
     juce::Rectangle<int> pickerBounds() const;
     juce::Rectangle<int> gripBounds() const { return { getWidth() - 17, getHeight() - 17, 14, 14 }; }
+    juce::Rectangle<int> movableArea() const;
 
     OscilloscopeCapture capture;
     Drag drag = Drag::none;

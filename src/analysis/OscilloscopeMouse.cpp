@@ -238,24 +238,33 @@ void Oscilloscope::mouseDrag (const juce::MouseEvent& e)
         {
             auto r = boundsAtDragStart + delta;
             if (parent != nullptr)
-                r = r.constrainedWithin (parent->getLocalBounds());
+                r = r.constrainedWithin (movableArea());
             setTopLeftPosition (r.getPosition());
             break;
         }
         case Drag::resize:
         {
-            const int maxW = parent != nullptr ? parent->getWidth() : 1 << 16, maxH = parent != nullptr ? parent->getHeight() : 1 << 16;
-            const int width = std::min (std::max (200, boundsAtDragStart.getWidth() + delta.x), std::max (200, maxW));
-            const int height = std::min (std::max (120, boundsAtDragStart.getHeight() + delta.y), std::max (120, maxH));
+            const auto area = parent != nullptr ? movableArea() : juce::Rectangle<int> (1 << 16, 1 << 16);
+            const int maxW = area.getWidth(), maxH = area.getHeight();
+            const int width = std::min (std::max (minWidth, boundsAtDragStart.getWidth() + delta.x), std::max (minWidth, maxW));
+            const int height = std::min (std::max (minHeight, boundsAtDragStart.getHeight() + delta.y), std::max (minHeight, maxH));
             auto r = boundsAtDragStart.withSize (width, height);
             if (parent != nullptr)
-                r = r.constrainedWithin (parent->getLocalBounds());
+                r = r.constrainedWithin (area);
             setBounds (r);
             break;
         }
         case Drag::none: break;
     }
     repaint();
+}
+
+juce::Rectangle<int> Oscilloscope::movableArea() const
+{
+    if (getMovableArea)
+        return getMovableArea();
+    const auto* parent = getParentComponent();
+    return parent != nullptr ? parent->getLocalBounds() : getBounds();
 }
 
 void Oscilloscope::mouseUp (const juce::MouseEvent& e)

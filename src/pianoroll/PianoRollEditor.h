@@ -290,6 +290,8 @@ public:
 
     /** Closes the visualizer when it is shown, else opens a fresh one over the grid. */
     void toggleVisualizer();
+    /** Makes the open visualizer no larger than the room (the roll was resized). */
+    void fitVisualizerToRoom();
     void resetTransientDragState();
     /** One line of text through the prompt seam (a framework alert window when unset); done runs only on OK. */
     void promptForText (const juce::String& title, const juce::String& message, const juce::String& initial,
@@ -438,6 +440,20 @@ public:
     juce::Rectangle<float> cardBounds (RollLayer) const;
     /** True where a card drawn over the child dialogs lies. */
     bool cardOverDialogsAt (juce::Point<float>) const;
+    /** What is drawn over a layer as the roll stands now: the Stamp panel, the open cards (all
+        of the roll for one that dims it, vt::roll::dimsTheRoll) and the floating navigator
+        painted after it and, for a layer painted under the child dialogs, those dialogs. A text
+        field of the layer's card (a component of its own, which the roll's painting cannot
+        cover) hides where one of them lies, and hover lights nothing of the layer there, as a
+        press there goes to what covers it (CardStack.cpp). */
+    std::vector<juce::Rectangle<float>> areasOver (RollLayer) const;
+    /** Something is drawn over the layer at the point. */
+    bool coveredAt (RollLayer, juce::Point<float>) const;
+    /** Something is drawn over some of the area of the layer. */
+    bool coveredOver (RollLayer, juce::Rectangle<int>) const;
+    /** The pointer as the hover of a layer sees it: far off everything where something is drawn
+        over the layer there, so that nothing of the layer lights where a press would not reach it. */
+    juce::Point<float> hoverPointOn (RollLayer, juce::Point<float>) const;
     /** Draws the cards in front of the child dialogs, back to front. */
     void paintCardsOverDialogs (juce::Graphics&);
     void childrenChanged() override;

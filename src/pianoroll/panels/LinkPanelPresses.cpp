@@ -73,7 +73,8 @@ vt::roll::SynthSwapCardLayout PianoRollEditor::currentSynthSwapLayout() const
 
 bool PianoRollEditor::handleSynthSwapPress (juce::Point<float> shown)
 {
-    if (! synthSwapOpen || processor == nullptr)
+    // A card drawn over this one takes the presses there.
+    if (! synthSwapOpen || processor == nullptr || coveredAt (RollLayer::synthSwapCard, shown))
         return false;
     const auto l = currentSynthSwapLayout();
     // Off the card is where neither button is: it closes the card, as Cancel does.
@@ -133,7 +134,8 @@ void PianoRollEditor::pressLinkMidi (InstanceId target)
 
 bool PianoRollEditor::handleLinkPanelPress (juce::Point<float> shown)
 {
-    if (! linkPanelOpen || processor == nullptr)
+    // A card drawn over the panel takes the presses there.
+    if (! linkPanelOpen || processor == nullptr || coveredAt (RollLayer::linkPanel, shown))
         return false;
     const auto others = otherInstances (processor);
     const auto l = currentLinkPanelLayout (static_cast<int> (others.size()));
@@ -240,7 +242,7 @@ void PianoRollEditor::mergeNotesFromInstance (const std::vector<NoteData>& notes
 
 bool PianoRollEditor::handleLinkPanelDoubleClick (juce::Point<float> p)
 {
-    if (! linkPanelOpen || processor == nullptr)
+    if (! linkPanelOpen || processor == nullptr || coveredAt (RollLayer::linkPanel, p))
         return false;
     const auto l = currentLinkPanelLayout (InstanceRegistry::getInstance().countOtherInstances (processor));
     const auto onPanel = vt::roll::linkPanelFit (*this, l).toNatural (p);
@@ -280,14 +282,15 @@ void PianoRollEditor::placeRenameEditor()
 {
     if (renameEditor == nullptr || processor == nullptr)
         return;
-    // Over the name in the own row, where the row is shown; hidden while the row is scrolled away.
+    // Over the name in the own row, where the row is shown; hidden while the row is scrolled away
+    // or a card or dialog drawn over the panel covers it.
     const auto l = currentLinkPanelLayout (InstanceRegistry::getInstance().countOtherInstances (processor));
     const auto& row = l.ownRow;
     const float w = std::max (std::max (row.getWidth() - 28.0f, 0.0f) - 30.0f, 0.0f);
     const auto bounds = vt::roll::linkPanelFit (*this, l).fieldBounds ({ row.getX() + 28.0f, row.getY() + 4.0f, w, 20.0f });
     if (bounds.has_value())
         renameEditor->setBounds (*bounds);
-    renameEditor->setVisible (bounds.has_value());
+    renameEditor->setVisible (bounds.has_value() && ! coveredOver (RollLayer::linkPanel, *bounds));
 }
 
 void PianoRollEditor::commitInstanceRename (bool commit)

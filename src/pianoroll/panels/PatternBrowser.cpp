@@ -108,9 +108,13 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
             safe->patternBrowserScroll = 0.0f;
             safe->repaint();
         };
-        addAndMakeVisible (box);
+        addChildComponent (box);
     }
-    patternSearchEditor->setBounds (juce::Rectangle<float> (x + 22.0f, y, w - 26.0f, 24.0f).toNearestInt());
+    // The field is a component of its own, over everything the roll paints: it hides while a
+    // card or dialog drawn over the panel covers any of it, keeping what was typed.
+    const auto searchBounds = juce::Rectangle<float> (x + 22.0f, y, w - 26.0f, 24.0f).toNearestInt();
+    patternSearchEditor->setBounds (searchBounds);
+    patternSearchEditor->setVisible (! coveredOver (RollLayer::stampPanel, searchBounds));
 
     for (const auto& c : l.chips)
     {
@@ -188,7 +192,7 @@ bool PianoRollEditor::pressPatternBrowser (const PointerEvent& e, juce::Rectangl
     const auto p = e.position;
     if (l.search.contains (p))
     {
-        if (patternSearchEditor != nullptr)
+        if (patternSearchEditor != nullptr && patternSearchEditor->isShowing())
             patternSearchEditor->grabKeyboardFocus();
         return true;
     }

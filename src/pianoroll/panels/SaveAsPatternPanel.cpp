@@ -52,13 +52,14 @@ SavePanelLayout layoutSavePanel (int W, int H, const std::vector<juce::String>& 
     return l;
 }
 
-/** The name field over its place on the panel, hidden while that place is scrolled away. */
-void placeNameField (juce::TextEditor& field, const vt::roll::CardFit& fit, const SavePanelLayout& l)
+/** The name field over its place on the panel, hidden while that place is scrolled away or a
+    card or dialog drawn over the panel covers it. */
+void placeNameField (juce::TextEditor& field, const PianoRollEditor& roll, const vt::roll::CardFit& fit, const SavePanelLayout& l)
 {
     const auto bounds = fit.fieldBounds (l.nameField);
     if (bounds.has_value())
         field.setBounds (*bounds);
-    field.setVisible (bounds.has_value());
+    field.setVisible (bounds.has_value() && ! roll.coveredOver (RollLayer::saveAsPatternPanel, *bounds));
 }
 
 bool holdsTag (const std::vector<juce::String>& tags, const juce::String& tag)
@@ -144,7 +145,7 @@ void PianoRollEditor::openPatternNameEditor()
     };
     const auto l = vt::roll::savePanelLayout (*this);
     addAndMakeVisible (field);
-    placeNameField (field, vt::roll::savePanelFit (*this, l), l);
+    placeNameField (field, *this, vt::roll::savePanelFit (*this, l), l);
     repaint();
 }
 
@@ -192,7 +193,7 @@ bool PianoRollEditor::pressSaveAsPatternPanel (const PointerEvent& e)
     const auto p = *onPanel;
     if (l.nameField.contains (p))
     {
-        if (patternNameEditor != nullptr)
+        if (patternNameEditor != nullptr && patternNameEditor->isShowing())
             patternNameEditor->grabKeyboardFocus();
         return true;
     }
@@ -302,7 +303,7 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
     vt::roll::paintFitted (g, fit, [this, &l] (juce::Graphics& panel) { paintSavePanelFace (panel, *this, l); });
     if (patternNameEditor != nullptr)
     {
-        placeNameField (*patternNameEditor, fit, l);
+        placeNameField (*patternNameEditor, *this, fit, l);
         patternNameEditor->toFront (false);
         if (! patternNameEditor->hasKeyboardFocus (false) && pendingPatternName.isEmpty() && patternNameEditor->isShowing())
             patternNameEditor->grabKeyboardFocus();

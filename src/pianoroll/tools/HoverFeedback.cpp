@@ -22,7 +22,8 @@ void PianoRollEditor::updateHover (float x, float y)
     hoverSegmentNote = hoverSegmentIndex = -1;
     hoverStartEdge = hoverEndEdge = false;
     std::tie (hoverPointNote, hoverPointIndex) = std::pair (-1, -1);
-    if (hoverExpressionPanel (x, y))
+    // Under a panel or card drawn over them, the expression panel and the notes are not hovered.
+    if (! coveredAt (RollLayer::expressionPanel, { x, y }) && hoverExpressionPanel (x, y))
     {
         if (old != std::tuple (hoverPointNote, hoverPointIndex, hoverStartEdge, hoverEndEdge))
             repaint();
@@ -30,7 +31,10 @@ void PianoRollEditor::updateHover (float x, float y)
     }
 
     const bool inGrid = getGridBounds().contains (x, y);
-    if (! inGrid || currentTool != Tool::pencil)
+    const bool covered = inGrid && coveredAt (RollLayer::notes, { x, y });
+    if (covered && currentTool == Tool::pencil)
+        setMouseCursor (juce::MouseCursor::NormalCursor); // what a Pencil click would do does not apply
+    if (! inGrid || covered || currentTool != Tool::pencil)
     {
         if (old != std::tuple (hoverPointNote, hoverPointIndex, hoverStartEdge, hoverEndEdge))
             repaint();

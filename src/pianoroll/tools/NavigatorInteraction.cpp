@@ -60,7 +60,10 @@ bool PianoRollEditor::inDockedStrip (float y) const noexcept
 
 bool PianoRollEditor::hoverCursor (const PointerEvent& e)
 {
-    const auto p = e.position;
+    // Where a panel or card is drawn over the docked strip or the band above the grid, they are
+    // not under the pointer (both are painted, with the ruler, under every panel and card).
+    const bool onFloating = navigatorShown && navigatorFloating && floatingNavigatorBounds().contains (e.position);
+    const auto p = hoverPointOn (onFloating ? RollLayer::floatingNavigator : RollLayer::ruler, e.position);
     int buttonHover = 0;
     std::optional<juce::MouseCursor> cursor;
     if (inDockedStrip (p.y))

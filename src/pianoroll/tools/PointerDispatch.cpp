@@ -83,7 +83,11 @@ bool stackedCards (Roll& roll, const PointerEvent& e)
         }
     return false;
 }
-bool savePatternPanel (Roll& roll, const PointerEvent& e) { return roll.pressSaveAsPatternPanel (e); }
+/** Save as Pattern, unless a card drawn over it (the shortcut reference, ...) lies there. */
+bool savePatternPanel (Roll& roll, const PointerEvent& e)
+{
+    return ! roll.coveredAt (RollLayer::saveAsPatternPanel, e.position) && roll.pressSaveAsPatternPanel (e);
+}
 bool stampOverlay (Roll& roll, const PointerEvent& e) { return roll.pressStampOverlay (e); }
 
 bool noteBookkeeping (Roll& roll, const PointerEvent& e)
@@ -310,7 +314,8 @@ void PianoRollEditor::onMove (const PointerEvent& e)
         return;
     if (hoverToolbar (e))
         return;
-    if (currentTool == Tool::stamp && getGridBounds().contains (e.position))
+    // The Stamp panel's buttons light wherever it lies, over the grid or over the bars under it.
+    if (currentTool == Tool::stamp && (getGridBounds().contains (e.position) || stampPanelBounds.contains (e.position)))
     {
         stampMouseX = e.position.x;
         stampMouseY = e.position.y;

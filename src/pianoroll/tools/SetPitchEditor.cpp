@@ -62,12 +62,13 @@ void layoutSetPitchEditor (Roll& roll)
     roll.setPitchApplyBounds = at (175.0f, 292.0f, 145.0f, 32.0f);
     const auto fit = roll.setPitchEditorFit();
     const auto entry = at (20.0f, 188.0f, 300.0f, 28.0f);
+    constexpr auto card = RollLayer::setPitchEditor;
     if (roll.setPitchNoteField != nullptr)
-        vt::roll::placeCardField (*roll.setPitchNoteField, fit, entry, roll.setPitchInputMode == 0);
+        vt::roll::placeCardField (*roll.setPitchNoteField, roll, card, fit, entry, roll.setPitchInputMode == 0);
     if (roll.setPitchFrequencyField != nullptr)
-        vt::roll::placeCardField (*roll.setPitchFrequencyField, fit, entry, roll.setPitchInputMode == 1);
+        vt::roll::placeCardField (*roll.setPitchFrequencyField, roll, card, fit, entry, roll.setPitchInputMode == 1);
     if (roll.setPitchReferenceField != nullptr)
-        vt::roll::placeCardField (*roll.setPitchReferenceField, fit, at (20.0f, 254.0f, 80.0f, 24.0f));
+        vt::roll::placeCardField (*roll.setPitchReferenceField, roll, card, fit, at (20.0f, 254.0f, 80.0f, 24.0f));
 }
 
 void focusEntry (Roll& roll)
@@ -138,6 +139,7 @@ void PianoRollEditor::resized()
 {
     placeCardFields();
     updateKeyboardWidth(); // its bound follows the roll's width
+    fitVisualizerToRoom();
     vt::roll::placeDialogsInRoom (*this);
 }
 

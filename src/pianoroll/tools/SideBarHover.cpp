@@ -18,7 +18,9 @@ constexpr double flipGraceMs = 150.0;
 
 bool PianoRollEditor::hoverSideBar (const PointerEvent& e)
 {
-    const auto p = e.position;
+    // Where a panel or card is drawn over the bar (the Stamp panel at its home), the bar is not
+    // under the pointer.
+    const auto p = hoverPointOn (RollLayer::sideToolbar, e.position);
     const bool nothingSelected = selectedNoteIds.empty() && activeNoteId < 0;
     const juce::String needsNotes = nothingSelected ? "  |  (Select notes first)" : "";
     const auto pointAt = [this] {

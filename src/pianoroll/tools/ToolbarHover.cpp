@@ -34,7 +34,8 @@ juce::String PianoRollEditor::toolButtonKeyLabel (int toolIndex) const
 bool PianoRollEditor::hoverToolbar (const PointerEvent& e)
 {
     hoverStatusText = {};
-    const auto p = e.position;
+    // A card that takes every press while open (its veil over the toolbar too) leaves it dark.
+    const auto p = hoverPointOn (RollLayer::toolbar, e.position);
     const float top = static_cast<float> (toolbarHeight);
     const auto rects = vt::roll::toolButtonRects (static_cast<float> (getWidth()), top, globalOptions().uiScaleFactor());
     for (size_t k = 0; k < rects.size(); ++k)

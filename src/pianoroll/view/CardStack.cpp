@@ -10,6 +10,7 @@
 #include "pianoroll/view/CardRoom.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -234,6 +235,73 @@ juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
             return fit.has_value() ? fit->shown.toFloat() : juce::Rectangle<float>();
         }
     }
+}
+
+namespace
+{
+/** Where a layer of the roll stands over what is painted before it, as it is drawn now: the
+    Stamp panel as last painted (with its chord editor, which dims the roll too), the floating
+    navigator, an open card (all of the roll for one that dims it). */
+void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<float>>& out)
+{
+    const auto add = [&out] (juce::Rectangle<float> r) {
+        if (! r.isEmpty())
+            out.push_back (r);
+    };
+    const auto card = roll.paintedCardFit (layer);
+    if (card.has_value() && (vt::roll::dimsTheRoll (layer) || layer == RollLayer::stampPanel))
+        add (roll.getLocalBounds().toFloat());
+    else if (card.has_value())
+        add (card->shown.toFloat());
+    if (layer == RollLayer::stampPanel && roll.currentTool == RollTool::stamp)
+        add (roll.stampPanelBounds);
+    if (layer == RollLayer::floatingNavigator && roll.navigatorShown && roll.navigatorFloating)
+        add (roll.floatingNavigatorBounds());
+}
+} // namespace
+
+std::vector<juce::Rectangle<float>> PianoRollEditor::areasOver (RollLayer own) const
+{
+    const auto flags = getLayerFlags();
+    const auto painted = vt::roll::layersToPaint (flags, cardOrder);
+    const auto overDialogs = vt::roll::cardsOverDialogs (flags, cardOrder);
+    std::vector<juce::Rectangle<float>> areas;
+    const auto addLayers = [this, &areas] (auto from, auto to) {
+        for (auto it = from; it != to; ++it)
+            addCover (*this, *it, areas);
+    };
+    // A card drawn over the dialogs is covered only by the cards drawn after it there.
+    if (const auto it = std::find (overDialogs.begin(), overDialogs.end(), own); it != overDialogs.end())
+    {
+        addLayers (std::next (it), overDialogs.end());
+        return areas;
+    }
+    const auto it = std::find (painted.begin(), painted.end(), own);
+    if (it == painted.end())
+        return areas;
+    addLayers (std::next (it), painted.end());
+    for (auto* c : getChildren())
+        if (isDialog (*c, cardSurface.get()))
+            areas.push_back (c->getBounds().toFloat());
+    addLayers (overDialogs.begin(), overDialogs.end());
+    return areas;
+}
+
+bool PianoRollEditor::coveredAt (RollLayer own, juce::Point<float> p) const
+{
+    const auto areas = areasOver (own);
+    return std::any_of (areas.begin(), areas.end(), [p] (const auto& a) { return a.contains (p); });
+}
+
+bool PianoRollEditor::coveredOver (RollLayer own, juce::Rectangle<int> area) const
+{
+    const auto areas = areasOver (own);
+    return std::any_of (areas.begin(), areas.end(), [r = area.toFloat()] (const auto& a) { return a.intersects (r); });
+}
+
+juce::Point<float> PianoRollEditor::hoverPointOn (RollLayer own, juce::Point<float> p) const
+{
+    return coveredAt (own, p) ? juce::Point<float> (-1.0e6f, -1.0e6f) : p;
 }
 
 bool PianoRollEditor::cardOverDialogsAt (juce::Point<float> p) const

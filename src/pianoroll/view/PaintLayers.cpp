@@ -88,6 +88,25 @@ bool isStackedCard (RollLayer layer) noexcept
     }
 }
 
+bool dimsTheRoll (RollLayer layer) noexcept
+{
+    switch (layer)
+    {
+        case RollLayer::saveAsPatternPanel:
+        case RollLayer::exportPanel:
+        case RollLayer::shortcutOverlay:
+        case RollLayer::preferencesPanel:
+        case RollLayer::cameraSettingsPanel:
+        case RollLayer::synthSwapCard:
+        case RollLayer::mpeDefaultsPanel:
+        case RollLayer::mpeRecordingPanel:
+        case RollLayer::tuningSnapPanel:
+        case RollLayer::setPitchEditor:
+        case RollLayer::playbackSettingsPanel: return true;
+        default: return false;
+    }
+}
+
 std::vector<RollLayer> openCardsTopDown (const RollLayerFlags& flags)
 {
     const auto drawn = layersToPaint (flags);

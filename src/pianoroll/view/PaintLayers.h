@@ -101,6 +101,9 @@ const char* layerName (RollLayer) noexcept;
 /** True for the in-canvas cards that stack over the canvas and each other (help, export,
     settings panels, the Set Pitch editor). */
 bool isStackedCard (RollLayer) noexcept;
+/** True for the cards that dim all of the roll behind them while open and take every press on
+    it (a press off the card closes it): they stand over everything drawn under them. */
+bool dimsTheRoll (RollLayer) noexcept;
 /** The open stacked cards in their slots' order, the last slot first. */
 std::vector<RollLayer> openCardsTopDown (const RollLayerFlags&);
 } // namespace vt::roll

@@ -1,5 +1,6 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ void PianoRollEditor::toggleVisualizer()
     {
         visualizer->stopTimer();
         visualizer->setVisible (false);
-        removeChildComponent (visualizer.get());
+        vt::roll::takeOffRoll (*visualizer);
         visualizer.reset(); // its destructor switches the processor's capture off
         repaint();
         return;
@@ -31,16 +32,16 @@ void PianoRollEditor::toggleVisualizer()
         return;
 
     if (visualizer != nullptr)
-        removeChildComponent (visualizer.get());
+        vt::roll::takeOffRoll (*visualizer);
     visualizer = std::make_unique<Oscilloscope> (processor->getOscilloscopeCapture());
     auto& v = *visualizer;
     v.setOpaque (true);
     v.sampleRate = processor->currentSampleRate;
     v.tempoBpm = processor->hostBpm.load();
 
-    v.setBounds (vt::roll::visualizerBounds (getWidth(), keyboardWidth, gridTop));
-
     juce::Component::SafePointer<PianoRollEditor> safe (this);
+    // Moved and resized by the user only within the room, as the roll's dialogs are.
+    v.getMovableArea = [safe] { return safe != nullptr ? safe->cardRoom() : juce::Rectangle<int>(); };
     // The panel's own close controls call this from inside its handlers: close afterwards.
     v.onClose = [safe] {
         juce::MessageManager::callAsync ([safe] {
@@ -72,9 +73,22 @@ void PianoRollEditor::toggleVisualizer()
             v.noteFrequency = noteHz (n->nn);
     }
 
-    addAndMakeVisible (v);
+    // It opens where its own rule puts it, moved only as far as it takes to stand in the room.
+    const auto opening = vt::roll::visualizerBounds (getWidth(), keyboardWidth, gridTop);
+    const auto size = vt::roll::visualizerSizeIn ({ opening.getWidth(), opening.getHeight() }, cardRoom());
+    v.setSize (size.x, size.y);
+    vt::roll::showInRoom (*this, v, [safe] (int width, int) {
+        return safe != nullptr ? vt::roll::visualizerBounds (width, safe->keyboardWidth, safe->gridTop).getPosition() : juce::Point<int>();
+    });
     processor->captureEnabled.store (true);
     v.startTimer (33);
-    v.toFront (false);
     repaint();
+}
+
+void PianoRollEditor::fitVisualizerToRoom()
+{
+    if (visualizer == nullptr)
+        return;
+    const auto size = vt::roll::visualizerSizeIn ({ visualizer->getWidth(), visualizer->getHeight() }, cardRoom());
+    visualizer->setSize (size.x, size.y);
 }

@@ -16,6 +16,14 @@ inline juce::Rectangle<int> visualizerBounds (int rollWidth, int keyboardWidth, 
     const int centred = static_cast<int> (free / 2.0 + keyboardWidth) - width / 2;
     return { std::clamp (centred, 0, std::max (0, rollWidth - width)), gridTop + 30, width, 220 };
 }
+
+/** The visualizer's size in the room: as it is, but no larger than the room (nor smaller than
+    the smallest size its grip allows). */
+inline juce::Point<int> visualizerSizeIn (juce::Point<int> size, juce::Rectangle<int> room) noexcept
+{
+    return { std::min (size.x, std::max (Oscilloscope::minWidth, room.getWidth())),
+             std::min (size.y, std::max (Oscilloscope::minHeight, room.getHeight())) };
+}
 } // namespace vt::roll
 
 /** The roll's visualizer panel: empty while closed. It is a child of the roll, so it is

@@ -2,6 +2,7 @@
 
 #include "pianoroll/ScanTestSupport.h"
 #include "pianoroll/WindowSizes.h"
+#include "pianoroll/tools/HoverTexts.h"
 #include "support/PaintToImage.h"
 
 #include <functional>
@@ -210,6 +211,45 @@ TEST (DraggedPanels, TheStampPanelAnswersOverTheDockedNavigatorAndTheSideBar)
     f.click (bar.getCentreX(), bar.getCentreY());
     EXPECT_EQ (launched, 0) << "the press launched the bar's action under the panel";
     EXPECT_EQ (f.store.getNumNotes(), 1u);
+}
+
+TEST (DraggedPanels, HoverOverTheStampPanelLightsNothingOfTheSideBarUnderIt)
+{
+    for (const int page : { 0, 1 })
+    {
+        SCOPED_TRACE (page == 0 ? "Chords page" : "Patterns page");
+        PanelFixture f (defaultWidth, defaultHeight);
+        f.roll.selectTool (RollTool::stamp);
+        f.roll.stampMode = page;
+        f.paint();
+        const auto panel = f.roll.stampPanelBounds;
+        const bool nothingSelected = f.roll.selectedNoteIds.empty() && f.roll.activeNoteId < 0;
+        const auto grid = f.roll.getGridBounds();
+        const juce::Point<float> away (grid.getX() + 40.0f, grid.getBottom() - 40.0f);
+        ASSERT_FALSE (panel.contains (away));
+        int covered = 0;
+        // Each button lights, and says what it does, only where the panel leaves it free (a press
+        // there reaches it); the toggle below them alike.
+        for (int i = 0; i < 8; ++i)
+        {
+            SCOPED_TRACE (i);
+            const auto button = f.roll.quickBarButtonBounds[static_cast<size_t> (i)];
+            ASSERT_FALSE (button.isEmpty());
+            const bool free = ! panel.contains (button.getCentre());
+            covered += free ? 0 : 1;
+            f.roll.onMove (PanelFixture::hover (away.x, away.y));
+            f.roll.onMove (PanelFixture::hover (button.getCentreX(), button.getCentreY()));
+            if (i == 7)
+            {
+                EXPECT_EQ (f.roll.quickBarToggleHovered, free);
+                EXPECT_EQ (f.roll.hoverHintText.startsWith ("Collapse toolbar"), free) << f.roll.hoverHintText;
+                continue;
+            }
+            EXPECT_EQ (f.roll.hoveredQuickBarButton, free ? i : -1);
+            EXPECT_EQ (f.roll.hoverHintText == vt::roll::actionButtonHoverText (i, nothingSelected), free) << f.roll.hoverHintText;
+        }
+        EXPECT_GT (covered, 0) << "the panel at its home lies over the bar's buttons";
+    }
 }
 
 TEST (DraggedPanels, ADoubleClickOnAPanelLeavesTheNoteUnderItAlone)

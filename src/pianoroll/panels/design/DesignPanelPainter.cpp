@@ -277,9 +277,9 @@ void PianoRollEditor::paintDesignPanel (juce::Graphics& g)
             else
             {
                 // The entry follows its field as the content scrolls and hides while the field is
-                // scrolled out of the panel.
+                // scrolled out of the panel or a card or dialog drawn over the panel covers it.
                 hexEditor->setBounds (l.hexField.toNearestInt());
-                hexEditor->setVisible (l.content.contains (l.hexField));
+                hexEditor->setVisible (l.content.contains (l.hexField) && ! coveredOver (RollLayer::designPanel, hexEditor->getBounds()));
             }
             const bool dropperLit = over (DesignControl::eyedropper);
             g.setColour (eyedropperActive ? juce::Colour (0xff1e3a5f) : juce::Colour (dropperLit ? 0xff141c2a : 0xff0d1117));

@@ -133,8 +133,8 @@ void PianoRollEditor::placePlaybackSettingsFields()
         return;
     const auto l = vt::roll::currentPlaybackSettingsLayout (*this);
     const auto fit = vt::roll::fitPlaybackSettingsPanel (*this);
-    vt::roll::placeCardField (*loopStartBarField, fit, l.barField);
-    vt::roll::placeCardField (*loopCountField, fit, l.loopField);
+    vt::roll::placeCardField (*loopStartBarField, *this, RollLayer::playbackSettingsPanel, fit, l.barField);
+    vt::roll::placeCardField (*loopCountField, *this, RollLayer::playbackSettingsPanel, fit, l.loopField);
 }
 
 namespace
