@@ -3,6 +3,7 @@
 #include "core/InstanceRegistry.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
+#include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/JoinPulse.h"
 
 namespace
@@ -13,7 +14,13 @@ constexpr std::int64_t holdMs = 250;
 void PianoRollEditor::timerCallback()
 {
     const float s = globalOptions().uiScaleFactor();
-    exprPanelCollapsedHeight = static_cast<int> (std::max (1.0f, 1.0f + 0.4f * (s - 1.0f)) * 34.0f);
+    if (const int bar = static_cast<int> (std::max (1.0f, 1.0f + 0.4f * (s - 1.0f)) * 34.0f); bar != exprPanelCollapsedHeight)
+    {
+        // The bottom bar follows the interface scale: the room above it changes with it.
+        exprPanelCollapsedHeight = bar;
+        placeCardFields();
+        vt::roll::placeDialogsInRoom (*this);
+    }
 
     syncFromStore();
     previewOutbox.flush();

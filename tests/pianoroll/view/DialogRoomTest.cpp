@@ -423,4 +423,25 @@ TEST (DialogRoom, EscapeFromAScrolledDialogStillCancelsIt)
     ASSERT_TRUE (r.pumpUntil ([&] { return r.roll.chopDialog == nullptr; }));
     EXPECT_EQ (r.sketch(), before);
 }
+
+TEST (DialogRoom, AScaleChangeWithoutAResizeKeepsDialogsBelowTheTallerToolbar)
+{
+    // A roll whose window keeps its size (as at the largest sizes) while the interface grows:
+    // the toolbar and the bottom bar grow with the scale, and the roll's timer follows it.
+    RoomRig r (defaultSize);
+    r.roll.showArpDialog();
+    auto& d = *r.roll.arpDialog;
+    dragTitle (d, { 100.0f, 12.0f }, { 0.0f, -2000.0f });
+    ASSERT_EQ (vt::roll::standIn (d).getY(), r.room().getY());
+    const int toolbarBefore = r.roll.toolbarHeight, bottomBefore = r.roll.exprPanelCollapsedHeight;
+    r.world->options.uiScalePercent = 150;
+    r.roll.updateLayoutMetrics();
+    r.roll.timerCallback();
+    ASSERT_GT (r.roll.toolbarHeight, toolbarBefore);
+    ASSERT_GT (r.roll.exprPanelCollapsedHeight, bottomBefore);
+    EXPECT_TRUE (r.room().contains (vt::roll::standIn (d).getBounds()))
+        << vt::roll::standIn (d).getBounds().toString() << " is not in " << r.room().toString();
+    dragTitle (d, { 100.0f, 12.0f }, { 0.0f, 2000.0f });
+    EXPECT_EQ (vt::roll::standIn (d).getBottom(), r.room().getBottom()) << "a drag stops at the taller bottom bar";
+}
 } // namespace dialog_room_test

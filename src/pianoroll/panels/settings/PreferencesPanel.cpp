@@ -4,6 +4,7 @@
 #include "services/Fonts.h"
 #include "services/WindowFit.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/DialogRoom.h"
 
 // The per-user preferences: the right button, the interface scale, trackpad speed, timeline
 // growth, ghost notes while playing, high-rate MPE capture, the renderer and the expression
@@ -269,5 +270,9 @@ void PianoRollEditor::applyUiScale (int percent)
         parent->resized();
         parent->repaint();
     }
+    // The toolbar's height follows the scale: open cards and dialogs stand in the new room even
+    // where the window kept its size.
+    placeCardFields();
+    vt::roll::placeDialogsInRoom (*this);
     repaint();
 }
