@@ -1,6 +1,7 @@
 #include "../tools/StampTestSupport.h"
 
 #include "core/VeltrancioAudioProcessor.h"
+#include "pianoroll/WindowSizes.h"
 #include "generators/dialogs/SimplifyDialog.h"
 #include "pianoroll/panels/design/DesignPanel.h"
 
@@ -17,7 +18,8 @@ using namespace vt::test;
 namespace covered_fields_test
 {
 /** The roll in the 1400 x 850 window, and in the smallest (600 x 400) one. */
-constexpr juce::Point<int> defaultRoll { 1388, 796 }, smallestRoll { 588, 346 };
+constexpr juce::Point<int> defaultRoll { vt::test::defaultSize.rollWidth, vt::test::defaultSize.rollHeight },
+                           smallestRoll { vt::test::smallest100.rollWidth, vt::test::smallest100.rollHeight };
 
 /** A left-button mouse event at a point of a component. */
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
