@@ -1,0 +1,234 @@
+#pragma once
+// Paints into an image and records every text drawn: the string as read back from its glyphs,
+// where its ink lies and the clip it was drawn in, all in the image's pixels; and every fill
+// painted after it. Tests use it to find text drawn over text, text cut short without an
+// ellipsis and text a later fill covers, whatever the painter calls to draw it.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace vt::test
+{
+/** One line of text as drawn: the glyphs one drawText (or fitted or single-line text) drew on
+    one baseline. Spaces are not drawn, so they appear as gaps; `text` puts one space in each
+    gap wider than a third of the font's height. */
+struct TextRun
+{
+    juce::String text;
+    juce::Rectangle<float> ink;  ///< the union of the glyphs' outlines
+    juce::Rectangle<float> clip; ///< the clip's bounds when it was drawn
+    juce::Font font;
+    int order = 0;               ///< when it was drawn among the runs and fills
+    float baseline = 0.0f;
+    float lastRight = 0.0f;      ///< where the last glyph's outline ended
+};
+
+/** A fill of a shape, rectangle or image, with its bounds and opacity. */
+struct Fill
+{
+    juce::Rectangle<float> bounds;
+    float opacity = 1.0f;
+    int order = 0;
+};
+
+struct PaintRecord
+{
+    std::vector<TextRun> runs;
+    std::vector<Fill> fills;
+};
+
+class TextRecordingRenderer final : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    TextRecordingRenderer (const juce::Image& image, PaintRecord& recordIn)
+        : juce::LowLevelGraphicsSoftwareRenderer (image), record (recordIn)
+    {
+    }
+
+    const juce::Font& getFont() override
+    {
+        // Every arrangement of glyphs asks for the font once before it draws: a new run.
+        runOpen = false;
+        return juce::LowLevelGraphicsSoftwareRenderer::getFont();
+    }
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& t) override
+    {
+        noteGlyph (glyphNumber, t);
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, t);
+    }
+
+    void fillRect (const juce::Rectangle<int>& r, bool replace) override
+    {
+        noteFill (r.toFloat());
+        juce::LowLevelGraphicsSoftwareRenderer::fillRect (r, replace);
+    }
+    void fillRect (const juce::Rectangle<float>& r) override
+    {
+        noteFill (r);
+        juce::LowLevelGraphicsSoftwareRenderer::fillRect (r);
+    }
+    void fillRectList (const juce::RectangleList<float>& list) override
+    {
+        noteFill (list.getBounds());
+        juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
+    }
+    void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
+    {
+        noteFill (path.getBoundsTransformed (t));
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
+    }
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        noteFill (image.getBounds().toFloat().transformedBy (t));
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+private:
+    float fillOpacity() const
+    {
+        const auto& fill = stack->fillType;
+        return fill.isColour() ? fill.colour.getFloatAlpha() * fill.getOpacity() : fill.getOpacity();
+    }
+
+    juce::Rectangle<float> absoluteClip() const
+    {
+        return stack->clip != nullptr ? stack->clip->getClipBounds().toFloat() : juce::Rectangle<float>();
+    }
+
+    void noteFill (juce::Rectangle<float> local)
+    {
+        if (stack->clip == nullptr)
+            return;
+        const auto bounds = local.transformedBy (stack->transform.getTransformWith ({})).getIntersection (absoluteClip());
+        if (! bounds.isEmpty())
+            record.fills.push_back ({ bounds, fillOpacity(), counter++ });
+    }
+
+    void noteGlyph (int glyphNumber, const juce::AffineTransform& t)
+    {
+        const auto& font = stack->font;
+        auto* typeface = font.getTypefacePtr().get();
+        if (typeface == nullptr || stack->clip == nullptr || fillOpacity() < 0.05f)
+            return;
+        juce::Path outline;
+        typeface->getOutlineForGlyph (glyphNumber, outline);
+        const float h = font.getHeight();
+        const auto toImage = stack->transform.getTransformWith (juce::AffineTransform::scale (h * font.getHorizontalScale(), h).followedBy (t));
+        const auto ink = outline.getBoundsTransformed (toImage);
+        const float baseline = juce::Point<float> (0.0f, 0.0f).transformedBy (stack->transform.getTransformWith (t)).y;
+        const auto ch = characterOf (font, glyphNumber);
+
+        auto* run = runOpen && ! record.runs.empty() ? &record.runs.back() : nullptr;
+        if (run != nullptr && std::abs (run->baseline - baseline) > 0.5f)
+            run = nullptr; // the next line of a multi-line text
+        if (run == nullptr)
+        {
+            record.runs.push_back ({ {}, ink, absoluteClip(), font, counter++, baseline, ink.getRight() });
+            run = &record.runs.back();
+            runOpen = true;
+        }
+        else
+        {
+            if (! ink.isEmpty() && ink.getX() - run->lastRight > h / 3.0f)
+                run->text << ' ';
+            run->ink = run->ink.isEmpty() ? ink : (ink.isEmpty() ? run->ink : run->ink.getUnion (ink));
+            run->clip = run->clip.getUnion (absoluteClip());
+        }
+        if (! ink.isEmpty())
+            run->lastRight = ink.getRight();
+        run->text << juce::String::charToString (ch);
+    }
+
+    /** The character a glyph of the font's typeface stands for ('?' for one not in the set). */
+    juce::juce_wchar characterOf (const juce::Font& font, int glyph)
+    {
+        auto* typeface = font.getTypefacePtr().get();
+        auto& table = glyphTables[typeface];
+        if (table.empty())
+        {
+            juce::String all;
+            for (juce::juce_wchar c = 33; c < 127; ++c)
+                all += juce::String::charToString (c);
+            all += juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6\xc2\xb7\xc3\x97\xc3\xb7\xe2\x86\x92\xe2\x86\x90\xe2\x86\x91\xe2\x86\x93\xc2\xb0"
+                                           "\xc2\xa2\xe2\x99\xaf\xe2\x99\xad\xe2\x80\x93\xe2\x80\x94\xe2\x80\xa2\xe2\x9c\x93\xe2\x9c\x95"));
+            juce::Array<int> glyphs;
+            juce::Array<float> offsets;
+            juce::Font probe (typeface);
+            probe.getGlyphPositions (all, glyphs, offsets);
+            for (int i = 0; i < glyphs.size() && i < all.length(); ++i)
+                table.emplace (glyphs[i], all[i]);
+        }
+        const auto it = table.find (glyph);
+        return it != table.end() ? it->second : '?';
+    }
+
+    PaintRecord& record;
+    std::map<const juce::Typeface*, std::map<int, juce::juce_wchar>> glyphTables;
+    bool runOpen = false;
+    int counter = 0;
+};
+
+/** Paints a component (and its children) and records what it drew. */
+inline PaintRecord recordPaint (juce::Component& c)
+{
+    PaintRecord record;
+    juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true);
+    TextRecordingRenderer renderer (image, record);
+    juce::Graphics g (renderer);
+    c.paintEntireComponent (g, false);
+    return record;
+}
+
+/** True when a text was cut short without an ellipsis: it is not one of the whole texts, yet it
+    begins one of them. */
+inline bool cutWithoutEllipsis (const juce::String& drawn, const juce::StringArray& wholeTexts)
+{
+    if (wholeTexts.contains (drawn) || drawn.endsWith ("...") || drawn.endsWith (juce::CharPointer_UTF8 ("\xe2\x80\xa6")))
+        return false;
+    for (const auto& whole : wholeTexts)
+        if (whole.startsWith (drawn))
+            return true;
+    return false;
+}
+
+/** The pairs of runs whose ink overlaps by more than `slack` pixels each way (a text and its
+    shadow aside). */
+inline std::vector<std::pair<const TextRun*, const TextRun*>> overlappingRuns (const std::vector<TextRun>& runs, float slack = 1.0f)
+{
+    std::vector<std::pair<const TextRun*, const TextRun*>> out;
+    for (size_t i = 0; i < runs.size(); ++i)
+        for (size_t j = i + 1; j < runs.size(); ++j)
+        {
+            // A text drawn twice a pixel or two apart is a text and its shadow.
+            const auto d = runs[i].ink.getPosition() - runs[j].ink.getPosition();
+            if (runs[i].text == runs[j].text && std::abs (d.x) <= 2.0f && std::abs (d.y) <= 2.0f)
+                continue;
+            const auto both = runs[i].ink.getIntersection (runs[j].ink);
+            if (both.getWidth() > slack && both.getHeight() > slack)
+                out.emplace_back (&runs[i], &runs[j]);
+        }
+    return out;
+}
+
+/** The fills painted after a run, at least half opaque, that cover more than `slack` pixels
+    each way of its ink. */
+inline std::vector<const Fill*> fillsOver (const PaintRecord& record, const TextRun& run, float slack = 1.0f)
+{
+    std::vector<const Fill*> out;
+    for (const auto& f : record.fills)
+    {
+        const auto both = f.bounds.getIntersection (run.ink);
+        if (f.order > run.order && f.opacity >= 0.5f && both.getWidth() > slack && both.getHeight() > slack)
+            out.push_back (&f);
+    }
+    return out;
+}
+
+inline juce::String describe (const TextRun& r)
+{
+    return "\"" + r.text + "\" at " + r.ink.toString();
+}
+} // namespace vt::test
