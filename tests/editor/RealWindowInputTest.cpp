@@ -10,6 +10,8 @@
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
+#include "pianoroll/view/DialogRoom.h"
+#include "generators/widgets/DialogFrame.h"
 #include "services/GlobalSettings.h"
 #include "support/DesktopWindows.h"
 #include "support/FakeUserInput.h"
@@ -445,6 +447,100 @@ TEST (RealWindowInput, PlaybackSettingsOpenedOverTheScaleCardTakeTheClickOnApply
     EXPECT_TRUE (pumpUntil ([&] { return ! roll.playbackSettingsPanelOpen; })) << "Apply took the click";
     EXPECT_DOUBLE_EQ (roll.loopCount, 4.0);
     EXPECT_NE (roll.scaleDialog, nullptr) << "the scale card stays open";
+}
+
+// At the smallest window of each UI scale the tall generator dialogs scroll: wheel notches sent
+// through the server over each of their sliders scroll the dialog and change no slider.
+TEST (RealWindowInput, WheelNotchesOverTheSlidersOfAScrolledDialogScrollItAndChangeNothing)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    const vt::test::ScopedGlobalSettings keepSettings;
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+    auto& roll = w.roll();
+    struct Size
+    {
+        int percent, width, height;
+    };
+    struct Dialog
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<juce::Component*()> find;
+    };
+    NoteData curved; // the LFO dialog works between pitch points of one note
+    curved.nn = 67;
+    curved.start = 4.0;
+    curved.len = 2.0;
+    curved.PP = { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } };
+    const int curvedId = w.processor.sketchStore.insertNote (curved);
+    roll.syncFromStore();
+    const Dialog dialogs[] = {
+        { "Ramp", [&] { roll.showRampDialog(); }, [&] { return static_cast<juce::Component*> (roll.rampDialog.get()); } },
+        { "Unison", [&] { roll.showUnisonDialog(); }, [&] { return static_cast<juce::Component*> (roll.unisonDialog.get()); } },
+        { "Chop", [&] { roll.showRhythmDialog (-1.0, -1.0); }, [&] { return static_cast<juce::Component*> (roll.chopDialog.get()); } },
+        { "LFO", [&] { roll.showPitchLfoDialog (curvedId, 0, 2); },
+          [&] { return static_cast<juce::Component*> (roll.lfoDialog.get()); } },
+    };
+    int notchesOverSliders = 0;
+    for (const auto size : { Size { 100, 600, 400 }, Size { 125, 750, 500 }, Size { 150, 900, 600 } })
+        for (const auto& dialog : dialogs)
+        {
+            SCOPED_TRACE (juce::String (dialog.name) + " at " + juce::String (size.width) + " x " + juce::String (size.height) + ", "
+                          + juce::String (size.percent) + " %");
+            GlobalSettings::getInstance().setUiScale (size.percent);
+            w.editor->setSize (size.width, size.height);
+            roll.selectedNoteIds.clear();
+            for (const auto& n : roll.notes)
+                roll.selectedNoteIds.insert (n.id);
+            roll.activeNoteId = roll.notes.front().id;
+            dialog.open();
+            juce::Component* d = nullptr;
+            ASSERT_TRUE (pumpUntil ([&] { return (d = dialog.find()) != nullptr && d->isShowing(); }));
+            ASSERT_GT (vt::roll::dialogMaxScroll (*d), 0) << "it scrolls at this size";
+            const auto frame = vt::roll::standIn (*d).getScreenBounds();
+            const auto bodyOnScreen = [&] {
+                const auto rowTop = vt::roll::shownOnRoll (roll, *d, { 0, vt::frame::finishingRowTop (*d), 1, 1 }).getY();
+                return frame.withBottom (std::min (frame.getBottom(), roll.localPointToGlobal (juce::Point<int> (0, rowTop)).y));
+            };
+            std::vector<juce::Slider*> sliders;
+            for (auto* c : d->getChildren())
+                if (auto* s = dynamic_cast<juce::Slider*> (c); s != nullptr && s->isVisible())
+                    sliders.push_back (s);
+            ASSERT_FALSE (sliders.empty());
+            for (auto* s : sliders)
+            {
+                // Brought into view by notches over the dialog's left margin.
+                const auto visible = [&] { return s->getScreenBounds().getIntersection (bodyOnScreen()); };
+                for (int i = 0; i < 40 && visible().getHeight() < s->getHeight() / 2; ++i)
+                {
+                    const int before = vt::roll::dialogScroll (*d);
+                    const bool down = s->getScreenBounds().getCentreY() > bodyOnScreen().getCentreY();
+                    w.input.wheelNotch ({ frame.getX() + 3, bodyOnScreen().getY() + 20 }, down);
+                    ASSERT_TRUE (pumpUntil ([&] { return vt::roll::dialogScroll (*d) != before; })) << "the margin scrolls it";
+                }
+                ASSERT_GE (visible().getHeight(), s->getHeight() / 2) << "the slider comes into view";
+                const auto at = visible().getCentre();
+                for (const bool down : { true, false, true })
+                {
+                    const double value = s->getValue();
+                    const int before = vt::roll::dialogScroll (*d);
+                    const bool canMove = down ? before < vt::roll::dialogMaxScroll (*d) : before > 0;
+                    w.input.wheelNotch (at, down);
+                    if (canMove)
+                        EXPECT_TRUE (pumpUntil ([&] { return vt::roll::dialogScroll (*d) != before; })) << "the dialog scrolls";
+                    else
+                        pumpUntil ([] { return false; }, 100);
+                    EXPECT_EQ (s->getValue(), value) << "the slider at " << s->getBounds().toString() << " changed";
+                    ++notchesOverSliders;
+                }
+            }
+            if (auto* g = dynamic_cast<GeneratorDialog*> (d); g != nullptr && g->onCancel)
+                g->onCancel();
+            ASSERT_TRUE (pumpUntil ([&] { return dialog.find() == nullptr || ! dialog.find()->isShowing(); }));
+        }
+    EXPECT_GT (notchesOverSliders, 0);
 }
 
 // File > MIDI Settings: Escape closes the dialog, as it closes any dialog, and the roll's keys

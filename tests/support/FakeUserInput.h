@@ -94,6 +94,17 @@ public:
 
     void click (const juce::Component& c, unsigned buttonNumber = 1) { click (c.getScreenBounds().getCentre(), buttonNumber); }
 
+    /** One notch of the mouse wheel at a point, as the server sends it: a press and release of
+        button 4 (away from the user, up) or 5 (towards the user, down). */
+    void wheelNotch (juce::Point<int> screen, bool down)
+    {
+        moveTo (screen);
+        const unsigned b = down ? 5u : 4u;
+        button (display, b, 1, 0);
+        button (display, b, 0, 0);
+        step();
+    }
+
     /** Clicks with the left button, then the hand rests: once the window has handled the
         release (true), nothing but the window's own work reaches its connection until the next
         input. Whatever must show after the click, the window has to paint by itself. */

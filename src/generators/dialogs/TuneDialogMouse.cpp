@@ -86,6 +86,11 @@ void TuneDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     }
     const auto entries = static_cast<float> (categoryEntries().size());
     const float limit = std::max (0.0f, entries * rowHeight - static_cast<float> (listBounds.getHeight()) + 4.0f);
+    const float before = listScroll;
     listScroll = std::clamp (listScroll - 60.0f * wheel.deltaY, 0.0f, limit);
-    repaint();
+    if (listScroll != before)
+        repaint();
+    else if (vt::frame::wheelScrollsDialog (*this))
+        juce::Component::mouseWheelMove (e, wheel); // at the list's end a dialog shown scrolled moves
+
 }

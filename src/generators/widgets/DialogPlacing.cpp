@@ -1,6 +1,7 @@
 #include "generators/widgets/DialogPlacing.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace vt::frame
 {
@@ -8,7 +9,49 @@ namespace
 {
 const juce::Identifier finishingRowKey ("vtFinishingRowTop");
 const juce::Identifier moverKey ("vtDialogMover");
+const juce::Identifier wheelScrollsKey ("vtWheelScrollsDialog");
+const juce::Identifier ownWheelKey ("vtOwnWheel");
 } // namespace
+
+void gateControlWheel (juce::Component& control, bool scrolls)
+{
+    auto* slider = dynamic_cast<juce::Slider*> (&control);
+    if (slider == nullptr)
+        return;
+    auto& properties = slider->getProperties();
+    if (! properties.contains (ownWheelKey))
+        properties.set (ownWheelKey, slider->isScrollWheelEnabled());
+    const bool own = properties[ownWheelKey];
+    // The slider's own wheel handling passes the wheel on to its parent when it is off.
+    slider->setScrollWheelEnabled (own && ! scrolls);
+    if (! scrolls)
+        properties.remove (ownWheelKey);
+}
+
+void setWheelScrollsDialog (juce::Component& dialog, bool scrolls)
+{
+    if (scrolls)
+        dialog.getProperties().set (wheelScrollsKey, true);
+    else
+        dialog.getProperties().remove (wheelScrollsKey);
+    std::function<void (juce::Component&)> gateAll = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            gateControlWheel (*child, scrolls);
+            gateAll (*child);
+        }
+    };
+    gateAll (dialog);
+}
+
+bool wheelScrollsDialog (const juce::Component& c)
+{
+    for (auto* at = &c; at != nullptr; at = at->getParentComponent())
+        if (at->getProperties().contains (wheelScrollsKey))
+            return true;
+    return false;
+}
 
 void setFinishingRowTop (juce::Component& dialog, int y) { dialog.getProperties().set (finishingRowKey, y); }
 

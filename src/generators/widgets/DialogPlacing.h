@@ -18,6 +18,19 @@ void setFinishingRowTop (juce::Component& dialog, int y);
 /** Where the dialog's finishing row begins, within the dialog; its height when it has none. */
 int finishingRowTop (const juce::Component& dialog);
 
+/** Tells a dialog whether its parent shows it scrolled, in less height than it needs. While it
+    is, the wheel scrolls it wherever the pointer is: its sliders give the wheel up (each gets
+    its own setting back when the dialog no longer scrolls), and a dialog's own wheel handling
+    asks wheelScrollsDialog before it changes anything. */
+void setWheelScrollsDialog (juce::Component& dialog, bool scrolls);
+
+/** True when the component is, or stands in, a dialog shown scrolled (see above). */
+bool wheelScrollsDialog (const juce::Component&);
+
+/** Gives up, or gives back, the wheel of one control of a dialog (as setWheelScrollsDialog does
+    for every control of it), for a control the dialog made after it was marked. */
+void gateControlWheel (juce::Component& control, bool scrolls);
+
 /** Moves the dialogs a parent shows when the user drags them by their titles. */
 class DialogMover : public juce::ReferenceCountedObject
 {

@@ -38,13 +38,20 @@ private:
 
 RoomPlace* placeOf (const juce::Component& dialog) { return dynamic_cast<RoomPlace*> (vt::frame::dialogMover (dialog)); }
 
-RoomPlace::RoomPlace (PianoRollEditor& r, juce::Component& d) : roll (&r), dialog (&d) { d.addComponentListener (this); }
+RoomPlace::RoomPlace (PianoRollEditor& r, juce::Component& d) : roll (&r), dialog (&d)
+{
+    d.addComponentListener (this);
+    d.addMouseListener (this, true);
+}
 
 RoomPlace::~RoomPlace()
 {
     if (auto* d = dialog.getComponent())
     {
         d->removeComponentListener (this);
+        d->removeMouseListener (this);
+        if (wheelScrolls)
+            vt::frame::setWheelScrollsDialog (*d, false);
         for (auto* c : d->getChildren())
             c->removeComponentListener (this);
     }
@@ -94,6 +101,11 @@ void RoomPlace::place()
     scroll = lastFit.scroll;
     // One wider than the room is framed too, and cut at its right edge.
     lastFit.shown.setWidth (std::min (lastFit.shown.getWidth(), room.getWidth()));
+    if (lastFit.scrolls() != wheelScrolls)
+    {
+        wheelScrolls = lastFit.scrolls();
+        vt::frame::setWheelScrollsDialog (*d, wheelScrolls);
+    }
     if (! lastFit.scrolls() && natural.getWidth() <= room.getWidth())
     {
         unhost (*d, *r);
@@ -221,6 +233,12 @@ void RoomPlace::componentMovedOrResized (juce::Component& c, bool wasMoved, bool
         return;
     }
     place();
+}
+
+void RoomPlace::mouseEnter (const juce::MouseEvent& e)
+{
+    if (wheelScrolls && e.eventComponent != nullptr)
+        vt::frame::gateControlWheel (*e.eventComponent, true);
 }
 
 void RoomPlace::componentVisibilityChanged (juce::Component& c)

@@ -60,7 +60,8 @@ private:
     is taller than the room. Held in the dialog's properties as its mover, so it lives as long
     as the dialog. */
 class RoomPlace final : public vt::frame::DialogMover,
-                        private juce::ComponentListener
+                        private juce::ComponentListener,
+                        private juce::MouseListener
 {
 public:
     RoomPlace (PianoRollEditor&, juce::Component& dialog);
@@ -89,6 +90,9 @@ private:
     void pinFoot (juce::Component& dialog, int by, int rowTop);
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void componentVisibilityChanged (juce::Component&) override;
+    /** A control the dialog made after it began to scroll gives up its wheel as the pointer
+        reaches it (before any wheel turn there). */
+    void mouseEnter (const juce::MouseEvent&) override;
 
     juce::Component::SafePointer<PianoRollEditor> roll;
     juce::Component::SafePointer<juce::Component> dialog;
@@ -100,6 +104,7 @@ private:
     int shift = 0;
     bool placing = false;
     bool pinning = false;
+    bool wheelScrolls = false; ///< the wheel scrolls the dialog wherever the pointer is
 };
 
 /** The place of a dialog shown in the room, or null. */

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Every dialog the roll opens as a child component lies in its room (below the toolbar, above
 // the bottom bar) at every window size and UI scale, with its title and finishing controls in
@@ -303,7 +304,14 @@ void wheelOnRoll (PianoRollEditor& roll, juce::Point<int> p, float deltaY)
     ASSERT_NE (target, nullptr);
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = deltaY;
-    target->mouseWheelMove (mouseAt (*target, target->getLocalPoint (&roll, p).toFloat()), wheel);
+    // No button held, as a wheel turns (a slider ignores the wheel while a button is down).
+    const auto at = target->getLocalPoint (&roll, p).toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    static int turn = 0; // each turn its own time: a slider takes one turn per event time
+    const auto time = now + juce::RelativeTime::milliseconds (++turn);
+    target->mouseWheelMove ({ juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure, 0.0f,
+                              0.0f, 0.0f, 0.0f, target, target, time, at, time, 0, false },
+                            wheel);
 }
 
 TEST (DialogRoom, TheWheelOverATallDialogScrollsItAboveItsFinishingRow)
@@ -341,6 +349,143 @@ TEST (DialogRoom, TheWheelOverATallDialogScrollsItAboveItsFinishingRow)
     EXPECT_LT (vt::roll::dialogScroll (d), vt::roll::dialogMaxScroll (d));
     ASSERT_TRUE (pressOnRoll (r.roll, apply().getCentre()));
     EXPECT_EQ (r.roll.rampDialog, nullptr);
+}
+
+/** The sliders of a dialog that show (its mode may hide some). */
+std::vector<juce::Slider*> shownSliders (juce::Component& d)
+{
+    std::vector<juce::Slider*> out;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            if (auto* s = dynamic_cast<juce::Slider*> (child))
+                out.push_back (s);
+            visit (*child);
+        }
+    };
+    visit (d);
+    return out;
+}
+
+/** Where the pointer finds the slider in the scrolled part of a dialog (above its pinned row),
+    scrolling it there with the wheel over the dialog's left margin; nothing when it never shows. */
+std::optional<juce::Point<int>> bringIntoView (RoomRig& r, juce::Component& d, juce::Slider& s)
+{
+    const auto frame = vt::roll::standIn (d).getBounds();
+    for (int turns = 0; turns < 60; ++turns)
+    {
+        const int rowTopOnRoll = vt::roll::shownOnRoll (r.roll, d, { 0, vt::frame::finishingRowTop (d), 1, 1 }).getY();
+        const auto body = frame.withBottom (std::min (frame.getBottom(), rowTopOnRoll));
+        const auto shown = r.roll.getLocalArea (&s, s.getLocalBounds()).getIntersection (body);
+        const auto at = shown.getCentre();
+        if (! shown.isEmpty() && r.roll.getComponentAt (at) == &s)
+            return at;
+        const auto onRoll = r.roll.getLocalArea (&s, s.getLocalBounds());
+        const int before = vt::roll::dialogScroll (d);
+        wheelOnRoll (r.roll, { frame.getX() + 3, body.getY() + 20 }, onRoll.getY() > body.getCentreY() ? -0.2f : 0.2f);
+        if (vt::roll::dialogScroll (d) == before)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+TEST (DialogRoom, TheWheelOverASliderOfAScrolledDialogScrollsItAndLeavesTheSliderAlone)
+{
+    const std::array<const WindowSize*, 3> smallest { &smallest100, &smallest125, &vt::test::smallest150 };
+    int tried = 0;
+    for (const auto& c : allDialogs())
+        for (const auto* w : smallest)
+        {
+            RoomRig r (*w);
+            auto* d = openAt (r, c, nullptr);
+            if (d == nullptr || vt::roll::dialogMaxScroll (*d) == 0)
+                continue; // it fits: its sliders keep the wheel (below)
+            for (auto* s : shownSliders (*d))
+            {
+                SCOPED_TRACE (juce::String (c.name) + " at " + w->name + ", slider at " + s->getBounds().toString());
+                const auto at = bringIntoView (r, *d, *s);
+                ASSERT_TRUE (at.has_value()) << "the wheel never brings it into view";
+                for (const float notch : { -0.2f, 0.2f, -0.2f })
+                {
+                    const double value = s->getValue();
+                    const int scroll = vt::roll::dialogScroll (*d);
+                    const bool canMove = notch < 0.0f ? scroll < vt::roll::dialogMaxScroll (*d) : scroll > 0;
+                    const auto target = r.roll.getComponentAt (*at);
+                    wheelOnRoll (r.roll, *at, notch);
+                    EXPECT_EQ (s->getValue(), value) << "the slider took the wheel";
+                    if (canMove)
+                        EXPECT_NE (vt::roll::dialogScroll (*d), scroll) << "the dialog did not scroll";
+                    if (r.roll.getComponentAt (*at) != target)
+                        break; // it scrolled away from under the pointer
+                    ++tried;
+                }
+            }
+        }
+    EXPECT_GT (tried, 0) << "no dialog scrolled at the smallest sizes";
+}
+
+TEST (DialogRoom, ASliderKeepsItsWheelWhereTheDialogFits)
+{
+    // The Ramp dialog fits at the default size and scrolls at the smallest: its Depth slider takes
+    // the wheel there, gives it up when the window shrinks, and takes it again when it grows.
+    RoomRig r (defaultSize);
+    r.roll.showRampDialog();
+    auto& d = *r.roll.rampDialog;
+    auto& depth = d.depthSlider;
+    const auto turnOver = [&] (juce::Slider& s)
+    {
+        const double value = s.getValue();
+        wheelOnRoll (r.roll, r.roll.getLocalArea (&s, s.getLocalBounds()).getCentre(), -0.2f);
+        return s.getValue() != value;
+    };
+    ASSERT_EQ (vt::roll::dialogMaxScroll (d), 0);
+    EXPECT_TRUE (turnOver (depth));
+    r.setWindow (smallest100);
+    ASSERT_GT (vt::roll::dialogMaxScroll (d), 0);
+    if (const auto at = bringIntoView (r, d, depth))
+    {
+        const double value = depth.getValue();
+        wheelOnRoll (r.roll, *at, -0.2f);
+        EXPECT_EQ (depth.getValue(), value);
+    }
+    else
+        ADD_FAILURE() << "the Depth slider never shows";
+    r.setWindow (defaultSize);
+    ASSERT_EQ (vt::roll::dialogMaxScroll (d), 0);
+    EXPECT_TRUE (turnOver (depth));
+}
+
+TEST (DialogRoom, AListInAScrolledDialogTakesTheWheelUntilItsEndThenTheDialogScrolls)
+{
+    // The Tune dialog's list of tunings at the smallest window: the wheel over it moves the
+    // list while it can move that way; at its end the dialog itself scrolls.
+    RoomRig r (smallest100);
+    r.roll.showTuneDialog();
+    auto& d = *r.roll.tuneDialog;
+    ASSERT_GT (vt::roll::dialogMaxScroll (d), 0) << "taller than the room";
+    d.repaint();
+    vt::test::paintToImage (d, d.getWidth(), d.getHeight()); // the list's rectangle is set in paint
+    const auto list = r.roll.getLocalArea (&d, d.listBounds).getIntersection (vt::roll::standIn (d).getBounds());
+    ASSERT_FALSE (list.isEmpty());
+    const auto at = list.getCentre();
+    ASSERT_EQ (r.roll.getComponentAt (at), &d);
+
+    wheelOnRoll (r.roll, at, 0.2f); // up, with the list at its top
+    EXPECT_EQ (d.listScroll, 0.0f);
+    EXPECT_EQ (vt::roll::dialogScroll (d), 0) << "at the dialog's top too: nothing moves";
+    wheelOnRoll (r.roll, at, -0.2f); // down: the list has more below
+    EXPECT_GT (d.listScroll, 0.0f) << "the list moved";
+    EXPECT_EQ (vt::roll::dialogScroll (d), 0) << "the dialog stayed";
+    float last = -1.0f;
+    for (int i = 0; i < 200 && d.listScroll != last && vt::roll::dialogScroll (d) == 0; ++i)
+    {
+        last = d.listScroll;
+        wheelOnRoll (r.roll, at, -0.2f);
+    }
+    EXPECT_GT (vt::roll::dialogScroll (d), 0) << "at the list's end the dialog scrolls";
 }
 
 /** A drag of a dialog's title by (dx, dy), as the mouse sends it to the dialog. */

@@ -332,19 +332,25 @@ void MidiTriggerDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::M
 
 bool MidiTriggerDialog::wheelAt (juce::Point<float> p, float deltaY)
 {
+    // In a dialog shown scrolled, a list takes the wheel only while it can move that way; at its
+    // end the wheel scrolls the dialog.
+    const bool dialogScrolls = vt::frame::wheelScrollsDialog (*this);
+    const auto scrollList = [this, dialogScrolls] (float& offset, float wanted, float largest)
+    {
+        const float before = offset;
+        offset = std::clamp (wanted, 0.0f, std::max (largest, 0.0f));
+        if (offset != before)
+            repaint();
+        return offset != before || ! dialogScrolls;
+    };
     if (cueListBounds.contains (p))
     {
-        cueScroll = std::max (cueScroll - 80.0f * deltaY, 0.0f);
-        repaint();
-        return true;
+        const float largest = rowPitch * static_cast<float> (cues.size()) + 36.0f - cueListBounds.getHeight();
+        return scrollList (cueScroll, cueScroll - 80.0f * deltaY, largest);
     }
     const float content = 34.0f * static_cast<float> (routes().size());
     if (matrixOpen() && p.y >= matrixHeaderBounds.getBottom() && content > 130.0f)
-    {
-        routeScroll = std::clamp (routeScroll - 60.0f * deltaY, 0.0f, content - 130.0f);
-        repaint();
-        return true;
-    }
+        return scrollList (routeScroll, routeScroll - 60.0f * deltaY, content - 130.0f);
     return false;
 }
 
