@@ -95,6 +95,8 @@ public:
 
     /** The view area for the current view and size. */
     juce::Rectangle<int> viewArea() const;
+    /** Where the colour picker opens over the controls and the view. */
+    juce::Rectangle<int> pickerBounds() const;
 
 private:
     enum class Drag
@@ -118,7 +120,6 @@ private:
     void setPickerFrom (juce::Point<int>, Drag which);
     int sliderCount() const { return viewMode == 1 ? 3 : viewMode == 2 ? 4 : 0; }
     juce::Rectangle<int> sliderBounds (int index) const;
-    juce::Rectangle<int> pickerBounds() const;
     juce::Rectangle<int> gripBounds() const { return { getWidth() - 17, getHeight() - 17, 14, 14 }; }
     juce::Rectangle<int> movableArea() const;
 

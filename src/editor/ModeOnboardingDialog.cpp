@@ -1,6 +1,7 @@
 #include "editor/ModeOnboardingDialog.h"
 
 #include "services/Fonts.h"
+#include "services/GlobalSettings.h"
 #include "services/SkinManager.h"
 
 #include <cmath>
@@ -14,10 +15,11 @@ constexpr int windowMargin = 20;
 constexpr float minPanelHeight = 436.0f;
 } // namespace
 
-OnboardingLayout layoutOnboarding (float W, float H) noexcept
+OnboardingLayout layoutOnboarding (float W, float H, float scale) noexcept
 {
     const float margins = 2.0f * windowMargin;
-    const float pw = std::min (W - margins, 700.0f), ph = std::max (std::min (H - margins, 540.0f), minPanelHeight);
+    // As wide as the text grown with the interface scale needs, where the window has the room.
+    const float pw = std::min (W - margins, 700.0f * std::max (scale, 1.0f)), ph = std::max (std::min (H - margins, 540.0f), minPanelHeight);
     const float px = (W - pw) / 2.0f, py = (H - ph) / 2.0f;
     const float ct = py + 146.0f, cw = (pw - 80.0f) / 2.0f, ch = ph - 168.0f;
     OnboardingLayout l;
@@ -59,7 +61,8 @@ ModeOnboardingDialog::~ModeOnboardingDialog()
 
 vt::roll::CardFit ModeOnboardingDialog::currentFit() const
 {
-    const auto l = layoutOnboarding (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+    const auto l = layoutOnboarding (static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                                     GlobalSettings::getInstance().getUiScaleFactor());
     return placement.fit (l.panel, l.footTop, getLocalBounds().reduced (windowMargin));
 }
 
@@ -109,7 +112,7 @@ void ModeOnboardingDialog::mouseWheelMove (const juce::MouseEvent& e, const juce
 void ModeOnboardingDialog::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xd1000000));
-    const auto layout = layoutOnboarding ((float) getWidth(), (float) getHeight());
+    const auto layout = layoutOnboarding ((float) getWidth(), (float) getHeight(), GlobalSettings::getInstance().getUiScaleFactor());
     vt::roll::paintFitted (g, currentFit(), [this, &layout] (juce::Graphics& panel) { paintPanel (panel, layout); });
 }
 

@@ -7,7 +7,8 @@
 #include <functional>
 
 /** Where the chooser's panel, its two cards and their "Click to select" buttons sit in a
-    window of the given size, before the panel is fitted into the window, and where its
+    window of the given size at an interface scale (1 to 1.5: the panel grows with it as far
+    as the window allows), before the panel is fitted into the window, and where its
     finishing row (the buttons) begins. */
 struct OnboardingLayout
 {
@@ -16,7 +17,7 @@ struct OnboardingLayout
     std::array<juce::Rectangle<float>, 2> buttons; ///< in the cards, as the cards are
     float footTop = 0.0f;
 };
-OnboardingLayout layoutOnboarding (float width, float height) noexcept;
+OnboardingLayout layoutOnboarding (float width, float height, float scale) noexcept;
 
 /** The first-run "Output Mode" chooser: two cards (MPE, pitch wheel) over the dimmed
     window. The panel keeps a margin of the window; in a window too low for it, its buttons

@@ -147,7 +147,8 @@ std::vector<Part> onboardingParts (OpenEditor& w)
 {
     auto& d = *w.e().getModeOnboarding();
     const auto fit = d.currentFit();
-    const auto l = layoutOnboarding (static_cast<float> (d.getWidth()), static_cast<float> (d.getHeight()));
+    const auto l = layoutOnboarding (static_cast<float> (d.getWidth()), static_cast<float> (d.getHeight()),
+                                     GlobalSettings::getInstance().getUiScaleFactor());
     const auto chose = [] (int mode) {
         return [mode] (OpenEditor& o) {
             return vt::test::pumpUntil ([&o] { return o.e().getModeOnboarding() == nullptr; }) && o.processor.midiOutputMode.load() == mode;

@@ -12,7 +12,7 @@ using vt::test::OpenEditor;
 
 TEST (ModeOnboarding, CardsOfA600By500Window)
 {
-    const auto layout = layoutOnboarding (600.0f, 500.0f);
+    const auto layout = layoutOnboarding (600.0f, 500.0f, 1.0f);
     EXPECT_EQ (layout.panel, juce::Rectangle<float> (20.0f, 20.0f, 560.0f, 460.0f));
     EXPECT_EQ (layout.cards[0], juce::Rectangle<float> (52.0f, 166.0f, 240.0f, 292.0f));
     EXPECT_EQ (layout.cards[1], juce::Rectangle<float> (308.0f, 166.0f, 240.0f, 292.0f));

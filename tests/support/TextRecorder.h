@@ -72,7 +72,9 @@ public:
     }
     void fillRectList (const juce::RectangleList<float>& list) override
     {
-        noteFill (list.getBounds());
+        // One fill per rectangle: a drawn outline (drawRect) is four thin ones, not its box.
+        for (const auto& r : list)
+            noteFill (r);
         juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
     }
     void fillPath (const juce::Path& path, const juce::AffineTransform& t) override

@@ -193,11 +193,14 @@ void KeyboardMidiDialog::drawKeyRow (juce::Graphics& g, const vt::keys::KeyRow& 
         g.drawText (vt::keys::noteName (cap.semitone + oct * 12, name), r, juce::Justification::centred);
         if (cap.label != ' ')
         {
+            // The key's letter keeps to its band in the corner: grown with the scale past it, it
+            // would run into the note's name.
+            const juce::Rectangle<float> band (r.getX() + 4.0f, top + 3.0f, std::max (0.0f, kw - 8.0f), std::max (0.0f, std::min (height - 6.0f, 11.0f)));
+            auto letterFont = getRegularFont (8.5f);
+            letterFont.setHeight (std::min (letterFont.getHeight(), band.getHeight()));
             g.setColour (lit ? juce::Colours::white.withAlpha (191 / 255.0f) : juce::Colour (0xff555577));
-            g.setFont (getRegularFont (8.5f));
-            g.drawText (juce::String::charToString (cap.label),
-                        juce::Rectangle<float> (r.getX() + 4.0f, top + 3.0f, std::max (0.0f, kw - 8.0f), std::max (0.0f, std::min (height - 6.0f, 11.0f))),
-                        juce::Justification::topLeft);
+            g.setFont (letterFont);
+            g.drawText (juce::String::charToString (cap.label), band, juce::Justification::topLeft);
         }
     }
 }

@@ -43,6 +43,11 @@ int CustomNoteSettingsDialog::getHeightFor (bool on, float uiScale)
     return static_cast<int> ((on ? 260.0f : 190.0f) * uiScale);
 }
 
+int CustomNoteSettingsDialog::getWidthFor (float uiScale)
+{
+    return static_cast<int> (300.0f * uiScale);
+}
+
 void CustomNoteSettingsDialog::resized()
 {
     textFieldTop = 72.0f * scale;

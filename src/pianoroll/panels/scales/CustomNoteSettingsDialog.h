@@ -30,6 +30,9 @@ public:
 
     /** The card's height with the palette shown (autoCol) or hidden. */
     static int getHeightFor (bool autoCol, float uiScale);
+    /** The card's width: it grows with the scale as its rows and buttons do, so that Apply
+        stays clear of Clear. */
+    static int getWidthFor (float uiScale);
 
     int pitch = 60;
     juce::String defaultName;

@@ -98,7 +98,7 @@ void PianoRollEditor::showCustomNoteSettingsDialog (int pitch, float x, float y)
     const auto wantedTop = std::make_shared<int> (static_cast<int> (y) - height / 2);
     juce::ignoreUnused (x);
     const int left = keyboardWidth + 4, top = gridTop;
-    d.setSize (300, height);
+    d.setSize (CustomNoteSettingsDialog::getWidthFor (s), height);
     vt::roll::showInRoom (*this, d, [left, top, wantedTop, &d] (int, int H) {
         return juce::Point<int> (left, *wantedTop < top ? top : std::min (H - d.getHeight() - 4, *wantedTop));
     });
