@@ -43,7 +43,7 @@ juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int
 vt::roll::CardFit editorFit (const PianoRollEditor& roll, const vt::roll::ChordEditorLayout& l)
 {
     // The finishing row begins 8 above Cancel and Save.
-    return roll.fitPaintedCard (RollLayer::stampPanel, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 8);
+    return roll.fitPaintedCard (RollLayer::customChordEditor, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 8);
 }
 
 /** After a change of the chord file: where an unreadable file was kept, and a failed write. */
@@ -190,12 +190,14 @@ void PianoRollEditor::openCustomChordEditor (int index)
     chordEditorOffset = {};
     chordEditorDragging = false;
     chordEditorOpen = true;
-    cardScroll.erase (RollLayer::stampPanel); // it opens at its top
+    cardScroll.erase (RollLayer::customChordEditor); // it opens at its top
     repaint();
 }
 
 void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
 {
+    if (! customChordEditorShown())
+        return;
     const auto l = vt::roll::chordEditorLayoutFor (*this);
     const auto fit = editorFit (*this, l);
     chordEditorBounds = fit.shown.toFloat();
@@ -220,8 +222,7 @@ vt::roll::ChordEditorLayout vt::roll::chordEditorLayout (juce::Rectangle<float> 
 
 vt::roll::ChordEditorLayout vt::roll::chordEditorLayoutFor (const PianoRollEditor& roll)
 {
-    // The keyboard strip is drawn over the editor: it stays right of the strip, as the Stamp
-    // panel does.
+    // It stays right of the keyboard strip, in the Stamp panel's room.
     return chordEditorLayout (editorBounds (roll, roll.getWidth(), roll.getHeight(),
                                             vt::roll::stampPanelRoom (roll.cardRoom(), roll.keyboardWidth)));
 }
