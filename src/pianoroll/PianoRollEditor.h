@@ -448,6 +448,10 @@ public:
         cover) hides where one of them lies, and hover lights nothing of the layer there, as a
         press there goes to what covers it (CardStack.cpp). */
     std::vector<juce::Rectangle<float>> areasOver (RollLayer) const;
+    /** The veils of the open cards that dim the roll (vt::roll::veilColour) drawn over a layer
+        as the roll stands now, in the order they are drawn: a component laid over that layer
+        (the window's status strip over the bottom bar) shows through them as the layer does. */
+    std::vector<juce::Colour> veilsOver (RollLayer) const;
     /** Something is drawn over the layer at the point. */
     bool coveredAt (RollLayer, juce::Point<float>) const;
     /** Something is drawn over some of the area of the layer. */

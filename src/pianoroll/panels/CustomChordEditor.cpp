@@ -6,6 +6,7 @@
 #include "services/SkinManager.h"
 #include "pianoroll/panels/StampPanelStyle.h"
 #include "pianoroll/tools/CustomChords.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
 #include <array>
@@ -201,7 +202,7 @@ void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
     const auto l = vt::roll::chordEditorLayoutFor (*this);
     const auto fit = editorFit (*this, l);
     chordEditorBounds = fit.shown.toFloat();
-    g.setColour (Colour (0x99000000));
+    g.setColour (vt::roll::veilColour (RollLayer::customChordEditor));
     g.fillRect (getLocalBounds());
     const CustomChordEditorState& state = *this;
     vt::roll::paintFitted (g, fit, [&state, &l] (juce::Graphics& card) { paintEditorCard (card, state, l); });

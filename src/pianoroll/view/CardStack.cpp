@@ -8,6 +8,7 @@
 
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/CardRoom.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
 #include <iterator>
@@ -292,6 +293,22 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::areasOver (RollLayer own) c
             areas.push_back (c->getBounds().toFloat());
     addLayers (overDialogs.begin(), overDialogs.end());
     return areas;
+}
+
+std::vector<juce::Colour> PianoRollEditor::veilsOver (RollLayer own) const
+{
+    const auto flags = getLayerFlags();
+    auto after = vt::roll::layersToPaint (flags, cardOrder);
+    const auto overDialogs = vt::roll::cardsOverDialogs (flags, cardOrder);
+    after.insert (after.end(), overDialogs.begin(), overDialogs.end());
+    const auto it = std::find (after.begin(), after.end(), own);
+    std::vector<juce::Colour> veils;
+    if (it == after.end())
+        return veils;
+    for (auto layer = std::next (it); layer != after.end(); ++layer)
+        if (vt::roll::dimsTheRoll (*layer) && paintedCardFit (*layer).has_value())
+            veils.push_back (vt::roll::veilColour (*layer));
+    return veils;
 }
 
 bool PianoRollEditor::coveredAt (RollLayer own, juce::Point<float> p) const
