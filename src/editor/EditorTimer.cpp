@@ -239,6 +239,8 @@ void VeltrancioAudioProcessorEditor::placeStatusBar()
         strip = roll.currentBottomBarLayout().hint + r.getPosition();
     }
     statusBar.setBounds (strip);
+    // It stands in the bottom bar with the chips, under the veils of the cards that dim the roll.
+    statusBar.setVeils (roll.veilsOver (RollLayer::snapStatus));
     statusBar.setVisible (activeTab == Tab::PianoRoll && ! quickStartVisible && ! roll.isBlockingPanelOpen() && ! strip.isEmpty());
 }
 

@@ -2,9 +2,11 @@
 
 #include "services/GlobalSettings.h"
 #include "services/SkinManager.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 StatusBar::StatusBar() { setInterceptsMouseClicks (false, false); }
 
@@ -49,6 +51,14 @@ void StatusBar::fadeStep()
     }
 }
 
+void StatusBar::setVeils (std::vector<juce::Colour> newVeils)
+{
+    if (newVeils == veils)
+        return;
+    veils = std::move (newVeils);
+    repaint();
+}
+
 void StatusBar::paint (juce::Graphics& g)
 {
     if (text.isEmpty() || alpha <= 0.0f)
@@ -61,18 +71,18 @@ void StatusBar::paint (juce::Graphics& g)
     if (icon.isValid())
     {
         g.setOpacity (alpha);
-        g.drawImage (icon, juce::Rectangle<float> (6.0f, (H - 16 * s) / 2, 16 * s, 16 * s), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (vt::roll::throughVeils (icon, veils), juce::Rectangle<float> (6.0f, (H - 16 * s) / 2, 16 * s, 16 * s), juce::RectanglePlacement::stretchToFit);
         g.setOpacity (1.0f);
         startX = std::min (W, 16 * s + 10);
     }
     else if (prefix.isNotEmpty())
     {
-        g.setColour (juce::Colour (skins.getSecondaryTextColour()).withAlpha (a));
+        g.setColour (vt::roll::throughVeils (juce::Colour (skins.getSecondaryTextColour()).withAlpha (a), veils));
         g.setFont (juce::Font (13.0f * s));
         g.drawText (prefix, juce::Rectangle<float> (6.0f, 0.0f, std::min (W, 20 * s + 6), H), juce::Justification::centred, false);
         startX = std::min (W, 20 * s + 6);
     }
     g.setFont (juce::Font (11.0f * s));
-    g.setColour (juce::Colour (skins.isCurrentSkinLight() ? 0xff111111u : 0xfff1f5f9u).withAlpha (a));
+    g.setColour (vt::roll::throughVeils (juce::Colour (skins.isCurrentSkinLight() ? 0xff111111u : 0xfff1f5f9u).withAlpha (a), veils));
     g.drawText (text, juce::Rectangle<float> (startX, 0.0f, std::max (W - startX, 0.0f), H), juce::Justification::centredLeft, true);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** A one-line message strip over the roll's bottom-left corner. A new message shows at full
     strength at once; a repeated one changes nothing; an emptied request fades out. Clicks pass
     through to the roll. */
@@ -20,6 +22,10 @@ public:
     void clearRequest();
     /** One timer tick of fading in or out. */
     void fadeStep();
+    /** The veils of the cards that dim the roll under the strip, in the order they are drawn:
+        the strip shows through them as the roll's painting around it does. */
+    void setVeils (std::vector<juce::Colour>);
+    std::vector<juce::Colour> veils;
 
     void paint (juce::Graphics&) override;
 };

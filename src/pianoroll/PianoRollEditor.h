@@ -440,13 +440,18 @@ public:
     juce::Rectangle<float> cardBounds (RollLayer) const;
     /** True where a card drawn over the child dialogs lies. */
     bool cardOverDialogsAt (juce::Point<float>) const;
-    /** What is drawn over a layer as the roll stands now: the Stamp panel, the open cards (all
-        of the roll for one that dims it, vt::roll::dimsTheRoll) and the floating navigator
-        painted after it and, for a layer painted under the child dialogs, those dialogs. A text
+    /** What is drawn over a layer as the roll stands now: the Stamp panel, the corner buttons,
+        the open cards (all of the roll for one that dims it, vt::roll::dimsTheRoll) and the
+        floating navigator painted after it and, for a layer painted under the child dialogs,
+        those dialogs. A text
         field of the layer's card (a component of its own, which the roll's painting cannot
         cover) hides where one of them lies, and hover lights nothing of the layer there, as a
         press there goes to what covers it (CardStack.cpp). */
     std::vector<juce::Rectangle<float>> areasOver (RollLayer) const;
+    /** The veils of the open cards that dim the roll (vt::roll::veilColour) drawn over a layer
+        as the roll stands now, in the order they are drawn: a component laid over that layer
+        (the window's status strip over the bottom bar) shows through them as the layer does. */
+    std::vector<juce::Colour> veilsOver (RollLayer) const;
     /** Something is drawn over the layer at the point. */
     bool coveredAt (RollLayer, juce::Point<float>) const;
     /** Something is drawn over some of the area of the layer. */
@@ -525,7 +530,6 @@ public:
     void paintChordStampGhost (juce::Graphics&);
     void paintPatternGhost (juce::Graphics&);
     void paintStampPanel (juce::Graphics&);
-    void paintSaveAsPatternPanel (juce::Graphics&);
     void paintPerformOverlay (juce::Graphics&);
     void paintTriggerPlayheads (juce::Graphics&);
     void paintPlayheadRunner (juce::Graphics&);
@@ -546,6 +550,8 @@ public:
     void paintImageOverlayPanel (juce::Graphics&);
     void paintCornerButtons (juce::Graphics&);
     void paintShortcutButton (juce::Graphics&);
+    // (paintCustomChordEditor, with the Stamp panel's members)
+    void paintSaveAsPatternPanel (juce::Graphics&);
     void paintNoteDesignPanel (juce::Graphics&);
     void paintDesignPanel (juce::Graphics&);
     void paintExportPanel (juce::Graphics&);
@@ -850,6 +856,7 @@ public:
     void openCustomChordEditor (int index);
     bool handleCustomChordEditorClick (float x, float y);
     bool dragCustomChordEditor (float x, float y);
+    /** The editor and its veil, in a layer of their own over the Stamp panel and the corner buttons. */
     void paintCustomChordEditor (juce::Graphics&);
     /** Stores the editor's chord (new or edited) and closes; nothing without a name and two intervals. */
     void saveCustomChordEditor();

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 // What the status strip over the roll says: the header widget under the pointer, what lies
 // under the pointer on the roll, else the current tool's hint with its icon.
@@ -253,4 +256,106 @@ TEST (StatusBarFeed, WhilePlayingItNamesTheChordAndKeysAndStoppedItGoesBackToThe
     EXPECT_EQ (w.bar().text, "Key: C maj 100%  G maj 100%  E min 100%");
     tickAt (false, 2.0);
     EXPECT_TRUE (w.bar().text.startsWith ("(V) Pencil  |  LClick: Draw")) << w.bar().text;
+}
+
+namespace
+{
+/** The brightest pixel of an area of an image, as the mean of its three channels. */
+float brightest (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float most = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            most = std::max (most, (static_cast<float> (c.getRed()) + c.getGreen() + c.getBlue()) / 3.0f);
+        }
+    return most;
+}
+} // namespace
+
+TEST (StatusBarFeed, TheToolHintDimsWithTheChipsBesideItUnderEveryCardThatDimsTheRoll)
+{
+    struct Card
+    {
+        const char* name;
+        RollLayer layer;
+        std::function<void (PianoRollEditor&, int note)> open, close;
+    };
+    const auto flag = [] (bool PianoRollEditor::* open) {
+        return std::pair<std::function<void (PianoRollEditor&, int)>, std::function<void (PianoRollEditor&, int)>> (
+            [open] (PianoRollEditor& r, int) { r.*open = true; }, [open] (PianoRollEditor& r, int) { r.*open = false; });
+    };
+    const auto flagCard = [&flag] (const char* name, RollLayer layer, bool PianoRollEditor::* open) {
+        const auto [o, c] = flag (open);
+        return Card { name, layer, o, c };
+    };
+    const std::vector<Card> cards {
+        flagCard ("User Preferences", RollLayer::preferencesPanel, &PianoRollEditor::preferencesPanelOpen),
+        flagCard ("Camera", RollLayer::cameraSettingsPanel, &PianoRollEditor::cameraPanelOpen),
+        flagCard ("MPE Defaults", RollLayer::mpeDefaultsPanel, &PianoRollEditor::mpeDefaultsPanelOpen),
+        { "MPE Recording", RollLayer::mpeRecordingPanel, [] (PianoRollEditor& r, int) { r.showMpeRecordingPanel(); },
+          [] (PianoRollEditor& r, int) { r.mpeRecordingPanelOpen = false; } },
+        { "Tuning Snap", RollLayer::tuningSnapPanel, [] (PianoRollEditor& r, int) { r.toggleTuningSnapPanel(); },
+          [] (PianoRollEditor& r, int) { r.tuningSnapPanelOpen = false; } },
+        { "Playback Settings", RollLayer::playbackSettingsPanel, [] (PianoRollEditor& r, int) { r.openPlaybackSettings(); },
+          [] (PianoRollEditor& r, int) { r.playbackSettingsPanelOpen = false; } },
+        { "Set Pitch", RollLayer::setPitchEditor, [] (PianoRollEditor& r, int note) { r.openSetPitchEditor ({}, { note }); },
+          [] (PianoRollEditor& r, int) { r.setPitchEditorOpen = false; } },
+        flagCard ("Export", RollLayer::exportPanel, &PianoRollEditor::exportPanelOpen),
+        { "Save as Pattern", RollLayer::saveAsPatternPanel,
+          [] (PianoRollEditor& r, int note) {
+              r.selectedNoteIds = { note };
+              r.openPatternNameEditor();
+          },
+          [] (PianoRollEditor& r, int) { r.closePatternNameEditor(); } },
+        flagCard ("shortcut reference", RollLayer::shortcutOverlay, &PianoRollEditor::shortcutOverlayOpen),
+        flagCard ("synth swap card", RollLayer::synthSwapCard, &PianoRollEditor::synthSwapOpen),
+        { "custom chord editor", RollLayer::customChordEditor,
+          [] (PianoRollEditor& r, int) {
+              r.selectTool (RollTool::stamp);
+              r.stampMode = 0;
+              r.openCustomChordEditor (-1);
+          },
+          [] (PianoRollEditor& r, int) { r.chordEditorOpen = false; } },
+    };
+    // The table holds every card that dims the roll.
+    for (int i = 0; i < numRollLayers; ++i)
+        if (const auto layer = static_cast<RollLayer> (i); vt::roll::dimsTheRoll (layer))
+            EXPECT_TRUE (std::any_of (cards.begin(), cards.end(), [layer] (const Card& c) { return c.layer == layer; }))
+                << vt::roll::layerName (layer) << " is left out";
+
+    StatusFeedEditor w;
+    for (const auto& card : cards)
+    {
+        SCOPED_TRACE (card.name);
+        w.roll().selectTool (RollTool::pencil);
+        w.e().tick();
+        ASSERT_TRUE (w.bar().isVisible());
+        ASSERT_TRUE (w.bar().text.startsWith ("(V) Pencil")) << w.bar().text;
+        const auto hint = w.bar().getBounds();
+        juce::Rectangle<int> chips;
+        for (const auto& chip : w.roll().currentBottomBarLayout().chips)
+            chips = chips.isEmpty() ? chip.text : chips.getUnion (chip.text);
+        ASSERT_FALSE (chips.isEmpty());
+        chips += w.roll().getPosition();
+        const auto paint = [&w] { return vt::test::paintToImage (w.e(), w.e().getWidth(), w.e().getHeight()); };
+        const auto clear = paint();
+
+        card.open (w.roll(), w.noteId);
+        w.e().tick();
+        const auto dimmed = paint();
+        const float chipsKept = brightest (dimmed, chips) / brightest (clear, chips);
+        const float hintKept = brightest (dimmed, hint) / brightest (clear, hint);
+        EXPECT_LT (chipsKept, 0.8f) << "the card does not dim the chips";
+        // The strip hides under the cards that take the keyboard too; shown, it dims as the chips do.
+        if (w.bar().isVisible())
+            EXPECT_NEAR (hintKept, chipsKept, 0.1f) << "the hint keeps " << hintKept << " of its brightness, the chips " << chipsKept;
+        else
+            EXPECT_LE (hintKept, chipsKept + 0.1f) << "the hint keeps " << hintKept << " of its brightness, the chips " << chipsKept;
+
+        card.close (w.roll(), w.noteId);
+        w.e().tick();
+        EXPECT_EQ (brightest (paint(), hint), brightest (clear, hint)) << "the hint stays dimmed once the card is closed";
+    }
 }

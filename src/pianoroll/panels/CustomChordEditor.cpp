@@ -6,6 +6,7 @@
 #include "services/SkinManager.h"
 #include "pianoroll/panels/StampPanelStyle.h"
 #include "pianoroll/tools/CustomChords.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
 #include <array>
@@ -43,7 +44,7 @@ juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int
 vt::roll::CardFit editorFit (const PianoRollEditor& roll, const vt::roll::ChordEditorLayout& l)
 {
     // The finishing row begins 8 above Cancel and Save.
-    return roll.fitPaintedCard (RollLayer::stampPanel, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 8);
+    return roll.fitPaintedCard (RollLayer::customChordEditor, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 8);
 }
 
 /** After a change of the chord file: where an unreadable file was kept, and a failed write. */
@@ -190,16 +191,18 @@ void PianoRollEditor::openCustomChordEditor (int index)
     chordEditorOffset = {};
     chordEditorDragging = false;
     chordEditorOpen = true;
-    cardScroll.erase (RollLayer::stampPanel); // it opens at its top
+    cardScroll.erase (RollLayer::customChordEditor); // it opens at its top
     repaint();
 }
 
 void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
 {
+    if (! customChordEditorShown())
+        return;
     const auto l = vt::roll::chordEditorLayoutFor (*this);
     const auto fit = editorFit (*this, l);
     chordEditorBounds = fit.shown.toFloat();
-    g.setColour (Colour (0x99000000));
+    g.setColour (vt::roll::veilColour (RollLayer::customChordEditor));
     g.fillRect (getLocalBounds());
     const CustomChordEditorState& state = *this;
     vt::roll::paintFitted (g, fit, [&state, &l] (juce::Graphics& card) { paintEditorCard (card, state, l); });
@@ -220,8 +223,7 @@ vt::roll::ChordEditorLayout vt::roll::chordEditorLayout (juce::Rectangle<float> 
 
 vt::roll::ChordEditorLayout vt::roll::chordEditorLayoutFor (const PianoRollEditor& roll)
 {
-    // The keyboard strip is drawn over the editor: it stays right of the strip, as the Stamp
-    // panel does.
+    // It stays right of the keyboard strip, in the Stamp panel's room.
     return chordEditorLayout (editorBounds (roll, roll.getWidth(), roll.getHeight(),
                                             vt::roll::stampPanelRoom (roll.cardRoom(), roll.keyboardWidth)));
 }

@@ -20,7 +20,6 @@ ChordEditorLayout chordEditorLayout (juce::Rectangle<float> card);
 ChordEditorLayout chordEditorLayoutFor (const PianoRollEditor&);
 
 /** Where the custom chord editor stands in the roll's room while it is shown, Cancel and Save
-    being its finishing row; nothing otherwise. It is drawn with the Stamp panel, so its scroll
-    is kept under RollLayer::stampPanel. */
+    being its finishing row; nothing otherwise (RollLayer::customChordEditor). */
 std::optional<CardFit> customChordEditorCardFit (const PianoRollEditor&);
 } // namespace vt::roll

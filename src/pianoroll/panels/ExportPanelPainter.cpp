@@ -2,6 +2,7 @@
 
 #include "services/Fonts.h"
 #include "services/SkinManager.h"
+#include "pianoroll/view/RollVeils.h"
 
 // The Export panel: MIDI (Standard or MPE, with the MPE settings), Audio and Sketch tabs,
 // drawn over a dimmed roll in the rectangles of layoutExportPanel, where its fit in the roll's
@@ -168,7 +169,7 @@ void PianoRollEditor::paintExportPanel (juce::Graphics& g)
 {
     if (! exportPanelOpen)
         return;
-    g.setColour (Colour (0xbb0a0a14));
+    g.setColour (vt::roll::veilColour (RollLayer::exportPanel));
     g.fillRect (getLocalBounds());
     vt::roll::paintFitted (g, exportPanelFit(), [this] (juce::Graphics& cg) { paintExportCard (cg); });
 }

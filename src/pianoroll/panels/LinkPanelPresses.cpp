@@ -35,7 +35,10 @@ namespace vt::roll
 {
 CardFit linkPanelFit (const PianoRollEditor& roll, const LinkPanelLayout& l)
 {
-    const auto card = (l.message.isEmpty() ? l.panel : l.panel.getUnion (l.message)).toNearestInt();
+    // The notice under the panel is part of the card only while it shows: elsewhere nothing is
+    // drawn there, and what lies under it answers.
+    const bool notice = ! l.message.isEmpty() && roll.linkStatusAlpha > 0.0f && roll.linkStatusText.isNotEmpty();
+    const auto card = (notice ? l.panel.getUnion (l.message) : l.panel).toNearestInt();
     return roll.fitPaintedCard (RollLayer::linkPanel, card, card.getBottom());
 }
 

@@ -7,6 +7,7 @@
 #include "services/SkinManager.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "pianoroll/panels/StampPanelStyle.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
 
@@ -298,7 +299,7 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
         return;
     const auto l = vt::roll::savePanelLayout (*this);
     const auto fit = vt::roll::savePanelFit (*this, l);
-    g.setColour (Colour (0x99000000));
+    g.setColour (vt::roll::veilColour (RollLayer::saveAsPatternPanel));
     g.fillRect (getLocalBounds());
     vt::roll::paintFitted (g, fit, [this, &l] (juce::Graphics& panel) { paintSavePanelFace (panel, *this, l); });
     if (patternNameEditor != nullptr)

@@ -5,6 +5,7 @@
 #include "services/ShortcutRegistry.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
 #include "pianoroll/view/ChromeDrawing.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
 
@@ -281,7 +282,7 @@ void PianoRollEditor::paintShortcutOverlay (juce::Graphics& g)
     const auto l = shortcutOverlayLayoutFor (*this);
     const auto fit = shortcutOverlayFit (*this, l);
     const float scroll = std::clamp (shortcutScroll, 0.0f, maxShortcutScroll (*this));
-    g.fillAll (juce::Colour (0xcc000000));
+    g.fillAll (vt::roll::veilColour (RollLayer::shortcutOverlay));
     paintFitted (g, fit, [this, &l, scroll] (juce::Graphics& card) {
         paintOverlayFrame (card, l.card);
         if (shortcutRebindMode)

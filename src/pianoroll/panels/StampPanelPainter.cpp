@@ -157,6 +157,4 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
         g.fillEllipse (slider.getX() + 274.0f * gate - 5.0f, T + 6.0f, 10.0f, 10.0f);
         text (g, juce::String (static_cast<int> (stampArpGate * 100.0)) + "%", { px + 330.0f, T, 34.0f, 22.0f }, semibold (12.0f), green);
     }
-    if (chordEditorOpen)
-        paintCustomChordEditor (g);
 }

@@ -3,6 +3,7 @@
 #include "services/Fonts.h"
 #include "services/SkinManager.h"
 #include "pianoroll/panels/LinkPanelLayout.h"
+#include "pianoroll/view/RollVeils.h"
 
 namespace
 {
@@ -100,7 +101,7 @@ void PianoRollEditor::paintSynthSwapCard (juce::Graphics& g)
 {
     if (! synthSwapOpen)
         return;
-    g.fillAll (Colour (0xcc000000));
+    g.fillAll (vt::roll::veilColour (RollLayer::synthSwapCard));
     const auto l = currentSynthSwapLayout();
     const auto fit = vt::roll::synthSwapFit (*this, l);
     synthSwapCardBounds = fit.shown.toFloat();

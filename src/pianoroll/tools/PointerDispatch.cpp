@@ -184,15 +184,17 @@ constexpr auto pressSections = std::to_array<Section> ({
     noteBookkeeping,    // never claims
     unclaimed,          // export: with the stacked cards
     vt::roll::pressDesignPanel,
-    vt::roll::pressShortcutOverlayButton,
     vt::roll::pressKeyboardMidiButton,
+    vt::roll::pressNoteDesignPanel,
+    vt::roll::pressShortcutOverlay,
+    // The corner buttons: under everything above, which they leave the presses to where it lies
+    // over them; over everything below.
+    vt::roll::pressShortcutOverlayButton,
+    vt::roll::pressHelpButton,
+    vt::roll::pressLinkButton,
     vt::roll::pressScanCancelButton,
     vt::roll::pressScanPanel,
     vt::roll::pressImagePanel,
-    vt::roll::pressNoteDesignPanel,
-    vt::roll::pressShortcutOverlay,
-    vt::roll::pressHelpButton,
-    vt::roll::pressLinkButton,
     playbackPanel,      //
     expressionPanel,    //
     keyboardStrip,      //
@@ -314,13 +316,22 @@ void PianoRollEditor::onMove (const PointerEvent& e)
         return;
     if (hoverToolbar (e))
         return;
-    // The Stamp panel's buttons light wherever it lies, over the grid or over the bars under it.
+    // The Stamp panel's buttons light wherever it lies, over the grid or over the bars under it,
+    // but not where a button or card is drawn over them.
     if (currentTool == Tool::stamp && (getGridBounds().contains (e.position) || stampPanelBounds.contains (e.position)))
     {
-        stampMouseX = e.position.x;
-        stampMouseY = e.position.y;
+        const auto p = stampPanelBounds.contains (e.position) ? hoverPointOn (RollLayer::stampPanel, e.position) : e.position;
+        stampMouseX = p.x;
+        stampMouseY = p.y;
     }
     updateHover (e.position.x, e.position.y);
+    // A corner button drawn on top shows the hand a press there answers to (what lies under
+    // it sees the pointer off itself, as the button covers it).
+    if (vt::roll::cornerButtonAt (*this, e.position))
+    {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        chromeCursorShown = true;
+    }
 }
 
 void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy, bool isSmooth)

@@ -12,6 +12,9 @@ bool pressShortcutOverlayButton (PianoRollEditor&, const PointerEvent&);
 /** The help and Link buttons at the grid's bottom-right corner, as last painted. */
 bool pressHelpButton (PianoRollEditor&, const PointerEvent&);
 bool pressLinkButton (PianoRollEditor&, const PointerEvent&);
+/** One of those three corner buttons, as last painted, takes a press at the point: nothing
+    drawn over it lies there. The pointer shows it too. */
+bool cornerButtonAt (const PianoRollEditor&, juce::Point<float>);
 
 /** The side action bar: the collapse toggle, the seven action buttons and the two flip
     buttons, at the rectangles last painted. */

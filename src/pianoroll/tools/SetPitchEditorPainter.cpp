@@ -3,6 +3,7 @@
 #include "services/Fonts.h"
 #include "generators/PitchNames.h"
 #include "pianoroll/tools/SetPitchMaths.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ void PianoRollEditor::paintSetPitchEditor (juce::Graphics& g)
 {
     if (! setPitchEditorOpen)
         return;
-    g.setColour (juce::Colour (0x80000000));
+    g.setColour (vt::roll::veilColour (RollLayer::setPitchEditor));
     g.fillRect (getLocalBounds());
     vt::roll::paintFitted (g, setPitchEditorFit(), [this] (juce::Graphics& cg) { paintSetPitchCard (cg); });
 }

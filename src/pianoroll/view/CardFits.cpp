@@ -55,7 +55,7 @@ std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card
         case RollLayer::shortcutOverlay: return vt::roll::shortcutOverlayCardFit (*this);
         case RollLayer::linkPanel: return vt::roll::linkPanelCardFit (*this);
         case RollLayer::synthSwapCard: return vt::roll::synthSwapCardFit (*this);
-        case RollLayer::stampPanel: return vt::roll::customChordEditorCardFit (*this);
+        case RollLayer::customChordEditor: return vt::roll::customChordEditorCardFit (*this);
         default: return std::nullopt;
     }
 }

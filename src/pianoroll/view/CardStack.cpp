@@ -8,6 +8,7 @@
 
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/CardRoom.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
 #include <iterator>
@@ -240,8 +241,8 @@ juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
 namespace
 {
 /** Where a layer of the roll stands over what is painted before it, as it is drawn now: the
-    Stamp panel as last painted (with its chord editor, which dims the roll too), the floating
-    navigator, an open card (all of the roll for one that dims it). */
+    Stamp panel and the corner buttons as last painted, the floating navigator, an open card
+    (all of the roll for one that dims it, as the custom chord editor does). */
 void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<float>>& out)
 {
     const auto add = [&out] (juce::Rectangle<float> r) {
@@ -249,7 +250,7 @@ void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<fl
             out.push_back (r);
     };
     const auto card = roll.paintedCardFit (layer);
-    if (card.has_value() && (vt::roll::dimsTheRoll (layer) || layer == RollLayer::stampPanel))
+    if (card.has_value() && vt::roll::dimsTheRoll (layer))
         add (roll.getLocalBounds().toFloat());
     else if (card.has_value())
         add (card->shown.toFloat());
@@ -257,6 +258,13 @@ void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<fl
         add (roll.stampPanelBounds);
     if (layer == RollLayer::floatingNavigator && roll.navigatorShown && roll.navigatorFloating)
         add (roll.floatingNavigatorBounds());
+    if (layer == RollLayer::cornerButtons)
+    {
+        add (roll.helpButtonBounds);
+        add (roll.linkButtonBounds);
+    }
+    if (layer == RollLayer::shortcutButton)
+        add (roll.shortcutButtonBounds);
 }
 } // namespace
 
@@ -285,6 +293,22 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::areasOver (RollLayer own) c
             areas.push_back (c->getBounds().toFloat());
     addLayers (overDialogs.begin(), overDialogs.end());
     return areas;
+}
+
+std::vector<juce::Colour> PianoRollEditor::veilsOver (RollLayer own) const
+{
+    const auto flags = getLayerFlags();
+    auto after = vt::roll::layersToPaint (flags, cardOrder);
+    const auto overDialogs = vt::roll::cardsOverDialogs (flags, cardOrder);
+    after.insert (after.end(), overDialogs.begin(), overDialogs.end());
+    const auto it = std::find (after.begin(), after.end(), own);
+    std::vector<juce::Colour> veils;
+    if (it == after.end())
+        return veils;
+    for (auto layer = std::next (it); layer != after.end(); ++layer)
+        if (vt::roll::dimsTheRoll (*layer) && paintedCardFit (*layer).has_value())
+            veils.push_back (vt::roll::veilColour (*layer));
+    return veils;
 }
 
 bool PianoRollEditor::coveredAt (RollLayer own, juce::Point<float> p) const

@@ -17,6 +17,7 @@ bool isDrawn (RollLayer layer, const RollLayerFlags& f) noexcept
         case RollLayer::imageOverlay: return f.imageOverlayValid;
         case RollLayer::dockedNavigator: return f.navigatorShown && ! f.navigatorFloating;
         case RollLayer::saveAsPatternPanel: return f.savePatternPanelOpen;
+        case RollLayer::customChordEditor: return f.customChordEditorShown;
         case RollLayer::gamepadCursor: return f.gamepadCursorActive;
         case RollLayer::crosshair: return f.crosshairShown;
         case RollLayer::cornerButtons: return ! f.helpOverlayOpen;
@@ -51,9 +52,9 @@ constexpr std::array<const char*, numRollLayers> names {
     "grid", "linkedInstanceNotes", "spectrogram", "imageOverlay", "ruler", "toolbar", "headerStrip",
     "dockedNavigator", "loopEndMarker", "toolButtons", "cameraPath", "notes", "sideToolbar", "marquee",
     "selectedNotesBox", "selectedPointsBox", "cutLine", "strokePreview", "joinPulse", "chordStampGhost",
-    "patternGhost", "stampPanel", "saveAsPatternPanel", "performOverlay", "triggerPlayheads", "playheadRunner",
-    "gamepadCursor", "audioScanCards", "crosshair", "keyboard", "expressionPanel", "playbackPanel", "snapStatus",
-    "imageOverlayPanel", "cornerButtons", "shortcutButton", "noteDesignPanel", "designPanel", "exportPanel",
+    "patternGhost", "stampPanel", "performOverlay", "triggerPlayheads", "playheadRunner", "gamepadCursor",
+    "audioScanCards", "crosshair", "keyboard", "expressionPanel", "playbackPanel", "snapStatus", "imageOverlayPanel",
+    "cornerButtons", "shortcutButton", "customChordEditor", "saveAsPatternPanel", "noteDesignPanel", "designPanel", "exportPanel",
     "disabledVeil", "hintBanner", "segmentHoldRing", "heldSegmentEnds", "keyboardWarning", "shortcutOverlay",
     "fileDropOverlay", "helpOverlay", "preferencesPanel", "cameraSettingsPanel", "floatingNavigator",
     "linkPanel", "synthSwapCard", "mergePanel", "mpeDefaultsPanel", "mpeRecordingPanel", "tuningSnapPanel",
@@ -93,6 +94,7 @@ bool dimsTheRoll (RollLayer layer) noexcept
     switch (layer)
     {
         case RollLayer::saveAsPatternPanel:
+        case RollLayer::customChordEditor:
         case RollLayer::exportPanel:
         case RollLayer::shortcutOverlay:
         case RollLayer::preferencesPanel:

@@ -26,7 +26,6 @@ enum class RollLayer
     chordStampGhost,
     patternGhost,
     stampPanel,
-    saveAsPatternPanel,
     performOverlay,
     triggerPlayheads,
     playheadRunner,
@@ -40,6 +39,8 @@ enum class RollLayer
     imageOverlayPanel,
     cornerButtons,
     shortcutButton,
+    customChordEditor, ///< with its veil, over the corner buttons and all drawn before them
+    saveAsPatternPanel,
     noteDesignPanel,
     designPanel,
     exportPanel,
@@ -76,6 +77,7 @@ struct RollLayerFlags
     bool imageOverlayValid = false; ///< shown and the image is valid
     bool navigatorShown = true, navigatorFloating = false;
     bool savePatternPanelOpen = false;
+    bool customChordEditorShown = false;
     bool gamepadCursorActive = false; ///< the controller is on and its cursor active
     bool crosshairShown = false;
     bool helpOverlayOpen = false;

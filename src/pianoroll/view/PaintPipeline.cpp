@@ -83,6 +83,7 @@ RollLayerFlags PianoRollEditor::getLayerFlags() const
     f.navigatorShown = navigatorShown;
     f.navigatorFloating = navigatorFloating;
     f.savePatternPanelOpen = savePatternPanelOpen;
+    f.customChordEditorShown = customChordEditorShown();
     f.gamepadCursorActive = gamepadActive && gamepadCursor.active;
     f.crosshairShown = crosshairShown;
     f.helpOverlayOpen = helpOverlayOpen;
@@ -135,7 +136,6 @@ void PianoRollEditor::paintLayer (juce::Graphics& g, RollLayer layer)
         &PianoRollEditor::paintChordStampGhost,
         &PianoRollEditor::paintPatternGhost,
         &PianoRollEditor::paintStampPanel,
-        &PianoRollEditor::paintSaveAsPatternPanel,
         &PianoRollEditor::paintPerformOverlay,
         &PianoRollEditor::paintTriggerPlayheads,
         &PianoRollEditor::paintPlayheadRunner,
@@ -149,6 +149,8 @@ void PianoRollEditor::paintLayer (juce::Graphics& g, RollLayer layer)
         &PianoRollEditor::paintImageOverlayPanel,
         &PianoRollEditor::paintCornerButtons,
         &PianoRollEditor::paintShortcutButton,
+        &PianoRollEditor::paintCustomChordEditor,
+        &PianoRollEditor::paintSaveAsPatternPanel,
         &PianoRollEditor::paintNoteDesignPanel,
         &PianoRollEditor::paintDesignPanel,
         &PianoRollEditor::paintExportPanel,

@@ -177,7 +177,7 @@ std::vector<Card> cards()
                        { "Swap Synth", l.confirm, true,
                          closedAnd (&PianoRollEditor::synthSwapOpen, [] (F& g) { return g.self.synthLinkSource == &g.other; }) } };
           } },
-        { "custom chord editor", RollLayer::stampPanel,
+        { "custom chord editor", RollLayer::customChordEditor,
           [] (F& f) {
               f.roll.selectTool (RollTool::stamp);
               f.roll.stampMode = 0;
@@ -316,7 +316,7 @@ TEST (PanelCardsRoom, TheWheelScrollsATallerCardAboveItsStillFinishingRow)
               const auto l = vt::roll::shortcutOverlayLayoutFor (f.roll);
               return std::pair { l.pageTabs[0], l.done };
           } },
-        { "custom chord editor", RollLayer::stampPanel,
+        { "custom chord editor", RollLayer::customChordEditor,
           [] (CardsFixture& f) {
               f.roll.selectTool (RollTool::stamp);
               f.roll.stampMode = 0;

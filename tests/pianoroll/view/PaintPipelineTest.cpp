@@ -28,9 +28,8 @@ TEST (PaintPipeline, LayersFollowTheTableForEachSetOfFlags)
     for (int i = 0; i < numRollLayers; ++i)
     {
         const auto l = static_cast<RollLayer> (i);
-        const bool conditional = l == RollLayer::spectrogram || l == RollLayer::imageOverlay
-                                 || l == RollLayer::saveAsPatternPanel || l == RollLayer::gamepadCursor
-                                 || l == RollLayer::crosshair || l >= RollLayer::noteDesignPanel;
+        const bool conditional = l == RollLayer::spectrogram || l == RollLayer::imageOverlay || l == RollLayer::gamepadCursor
+                                 || l == RollLayer::crosshair || l >= RollLayer::customChordEditor;
         if (! conditional)
             expected.push_back (l);
     }

@@ -2,6 +2,7 @@
 
 #include "services/Fonts.h"
 #include "services/SkinManager.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
 #include <utility>
@@ -50,7 +51,7 @@ bool hits (const Rect& r, juce::Point<float> p)
 
 void paintBackdrop (juce::Graphics& g, Rect area)
 {
-    g.setColour (juce::Colour (0xcc0a0f1a));
+    g.setColour (veilColour (RollLayer::preferencesPanel)); // the settings panels share it
     g.fillRect (area);
 }
 
