@@ -57,6 +57,10 @@ public:
 
     bool isSpaceKeyDownByEvents() override { return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey); }
 
+    std::optional<std::uint64_t> spacePressesOnKeyboard() override { return vt::platform::spacePressesOnServer(); }
+
+    void stopCountingSpacePresses() override { vt::platform::stopCountingSpacePresses(); }
+
     juce::Point<float> mousePosition (const juce::Component& c) override { return c.getMouseXYRelative().toFloat(); }
 
     juce::ModifierKeys modifiers() override { return juce::ModifierKeys::getCurrentModifiersRealtime(); }

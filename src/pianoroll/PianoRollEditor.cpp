@@ -40,6 +40,7 @@ PianoRollEditor::~PianoRollEditor()
 {
     detachCardStack();
     stopTimer();
+    endSpaceHold(); // a Space held as the window closes: the keyboard need count its presses no longer
 }
 
 void PianoRollEditor::attachProcessor (VeltrancioAudioProcessor& p)

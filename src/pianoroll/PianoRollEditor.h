@@ -1058,6 +1058,10 @@ public:
     bool isHeldSpaceRepeat();
     /** Call on each key release the window sees: a Space that is up again ends its hold. */
     void forgetLiftedSpace();
+    /** Whether the keyboard has pressed Space again since the Space held now was taken. */
+    bool spacePressedAgainSinceTaken();
+    /** The Space taken last is up: the next press is a new one. */
+    void endSpaceHold();
 
     // ======== Shortcut actions (commands/ShortcutDispatch.cpp) ========
 

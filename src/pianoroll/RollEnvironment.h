@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 /** The process-wide settings the roll reads, as one value (the settings service fills it). */
 struct RollGlobalOptions
@@ -64,6 +65,12 @@ public:
     /** The same as the key events handled so far tell it: a release handled late, or one a
         held key's repeat sends, reads up here while isSpaceKeyDown knows better. */
     virtual bool isSpaceKeyDownByEvents() { return isSpaceKeyDown(); }
+    /** How many times the keyboard's Space has gone down since the count began (a held key's
+        repeats are no presses): the first call begins it. Tells a late release (Space is down
+        again because it was pressed again) from a repeat's. nullopt when it cannot be counted. */
+    virtual std::optional<std::uint64_t> spacePressesOnKeyboard() { return std::nullopt; }
+    /** Ends the count spacePressesOnKeyboard began. */
+    virtual void stopCountingSpacePresses() {}
     /** Whether the key with this key code is held right now (computer-keyboard notes). */
     virtual bool isKeyDown (int keyCode) { return juce::KeyPress::isKeyCurrentlyDown (keyCode); }
     /** The mouse position relative to the component. */

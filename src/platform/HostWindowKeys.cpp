@@ -3,6 +3,7 @@
 #if defined(__linux__)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <xcb/xcb.h>
@@ -41,6 +42,12 @@ struct Xlib
     int (*getInputFocus) (Display*, Window*, int*) = nullptr;
     int (*setInputFocus) (Display*, Window, int, Time) = nullptr;
     char* (*getAtomName) (Display*, Atom) = nullptr;
+    Window (*defaultRootWindow) (Display*) = nullptr;
+    Bool (*queryExtension) (Display*, const char*, int*, int*, int*) = nullptr;
+    int (*pending) (Display*) = nullptr;
+    int (*nextEvent) (Display*, XEvent*) = nullptr;
+    Bool (*getEventData) (Display*, XGenericEventCookie*) = nullptr;
+    void (*freeEventData) (Display*, XGenericEventCookie*) = nullptr;
     // For the server's resource-id mask only; a system without them gets no creation order.
     void* x11Xcb = nullptr;
     void* xcb = nullptr;
@@ -62,7 +69,9 @@ struct Xlib
                          && sym (sendEvent, "XSendEvent") && sym (sync, "XSync")
                          && sym (getWindowAttributes, "XGetWindowAttributes") && sym (getInputFocus, "XGetInputFocus")
                          && sym (setInputFocus, "XSetInputFocus") && sym (queryKeymap, "XQueryKeymap")
-                         && sym (getAtomName, "XGetAtomName");
+                         && sym (getAtomName, "XGetAtomName") && sym (defaultRootWindow, "XDefaultRootWindow")
+                         && sym (queryExtension, "XQueryExtension") && sym (pending, "XPending") && sym (nextEvent, "XNextEvent")
+                         && sym (getEventData, "XGetEventData") && sym (freeEventData, "XFreeEventData");
         if (! all)
             openDisplay = nullptr;
         x11Xcb = ::dlopen ("libX11-xcb.so.1", RTLD_NOW | RTLD_LOCAL);
@@ -304,28 +313,125 @@ private:
 };
 } // namespace
 
-std::optional<bool> isSpaceHeldOnServer()
+namespace
 {
-    /** A connection kept open while the module is loaded: asked at every key event and
-        timer tick while Space is held, too often to open one each time. */
-    struct KeymapConnection
+/** A connection kept open while the module is loaded, for the keyboard's Space: asked at every
+    key event and timer tick while Space is held, too often to open one each time. */
+class KeyboardConnection
+{
+public:
+    static KeyboardConnection& instance()
     {
-        const Xlib& x = loadedXlib();
-        Display* display = x.openDisplay != nullptr && std::getenv ("DISPLAY") != nullptr ? x.openDisplay (nullptr) : nullptr;
-        KeyCode space = display != nullptr ? x.keysymToKeycode (display, XK_space) : 0;
-        ~KeymapConnection()
+        static KeyboardConnection connection;
+        return connection;
+    }
+
+    ~KeyboardConnection()
+    {
+        if (display != nullptr)
+            x.closeDisplay (display);
+        if (xi != nullptr)
+            ::dlclose (xi);
+    }
+    KeyboardConnection (const KeyboardConnection&) = delete;
+    KeyboardConnection& operator= (const KeyboardConnection&) = delete;
+
+    std::optional<bool> spaceHeld() const
+    {
+        if (display == nullptr || space == 0)
+            return std::nullopt;
+        char keys[32] {};
+        x.queryKeymap (display, keys);
+        return ((static_cast<unsigned char> (keys[space / 8]) >> (space % 8)) & 1) != 0;
+    }
+
+    /** The input extension's raw key presses are the keyboard's own: a key repeating while
+        held sends none. Counted from the first call on, for as long as stopCounting is not
+        called; each call first takes in every press the server has seen so far. */
+    std::optional<std::uint64_t> spacePresses()
+    {
+        if (display == nullptr || space == 0 || xiOpcode < 0)
+            return std::nullopt;
+        if (! counting)
+            counting = selectRawKeyPresses (true);
+        if (! counting)
+            return std::nullopt;
+        x.sync (display, False); // every press so far is in our queue now
+        takeInPresses();
+        return presses;
+    }
+
+    void stopCounting()
+    {
+        if (! counting)
+            return;
+        // Unread presses would pile up on the server for as long as the module stays loaded.
+        selectRawKeyPresses (false);
+        x.sync (display, False);
+        takeInPresses();
+        counting = false;
+    }
+
+private:
+    KeyboardConnection()
+    {
+        if (display == nullptr || space == 0)
+            return;
+        xi = ::dlopen ("libXi.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (xi == nullptr)
+            return;
+        xiQueryVersion = reinterpret_cast<decltype (xiQueryVersion)> (::dlsym (xi, "XIQueryVersion"));
+        xiSelectEvents = reinterpret_cast<decltype (xiSelectEvents)> (::dlsym (xi, "XISelectEvents"));
+        int opcode = 0, firstEvent = 0, firstError = 0;
+        int major = 2, minor = 2; // the version these declarations come from; the server may offer less
+        if (xiQueryVersion != nullptr && xiSelectEvents != nullptr
+            && x.queryExtension (display, "XInputExtension", &opcode, &firstEvent, &firstError) != 0
+            && xiQueryVersion (display, &major, &minor) == Success && major >= 2)
+            xiOpcode = opcode;
+    }
+
+    bool selectRawKeyPresses (bool on) const
+    {
+        unsigned char bits[XIMaskLen (XI_RawKeyPress)] {};
+        if (on)
+            XISetMask (bits, XI_RawKeyPress);
+        XIEventMask mask { XIAllMasterDevices, static_cast<int> (sizeof (bits)), bits };
+        return xiSelectEvents (display, x.defaultRootWindow (display), &mask, 1) == Success;
+    }
+
+    void takeInPresses()
+    {
+        while (x.pending (display) > 0)
         {
-            if (display != nullptr)
-                x.closeDisplay (display);
+            XEvent event {};
+            x.nextEvent (display, &event);
+            auto& cookie = event.xcookie;
+            if (cookie.type != GenericEvent || cookie.extension != xiOpcode || cookie.evtype != XI_RawKeyPress
+                || x.getEventData (display, &cookie) == 0)
+                continue;
+            if (static_cast<const XIRawEvent*> (cookie.data)->detail == space)
+                ++presses;
+            x.freeEventData (display, &cookie);
         }
-    };
-    static const KeymapConnection connection;
-    if (connection.display == nullptr || connection.space == 0)
-        return std::nullopt;
-    char keys[32] {};
-    connection.x.queryKeymap (connection.display, keys);
-    return ((static_cast<unsigned char> (keys[connection.space / 8]) >> (connection.space % 8)) & 1) != 0;
-}
+    }
+
+    const Xlib& x = loadedXlib();
+    Display* display = x.openDisplay != nullptr && std::getenv ("DISPLAY") != nullptr ? x.openDisplay (nullptr) : nullptr;
+    KeyCode space = display != nullptr ? x.keysymToKeycode (display, XK_space) : 0;
+    void* xi = nullptr;
+    Status (*xiQueryVersion) (Display*, int*, int*) = nullptr;
+    int (*xiSelectEvents) (Display*, Window, XIEventMask*, int) = nullptr;
+    int xiOpcode = -1; ///< the input extension's major opcode; -1 without version 2 of it
+    bool counting = false;
+    std::uint64_t presses = 0;
+};
+} // namespace
+
+std::optional<bool> isSpaceHeldOnServer() { return KeyboardConnection::instance().spaceHeld(); }
+
+std::optional<std::uint64_t> spacePressesOnServer() { return KeyboardConnection::instance().spacePresses(); }
+
+void stopCountingSpacePresses() { KeyboardConnection::instance().stopCounting(); }
 
 unsigned long hostTopLevelWindow (void* ownWindow)
 {
@@ -362,6 +468,8 @@ bool postSpaceToHostWindow (void* ownWindow, const std::vector<void*>& pluginWin
 }
 #else
 std::optional<bool> isSpaceHeldOnServer() { return std::nullopt; }
+std::optional<std::uint64_t> spacePressesOnServer() { return std::nullopt; }
+void stopCountingSpacePresses() {}
 unsigned long hostTopLevelWindow (void*) { return 0; }
 bool postSpaceToHostWindow (void*, const std::vector<void*>&) { return false; }
 #endif

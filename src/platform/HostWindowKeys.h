@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/HostWindowChoice.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,15 @@ namespace vt::platform
     repeating while held is down throughout, whatever release events the repeat sends);
     nothing without a display or X11. */
 std::optional<bool> isSpaceHeldOnServer();
+
+/** How many times Space has gone down on the display's keyboards from the first call up to
+    this one (a key repeating while held goes down once); nullopt without a display, X11 or
+    version 2 of the input extension. */
+std::optional<std::uint64_t> spacePressesOnServer();
+
+/** Ends the count spacePressesOnServer began (the server stops telling us of key presses);
+    the next call begins a new one. */
+void stopCountingSpacePresses();
 
 /** The foreign top-level window that holds the X11 window `ownWindow`; 0 when there is none
     (our window is a top-level of its own), no display or no X11. */

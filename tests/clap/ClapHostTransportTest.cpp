@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -316,4 +317,61 @@ TEST_F (ClapHostTransport, AHeldSpaceAsksTheHostOnce)
     display->pressSpace (editorWindow);
     EXPECT_TRUE (host->pumpUntil (plugin, [&] { return host->transportRequests.size() >= 2; })) << "pressed again: a second request";
     EXPECT_EQ (host->transportRequests, (std::vector<std::string> { "toggle_play", "toggle_play" }));
+}
+
+// The musician's own key, held, for a host whose plug-in window stands apart from its main
+// window, without a window manager: the server repeats the key, the keyboard is lent to the
+// main window for each Space and comes back while the key is still down, and the window may
+// handle a release late, when its message loop was held up until the next press was down too.
+// Each hold is one Space for the host's main window, and none is lost.
+TEST_F (ClapHostTransport, EachHoldOfTheKeyboardsSpaceIsOneSpaceForTheHost)
+{
+    open (nullptr, true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const long us = static_cast<long> (::getpid());
+    const auto mainWindow = display->createWindow (900, 600);
+    display->setProcessId (parent, us);
+    display->setProcessId (mainWindow, us);
+    display->click (editorWindow, rollToolbarX, rollToolbarY);
+    ASSERT_TRUE (host->pumpUntil (plugin, [&] { return display->inputFocus() == editorWindow; }, 5000)) << "the roll has no keyboard";
+
+    struct SpaceUpAtTheEnd // the display's keyboard is shared: Space never stays down for the tests after
+    {
+        XDisplayForTests& d;
+        ~SpaceUpAtTheEnd() { d.spaceOnKeyboard (false); }
+    } const spaceUp { *display };
+    if (! display->spaceOnKeyboard (true))
+        GTEST_SKIP() << "the display cannot press keys (no XTEST extension)";
+    const auto spaces = [&] { return display->keysReceivedBy (mainWindow).spacePresses; };
+    using namespace std::chrono_literals;
+
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() >= 1; }, 3000)) << "the first hold sent no Space";
+    host->pumpFor (plugin, 1200); // past the repeat delay: the key repeats
+    EXPECT_EQ (spaces(), 1) << "held: one Space";
+
+    // Nothing is handled while the key goes up and, a moment later, down again.
+    display->spaceOnKeyboard (false);
+    std::this_thread::sleep_for (150ms);
+    display->spaceOnKeyboard (true);
+    std::this_thread::sleep_for (50ms);
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() >= 2; }, 3000)) << "the second hold was lost";
+    host->pumpFor (plugin, 1000);
+    display->spaceOnKeyboard (false);
+    host->pumpFor (plugin, 200);
+    EXPECT_EQ (spaces(), 2) << "held: one Space";
+
+    const auto beforeThird = spaces();
+    display->spaceOnKeyboard (true);
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() > beforeThird; }, 3000)) << "the third hold sent no Space";
+    host->pumpFor (plugin, 300);
+    display->spaceOnKeyboard (false);
+    host->pumpFor (plugin, 200);
+    const auto keys = display->keysReceivedBy (mainWindow);
+    EXPECT_EQ (keys.spacePresses, 3);
+    EXPECT_EQ (keys.spaceReleases, 3) << "each Space sent is pressed and released";
+    EXPECT_EQ (display->keysReceivedBy (parent).spacePresses, 0);
+    EXPECT_EQ (display->inputFocus(), editorWindow) << "the keyboard came back to the roll";
+    EXPECT_FALSE (sketchPlaysItself());
+    display->destroyWindow (mainWindow);
 }

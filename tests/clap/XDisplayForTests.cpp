@@ -47,6 +47,8 @@ struct XDisplayForTests::Xlib
     int (*changeProperty) (void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int) = nullptr;
     int (*deleteProperty) (void*, unsigned long, unsigned long) = nullptr;
     int (*selectInput) (void*, unsigned long, long) = nullptr;
+    void* xtst = nullptr;
+    int (*fakeKeyEvent) (void*, unsigned, int, unsigned long) = nullptr;
     using ErrorHandler = int (*) (void*, void*);
     ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
     ErrorHandler previousHandler = nullptr;
@@ -137,6 +139,8 @@ XDisplayForTests::~XDisplayForTests()
     }
     if (x->setErrorHandler != nullptr)
         x->setErrorHandler (x->previousHandler);
+    if (x->xtst != nullptr)
+        ::dlclose (x->xtst);
     if (x->lib != nullptr)
         ::dlclose (x->lib);
 }
@@ -266,6 +270,21 @@ void XDisplayForTests::spaceKey (unsigned long window, bool down)
     k.type = down ? KeyPress : KeyRelease;
     x->sendEvent (display, window, False, NoEventMask, &event);
     x->sync (display, 0);
+}
+
+bool XDisplayForTests::spaceOnKeyboard (bool down)
+{
+    if (x->fakeKeyEvent == nullptr)
+    {
+        if (x->xtst == nullptr)
+            x->xtst = ::dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (x->xtst != nullptr)
+            x->fakeKeyEvent = reinterpret_cast<decltype (x->fakeKeyEvent)> (::dlsym (x->xtst, "XTestFakeKeyEvent"));
+    }
+    if (x->fakeKeyEvent == nullptr || x->fakeKeyEvent (display, x->keysymToKeycode (display, XK_space), down ? True : False, CurrentTime) == 0)
+        return false;
+    x->sync (display, 0);
+    return true;
 }
 
 unsigned long XDisplayForTests::inputFocus()

@@ -44,6 +44,10 @@ public:
     void pressSpace (unsigned long window);
     /** Space going down (again while held: the key repeating) or up, each at a later time. */
     void spaceKey (unsigned long window, bool down);
+    /** Space going down or up on the display's own keyboard (the XTEST extension), as a
+        musician's key does: it goes to the window with the keyboard focus, the server repeats
+        it while held and its key state follows. False when the display cannot do it. */
+    bool spaceOnKeyboard (bool down);
 
     /** The window with the keyboard focus (0 for none, 1 for the pointer's window). */
     unsigned long inputFocus();

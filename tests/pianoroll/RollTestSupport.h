@@ -6,6 +6,7 @@
 #include "support/PaintToImage.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -24,6 +25,10 @@ public:
         /** The keyboard still has Space down though its release was handled (the key repeating,
             or pressed again since). */
         bool spaceStillOnKeyboard = false;
+        /** The keyboard's count of Space presses (a held key's repeats are none); none for a
+            display that cannot count them. */
+        std::optional<std::uint64_t> spacePressesOnKeyboard;
+        bool countingSpacePresses = false; ///< the roll asked for the count and has not ended it
         std::set<int> keysDown; ///< key codes held, for the computer keyboard's releases
         juce::Point<float> mouse { 200.0f, 300.0f };
         juce::ModifierKeys modifiers;
@@ -47,6 +52,12 @@ public:
     double nowSeconds() override { return static_cast<double> (shared->nowMs) * 0.001; }
     bool isSpaceKeyDown() override { return shared->spaceDown || shared->spaceStillOnKeyboard; }
     bool isSpaceKeyDownByEvents() override { return shared->spaceDown; }
+    std::optional<std::uint64_t> spacePressesOnKeyboard() override
+    {
+        shared->countingSpacePresses = shared->spacePressesOnKeyboard.has_value();
+        return shared->spacePressesOnKeyboard;
+    }
+    void stopCountingSpacePresses() override { shared->countingSpacePresses = false; }
     bool isKeyDown (int keyCode) override { return shared->keysDown.count (keyCode) != 0; }
     juce::Point<float> mousePosition (const juce::Component&) override { return shared->mouse; }
     juce::ModifierKeys modifiers() override { return shared->modifiers; }

@@ -68,7 +68,10 @@ bool PianoRollEditor::isHeldSpaceRepeat()
     // release is a new one.
     const bool repeat = spaceHeldSincePress && environment->isSpaceKeyDown();
     if (! repeat)
+    {
         spaceTakenMs = environment->nowMs();
+        spacePressesAtTake = environment->spacePressesOnKeyboard();
+    }
     spaceHeldSincePress = true;
     return repeat;
 }
@@ -78,10 +81,29 @@ void PianoRollEditor::forgetLiftedSpace()
     if (! spaceHeldSincePress || environment->isSpaceKeyDownByEvents())
         return; // another key's release
     // A held key may repeat as a release and a press; a release the keyboard contradicts is
-    // that, unless it comes sooner than any key repeats (then it is real, and the keyboard
-    // shows the next press already).
-    if (! environment->isSpaceKeyDown() || environment->nowMs() - spaceTakenMs < vt::roll::shortestKeyRepeatDelayMs)
-        spaceHeldSincePress = false;
+    // that, unless it comes sooner than any key repeats, or the keyboard has pressed Space
+    // again since the press was taken (the release was handled late, after the next press:
+    // that press is a new one).
+    const bool real = ! environment->isSpaceKeyDown() || environment->nowMs() - spaceTakenMs < vt::roll::shortestKeyRepeatDelayMs
+                      || spacePressedAgainSinceTaken();
+    if (real)
+        endSpaceHold();
+}
+
+bool PianoRollEditor::spacePressedAgainSinceTaken()
+{
+    if (! spacePressesAtTake.has_value())
+        return false;
+    const auto now = environment->spacePressesOnKeyboard();
+    return now.has_value() && *now > *spacePressesAtTake;
+}
+
+void PianoRollEditor::endSpaceHold()
+{
+    spaceHeldSincePress = false;
+    if (spacePressesAtTake.has_value())
+        environment->stopCountingSpacePresses();
+    spacePressesAtTake.reset();
 }
 
 bool PianoRollEditor::pressSpace (bool shift)
@@ -183,7 +205,7 @@ void PianoRollEditor::focusLost (FocusChangeType)
     releaseSingleVoices();
     chordPreviewBasePitch = -1;
     chordPreviewActive = spaceHoldPending = arpRunning = false;
-    spaceHeldSincePress = false; // its release goes elsewhere
+    endSpaceHold(); // its release goes elsewhere
     if (canSound)
         sendAllNotesOffOnMemberChannels();
     releaseAudition();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vt::roll
 {
@@ -19,5 +20,7 @@ struct RollCommandState
     std::int64_t lastStampSpaceMs = -1000000; ///< the last Space the Stamp tool accepted
     bool spaceHeldSincePress = false;          ///< the Space last taken has not been released yet
     std::int64_t spaceTakenMs = 0;             ///< when that Space was taken
+    /** The keyboard's count of Space presses when that Space was taken; none when it cannot count. */
+    std::optional<std::uint64_t> spacePressesAtTake;
     std::unique_ptr<NoteScanWorker> noteScanWorker; ///< converts the audio scan to notes (made on first use)
 };

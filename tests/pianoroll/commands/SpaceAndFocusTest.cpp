@@ -207,6 +207,71 @@ TEST (SpaceAndFocus, AReleaseTheKeyboardContradicts)
     EXPECT_EQ (toggles, 3) << "a quick double tap is two presses";
 }
 
+// Under load a release may be handled late, after the next press has gone down on the
+// keyboard: the keyboard then shows Space down, as it does while the key repeats. Where the
+// keyboard counts its presses (a held key's repeats are none), a press since the hold was
+// taken tells the two apart however long the hold lasted: the next press reaches the host,
+// the key repeating still does not, and no hold after it is lost.
+TEST (SpaceAndFocus, AReleaseHandledAfterTheNextPressEndsTheHold)
+{
+    const struct
+    {
+        const char* what;
+        bool pressedAgain; // else the key went on repeating
+        int forwards;      // Space presses the host got for the two holds
+    } cases[] = {
+        { "released and pressed again before the release was handled", true, 2 },
+        { "the key repeating: its release handled before its press", false, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vt::test::RollFixture f;
+        f.roll.selectTool (RollTool::select);
+        f.roll.spaceBarDAW = true;
+        auto& w = *f.world;
+        w.spacePressesOnKeyboard = 0;
+        const auto pressOnKeyboard = [&] {
+            w.spaceDown = true;
+            *w.spacePressesOnKeyboard += 1;
+            EXPECT_TRUE (f.roll.keyPressed (space));
+        };
+        const auto releaseHandledInTime = [&] {
+            w.spaceDown = false;
+            f.roll.keyStateChanged (false);
+        };
+
+        pressOnKeyboard();
+        for (int t = 0; t < 1500; t += 40) // held, repeating
+        {
+            w.nowMs += 40;
+            EXPECT_TRUE (f.roll.keyPressed (space));
+        }
+        ASSERT_EQ (w.spaceForwards, 1);
+        w.spaceDown = false;
+        w.spaceStillOnKeyboard = true;
+        if (c.pressedAgain)
+            *w.spacePressesOnKeyboard += 1;
+        f.roll.keyStateChanged (false); // handled while the keyboard shows Space down
+        w.spaceStillOnKeyboard = false;
+        w.spaceDown = true;
+        EXPECT_TRUE (f.roll.keyPressed (space)); // the press that follows
+        EXPECT_EQ (w.spaceForwards, c.forwards);
+        w.nowMs += 800;
+        EXPECT_TRUE (f.roll.keyPressed (space)); // repeating
+        releaseHandledInTime();
+        EXPECT_EQ (w.spaceForwards, c.forwards) << "a hold is one press";
+        EXPECT_FALSE (w.countingSpacePresses) << "the keyboard is asked to count only while Space is held";
+
+        w.nowMs += 300;
+        pressOnKeyboard(); // the next hold
+        EXPECT_EQ (w.spaceForwards, c.forwards + 1) << "the hold after is not lost";
+        EXPECT_TRUE (w.countingSpacePresses);
+        f.roll.focusLost (juce::Component::focusChangedDirectly);
+        EXPECT_FALSE (w.countingSpacePresses) << "losing the keyboard ends the hold and its count";
+    }
+}
+
 // Losing the focus ends the keyboard's notes, the chord audition and the pointer's audition,
 // with all-notes-off on every member channel, also when the queue is full at that moment.
 TEST (SpaceAndFocus, FocusLossEndsEverySoundingNote)
