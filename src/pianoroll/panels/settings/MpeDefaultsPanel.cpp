@@ -32,6 +32,19 @@ MpeDefaultsLayout layoutMpeDefaultsPanel (float W, float H)
     return l;
 }
 
+Rect mpeDefaultsTrack (const MpeDefaultsLayout& l, size_t i)
+{
+    const auto& hit = l.sliders[i];
+    return { hit.getX(), l.sliderRows[i].getY() + 8.0f, hit.getWidth(), 4.0f };
+}
+
+Rect mpeDefaultsThumb (const MpeDefaultsLayout& l, size_t i, double value)
+{
+    const auto& hit = l.sliders[i];
+    const float v = static_cast<float> (std::clamp (value, 0.0, 1.0));
+    return { hit.getX() + v * hit.getWidth() - 6.0f, l.sliderRows[i].getY() + 4.0f, 12.0f, 12.0f };
+}
+
 MpeDefaultsLayout currentMpeDefaultsLayout (const PianoRollEditor& roll)
 {
     return layoutMpeDefaultsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
@@ -131,15 +144,15 @@ void PianoRollEditor::paintMpeDefaultsCard (juce::Graphics& g, juce::Point<float
     for (size_t i = 0; i < 3; ++i)
     {
         const auto row = l.sliderRows[i];
-        const auto hit = l.sliders[i];
+        const auto track = vt::roll::mpeDefaultsTrack (l, i);
         const float v = static_cast<float> (std::clamp (values[i], 0.0, 1.0));
         paintText (g, { row.getX(), row.getY(), 90.0f, 20.0f }, getSemiBoldFont (12.0f), juce::Colour (0xffcbd5e1), labels[i]);
         g.setColour (juce::Colour (0xff1e293b));
-        g.fillRoundedRectangle (hit.getX(), row.getY() + 8.0f, hit.getWidth(), 4.0f, 2.0f);
+        g.fillRoundedRectangle (track, 2.0f);
         g.setColour (manual ? a : a.withAlpha (static_cast<juce::uint8> (0x66)));
-        g.fillRoundedRectangle (hit.getX(), row.getY() + 8.0f, v * hit.getWidth(), 4.0f, 2.0f);
+        g.fillRoundedRectangle (track.withWidth (v * track.getWidth()), 2.0f);
         g.setColour (manual ? juce::Colours::white : juce::Colour (0xff94a3b8));
-        g.fillEllipse (hit.getX() + v * hit.getWidth() - 6.0f, row.getY() + 4.0f, 12.0f, 12.0f);
+        g.fillEllipse (vt::roll::mpeDefaultsThumb (l, i, values[i]));
         paintText (g, { row.getX() + 252.0f, row.getY(), 40.0f, 20.0f }, getRegularFont (11.0f), juce::Colour (0xffe2e8f0),
                    juce::String (static_cast<int> (std::round (values[i] * 100.0))) + "%");
     }

@@ -17,6 +17,9 @@ struct MpeDefaultsLayout
 };
 
 MpeDefaultsLayout layoutMpeDefaultsPanel (float rollWidth, float rollHeight);
+/** A slider's track and its round thumb at a value (0..1, clamped). */
+settings::Rect mpeDefaultsTrack (const MpeDefaultsLayout&, size_t slider);
+settings::Rect mpeDefaultsThumb (const MpeDefaultsLayout&, size_t slider, double value);
 /** The layout of the open panel in the roll now. */
 MpeDefaultsLayout currentMpeDefaultsLayout (const PianoRollEditor&);
 /** Where the open panel stands in the roll's room now; Close is its finishing row. */
