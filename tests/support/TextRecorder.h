@@ -31,6 +31,14 @@ struct Fill
     juce::Rectangle<float> bounds;
     float opacity = 1.0f;
     int order = 0;
+    /** For a path: the path in the image's pixels (an outline stroked round a text covers only
+        its edges); empty for rectangles and images. */
+    juce::Path shape;
+    /** For an image: the image and where it was drawn (it covers only where it is opaque). */
+    juce::Image image;
+    juce::AffineTransform imageTransform;
+    /** A gradient that turns see-through at one end: the fade at a scrolling list's edge. */
+    bool fade = false;
 };
 
 struct PaintRecord
@@ -72,19 +80,23 @@ public:
     }
     void fillRectList (const juce::RectangleList<float>& list) override
     {
-        // One fill per rectangle: a drawn outline (drawRect) is four thin ones, not its box.
+        // Each rectangle on its own: an outline drawn as four thin sides covers only its sides.
         for (const auto& r : list)
             noteFill (r);
         juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
     }
     void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
     {
-        noteFill (path.getBoundsTransformed (t));
+        noteFill (path.getBoundsTransformed (t), &path, t);
         juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
     }
     void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
     {
-        noteFill (image.getBounds().toFloat().transformedBy (t));
+        if (noteFill (image.getBounds().toFloat().transformedBy (t)))
+        {
+            record.fills.back().image = image;
+            record.fills.back().imageTransform = stack->transform.getTransformWith (t);
+        }
         juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
     }
 
@@ -95,18 +107,37 @@ private:
         return fill.isColour() ? fill.colour.getFloatAlpha() * fill.getOpacity() : fill.getOpacity();
     }
 
+    bool isFade() const
+    {
+        const auto& fill = stack->fillType;
+        if (! fill.isGradient())
+            return false;
+        for (int i = 0; i < fill.gradient->getNumColours(); ++i)
+            if (fill.gradient->getColour (i).getFloatAlpha() < 0.05f)
+                return true;
+        return false;
+    }
+
     juce::Rectangle<float> absoluteClip() const
     {
         return stack->clip != nullptr ? stack->clip->getClipBounds().toFloat() : juce::Rectangle<float>();
     }
 
-    void noteFill (juce::Rectangle<float> local)
+    /** Notes a fill; false when nothing of it lies in the clip. */
+    bool noteFill (juce::Rectangle<float> local, const juce::Path* path = nullptr, const juce::AffineTransform& t = {})
     {
         if (stack->clip == nullptr)
-            return;
+            return false;
         const auto bounds = local.transformedBy (stack->transform.getTransformWith ({})).getIntersection (absoluteClip());
-        if (! bounds.isEmpty())
-            record.fills.push_back ({ bounds, fillOpacity(), counter++ });
+        if (bounds.isEmpty())
+            return false;
+        record.fills.push_back ({ bounds, fillOpacity(), counter++, {}, {}, {}, isFade() });
+        if (path != nullptr)
+        {
+            record.fills.back().shape = *path;
+            record.fills.back().shape.applyTransform (stack->transform.getTransformWith (t));
+        }
+        return true;
     }
 
     void noteGlyph (int glyphNumber, const juce::AffineTransform& t)
@@ -226,6 +257,46 @@ inline std::vector<const Fill*> fillsOver (const PaintRecord& record, const Text
         if (f.order > run.order && f.opacity >= 0.5f && both.getWidth() > slack && both.getHeight() > slack)
             out.push_back (&f);
     }
+    return out;
+}
+
+/** True when a fill covers more than `slack` pixels each way of an area: a path only where it
+    lies and an image only where it is at least half opaque, to the nearest pixel. */
+inline bool fillCovers (const Fill& f, juce::Rectangle<float> area, float slack = 1.0f)
+{
+    const auto both = f.bounds.getIntersection (area);
+    if (both.getWidth() <= slack || both.getHeight() <= slack)
+        return false;
+    if (f.shape.isEmpty() && ! f.image.isValid())
+        return true;
+    const auto pixels = both.getSmallestIntegerContainer();
+    const auto toMask = juce::AffineTransform::translation (static_cast<float> (-pixels.getX()), static_cast<float> (-pixels.getY()));
+    juce::Image mask (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+    {
+        juce::Graphics g (mask);
+        g.reduceClipRegion (both.transformedBy (toMask).getSmallestIntegerContainer());
+        g.setColour (juce::Colours::white);
+        if (f.image.isValid())
+            g.drawImageTransformed (f.image, f.imageTransform.followedBy (toMask));
+        else
+            g.fillPath (f.shape, toMask);
+    }
+    juce::Rectangle<int> covered;
+    for (int y = 0; y < mask.getHeight(); ++y)
+        for (int x = 0; x < mask.getWidth(); ++x)
+            if (mask.getPixelAt (x, y).getAlpha() >= 128)
+                covered = covered.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : covered.getUnion ({ x, y, 1, 1 });
+    return static_cast<float> (covered.getWidth()) > slack && static_cast<float> (covered.getHeight()) > slack;
+}
+
+/** As fillsOver, with a path or an image counted only where it covers the ink (fillCovers),
+    and without fades. */
+inline std::vector<const Fill*> fillsCoveringInk (const PaintRecord& record, const TextRun& run, float slack = 1.0f)
+{
+    std::vector<const Fill*> out;
+    for (const auto& f : record.fills)
+        if (f.order > run.order && f.opacity >= 0.5f && ! f.fade && fillCovers (f, run.ink, slack))
+            out.push_back (&f);
     return out;
 }
 

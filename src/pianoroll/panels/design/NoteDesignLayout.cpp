@@ -49,18 +49,20 @@ float colorTab (NoteDesignLayout& l, const NoteDesignLayoutInput& in)
 
 float styleTab (NoteDesignLayout& l)
 {
-    const float x0 = l.x0, W = l.W, t = l.t;
-    l.lineLabel = { x0, t, W, 18.0f };
-    l.lineTrack = { x0, t + 20.0f, W, 4.0f };
-    l.lineBand = { x0, t + 14.0f, W, 20.0f };
-    l.thicknessToggle = { x0 + W - 70.0f, t + 32.0f, 70.0f, 26.0f };
-    l.styleSeparator = t + 68.0f;
-    l.pointLabel = { x0, t + 76.0f, W / 2.0f, 18.0f };
-    l.pointAuto = { x0 + W - 124.0f, t + 76.0f, 60.0f, 26.0f };
-    l.pointCustom = { x0 + W - 60.0f, t + 76.0f, 60.0f, 26.0f };
+    // The rows stand apart by the interface scale, as their labels grow with it: the
+    // thickness label stays clear of the slider's knob under it.
+    const float x0 = l.x0, W = l.W, t = l.t, s = l.s;
+    l.lineLabel = { x0, t, W, 18.0f * s };
+    l.lineTrack = { x0, t + 20.0f * s, W, 4.0f };
+    l.lineBand = { x0, t + 14.0f * s, W, 20.0f };
+    l.thicknessToggle = { x0 + W - 70.0f, t + 32.0f * s, 70.0f, 26.0f };
+    l.styleSeparator = t + 68.0f * s;
+    l.pointLabel = { x0, t + 76.0f * s, W / 2.0f, 18.0f };
+    l.pointAuto = { x0 + W - 124.0f, t + 76.0f * s, 60.0f, 26.0f };
+    l.pointCustom = { x0 + W - 60.0f, t + 76.0f * s, 60.0f, 26.0f };
     for (size_t i = 0; i < 8; ++i)
-        l.pointSwatches[i] = { x0 + 1.0f + static_cast<float> (i) * W / 8.0f, t + 106.0f, W / 8.0f - 2.0f, 26.0f };
-    return t + 136.0f;
+        l.pointSwatches[i] = { x0 + 1.0f + static_cast<float> (i) * W / 8.0f, t + 106.0f * s, W / 8.0f - 2.0f, 26.0f };
+    return t + 136.0f * s;
 }
 
 float expressionTab (NoteDesignLayout& l, const NoteDesignLayoutInput& in)

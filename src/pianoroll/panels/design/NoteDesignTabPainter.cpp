@@ -53,7 +53,7 @@ void paintStyleTab (juce::Graphics& g, PianoRollEditor& roll, const NoteDesignLa
     const auto a = accent();
     const auto* n = findDesignNote (roll);
     const float lineW = n != nullptr ? n->lineW : -1.0f;
-    const float x0 = l.x0, W = l.W, t = l.t;
+    const float x0 = l.x0, W = l.W;
     paintText (g, l.lineLabel.withWidth (0.6f * W), getSemiBoldFont (13.0f), juce::Colour (0xffcbd5e1), "Line Thickness");
     paintText (g, l.lineLabel, getSemiBoldFont (12.0f), a,
                lineW < 0.0f ? juce::String ("Global") : juce::String (static_cast<int> (lineW * 100.0f)) + "%", juce::Justification::centredRight);
@@ -63,7 +63,7 @@ void paintStyleTab (juce::Graphics& g, PianoRollEditor& roll, const NoteDesignLa
     g.fillRoundedRectangle (l.lineTrack, 2.0f);
     g.setColour (a.withAlpha (0.5f));
     g.fillRoundedRectangle (l.lineTrack.withWidth (f * W), 2.0f);
-    const Rect knob (x0 + f * W - 9.0f, t + 22.0f - 9.0f, 18.0f, 18.0f);
+    const Rect knob (x0 + f * W - 9.0f, l.lineTrack.getCentreY() - 9.0f, 18.0f, 18.0f);
     g.setColour (a);
     g.fillEllipse (knob);
     g.setColour (darker (a, 0.4f));

@@ -13,7 +13,19 @@ namespace vt::roll
 {
 using namespace settings;
 
-MpeDefaultsLayout layoutMpeDefaultsPanel (float W, float H)
+namespace
+{
+/** The sliders' names, in order: pressure, slide, pan. */
+const std::array<juce::String, 3>& sliderNames()
+{
+    static const std::array<juce::String, 3> names { "Pressure (Z) - AT", "Slide (Y) - CC74", "Pan (X) - CC10" };
+    return names;
+}
+juce::Font sliderNameFont() { return getSemiBoldFont (12.0f); }
+juce::Font sliderValueFont() { return getRegularFont (11.0f); }
+} // namespace
+
+MpeDefaultsLayout layoutMpeDefaultsPanel (float W, float H, float labelWidth)
 {
     MpeDefaultsLayout l;
     l.card = centredCard (W, H, 340.0f, 300.0f);
@@ -22,19 +34,39 @@ MpeDefaultsLayout layoutMpeDefaultsPanel (float W, float H)
     l.autoButton = { x + 24.0f, y + 50.0f, 142.0f, 28.0f };
     l.manualButton = { x + 174.0f, y + 50.0f, 142.0f, 28.0f };
     l.hint = { x + 24.0f, y + 94.0f, 292.0f, 14.0f };
+    // A thumb at the track's start reaches 6 px left of it: the names keep a margin clear of it.
+    const float column = std::max (90.0f, std::ceil (labelWidth) + 10.0f);
     for (size_t i = 0; i < 3; ++i)
     {
         const float top = y + 116.0f + 34.0f * static_cast<float> (i);
         l.sliderRows[i] = { x + 24.0f, top, 292.0f, 20.0f };
-        l.sliders[i] = { x + 114.0f, top, 158.0f, 20.0f };
+        l.labels[i] = { x + 24.0f, top, column, 20.0f };
+        l.sliders[i] = { x + 24.0f + column, top, 248.0f - column, 20.0f };
+        l.values[i] = { x + 276.0f, top, 40.0f, 20.0f };
     }
     l.close = { x + 130.0f, y + 224.0f, 80.0f, 30.0f };
     return l;
 }
 
+Rect mpeDefaultsTrack (const MpeDefaultsLayout& l, size_t i)
+{
+    const auto& hit = l.sliders[i];
+    return { hit.getX(), l.sliderRows[i].getY() + 8.0f, hit.getWidth(), 4.0f };
+}
+
+Rect mpeDefaultsThumb (const MpeDefaultsLayout& l, size_t i, double value)
+{
+    const auto& hit = l.sliders[i];
+    const float v = static_cast<float> (std::clamp (value, 0.0, 1.0));
+    return { hit.getX() + v * hit.getWidth() - 6.0f, l.sliderRows[i].getY() + 4.0f, 12.0f, 12.0f };
+}
+
 MpeDefaultsLayout currentMpeDefaultsLayout (const PianoRollEditor& roll)
 {
-    return layoutMpeDefaultsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()));
+    float widest = 0.0f;
+    for (const auto& name : sliderNames())
+        widest = std::max (widest, sliderNameFont().getStringWidthFloat (name));
+    return layoutMpeDefaultsPanel (static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()), widest);
 }
 
 CardFit fitMpeDefaultsPanel (const PianoRollEditor& roll)
@@ -126,22 +158,20 @@ void PianoRollEditor::paintMpeDefaultsCard (juce::Graphics& g, juce::Point<float
     paintText (g, l.hint, getRegularFont (10.5f), juce::Colour (0xff64748b),
                manual ? "Fixed values applied to every new note" : "Inherits from last edited/selected expression");
 
-    static const std::array<const char*, 3> labels { "Pressure (Z) - AT", "Slide (Y) - CC74", "Pan (X) - CC10" };
     const auto& values = manual ? manualExprDefaults : lastExprValues;
     for (size_t i = 0; i < 3; ++i)
     {
-        const auto row = l.sliderRows[i];
-        const auto hit = l.sliders[i];
+        const auto track = vt::roll::mpeDefaultsTrack (l, i);
         const float v = static_cast<float> (std::clamp (values[i], 0.0, 1.0));
-        paintText (g, { row.getX(), row.getY(), 90.0f, 20.0f }, getSemiBoldFont (12.0f), juce::Colour (0xffcbd5e1), labels[i]);
+        paintText (g, l.labels[i], vt::roll::sliderNameFont(), juce::Colour (0xffcbd5e1), vt::roll::sliderNames()[i]);
         g.setColour (juce::Colour (0xff1e293b));
-        g.fillRoundedRectangle (hit.getX(), row.getY() + 8.0f, hit.getWidth(), 4.0f, 2.0f);
+        g.fillRoundedRectangle (track, 2.0f);
         g.setColour (manual ? a : a.withAlpha (static_cast<juce::uint8> (0x66)));
-        g.fillRoundedRectangle (hit.getX(), row.getY() + 8.0f, v * hit.getWidth(), 4.0f, 2.0f);
+        g.fillRoundedRectangle (track.withWidth (v * track.getWidth()), 2.0f);
         g.setColour (manual ? juce::Colours::white : juce::Colour (0xff94a3b8));
-        g.fillEllipse (hit.getX() + v * hit.getWidth() - 6.0f, row.getY() + 4.0f, 12.0f, 12.0f);
-        paintText (g, { row.getX() + 252.0f, row.getY(), 40.0f, 20.0f }, getRegularFont (11.0f), juce::Colour (0xffe2e8f0),
-                   juce::String (static_cast<int> (std::round (values[i] * 100.0))) + "%");
+        g.fillEllipse (vt::roll::mpeDefaultsThumb (l, i, values[i]));
+        paintText (g, l.values[i], vt::roll::sliderValueFont(), juce::Colour (0xffe2e8f0),
+                   juce::String (static_cast<int> (std::round (values[i] * 100.0))) + "%", juce::Justification::centredRight);
     }
     g.setColour (hits (l.close, mouse) ? a : juce::Colour (0xff334155));
     g.fillRoundedRectangle (l.close, 6.0f);
