@@ -4,6 +4,7 @@
 #include "pianoroll/WindowSizes.h"
 #include "generators/dialogs/SimplifyDialog.h"
 #include "pianoroll/panels/design/DesignPanel.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <functional>
 
