@@ -179,7 +179,7 @@ std::vector<CardCase> cardCases()
         f.roll.linkPanelOpen = false;
         ASSERT_TRUE (f.roll.synthSwapOpen);
     });
-    card ("custom chord editor", RollLayer::stampPanel, [] (F& f) {
+    card ("custom chord editor", RollLayer::customChordEditor, [] (F& f) {
         f.roll.openCustomChordEditor (-1);
         f.roll.chordEditorName = "Fifth";
         f.roll.chordEditorIntervals = { 0, 7 };
