@@ -72,7 +72,9 @@ public:
     }
     void fillRectList (const juce::RectangleList<float>& list) override
     {
-        noteFill (list.getBounds());
+        // Each rectangle on its own: an outline drawn as four thin sides covers only its sides.
+        for (const auto& r : list)
+            noteFill (r);
         juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
     }
     void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
