@@ -203,6 +203,8 @@ std::vector<FitCase> fitCases()
             d.resized();
         }));
     add (fitCase<TuneDialog> ("Tune_Custom", tuneSize, [] (TuneDialog& d) {
+        for (const auto& old : getTuningsFolder().findChildFiles (juce::File::findFiles, false))
+            old.deleteFile(); // one custom tuning, whichever scale the case was made at before
         const auto scala = juce::File::createTempFile (".scl");
         scala.replaceWithText ("! custom.scl\n!\nSeven tones, stretched for the bells of the old clock\n 3\n!\n 350.0\n 700.0\n 2/1\n");
         saveImportedTuning (scala);
@@ -246,6 +248,25 @@ bool isShortened (const juce::String& text)
     return text.endsWith ("...") || text.endsWith (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
 }
 
+/** A shortened text without its ellipsis. */
+juce::String stemOf (const juce::String& text)
+{
+    return (text.endsWith ("...") ? text.dropLastCharacters (3) : text.dropLastCharacters (1)).trimEnd();
+}
+
+/** True when a text shortened now was whole at 100 % (one shortened there too may be
+    shortened differently). */
+bool shortenedOnlyNow (const juce::String& text, const juce::StringArray& wholeTexts)
+{
+    if (! isShortened (text) || wholeTexts.contains (text))
+        return false;
+    const auto stem = stemOf (text);
+    for (const auto& whole : wholeTexts)
+        if (isShortened (whole) && (stemOf (whole).startsWith (stem) || stem.startsWith (stemOf (whole))))
+            return false;
+    return true;
+}
+
 /** What is wrong with the texts of one painted dialog; empty when nothing is. `grown`: the
     dialog is larger than at 100 %, so a text whole there has the room to stay whole. */
 juce::StringArray textFaults (const PaintRecord& record, const MadeDialog& made, const juce::StringArray& wholeTexts, bool grown)
@@ -262,14 +283,14 @@ juce::StringArray textFaults (const PaintRecord& record, const MadeDialog& made,
             continue;
         if (cutWithoutEllipsis (run.text, wholeTexts))
             faults.add ("cut without an ellipsis: " + describe (run));
-        if (grown && isShortened (run.text) && ! wholeTexts.contains (run.text))
+        if (grown && shortenedOnlyNow (run.text, wholeTexts))
             faults.add ("shortened though the dialog grew: " + describe (run));
         if (run.font.getHorizontalScale() < 0.79f)
             faults.add ("squeezed to " + juce::String (run.font.getHorizontalScale(), 2) + ": " + describe (run));
         // Rows of a scrolling list may be cut at its top and bottom edges, never at its sides.
         const bool scrolled = std::any_of (made.scrollingAreas.begin(), made.scrollingAreas.end(),
                                            [&run] (auto a) { return a.expanded (0.5f).contains (run.clip); });
-        auto clip = run.clip.expanded (1.0f);
+        auto clip = run.clip.expanded (0.5f);
         if (scrolled)
             clip = clip.withY (run.ink.getY()).withHeight (run.ink.getHeight());
         if (! clip.contains (run.ink))
