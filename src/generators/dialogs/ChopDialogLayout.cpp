@@ -55,7 +55,7 @@ void ChopDialog::resized()
 
 void ChopDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (dragger.press (*this, e, 51, true))
+    if (dragger.press (*this, e, look.k (51), true))
         return;
     const auto p = e.getPosition();
     if (! slicesTab.contains (p) && ! rhythmTab.contains (p))
@@ -78,6 +78,7 @@ void ChopDialog::paint (juce::Graphics& g)
     spec.hintLineBox = { 12, 36, getWidth() - 24, 14 };
     spec.hintLineFont = 10.0f;
     spec.hintLineColour = 0xff4ade80;
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
     vt::widgets::paintSegmentedRow (g, { slicesTab.toFloat(), rhythmTab.toFloat() }, { "Slices", "Rhythm" }, mode, look, 11);
     if (getWidth() - 12 > 12)

@@ -124,7 +124,7 @@ void JoinSettingsDialog::resized()
 
 void JoinSettingsDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (dragger.press (*this, e, 44, false))
+    if (dragger.press (*this, e, look.k (44), false))
         return;
     const auto p = e.position;
     if (! randomize)
@@ -209,6 +209,7 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
     spec.keyHintGap = 28 - 16;
     spec.keyHintBox = { 0, 24, 0, 14 };
     spec.useLargeGrip (14, 22);
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
 
     const int W = getWidth();

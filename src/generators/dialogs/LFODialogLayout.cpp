@@ -78,6 +78,7 @@ void LFODialog::paint (juce::Graphics& g)
     spec.gripAlpha = 0x28;
     spec.hintLine = vt::frame::canvasHintWithBezier;
     spec.hintLineBox = { 12, 34, getWidth() - 24, 14 };
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
     for (int y : separatorRows)
         vt::frame::paintSeparator (g, getWidth(), y);

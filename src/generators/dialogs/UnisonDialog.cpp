@@ -133,7 +133,7 @@ void UnisonDialog::resized()
 
 void UnisonDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (dragger.press (*this, e, 43, true))
+    if (dragger.press (*this, e, look.k (43), true))
         return;
     for (size_t i = 0; i < unitToggleBounds.size(); ++i)
         if (unitToggleBounds[i].contains (e.getPosition()))

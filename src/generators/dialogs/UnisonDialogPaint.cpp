@@ -122,6 +122,7 @@ void UnisonDialog::paint (juce::Graphics& g)
     spec.hintLine = vt::frame::canvasHint;
     spec.hintLineBox = { 12, 30, getWidth() - 24, 14 };
     spec.hintLineFont = 10.0f;
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
     g.setColour (juce::Colour (0x0fffffffu));
     for (int sep : { separator1, separator2 })

@@ -38,6 +38,17 @@ struct DialogFrameSpec
     juce::uint32 bodyBottom = 0xf2060a12;
     bool topHighlight = true;               ///< a faint line along the top edge
 
+    /** For a dialog whose size grows with the UI scale: the header's rows (title, key hint,
+        hint line, grip) grow with it too, as the rows under them do (at 100 % nothing moves). */
+    void scaleHeaderRows (float uiScale) noexcept
+    {
+        const auto scaled = [uiScale] (int n) { return static_cast<int> (static_cast<float> (n) * uiScale); };
+        for (auto* box : { &titleBox, &keyHintBox, &hintLineBox })
+            *box = box->withY (scaled (box->getY())).withHeight (scaled (box->getHeight()));
+        for (auto& row : gripRows)
+            row = scaled (row);
+    }
+
     /** The larger grip of the wide dialogs: 4-pixel dots further from the edge. */
     void useLargeGrip (int topRow, int bottomRow) noexcept
     {
