@@ -1,6 +1,7 @@
 #include "generators/dialogs/ArpDialog.h"
 
 #include "generators/algorithms/Arpeggio.h"
+#include "generators/widgets/FittedText.h"
 #include "generators/widgets/SegmentedRow.h"
 
 #include <cmath>
@@ -110,15 +111,13 @@ void ArpDialog::resized()
     const float bw3 = (static_cast<float> (W - k (12)) - xB) / 3.0f;
     const float bw6 = (static_cast<float> (W - k (12)) - xB) / 6.0f;
     typeCaption = { static_cast<float> (k (12)), static_cast<float> (yT), static_cast<float> (k (55)), static_cast<float> (k (26)) };
-    typeButtonBounds.clear();
-    for (int i = 0; i < 3; ++i)
-        typeButtonBounds.emplace_back (xB + static_cast<float> (i) * bw3, static_cast<float> (yT), bw3, static_cast<float> (k (26)));
+    // The choices' labels grow with the UI scale in a dialog that keeps its width.
+    const auto labelFont = look.semiBold (14);
+    typeButtonBounds = vt::widgets::rowCells ({ xB, static_cast<float> (yT), 3 * bw3, static_cast<float> (k (26)) }, typeLabels, labelFont, 3);
     const int y2 = yT + k (26) + k (8);
     const int yP = y2 + k (8);
     patternCaption = { static_cast<float> (k (12)), static_cast<float> (yP), static_cast<float> (k (55)), static_cast<float> (k (26)) };
-    patternButtonBounds.clear();
-    for (int i = 0; i < 6; ++i)
-        patternButtonBounds.emplace_back (xB + static_cast<float> (i) * bw6, static_cast<float> (yP), bw6, static_cast<float> (k (26)));
+    patternButtonBounds = vt::widgets::rowCells ({ xB, static_cast<float> (yP), 6 * bw6, static_cast<float> (k (26)) }, patternLabels, labelFont, 3);
     const int y3 = yP + k (26) + k (10);
     dividers[0] = y1;
     dividers[1] = y2;
@@ -160,15 +159,15 @@ void ArpDialog::paint (juce::Graphics& g)
     DialogFrameSpec spec;
     spec.title = "Arpeggiate";
     spec.titleBox = { 12, 8, 0, 24 };
+    spec.hintLine = "Select notes to arpeggiate  |  Live preview";
+    spec.hintLineBox = { 12, 36, getWidth() - 24, 14 };
+    spec.hintLineColour = look.accent;
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
-    g.setFont (look.regular (11));
-    g.setColour (juce::Colour (look.accent));
-    g.drawText ("Select notes to arpeggiate  |  Live preview", 12, 36, getWidth() - 24, 14, juce::Justification::centredLeft, true);
     vt::frame::paintDoubleRules (g, getWidth(), { dividers[0], dividers[1], dividers[2] }, look.accent);
     g.setFont (look.regular (13));
     g.setColour (juce::Colour (look.accent));
-    g.drawText ("TYPE", typeCaption, juce::Justification::centredLeft);
-    g.drawText ("PATTERN", patternCaption, juce::Justification::centredLeft);
-    vt::widgets::paintSegmentedRow (g, typeButtonBounds, { "Note", "Dot", "Trip" }, noteType, look, 14);
-    vt::widgets::paintSegmentedRow (g, patternButtonBounds, { "Up", "Down", "U/D", "D/U", "Conv", "Rand" }, pattern, look, 14);
+    vt::widgets::drawFittedText (g, "TYPE", typeCaption, juce::Justification::centredLeft);
+    vt::widgets::drawFittedText (g, "PATTERN", patternCaption, juce::Justification::centredLeft);
+    vt::widgets::paintSegmentedRow (g, typeButtonBounds, typeLabels, noteType, look, 14);
+    vt::widgets::paintSegmentedRow (g, patternButtonBounds, patternLabels, pattern, look, 14);
 }

@@ -35,6 +35,7 @@ public:
     juce::Label rateLabel, gateLabel, rateValueLabel, gateValueLabel;
     GlowButton applyButton, cancelButton;
     std::vector<juce::Rectangle<float>> typeButtonBounds, patternButtonBounds;
+    const juce::StringArray typeLabels { "Note", "Dot", "Trip" }, patternLabels { "Up", "Down", "U/D", "D/U", "Conv", "Rand" };
     juce::Rectangle<float> typeCaption, patternCaption;
     int dividers[3] { -1, -1, -1 };
     int noteType = 0;

@@ -162,7 +162,7 @@ void ChopDialog::loadUserRhythms()
 void ChopDialog::rebuildRhythmList()
 {
     listContent.setBounds (listContent.getX(), listContent.getY(), std::max (listViewport.getWidth() - 12, 100),
-                           std::max (30 * static_cast<int> (rhythms.size()), 10));
+                           std::max (rhythmRowHeight() * static_cast<int> (rhythms.size()), 10));
     listContent.repaint();
 }
 

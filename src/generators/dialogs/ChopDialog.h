@@ -49,7 +49,10 @@ public:
     void addRhythm (const juce::String& name, ChopRhythm rhythm);
     void loadUserRhythms();
 
-    /** The rows of the rhythm list (30 px each); a click selects a rhythm. */
+    /** The height of a row of the rhythm list (30 px at 100 %). */
+    int rhythmRowHeight() const noexcept { return look.k (30); }
+
+    /** The rows of the rhythm list; a click selects a rhythm. */
     class RhythmListContent : public juce::Component
     {
     public:

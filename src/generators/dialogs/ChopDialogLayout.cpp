@@ -1,5 +1,6 @@
 #include "generators/dialogs/ChopDialog.h"
 
+#include "generators/widgets/FittedText.h"
 #include "generators/widgets/SegmentedRow.h"
 
 void ChopDialog::resized()
@@ -54,7 +55,7 @@ void ChopDialog::resized()
 
 void ChopDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (dragger.press (*this, e, 51, true))
+    if (dragger.press (*this, e, look.k (51), true))
         return;
     const auto p = e.getPosition();
     if (! slicesTab.contains (p) && ! rhythmTab.contains (p))
@@ -73,10 +74,12 @@ void ChopDialog::paint (juce::Graphics& g)
     spec.titleBox = { 12, 8, 0, 24 };
     spec.keyAction = vt::actions::chop;
     spec.topHighlight = false;
+    spec.hintLine = vt::frame::canvasHint;
+    spec.hintLineBox = { 12, 36, getWidth() - 24, 14 };
+    spec.hintLineFont = 10.0f;
+    spec.hintLineColour = 0xff4ade80;
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
-    g.setFont (look.regular (10));
-    g.setColour (juce::Colour (0xff4ade80u));
-    g.drawText (vt::frame::canvasHint, 12, 36, getWidth() - 24, 14, juce::Justification::centredLeft, true);
     vt::widgets::paintSegmentedRow (g, { slicesTab.toFloat(), rhythmTab.toFloat() }, { "Slices", "Rhythm" }, mode, look, 11);
     if (getWidth() - 12 > 12)
         vt::frame::paintDoubleRules (g, getWidth(), { separators[0], separators[1], separators[2] }, 0xff22c55e);
@@ -85,12 +88,15 @@ void ChopDialog::paint (juce::Graphics& g)
 void ChopDialog::RhythmListContent::paint (juce::Graphics& g)
 {
     const int W = getWidth();
+    const int H = dialog.rhythmRowHeight();
+    const auto k = [this] (int n) { return dialog.look.k (n); };
+    const auto f = [] (int n) { return static_cast<float> (n); };
     const juce::Colour accent (dialog.look.accent);
     g.setFont (dialog.look.regular (12));
     for (int r = 0; r < static_cast<int> (dialog.rhythms.size()); ++r)
     {
         const bool chosen = dialog.mode == 1 && r == dialog.selectedRhythm;
-        const juce::Rectangle<float> row (2, static_cast<float> (30 * r + 1), static_cast<float> (W - 4), 28);
+        const juce::Rectangle<float> row (2, f (H * r + 1), f (W - 4), f (H - 2));
         if (chosen || r == hoveredRow)
         {
             g.setColour (chosen ? accent.withAlpha (static_cast<juce::uint8> (0x40)) : juce::Colour (0x15ffffffu));
@@ -99,30 +105,31 @@ void ChopDialog::RhythmListContent::paint (juce::Graphics& g)
         if (r == dialog.builtInRhythmCount && W - 8 > 8)
         {
             g.setColour (juce::Colour (0x664ade80u));
-            g.fillRect (8, 30 * r, W - 16, 1);
+            g.fillRect (8, H * r, W - 16, 1);
             g.setFont (dialog.look.semiBold (9));
             g.setColour (juce::Colour (0xff4ade80u));
-            g.drawText ("USER", 8, 30 * r + 2, 40, 10, juce::Justification::centredLeft);
+            g.drawText ("USER", 8, H * r + 2, k (40), k (10), juce::Justification::centredLeft);
             g.setFont (dialog.look.regular (12));
         }
         g.setColour (chosen ? juce::Colours::white : juce::Colour (0xffcbd5e1u));
-        g.drawText (dialog.rhythmNames[static_cast<size_t> (r)], 10, 30 * r, 120, 30, juce::Justification::centredLeft, true);
+        vt::widgets::drawFittedText (g, dialog.rhythmNames[static_cast<size_t> (r)], juce::Rectangle<int> (10, H * r, k (120), H),
+                                     juce::Justification::centredLeft);
         const auto& rhythm = dialog.rhythms[static_cast<size_t> (r)];
         if (rhythm.lengthBeats <= 0.001)
             continue;
-        const float barW = static_cast<float> (W - 138);
+        const float barX = f (k (130)), barW = f (W - k (138));
         g.setColour (juce::Colour (0xff0f172au));
-        g.fillRoundedRectangle (130, static_cast<float> (30 * r + 9), barW, 12, 3);
+        g.fillRoundedRectangle (barX, f (H * r + k (9)), barW, f (k (12)), 3);
         g.setColour (accent.withAlpha (chosen ? 1.0f : 0.6f));
         for (const auto& gate : rhythm.gates)
-            g.fillRoundedRectangle (130 + static_cast<float> (gate.s / rhythm.lengthBeats) * barW, static_cast<float> (30 * r + 10),
-                                    std::max (1.0f, static_cast<float> ((gate.e - gate.s) / rhythm.lengthBeats) * barW), 10, 2);
+            g.fillRoundedRectangle (barX + static_cast<float> (gate.s / rhythm.lengthBeats) * barW, f (H * r + k (10)),
+                                    std::max (1.0f, static_cast<float> ((gate.e - gate.s) / rhythm.lengthBeats) * barW), f (k (10)), 2);
     }
 }
 
 void ChopDialog::RhythmListContent::mouseDown (const juce::MouseEvent& e)
 {
-    const int row = e.getPosition().y / 30;
+    const int row = e.getPosition().y / dialog.rhythmRowHeight();
     if (row >= 0 && row < static_cast<int> (dialog.rhythms.size()))
     {
         repaint();
@@ -132,7 +139,7 @@ void ChopDialog::RhythmListContent::mouseDown (const juce::MouseEvent& e)
 
 void ChopDialog::RhythmListContent::mouseMove (const juce::MouseEvent& e)
 {
-    const int row = e.getPosition().y / 30;
+    const int row = e.getPosition().y / dialog.rhythmRowHeight();
     if (row != hoveredRow)
     {
         hoveredRow = row;

@@ -1,5 +1,6 @@
 #include "generators/dialogs/JoinSettingsDialog.h"
 
+#include "generators/widgets/FittedText.h"
 #include "generators/widgets/SegmentedRow.h"
 
 #include <cmath>
@@ -70,28 +71,31 @@ juce::String JoinSettingsDialog::valueText() const
     return juce::String (settings.transitionLength, 3) + " beats";
 }
 
-int JoinSettingsDialog::presetAt (float x, float y, int rowY) const
+std::vector<juce::Rectangle<float>> JoinSettingsDialog::presetCells (int rowY) const
 {
     const auto W = static_cast<float> (getWidth());
     const auto ry = static_cast<float> (rowY);
+    std::vector<juce::Rectangle<float>> cells;
     if (randomize)
     {
-        const float c = (W - 28 - 42) / 8;
+        const auto x0 = static_cast<float> (rangeLabelBox (rowY).getRight() + look.k (6));
+        const float c = (W - x0 - static_cast<float> (look.k (14))) / 8;
         for (int i = 0; i < 8; ++i)
-            if (x >= 56 + i * c && x < 56 + (i + 1) * c && y >= ry && y < ry + 26)
-                return i;
-        return -1;
+            cells.emplace_back (x0 + static_cast<float> (i) * c, ry, c, 26.0f);
+        return cells;
     }
     const float c = (W - 28) / 4;
-    for (int j = 0; j < 4; ++j)
-        if (x >= 14 + j * c && x < 14 + (j + 1) * c)
-        {
-            if (y >= ry && y < ry + 30)
-                return j;
-            if (y >= ry + 34 && y < ry + 64)
-                return 4 + j;
-        }
-    return -1;
+    for (int row = 0; row < 2; ++row)
+        for (int j = 0; j < 4; ++j)
+            cells.emplace_back (14 + static_cast<float> (j) * c, ry + static_cast<float> (34 * row), c, 30.0f);
+    return cells;
+}
+
+juce::Rectangle<int> JoinSettingsDialog::rangeLabelBox (int rowY) const { return { look.k (14), rowY, look.k (36), 26 }; }
+
+int JoinSettingsDialog::presetAt (float x, float y, int rowY) const
+{
+    return vt::widgets::cellAt (presetCells (rowY), { x, y });
 }
 
 void JoinSettingsDialog::resized()
@@ -120,7 +124,7 @@ void JoinSettingsDialog::resized()
 
 void JoinSettingsDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (dragger.press (*this, e, 44, false))
+    if (dragger.press (*this, e, look.k (44), false))
         return;
     const auto p = e.position;
     if (! randomize)
@@ -164,22 +168,19 @@ void JoinSettingsDialog::mouseDown (const juce::MouseEvent& e)
 
 void JoinSettingsDialog::paintPresetRow (juce::Graphics& g, int rowY, int selectedMin, int selectedMax)
 {
-    const auto W = static_cast<float> (getWidth());
     juce::StringArray names;
     for (int i = 0; i < 8; ++i)
         names.add (vt::join::presetName (i));
+    const auto all = presetCells (rowY);
     if (! randomize)
     {
-        const float c = (W - 28) / 4;
         int lit = -1;
         for (int i = 0; i < 8; ++i)
             if (std::abs (vt::join::presetBeats[i] - settings.transitionLength) < 0.001)
                 lit = i;
         for (int row = 0; row < 2; ++row)
         {
-            std::vector<juce::Rectangle<float>> cells;
-            for (int j = 0; j < 4; ++j)
-                cells.emplace_back (14 + j * c, static_cast<float> (rowY + 34 * row), c, 30.0f);
+            const std::vector<juce::Rectangle<float>> cells (all.begin() + 4 * row, all.begin() + 4 * row + 4);
             juce::StringArray rowNames;
             for (int j = 0; j < 4; ++j)
                 rowNames.add (names[4 * row + j]);
@@ -187,10 +188,7 @@ void JoinSettingsDialog::paintPresetRow (juce::Graphics& g, int rowY, int select
         }
         return;
     }
-    const float c = (W - 70) / 8;
-    std::vector<juce::Rectangle<float>> cells;
-    for (int i = 0; i < 8; ++i)
-        cells.emplace_back (56 + i * c, static_cast<float> (rowY), c, 26.0f);
+    const auto& cells = all;
     auto accent2Look = look;
     accent2Look.accent = look.accent2;
     vt::widgets::paintSegmentedRow (g, cells, names, selectedMin >= 0 ? selectedMin : selectedMax, accent2Look, 13);
@@ -211,6 +209,7 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
     spec.keyHintGap = 28 - 16;
     spec.keyHintBox = { 0, 24, 0, 14 };
     spec.useLargeGrip (14, 22);
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
 
     const int W = getWidth();
@@ -224,7 +223,10 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
         paintPresetRow (g, presetRowY, -1, -1);
     g.setFont (look.regular (16));
     g.setColour (juce::Colour (0xff94a3b8u));
-    g.drawText ("Randomize", 14, randomizeRowY, 110, 28, juce::Justification::centredLeft);
+    // The label's box reaches the On cell, which moves out with the UI scale.
+    const int randomizeLabelRight = static_cast<int> (onCell.getX() - 6 * look.uiScale);
+    vt::widgets::drawFittedText (g, "Randomize", juce::Rectangle<int> (look.k (14), randomizeRowY, randomizeLabelRight - look.k (14), 28),
+                                 juce::Justification::centredLeft);
     std::vector<juce::Rectangle<float>> cells { onCell, offCell };
     juce::StringArray labels { "On", "Off" };
     if (randomize)
@@ -239,8 +241,8 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
     {
         g.setFont (look.regular (14));
         g.setColour (juce::Colour (0xff94a3b8u));
-        g.drawText ("Min", 14, minRowY, 36, 26, juce::Justification::centredLeft);
-        g.drawText ("Max", 14, maxRowY, 36, 26, juce::Justification::centredLeft);
+        vt::widgets::drawFittedText (g, "Min", rangeLabelBox (minRowY), juce::Justification::centredLeft);
+        vt::widgets::drawFittedText (g, "Max", rangeLabelBox (maxRowY), juce::Justification::centredLeft);
         paintPresetRow (g, minRowY, minIndex, -1);
         paintPresetRow (g, maxRowY, -1, maxIndex);
     }

@@ -39,6 +39,12 @@ public:
     void copyRandomiseInto (JoinSettings&) const;
     void setHasSelection (bool);
     int presetAt (float x, float y, int rowY) const;
+    /** The preset cells of the row at rowY, in preset order: while the length is fixed, four
+        over four (the row and the one under it); while it is random, eight after the Min or
+        Max label. */
+    std::vector<juce::Rectangle<float>> presetCells (int rowY) const;
+    /** The Min and Max labels' box on a row of random presets. */
+    juce::Rectangle<int> rangeLabelBox (int rowY) const;
     juce::String valueText() const;
 
     GlowButton joinButton, doneButton;

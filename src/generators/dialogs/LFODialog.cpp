@@ -343,4 +343,4 @@ void LFODialog::loadSegment (const LfoSegment& s)
     generateAndPreview();
 }
 
-void LFODialog::mouseDown (const juce::MouseEvent& e) { dragger.press (*this, e, 38, false); }
+void LFODialog::mouseDown (const juce::MouseEvent& e) { dragger.press (*this, e, look.k (38), false); }

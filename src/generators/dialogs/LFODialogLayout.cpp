@@ -1,10 +1,19 @@
 #include "generators/dialogs/LFODialog.h"
 
+#include <algorithm>
+#include <cmath>
+
 void LFODialog::resized()
 {
     const auto k = [this] (int n) { return look.k (n); };
     const int W = getWidth(), H = getHeight();
     const int P = k (10), T = k (48), g = k (4), R = k (22), e = W - 2 * P;
+    // The envelope captions' font is taller than their rows: their boxes grow evenly about
+    // the rows' middles (into the gaps around them), so their glyphs are never clipped.
+    const auto captionBox = [] (const juce::Label& caption, int x, int y, int w, int h) {
+        const int grow = std::max (0, static_cast<int> (std::ceil (caption.getFont().getHeight())) - h) / 2;
+        return juce::Rectangle<int> (x, y - grow, w, h + 2 * grow);
+    };
 
     presetBox.setBounds (P, T, e - k (56) - g, R);
     saveButton.setBounds (W - P - k (56), T, k (56), R);
@@ -31,7 +40,7 @@ void LFODialog::resized()
     cyclesSlider.setBounds (P + k (72), y3, e - k (48) - k (72) - g, R);
     cyclesValueLabel.setBounds (W - k (48) - P, y3, k (48), R);
     const int y4 = y3 + g + R;
-    speedLabel.setBounds (P, y4, k (48), k (14));
+    speedLabel.setBounds (captionBox (speedLabel, P, y4, k (48), k (14)));
     rateLabel.setBounds (P + k (50), y4, W - k (60) - P, k (14));
     const int E = std::max (k (30), (A - V) / 2);
     speedCanvas.setBounds (P, y4 + k (14) + k (2), e, E);
@@ -41,7 +50,7 @@ void LFODialog::resized()
     depthLabel.setBounds (P, y6, k (72), R);
     depthSlider.setBounds (P + k (72), y6, e - k (48) - k (72) - g, R);
     depthValueLabel.setBounds (W - k (48) - P, y6, k (48), R);
-    depthEnvLabel.setBounds (P, y6 + g + R, k (72), k (14));
+    depthEnvLabel.setBounds (captionBox (depthEnvLabel, P, y6 + g + R, k (72), k (14)));
     const int y7 = y6 + g + R + k (14) + k (2);
     depthCanvas.setBounds (P, y7, e, E);
 
@@ -67,8 +76,10 @@ void LFODialog::paint (juce::Graphics& g)
     spec.gripColumnsFromRight[1] = 22;
     spec.gripColumnsFromRight[2] = 14;
     spec.gripAlpha = 0x28;
+    spec.hintLine = vt::frame::canvasHintWithBezier;
+    spec.hintLineBox = { 12, 34, getWidth() - 24, 14 };
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
-    vt::frame::paintHintLine (g, vt::frame::canvasHintWithBezier, { 12, 34, getWidth() - 24, 14 }, 11.0f, look);
     for (int y : separatorRows)
         vt::frame::paintSeparator (g, getWidth(), y);
 }

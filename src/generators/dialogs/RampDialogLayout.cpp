@@ -50,7 +50,7 @@ void RampDialog::resized()
 
 void RampDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (dragger.press (*this, e, 40, false))
+    if (dragger.press (*this, e, look.k (40), false))
         return;
     const auto p = e.position;
     if (const int t = vt::widgets::cellAt (timeCells, p); t >= 0)
@@ -95,10 +95,11 @@ void RampDialog::paint (juce::Graphics& g)
     spec.titleRightInset = 28;
     spec.keyAction = vt::actions::quickRamp;
     spec.useLargeGrip (12, 20);
+    spec.hintLine = vt::frame::canvasHintWithBezier;
+    spec.hintLineBox = { 14, 34, getWidth() - 28, 14 };
+    spec.hintLineColour = 0xff94a3b8;
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
-    g.setFont (look.regular (11));
-    g.setColour (juce::Colour (0xff94a3b8u));
-    g.drawText (vt::frame::canvasHintWithBezier, 14, 34, getWidth() - 28, 14, juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (0xff252530u));
     for (int y : separators)
         g.fillRect (12, y, getWidth() - 24, 1);

@@ -1,6 +1,7 @@
 #include "generators/dialogs/SimplifyDialog.h"
 
 #include "generators/widgets/DialogFrame.h"
+#include "generators/widgets/FittedText.h"
 
 #include <cmath>
 
@@ -119,7 +120,9 @@ void SimplifyDialog::paintSlider (juce::Graphics& g, float u)
 {
     g.setFont (look.semiBold (11));
     g.setColour (juce::Colour (0xffb0bec5u));
-    g.drawText ("Points", juce::Rectangle<float> (20, 58, 50, 18), juce::Justification::centredLeft);
+    // The caption may take the row up to the count at its right.
+    vt::widgets::drawFittedText (g, "Points", juce::Rectangle<float> (20, 58, std::max (50.0f, std::trunc (u - 34)), 18),
+                                 juce::Justification::centredLeft);
     g.setColour (juce::Colours::white);
     g.drawText (juce::String (points), juce::Rectangle<float> (std::trunc (u + 20 - 30), 58, 30, 18), juce::Justification::centredRight);
     sliderBox = { 13, 76, u + 14, 18 };
@@ -153,8 +156,8 @@ void SimplifyDialog::paintToggle (juce::Graphics& g, juce::Rectangle<float> box,
     }
     g.setFont (look.regular (10.5f));
     g.setColour (juce::Colour (0xffb0bec5u));
-    g.drawText (label, juce::Rectangle<float> (std::trunc (box.getX() + 19), 107, std::trunc (u / 2 - 19), 16),
-                juce::Justification::centredLeft);
+    vt::widgets::drawFittedText (g, label, juce::Rectangle<float> (std::trunc (box.getX() + 19), 107, std::trunc (u / 2 - 19), 16),
+                                 juce::Justification::centredLeft);
 }
 
 void SimplifyDialog::paintButton (juce::Graphics& g, juce::Rectangle<float> box, juce::uint32 colour, juce::uint8 top,
@@ -182,13 +185,15 @@ void SimplifyDialog::paint (juce::Graphics& g)
 
     g.setFont (look.semiBold (15));
     g.setColour (juce::Colours::white);
-    g.drawText ("Simplify Pitch Points", juce::Rectangle<float> (20, 14, std::trunc (u) - 28, 22), juce::Justification::centredLeft);
+    vt::widgets::drawFittedText (g, "Simplify Pitch Points", juce::Rectangle<float> (20, 14, std::trunc (u) - 28, 22),
+                                 juce::Justification::centredLeft);
     closeBox = { w - 38, 14, 24, 24 };
     g.setColour (juce::Colour (overClose ? 0xffffffffu : 0xff64748bu));
     g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), closeBox, juce::Justification::centred);
     g.setFont (look.regular (10.5f));
     g.setColour (juce::Colour (0xff94a3b8u));
-    g.drawText (infoText (totalPoints, noteCount), juce::Rectangle<float> (20, 40, std::trunc (u), 14), juce::Justification::centredLeft);
+    vt::widgets::drawFittedText (g, infoText (totalPoints, noteCount), juce::Rectangle<float> (20, 40, std::trunc (u), 14),
+                                 juce::Justification::centredLeft);
 
     paintSlider (g, u);
     bezierBox = { 20, 108, u / 2, 17 };

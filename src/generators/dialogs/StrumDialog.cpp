@@ -1,6 +1,7 @@
 #include "generators/dialogs/StrumDialog.h"
 
 #include "generators/algorithms/Ramp.h"
+#include "generators/widgets/FittedText.h"
 #include "generators/widgets/SegmentedRow.h"
 
 #include <cmath>
@@ -82,7 +83,22 @@ void StrumDialog::updateAmountLabel()
 void StrumDialog::resized()
 {
     const float W = static_cast<float> (getWidth());
-    directionCells = { { 102, 59, 58, 30 }, { 160, 59, 58, 30 }, { 218, 59, 68, 30 } };
+    const float s = look.uiScale;
+    // The dialog keeps its size while its texts grow with the UI scale: the Direction label
+    // grows with its text, and the choices after it with the scale as far as the curve
+    // buttons leave room (at 100 % they have their own sizes).
+    const int labelWidth = std::max (80, static_cast<int> (std::ceil (look.regular (15).getStringWidthFloat ("Direction"))) + 4);
+    directionLabelBox = { 12, 58, labelWidth, 32 };
+    const float x0 = static_cast<float> (directionLabelBox.getRight() + 10);
+    const float room = W - 110 - 6 - x0;
+    const float wanted[3] = { 58 * s, 58 * s, 68 * s };
+    const float fit = std::min (1.0f, room / (wanted[0] + wanted[1] + wanted[2]));
+    directionCells.clear();
+    for (float x = x0; const float cellWidth : wanted)
+    {
+        directionCells.emplace_back (x, 59.0f, cellWidth * fit, 30.0f);
+        x += cellWidth * fit;
+    }
     for (int i = 0; i < 3; ++i)
         curveButtons[static_cast<size_t> (i)].setBounds (getWidth() - 110 + 34 * i, 58, 30, 32);
     curveCanvas.setBounds (12, 94, getWidth() - 24, 110);
@@ -93,7 +109,7 @@ void StrumDialog::resized()
     const float cell = (W - 24) / 6;
     for (int i = 0; i < 6; ++i)
         amountCells.emplace_back (12 + cell * static_cast<float> (i), 262.0f, cell, 28.0f);
-    endModeCells = { { 150, 309, 68, 26 }, { 218, 309, 60, 26 } };
+    endModeCells = { { 150, 309, 68 * s, 26 }, { 150 + 68 * s, 309, 60 * s, 26 } };
     vt::frame::setFinishingRowTop (*this, 340);
     applyButton.setBounds (getWidth() - 236, 346, 110, 36);
     cancelButton.setBounds (getWidth() - 116, 346, 110, 36);
@@ -136,14 +152,15 @@ void StrumDialog::paint (juce::Graphics& g)
     spec.keyHintGap = 12;
     spec.keyHintBox = { 0, 26, 0, 14 };
     spec.useLargeGrip (14, 22);
+    spec.hintLine = vt::frame::canvasHintWithBezier;
+    spec.hintLineBox = { 14, 36, getWidth() - 28, 18 };
+    spec.hintLineFont = 13.0f;
+    spec.hintLineColour = look.accent;
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
-    g.setFont (look.regular (13));
-    g.setColour (juce::Colour (look.accent));
-    g.drawText (vt::frame::canvasHintWithBezier, 14, 36, getWidth() - 28, 18, juce::Justification::centredLeft, true);
     vt::frame::paintDoubleRules (g, getWidth(), { 210, 254, 298 }, look.accent);
     g.setFont (look.regular (15));
     g.setColour (juce::Colours::white);
-    g.drawText ("Direction", 12, 58, 80, 32, juce::Justification::centredLeft);
+    vt::widgets::drawFittedText (g, "Direction", directionLabelBox, juce::Justification::centredLeft);
     vt::widgets::paintSegmentedRow (g, directionCells, { "Up", "Down", "Random" }, direction, look, 15);
     int lit = -1;
     for (int i = 0; i < 6; ++i)
@@ -152,6 +169,6 @@ void StrumDialog::paint (juce::Graphics& g)
     vt::widgets::paintSegmentedRow (g, amountCells, { "1/32", "1/16", "1/8", "1/4", "1/2", "1" }, lit, look, 14);
     g.setFont (look.regular (15));
     g.setColour (juce::Colour (0xff94a3b8u));
-    g.drawText ("End Mode", 12, 306, 130, 32, juce::Justification::centredLeft);
+    vt::widgets::drawFittedText (g, "End Mode", juce::Rectangle<int> (12, 306, 130, 32), juce::Justification::centredLeft);
     vt::widgets::paintSegmentedRow (g, endModeCells, { "Maintain", "Extend" }, endMode, look, 14);
 }

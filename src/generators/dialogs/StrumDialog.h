@@ -33,6 +33,7 @@ public:
     juce::Slider amountSlider;
     GlowButton applyButton, cancelButton;
     std::vector<juce::Rectangle<float>> directionCells, endModeCells, amountCells;
+    juce::Rectangle<int> directionLabelBox;
 
     static constexpr double amountPresets[] = { 0.03125, 0.0625, 0.125, 0.25, 0.5, 1.0 };
 

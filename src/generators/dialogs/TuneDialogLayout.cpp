@@ -1,5 +1,9 @@
 #include "generators/dialogs/TuneDialog.h"
 
+#include "generators/widgets/FittedText.h"
+
+#include <cmath>
+
 namespace
 {
 juce::Colour withAlpha (juce::uint32 argb, juce::uint8 a) { return juce::Colour ((argb & 0x00ffffffu) | (juce::uint32 (a) << 24)); }
@@ -18,11 +22,23 @@ void TuneDialog::resized()
     const int L = k (12), r = k (26);
 
     tabBounds.clear();
-    int x = 12;
     const auto tabFont = look.regular (10);
+    std::vector<int> tabWidths;
+    int rowWidth = -4;
     for (const auto& c : categories)
     {
-        const int w = static_cast<int> (tabFont.getStringWidthFloat (c)) + 16;
+        tabWidths.push_back (static_cast<int> (tabFont.getStringWidthFloat (c)) + k (16));
+        rowWidth += tabWidths.back() + 4;
+    }
+    // Tabs grow with the UI scale while the dialog keeps its width: a row that would run past
+    // it narrows every tab alike (their names are fitted, FittedText.h).
+    const float narrow = rowWidth > W - 24 ? static_cast<float> (W - 24 - 4 * (static_cast<int> (tabWidths.size()) - 1))
+                                                 / static_cast<float> (rowWidth - 4 * (static_cast<int> (tabWidths.size()) - 1))
+                                           : 1.0f;
+    int x = 12;
+    for (const int tabWidth : tabWidths)
+    {
+        const int w = narrow < 1.0f ? static_cast<int> (static_cast<float> (tabWidth) * narrow) : tabWidth;
         tabBounds.emplace_back (x, k (48), w, 22);
         x += w + 4;
     }
@@ -48,7 +64,9 @@ void TuneDialog::resized()
     cancelButton.setBounds (W - k (100) - L, buttonsY, k (100), k (32));
     const int previewY = separator2 + k (6);
     previewEditor.setBounds (L, previewY, W - 2 * L, std::max (0, buttonsY - k (8) - previewY));
-    importBounds = { 12, buttonsY, 90, 26 };
+    // The Import button grows with its text as far as the Apply button leaves room.
+    const int importText = static_cast<int> (std::ceil (look.semiBold (12).getStringWidthFloat ("Import .scl"))) + k (12);
+    importBounds = { 12, buttonsY, std::max (90, std::min (importText, applyButton.getX() - k (6) - 12)), 26 };
 }
 
 void TuneDialog::paintTabs (juce::Graphics& g)
@@ -63,7 +81,7 @@ void TuneDialog::paintTabs (juce::Graphics& g)
         g.setColour (selected ? juce::Colour (look.accent) : juce::Colour (0xff475569u));
         g.drawRoundedRectangle (b, 3.0f, selected ? 1.0f : 0.5f);
         g.setColour (juce::Colour (selected ? 0xffffffffu : 0xffcbd5e1u));
-        g.drawText (categories[static_cast<int> (i)], tabBounds[i], juce::Justification::centred, true);
+        vt::widgets::drawFittedText (g, categories[static_cast<int> (i)], tabBounds[i], juce::Justification::centred);
     }
 }
 
@@ -81,8 +99,8 @@ void TuneDialog::paintList (juce::Graphics& g)
     {
         g.setFont (look.regular (10));
         g.setColour (juce::Colour (0xff64748bu));
-        g.drawText (custom ? "No custom tunings. Import a .scl file below." : "No presets in this category.", listBounds,
-                    juce::Justification::centred, true);
+        vt::widgets::drawFittedText (g, custom ? "No custom tunings. Import a .scl file below." : "No presets in this category.",
+                                     listBounds, juce::Justification::centred);
         return;
     }
     juce::Graphics::ScopedSaveState clip (g);
@@ -107,8 +125,9 @@ void TuneDialog::paintList (juce::Graphics& g)
             g.fillRoundedRectangle (row.toFloat(), 3.0f);
         }
         g.setColour (juce::Colour (selected ? 0xffffffffu : 0xffe2e8f0u));
-        g.drawText (allTunings[static_cast<size_t> (entries[i])].name, row.getX() + 8, row.getY(),
-                    row.getWidth() - 8 - (custom ? 26 : 8), rowHeight, juce::Justification::centredLeft, true);
+        vt::widgets::drawFittedText (g, allTunings[static_cast<size_t> (entries[i])].name,
+                                     juce::Rectangle<int> (row.getX() + 8, row.getY(), row.getWidth() - 8 - (custom ? 26 : 8), rowHeight),
+                                     juce::Justification::centredLeft);
         if (custom)
         {
             const float cx = static_cast<float> (row.getRight() - 13), cy = static_cast<float> (row.getCentreY());
@@ -130,7 +149,7 @@ void TuneDialog::paintRootRow (juce::Graphics& g)
         g.drawRoundedRectangle (b, 3.0f, autoRoot ? 1.0f : 0.5f);
         g.setFont (look.regular (12));
         g.setColour (juce::Colour (autoRoot ? 0xffffffffu : 0xff94a3b8u));
-        g.drawText ("Auto", autoBounds, juce::Justification::centred, false);
+        vt::widgets::drawFittedText (g, "Auto", autoBounds, juce::Justification::centred);
     }
     g.setColour (withAlpha (look.accent, 0x33));
     for (int y : { separator1, separator2 })
@@ -150,14 +169,15 @@ void TuneDialog::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1), std::max (0.0f, h - 1), 6.0f, 1.0f);
     g.setFont (look.semiBold (18));
     g.setColour (juce::Colours::white);
-    g.drawText ("Tune Points", 12, 8, getWidth() - 24, 22, juce::Justification::centredLeft, true);
+    vt::widgets::drawFittedText (g, "Tune Points", juce::Rectangle<int> (12, 8, getWidth() - 24, 22), juce::Justification::centredLeft);
     g.setColour (juce::Colour (0x40ffffffu));
     for (int x : { 36, 28, 20 })
         for (int y : { 12, 18 })
             g.fillEllipse (w - static_cast<float> (x), static_cast<float> (y), 3.0f, 3.0f);
     g.setFont (look.regular (12));
     g.setColour (juce::Colour (look.accent));
-    g.drawText ("Apply microtonal tuning to selected notes", 12, 30, getWidth() - 24, 16, juce::Justification::centredLeft, true);
+    vt::widgets::drawFittedText (g, "Apply microtonal tuning to selected notes", juce::Rectangle<int> (12, 30, getWidth() - 24, 16),
+                                 juce::Justification::centredLeft);
 
     paintTabs (g);
     paintList (g);
@@ -170,5 +190,5 @@ void TuneDialog::paint (juce::Graphics& g)
     g.drawRoundedRectangle (ib, 3.0f, 1.0f);
     g.setFont (look.semiBold (12));
     g.setColour (juce::Colour (look.accent));
-    g.drawText ("Import .scl", importBounds, juce::Justification::centred, false);
+    vt::widgets::drawFittedText (g, "Import .scl", importBounds, juce::Justification::centred);
 }

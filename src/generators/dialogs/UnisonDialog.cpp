@@ -115,7 +115,7 @@ void UnisonDialog::resized()
         value->setBounds (W - T (58) - T (12), y, T (58), T (28));
     }
     const int toggleY = row1 + 2 * T (3) + 2 * T (28);
-    unitToggleBounds = { juce::Rectangle<int> (sliderX, toggleY, 72, 20), juce::Rectangle<int> (sliderX + 72, toggleY, 72, 20) };
+    unitToggleBounds = { juce::Rectangle<int> (sliderX, toggleY, T (72), T (20)), juce::Rectangle<int> (sliderX + T (72), toggleY, T (72), T (20)) };
     separator1 = toggleY + T (26);
     depthLabel.setBounds (T (12), separator1 + T (8), W - 2 * T (12), T (14));
     const int canvasY = separator1 + T (8) + T (16);
@@ -133,7 +133,7 @@ void UnisonDialog::resized()
 
 void UnisonDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (dragger.press (*this, e, 43, true))
+    if (dragger.press (*this, e, look.k (43), true))
         return;
     for (size_t i = 0; i < unitToggleBounds.size(); ++i)
         if (unitToggleBounds[i].contains (e.getPosition()))

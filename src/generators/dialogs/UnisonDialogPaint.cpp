@@ -1,7 +1,11 @@
 #include "generators/algorithms/Unison.h"
 #include "generators/dialogs/UnisonDialog.h"
 
+#include "generators/widgets/FittedText.h"
+
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 void UnisonDialog::paintUnitToggle (juce::Graphics& g)
 {
@@ -38,9 +42,9 @@ void UnisonDialog::paintUnitToggle (juce::Graphics& g)
         }
         g.setFont (look.semiBold (10));
         g.setColour (juce::Colour (0x4c000000u));
-        g.drawText (labels[i], b.translated (0, 1), juce::Justification::centred);
+        vt::widgets::drawFittedText (g, labels[i], b.translated (0, 1), juce::Justification::centred);
         g.setColour (juce::Colour (selected ? 0xffffffffu : 0xff94a3b8u));
-        g.drawText (labels[i], b, juce::Justification::centred);
+        vt::widgets::drawFittedText (g, labels[i], b, juce::Justification::centred);
     }
 }
 
@@ -57,9 +61,33 @@ void UnisonDialog::paintVoiceBox (juce::Graphics& g)
 
     const double d = detuneSemitones();
     const double spread = std::max (1.0, 1.2 * d);
-    for (const double o : unisonDetuneOffsets (voiceCount(), d))
+    const auto offsets = unisonDetuneOffsets (voiceCount(), d);
+    const auto valueFont = look.semiBold (9);
+    const auto valueText = [this] (double o) {
+        const auto sign = o >= 0 ? juce::String ("+") : juce::String();
+        return centsMode ? sign + juce::String (static_cast<int> (std::round (o * 100))) + "c" : sign + juce::String (o, 2) + "st";
+    };
+    const int valueWidth = look.k (48), valueHeight = look.k (12), valueGap = look.k (7);
+    const auto xOf = [&] (double o) { return 12 + w / 2 + 0.4f * w * static_cast<float> (o / spread); };
+    // Values that would run into their neighbours' are written above their dots, every other one.
+    std::vector<size_t> byPlace (offsets.size());
+    std::iota (byPlace.begin(), byPlace.end(), size_t { 0 });
+    std::sort (byPlace.begin(), byPlace.end(), [&] (size_t a, size_t b) { return offsets[a] < offsets[b]; });
+    const auto shownWidth = [&] (double o) { return std::min (valueFont.getStringWidthFloat (valueText (o)), static_cast<float> (valueWidth)); };
+    bool crowded = false;
+    for (size_t i = 1; i < byPlace.size(); ++i)
     {
-        const float cx = 12 + w / 2 + 0.4f * w * static_cast<float> (o / spread);
+        const double a = offsets[byPlace[i - 1]], b = offsets[byPlace[i]];
+        crowded = crowded || xOf (b) - xOf (a) < (shownWidth (a) + shownWidth (b)) / 2 + 2;
+    }
+    std::vector<bool> above (offsets.size(), false);
+    for (size_t i = 1; crowded && i < byPlace.size(); i += 2)
+        above[byPlace[i]] = true;
+
+    for (size_t v = 0; v < offsets.size(); ++v)
+    {
+        const double o = offsets[v];
+        const float cx = xOf (o);
         const float cy = box.getCentreY();
         const auto colour = juce::Colour (look.accent).interpolatedWith (juce::Colour (0xfff59e0bu), static_cast<float> (std::abs (o / spread)));
         g.setColour (juce::Colour (0x4c000000u));
@@ -69,11 +97,11 @@ void UnisonDialog::paintVoiceBox (juce::Graphics& g)
         g.setColour (juce::Colour::fromRGBA (static_cast<juce::uint8> (colour.getRed() * 5 / 7), static_cast<juce::uint8> (colour.getGreen() * 5 / 7),
                                              static_cast<juce::uint8> (colour.getBlue() * 5 / 7), colour.getAlpha()));
         g.drawEllipse (cx - 5, cy - 5, 10, 10, 0.8f);
-        const auto sign = o >= 0 ? juce::String ("+") : juce::String();
-        const auto text = centsMode ? sign + juce::String (static_cast<int> (std::round (o * 100))) + "c" : sign + juce::String (o, 2) + "st";
-        g.setFont (look.semiBold (9));
+        const int y = above[v] ? static_cast<int> (cy) - valueGap - valueHeight : static_cast<int> (cy + static_cast<float> (valueGap));
+        g.setFont (valueFont);
         g.setColour (juce::Colour (0xccffffffu));
-        g.drawText (text, static_cast<int> (cx - 24), static_cast<int> (cy + 7), 48, 12, juce::Justification::centred);
+        vt::widgets::drawFittedText (g, valueText (o), juce::Rectangle<int> (static_cast<int> (cx - static_cast<float> (valueWidth) / 2), y, valueWidth, valueHeight),
+                                     juce::Justification::centred);
     }
 }
 
@@ -91,8 +119,11 @@ void UnisonDialog::paint (juce::Graphics& g)
     spec.bodyTop = 0xff0e1220;
     spec.bodyBottom = 0xff060a12;
     spec.topHighlight = false;
+    spec.hintLine = vt::frame::canvasHint;
+    spec.hintLineBox = { 12, 30, getWidth() - 24, 14 };
+    spec.hintLineFont = 10.0f;
+    spec.scaleHeaderRows (look.uiScale);
     vt::frame::paintFrame (g, getWidth(), getHeight(), spec, look);
-    vt::frame::paintHintLine (g, vt::frame::canvasHint, { 12, 30, getWidth() - 24, 14 }, 10.0f, look);
     g.setColour (juce::Colour (0x0fffffffu));
     for (int sep : { separator1, separator2 })
         if (sep > 0 && getWidth() > 24)

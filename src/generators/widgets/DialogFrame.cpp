@@ -1,5 +1,7 @@
 #include "generators/widgets/DialogFrame.h"
 
+#include "generators/widgets/FittedText.h"
+
 namespace vt::frame
 {
 juce::String keyHintText (const GeneratorLook& look, int actionId, bool applyHint)
@@ -10,6 +12,42 @@ juce::String keyHintText (const GeneratorLook& look, int actionId, bool applyHin
     const auto k = juce::String::charToString (juce::CharacterFunctions::toUpperCase (key));
     return applyHint ? "Apply: " + k : "Quick Apply: " + k + "   Settings: Ctrl+" + k;
 }
+
+namespace
+{
+/** The key hint as drawn beside the title: the longest of its forms that fits its box whole
+    (squeezed at most), or "" when none does or its glyphs would reach the hint line's. */
+juce::String fittingKeyHint (const DialogFrameSpec& spec, const GeneratorLook& look, juce::Rectangle<int> box)
+{
+    const auto hint = keyHintText (look, spec.keyAction, spec.applyHint);
+    if (hint.isEmpty() || box.getWidth() <= 0)
+        return {};
+    const auto font = look.regular (spec.hintFont);
+    const auto width = static_cast<float> (box.getWidth());
+    juce::StringArray forms { hint };
+    if (const int gap = hint.indexOf ("   "); gap > 0)
+        forms.add (hint.substring (0, gap));
+    for (const auto& form : forms)
+    {
+        const auto line = vt::widgets::fitLine (font, form, width);
+        if (line.text != form)
+            continue;
+        if (spec.hintLine.isNotEmpty())
+        {
+            const auto ink = vt::widgets::textInk (font.withHorizontalScale (line.horizontalScale), form, box.toFloat(),
+                                                   juce::Justification::centredLeft);
+            const auto lineFont = look.regular (spec.hintLineFont);
+            const auto lineFit = vt::widgets::fitLine (lineFont, spec.hintLine, static_cast<float> (spec.hintLineBox.getWidth()));
+            const auto lineInk = vt::widgets::textInk (lineFont.withHorizontalScale (lineFit.horizontalScale), lineFit.text,
+                                                       spec.hintLineBox.toFloat(), juce::Justification::centredLeft);
+            if (ink.expanded (0.0f, 1.0f).intersects (lineInk))
+                return {};
+        }
+        return form;
+    }
+    return {};
+}
+} // namespace
 
 void paintFrame (juce::Graphics& g, int width, int height, const DialogFrameSpec& spec, const GeneratorLook& look)
 {
@@ -28,18 +66,18 @@ void paintFrame (juce::Graphics& g, int width, int height, const DialogFrameSpec
     g.setFont (titleFont);
     g.setColour (juce::Colours::white);
     const auto tb = spec.titleBox.withWidth (width - spec.titleRightInset);
-    g.drawText (spec.title, tb, juce::Justification::centredLeft, true);
+    vt::widgets::drawFittedText (g, spec.title, tb, juce::Justification::centredLeft);
 
     if (spec.keyAction != 0)
     {
-        const auto hint = keyHintText (look, spec.keyAction, spec.applyHint);
-        if (hint.isNotEmpty())
+        const auto titleWidth = std::min (titleFont.getStringWidthFloat (spec.title), static_cast<float> (std::max (0, tb.getWidth())));
+        const int x = tb.getX() + static_cast<int> (titleWidth) + spec.keyHintGap;
+        const juce::Rectangle<int> box (x, spec.keyHintBox.getY(), std::max (0, width - 12 - x), spec.keyHintBox.getHeight());
+        if (const auto hint = fittingKeyHint (spec, look, box); hint.isNotEmpty())
         {
-            const int x = tb.getX() + static_cast<int> (titleFont.getStringWidthFloat (spec.title)) + spec.keyHintGap;
             g.setFont (look.regular (spec.hintFont));
             g.setColour (juce::Colour (0xff64748bu));
-            g.drawText (hint, x, spec.keyHintBox.getY(), std::max (0, width - 12 - x), spec.keyHintBox.getHeight(),
-                        juce::Justification::centredLeft, true);
+            vt::widgets::drawFittedText (g, hint, box, juce::Justification::centredLeft);
         }
     }
 
@@ -47,14 +85,13 @@ void paintFrame (juce::Graphics& g, int width, int height, const DialogFrameSpec
     for (int col : spec.gripColumnsFromRight)
         for (int row : spec.gripRows)
             g.fillEllipse (static_cast<float> (width - col), static_cast<float> (row), spec.gripSize, spec.gripSize);
-}
 
-void paintHintLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, float fontHeight,
-                    const GeneratorLook& look)
-{
-    g.setFont (look.regular (fontHeight));
-    g.setColour (juce::Colour (0x66ffffffu));
-    g.drawText (text, box, juce::Justification::centredLeft, true);
+    if (spec.hintLine.isNotEmpty())
+    {
+        g.setFont (look.regular (spec.hintLineFont));
+        g.setColour (juce::Colour (spec.hintLineColour));
+        vt::widgets::drawFittedText (g, spec.hintLine, spec.hintLineBox, juce::Justification::centredLeft);
+    }
 }
 
 void paintDoubleRules (juce::Graphics& g, int width, std::initializer_list<int> ys, juce::uint32 colour)
@@ -100,7 +137,7 @@ void setUpLabel (juce::Component& dialog, juce::Label& label, const juce::String
     label.setText (text, juce::dontSendNotification);
     label.setFont (font);
     label.setColour (juce::Label::textColourId, juce::Colour (colour));
-    label.setMinimumHorizontalScale (0.5f);
+    label.setMinimumHorizontalScale (vt::widgets::minimumTextSqueeze);
     label.setJustificationType (justification);
     if (visible)
         dialog.addAndMakeVisible (label);

@@ -12,7 +12,7 @@
 #include <vector>
 
 /** How one generator dialog paints the shared frame: title, key hint, grip
-    dots and the height of the band that drags it. */
+    dots, the hint line under them and the height of the band that drags it. */
 struct DialogFrameSpec
 {
     juce::String title;
@@ -24,6 +24,10 @@ struct DialogFrameSpec
     float hintFont = 11.0f;
     int keyHintGap = 12;                    ///< gap between the title text and the key hint
     juce::Rectangle<int> keyHintBox { 0, 20, 0, 14 };
+    juce::String hintLine;                  ///< the line under the header ("" none)
+    juce::Rectangle<int> hintLineBox;
+    float hintLineFont = 11.0f;
+    juce::uint32 hintLineColour = 0x66ffffff;
     float gripSize = 3.0f;
     int gripColumnsFromRight[3] { 36, 28, 20 };
     int gripRows[2] { 12, 18 };
@@ -33,6 +37,17 @@ struct DialogFrameSpec
     juce::uint32 bodyTop = 0xf20e1220;      ///< the body's gradient, top to bottom
     juce::uint32 bodyBottom = 0xf2060a12;
     bool topHighlight = true;               ///< a faint line along the top edge
+
+    /** For a dialog whose size grows with the UI scale: the header's rows (title, key hint,
+        hint line, grip) grow with it too, as the rows under them do (at 100 % nothing moves). */
+    void scaleHeaderRows (float uiScale) noexcept
+    {
+        const auto scaled = [uiScale] (int n) { return static_cast<int> (static_cast<float> (n) * uiScale); };
+        for (auto* box : { &titleBox, &keyHintBox, &hintLineBox })
+            *box = box->withY (scaled (box->getY())).withHeight (scaled (box->getHeight()));
+        for (auto& row : gripRows)
+            row = scaled (row);
+    }
 
     /** The larger grip of the wide dialogs: 4-pixel dots further from the edge. */
     void useLargeGrip (int topRow, int bottomRow) noexcept
@@ -51,12 +66,12 @@ namespace vt::frame
 /** The key hint for an action, or "" when the action has no key bound. */
 juce::String keyHintText (const GeneratorLook&, int actionId, bool applyHint);
 
-/** Body, outline, top highlight, title, key hint and grip. */
+/** Body, outline, top highlight, title, key hint, grip and hint line. Texts too wide for
+    their boxes are fitted (FittedText.h). The key hint gives way to the title and the hint
+    line: where the whole hint does not fit beside the title it is shortened to its first part
+    ("Quick Apply: K"), and it is left out where that does not fit either or where its glyphs
+    would reach the hint line's. */
 void paintFrame (juce::Graphics&, int width, int height, const DialogFrameSpec&, const GeneratorLook&);
-
-/** The canvas hint line under the header. */
-void paintHintLine (juce::Graphics&, const juce::String& text, juce::Rectangle<int> box, float fontHeight,
-                    const GeneratorLook&);
 
 /** One section separator (skipped when the dialog is too narrow). */
 void paintSeparator (juce::Graphics&, int width, int y);
@@ -76,8 +91,9 @@ std::function<void()> callOnClick (const std::function<void()>& callback);
 void setUpApplyCancel (juce::Component& dialog, GlowButton& apply, GlowButton& cancel,
                        const std::function<void()>& onApply, const std::function<void()>& onCancel);
 
-/** Sets a label's text, font and colour; its text shrinks to half width before it is cut
-    short. Shown in the dialog unless `visible` is false (then added hidden). */
+/** Sets a label's text, font and colour; a text too wide for it is squeezed as fitted texts
+    are (FittedText.h), then cut short with an ellipsis. Shown in the dialog unless `visible`
+    is false (then added hidden). */
 void setUpLabel (juce::Component& dialog, juce::Label&, const juce::String& text, const juce::Font&, juce::uint32 colour,
                  juce::Justification = juce::Justification::centredLeft, bool visible = true);
 

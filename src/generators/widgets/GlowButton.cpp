@@ -1,5 +1,7 @@
 #include "generators/widgets/GlowButton.h"
 
+#include "generators/widgets/FittedText.h"
+
 #include <cmath>
 
 namespace vt::glow
@@ -129,12 +131,18 @@ void GlowButton::paint (juce::Graphics& g)
     const float tw = font.getStringWidthFloat (text);
     const float icon = style != 0 ? 0.35f * h : 0.0f;
     const float group = style != 0 ? icon + 4.0f + tw : tw;
-    const float x = 0.5f * w + 0.5f - group / 2.0f;
+    // Icon and text are centred; a text too long for the button starts at its left and is fitted.
+    const bool fits = group <= w - 1.0f;
+    const float x = fits ? 0.5f * w + 0.5f - group / 2.0f : 3.0f;
     if (style != 0)
         paintIcon (g, { x, 0.5f * h + 0.5f - icon / 2.0f, icon, icon },
                    vt::glow::lighten (base, pressed ? 1.0f / 1.5f : 1.0f / 1.3f));
     const int textX = static_cast<int> (style != 0 ? x + icon + 4.0f : x);
     g.setFont (font);
     g.setColour (juce::Colour (hovered || pressed ? 0xffffffffu : 0xffa0aec0u));
-    g.drawText (text, textX, 0, static_cast<int> (tw + 4.0f), static_cast<int> (h), juce::Justification::centredLeft, true);
+    if (fits)
+        g.drawText (text, textX, 0, static_cast<int> (tw + 4.0f), static_cast<int> (h), juce::Justification::centredLeft, true);
+    else
+        vt::widgets::drawFittedText (g, text, juce::Rectangle<int> (textX, 0, std::max (0, static_cast<int> (w) - 2 - textX), static_cast<int> (h)),
+                                     juce::Justification::centredLeft);
 }

@@ -1,6 +1,9 @@
 #include "generators/widgets/SegmentedRow.h"
 
+#include "generators/widgets/FittedText.h"
 #include "generators/widgets/GlowButton.h"
+
+#include <algorithm>
 
 namespace vt::widgets
 {
@@ -47,13 +50,47 @@ void paintSegmentedRow (juce::Graphics& g, const std::vector<juce::Rectangle<flo
             g.setColour (juce::Colours::black.withAlpha (0.5f));
             g.fillRect (std::trunc (b.getRight()), b.getY() + 2, 1.0f, b.getHeight() - 4);
         }
-        const auto text = b.toNearestInt();
-        g.setFont (on ? look.semiBold (fontHeight) : look.regular (fontHeight));
+        const auto& label = labels[static_cast<int> (i)];
+        const auto font = on ? look.semiBold (fontHeight) : look.regular (fontHeight);
+        auto text = b.toNearestInt();
+        // A label too wide for its cell is fitted a little in from the cell's edges.
+        if (font.getStringWidthFloat (label) > static_cast<float> (text.getWidth()) + 1.0f)
+            text = text.reduced (std::min (3, text.getWidth() / 4), 0);
+        g.setFont (font);
         g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (89)));
-        g.drawText (labels[static_cast<int> (i)], text.translated (0, 1), juce::Justification::centred, false);
+        drawFittedText (g, label, text.translated (0, 1), juce::Justification::centred);
         g.setColour (juce::Colour (on ? 0xffffffffu : 0xff94a3b8u));
-        g.drawText (labels[static_cast<int> (i)], text, juce::Justification::centred, false);
+        drawFittedText (g, label, text, juce::Justification::centred);
     }
+}
+
+std::vector<juce::Rectangle<float>> rowCells (juce::Rectangle<float> row, const juce::StringArray& labels, const juce::Font& font,
+                                              float padding)
+{
+    std::vector<juce::Rectangle<float>> cells;
+    if (labels.isEmpty())
+        return cells;
+    const float equal = row.getWidth() / static_cast<float> (labels.size());
+    std::vector<float> needs;
+    float total = 0.0f;
+    bool allFit = true;
+    for (const auto& label : labels)
+    {
+        needs.push_back (font.getStringWidthFloat (label) + 2 * padding);
+        total += needs.back();
+        allFit = allFit && needs.back() <= equal;
+    }
+    for (size_t i = 0; i < needs.size(); ++i)
+    {
+        if (allFit)
+            cells.emplace_back (row.getX() + static_cast<float> (i) * equal, row.getY(), equal, row.getHeight());
+        else
+        {
+            const float x = cells.empty() ? row.getX() : cells.back().getRight();
+            cells.emplace_back (x, row.getY(), row.getWidth() * needs[i] / total, row.getHeight());
+        }
+    }
+    return cells;
 }
 
 int cellAt (const std::vector<juce::Rectangle<float>>& cells, juce::Point<float> p)
