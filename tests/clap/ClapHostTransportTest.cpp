@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -326,6 +329,11 @@ TEST_F (ClapHostTransport, AHeldSpaceAsksTheHostOnce)
 // Each hold is one Space for the host's main window, and none is lost.
 TEST_F (ClapHostTransport, EachHoldOfTheKeyboardsSpaceIsOneSpaceForTheHost)
 {
+    // The display's own keyboard and focus are shared by every window on it: this runs on a
+    // display of its own (tests/clap/CMakeLists.txt), where no other test's window takes the key.
+    const char* privateDisplay = std::getenv ("VELTRANCIO_PRIVATE_DISPLAY");
+    if (privateDisplay == nullptr || std::string (privateDisplay) != "1")
+        GTEST_SKIP() << "runs on a display of its own";
     open (nullptr, true);
     if (IsSkipped() || HasFatalFailure())
         return;
