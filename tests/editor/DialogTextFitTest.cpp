@@ -124,16 +124,9 @@ std::vector<TextCase> textCases()
     };
 }
 
-struct Recorded
-{
-    vt::test::PaintRecord record;
-    juce::Rectangle<float> bounds;
-    std::vector<juce::Rectangle<float>> children;
-};
-
 /** What the dialog draws in one state at one scale, in the default window; empty when it did
     not open. */
-std::optional<Recorded> recordAt (const TextCase& c, int percent)
+std::optional<vt::test::RecordedDialog> recordAt (const TextCase& c, int percent)
 {
     const ScaleFixture fixture (percent);
     VeltrancioAudioProcessor p;
@@ -145,29 +138,14 @@ std::optional<Recorded> recordAt (const TextCase& c, int percent)
     if (d == nullptr)
         return std::nullopt;
     vt::test::paintToImage (*d, d->getWidth(), d->getHeight()); // rectangles set in paint
-    return Recorded { vt::test::recordPaint (*d), d->getLocalBounds().toFloat(), vt::test::visibleChildren (*d) };
+    return vt::test::RecordedDialog { vt::test::recordPaint (*d), d->getLocalBounds().toFloat(), vt::test::visibleChildren (*d), {} };
 }
 
 TEST (EditorDialogTextFit, EveryTextOfTheWindowsDialogsIsWholeAndClearOfTheOthersAtEveryScale)
 {
+    // The default window leaves these dialogs the room to grow with the scale: nothing whole at
+    // 100 % is shortened either.
     for (const auto& c : textCases())
-    {
-        const auto whole = recordAt (c, 100);
-        ASSERT_TRUE (whole.has_value()) << c.name << " did not open";
-        const auto wholeTexts = vt::test::textsOf (whole->record);
-        for (const int percent : { 100, 125, 150 })
-        {
-            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (percent) + " %");
-            const auto shown = percent == 100 ? whole : recordAt (c, percent);
-            ASSERT_TRUE (shown.has_value());
-            EXPECT_FALSE (shown->record.runs.empty());
-            for (const auto& fault : vt::test::textFitFaults ({ &shown->record, wholeTexts, shown->bounds, shown->children, {} }))
-                ADD_FAILURE() << fault;
-            // The default window leaves these dialogs the room to grow with the scale: nothing
-            // whole at 100 % is shortened.
-            for (const auto& fault : vt::test::ellipsisedTexts (shown->record, wholeTexts))
-                ADD_FAILURE() << fault;
-        }
-    }
+        vt::test::expectTextsFitAtEveryScale (c.name, [&c] (int percent) { return recordAt (c, percent); }, true);
 }
 } // namespace editor_dialog_text_fit_test

@@ -5,7 +5,11 @@
 // saying what and where, so that a failing test shows them all.
 #include "support/TextRecorder.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vt::test
@@ -126,5 +130,38 @@ inline std::vector<juce::Rectangle<float>> visibleChildren (const juce::Componen
         if (child->isVisible() && ! child->getBounds().isEmpty())
             out.push_back (child->getBounds().toFloat());
     return out;
+}
+
+/** What a dialog draws in one state at one scale: the paint, the dialog's bounds, its visible
+    children and the popovers it shows over the rest on purpose. */
+struct RecordedDialog
+{
+    PaintRecord record;
+    juce::Rectangle<float> bounds;
+    std::vector<juce::Rectangle<float>> children, overlays;
+};
+
+/** Records a dialog's state at 100, 125 and 150 % (`recordAt` gives nothing when it did not
+    open) and fails on every text fault at each scale, the texts drawn at 100 % being whole.
+    `wholeAtEveryScale`: the dialog has the room to grow, so nothing whole at 100 % may be
+    shortened with an ellipsis either. */
+inline void expectTextsFitAtEveryScale (const juce::String& name, const std::function<std::optional<RecordedDialog> (int percent)>& recordAt,
+                                        bool wholeAtEveryScale = false)
+{
+    const auto whole = recordAt (100);
+    ASSERT_TRUE (whole.has_value()) << name << " did not open";
+    const auto wholeTexts = textsOf (whole->record);
+    for (const int percent : { 100, 125, 150 })
+    {
+        SCOPED_TRACE (name + " at " + juce::String (percent) + " %");
+        const auto shown = percent == 100 ? whole : recordAt (percent);
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_FALSE (shown->record.runs.empty());
+        for (const auto& fault : textFitFaults ({ &shown->record, wholeTexts, shown->bounds, shown->children, shown->overlays }))
+            ADD_FAILURE() << fault;
+        if (wholeAtEveryScale)
+            for (const auto& fault : ellipsisedTexts (shown->record, wholeTexts))
+                ADD_FAILURE() << fault;
+    }
 }
 } // namespace vt::test

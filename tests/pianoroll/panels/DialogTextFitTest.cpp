@@ -39,10 +39,7 @@ struct TextRig : vt::test::TransformFixture
         roll.setVisible (true);
         roll.attachProcessor (processor);
         roll.setPreviewSink (&sink);
-        const std::vector<PitchPoint> bend { { 0.0, 0.0 }, { 0.3, 1.0 }, { 0.6, -1.0 }, { 1.0, 0.0 } };
-        ids = { curvedNote (60, 0.0, 2.0, bend), curvedNote (64, 0.0, 2.0, bend), curvedNote (67, 0.0, 2.0, bend) };
-        roll.selectedNoteIds = { ids.begin(), ids.end() };
-        roll.activeNoteId = ids.front();
+        ids = curvedChord();
     }
     ~TextRig()
     {
@@ -203,15 +200,8 @@ std::vector<TextCase> textCases()
     };
 }
 
-struct Recorded
-{
-    vt::test::PaintRecord record;
-    juce::Rectangle<float> bounds;
-    std::vector<juce::Rectangle<float>> children, overlays;
-};
-
 /** What the dialog draws in one state at one scale; empty when it did not open. */
-std::optional<Recorded> recordAt (const TextCase& c, int percent)
+std::optional<vt::test::RecordedDialog> recordAt (const TextCase& c, int percent)
 {
     TextRig r (percent);
     c.open (r);
@@ -223,25 +213,12 @@ std::optional<Recorded> recordAt (const TextCase& c, int percent)
     std::vector<juce::Rectangle<float>> overlays;
     if (auto* scope = dynamic_cast<Oscilloscope*> (d); scope != nullptr && scope->pickerOpen)
         overlays.push_back (scope->pickerBounds().toFloat());
-    return Recorded { vt::test::recordPaint (*d), d->getLocalBounds().toFloat(), vt::test::visibleChildren (*d), overlays };
+    return vt::test::RecordedDialog { vt::test::recordPaint (*d), d->getLocalBounds().toFloat(), vt::test::visibleChildren (*d), overlays };
 }
 
 TEST (DialogTextFit, EveryTextOfTheRollsDialogsIsWholeOrEllipsisedAndClearOfTheOthersAtEveryScale)
 {
     for (const auto& c : textCases())
-    {
-        const auto whole = recordAt (c, 100);
-        ASSERT_TRUE (whole.has_value()) << c.name << " did not open";
-        const auto wholeTexts = vt::test::textsOf (whole->record);
-        for (const int percent : { 100, 125, 150 })
-        {
-            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (percent) + " %");
-            const auto shown = percent == 100 ? whole : recordAt (c, percent);
-            ASSERT_TRUE (shown.has_value());
-            EXPECT_FALSE (shown->record.runs.empty());
-            for (const auto& fault : vt::test::textFitFaults ({ &shown->record, wholeTexts, shown->bounds, shown->children, shown->overlays }))
-                ADD_FAILURE() << fault;
-        }
-    }
+        vt::test::expectTextsFitAtEveryScale (c.name, [&c] (int percent) { return recordAt (c, percent); });
 }
 } // namespace dialog_text_fit_test

@@ -45,6 +45,16 @@ struct TransformFixture : CurveFixture
         roll.activeNoteId = ids.front();
         return ids;
     }
+
+    /** C, E, G from beat 0, two beats long, each bending up and down, selected. */
+    std::vector<int> curvedChord()
+    {
+        const std::vector<PitchPoint> bend { { 0.0, 0.0 }, { 0.3, 1.0 }, { 0.6, -1.0 }, { 1.0, 0.0 } };
+        std::vector<int> ids { curvedNote (60, 0.0, 2.0, bend), curvedNote (64, 0.0, 2.0, bend), curvedNote (67, 0.0, 2.0, bend) };
+        roll.selectedNoteIds = { ids.begin(), ids.end() };
+        roll.activeNoteId = ids.front();
+        return ids;
+    }
 };
 
 inline std::vector<std::pair<double, double>> shapeOf (const std::vector<PitchPoint>& points)

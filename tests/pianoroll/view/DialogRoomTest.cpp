@@ -71,10 +71,7 @@ struct RoomRig : vt::test::TransformFixture
         roll.setVisible (true);
         roll.attachProcessor (processor);
         roll.setPreviewSink (&sink);
-        const std::vector<PitchPoint> bend { { 0.0, 0.0 }, { 0.3, 1.0 }, { 0.6, -1.0 }, { 1.0, 0.0 } };
-        ids = { curvedNote (60, 0.0, 2.0, bend), curvedNote (64, 0.0, 2.0, bend), curvedNote (67, 0.0, 2.0, bend) };
-        roll.selectedNoteIds = { ids.begin(), ids.end() };
-        roll.activeNoteId = ids.front();
+        ids = curvedChord();
     }
     ~RoomRig()
     {
