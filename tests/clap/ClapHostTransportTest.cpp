@@ -113,6 +113,17 @@ protected:
         display->pressSpace (editorWindow);
     }
 
+    /** The host's main window (900 x 600), made by this process as the window that holds the
+        plug-in's is, standing apart from it. */
+    unsigned long mainWindowApart()
+    {
+        const long us = static_cast<long> (::getpid());
+        const auto mainWindow = display->createWindow (900, 600);
+        display->setProcessId (parent, us);
+        display->setProcessId (mainWindow, us);
+        return mainWindow;
+    }
+
     /** Lets the editor handle whatever else it might do, then reports whether the sketch's
         own playback runs: its note comes out within a few blocks. */
     bool sketchPlaysItself()
@@ -220,10 +231,7 @@ TEST_F (ClapHostTransport, APluginWindowStandingApartHandsTheSpaceToTheHostsMain
     open (nullptr, true);
     if (IsSkipped() || HasFatalFailure())
         return;
-    const long us = static_cast<long> (::getpid());
-    const auto mainWindow = display->createWindow (900, 600);
-    display->setProcessId (parent, us);
-    display->setProcessId (mainWindow, us);
+    const auto mainWindow = mainWindowApart();
     pressSpaceInTheRoll();
     EXPECT_TRUE (host->pumpUntil (plugin, [&] { return display->keysReceivedBy (mainWindow).spaceReleases > 0; }))
         << "the host's main window got no Space";
@@ -337,10 +345,7 @@ TEST_F (ClapHostTransport, EachHoldOfTheKeyboardsSpaceIsOneSpaceForTheHost)
     open (nullptr, true);
     if (IsSkipped() || HasFatalFailure())
         return;
-    const long us = static_cast<long> (::getpid());
-    const auto mainWindow = display->createWindow (900, 600);
-    display->setProcessId (parent, us);
-    display->setProcessId (mainWindow, us);
+    const auto mainWindow = mainWindowApart();
     display->click (editorWindow, rollToolbarX, rollToolbarY);
     ASSERT_TRUE (host->pumpUntil (plugin, [&] { return display->inputFocus() == editorWindow; }, 5000)) << "the roll has no keyboard";
 
