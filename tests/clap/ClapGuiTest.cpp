@@ -166,7 +166,7 @@ TEST (ClapGuiThreads, CreatedOnAWorkerInitialisedOnMainTheEditorRepaints)
     ASSERT_TRUE (embedEditor (plugin, gui, parent));
 
     // Painting needs the message loop: expose events and repaints are messages.
-    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.coloursOfFirstChild (parent) > 2; }, 10000))
+    EXPECT_TRUE (host.pumpUntil (plugin, [&] { return display.coloursOfFirstChild (parent) > 2; }))
         << "the editor never painted";
 
     gui->destroy (plugin);

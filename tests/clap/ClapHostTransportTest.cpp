@@ -337,14 +337,14 @@ TEST_F (ClapHostTransport, AHeldSpaceAsksTheHostOnce)
 // Each hold is one Space for the host's main window, and none is lost.
 TEST_F (ClapHostTransport, EachHoldOfTheKeyboardsSpaceIsOneSpaceForTheHost)
 {
-    // The display's own keyboard and focus are shared by every window on it: this runs on a
-    // display of its own (tests/clap/CMakeLists.txt), where no other test's window takes the key.
-    const char* privateDisplay = std::getenv ("VELTRANCIO_PRIVATE_DISPLAY");
-    if (privateDisplay == nullptr || std::string (privateDisplay) != "1")
-        GTEST_SKIP() << "runs on a display of its own";
     open (nullptr, true);
     if (IsSkipped() || HasFatalFailure())
         return;
+    // The display's own keyboard and focus are shared by every window on it: this runs only on
+    // a display of its own, where no other test's window takes the key.
+    const char* privateDisplay = std::getenv ("VELTRANCIO_PRIVATE_DISPLAY");
+    if (! display->isOwnServer() && (privateDisplay == nullptr || std::string (privateDisplay) != "1"))
+        GTEST_SKIP() << "runs on a display of its own";
     const auto mainWindow = mainWindowApart();
     display->click (editorWindow, rollToolbarX, rollToolbarY);
     ASSERT_TRUE (host->pumpUntil (plugin, [&] { return display->inputFocus() == editorWindow; }, 5000)) << "the roll has no keyboard";

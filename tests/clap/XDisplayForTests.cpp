@@ -89,8 +89,13 @@ XDisplayForTests::XDisplayForTests() : x (std::make_unique<Xlib>())
         return 0;
     });
 
+    // Under CTest each test gets a server of its own: the keyboard focus, the stacking of
+    // windows and what a covered window reads back are shared by every window on a display,
+    // so tests running beside each other on one display would see each other's windows.
+    const char* own = std::getenv ("VELTRANCIO_OWN_DISPLAY");
+    const bool ownServer = own != nullptr && std::string (own) == "1";
     const char* existing = std::getenv ("DISPLAY");
-    if (existing == nullptr || *existing == 0 || (display = x->openDisplay (nullptr)) == nullptr)
+    if (ownServer || existing == nullptr || *existing == 0 || (display = x->openDisplay (nullptr)) == nullptr)
     {
         int pipeFds[2];
         if (::pipe (pipeFds) != 0)
@@ -103,7 +108,8 @@ XDisplayForTests::XDisplayForTests() : x (std::make_unique<Xlib>())
         {
             ::close (pipeFds[0]);
             const auto fd = std::to_string (pipeFds[1]);
-            ::execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*> (nullptr));
+            ::execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+                      static_cast<char*> (nullptr));
             ::_exit (127);
         }
         ::close (pipeFds[1]);
@@ -117,6 +123,8 @@ XDisplayForTests::XDisplayForTests() : x (std::make_unique<Xlib>())
             why = "no display and Xvfb could not be started";
             return;
         }
+        if (existing != nullptr)
+            displayBefore = existing;
         ::setenv ("DISPLAY", (":" + number).c_str(), 1);
         display = x->openDisplay (nullptr);
         if (display == nullptr)
@@ -135,7 +143,10 @@ XDisplayForTests::~XDisplayForTests()
     {
         ::kill (xvfbPid, SIGTERM);
         ::waitpid (xvfbPid, nullptr, 0);
-        ::unsetenv ("DISPLAY");
+        if (displayBefore.empty())
+            ::unsetenv ("DISPLAY");
+        else
+            ::setenv ("DISPLAY", displayBefore.c_str(), 1);
     }
     if (x->setErrorHandler != nullptr)
         x->setErrorHandler (x->previousHandler);

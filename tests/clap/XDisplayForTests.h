@@ -1,6 +1,7 @@
 #pragma once
-// An X display for GUI tests: the session's own when there is one, otherwise a
-// private Xvfb started for the test and stopped after it. Xlib is loaded with
+// An X display for GUI tests: the session's own when there is one, otherwise (or when
+// VELTRANCIO_OWN_DISPLAY=1, as CTest sets it) a private Xvfb started for the test and
+// stopped after it. Xlib is loaded with
 // dlopen so the test host links nothing but the C library.
 #include <cstdlib>
 #include <map>
@@ -23,6 +24,9 @@ public:
 
     /** Empty when a display is ready, otherwise why not. */
     const std::string& problem() const { return why; }
+    /** Whether the display is a server started for this test alone, where no other test's
+        window can take the keyboard focus or cover ours. */
+    bool isOwnServer() const { return xvfbPid > 0 && why.empty(); }
 
     unsigned long createWindow (int width, int height);
     void destroyWindow (unsigned long window);
@@ -77,6 +81,6 @@ private:
     std::map<unsigned long, KeysSeen> keysSeen;
     unsigned long keyTime = 0; ///< the server time our key events carry, one step per event
     int xvfbPid = -1;
-    std::string why;
+    std::string why, displayBefore;
 };
 }
