@@ -58,6 +58,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     addChildComponent (hostedPluginEditor);
     wireInstrumentPanels();
     wireSynthViewCallbacks();
+    // Over the roll and the synth view; the window's dialogs, added as they open, stand over it.
     addAndMakeVisible (statusBar);
     refreshSynthTabLabel();
 
@@ -292,7 +293,6 @@ void VeltrancioAudioProcessorEditor::resized()
         updateBanner.setBounds (body.banner);
     pianoRoll->setBounds (body.roll);
     statusBar.setBounds (body.statusBar);
-    statusBar.toFront (false);
     builtInSynthPanel.setBounds (body.synthView);
     builtInSamplerPanel.setBounds (body.synthView);
     hostedPluginEditor.setBounds (body.synthView);

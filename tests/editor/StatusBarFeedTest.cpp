@@ -3,6 +3,9 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "services/GlobalSettings.h"
 #include "services/ShortcutRegistry.h"
+#include "editor/ModeOnboardingDialog.h"
+#include "editor/MpeGuideDialog.h"
+#include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "generators/MouseEvents.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -357,5 +360,56 @@ TEST (StatusBarFeed, TheToolHintDimsWithTheChipsBesideItUnderEveryCardThatDimsTh
         card.close (w.roll(), w.noteId);
         w.e().tick();
         EXPECT_EQ (brightest (paint(), hint), brightest (clear, hint)) << "the hint stays dimmed once the card is closed";
+    }
+}
+
+// The window's own dialogs (the output-mode chooser, MIDI Settings, the set-up guide) cover and
+// dim the whole window: the hint is under them with the rest, also after the window is resized.
+TEST (StatusBarFeed, TheWindowsOwnDialogsCoverAndDimTheToolHint)
+{
+    const std::vector<std::pair<const char*, std::function<juce::Component* (VeltrancioAudioProcessorEditor&)>>> dialogs {
+        { "output-mode chooser",
+          [] (VeltrancioAudioProcessorEditor& e) -> juce::Component* {
+              e.showModeOnboarding();
+              return e.getModeOnboarding();
+          } },
+        { "MIDI Settings",
+          [] (VeltrancioAudioProcessorEditor& e) -> juce::Component* {
+              e.showRoutingDialog();
+              return e.getRoutingDialog();
+          } },
+        { "parameter learn guide",
+          [] (VeltrancioAudioProcessorEditor& e) -> juce::Component* {
+              e.showParameterLearnHelp();
+              return e.getMpeGuide();
+          } },
+    };
+    for (const auto& [name, open] : dialogs)
+    {
+        SCOPED_TRACE (name);
+        StatusFeedEditor w;
+        w.roll().selectTool (RollTool::pencil);
+        w.e().tick();
+        ASSERT_TRUE (w.bar().isVisible());
+        ASSERT_TRUE (w.bar().text.startsWith ("(V) Pencil")) << w.bar().text;
+        const auto paint = [&w] { return vt::test::paintToImage (w.e(), w.e().getWidth(), w.e().getHeight()); };
+        const auto hint = w.bar().getBounds();
+        const float clear = brightest (paint(), hint);
+
+        auto* dialog = open (w.e());
+        ASSERT_NE (dialog, nullptr);
+        for (const bool resized : { false, true })
+        {
+            SCOPED_TRACE (resized ? "after a resize" : "as opened");
+            if (resized)
+                w.e().setSize (w.e().getWidth() - 40, w.e().getHeight() - 20);
+            w.e().tick();
+            ASSERT_TRUE (dialog->isVisible());
+            if (! w.bar().isVisible())
+                continue;
+            EXPECT_LT (w.e().getIndexOfChildComponent (&w.bar()), w.e().getIndexOfChildComponent (dialog))
+                << "the hint stands over the dialog";
+            EXPECT_LT (brightest (paint(), w.bar().getBounds()), 0.6f * clear) << "the hint is not dimmed";
+        }
     }
 }
