@@ -459,8 +459,12 @@ public:
     /** The pointer as the hover of a layer sees it: far off everything where something is drawn
         over the layer there, so that nothing of the layer lights where a press would not reach it. */
     juce::Point<float> hoverPointOn (RollLayer, juce::Point<float>) const;
-    /** Draws the cards in front of the child dialogs, back to front. */
+    /** Draws the cards in front of the child dialogs, back to front, each on an opaque ground
+        where it lies over a dialog. */
     void paintCardsOverDialogs (juce::Graphics&);
+    /** Last in the roll's painting: an opaque ground under each child dialog where it lies over
+        a card or panel painted under it, so that nothing of their texts shows through it. */
+    void groundDialogsOverPanels (juce::Graphics&) const;
     void childrenChanged() override;
     juce::Colour currentBackgroundColour() const;
     void loadRunnerFrames();

@@ -35,6 +35,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
             continue;
         paintLayer (g, layer);
     }
+    groundDialogsOverPanels (g);
 }
 
 void PianoRollEditor::keepTimelineInStep()

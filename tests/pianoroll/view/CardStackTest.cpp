@@ -276,3 +276,71 @@ TEST (CardStack, PressingTheDialogBehindBringsItOverTheCardAndTheCardsFields)
     reached = f.roll.getComponentAt (apply);
     EXPECT_FALSE (reached == f.roll.scaleDialog.get() || f.roll.scaleDialog->isParentOf (reached));
 }
+
+// Cards and dialogs let a faint glass of what lies under them show through; where one stands
+// over the other, nothing of the one under shows through it, so texts never stand over ghosts of
+// texts: the help card opened over a bright dialog, and a dialog like the generators' (its body
+// almost opaque) opened over the help card.
+TEST (CardStack, NothingOfADialogOrCardUnderTheOtherShowsThroughIt)
+{
+    struct Dialog final : juce::Component
+    {
+        explicit Dialog (juce::Colour c) : colour (c) {}
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+        juce::Colour colour;
+    };
+    StackFixture alone;
+    alone.roll.helpOverlayOpen = true;
+    alone.roll.repaint();
+    const auto helpAlone = alone.shot();
+    const auto card = alone.roll.helpPanelBounds.toNearestInt();
+    ASSERT_FALSE (card.isEmpty());
+    // Over the card's middle, and past its left edge.
+    const juce::Rectangle<int> dialogArea (card.getX() - 40, card.getY() + 30, card.getWidth() / 2, card.getHeight() - 60);
+    const auto worstBetween = [&dialogArea, &card] (const juce::Image& a, const juce::Image& b) {
+        const auto area = dialogArea.getIntersection (card).reduced (2);
+        int worst = 0;
+        for (int y = area.getY(); y < area.getBottom(); y += 2)
+            for (int x = area.getX(); x < area.getRight(); x += 2)
+                worst = std::max (worst, distance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
+        return worst;
+    };
+
+    {
+        SCOPED_TRACE ("the card opened over a bright dialog");
+        StackFixture f;
+        Dialog dialog (juce::Colours::white);
+        dialog.setBounds (dialogArea);
+        f.roll.addAndMakeVisible (dialog);
+        f.shot();
+        f.roll.helpOverlayOpen = true;
+        f.roll.repaint();
+        const auto both = f.shot();
+        ASSERT_EQ (f.roll.cardsTopDown().front(), L::helpOverlay);
+        EXPECT_LT (worstBetween (both, helpAlone), 12) << "the dialog shows through the card";
+        EXPECT_EQ (both.getPixelAt (card.getX() - 20, dialogArea.getCentreY()), juce::Colours::white) << "beside the card the dialog shows";
+        f.roll.removeChildComponent (&dialog);
+    }
+    {
+        SCOPED_TRACE ("a dialog with a glass body opened over the card");
+        const auto glass = juce::Colour (0xf2060a12);
+        StackFixture withoutCard;
+        Dialog bare (glass);
+        bare.setBounds (dialogArea);
+        withoutCard.roll.addAndMakeVisible (bare);
+        const auto dialogAlone = withoutCard.shot();
+
+        StackFixture f;
+        f.roll.helpOverlayOpen = true;
+        f.roll.repaint();
+        f.shot();
+        Dialog dialog (glass);
+        dialog.setBounds (dialogArea);
+        f.roll.addAndMakeVisible (dialog);
+        const auto both = f.shot();
+        ASSERT_FALSE (f.roll.cardOverDialogsAt (dialogArea.getIntersection (card).getCentre().toFloat())) << "the card is over the dialog";
+        EXPECT_LT (worstBetween (both, dialogAlone), 12) << "the card shows through the dialog";
+        f.roll.removeChildComponent (&dialog);
+        withoutCard.roll.removeChildComponent (&bare);
+    }
+}
