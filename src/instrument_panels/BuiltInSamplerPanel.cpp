@@ -1,6 +1,7 @@
 #include "instrument_panels/BuiltInSamplerPanel.h"
 
 #include "instrument_panels/PanelPainting.h"
+#include "instrument_panels/PanelScroll.h"
 #include "instrument_panels/SampleFiles.h"
 #include "instrument_panels/SamplerControls.h"
 #include "instruments/sampler/BuiltInSampler.h"
@@ -36,7 +37,7 @@ void BuiltInSamplerPanel::mouseUp (const juce::MouseEvent&) { release(); }
 
 void BuiltInSamplerPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
 {
-    wheel (e.position, w.deltaY);
+    wheel (e.position, wheelTurn (w));
 }
 
 bool BuiltInSamplerPanel::loadFile (const juce::String& path)
@@ -206,18 +207,32 @@ void BuiltInSamplerPanel::wheel (juce::Point<float> p, float dy)
 {
     if (sampler == nullptr)
         return;
-    if (layout.waveform.contains (p))
+    if (layout.waveform.contains (p) && zoomWaveform (p, dy))
+        return;
+    // Scrolled, the panel takes the wheel over its knobs too: a turn meant to scroll must not
+    // change a setting.
+    if (const float viewH = static_cast<float> (getHeight()); layout.contentHeight > viewH)
     {
-        const auto* sample = sampler->getCurrentSample();
-        if (sample == nullptr || sample->length < 1 || layout.waveform.getWidth() <= 0.0f)
-            return;
-        view = zoomView (view, sample->length, dy > 0.0f, (p.x - layout.waveform.getX()) / layout.waveform.getWidth());
+        scroll = panelScrollAfterWheel (layout.scroll, dy, viewH, layout.contentHeight);
         repaint();
         return;
     }
     for (const auto& k : knobHits)
         if (k.area.contains (p))
             return setParameter (k.controlId, dy * 40.0f);
+}
+
+bool BuiltInSamplerPanel::zoomWaveform (juce::Point<float> p, float dy)
+{
+    const auto* sample = sampler->getCurrentSample();
+    if (sample == nullptr || sample->length < 1 || layout.waveform.getWidth() <= 0.0f)
+        return false;
+    const auto zoomed = zoomView (view, sample->length, dy > 0.0f, (p.x - layout.waveform.getX()) / layout.waveform.getWidth());
+    if (zoomed == clampView (view, sample->length))
+        return false;
+    view = zoomed;
+    repaint();
+    return true;
 }
 
 void BuiltInSamplerPanel::setParameter (int controlId, float delta)

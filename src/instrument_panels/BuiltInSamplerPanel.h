@@ -18,7 +18,9 @@ struct SamplerRegion;
     zooms, dragging pans), drag the play, loop and crossfade markers (Shift snaps to a zero
     crossing), pick root, loop mode, transposition, level and interpolation, shape the
     envelope and the filter. One painted component laid out by layoutSamplerPanel; the mouse
-    answers at the rectangles of the last paint. Message thread only. */
+    answers at the rectangles of the last paint. Shown shorter than its cards need, it scrolls:
+    the wheel then moves the panel, except over the waveform while it can still zoom that way.
+    Message thread only. */
 class BuiltInSamplerPanel : public juce::Component,
                             public juce::FileDragAndDropTarget,
                             private juce::Timer
@@ -52,6 +54,7 @@ public:
     void press (juce::Point<float>);
     void dragTo (juce::Point<float>, bool shift);
     void release();
+    /** One wheel event at a point: dy up positive, as the user meant it. */
     void wheel (juce::Point<float>, float dy);
 
     /** Checks the file's header against the decode budget, then loads it; a refusal or a
@@ -65,7 +68,7 @@ public:
     void setView (vt::panels::SampleView v) { view = v; }
     bool isDropHighlighted() const noexcept { return dropHighlight; }
     const juce::String& getLoadMessage() const noexcept { return loadMessage; }
-    /** The rectangles of the last paint. */
+    /** The rectangles of the last paint, as shown (scrolled). */
     const vt::panels::SamplerPanelLayout& getLayout() const noexcept { return layout; }
     struct MarkerAreas
     {
@@ -104,6 +107,8 @@ private:
     void paintKnob (juce::Graphics&, const vt::panels::SamplerKnobPlace&);
     void paintSelector (juce::Graphics&, const vt::panels::SamplerSelectorPlace&);
     void dragMarker (juce::Point<float>, bool shift);
+    /** Zooms the waveform one wheel step at p; false when the zoom is at its end that way. */
+    bool zoomWaveform (juce::Point<float>, float dy);
 
     BuiltInSampler* sampler = nullptr;
     vt::panels::SamplerPanelLayout layout;
@@ -121,6 +126,7 @@ private:
     float panStartX = 0.0f;
     juce::String loadMessage, shownName;
     bool controlsPainted = false;
+    int scroll = 0; ///< asked for by the wheel; the next layout keeps it within range
 
     // The min/max overview of the shown sample, rebuilt when the sample changes.
     vt::panels::WaveformOverview overview;

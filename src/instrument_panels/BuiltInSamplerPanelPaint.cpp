@@ -4,6 +4,7 @@
 #include "services/SkinManager.h"
 #include "instrument_panels/PanelGraphs.h"
 #include "instrument_panels/PanelPainting.h"
+#include "instrument_panels/PanelScroll.h"
 #include "instrument_panels/PanelText.h"
 #include "instrument_panels/SamplerControls.h"
 #include "instruments/sampler/BuiltInSampler.h"
@@ -38,13 +39,20 @@ void BuiltInSamplerPanel::paint (juce::Graphics& g)
         paintPanelFrame (g, w, h);
         return;
     }
-    backdrop.paint (g, getWidth(), getHeight(), [&] (juce::Graphics& bg) {
-        paintPanelFrame (bg, w, h);
-        // The section cards depend on the size alone; the layout comes with the header.
-        const auto l = layoutSamplerPanel (w, h, 0.0f, 0.0f);
-        paintSectionCard (bg, l.envelopeSection, juce::Colour (0xff2a2210));
-        paintSectionCard (bg, l.filterSection, juce::Colour (0xff162840));
-    });
+    const float contentH = samplerPanelContentHeight (h);
+    scroll = clampPanelScroll (scroll, h, contentH);
+    {
+        // The backdrop is the content's, unscrolled: frame and cards move with the scroll.
+        const juce::Graphics::ScopedSaveState unscrolled (g);
+        g.setOrigin ({ 0, -scroll });
+        backdrop.paint (g, getWidth(), static_cast<int> (contentH), [&] (juce::Graphics& bg) {
+            paintPanelFrame (bg, w, contentH);
+            // The section cards depend on the size alone; the layout comes with the header.
+            const auto l = layoutSamplerPanel (w, contentH, 0.0f, 0.0f);
+            paintSectionCard (bg, l.envelopeSection, juce::Colour (0xff2a2210));
+            paintSectionCard (bg, l.filterSection, juce::Colour (0xff162840));
+        });
+    }
     selectorHits.clear();
     knobHits.clear();
     paintHeader (g);
@@ -61,6 +69,7 @@ void BuiltInSamplerPanel::paint (juce::Graphics& g)
         g.setFont (getSemiBoldFont (14.0f));
         g.drawText ("Drop sample here", view, juce::Justification::centred, true);
         markers = {};
+        paintPanelScrollThumb (g, w, h, layout.contentHeight, layout.scroll);
         return;
     }
     g.setColour (juce::Colour (0xff1e293b));
@@ -85,14 +94,20 @@ void BuiltInSamplerPanel::paint (juce::Graphics& g)
     paintSampleRow (g);
     paintEnvelopeSection (g);
     paintFilterSection (g);
+    paintPanelScrollThumb (g, w, h, layout.contentHeight, layout.scroll);
     controlsPainted = true;
 }
 
 void BuiltInSamplerPanel::paintHeader (juce::Graphics& g)
 {
     const float w = static_cast<float> (getWidth());
-    const float titleEnd = paintPanelHeader (g, w, " Sampler");
-    layout = layoutSamplerPanel (w, static_cast<float> (getHeight()), titleEnd, getSemiBoldFont (13.0f).getStringWidthFloat ("FILTER"));
+    float titleEnd = 0.0f;
+    {
+        const juce::Graphics::ScopedSaveState scrolled (g);
+        g.setOrigin ({ 0, -scroll });
+        titleEnd = paintPanelHeader (g, w, " Sampler");
+    }
+    layout = layoutSamplerPanel (w, static_cast<float> (getHeight()), titleEnd, getSemiBoldFont (13.0f).getStringWidthFloat ("FILTER"), scroll);
 
     const auto& load = layout.loadButton;
     g.setColour (accent().withAlpha (static_cast<juce::uint8> (0x33)));

@@ -1,6 +1,7 @@
 #include "instrument_panels/BuiltInSynthPanel.h"
 
 #include "instrument_panels/PanelPainting.h"
+#include "instrument_panels/PanelScroll.h"
 #include "instruments/synth/BuiltInSynth.h"
 
 using namespace vt::panels;
@@ -29,6 +30,15 @@ void BuiltInSynthPanel::mouseDown (const juce::MouseEvent& e)
 void BuiltInSynthPanel::mouseDrag (const juce::MouseEvent& e) { dragTo (e.position); }
 void BuiltInSynthPanel::mouseUp (const juce::MouseEvent&) { release(); }
 void BuiltInSynthPanel::mouseDoubleClick (const juce::MouseEvent& e) { doubleClick (e.position); }
+
+void BuiltInSynthPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    const float viewH = static_cast<float> (getHeight());
+    if (synth == nullptr || ! layout.drawn || layout.contentHeight <= viewH)
+        return Component::mouseWheelMove (e, w);
+    scroll = panelScrollAfterWheel (layout.scroll, wheelTurn (w), viewH, layout.contentHeight);
+    repaint();
+}
 
 void BuiltInSynthPanel::press (juce::Point<float> p)
 {

@@ -12,7 +12,8 @@ class BuiltInSynth;
 /** The built-in synthesiser's panel in the Synth tab: four sections of painted knobs and
     graphs that edit the engine through its setters and show its settings and voices as
     they are at each paint. No child components: it paints and hit-tests everything itself
-    from layoutSynthPanel. Message thread only. */
+    from layoutSynthPanel, scrolled by the wheel where it is shown shorter than its cards
+    need. Message thread only. */
 class BuiltInSynthPanel : public juce::Component,
                           private juce::Timer
 {
@@ -35,6 +36,9 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    /** While the panel is laid out taller than it is shown, the wheel scrolls it wherever the
+        pointer is; otherwise the wheel goes on to the parent, as no knob takes it. */
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;
 
     // The gestures the mouse overrides run; tests drive them directly.
@@ -51,7 +55,7 @@ public:
 
     bool isTuningPopoverOpen() const noexcept { return tuningPopoverOpen; }
     int getDraggedKnob() const noexcept { return draggedKnob; }
-    /** The rectangles of the last full paint. */
+    /** The rectangles of the last full paint, as shown (scrolled). */
     const vt::panels::SynthPanelLayout& getLayout() const noexcept { return layout; }
 
 private:
@@ -78,6 +82,7 @@ private:
     vt::panels::SynthPressValues valueAtPress;
     bool tuningPopoverOpen = false;
     bool tuningDragActive = false;
+    int scroll = 0; ///< asked for by the wheel; the next layout keeps it within range
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)
 };

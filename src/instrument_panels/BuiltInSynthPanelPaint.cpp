@@ -3,6 +3,7 @@
 #include "services/Fonts.h"
 #include "instrument_panels/PanelGraphs.h"
 #include "instrument_panels/PanelPainting.h"
+#include "instrument_panels/PanelScroll.h"
 #include "instruments/synth/BuiltInSynth.h"
 
 #include <cmath>
@@ -40,15 +41,22 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
         layout = {};
         return;
     }
-    layout = layoutSynthPanel (W, H, tuningPopoverOpen, getSemiBoldFont (13.0f).getStringWidthFloat ("FILTER"));
+    layout = layoutSynthPanel (W, H, tuningPopoverOpen, getSemiBoldFont (13.0f).getStringWidthFloat ("FILTER"), scroll);
+    scroll = layout.scroll;
     static const std::pair<const char*, juce::uint32> cards[] {
         { "OSCILLATOR", 0xff1a3828 }, { "UNISON", 0xff1a2030 }, { "ENVELOPE", 0xff2a2210 }, { "FILTER", 0xff162840 }
     };
-    backdrop.paint (g, getWidth(), getHeight(), [&] (juce::Graphics& bg) {
-        paintPanelFrame (bg, W, H);
-        for (size_t i = 0; i < 4; ++i)
-            paintSectionCard (bg, layout.sections[i], juce::Colour (cards[i].second));
-    });
+    {
+        // The backdrop is the content's, unscrolled: frame and cards move with the scroll.
+        const juce::Graphics::ScopedSaveState unscrolled (g);
+        g.setOrigin ({ 0, -layout.scroll });
+        const float contentH = layout.contentHeight;
+        backdrop.paint (g, getWidth(), static_cast<int> (contentH), [&] (juce::Graphics& bg) {
+            paintPanelFrame (bg, W, contentH);
+            for (size_t i = 0; i < 4; ++i)
+                paintSectionCard (bg, layout.sections[i].translated (0.0f, static_cast<float> (layout.scroll)), juce::Colour (cards[i].second));
+        });
+    }
     paintHeader (g);
     for (size_t i = 0; i < 4; ++i)
         paintSectionTitle (g, layout.sections[i], cards[i].first);
@@ -60,14 +68,19 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff475569));
     g.setFont (getRegularFont (9.0f));
     g.drawText ("Pitch bend: +/-48st  |  Drag knobs  |  Fully MPE compatible", layout.footer, juce::Justification::centred, true);
+    paintPanelScrollThumb (g, W, H, layout.contentHeight, layout.scroll);
 }
 
 void BuiltInSynthPanel::paintHeader (juce::Graphics& g)
 {
-    const float titleEnd = paintPanelHeader (g, static_cast<float> (getWidth()), " Synth");
-    g.setColour (juce::Colour (0xfffbbf24));
-    g.setFont (getRegularFont (8.5f));
-    g.drawText ("WORK IN PROGRESS", juce::Rectangle<float> (titleEnd + 6.0f, 4.0f, 120.0f, 34.0f), juce::Justification::centredLeft, false);
+    {
+        const juce::Graphics::ScopedSaveState scrolled (g);
+        g.setOrigin ({ 0, -layout.scroll });
+        const float titleEnd = paintPanelHeader (g, static_cast<float> (getWidth()), " Synth");
+        g.setColour (juce::Colour (0xfffbbf24));
+        g.setFont (getRegularFont (8.5f));
+        g.drawText ("WORK IN PROGRESS", juce::Rectangle<float> (titleEnd + 6.0f, 4.0f, 120.0f, 34.0f), juce::Justification::centredLeft, false);
+    }
     paintSwitchBox (g, layout.synthTab, "Synth", true);
     paintSwitchBox (g, layout.samplerTab, "Sampler", false);
 }

@@ -16,14 +16,23 @@ MappingStripLayout layoutMappingStrip (int w, int h, bool hasName, float nameWid
         c -= n;
         c -= std::min (4, c);
     }
-    const int m = std::min (c / 3, 180);
-    const int o = (c - m - 140) / 2;
+    int m = std::min (c / 3, 180);
+    int o = (c - m - 140) / 2;
+    if (hasName)
+    {
+        l.guide = { static_cast<int> (nameWidth + 10.0f) + 10, 4, 24, b };
+        // A long name pushes the centred group right, clear of the guide button; the slot box
+        // gives up what would then run into "New Synth".
+        if (const int shift = l.guide.getRight() + 4 - (o + 36); shift > 0)
+        {
+            o += shift;
+            m = std::max (0, std::min (m, c - o - 176));
+        }
+    }
     l.help = { o + 36, 4, 24, b };
     l.slots = { o + 64, 4, m, b };
     l.learn = { o + m + 68, 4, 80, b };
     l.clear = { o + m + 152, 4, 24, b };
-    if (hasName)
-        l.guide = { static_cast<int> (nameWidth + 10.0f) + 10, 4, 24, b };
     return l;
 }
 

@@ -10,7 +10,8 @@ struct MappingStripLayout
 };
 
 /** nameWidth is the width of the synth's name in the name font; an empty name (hasName false)
-    leaves "New Synth" and the guide button without bounds. */
+    leaves "New Synth" and the guide button without bounds. The guide follows the name, and the
+    centred group (help, slots, Learn, ×) keeps 4 px clear of it. */
 MappingStripLayout layoutMappingStrip (int width, int height, bool hasName, float nameWidth) noexcept;
 
 /** One 33 ms step of the glow: +0.12 rad, wrapped at 2 pi. */

@@ -1,5 +1,7 @@
 #include "instrument_panels/SynthPanelLayout.h"
 
+#include "instrument_panels/PanelScroll.h"
+
 #include <algorithm>
 
 namespace vt::panels
@@ -39,7 +41,16 @@ void placeOscillator (SynthPanelLayout& l, R view, bool popoverOpen)
 }
 } // namespace
 
-SynthPanelLayout layoutSynthPanel (float W, float H, bool popoverOpen, float filterTitleWidth)
+float synthPanelContentHeight (float height, bool popoverOpen) noexcept
+{
+    // A row holds the card's title and view, then its knobs, 64 px to the end of their labels:
+    // the filter's 30-px graph, selector and knobs need 160, the oscillator's knobs under the
+    // open popover 176. The header and the footer take 72.
+    const float minRow = popoverOpen ? 176.0f : 160.0f;
+    return std::max (height, 72.0f + 2.0f * minRow);
+}
+
+SynthPanelLayout layoutSynthPanel (float W, float visibleH, bool popoverOpen, float filterTitleWidth, int scroll)
 {
     SynthPanelLayout l;
     l.tuningIcon = l.filterToggle = l.filterToggleHit = l.responseSelector = hiddenRect;
@@ -49,14 +60,16 @@ SynthPanelLayout layoutSynthPanel (float W, float H, bool popoverOpen, float fil
     if (W < 100.0f)
         return l;
     l.drawn = true;
-    l.header = { 8.0f, 4.0f, W - 16.0f, 34.0f };
-    l.synthTab = { W - 134.0f, 12.0f, 60.0f, 18.0f };
-    l.samplerTab = { W - 74.0f, 12.0f, 60.0f, 18.0f };
+    const float H = synthPanelContentHeight (visibleH, popoverOpen);
+    l.contentHeight = H;
+    l.scroll = clampPanelScroll (scroll, visibleH, H);
+    const float top = -static_cast<float> (l.scroll);
+    l.header = { 8.0f, top + 4.0f, W - 16.0f, 34.0f };
+    l.synthTab = { W - 134.0f, top + 12.0f, 60.0f, 18.0f };
+    l.samplerTab = { W - 74.0f, top + 12.0f, 60.0f, 18.0f };
     l.colW = (W - 22.0f) / 2.0f;
     l.rowH = (H - 72.0f) / 2.0f;
-    if (l.rowH <= 1.0f)
-        l.rowH = 184.0f;
-    const float x0 = 8.0f, x1 = 8.0f + l.colW + 6.0f, y0 = 44.0f, y1 = 44.0f + l.rowH + 6.0f;
+    const float x0 = 8.0f, x1 = 8.0f + l.colW + 6.0f, y0 = top + 44.0f, y1 = top + 44.0f + l.rowH + 6.0f;
     l.sections = { R { x0, y0, l.colW, l.rowH }, R { x1, y0, l.colW, l.rowH }, R { x0, y1, l.colW, l.rowH }, R { x1, y1, l.colW, l.rowH } };
 
     const float viewW = (l.colW - 24.0f) / 2.0f;
@@ -90,7 +103,7 @@ SynthPanelLayout layoutSynthPanel (float W, float H, bool popoverOpen, float fil
     l.knobTops[resonanceKnob] = { fil.getCentreX() - 60.0f, filterKnobTop };
     l.knobTops[driveKnob] = { fil.getCentreX() + 60.0f, filterKnobTop };
 
-    l.footer = { 0.0f, H - 18.0f, W, 18.0f };
+    l.footer = { 0.0f, top + H - 18.0f, W, 18.0f };
     return l;
 }
 

@@ -147,6 +147,23 @@ TEST (BuiltInSamplerPanel, DragsAndWheelOnKnobsGoThroughTheSameSteps)
     EXPECT_NEAR (rig.sampler.getAttack(), 0.12, 1e-9);
 }
 
+TEST (BuiltInSamplerPanel, KnobsAndSelectorsStayInTheirCardsAtEverySize)
+{
+    // The panel areas of the smallest windows at 100, 125 and 150 %, then the default one.
+    for (const auto& [w, h] : { std::pair { 588.0f, 306.0f }, std::pair { 738.0f, 384.0f }, std::pair { 888.0f, 462.0f }, std::pair { 1388.0f, 756.0f } })
+    {
+        const auto l = layoutSamplerPanel (w, h, 150.0f, 40.0f);
+        for (size_t i = 3; i < l.knobs.size(); ++i)
+        {
+            const auto& card = i < 8 ? l.envelopeSection : l.filterSection;
+            EXPECT_TRUE (card.contains (samplerKnobArea (l.knobs[i]))) << w << "x" << h << " knob " << l.knobs[i].controlId;
+        }
+        for (size_t i = 2; i < l.selectors.size(); ++i)
+            EXPECT_TRUE (l.filterSection.contains (l.selectors[i].area)) << w << "x" << h << " selector " << l.selectors[i].controlId;
+        EXPECT_GE (l.envelopeGraph.getHeight(), 40.0f);
+    }
+}
+
 TEST (BuiltInSamplerPanel, LoopSelectorCyclesAndRootMenuListsEveryNote)
 {
     SamplerPanelRig rig;

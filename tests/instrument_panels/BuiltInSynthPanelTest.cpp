@@ -211,16 +211,19 @@ TEST (BuiltInSynthPanel, SpaceReachesTheEditorOtherKeysDoNot)
 
 TEST (BuiltInSynthPanel, KnobsStayInTheirCardsWithTheTuningPopoverOpen)
 {
-    for (const auto& [w, h] : { std::pair { 900.0f, 600.0f }, std::pair { 1400.0f, 850.0f }, std::pair { 1200.0f, 620.0f } })
+    // The panel areas of the smallest windows at 100, 125 and 150 %, then larger ones.
+    for (const auto& [w, h] : { std::pair { 588.0f, 306.0f }, std::pair { 738.0f, 384.0f }, std::pair { 888.0f, 462.0f }, std::pair { 900.0f, 600.0f },
+                                std::pair { 1400.0f, 850.0f }, std::pair { 1200.0f, 620.0f } })
         for (bool open : { false, true })
         {
             const auto l = layoutSynthPanel (w, h, open, 40.0f);
-            const auto& osc = l.sections[0];
-            for (int k = waveKnob; k <= randKnob; ++k)
+            for (int k = 0; k < numSynthKnobs; ++k)
             {
                 // A knob reaches from its top to its label, about 64 px.
-                EXPECT_LE (l.knobTops[static_cast<size_t> (k)].y + 64.0f, osc.getBottom() + 1.0f) << w << "x" << h << " open " << open;
+                const auto& card = l.sections[k <= randKnob ? 0u : k <= detuneKnob ? 1u : k <= releaseKnob ? 2u : 3u];
+                EXPECT_LE (l.knobTops[static_cast<size_t> (k)].y + 64.0f, card.getBottom() + 1.0f) << w << "x" << h << " open " << open << " knob " << k;
             }
+            EXPECT_GE (l.footer.getY(), l.sections[3].getBottom()) << w << "x" << h;
             if (open)
             {
                 EXPECT_GE (l.popover.getY(), l.waveView.getBottom());

@@ -1,10 +1,14 @@
 #include "PanelTestSupport.h"
 
 #include "core/MappableParameter.h"
+#include "editor/EditorLayout.h"
 #include "instrument_panels/MappingStripLayout.h"
 #include "instrument_panels/ParamMappingStrip.h"
 #include "platform/SpecialFolders.h"
+#include "pianoroll/WindowSizes.h"
 #include "support/PumpUntil.h"
+#include "support/RectanglesApart.h"
+#include "support/TextFitChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +72,15 @@ struct StripRig
 TEST (ParamMappingStrip, LayoutOfAnEightHundredPixelStrip)
 {
     const auto l = layoutMappingStrip (800, 40, true, 200.0f);
-    EXPECT_EQ (l.help, juce::Rectangle<int> (232, 4, 24, 32));
-    EXPECT_EQ (l.slots, juce::Rectangle<int> (260, 4, 180, 32));
-    EXPECT_EQ (l.learn, juce::Rectangle<int> (444, 4, 80, 32));
-    EXPECT_EQ (l.clear, juce::Rectangle<int> (528, 4, 24, 32));
+    // The long name's guide button ends at 244: the centred group moves from 232 to 4 px past it.
+    EXPECT_EQ (l.help, juce::Rectangle<int> (248, 4, 24, 32));
+    EXPECT_EQ (l.slots, juce::Rectangle<int> (276, 4, 180, 32));
+    EXPECT_EQ (l.learn, juce::Rectangle<int> (460, 4, 80, 32));
+    EXPECT_EQ (l.clear, juce::Rectangle<int> (544, 4, 24, 32));
     EXPECT_EQ (l.newSynth, juce::Rectangle<int> (722, 4, 72, 32));
     EXPECT_EQ (l.guide, juce::Rectangle<int> (220, 4, 24, 32));
+    const auto shortName = layoutMappingStrip (800, 40, true, 100.0f);
+    EXPECT_EQ (shortName.help, juce::Rectangle<int> (232, 4, 24, 32)) << "centred where the name leaves room";
     const auto unnamed = layoutMappingStrip (800, 40, false, 0.0f);
     EXPECT_TRUE (unnamed.newSynth.isEmpty());
     EXPECT_TRUE (unnamed.guide.isEmpty());
@@ -85,6 +92,35 @@ TEST (ParamMappingStrip, LayoutOfAnEightHundredPixelStrip)
         EXPECT_EQ (r.getWidth(), width) << r.toString();
         EXPECT_EQ (r.getHeight(), 0) << r.toString();
     }
+}
+
+TEST (ParamMappingStrip, ItsButtonsAndTheNameStandApartInEveryWindowSize)
+{
+    for (const auto& size : vt::test::windowSizes)
+        for (const auto* name : { "Veltrancio Synth", "Veltrancio Sampler" })
+        {
+            const auto where = juce::String (name) + " in " + size.name;
+            const auto area = vt::editor::layoutBody (size.width, size.height, static_cast<float> (size.percent) / 100.0f, false).mappingStrip;
+            ParamMappingStrip strip;
+            strip.setSynthInfo (name, {}, 0);
+            strip.setBounds (area.withZeroOrigin());
+            const auto record = vt::test::recordPaint (strip);
+            ASSERT_FALSE (record.runs.empty());
+            ASSERT_EQ (record.runs.front().text.removeCharacters (" "), juce::String (name).removeCharacters (" ")) << "the strip paints its name first";
+            std::vector<vt::test::NamedRect> parts;
+            vt::test::addShown (parts, "name", record.runs.front().ink);
+            for (const auto& [label, button] : { std::pair<const char*, juce::Component*> { "guide ?", &strip.guideButton }, { "help ?", &strip.helpButton },
+                                                 { "slots", &strip.slotBox }, { "Learn", &strip.learnButton }, { "x", &strip.clearButton },
+                                                 { "New Synth", &strip.newSynthButton } })
+            {
+                EXPECT_TRUE (button->isVisible()) << where << ": " << label;
+                vt::test::addShown (parts, label, button->getBounds());
+            }
+            vt::test::expectApartInside (parts, strip.getLocalBounds().toFloat(), where);
+            for (const auto& fault : vt::test::textFitFaults ({ &record, vt::test::textsOf (record), strip.getLocalBounds().toFloat(),
+                                                                vt::test::visibleChildren (strip) }))
+                ADD_FAILURE() << where << ": " << fault;
+        }
 }
 
 TEST (ParamMappingStrip, GlowStepsAndWraps)
