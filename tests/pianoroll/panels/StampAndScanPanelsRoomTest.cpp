@@ -62,6 +62,8 @@ struct PanelCase
     RollLayer layer; ///< the layer it is drawn in, whose fit says how far it is scrolled
     std::function<void (PanelRig&)> open;
     std::function<R (const PanelRig&)> bounds; ///< the panel as last painted
+    /** Where it has always stood on a roll it fits (the default window). */
+    std::function<R (const PanelRig&)> homeWhereItFits;
     std::function<std::vector<Control> (const PanelRig&)> controls;
     Values values;
 };
@@ -229,13 +231,23 @@ const std::vector<PanelCase>& panelCases()
               f.tone.emplace();
               f.roll.audioScan = &f.tone->scan;
           },
-          [] (const PanelRig& f) { return f.roll.scanPanelBounds; }, scanControls, scanValues },
+          [] (const PanelRig& f) { return f.roll.scanPanelBounds; },
+          [] (const PanelRig& f) {
+              const auto grid = f.roll.getGridBounds();
+              return R (grid.getRight() - 262.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f);
+          },
+          scanControls, scanValues },
         { "Stamp panel with the arpeggio on", RollLayer::stampPanel,
           [] (PanelRig& f) {
               f.roll.selectTool (RollTool::stamp);
               f.roll.stampArpOn = true;
           },
-          [] (const PanelRig& f) { return f.roll.stampPanelBounds; }, stampControls, stampValues },
+          [] (const PanelRig& f) { return f.roll.stampPanelBounds; },
+          [] (const PanelRig& f) {
+              return R (static_cast<float> (f.roll.getWidth()) - 388.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 380.0f,
+                        f.roll.stampPanelBounds.getHeight());
+          },
+          stampControls, stampValues },
     };
     return cases;
 }
@@ -275,6 +287,8 @@ TEST (StampAndScanPanelsInTheRoom, EveryControlIsBroughtInByTheWheelAndAnswersTh
             ASSERT_FALSE (panel.bounds (f).isEmpty());
             EXPECT_TRUE (room.contains (panel.bounds (f)));
             EXPECT_TRUE (clearOfCornerButtons (f, panel.bounds (f))) << "at its first place";
+            if (size.width == defaultSize.width)
+                EXPECT_EQ (panel.bounds (f), panel.homeWhereItFits (f)) << "it moved where it fits";
 
             for (const auto& control : panel.controls (f))
             {
