@@ -8,19 +8,41 @@
 
 namespace vt::roll
 {
-ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, float offsetY, bool collapsed, float fftTextWidth)
+namespace
+{
+constexpr float scanPanelWidth = 210.0f;
+
+/** Where the panel's top-left corner stands with its home at `home`, kept in the grid. */
+juce::Point<float> keptInGrid (juce::Rectangle<float> grid, juce::Point<float> at, float h)
+{
+    return { std::max (grid.getX(), std::min (at.x, grid.getRight() - scanPanelWidth)), std::max (grid.getY(), std::min (at.y, grid.getBottom() - h)) };
+}
+
+/** Convert and Clear, the finishing row that stays at the bottom of a panel taller than the grid. */
+int finishingRowTop (float panelY, float h) { return static_cast<int> (std::floor (panelY + h - 66.0f)); }
+} // namespace
+
+ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, float offsetY, bool collapsed, float fftTextWidth,
+                                 int scroll, const std::vector<juce::Rectangle<float>>& keepClear)
 {
     ScanPanelLayout l;
     const float H = collapsed ? 30.0f : 430.0f;
+    const auto room = grid.getSmallestIntegerContainer();
+    const auto fitAt = [&] (juce::Point<float> corner, int by) {
+        const juce::Rectangle<float> natural (corner.x, corner.y, scanPanelWidth, H);
+        return fitCard (natural.getSmallestIntegerContainer(), collapsed ? natural.getSmallestIntegerContainer().getBottom() : finishingRowTop (corner.y, H), room, by);
+    };
     // Home: 12 px inside the bottom-right corner left free by the side action bar's column,
-    // whose buttons take presses first.
-    l.home = { grid.getRight() - sideBarColumnWidth - 210.0f - 12.0f, grid.getBottom() - H - 12.0f };
-    const float homeX = l.home.x + offsetX, homeY = l.home.y + offsetY;
-    // Clamped into the grid; when the grid is smaller than the panel its left and top edges win.
-    const float x = std::max (grid.getX(), std::min (homeX, grid.getRight() - 210.0f));
-    const float y = std::max (grid.getY(), std::min (homeY, grid.getBottom() - H));
-    l.panel = { x, y, 210.0f, H };
-    l.header = { x, y, 210.0f, 28.0f };
+    // whose buttons take presses first; moved left where the corner buttons stand there.
+    l.home = { grid.getRight() - sideBarColumnWidth - scanPanelWidth - 12.0f, grid.getBottom() - H - 12.0f };
+    const auto atHome = keptInGrid (grid, l.home, H);
+    l.home.x += stepLeftClearOf (fitAt (atHome, 0).shown.toFloat(), keepClear, 12.0f);
+    const auto corner = keptInGrid (grid, l.home + juce::Point<float> (offsetX, offsetY), H);
+    const float x = corner.x, y = corner.y;
+    l.panel = { x, y, scanPanelWidth, H };
+    l.fit = fitAt (corner, scroll);
+    l.shown = l.fit.scrolls() ? l.fit.shown.toFloat() : l.panel;
+    l.header = { x, y, scanPanelWidth, 28.0f };
     if (collapsed)
         return l;
     const float w = fftTextWidth + 16.0f;

@@ -110,15 +110,14 @@ float scanFftTextWidth (const juce::String& label)
 }
 } // namespace vt::roll
 
-void PianoRollEditor::paintScanPanel (juce::Graphics& g)
+namespace
+{
+/** The panel's parts at their natural places. */
+void paintScanPanelParts (juce::Graphics& g, const PianoRollEditor& roll, const vt::roll::ScanPanelLayout& l)
 {
     using namespace vt::roll;
-    scanPanelBounds = {};
-    if (audioScan == nullptr || ! audioScan->hasImage())
-        return;
-    auto& scan = *audioScan;
+    auto& scan = *roll.audioScan;
     const auto fftText = "FFT " + scan.getFftSizeLabel() + juce::String::fromUTF8 (" \xe2\x96\xbc");
-    const auto l = layoutScanPanel (getGridBounds(), scanPanelOffsetX, scanPanelOffsetY, scanPanelCollapsed, scanFftTextWidth (scan.getFftSizeLabel()));
     const auto& p = l.panel;
     const auto accent = chrome::accent().withAlpha (1.0f);
 
@@ -135,7 +134,7 @@ void PianoRollEditor::paintScanPanel (juce::Graphics& g)
     g.setColour (juce::Colours::white);
     g.setFont (getSemiBoldFont (14.0f));
     g.drawText ("Scan", Rect (p.getX() + 14.0f, p.getY() + 4.0f, 182.0f, 28.0f), juce::Justification::centredLeft, false);
-    if (scanPanelLocked)
+    if (roll.scanPanelLocked)
     {
         const Rect badge (p.getX() + 56.0f, p.getY() + 7.0f, 46.0f, 14.0f);
         g.setColour (juce::Colour (0x40f59e0b));
@@ -148,7 +147,7 @@ void PianoRollEditor::paintScanPanel (juce::Graphics& g)
     for (int i = -2; i <= 2; ++i)
         g.fillEllipse (p.getX() + 105.0f + 6.0f * static_cast<float> (i) - 1.0f, p.getY() + 13.0f, 2.0f, 2.0f);
 
-    if (! scanPanelCollapsed)
+    if (! roll.scanPanelCollapsed)
     {
         g.setColour (accent.withAlpha (0.12f));
         g.fillRoundedRectangle (l.fftButton, 8.0f);
@@ -190,15 +189,15 @@ void PianoRollEditor::paintScanPanel (juce::Graphics& g)
             g.fillEllipse (t.getX() + t.getWidth() * gain - 4.0f, v + 111.0f - 4.0f, 8.0f, 8.0f);
         }
         const juce::Colour cyan (0xff22d3ee);
-        paintScanToggle (g, l.traceSwitch, scanTraceOn, cyan);
-        g.setColour (scanTraceOn ? cyan : juce::Colour (0xff94a3b8));
+        paintScanToggle (g, l.traceSwitch, roll.scanTraceOn, cyan);
+        g.setColour (roll.scanTraceOn ? cyan : juce::Colour (0xff94a3b8));
         g.drawText ("Trace", l.traceLabel, juce::Justification::centredLeft, false);
         paintScanDivider (g, x0, l.dividers[2]);
-        paintScanSlider (g, x0, l.sliderTops[3], "Smoothing", scanSmoothing, juce::Colour (0xff8b5cf6), {});
-        paintScanSlider (g, x0, l.sliderTops[4], "Quantize", scanQuantize, juce::Colour (0xfff97316), {});
+        paintScanSlider (g, x0, l.sliderTops[3], "Smoothing", roll.scanSmoothing, juce::Colour (0xff8b5cf6), {});
+        paintScanSlider (g, x0, l.sliderTops[4], "Quantize", roll.scanQuantize, juce::Colour (0xfff97316), {});
 
         // Turning the whole spectrogram into notes; while that runs the same button stops it.
-        const bool converting = noteScanWorker != nullptr && noteScanWorker->isBusy();
+        const bool converting = roll.noteScanWorker != nullptr && roll.noteScanWorker->isBusy();
         g.setColour (cyan.withAlpha (converting ? 0.22f : 0.12f));
         g.fillRoundedRectangle (l.convertButton, 6.0f);
         g.setColour (cyan.withAlpha (0.35f));
@@ -215,5 +214,18 @@ void PianoRollEditor::paintScanPanel (juce::Graphics& g)
         g.setColour (juce::Colour (0xffff9999));
         g.drawText ("Clear Scan", l.clearButton, juce::Justification::centred, false);
     }
-    scanPanelBounds = p;
 }
+} // namespace
+
+void PianoRollEditor::paintScanPanel (juce::Graphics& g)
+{
+    scanPanelBounds = {};
+    if (audioScan == nullptr || ! audioScan->hasImage())
+        return;
+    // Drawn at its natural place; the fit shows it scrolled, Convert and Clear at the bottom,
+    // where it is taller than the grid.
+    const auto l = vt::roll::scanPanelLayout (*this);
+    vt::roll::paintFitted (g, l.fit, [this, &l] (juce::Graphics& natural) { paintScanPanelParts (natural, *this, l); });
+    scanPanelBounds = l.shown;
+}
+

@@ -1,20 +1,26 @@
 #pragma once
 #include "pianoroll/tools/PointerEvent.h"
 #include "pianoroll/tools/PromptWindow.h"
+#include "pianoroll/view/CardRoom.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <vector>
 
 class AudioScan;
 class PianoRollEditor;
 
 namespace vt::roll
 {
-/** The scan panel's parts as drawn. Slider tracks: 0 Threshold, 1 Opacity, 2 Brightness,
-    3 Smoothing, 4 Quantize. */
+/** The scan panel's parts where its own layout puts them (its natural place), and the fit that
+    shows them in the grid: a panel taller than the grid fills the grid's height, Convert and
+    Clear stay at its bottom and the rows above them scroll. Slider tracks: 0 Threshold,
+    1 Opacity, 2 Brightness, 3 Smoothing, 4 Quantize. */
 struct ScanPanelLayout
 {
+    CardFit fit;        ///< where the natural rectangles are shown (CardRoom.h)
+    juce::Rectangle<float> shown; ///< what the panel covers on the roll
     juce::Rectangle<float> panel, header, fftButton, convertButton, clearButton;
     juce::Point<float> home; ///< where the panel's corner stands with no offset (before it is kept in the grid)
     float contentX = 0.0f, contentWidth = 182.0f, v = 0.0f; ///< v: the top of the value rows
@@ -26,9 +32,15 @@ struct ScanPanelLayout
 };
 
 /** The panel inside the grid: its home 12 px inside the bottom-right corner left of the side
-    action bar, moved by the offset, kept in the grid (the left and top edges win on a grid
-    smaller than the panel). fftTextWidth is the width of the resolution button's text. */
-ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, float offsetY, bool collapsed, float fftTextWidth);
+    action bar (further left where the panel shown there would cover one of `keepClear`, the
+    corner buttons), moved by the offset, kept in the grid (the left and top edges win on a grid
+    smaller than the panel) and scrolled by `scroll` (clamped) where it is taller than the grid.
+    fftTextWidth is the width of the resolution button's text. */
+ScanPanelLayout layoutScanPanel (juce::Rectangle<float> grid, float offsetX, float offsetY, bool collapsed, float fftTextWidth,
+                                 int scroll = 0, const std::vector<juce::Rectangle<float>>& keepClear = {});
+
+/** The roll's scan panel as it stands now: the one layout its painter, presses and wheel share. */
+ScanPanelLayout scanPanelLayout (const PianoRollEditor&);
 
 /** The width of the resolution button's text for a size label ("4096"). */
 float scanFftTextWidth (const juce::String& label);

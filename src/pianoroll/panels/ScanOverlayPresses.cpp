@@ -13,6 +13,15 @@
 
 namespace vt::roll
 {
+ScanPanelLayout scanPanelLayout (const PianoRollEditor& roll)
+{
+    const auto label = roll.audioScan != nullptr ? roll.audioScan->getFftSizeLabel() : juce::String();
+    const auto scroll = roll.cardScroll.find (RollLayer::audioScanCards);
+    const auto corners = roll.currentSideBarLayout();
+    return layoutScanPanel (roll.getGridBounds(), roll.scanPanelOffsetX, roll.scanPanelOffsetY, roll.scanPanelCollapsed, scanFftTextWidth (label),
+                            scroll != roll.cardScroll.end() ? scroll->second : 0, { corners.help, corners.link });
+}
+
 namespace
 {
 using Rect = juce::Rectangle<float>;
@@ -24,12 +33,6 @@ bool hits (const Rect& r, juce::Point<float> p) noexcept { return r.getWidth() >
 bool onTrack (const Rect& track, juce::Point<float> p) noexcept { return hits (track.expanded (2.0f, 5.0f), p); }
 
 float along (const Rect& track, float x) noexcept { return std::clamp ((x - track.getX()) / track.getWidth(), 0.0f, 1.0f); }
-
-ScanPanelLayout currentLayout (const PianoRollEditor& roll)
-{
-    const auto label = roll.audioScan != nullptr ? roll.audioScan->getFftSizeLabel() : juce::String();
-    return layoutScanPanel (roll.getGridBounds(), roll.scanPanelOffsetX, roll.scanPanelOffsetY, roll.scanPanelCollapsed, scanFftTextWidth (label));
-}
 
 /** The offset that puts the panel where it stands, so a drag moves it from there even after
     the grid shrank or a drag pushed it against an edge. */
@@ -130,7 +133,7 @@ bool pressControl (PianoRollEditor& roll, const ScanPanelLayout& l, juce::Point<
         }
     if (hits (l.fftButton, p))
     {
-        showFftMenu (roll, p);
+        showFftMenu (roll, p + juce::Point<int> (l.fit.shiftX, l.fit.bodyShift).toFloat()); // where the pointer is
         return true;
     }
     if (hits (l.bpmBox, p))
@@ -196,23 +199,28 @@ bool pressControl (PianoRollEditor& roll, const ScanPanelLayout& l, juce::Point<
 
 bool pressScanPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
-    const auto p = e.position;
-    if (roll.audioScan == nullptr || ! hits (roll.scanPanelBounds, p))
+    if (roll.audioScan == nullptr || ! hits (roll.scanPanelBounds, e.position))
         return false;
     if (e.isRight())
     {
-        showPanelMenu (roll, p);
+        showPanelMenu (roll, e.position);
         return true;
     }
     if (roll.scanPanelLocked)
         return false;
-    const auto l = currentLayout (roll);
+    // The controls answer where they are shown: the press is taken back to the panel's own
+    // layout, past its scroll.
+    const auto l = scanPanelLayout (roll);
+    const auto natural = l.fit.toNatural (e.position);
+    if (! natural.has_value())
+        return true;
+    const auto p = *natural;
     // The hidden resolution button of a collapsed panel takes no press.
     if (p.y < l.panel.getY() + 26.0f && ! hits (l.fftButton, p))
     {
         roll.scanPanelDragging = true;
         keepOffsetAsShown (roll, l);
-        roll.scanPanelDragOffset = p - juce::Point<float> (roll.scanPanelOffsetX, roll.scanPanelOffsetY);
+        roll.scanPanelDragOffset = e.position - juce::Point<float> (roll.scanPanelOffsetX, roll.scanPanelOffsetY);
         return true;
     }
     if (! roll.scanPanelCollapsed && pressControl (roll, l, p))
@@ -222,18 +230,20 @@ bool pressScanPanel (PianoRollEditor& roll, const PointerEvent& e)
 
 bool dragScanPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
-    const auto p = e.position;
+    auto p = e.position;
     if (roll.scanPanelDragging)
     {
         roll.scanPanelOffsetX = p.x - roll.scanPanelDragOffset.x;
         roll.scanPanelOffsetY = p.y - roll.scanPanelDragOffset.y;
-        keepOffsetAsShown (roll, currentLayout (roll));
+        keepOffsetAsShown (roll, scanPanelLayout (roll));
         roll.repaint();
         return true;
     }
     if (roll.scanSliderGrabbed < 0 || roll.audioScan == nullptr)
         return false;
-    const auto l = currentLayout (roll);
+    const auto l = scanPanelLayout (roll);
+    // Only across: the pointer may leave the panel while it holds a slider.
+    p.x -= static_cast<float> (l.fit.shiftX);
     const int s = roll.scanSliderGrabbed;
     if (s <= 2)
         setLook (roll, s, along (l.sliderTracks[static_cast<size_t> (s)], p.x), false);

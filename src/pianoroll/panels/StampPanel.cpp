@@ -15,6 +15,10 @@ vt::roll::StampPanelLayout PianoRollEditor::stampPanelLayout() const
     in.gridTop = gridTop;
     in.room = vt::roll::stampPanelRoom (cardRoom(), keyboardWidth);
     in.offset = stampPanelOffset;
+    const auto corners = currentSideBarLayout();
+    in.keepClear = { corners.help, corners.link };
+    if (const auto scroll = cardScroll.find (RollLayer::stampPanel); scroll != cardScroll.end())
+        in.scroll = scroll->second;
     in.scale = globalOptions().uiScaleFactor();
     in.page = stampMode == 1 ? 1 : 0;
     in.family = chordFamily;
@@ -69,7 +73,8 @@ bool PianoRollEditor::pressStampPanel (const PointerEvent& e)
         return false;
     const auto l = stampPanelLayout();
     const auto p = e.position;
-    const float y = p.y - l.panel.getY(), x = p.x - l.panel.getX();
+    // From the top of what the panel holds, which a scroll moves up past the panel's shown top.
+    const float y = p.y - (l.chordsTab.getY() - 18.0f), x = p.x - l.panel.getX();
     if (stampMode == 0 && l.create.contains (p))
     {
         openCustomChordEditor (-1);

@@ -87,11 +87,29 @@ StampPanelLayout layoutStampPanel (const StampPanelInput& in, const TextWidth& w
     StampPanelLayout l;
     const float s = in.scale, p = gapFor (s);
     l.rowGap = p;
-    const float height = in.page == 1 ? p + 488.0f : measureStampChordsHeight (in, width);
-    // Home: 8 px in from the roll's right edge, 6 px below the grid's top.
+    const float patternsHeight = p + 488.0f;
+    const float height = in.page == 1 ? patternsHeight : measureStampChordsHeight (in, width);
+    // Home: 8 px in from the roll's right edge, 6 px below the grid's top; 8 px left of the
+    // corner buttons where the panel would lie over them there. That test takes the page as tall
+    // as the Patterns page at least, so the panel stays put when a tab or an option changes its
+    // height.
     l.home = { static_cast<float> (in.rollWidth) - 388.0f, static_cast<float> (in.gridTop) + 6.0f };
-    l.panel = keepInRoom (juce::Rectangle<float> (stampPanelWidth, height).withPosition (l.home + in.offset), in.room);
-    const float px = l.panel.getX(), py = l.panel.getY();
+    const auto room = in.room.toFloat();
+    const auto tallestAtHome = keepInRoom (juce::Rectangle<float> (stampPanelWidth, std::max (height, patternsHeight)).withPosition (l.home), in.room);
+    l.home.x += stepLeftClearOf (tallestAtHome.getIntersection (room), in.keepClear, 8.0f);
+    const auto natural = juce::Rectangle<float> (stampPanelWidth, height).withPosition (l.home + in.offset);
+    if (in.page == 1)
+        l.panel = keepInRoom (natural, in.room);
+    else
+    {
+        // A Chords page taller than the room fills its height and scrolls what it holds.
+        const auto whole = natural.getSmallestIntegerContainer();
+        l.fit = fitCard (whole, whole.getBottom(), in.room, in.scroll);
+        const auto shift = juce::Point<int> (l.fit.shiftX, l.fit.bodyShift).toFloat();
+        l.panel = l.fit.scrolls() ? juce::Rectangle<float> (natural.getX() + shift.x, room.getY(), stampPanelWidth, room.getHeight()) : natural + shift;
+    }
+    // The top of what the panel holds: above the shown top by as much as it is scrolled.
+    const float px = l.panel.getX(), py = in.page == 1 ? l.panel.getY() : natural.getY() + static_cast<float> (l.fit.bodyShift);
     const auto at = [&] (float x, float y, float w, float h) { return juce::Rectangle<float> (px + x, py + y, w, h); };
     l.chordsTab = at (18, 18, 170, 24);
     l.patternsTab = at (192, 18, 170, 24);

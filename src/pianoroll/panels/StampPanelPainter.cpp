@@ -71,9 +71,14 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
     const auto l = stampPanelLayout();
     stampPanelBounds = l.panel;
     const Colour accent (SkinManager::getInstance().getAccentColour());
-    const float px = l.panel.getX(), py = l.panel.getY();
+    // What the panel holds starts above its shown top when it is scrolled, and shows only
+    // inside it.
+    const float px = l.panel.getX(), py = l.chordsTab.getY() - 18.0f;
 
     frame (g, l.panel);
+    const juce::Graphics::ScopedSaveState clipped (g);
+    if (l.fit.scrolls())
+        g.reduceClipRegion (l.panel.getSmallestIntegerContainer());
     g.setColour (Colour (0x28ffffff));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j)
@@ -157,4 +162,5 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
         g.fillEllipse (slider.getX() + 274.0f * gate - 5.0f, T + 6.0f, 10.0f, 10.0f);
         text (g, juce::String (static_cast<int> (stampArpGate * 100.0)) + "%", { px + 330.0f, T, 34.0f, 22.0f }, semibold (12.0f), green);
     }
+    vt::roll::paintScrollIndicator (g, l.fit);
 }

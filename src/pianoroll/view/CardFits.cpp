@@ -1,5 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "analysis/AudioScan.h"
+
 #include "pianoroll/panels/HelpOverlay.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
 #include "pianoroll/panels/settings/MpeDefaultsPanel.h"
@@ -10,6 +12,7 @@
 #include "pianoroll/panels/CustomChordEditor.h"
 #include "pianoroll/panels/LinkPanelLayout.h"
 #include "pianoroll/panels/SaveAsPatternPanel.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
 #include "pianoroll/panels/design/DesignPanel.h"
 #include "pianoroll/panels/design/NoteDesignPanel.h"
@@ -56,6 +59,10 @@ std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card
         case RollLayer::linkPanel: return vt::roll::linkPanelCardFit (*this);
         case RollLayer::synthSwapCard: return vt::roll::synthSwapCardFit (*this);
         case RollLayer::customChordEditor: return vt::roll::customChordEditorCardFit (*this);
+        // The panels that scroll where they are taller than their room.
+        case RollLayer::stampPanel: return when (currentTool == Tool::stamp && stampMode == 0, [this] { return stampPanelLayout().fit; });
+        case RollLayer::audioScanCards:
+            return when (audioScan != nullptr && audioScan->hasImage(), [this] { return vt::roll::scanPanelLayout (*this).fit; });
         default: return std::nullopt;
     }
 }

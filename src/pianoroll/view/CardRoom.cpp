@@ -36,6 +36,23 @@ juce::Rectangle<float> keepInRoom (juce::Rectangle<float> b, juce::Rectangle<int
     return b.translated (static_cast<float> (moved.getX() - smallest.getX()), static_cast<float> (moved.getY() - smallest.getY()));
 }
 
+float stepLeftClearOf (juce::Rectangle<float> shown, const std::vector<juce::Rectangle<float>>& keep, float gap) noexcept
+{
+    // Moving left past one rectangle may bring the panel onto another further left.
+    auto at = shown;
+    for (bool moved = true; moved;)
+    {
+        moved = false;
+        for (const auto& k : keep)
+            if (! k.isEmpty() && k.intersects (at))
+            {
+                at.setX (k.getX() - gap - at.getWidth());
+                moved = true;
+            }
+    }
+    return at.getX() - shown.getX();
+}
+
 CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll) noexcept
 {
     CardFit f;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 /* Where the roll's dialogs and cards stand
    -----------------------------------------
@@ -75,4 +76,9 @@ int cardWheelStep (float deltaY) noexcept;
     room (its top-left corner first where it is larger than the room). */
 juce::Rectangle<int> keepInRoom (juce::Rectangle<int> bounds, juce::Rectangle<int> room) noexcept;
 juce::Rectangle<float> keepInRoom (juce::Rectangle<float> bounds, juce::Rectangle<int> room) noexcept;
+
+/** How far a panel shown at `shown` moves left (0 or less) so that it covers none of `keep`
+    (the roll's corner buttons): its right edge ends `gap` left of every one it would cover.
+    Empty rectangles are never in the way. */
+float stepLeftClearOf (juce::Rectangle<float> shown, const std::vector<juce::Rectangle<float>>& keep, float gap) noexcept;
 } // namespace vt::roll

@@ -181,12 +181,19 @@ const std::vector<CornerCover>& covers()
               f.roll.openCustomChordEditor (-1);
           },
           [] (const F& f) { return f.roll.chordEditorOpen; }, [] (const F& f) { return f.roll.chordEditorBounds; }, true },
-        panel ("Stamp panel, Chords page", [] (F& f) { f.roll.selectTool (RollTool::stamp); },
+        // At their first places the Stamp and scan panels keep clear of the corner buttons
+        // (StampAndScanPanelsInTheRoom); moved there, they lie over them.
+        panel ("Stamp panel, Chords page, moved to the bottom-right corner",
+               [] (F& f) {
+                   f.roll.selectTool (RollTool::stamp);
+                   f.roll.stampPanelOffset = { 10000.0f, 10000.0f };
+               },
                [] (const F& f) { return f.roll.currentTool == RollTool::stamp; }, [] (const F& f) { return f.roll.stampPanelBounds; }),
-        panel ("Stamp panel, Patterns page",
+        panel ("Stamp panel, Patterns page, moved to the bottom-right corner",
                [] (F& f) {
                    f.roll.selectTool (RollTool::stamp);
                    f.roll.stampMode = 1;
+                   f.roll.stampPanelOffset = { 10000.0f, 10000.0f };
                },
                [] (const F& f) { return f.roll.currentTool == RollTool::stamp; }, [] (const F& f) { return f.roll.stampPanelBounds; }),
         panel ("Stamp panel, moved to the bottom-left corner",
@@ -197,10 +204,11 @@ const std::vector<CornerCover>& covers()
                [] (const F& f) { return f.roll.currentTool == RollTool::stamp; }, [] (const F& f) { return f.roll.stampPanelBounds; }),
         floatingNavigator ("floating navigator, moved to the bottom-left corner", { 0.0f, 10000.0f }),
         floatingNavigator ("floating navigator, moved to the bottom-right corner", { 10000.0f, 10000.0f }),
-        panel ("scan panel",
+        panel ("scan panel, moved to the bottom-right corner",
                [] (F& f) {
                    f.tone.emplace();
                    f.roll.audioScan = &f.tone->scan;
+                   f.roll.scanPanelOffsetX = f.roll.scanPanelOffsetY = 10000.0f;
                },
                [] (const F& f) { return f.roll.audioScan != nullptr; }, [] (const F& f) { return f.roll.scanPanelBounds; }),
         panel ("scan panel, moved to the bottom-left corner",

@@ -1,0 +1,318 @@
+#include "../tools/StampTestSupport.h"
+
+#include "pianoroll/ScanTestSupport.h"
+#include "pianoroll/WindowSizes.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
+
+#include <functional>
+#include <optional>
+
+// The Stamp panel (with its arpeggio rows) and the scan panel at every window size and scale:
+// every control can be brought into the roll's room with the wheel over the panel and answers a
+// press there, the wheel over a panel that scrolls changes no value and leaves the roll's view
+// alone, and at its first place no corner button is drawn over the panel.
+
+using namespace vt::test;
+
+// Named, not anonymous: a unity batch puts other test files' helpers beside these.
+namespace stamp_and_scan_panels_room_test
+{
+using R = juce::Rectangle<float>;
+
+struct PanelRig : StampFixture
+{
+    explicit PanelRig (const WindowSize& size)
+    {
+        world->options.uiScalePercent = size.percent;
+        roll.updateLayoutMetrics();
+        roll.setSize (size.rollWidth, size.rollHeight);
+        roll.textPrompter = [this] (const juce::String& title, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {
+            prompts.add (title);
+        };
+    }
+    ~PanelRig() { roll.audioScan = nullptr; }
+
+    void wheel (juce::Point<float> p, bool down) { roll.applyWheel (hover (p.x, p.y), 0.0f, down ? -0.12f : 0.12f); }
+
+    std::optional<ScannedTone> tone;
+    juce::StringArray prompts;
+};
+
+/** A control: where it is shown now, whether all of it shows there, and a press on it that
+    reports whether it did what the control does. */
+struct Control
+{
+    juce::String name;
+    std::function<R (const PanelRig&)> shown;
+    std::function<bool (const PanelRig&)> showsWhole;
+    std::function<testing::AssertionResult (PanelRig&, R)> press;
+};
+
+testing::AssertionResult changed (bool did, const juce::String& what)
+{
+    return did ? testing::AssertionSuccess() : testing::AssertionFailure() << what << " did not change";
+}
+
+/** The values a stray wheel turn could change, as one comparable text. */
+using Values = std::function<juce::String (const PanelRig&)>;
+
+struct PanelCase
+{
+    const char* name;
+    RollLayer layer; ///< the layer it is drawn in, whose fit says how far it is scrolled
+    std::function<void (PanelRig&)> open;
+    std::function<R (const PanelRig&)> bounds; ///< the panel as last painted
+    /** Where it has always stood on a roll it fits (the default window). */
+    std::function<R (const PanelRig&)> homeWhereItFits;
+    std::function<std::vector<Control> (const PanelRig&)> controls;
+    Values values;
+};
+
+// The scan panel ---------------------------------------------------------------------------
+
+vt::roll::ScanPanelLayout scanLayout (const PanelRig& f) { return vt::roll::scanPanelLayout (f.roll); }
+
+/** A rectangle of the scan panel's own layout, where it is shown, and whether all of it shows. */
+Control scanControl (const juce::String& name, std::function<R (const vt::roll::ScanPanelLayout&)> part,
+                     std::function<testing::AssertionResult (PanelRig&, R)> press)
+{
+    return { name, [part] (const PanelRig& f) { const auto l = scanLayout (f); return l.fit.toShown (part (l)); },
+             [part] (const PanelRig& f) { const auto l = scanLayout (f); return l.fit.showsWhole (part (l).getSmallestIntegerContainer()); },
+             std::move (press) };
+}
+
+testing::AssertionResult clickScan (PanelRig& f, juce::Point<float> p)
+{
+    f.click (p.x, p.y);
+    f.paint();
+    return testing::AssertionSuccess();
+}
+
+/** A slider track: a press at a quarter of it sets the value there. */
+Control scanSlider (const juce::String& name, size_t track, std::function<float (const PanelRig&)> value)
+{
+    return scanControl (name, [track] (const auto& l) { return track < 5 ? l.sliderTracks[track] : l.volumeTrack; },
+                        [value] (PanelRig& f, R r) {
+                            const auto before = value (f);
+                            clickScan (f, { r.getX() + r.getWidth() * 0.25f, r.getCentreY() });
+                            return changed (value (f) != before, "the value");
+                        });
+}
+
+/** A button: the press changes what `value` reads. */
+template <typename Value>
+Control scanButton (const juce::String& name, std::function<R (const vt::roll::ScanPanelLayout&)> part, std::function<Value (const PanelRig&)> value)
+{
+    return scanControl (name, std::move (part), [value] (PanelRig& f, R r) {
+        const auto before = value (f);
+        clickScan (f, r.getCentre());
+        f.tone->scan.waitForScan(); // Tune scans the file again
+        return changed (value (f) != before, "what it sets");
+    });
+}
+
+std::vector<Control> scanControls (const PanelRig&)
+{
+    using L = vt::roll::ScanPanelLayout;
+    const auto scan = [] (const PanelRig& f) -> const AudioScan& { return f.tone->scan; };
+    return {
+        scanSlider ("Threshold", 0, [scan] (const auto& f) { return scan (f).getThresholdDb(); }),
+        scanSlider ("Opacity", 1, [scan] (const auto& f) { return scan (f).getOverlayOpacity(); }),
+        scanSlider ("Brightness", 2, [scan] (const auto& f) { return scan (f).getBrightness(); }),
+        scanButton<int> ("FFT", [] (const L& l) { return l.fftButton; }, [] (const auto& f) { return f.world->menusShown; }),
+        scanButton<int> ("BPM", [] (const L& l) { return l.bpmBox; }, [] (const auto& f) { return f.prompts.size(); }),
+        scanButton<int> ("Offset", [] (const L& l) { return l.offsetBox; }, [] (const auto& f) { return f.prompts.size(); }),
+        scanButton<int> ("Octave -", [] (const L& l) { return l.octaveMinus; }, [scan] (const auto& f) { return scan (f).getOctaveShift(); }),
+        scanButton<int> ("Octave +", [] (const L& l) { return l.octavePlus; }, [scan] (const auto& f) { return scan (f).getOctaveShift(); }),
+        scanButton<float> ("Tune -", [] (const L& l) { return l.tuneMinus; }, [scan] (const auto& f) { return scan (f).getReferenceHz(); }),
+        scanButton<float> ("Tune +", [] (const L& l) { return l.tunePlus; }, [scan] (const auto& f) { return scan (f).getReferenceHz(); }),
+        scanButton<bool> ("Audio", [] (const L& l) { return l.audioSwitch; }, [scan] (const auto& f) { return scan (f).isReferencePlaybackOn(); }),
+        scanSlider ("Audio volume", 5, [scan] (const auto& f) { return scan (f).getReferenceGain(); }),
+        scanButton<bool> ("Trace", [] (const L& l) { return l.traceSwitch; }, [] (const auto& f) { return f.roll.scanTraceOn; }),
+        scanSlider ("Smoothing", 3, [] (const auto& f) { return f.roll.scanSmoothing; }),
+        scanSlider ("Quantize", 4, [] (const auto& f) { return f.roll.scanQuantize; }),
+        scanControl ("Convert", [] (const L& l) { return l.convertButton; },
+                     [] (PanelRig& f, R r) {
+                         clickScan (f, r.getCentre());
+                         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+                         while (f.store.getNumNotes() == 0 && juce::Time::getMillisecondCounter() < deadline)
+                             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+                         return changed (f.store.getNumNotes() > 0, "the notes");
+                     }),
+        scanButton<bool> ("Clear", [] (const L& l) { return l.clearButton; }, [scan] (const auto& f) { return scan (f).hasImage(); }),
+    };
+}
+
+juce::String scanValues (const PanelRig& f)
+{
+    const auto& s = f.tone->scan;
+    return juce::StringArray { juce::String (s.getThresholdDb()), juce::String (s.getOverlayOpacity()), juce::String (s.getBrightness()),
+                               juce::String (s.getReferenceGain()), juce::String (s.getOctaveShift()), juce::String (s.getReferenceHz()),
+                               juce::String (f.roll.scanSmoothing), juce::String (f.roll.scanQuantize) }
+        .joinIntoString (" ");
+}
+
+// The Stamp panel with its arpeggio rows -------------------------------------------------------
+
+Control stampChip (const juce::String& name, std::function<R (const vt::roll::StampPanelLayout&)> part, std::function<int (const PanelRig&)> value)
+{
+    return { name, [part] (const PanelRig& f) { return part (f.roll.stampPanelLayout()); },
+             [part] (const PanelRig& f) {
+                 const auto l = f.roll.stampPanelLayout();
+                 return l.panel.contains (part (l));
+             },
+             [value] (PanelRig& f, R r) {
+                 const auto before = value (f);
+                 f.pressAt (r);
+                 f.paint();
+                 return changed (value (f) != before, "what it chooses");
+             } };
+}
+
+/** The chip of a row that is not chosen now. */
+R unchosen (const std::vector<vt::roll::StampChip>& chips)
+{
+    for (const auto& c : chips)
+        if (! c.selected)
+            return c.box;
+    return {};
+}
+
+std::vector<Control> stampControls (const PanelRig& f)
+{
+    using L = vt::roll::StampPanelLayout;
+    std::vector<Control> out {
+        stampChip ("7ths", [] (const L& l) { return l.families[3].box; }, [] (const auto& r) { return r.roll.chordFamily; }),
+        stampChip ("a chord", [] (const L& l) { return unchosen (l.chords); }, [] (const auto& r) { return r.roll.chordIndex; }),
+        stampChip ("an inversion", [] (const L& l) { return unchosen (l.inversions); }, [] (const auto& r) { return r.roll.chordInversion; }),
+    };
+    const auto l = f.roll.stampPanelLayout();
+    const auto row = [&out] (const juce::String& heading, const std::vector<vt::roll::StampChip>& chips, int PianoRollEditor::* value,
+                             std::vector<vt::roll::StampChip> L::* member) {
+        for (size_t i = 0; i < chips.size(); ++i)
+            if (! chips[i].selected)
+                out.push_back (stampChip (heading + " " + chips[i].text, [member, i] (const L& l) { return (l.*member)[i].box; },
+                                          [value] (const auto& r) { return r.roll.*value; }));
+    };
+    row ("rate", l.rates, &PianoRollEditor::stampArpRate, &L::rates);
+    row ("rhythm", l.rhythms, &PianoRollEditor::stampArpFeel, &L::rhythms);
+    row ("direction", l.directions, &PianoRollEditor::stampArpPattern, &L::directions);
+    out.push_back ({ "Gate", [] (const PanelRig& r) { return r.roll.stampPanelLayout().gateSlider; },
+                     [] (const PanelRig& r) {
+                         const auto m = r.roll.stampPanelLayout();
+                         return m.panel.contains (m.gateSlider);
+                     },
+                     [] (PanelRig& r, R gate) {
+                         const auto before = r.roll.stampArpGate;
+                         r.press (gate.getX() + 200.0f, gate.getCentreY());
+                         r.drag (gate.getX() + 60.0f, gate.getCentreY());
+                         r.release (gate.getX() + 60.0f, gate.getCentreY());
+                         r.paint();
+                         return changed (r.roll.stampArpGate != before && std::abs (r.roll.stampArpGate - 60.0 / 274.0) < 0.01, "the gate");
+                     } });
+    return out;
+}
+
+juce::String stampValues (const PanelRig& f)
+{
+    const auto& r = f.roll;
+    return juce::StringArray { juce::String (r.chordFamily), juce::String (r.chordIndex), juce::String (r.chordInversion),
+                               juce::String (r.stampArpRate), juce::String (r.stampArpFeel), juce::String (r.stampArpPattern),
+                               juce::String (r.stampArpGate) }
+        .joinIntoString (" ");
+}
+
+const std::vector<PanelCase>& panelCases()
+{
+    static const std::vector<PanelCase> cases {
+        { "scan panel", RollLayer::audioScanCards,
+          [] (PanelRig& f) {
+              f.roll.selectTool (RollTool::pencil);
+              f.tone.emplace();
+              f.roll.audioScan = &f.tone->scan;
+          },
+          [] (const PanelRig& f) { return f.roll.scanPanelBounds; },
+          [] (const PanelRig& f) {
+              const auto grid = f.roll.getGridBounds();
+              return R (grid.getRight() - 262.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f);
+          },
+          scanControls, scanValues },
+        { "Stamp panel with the arpeggio on", RollLayer::stampPanel,
+          [] (PanelRig& f) {
+              f.roll.selectTool (RollTool::stamp);
+              f.roll.stampArpOn = true;
+          },
+          [] (const PanelRig& f) { return f.roll.stampPanelBounds; },
+          [] (const PanelRig& f) {
+              return R (static_cast<float> (f.roll.getWidth()) - 388.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 380.0f,
+                        f.roll.stampPanelBounds.getHeight());
+          },
+          stampControls, stampValues },
+    };
+    return cases;
+}
+
+/** Turns the wheel over the panel (down, or up) until `done` holds, at most `notches` times;
+    false when it never did. */
+bool wheelUntil (PanelRig& f, const PanelCase& panel, bool down, int notches, const std::function<bool()>& done)
+{
+    for (int i = 0; i < notches && ! done(); ++i)
+    {
+        f.wheel (panel.bounds (f).getCentre(), down);
+        f.paint();
+    }
+    return done();
+}
+
+testing::AssertionResult clearOfCornerButtons (const PanelRig& f, R r)
+{
+    for (const auto& button : { f.roll.helpButtonBounds, f.roll.linkButtonBounds })
+        if (button.intersects (r))
+            return testing::AssertionFailure() << r.toString() << " lies under the corner button at " << button.toString();
+    return testing::AssertionSuccess();
+}
+} // namespace stamp_and_scan_panels_room_test
+
+TEST (StampAndScanPanelsInTheRoom, EveryControlIsBroughtInByTheWheelAndAnswersThere)
+{
+    using namespace stamp_and_scan_panels_room_test;
+    for (const auto& panel : panelCases())
+        for (const auto& size : windowSizes)
+        {
+            SCOPED_TRACE (std::string (panel.name) + ", " + size.name);
+            PanelRig f (size);
+            panel.open (f);
+            f.paint();
+            const auto room = f.roll.cardRoom().toFloat();
+            ASSERT_FALSE (panel.bounds (f).isEmpty());
+            EXPECT_TRUE (room.contains (panel.bounds (f)));
+            EXPECT_TRUE (clearOfCornerButtons (f, panel.bounds (f))) << "at its first place";
+            if (size.width == defaultSize.width)
+                EXPECT_EQ (panel.bounds (f), panel.homeWhereItFits (f)) << "it moved where it fits";
+
+            for (const auto& control : panel.controls (f))
+            {
+                SCOPED_TRACE (control.name);
+                // Back to the panel's top, then down until the control shows whole in the room.
+                wheelUntil (f, panel, false, 40, [&] {
+                    const auto fit = f.roll.paintedCardFit (panel.layer);
+                    return fit.has_value() && fit->scroll == 0;
+                });
+                const auto values = panel.values (f);
+                const auto view = std::pair (f.roll.scrollX, f.roll.scrollY);
+                const bool shown = wheelUntil (f, panel, true, 40, [&] {
+                    const auto r = control.shown (f);
+                    return ! r.isEmpty() && control.showsWhole (f) && room.contains (r) && panel.bounds (f).contains (r);
+                });
+                if (! shown)
+                {
+                    ADD_FAILURE() << "it stays at " << control.shown (f).toString() << " outside the room " << room.toString();
+                    continue;
+                }
+                EXPECT_EQ (panel.values (f), values) << "the wheel over the panel changed a value";
+                EXPECT_EQ (std::pair (f.roll.scrollX, f.roll.scrollY), view) << "the wheel over the panel moved the roll's view";
+                EXPECT_TRUE (clearOfCornerButtons (f, control.shown (f)));
+                EXPECT_TRUE (control.press (f, control.shown (f)));
+            }
+        }
+}
