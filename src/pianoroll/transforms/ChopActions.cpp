@@ -181,10 +181,11 @@ void PianoRollEditor::quickChop()
         showRhythmDialog (-1.0, -1.0);
         return;
     }
-    syncFromStore();
-    const auto [c, b] = vt::roll::chopRangeFor (-1.0, -1.0, selectedNoteIds, selectedPoints, notes);
     if (vt::roll::quickChopBoundaries (lastChop).size() < 2)
         return; // the speed curve leaves no time to cut: nothing changes
+    vt::transforms::cancelForQuickApply (*this, vt::transforms::TransformKind::chop);
+    syncFromStore();
+    const auto [c, b] = vt::roll::chopRangeFor (-1.0, -1.0, selectedNoteIds, selectedPoints, notes);
     std::set<int> chopped;
     std::vector<NoteData> pieces;
     for (const auto& n : notes)

@@ -42,7 +42,14 @@ class RollCommandTable;
       and Cancel clear it.
    6. Give its launcher name a command row action in its own `install...Actions (table)` and
       call that from `installTransformActions` (TransformCommands.cpp); keys, menus and the
-      side bar then reach it through `vt::roll::launchTransform`. */
+      side bar then reach it through `vt::roll::launchTransform`.
+   7. A quick action (the last saved settings applied at once, without the dialog) of a kind
+      whose dialog previews calls `cancelForQuickApply (roll, kind)` once it has a selection
+      and saved settings to work with, before it reads the notes. An open dialog of the kind is cancelled, for every kind
+      alike (also those whose relaunch keeps the preview through `onReplace`): the notes are
+      back as before that dialog's launch with no step of it left, and the quick action works
+      from them as its one undo step, so Undo gives them back. The Join and Tune dialogs write
+      nothing before Apply; their quick actions leave an open one as it is. */
 
 namespace vt::transforms
 {
@@ -113,6 +120,10 @@ void closeTransformDialog (PianoRollEditor& roll, std::unique_ptr<Dialog>& slot)
 
 /** What a same-row relaunch runs instead of the old dialog's cancel (see step 5 above). */
 std::function<void()>& onReplace (PianoRollEditor&, TransformKind);
+
+/** A quick action of the kind is about to run: cancels the kind's open dialog through its own
+    cancel (see step 7 above). True when one was cancelled. */
+bool cancelForQuickApply (PianoRollEditor&, TransformKind);
 
 /** Escape's dialog step: cancels the first open dialog, by escape order, whose cancel is set.
     True when one was cancelled. */
