@@ -1,13 +1,16 @@
 #include "TransformTestSupport.h"
 
 #include "pianoroll/commands/RollCommands.h"
+#include "support/KeyText.h"
 
 #include <functional>
 #include <memory>
 
 // Every dialog that previews into the sketch, launched again while it is open: after Cancel
 // (its button, or Escape where Escape reaches it) the sketch is as before the first launch,
-// or one undo step brings it back; the history holds no step that changes nothing.
+// or one undo step brings it back; the history holds no step that changes nothing. And the
+// quick key of a kind pressed while its dialog previews works from the notes as they were
+// before that launch, as one undo step.
 
 using namespace vt::test;
 using vt::roll::CommandId;
@@ -255,4 +258,137 @@ TEST (TransformRelaunch, CancelAfterASecondLaunchLeavesTheSketchOrOneUndoStepBac
         for (const bool escape : { false, true })
             if (! escape || c.escapeReachesIt)
                 check (c, escape);
+}
+
+namespace relaunch_test
+{
+/** Applies the open dialog as its Apply button does. */
+void applyDialog (juce::Component* dialog)
+{
+    auto* d = dynamic_cast<GeneratorDialog*> (dialog);
+    ASSERT_NE (d, nullptr);
+    ASSERT_TRUE (d->onApply != nullptr);
+    const auto apply = d->onApply; // copied: Apply closes the dialog that holds it
+    apply();
+}
+
+/** A quick key pressed as a musician does: the key the command table shows for the command,
+    through the roll's key dispatch. */
+void pressKeyOf (TransformFixture& f, CommandId id)
+{
+    const auto text = f.roll.commandTable.keyText (id);
+    ASSERT_FALSE (text.isEmpty());
+    EXPECT_TRUE (f.roll.keyPressed (vt::test::keyFromText (text))) << text;
+}
+
+struct QuickCase
+{
+    const char* name;
+    /** Opens the kind's dialog, turns it and applies it, which leaves the settings the quick
+        key repeats. */
+    std::function<void (TransformFixture&)> save;
+    std::function<void (TransformFixture&)> launch;
+    std::function<juce::Component* (PianoRollEditor&)> dialog;
+    std::function<void (PianoRollEditor&, int round)> turn;
+    CommandId quickKey;
+};
+
+/** The sketch with curves, the kind's settings saved through its dialog (its change undone,
+    so the quick key has notes to change), every note selected. */
+void savedAndSelected (TransformFixture& f, const QuickCase& c)
+{
+    sketchWithCurves (f);
+    const auto sketch = f.sketch();
+    c.save (f);
+    ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "applied";
+    ASSERT_TRUE (flushPostedCalls());
+    f.store.undo();
+    ASSERT_EQ (f.sketch(), sketch);
+    f.roll.syncFromStore();
+    run (f, CommandId::selectAll);
+}
+} // namespace relaunch_test
+
+TEST (TransformRelaunch, AQuickKeyOverItsPreviewingDialogWorksFromTheNotesAsBeforeTheLaunchAsOneUndoStep)
+{
+    const auto lfo = [] (PianoRollEditor& r) -> juce::Component* { return r.lfoDialog.get(); };
+    const auto lfoDepth = [] (PianoRollEditor& r, int round) { setSlider (r.lfoDialog->depthSlider, round == 0 ? 5.0 : 3.0); };
+    const auto pitchLfo = [] (TransformFixture& f) { pressSideBar (f, 1); };
+    const auto savePitchLfo = [pitchLfo, lfo, lfoDepth] (TransformFixture& f) {
+        pitchLfo (f);
+        ASSERT_TRUE (flushPostedCalls());
+        lfoDepth (f.roll, 0);
+        applyDialog (lfo (f.roll));
+    };
+    const auto strum = [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); };
+    const auto strumAmount = [] (PianoRollEditor& r, int round) { setSlider (r.strumDialog->amountSlider, round == 0 ? 1.0 : 0.5); };
+    const auto chop = [] (PianoRollEditor& r) -> juce::Component* { return r.chopDialog.get(); };
+    const auto chopSlices = [] (PianoRollEditor& r, int round) { setSlider (r.chopDialog->slicesSlider, round == 0 ? 3 : 7); };
+    const auto ramp = [] (PianoRollEditor& r) -> juce::Component* { return r.rampDialog.get(); };
+    const auto rampDepth = [] (PianoRollEditor& r, int round) { setSlider (r.rampDialog->depthSlider, round == 0 ? 12.0 : 24.0); };
+    const auto saveWith = [] (size_t button, std::function<juce::Component* (PianoRollEditor&)> dialog,
+                              std::function<void (PianoRollEditor&, int)> turn) {
+        return [=] (TransformFixture& f) {
+            pressSideBar (f, button);
+            ASSERT_TRUE (flushPostedCalls());
+            turn (f.roll, 0);
+            applyDialog (dialog (f.roll));
+        };
+    };
+    const QuickCase cases[] = {
+        { "Strum", saveWith (2, strum, strumAmount), [] (TransformFixture& f) { pressSideBar (f, 2); }, strum, strumAmount,
+          CommandId::strum },
+        { "Chop", saveWith (4, chop, chopSlices), [] (TransformFixture& f) { pressSideBar (f, 4); }, chop, chopSlices, CommandId::chop },
+        { "Ramp", saveWith (0, ramp, rampDepth), [] (TransformFixture& f) { pressSideBar (f, 0); }, ramp, rampDepth,
+          CommandId::quickRamp },
+        { "pitch LFO", savePitchLfo, pitchLfo, lfo, lfoDepth, CommandId::lfo },
+        { "pressure LFO", savePitchLfo,
+          [] (TransformFixture& f) {
+              f.roll.exprLaneMode = 1;
+              run (f, CommandId::expressionLfoDialog, { *f.roll.selectedNoteIds.begin(), 0, 2 });
+          },
+          lfo, lfoDepth, CommandId::lfo },
+        { "lane LFO", savePitchLfo, [] (TransformFixture& f) { run (f, CommandId::laneLfoDialog, { laneId, 0, 3 }); }, lfo, lfoDepth,
+          CommandId::lfo },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // What the quick key does with no dialog open.
+        TransformFixture plain;
+        savedAndSelected (plain, c);
+        const auto unchanged = plain.sketch();
+        pressKeyOf (plain, c.quickKey);
+        const auto quick = plain.sketch();
+        ASSERT_NE (quick, unchanged) << "the quick key changes the notes";
+
+        TransformFixture f;
+        savedAndSelected (f, c);
+        const auto before = f.sketch();
+        ASSERT_EQ (before, unchanged);
+        const auto depth = f.store.getUndoDepth();
+
+        c.launch (f);
+        ASSERT_NE (c.dialog (f.roll), nullptr);
+        ASSERT_TRUE (flushPostedCalls());
+        c.turn (f.roll, 1);
+        ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
+
+        pressKeyOf (f, c.quickKey);
+        if (auto* open = c.dialog (f.roll))
+            pressCancel (*open);
+        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "closed";
+        ASSERT_TRUE (flushPostedCalls());
+
+        EXPECT_EQ (f.sketch(), quick) << "the quick key worked from the notes as before the launch";
+        EXPECT_EQ (f.store.getUndoDepth() - depth, 1u) << "one step";
+        EXPECT_EQ (f.store.getRedoDepth(), 0u);
+        f.store.undo();
+        EXPECT_EQ (f.sketch(), before) << "one undo gives the notes back as before the launch";
+        EXPECT_EQ (f.store.getUndoDepth(), depth);
+        ASSERT_EQ (f.store.getRedoDepth(), 1u);
+        f.store.redo();
+        EXPECT_EQ (f.sketch(), quick) << "redo gives back the quick key's change, no preview";
+    }
 }
