@@ -525,6 +525,26 @@ void SketchStore::undo()
     restoreSnapshotLocked (std::move (snapshot));
 }
 
+bool SketchStore::revertToUndoSnapshot (std::uint64_t token)
+{
+    const EditLock lock (*this);
+    if (undoStack.empty() || undoStack.back().token != token)
+        return false;
+    auto snapshot = std::move (undoStack.back());
+    undoStack.pop_back();
+    restoreSnapshotLocked (std::move (snapshot));
+    return true;
+}
+
+bool SketchStore::dropUndoSnapshot (std::uint64_t token)
+{
+    const std::lock_guard lock (mutex);
+    if (undoStack.empty() || undoStack.back().token != token)
+        return false;
+    undoStack.pop_back();
+    return true;
+}
+
 void SketchStore::redo()
 {
     const EditLock lock (*this);

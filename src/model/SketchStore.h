@@ -218,6 +218,13 @@ public:
         makes an entry with a new token, so a caller can tell whether the entry it pushed
         is still the newest. */
     std::uint64_t getUndoToken() const;
+    /** Takes back the newest undo entry when `token` names it: the step a transform pushed at
+        launch, now cancelled. `revertToUndoSnapshot` gives the sketch back as the entry holds it;
+        `dropUndoSnapshot` leaves the sketch as it is (the transform has put back what it
+        changed). Neither leaves a redo step. False, with nothing changed, when the entry is not
+        the newest (an edit has pushed its own step since). */
+    bool revertToUndoSnapshot (std::uint64_t token);
+    bool dropUndoSnapshot (std::uint64_t token);
     /** Bytes of note and lane data held by the undo and redo history (shared
         data counted once). */
     std::size_t getHistoryBytes() const;

@@ -35,17 +35,16 @@ void previewArp (Roll& roll, std::vector<NoteData> generated)
     roll.repaint();
 }
 
-/** The chord back as it was at launch: the launch snapshot undone while it is the newest
-    undo entry, else the notes put back with their ids (an edit meanwhile keeps its step). */
+/** The chord back as it was at launch: the sketch back to the launch snapshot, which goes
+    without a redo step, while it is the newest undo entry; else the notes put back with their
+    ids (an edit meanwhile keeps its step). */
 void restoreChord (Roll& roll)
 {
     auto& store = *roll.sketchStore;
     std::vector<NoteData> none;
     store.addNotes (idSet (roll.arpPreviewIds), none);
     roll.arpPreviewIds.clear();
-    if (store.getUndoToken() == roll.arpUndoToken)
-        store.undo();
-    else
+    if (! store.revertToUndoSnapshot (roll.arpUndoToken))
         store.reinsertNotes (roll.arpOriginals);
     roll.selectedNoteIds = roll.arpSavedSelection;
     if (! roll.selectedNoteIds.empty())
@@ -54,6 +53,7 @@ void restoreChord (Roll& roll)
 
 void finishArp (Roll& roll)
 {
+    vt::transforms::onReplace (roll, vt::transforms::TransformKind::arp) = {};
     roll.arpOriginals.clear();
     roll.arpSavedSelection.clear();
     roll.arpPreviewIds.clear();
@@ -120,7 +120,10 @@ void PianoRollEditor::showArpDialog()
                 cancelArp (*safe);
         };
     };
-    launchTransformDialog (*this, TransformKind::arp, arpDialog, steps);
+    // A relaunch keeps this arpeggio: the launch snapshot is its undo step, and its notes,
+    // selected, are the next chord.
+    if (launchTransformDialog (*this, TransformKind::arp, arpDialog, steps) != nullptr)
+        onReplace (*this, TransformKind::arp) = [] {};
 }
 
 namespace vt::transforms

@@ -1,6 +1,7 @@
 // Chop: the dialog writes its settings onto the notes as a chop that playback cuts into
-// pieces; Save keeps it, Bake turns it into real notes, Cancel puts the notes' own chop
-// back. The quick chop cuts the selection into real notes with the last saved settings.
+// pieces; Save keeps it, Bake turns it into real notes (the launch's undo step covers both),
+// Cancel puts the notes' own chop back and takes the launch's step back. The quick chop cuts
+// the selection into real notes with the last saved settings.
 #include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/NoteMenu.h"
@@ -100,6 +101,7 @@ void PianoRollEditor::showRhythmDialog (double rangeStart, double rangeEnd)
         if (chopOriginals.empty())
             return false;
         sketchStore->pushUndoSnapshot();
+        chopUndoToken = sketchStore->getUndoToken();
         return true;
     };
     steps.setUp = [this] (ChopDialog& dialog) {
@@ -165,6 +167,8 @@ void PianoRollEditor::cancelChop()
         n.chopOn = original.chopOn;
         n.Chop = original.chopOn ? original.Chop : NoteChop {};
     });
+    // Nothing of the chop is left: no step for it, unless an edit meanwhile stands on it.
+    sketchStore->dropUndoSnapshot (chopUndoToken);
     closeChop (*this);
 }
 
@@ -177,10 +181,11 @@ void PianoRollEditor::quickChop()
         showRhythmDialog (-1.0, -1.0);
         return;
     }
-    syncFromStore();
-    const auto [c, b] = vt::roll::chopRangeFor (-1.0, -1.0, selectedNoteIds, selectedPoints, notes);
     if (vt::roll::quickChopBoundaries (lastChop).size() < 2)
         return; // the speed curve leaves no time to cut: nothing changes
+    vt::transforms::cancelForQuickApply (*this, vt::transforms::TransformKind::chop);
+    syncFromStore();
+    const auto [c, b] = vt::roll::chopRangeFor (-1.0, -1.0, selectedNoteIds, selectedPoints, notes);
     std::set<int> chopped;
     std::vector<NoteData> pieces;
     for (const auto& n : notes)

@@ -5,6 +5,7 @@
 #include "generators/lfo/LfoPoints.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/transforms/TransformCommands.h"
+#include "pianoroll/transforms/TransformProtocol.h"
 
 // The pitch LFO's popup menu on a segment and the quick LFO, which repeats the last applied
 // LFO on the selected notes; and the command rows of the three LFO kinds.
@@ -39,6 +40,7 @@ bool PianoRollEditor::quickLfo()
 {
     if (selectedNoteIds.empty() || ! hasLastLfo)
         return false;
+    vt::transforms::cancelForQuickApply (*this, vt::transforms::TransformKind::lfo);
     syncFromStore();
     // Only a quick LFO that changes something leaves an undo step (and clears the redo history).
     bool changes = false;

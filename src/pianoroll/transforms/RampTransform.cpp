@@ -156,6 +156,7 @@ bool PianoRollEditor::quickRamp()
 {
     if (selectedNoteIds.empty())
         return false;
+    vt::transforms::cancelForQuickApply (*this, vt::transforms::TransformKind::ramp);
     syncFromStore();
     vt::ramp::RampWriteSettings s;
     const auto memory = lastRamp;

@@ -1,10 +1,12 @@
 // Simplify on a run of selected pitch points, on an expression curve of the selected notes,
 // and on a CC lane: one undo step pushed at launch, previews from the saved curves, Apply
-// keeps the preview, Cancel puts the saved curves (and a lane's LFO segments) back.
+// keeps the preview, Cancel puts the saved curves (and a lane's LFO segments) back and takes
+// the step back (SimplifyLaunch.h).
 #include "model/LfoAnchors.h"
 #include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
+#include "pianoroll/transforms/SimplifyLaunch.h"
 #include "pianoroll/transforms/TransformLaunch.h"
 
 #include <algorithm>
@@ -14,7 +16,7 @@ namespace
 using Roll = PianoRollEditor;
 
 /** Opens the dialog centred, with the slider up to the count (2..64), and runs the first
-    preview at half the count. A dialog already open is replaced without its cancel. */
+    preview at half the count (the launch has cancelled an open one). */
 void openSimplifyDialog (Roll& roll, int count, int noteCount, int totalPoints, std::function<void (int)> preview,
                          std::function<void()> apply, std::function<void()> cancel)
 {
@@ -92,6 +94,7 @@ void writeLane (Roll& roll, const std::vector<PitchPoint>& points)
 
 void PianoRollEditor::showSimplifyPointsDialog (int noteId)
 {
+    vt::transforms::cancelOpenSimplify (*this);
     std::vector<int> indices;
     for (const auto& [id, index] : selectedPoints)
         if (id == noteId)
@@ -99,7 +102,7 @@ void PianoRollEditor::showSimplifyPointsDialog (int noteId)
     const auto* n = findRollNote (noteId);
     if (indices.size() < 3 || n == nullptr || n->PP.empty())
         return;
-    sketchStore->pushUndoSnapshot();
+    vt::transforms::pushSimplifyLaunchStep (*this);
     simplifyPitchOriginals.clear();
     simplifyPitchOriginals[noteId] = n->PP;
     simplifyPitchLfoOriginals.clear();
@@ -130,6 +133,7 @@ void PianoRollEditor::showSimplifyPointsDialog (int noteId)
         [this, noteId] {
             if (const auto saved = simplifyPitchOriginals.find (noteId); saved != simplifyPitchOriginals.end())
                 sketchStore->setPitchCurveFollowingAnchors (noteId, saved->second, saved->second, simplifyPitchLfoOriginals[noteId]);
+            vt::transforms::dropSimplifyLaunchStep (*this);
             simplifyPitchOriginals.clear();
             simplifyPitchLfoOriginals.clear();
             dropSimplifyDialog (*this);
@@ -140,6 +144,7 @@ void PianoRollEditor::showSimplifyPointsDialog (int noteId)
 
 void PianoRollEditor::showSimplifyExpressionDialog()
 {
+    vt::transforms::cancelOpenSimplify (*this);
     const int mode = exprLaneMode;
     if (mode < 1 || mode > 3)
         return;
@@ -154,7 +159,7 @@ void PianoRollEditor::showSimplifyExpressionDialog()
         }
     if (originals.empty())
         return;
-    sketchStore->pushUndoSnapshot();
+    vt::transforms::pushSimplifyLaunchStep (*this);
     simplifyExprOriginals = std::move (originals);
     simplifyExprMode = mode;
     openSimplifyDialog (
@@ -177,6 +182,7 @@ void PianoRollEditor::showSimplifyExpressionDialog()
         },
         [this] {
             writeExprCurves (*this, nullptr);
+            vt::transforms::dropSimplifyLaunchStep (*this);
             simplifyExprOriginals.clear();
             dropSimplifyDialog (*this);
             syncFromStore();
@@ -186,12 +192,13 @@ void PianoRollEditor::showSimplifyExpressionDialog()
 
 void PianoRollEditor::showSimplifyLaneDialog()
 {
+    vt::transforms::cancelOpenSimplify (*this);
     if (exprLaneMode != 4 || activeCcLaneId < 0)
         return;
     const auto lane = sketchStore->findLane (activeCcLaneId);
     if (! lane.has_value() || lane->CCP.size() < 3)
         return;
-    sketchStore->pushUndoSnapshot();
+    vt::transforms::pushSimplifyLaunchStep (*this);
     simplifyLaneId = lane->id;
     simplifyLaneOriginals = lane->CCP;
     simplifyLaneLfoOriginals = lane->CCLFO;
@@ -219,6 +226,7 @@ void PianoRollEditor::showSimplifyLaneDialog()
                 l.CCP = points;
                 l.CCLFO = segments;
             });
+            vt::transforms::dropSimplifyLaunchStep (*this);
             simplifyLaneOriginals.clear();
             simplifyLaneLfoOriginals.clear();
             simplifyLaneId = -1;

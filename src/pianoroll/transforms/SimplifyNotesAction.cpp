@@ -1,8 +1,10 @@
 // Simplify on the pitch curves of the selected notes: the dialog previews straight into the
-// store from the saved curves at every change, Apply keeps the preview, Cancel restores.
+// store from the saved curves at every change, Apply keeps the preview, Cancel restores and
+// takes the launch's undo step back (SimplifyLaunch.h).
 #include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
+#include "pianoroll/transforms/SimplifyLaunch.h"
 #include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
@@ -42,6 +44,7 @@ void closeSimplifyDialog (PianoRollEditor& roll)
 
 void PianoRollEditor::showSimplifyNotesDialog()
 {
+    vt::transforms::cancelOpenSimplify (*this);
     size_t largest = 0, total = 0;
     int withPoints = 0;
     for (const auto& n : notes)
@@ -54,7 +57,7 @@ void PianoRollEditor::showSimplifyNotesDialog()
     if (largest <= 2)
         return;
 
-    sketchStore->pushUndoSnapshot();
+    vt::transforms::pushSimplifyLaunchStep (*this);
     simplifyPitchOriginals.clear();
     simplifyPitchLfoOriginals.clear();
     for (const auto& n : notes)
@@ -65,7 +68,7 @@ void PianoRollEditor::showSimplifyNotesDialog()
         }
 
     if (simplifyDialog != nullptr)
-        vt::roll::takeOffRoll (*simplifyDialog); // replaced without its cancel
+        vt::roll::takeOffRoll (*simplifyDialog); // one without a cancel goes as it is
     simplifyDialog = createSimplifyDialog();
     auto& dialog = *simplifyDialog;
     const int count = (int) largest;
@@ -84,6 +87,7 @@ void PianoRollEditor::showSimplifyNotesDialog()
         auto lfos = std::move (roll.simplifyPitchLfoOriginals);
         for (const auto& [id, curve] : originals)
             roll.sketchStore->setPitchCurveFollowingAnchors (id, curve, curve, lfos[id]);
+        vt::transforms::dropSimplifyLaunchStep (roll);
         closeSimplifyDialog (roll);
         roll.syncFromStore();
         roll.repaint();

@@ -4,6 +4,7 @@
 #include "model/PitchPoint.h"
 #include "generators/dialogs/SimplifyDialog.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,4 +25,5 @@ struct SimplifyState
     std::vector<PitchPoint> simplifyLaneOriginals;
     std::vector<LfoSegment> simplifyLaneLfoOriginals;
     int simplifyLaneId = -1;
+    std::uint64_t simplifyUndoToken = 0; ///< the undo step the launch pushed
 };

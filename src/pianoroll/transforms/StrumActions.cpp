@@ -115,6 +115,7 @@ void PianoRollEditor::quickStrum()
         showStrumDialog();
         return;
     }
+    vt::transforms::cancelForQuickApply (*this, vt::transforms::TransformKind::strum);
     syncFromStore();
     std::vector<NoteData> chosen;
     for (const auto& n : notes)

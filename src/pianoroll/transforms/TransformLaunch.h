@@ -24,7 +24,8 @@ struct TransformLaunchSteps
 };
 
 /** The one launcher: check, close the help overlay where the row says, settle and close an
-    open dialog of the same row (without its cancel), collect, build, set up, show at the
+    open dialog of the same row (its `onReplace` where the kind set one, else its cancel, so
+    the new launch starts from the notes as they were), collect, build, set up, show at the
     row's place. Returns the new dialog, or null when nothing opened. */
 template <typename Dialog>
 Dialog* launchTransformDialog (PianoRollEditor& roll, TransformKind kind, std::unique_ptr<Dialog>& slot,
@@ -39,6 +40,8 @@ Dialog* launchTransformDialog (PianoRollEditor& roll, TransformKind kind, std::u
     {
         if (auto settle = std::exchange (onReplace (roll, kind), {}))
             settle();
+        else if (auto cancel = slot->onCancel) // copied: the cancel closes the dialog that holds it
+            cancel();
         closeTransformDialog (roll, slot);
     }
     onReplace (roll, kind) = {};

@@ -19,6 +19,17 @@ GeneratorDialog* dialogOf (PianoRollEditor& roll)
 {
     return (roll.*Member).get();
 }
+
+/** Runs the dialog's cancel, when it has one. */
+bool runCancel (GeneratorDialog& d)
+{
+    if (! d.onCancel)
+        return false;
+    // Copied: the cancel closes the dialog that holds it.
+    const auto cancel = d.onCancel;
+    cancel();
+    return true;
+}
 } // namespace
 
 const std::array<TransformRow, static_cast<size_t> (TransformKind::count)>& transformRows()
@@ -125,13 +136,18 @@ bool cancelTopTransformDialog (PianoRollEditor& roll)
             order.push_back (&row);
     std::sort (order.begin(), order.end(), [] (const auto* a, const auto* b) { return a->escapeOrder < b->escapeOrder; });
     for (const auto* row : order)
-        if (auto* d = row->openDialog (roll); d != nullptr && d->onCancel)
-        {
-            // Copied: the cancel closes the dialog that holds it.
-            const auto cancel = d->onCancel;
-            cancel();
+        if (auto* d = row->openDialog (roll); d != nullptr && runCancel (*d))
             return true;
-        }
     return false;
+}
+
+bool cancelForQuickApply (PianoRollEditor& roll, TransformKind kind)
+{
+    const auto& row = transformRow (kind);
+    auto* d = row.openDialog != nullptr ? row.openDialog (roll) : nullptr;
+    if (d == nullptr || ! runCancel (*d))
+        return false;
+    onReplace (roll, kind) = {}; // nothing of the cancelled transform is kept
+    return true;
 }
 } // namespace vt::transforms

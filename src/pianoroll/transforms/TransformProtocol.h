@@ -34,12 +34,22 @@ class RollCommandTable;
       nothing) and `setUp` (hand the dialog its inputs and wire its callbacks).
    4. Close it from its own callbacks with `closeTransformDialog` (hidden at once, destroyed
       after the callback has returned). A callback copies what it needs before closing.
-   5. When a same-row relaunch must first settle the old transform (a kind without a launch
-      snapshot commits its preview as an undo step), set `onReplace (roll, kind)`; the
-      launcher runs it before the old dialog goes. Apply and Cancel clear it.
+   5. A same-row relaunch cancels the open transform before the new one collects, so the new
+      one starts from the notes as they were and Cancel gives them back. A kind that keeps the
+      old preview instead sets `onReplace (roll, kind)`, which the launcher runs in place of the
+      cancel: it leaves the preview as one undo step of its own (Ramp and the LFO kinds push
+      it; for Arp and Unison the launch snapshot already is it) and never an empty one. Apply
+      and Cancel clear it.
    6. Give its launcher name a command row action in its own `install...Actions (table)` and
       call that from `installTransformActions` (TransformCommands.cpp); keys, menus and the
-      side bar then reach it through `vt::roll::launchTransform`. */
+      side bar then reach it through `vt::roll::launchTransform`.
+   7. A quick action (the last saved settings applied at once, without the dialog) of a kind
+      whose dialog previews calls `cancelForQuickApply (roll, kind)` once it has a selection
+      and saved settings to work with, before it reads the notes. An open dialog of the kind is cancelled, for every kind
+      alike (also those whose relaunch keeps the preview through `onReplace`): the notes are
+      back as before that dialog's launch with no step of it left, and the quick action works
+      from them as its one undo step, so Undo gives them back. The Join and Tune dialogs write
+      nothing before Apply; their quick actions leave an open one as it is. */
 
 namespace vt::transforms
 {
@@ -108,8 +118,12 @@ void closeTransformDialog (PianoRollEditor& roll, std::unique_ptr<Dialog>& slot)
         retireDialog (roll, std::unique_ptr<juce::Component> (slot.release()));
 }
 
-/** What a same-row relaunch runs before the old dialog goes (see step 5 above). */
+/** What a same-row relaunch runs instead of the old dialog's cancel (see step 5 above). */
 std::function<void()>& onReplace (PianoRollEditor&, TransformKind);
+
+/** A quick action of the kind is about to run: cancels the kind's open dialog through its own
+    cancel (see step 7 above). True when one was cancelled. */
+bool cancelForQuickApply (PianoRollEditor&, TransformKind);
 
 /** Escape's dialog step: cancels the first open dialog, by escape order, whose cancel is set.
     True when one was cancelled. */

@@ -30,17 +30,15 @@ void previewUnison (Roll& roll, std::vector<NoteData> voices)
     roll.repaint();
 }
 
-/** The note back as it was: the launch snapshot undone while it is the newest undo entry,
-    else the note put back with its id. */
+/** The note back as it was: the sketch back to the launch snapshot, which goes without a redo
+    step, while it is the newest undo entry; else the note put back with its id. */
 void restoreSource (Roll& roll)
 {
     auto& store = *roll.sketchStore;
     std::vector<NoteData> none;
     store.addNotes ({ roll.unisonPreviewIds.begin(), roll.unisonPreviewIds.end() }, none);
     roll.unisonPreviewIds.clear();
-    if (store.getUndoToken() == roll.unisonUndoToken)
-        store.undo();
-    else
+    if (! store.revertToUndoSnapshot (roll.unisonUndoToken))
         store.reinsertNotes ({ roll.unisonSourceNote });
     roll.activeNoteId = roll.unisonNoteId;
     // The selection of the launch comes back, the note always in it.
@@ -51,6 +49,7 @@ void restoreSource (Roll& roll)
 
 void finishUnison (Roll& roll)
 {
+    vt::transforms::onReplace (roll, vt::transforms::TransformKind::unison) = {};
     roll.unisonNoteId = -1;
     roll.unisonPreviewIds.clear();
     vt::transforms::closeTransformDialog (roll, roll.unisonDialog);
@@ -118,7 +117,10 @@ void PianoRollEditor::showUnisonDialog()
                 cancelUnison (*safe);
         };
     };
-    launchTransformDialog (*this, TransformKind::unison, unisonDialog, steps);
+    // A relaunch keeps these voices as notes: the launch snapshot is their undo step, and the
+    // active one is the next source.
+    if (launchTransformDialog (*this, TransformKind::unison, unisonDialog, steps) != nullptr)
+        onReplace (*this, TransformKind::unison) = [] {};
 }
 
 namespace vt::transforms

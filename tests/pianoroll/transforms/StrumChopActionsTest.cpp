@@ -209,15 +209,15 @@ TEST (ChopAction, BakedPiecesThinLongCurvesToTenPoints)
     EXPECT_TRUE (thinned) << "some piece had a long curve";
 }
 
-TEST (ChopAction, TheKeyTwiceWithoutSavingStartsFromTheFirstChop)
+TEST (ChopAction, TheKeyTwiceWithoutSavingStartsAgainFromTheNotes)
 {
     ChordRig rig;
     rig.key ('k', true);
     rig.roll.chopDialog->slicesSlider.setValue (7, juce::sendNotificationSync);
     rig.key ('k', true);
-    ASSERT_EQ (rig.roll.chopOriginals.size(), 3u);
-    EXPECT_TRUE (rig.roll.chopOriginals[0].chopOn);
-    EXPECT_EQ (rig.roll.chopOriginals[0].Chop.CSlice.size(), 8u);
+    EXPECT_EQ (rig.roll.chopOriginals, rig.before) << "the first chop was cancelled before the second took its notes";
+    EXPECT_EQ (rig.store.getUndoDepth(), 1u) << "the second launch's step only";
+    EXPECT_EQ (rig.note (rig.ids[0]).Chop.CSlice.size(), 5u) << "the new dialog's own chop";
 }
 
 TEST (ChopAction, ReopeningARhythmChopKeepsItsGatesUntilARhythmIsPicked)

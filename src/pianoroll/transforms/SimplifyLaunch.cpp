@@ -1,0 +1,24 @@
+#include "pianoroll/transforms/SimplifyLaunch.h"
+
+#include "model/SketchStore.h"
+#include "pianoroll/PianoRollEditor.h"
+
+namespace vt::transforms
+{
+void cancelOpenSimplify (PianoRollEditor& roll)
+{
+    if (roll.simplifyDialog == nullptr)
+        return;
+    // Copied: the cancel closes the dialog that holds it.
+    if (const auto cancel = roll.simplifyDialog->onCancel)
+        cancel();
+}
+
+void pushSimplifyLaunchStep (PianoRollEditor& roll)
+{
+    roll.sketchStore->pushUndoSnapshot();
+    roll.simplifyUndoToken = roll.sketchStore->getUndoToken();
+}
+
+void dropSimplifyLaunchStep (PianoRollEditor& roll) { roll.sketchStore->dropUndoSnapshot (roll.simplifyUndoToken); }
+} // namespace vt::transforms

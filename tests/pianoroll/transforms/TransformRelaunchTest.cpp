@@ -1,0 +1,394 @@
+#include "TransformTestSupport.h"
+
+#include "pianoroll/commands/RollCommands.h"
+#include "support/KeyText.h"
+
+#include <functional>
+#include <memory>
+
+// Every dialog that previews into the sketch, launched again while it is open: after Cancel
+// (its button, or Escape where Escape reaches it) the sketch is as before the first launch,
+// or one undo step brings it back; the history holds no step that changes nothing. And the
+// quick key of a kind pressed while its dialog previews works from the notes as they were
+// before that launch, as one undo step.
+
+using namespace vt::test;
+using vt::roll::CommandId;
+
+namespace relaunch_test
+{
+/** A left-button event at p in the component's own coordinates. */
+juce::MouseEvent leftAt (juce::Component& c, juce::Point<float> p)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure,
+                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false);
+}
+
+/** A press and release at p, as a click does. */
+void clickAt (juce::Component& c, juce::Point<float> p)
+{
+    c.mouseDown (leftAt (c, p));
+    c.mouseUp (leftAt (c, p));
+}
+
+/** n points over 0..1 going between `low` and `high`. */
+std::vector<PitchPoint> wiggle (int n, double low, double high, double span = 1.0)
+{
+    std::vector<PitchPoint> points;
+    for (int k = 0; k < n; ++k)
+        points.emplace_back (span * k / (n - 1), k % 2 == 0 ? low : high);
+    return points;
+}
+
+constexpr int laneId = 3;
+
+/** Three notes with ten-point pitch and pressure curves and a ten-point CC lane; every note
+    selected with Select All. */
+void sketchWithCurves (TransformFixture& f)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        NoteData n;
+        n.nn = 60 + 4 * i;
+        n.start = 1.0;
+        n.len = 2.0;
+        n.PP = wiggle (10, -0.5, 0.5);
+        n.PressP = wiggle (10, 0.3, 0.7);
+        n.prEd = true;
+        f.store.insertNote (n);
+    }
+    CCLane lane;
+    lane.id = laneId;
+    lane.CCP = wiggle (10, 0.2, 0.8, 9.0);
+    f.store.setLanes ({ lane });
+    f.roll.syncFromStore();
+    f.roll.commandTable.run (CommandId::selectAll, f.roll);
+}
+
+void pressSideBar (TransformFixture& f, size_t button)
+{
+    f.paint();
+    f.pressAt (f.roll.quickBarButtonBounds[button]);
+}
+
+void run (TransformFixture& f, CommandId id, vt::roll::CommandTarget target = {}) { f.roll.commandTable.run (id, f.roll, target); }
+
+/** The visible button captioned "Cancel" in the component, at any depth. */
+GlowButton* findCancel (juce::Component& c)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* button = dynamic_cast<GlowButton*> (child); button != nullptr && button->isVisible() && button->text == "Cancel")
+            return button;
+        if (auto* inner = findCancel (*child))
+            return inner;
+    }
+    return nullptr;
+}
+
+/** Presses the dialog's Cancel button as a click does. */
+void pressCancel (juce::Component& dialog)
+{
+    if (auto* simplify = dynamic_cast<SimplifyDialog*> (&dialog))
+    {
+        paintToImage (*simplify, simplify->getWidth(), simplify->getHeight()); // lays out its boxes
+        simplify->mouseDown (leftAt (*simplify, simplify->cancelBox.getCentre()));
+        return;
+    }
+    if (auto* button = findCancel (dialog))
+        clickAt (*button, button->getLocalBounds().getCentre().toFloat());
+    else
+        ADD_FAILURE() << "no Cancel button";
+}
+
+/** Escape as the framework delivers it: to the dialog with the keyboard, then up to the roll. */
+void pressEscape (TransformFixture& f, juce::Component& dialog)
+{
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    if (! dialog.keyPressed (escape))
+        f.roll.keyPressed (escape);
+}
+
+/** Drags the Simplify slider to its left end (two points). */
+void fewestPoints (SimplifyDialog& d)
+{
+    paintToImage (d, d.getWidth(), d.getHeight());
+    clickAt (d, { d.sliderBox.getX(), d.sliderBox.getCentreY() });
+}
+
+struct Case
+{
+    const char* name;
+    std::function<void (TransformFixture&)> prepare;
+    std::function<void (TransformFixture&)> launch;
+    std::function<juce::Component* (PianoRollEditor&)> dialog;
+    /** Changes a value in the open dialog (a different one on each round). */
+    std::function<void (PianoRollEditor&, int round)> turn;
+    bool escapeReachesIt = true;
+    /** The second launch, when it is not the first one again. */
+    std::function<void (TransformFixture&)> launchAgain = {};
+};
+
+/** Runs every call posted so far (a marker posted last has run once they all have). */
+bool flushPostedCalls()
+{
+    auto ran = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([ran] { *ran = true; });
+    return TransformFixture::pumpUntil ([ran] { return *ran; });
+}
+
+template <typename Slider>
+void setSlider (Slider& s, double value)
+{
+    s.setValue (value, juce::sendNotificationSync);
+}
+} // namespace relaunch_test
+
+using namespace relaunch_test;
+
+TEST (TransformRelaunch, CancelAfterASecondLaunchLeavesTheSketchOrOneUndoStepBackToIt)
+{
+    const auto lfoOnFirstNote = [] (TransformFixture& f) { pressSideBar (f, 1); };
+    const auto pressureLfo = [] (TransformFixture& f) {
+        f.roll.exprLaneMode = 1;
+        run (f, CommandId::expressionLfoDialog, { *f.roll.selectedNoteIds.begin(), 0, 2 });
+    };
+    const auto lfo = [] (PianoRollEditor& r) -> juce::Component* { return r.lfoDialog.get(); };
+    const auto lfoDepth = [] (PianoRollEditor& r, int round) { setSlider (r.lfoDialog->depthSlider, round == 0 ? 5.0 : 3.0); };
+    const auto simplify = [] (PianoRollEditor& r) -> juce::Component* { return r.simplifyDialog.get(); };
+    const auto simplifyTurn = [] (PianoRollEditor& r, int) { fewestPoints (*r.simplifyDialog); };
+    const Case cases[] = {
+        { "Strum (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 2); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); },
+          [] (PianoRollEditor& r, int round) { setSlider (r.strumDialog->amountSlider, round == 0 ? 1.0 : 0.5); } },
+        { "Strum (side bar, then G)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 2); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); },
+          [] (PianoRollEditor& r, int round) { setSlider (r.strumDialog->amountSlider, round == 0 ? 1.0 : 0.5); }, true,
+          [] (TransformFixture& f) { f.roll.keyPressed (juce::KeyPress ('G', {}, 'g')); } },
+        { "Chop (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 4); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.chopDialog.get(); },
+          [] (PianoRollEditor& r, int round) { setSlider (r.chopDialog->slicesSlider, round == 0 ? 7 : 3); } },
+        { "Arpeggiate (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 6); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.arpDialog.get(); },
+          [] (PianoRollEditor& r, int round) { setSlider (r.arpDialog->rateSlider, round == 0 ? 5 : 4); }, false },
+        { "Unison (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 5); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.unisonDialog.get(); },
+          [] (PianoRollEditor& r, int round) { setSlider (r.unisonDialog->detuneSlider, round == 0 ? 5.0 : 3.0); } },
+        { "Ramp (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 0); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.rampDialog.get(); },
+          [] (PianoRollEditor& r, int round) { setSlider (r.rampDialog->depthSlider, round == 0 ? 12.0 : 24.0); } },
+        { "pitch LFO (side bar)", sketchWithCurves, lfoOnFirstNote, lfo, lfoDepth },
+        { "pressure LFO", sketchWithCurves, pressureLfo, lfo, lfoDepth },
+        { "lane LFO", sketchWithCurves, [] (TransformFixture& f) { run (f, CommandId::laneLfoDialog, { laneId, 0, 3 }); }, lfo,
+          lfoDepth },
+        { "pressure LFO, then pitch LFO", sketchWithCurves, pressureLfo, lfo, lfoDepth, true, lfoOnFirstNote },
+        { "Simplify notes", sketchWithCurves, [] (TransformFixture& f) { run (f, CommandId::simplifyNotes); }, simplify, simplifyTurn },
+        { "Simplify points",
+          [] (TransformFixture& f) {
+              sketchWithCurves (f);
+              const int id = *f.roll.selectedNoteIds.begin();
+              f.roll.selectedNoteIds.clear();
+              for (int k = 1; k <= 8; ++k)
+                  f.roll.selectedPoints.insert ({ id, k });
+          },
+          [] (TransformFixture& f) { run (f, CommandId::simplifyPoints, { f.roll.selectedPoints.begin()->first }); }, simplify,
+          simplifyTurn },
+        { "Simplify pressure",
+          [] (TransformFixture& f) {
+              sketchWithCurves (f);
+              f.roll.exprLaneMode = 1;
+          },
+          [] (TransformFixture& f) { run (f, CommandId::simplifyExpression); }, simplify, simplifyTurn },
+        { "Simplify lane",
+          [] (TransformFixture& f) {
+              sketchWithCurves (f);
+              f.roll.exprLaneMode = 4;
+              f.roll.activeCcLaneId = laneId;
+          },
+          [] (TransformFixture& f) { run (f, CommandId::simplifyLane); }, simplify, simplifyTurn },
+    };
+
+    // One case and one way to cancel (an ASSERT ends only this round).
+    const auto check = [] (const Case& c, bool escape) {
+        SCOPED_TRACE (juce::String (c.name) + (escape ? ", Escape" : ", Cancel"));
+        TransformFixture f;
+        c.prepare (f);
+        const auto before = f.sketch();
+        const auto depth = f.store.getUndoDepth();
+        ASSERT_EQ (f.store.getRedoDepth(), 0u);
+
+        c.launch (f);
+        ASSERT_NE (c.dialog (f.roll), nullptr);
+        ASSERT_TRUE (flushPostedCalls()); // the dialog's first previews
+        c.turn (f.roll, 0);
+        ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
+
+        (c.launchAgain ? c.launchAgain : c.launch) (f);
+        auto* second = c.dialog (f.roll);
+        ASSERT_NE (second, nullptr);
+        ASSERT_TRUE (flushPostedCalls());
+        c.turn (f.roll, 1);
+
+        if (escape)
+            pressEscape (f, *second);
+        else
+            pressCancel (*second);
+        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "cancelled";
+        ASSERT_TRUE (flushPostedCalls());
+
+        const auto after = f.sketch();
+        const auto steps = f.store.getUndoDepth() - depth;
+        EXPECT_EQ (f.store.getRedoDepth(), 0u) << "nothing cancelled can be redone";
+        EXPECT_EQ (steps, after == before ? 0u : 1u) << "as before, or one step of the kept preview";
+        for (size_t i = 0; i < steps && f.store.canUndo(); ++i)
+        {
+            const auto shown = f.sketch();
+            f.store.undo();
+            EXPECT_NE (f.sketch(), shown) << "no undo step that changes nothing";
+        }
+        EXPECT_EQ (f.sketch(), before) << "back to the sketch before the first launch";
+        EXPECT_EQ (f.store.getRedoDepth(), steps);
+        while (f.store.canRedo())
+            f.store.redo();
+        EXPECT_EQ (f.sketch(), after) << "redo gives back the kept preview";
+    };
+    for (const auto& c : cases)
+        for (const bool escape : { false, true })
+            if (! escape || c.escapeReachesIt)
+                check (c, escape);
+}
+
+namespace relaunch_test
+{
+/** Applies the open dialog as its Apply button does. */
+void applyDialog (juce::Component* dialog)
+{
+    auto* d = dynamic_cast<GeneratorDialog*> (dialog);
+    ASSERT_NE (d, nullptr);
+    ASSERT_TRUE (d->onApply != nullptr);
+    const auto apply = d->onApply; // copied: Apply closes the dialog that holds it
+    apply();
+}
+
+/** A quick key pressed as a musician does: the key the command table shows for the command,
+    through the roll's key dispatch. */
+void pressKeyOf (TransformFixture& f, CommandId id)
+{
+    const auto text = f.roll.commandTable.keyText (id);
+    ASSERT_FALSE (text.isEmpty());
+    EXPECT_TRUE (f.roll.keyPressed (vt::test::keyFromText (text))) << text;
+}
+
+struct QuickCase
+{
+    const char* name;
+    /** Opens the kind's dialog, turns it and applies it, which leaves the settings the quick
+        key repeats. */
+    std::function<void (TransformFixture&)> save;
+    std::function<void (TransformFixture&)> launch;
+    std::function<juce::Component* (PianoRollEditor&)> dialog;
+    std::function<void (PianoRollEditor&, int round)> turn;
+    CommandId quickKey;
+};
+
+/** The sketch with curves, the kind's settings saved through its dialog (its change undone,
+    so the quick key has notes to change), every note selected. */
+void savedAndSelected (TransformFixture& f, const QuickCase& c)
+{
+    sketchWithCurves (f);
+    const auto sketch = f.sketch();
+    c.save (f);
+    ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "applied";
+    ASSERT_TRUE (flushPostedCalls());
+    f.store.undo();
+    ASSERT_EQ (f.sketch(), sketch);
+    f.roll.syncFromStore();
+    run (f, CommandId::selectAll);
+}
+} // namespace relaunch_test
+
+TEST (TransformRelaunch, AQuickKeyOverItsPreviewingDialogWorksFromTheNotesAsBeforeTheLaunchAsOneUndoStep)
+{
+    const auto lfo = [] (PianoRollEditor& r) -> juce::Component* { return r.lfoDialog.get(); };
+    const auto lfoDepth = [] (PianoRollEditor& r, int round) { setSlider (r.lfoDialog->depthSlider, round == 0 ? 5.0 : 3.0); };
+    const auto pitchLfo = [] (TransformFixture& f) { pressSideBar (f, 1); };
+    const auto savePitchLfo = [pitchLfo, lfo, lfoDepth] (TransformFixture& f) {
+        pitchLfo (f);
+        ASSERT_TRUE (flushPostedCalls());
+        lfoDepth (f.roll, 0);
+        applyDialog (lfo (f.roll));
+    };
+    const auto strum = [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); };
+    const auto strumAmount = [] (PianoRollEditor& r, int round) { setSlider (r.strumDialog->amountSlider, round == 0 ? 1.0 : 0.5); };
+    const auto chop = [] (PianoRollEditor& r) -> juce::Component* { return r.chopDialog.get(); };
+    const auto chopSlices = [] (PianoRollEditor& r, int round) { setSlider (r.chopDialog->slicesSlider, round == 0 ? 3 : 7); };
+    const auto ramp = [] (PianoRollEditor& r) -> juce::Component* { return r.rampDialog.get(); };
+    const auto rampDepth = [] (PianoRollEditor& r, int round) { setSlider (r.rampDialog->depthSlider, round == 0 ? 12.0 : 24.0); };
+    const auto saveWith = [] (size_t button, std::function<juce::Component* (PianoRollEditor&)> dialog,
+                              std::function<void (PianoRollEditor&, int)> turn) {
+        return [=] (TransformFixture& f) {
+            pressSideBar (f, button);
+            ASSERT_TRUE (flushPostedCalls());
+            turn (f.roll, 0);
+            applyDialog (dialog (f.roll));
+        };
+    };
+    const QuickCase cases[] = {
+        { "Strum", saveWith (2, strum, strumAmount), [] (TransformFixture& f) { pressSideBar (f, 2); }, strum, strumAmount,
+          CommandId::strum },
+        { "Chop", saveWith (4, chop, chopSlices), [] (TransformFixture& f) { pressSideBar (f, 4); }, chop, chopSlices, CommandId::chop },
+        { "Ramp", saveWith (0, ramp, rampDepth), [] (TransformFixture& f) { pressSideBar (f, 0); }, ramp, rampDepth,
+          CommandId::quickRamp },
+        { "pitch LFO", savePitchLfo, pitchLfo, lfo, lfoDepth, CommandId::lfo },
+        { "pressure LFO", savePitchLfo,
+          [] (TransformFixture& f) {
+              f.roll.exprLaneMode = 1;
+              run (f, CommandId::expressionLfoDialog, { *f.roll.selectedNoteIds.begin(), 0, 2 });
+          },
+          lfo, lfoDepth, CommandId::lfo },
+        { "lane LFO", savePitchLfo, [] (TransformFixture& f) { run (f, CommandId::laneLfoDialog, { laneId, 0, 3 }); }, lfo, lfoDepth,
+          CommandId::lfo },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // What the quick key does with no dialog open.
+        TransformFixture plain;
+        savedAndSelected (plain, c);
+        const auto unchanged = plain.sketch();
+        pressKeyOf (plain, c.quickKey);
+        const auto quick = plain.sketch();
+        ASSERT_NE (quick, unchanged) << "the quick key changes the notes";
+
+        TransformFixture f;
+        savedAndSelected (f, c);
+        const auto before = f.sketch();
+        ASSERT_EQ (before, unchanged);
+        const auto depth = f.store.getUndoDepth();
+
+        c.launch (f);
+        ASSERT_NE (c.dialog (f.roll), nullptr);
+        ASSERT_TRUE (flushPostedCalls());
+        c.turn (f.roll, 1);
+        ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
+
+        pressKeyOf (f, c.quickKey);
+        if (auto* open = c.dialog (f.roll))
+            pressCancel (*open);
+        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "closed";
+        ASSERT_TRUE (flushPostedCalls());
+
+        EXPECT_EQ (f.sketch(), quick) << "the quick key worked from the notes as before the launch";
+        EXPECT_EQ (f.store.getUndoDepth() - depth, 1u) << "one step";
+        EXPECT_EQ (f.store.getRedoDepth(), 0u);
+        f.store.undo();
+        EXPECT_EQ (f.sketch(), before) << "one undo gives the notes back as before the launch";
+        EXPECT_EQ (f.store.getUndoDepth(), depth);
+        ASSERT_EQ (f.store.getRedoDepth(), 1u);
+        f.store.redo();
+        EXPECT_EQ (f.sketch(), quick) << "redo gives back the quick key's change, no preview";
+    }
+}
