@@ -45,6 +45,7 @@
 #include "pianoroll/tools/RightPressState.h"
 #include "pianoroll/tools/SelectGestureState.h"
 #include "pianoroll/tools/ChordTables.h"
+#include "pianoroll/panels/PatternBrowserLayout.h"
 #include "pianoroll/panels/PatternPanelState.h"
 #include "pianoroll/panels/StampPanelLayout.h"
 #include "pianoroll/tools/StampGestureState.h"
@@ -878,7 +879,13 @@ public:
     void paintPatternBrowser (juce::Graphics&, juce::Rectangle<float> area);
     /** The library's patterns the search text and tag filter let through (cached). */
     const std::vector<int>& currentPatternResults();
-    bool pressPatternBrowser (const PointerEvent&, juce::Rectangle<float> area);
+    /** The browser laid out in the Patterns page's area, scrolled as far as its cards go at
+        most: the one layout its painter, presses and wheel share. */
+    vt::roll::PatternBrowserLayout patternBrowserLayout() const;
+    bool pressPatternBrowser (const PointerEvent&);
+    /** The wheel over the Patterns page: its cards scroll while they can move that way; at
+        their end a page taller than the room scrolls instead. True when the list took it. */
+    bool wheelPatternList (juce::Point<float>, float deltaY);
     void removePatternSearchEditor();
     void showPatternMenu (int patternIndex, juce::Point<float> at);
     void onPatternMenuResult (int itemId, int patternIndex);

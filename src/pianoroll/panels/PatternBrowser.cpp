@@ -55,21 +55,23 @@ void PianoRollEditor::removePatternSearchEditor()
     patternSearchEditor.reset();
 }
 
+vt::roll::PatternBrowserLayout PianoRollEditor::patternBrowserLayout() const
+{
+    const auto& library = PatternLibrary::getInstance();
+    const bool cached = patternResultsGeneration == library.generation && patternResultsText == patternSearchText && patternResultsTag == patternTagFilter;
+    const auto results = static_cast<int> (cached ? patternResults.size() : library.search (patternSearchText, patternTagFilter).size());
+    const auto area = stampPanelLayout().browser;
+    const auto l = browserLayout (area, patternTagFilter, results, patternBrowserScroll);
+    return patternBrowserScroll > l.maxScroll ? browserLayout (area, patternTagFilter, results, l.maxScroll) : l;
+}
+
 void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<float> area)
 {
     auto& library = PatternLibrary::getInstance();
     const Colour accent (SkinManager::getInstance().getAccentColour());
     const auto& results = currentPatternResults();
-    auto l = browserLayout (area, patternTagFilter, static_cast<int> (results.size()), patternBrowserScroll);
-    if (! results.empty())
-    {
-        const float most = std::max (0.0f, l.contentHeight - l.visibleHeight);
-        if (patternBrowserScroll > most)
-        {
-            patternBrowserScroll = most;
-            l = browserLayout (area, patternTagFilter, static_cast<int> (results.size()), patternBrowserScroll);
-        }
-    }
+    const auto l = patternBrowserLayout();
+    patternBrowserScroll = std::min (patternBrowserScroll, l.maxScroll);
     const float x = area.getX(), y = area.getY(), w = area.getWidth();
 
     chip (g, l.search, Colour (0xff0a0e15), unselectedBorder, 0.5f);
@@ -111,10 +113,11 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
         addChildComponent (box);
     }
     // The field is a component of its own, over everything the roll paints: it hides while a
-    // card or dialog drawn over the panel covers any of it, keeping what was typed.
+    // card or dialog drawn over the panel covers any of it, or while the page is scrolled so
+    // that the panel does not show all of it, keeping what was typed.
     const auto searchBounds = juce::Rectangle<float> (x + 22.0f, y, w - 26.0f, 24.0f).toNearestInt();
     patternSearchEditor->setBounds (searchBounds);
-    patternSearchEditor->setVisible (! coveredOver (RollLayer::stampPanel, searchBounds));
+    patternSearchEditor->setVisible (stampPanelBounds.contains (searchBounds.toFloat()) && ! coveredOver (RollLayer::stampPanel, searchBounds));
 
     for (const auto& c : l.chips)
     {
@@ -140,7 +143,7 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
 
     {
         juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (juce::Rectangle<float> (x, l.cardsTop, w, l.visibleHeight).toNearestInt());
+        g.reduceClipRegion (l.list.toNearestInt());
         for (size_t i = 0; i < results.size(); ++i)
         {
             const auto card = l.cards[i];
@@ -184,11 +187,11 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
     footerButton (g, l.rescan, "Rescan", l.rescan.contains (mouse), accent);
 }
 
-bool PianoRollEditor::pressPatternBrowser (const PointerEvent& e, juce::Rectangle<float> area)
+bool PianoRollEditor::pressPatternBrowser (const PointerEvent& e)
 {
     auto& library = PatternLibrary::getInstance();
     const auto& results = currentPatternResults();
-    const auto l = browserLayout (area, patternTagFilter, static_cast<int> (results.size()), patternBrowserScroll);
+    const auto l = patternBrowserLayout();
     const auto p = e.position;
     if (l.search.contains (p))
     {

@@ -1,5 +1,7 @@
 #include "pianoroll/panels/PatternBrowserLayout.h"
 
+#include <algorithm>
+
 namespace vt::roll
 {
 PatternBrowserLayout layoutPatternBrowser (juce::Rectangle<float> area, const std::vector<juce::String>& tags,
@@ -35,6 +37,8 @@ PatternBrowserLayout layoutPatternBrowser (juce::Rectangle<float> area, const st
     l.visibleHeight = B - top - 58.0f;
     l.cardWidth = (w - 8.0f) / 2.0f;
     l.contentHeight = static_cast<float> ((results + 1) / 2) * 128.0f;
+    l.list = { x, top, w, std::max (0.0f, l.visibleHeight) };
+    l.maxScroll = std::max (0.0f, l.contentHeight - l.visibleHeight);
     for (int i = 0; i < results; ++i)
         l.cards.push_back ({ x + (l.cardWidth + 8.0f) * static_cast<float> (i % 2), top + 128.0f * static_cast<float> (i / 2) - scroll,
                              l.cardWidth, 120.0f });

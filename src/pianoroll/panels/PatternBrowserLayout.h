@@ -20,6 +20,8 @@ struct PatternBrowserLayout
     std::vector<PatternBrowserChip> chips; ///< "All" first, when there are tags
     float cardsTop = 0.0f, visibleHeight = 0.0f, contentHeight = 0.0f, cardWidth = 0.0f;
     std::vector<juce::Rectangle<float>> cards; ///< one per result, unclipped, scrolled
+    juce::Rectangle<float> list;                ///< where the cards show (empty without results)
+    float maxScroll = 0.0f;                     ///< how far the cards scroll at most
     juce::Rectangle<float> openFolder, rescan;  ///< empty without results
 };
 

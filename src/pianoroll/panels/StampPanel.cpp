@@ -101,7 +101,7 @@ bool PianoRollEditor::pressStampPanel (const PointerEvent& e)
     }
     if (stampMode == 1)
     {
-        pressPatternBrowser (e, l.browser);
+        pressPatternBrowser (e);
         return true;
     }
     if (! e.isLeft())

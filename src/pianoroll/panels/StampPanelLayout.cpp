@@ -97,19 +97,14 @@ StampPanelLayout layoutStampPanel (const StampPanelInput& in, const TextWidth& w
     const auto room = in.room.toFloat();
     const auto tallestAtHome = keepInRoom (juce::Rectangle<float> (stampPanelWidth, std::max (height, patternsHeight)).withPosition (l.home), in.room);
     l.home.x += stepLeftClearOf (tallestAtHome.getIntersection (room), in.keepClear, 8.0f);
+    // A page taller than the room fills its height and scrolls what it holds.
     const auto natural = juce::Rectangle<float> (stampPanelWidth, height).withPosition (l.home + in.offset);
-    if (in.page == 1)
-        l.panel = keepInRoom (natural, in.room);
-    else
-    {
-        // A Chords page taller than the room fills its height and scrolls what it holds.
-        const auto whole = natural.getSmallestIntegerContainer();
-        l.fit = fitCard (whole, whole.getBottom(), in.room, in.scroll);
-        const auto shift = juce::Point<int> (l.fit.shiftX, l.fit.bodyShift).toFloat();
-        l.panel = l.fit.scrolls() ? juce::Rectangle<float> (natural.getX() + shift.x, room.getY(), stampPanelWidth, room.getHeight()) : natural + shift;
-    }
+    const auto whole = natural.getSmallestIntegerContainer();
+    l.fit = fitCard (whole, whole.getBottom(), in.room, in.scroll);
+    const auto shift = juce::Point<int> (l.fit.shiftX, l.fit.bodyShift).toFloat();
+    l.panel = l.fit.scrolls() ? juce::Rectangle<float> (natural.getX() + shift.x, room.getY(), stampPanelWidth, room.getHeight()) : natural + shift;
     // The top of what the panel holds: above the shown top by as much as it is scrolled.
-    const float px = l.panel.getX(), py = in.page == 1 ? l.panel.getY() : natural.getY() + static_cast<float> (l.fit.bodyShift);
+    const float px = l.panel.getX(), py = natural.getY() + shift.y;
     const auto at = [&] (float x, float y, float w, float h) { return juce::Rectangle<float> (px + x, py + y, w, h); };
     l.chordsTab = at (18, 18, 170, 24);
     l.patternsTab = at (192, 18, 170, 24);

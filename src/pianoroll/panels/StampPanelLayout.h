@@ -16,7 +16,7 @@ struct StampPanelInput
     juce::Rectangle<int> room;  ///< where the panel may stand: the roll's room (see CardRoom.h)
     juce::Point<float> offset;  ///< the musician's drag away from the panel's home
     std::vector<juce::Rectangle<float>> keepClear; ///< the corner buttons its home keeps clear of
-    int scroll = 0;             ///< how far the Chords page is scrolled (clamped)
+    int scroll = 0;             ///< how far the page is scrolled (clamped)
     float scale = 1.0f; ///< the interface scale, 1.0 .. 1.5
     int page = 0;       ///< 0 chords, 1 patterns
     int family = 2, chordIndex = 0, inversion = 0;
@@ -44,13 +44,13 @@ struct StampChip
     bool selected = false;
 };
 
-/** Every rectangle is where it is shown: on a Chords page taller than the room the panel fills
-    the room's height, and what it holds is moved up by the scroll and shows inside `panel`. */
+/** Every rectangle is where it is shown: on a page taller than the room the panel fills the
+    room's height, and what it holds is moved up by the scroll and shows inside `panel`. */
 struct StampPanelLayout
 {
     juce::Rectangle<float> panel;
     juce::Point<float> home; ///< where the panel's corner stands before any drag
-    CardFit fit;             ///< the Chords page's place in the room and its scroll (CardRoom.h)
+    CardFit fit;             ///< the page's place in the room and its scroll (CardRoom.h)
     float rowGap = 6.0f; ///< p: 10 s above a scale of 1.2, else 6 s
     juce::Rectangle<float> chordsTab, patternsTab;
     juce::Rectangle<float> browser; ///< the Patterns page's area
@@ -72,7 +72,7 @@ inline juce::Rectangle<int> stampPanelRoom (juce::Rectangle<int> rollRoom, int k
     regular face on 344-pixel lines). */
 float measureStampChordsHeight (const StampPanelInput&, const TextWidth&);
 /** The panel at its home moved by the offset, then kept in the room (its top-left corner
-    first when the room is smaller than the panel); a Chords page taller than the room scrolls.
+    first when the room is smaller than the panel); a page taller than the room scrolls.
     The home moves left where the panel shown there would cover one of `keepClear`. */
 StampPanelLayout layoutStampPanel (const StampPanelInput&, const TextWidth&);
 /** The interface fonts' widths (unscaled faces). */

@@ -98,6 +98,7 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
         createChordButtonBounds = {};
         gateSliderBounds = {};
         paintPatternBrowser (g, l.browser);
+        vt::roll::paintScrollIndicator (g, l.fit);
         return;
     }
     removePatternSearchEditor();

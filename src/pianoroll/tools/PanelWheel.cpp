@@ -20,6 +20,25 @@ void scrollBy (float& offset, float pixelsPerStep, float dy) noexcept
 }
 } // namespace
 
+bool PianoRollEditor::wheelPatternList (juce::Point<float> p, float dy)
+{
+    if (currentTool != Tool::stamp || stampMode != 1 || std::abs (dy) <= 0.001f)
+        return false;
+    if (! over (stampPanelBounds, p) || topCardAt (p) != RollLayer::stampPanel)
+        return false;
+    // A page that fits keeps the wheel for its cards wherever it is turned over it; a page
+    // taller than the room scrolls itself, except over the cards while they can still move.
+    const bool pageScrolls = stampPanelLayout().fit.scrolls();
+    const auto l = patternBrowserLayout();
+    if (pageScrolls && ! over (l.list, p))
+        return false;
+    const float before = std::min (patternBrowserScroll, l.maxScroll);
+    patternBrowserScroll = std::clamp (before - 60.0f * dy, 0.0f, l.maxScroll);
+    if (patternBrowserScroll != before)
+        repaint();
+    return patternBrowserScroll != before || ! pageScrolls;
+}
+
 bool PianoRollEditor::applyPanelWheel (const PointerEvent& e, float dy)
 {
     const bool vertical = std::abs (dy) > 0.001f;
@@ -32,8 +51,6 @@ bool PianoRollEditor::applyPanelWheel (const PointerEvent& e, float dy)
         scrollBy (noteDesignScroll, 60.0f, dy);
     else if (designPanelOpen)
         scrollBy (designPanelScroll, 60.0f, dy);
-    else if (currentTool == Tool::stamp && stampMode == 1 && over (stampPanelBounds, p))
-        scrollBy (patternBrowserScroll, 60.0f, dy);
     else if (tuningSnapPanelOpen && over (tuningListBounds, p))
         scrollBy (tuningListScroll, 60.0f, dy);
     else if (currentTool == Tool::perform && performRecording && performTarget != 0)

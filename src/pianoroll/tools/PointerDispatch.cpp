@@ -338,7 +338,7 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy, boo
 {
     if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
         return;
-    if (scrollCardAt (e.position, dy) || applyPanelWheel (e, dy))
+    if (wheelPatternList (e.position, dy) || scrollCardAt (e.position, dy) || applyPanelWheel (e, dy))
         return;
     if (stampWheel (e, dx, dy))
         return;

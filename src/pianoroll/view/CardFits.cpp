@@ -60,7 +60,7 @@ std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card
         case RollLayer::synthSwapCard: return vt::roll::synthSwapCardFit (*this);
         case RollLayer::customChordEditor: return vt::roll::customChordEditorCardFit (*this);
         // The panels that scroll where they are taller than their room.
-        case RollLayer::stampPanel: return when (currentTool == Tool::stamp && stampMode == 0, [this] { return stampPanelLayout().fit; });
+        case RollLayer::stampPanel: return when (currentTool == Tool::stamp, [this] { return stampPanelLayout().fit; });
         case RollLayer::audioScanCards:
             return when (audioScan != nullptr && audioScan->hasImage(), [this] { return vt::roll::scanPanelLayout (*this).fit; });
         default: return std::nullopt;

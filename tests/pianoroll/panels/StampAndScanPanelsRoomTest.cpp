@@ -2,15 +2,18 @@
 
 #include "pianoroll/ScanTestSupport.h"
 #include "pianoroll/WindowSizes.h"
+#include "pianoroll/commands/patterns/PatternLibrary.h"
+#include "pianoroll/panels/PatternBrowserLayout.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
 
 #include <functional>
 #include <optional>
 
-// The Stamp panel (with its arpeggio rows) and the scan panel at every window size and scale:
-// every control can be brought into the roll's room with the wheel over the panel and answers a
-// press there, the wheel over a panel that scrolls changes no value and leaves the roll's view
-// alone, and at its first place no corner button is drawn over the panel.
+// The Stamp panel (with its arpeggio rows, and on its Patterns page with more patterns than the
+// room shows) and the scan panel at every window size and scale: every control can be brought
+// into the roll's room with the wheel over the panel and answers a press there, the wheel over
+// a panel that scrolls changes no value and leaves the roll's view alone, and at its first place
+// no corner button is drawn over the panel.
 
 using namespace vt::test;
 
@@ -222,6 +225,121 @@ juce::String stampValues (const PanelRig& f)
         .joinIntoString (" ");
 }
 
+// The Stamp panel's Patterns page with more patterns than the room shows ------------------------
+
+vt::roll::PatternBrowserLayout browserLayout (const PanelRig& f) { return f.roll.patternBrowserLayout(); }
+
+/** A part of the browser: shown whole when the panel shows all of it (and, for a card, the list). */
+Control browserControl (const juce::String& name, std::function<R (const vt::roll::PatternBrowserLayout&)> part, bool inList,
+                        std::function<testing::AssertionResult (PanelRig&, R)> press)
+{
+    return { name, [part] (const PanelRig& f) { return part (browserLayout (f)); },
+             [part, inList] (const PanelRig& f) {
+                 const auto l = browserLayout (f);
+                 return f.roll.stampPanelBounds.contains (part (l)) && (! inList || l.list.contains (part (l)));
+             },
+             std::move (press) };
+}
+
+/** A press that changes what `value` reads. */
+template <typename Value>
+std::function<testing::AssertionResult (PanelRig&, R)> pressChanging (std::function<Value (const PanelRig&)> value, const juce::String& what)
+{
+    return [value, what] (PanelRig& f, R r) {
+        const auto before = value (f);
+        f.pressAt (r);
+        f.paint();
+        return changed (value (f) != before, what);
+    };
+}
+
+/** A tab of the Stamp panel, read where it is shown. */
+Control stampTab (const juce::String& name, bool chords, std::function<testing::AssertionResult (PanelRig&, R)> press)
+{
+    const auto tab = [chords] (const PanelRig& f) {
+        const auto l = f.roll.stampPanelLayout();
+        return chords ? l.chordsTab : l.patternsTab;
+    };
+    return { name, tab, [tab] (const PanelRig& f) { return f.roll.stampPanelBounds.contains (tab (f)); }, std::move (press) };
+}
+
+std::vector<Control> patternControls (const PanelRig&)
+{
+    using B = vt::roll::PatternBrowserLayout;
+    const auto library = [] (const PanelRig&) { return PatternLibrary::getInstance().generation; };
+    return {
+        stampTab ("Chords tab",
+                  true,
+                  [] (PanelRig& f, R r) {
+                      f.pressAt (r);
+                      f.paint();
+                      const bool turned = f.roll.stampMode == 0;
+                      f.roll.stampMode = 1; // back to the page under test
+                      f.paint();
+                      return changed (turned, "the page");
+                  }),
+        stampTab ("Patterns tab", false, pressChanging<int> (library, "the library (read again)")),
+        browserControl ("search field", [] (const B& l) { return l.search; }, false,
+                        [] (PanelRig& f, R r) {
+                            const auto* field = f.roll.patternSearchEditor.get();
+                            if (field == nullptr || ! field->isVisible() || ! r.getSmallestIntegerContainer().contains (field->getBounds()))
+                                return testing::AssertionFailure() << "the field does not stand visible in its box " << r.toString();
+                            return testing::AssertionSuccess();
+                        }),
+        browserControl ("tag bass", [] (const B& l) { return l.chips.back().box; }, false,
+                        [] (PanelRig& f, R r) {
+                            f.pressAt (r);
+                            f.paint();
+                            const bool filtered = f.roll.patternTagFilter == "bass";
+                            f.roll.patternTagFilter.clear();
+                            f.paint();
+                            return changed (filtered, "the tag filter");
+                        }),
+        browserControl ("the last pattern", [] (const B& l) { return l.cards.back(); }, true,
+                        pressChanging<int> ([] (const PanelRig& f) { return f.roll.selectedPatternIndex; }, "the chosen pattern")),
+        browserControl ("Open Folder", [] (const B& l) { return l.openFolder; }, false,
+                        pressChanging<size_t> ([] (const PanelRig& f) { return f.world->revealedFolders.size(); }, "the folders shown")),
+        browserControl ("Rescan", [] (const B& l) { return l.rescan; }, false,
+                        [] (PanelRig& f, R r) {
+                            // A pattern dropped into the folder behind the library's back.
+                            const auto files = f.appData.stamps().findChildFiles (juce::File::findFiles, false, "*.vtkstamp");
+                            if (files.isEmpty() || ! files[0].copyFileTo (f.appData.stamps().getChildFile ("Dropped.vtkstamp")))
+                                return testing::AssertionFailure() << "no pattern file to copy";
+                            return pressChanging<int> ([] (const PanelRig&) { return PatternLibrary::getInstance().size(); }, "the patterns") (f, r);
+                        }),
+    };
+}
+
+juce::String patternValues (const PanelRig& f)
+{
+    const auto& r = f.roll;
+    return juce::StringArray { juce::String (r.stampMode), r.patternTagFilter, juce::String (r.selectedPatternIndex), juce::String (r.chordFamily),
+                               juce::String (r.chordIndex), juce::String (r.chordInversion) }
+        .joinIntoString (" ");
+}
+
+/** Saves so many patterns (some tagged) that their cards run longer than the room, then opens
+    the Patterns page with its tab. */
+void openPatternsPage (PanelRig& f)
+{
+    f.roll.selectTool (RollTool::stamp);
+    for (int i = 0; i < 16; ++i)
+    {
+        Pattern p;
+        p.name = "Pattern " + juce::String (i + 1);
+        if (i % 4 == 0)
+            p.tags = { "bass" };
+        p.notes = { patternNote (0, 0, 1), patternNote (1, 4, 1) };
+        ASSERT_TRUE (PatternLibrary::getInstance().savePattern (p));
+    }
+    f.paint();
+    f.pressAt (f.roll.stampPanelLayout().patternsTab);
+    f.paint();
+    ASSERT_EQ (f.roll.stampMode, 1);
+    ASSERT_EQ (PatternLibrary::getInstance().size(), 16);
+    ASSERT_GT (browserLayout (f).contentHeight, static_cast<float> (f.roll.cardRoom().getHeight())) << "the cards fit the room";
+}
+
 const std::vector<PanelCase>& panelCases()
 {
     static const std::vector<PanelCase> cases {
@@ -248,9 +366,18 @@ const std::vector<PanelCase>& panelCases()
                         f.roll.stampPanelBounds.getHeight());
           },
           stampControls, stampValues },
+        { "Stamp panel on its Patterns page", RollLayer::stampPanel, openPatternsPage,
+          [] (const PanelRig& f) { return f.roll.stampPanelBounds; },
+          [] (const PanelRig& f) {
+              return R (static_cast<float> (f.roll.getWidth()) - 388.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 380.0f, 6.0f + 488.0f);
+          },
+          patternControls, patternValues },
     };
     return cases;
 }
+
+/** Enough notches to take the pattern list (about 7 px a notch) and a page from end to end. */
+constexpr int enoughNotches = 200;
 
 /** Turns the wheel over the panel (down, or up) until `done` holds, at most `notches` times;
     false when it never did. */
@@ -294,13 +421,13 @@ TEST (StampAndScanPanelsInTheRoom, EveryControlIsBroughtInByTheWheelAndAnswersTh
             {
                 SCOPED_TRACE (control.name);
                 // Back to the panel's top, then down until the control shows whole in the room.
-                wheelUntil (f, panel, false, 40, [&] {
+                wheelUntil (f, panel, false, enoughNotches, [&] {
                     const auto fit = f.roll.paintedCardFit (panel.layer);
                     return fit.has_value() && fit->scroll == 0;
                 });
                 const auto values = panel.values (f);
                 const auto view = std::pair (f.roll.scrollX, f.roll.scrollY);
-                const bool shown = wheelUntil (f, panel, true, 40, [&] {
+                const bool shown = wheelUntil (f, panel, true, enoughNotches, [&] {
                     const auto r = control.shown (f);
                     return ! r.isEmpty() && control.showsWhole (f) && room.contains (r) && panel.bounds (f).contains (r);
                 });
