@@ -340,7 +340,8 @@ void Oscilloscope::paintTrails (juce::Graphics& g, juce::Rectangle<int> area, bo
 void Oscilloscope::paintPicker (juce::Graphics& g)
 {
     const auto panel = pickerBounds();
-    g.setColour (juce::Colour (0xF0101824));
+    // Opaque: it opens over the sync buttons and their texts, which must not show through it.
+    g.setColour (juce::Colour (0xFF101824));
     g.fillRoundedRectangle (panel.toFloat(), 4.0f);
     g.setColour (juce::Colour (0x44FFFFFF));
     g.drawRoundedRectangle (panel.toFloat(), 4.0f, 1.0f);
