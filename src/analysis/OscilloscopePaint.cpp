@@ -351,6 +351,8 @@ void Oscilloscope::paintPicker (juce::Graphics& g)
     for (int y = 0; y < field.getHeight(); ++y)
         for (int x = 0; x < field.getWidth(); ++x)
             sv.setPixelAt (x, y, juce::Colour::fromHSV (pickerHue, (float) x / 151.0f, 1.0f - (float) y / 91.0f, 1.0f));
+    // Drawn whole: an image takes the opacity of the colour set last (the border's).
+    g.setOpacity (1.0f);
     g.drawImageAt (sv, field.getX(), field.getY());
     const float ringX = (float) field.getX() + pickerSaturation * 152.0f, ringY = (float) field.getY() + (1.0f - pickerBrightness) * 92.0f;
     g.setColour (juce::Colours::white);

@@ -189,5 +189,8 @@ TEST (Oscilloscope, NothingOfTheButtonsUnderTheColourPickerShowsThroughIt)
                     rowChange = std::max (rowChange, std::abs (shots[0].getPixelAt (x, y).getGreen() - shots[1].getPixelAt (x, y).getGreen()));
         EXPECT_GT (rowChange, 20) << "the lit button moves in the row beside the picker";
         EXPECT_LE (worst, 1) << "the buttons show through the picker";
+        // The field shows its colours whole: white where saturation is 0 and brightness 1.
+        const auto corner = shots[0].getPixelAt (picker.getX() + 4, picker.getY() + 4);
+        EXPECT_GE (std::min ({ (int) corner.getRed(), (int) corner.getGreen(), (int) corner.getBlue() }), 250) << corner.toDisplayString (false);
     }
 }
