@@ -214,6 +214,15 @@ std::vector<Case> cases()
           help, { L::helpOverlay }, { L::audioScanCards } },
         { "Help over the notes' labels, the ruler and the keyboard", all, [] (Fixture& f) { f.roll.helpOverlayOpen = true; },
           help, { L::helpOverlay }, { L::notes, L::ruler, L::keyboard }, true },
+        { "the Design card over the corner buttons' glyphs", { smallest100, smallest150 },
+          [] (Fixture& f) { f.roll.designPanelOpen = true; }, [] (Fixture& f) { return cardShown (f, L::designPanel); },
+          { L::designPanel }, { L::cornerButtons, L::shortcutButton } },
+        { "Help over the expression panel's lanes", { smallest100, smallest150, default150 },
+          [] (Fixture& f) {
+              f.roll.exprPanelExpanded = true;
+              f.roll.helpOverlayOpen = true;
+          },
+          help, { L::helpOverlay }, { L::expressionPanel } },
         { "the Stamp panel over the notes' labels", all, stamp, stampPanel, { L::stampPanel }, { L::notes }, true },
         { "the scan panel over the notes' labels", all, scanned, [] (Fixture& f) { return f.roll.scanPanelBounds.toNearestInt(); },
           { L::audioScanCards }, { L::notes }, true },
