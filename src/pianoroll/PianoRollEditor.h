@@ -485,6 +485,10 @@ public:
 
     // Layer painters, in paint order. Each reads the roll's state and draws; none edits.
     void paintGrid (juce::Graphics&);
+    /** The grid layer's picture over the part of its area within a rectangle: while a whole
+        paint runs, from the tiles of a cache (with the notes in them when withNotes and nothing
+        drawn between the two layers shows). */
+    void paintGridPicture (juce::Graphics&, vt::roll::TiledLayerCache&, bool withNotes, juce::Rectangle<int> within);
     /** The grid's rows, shading and lines; paintGrid reuses a picture of them while the view holds still. */
     void paintGridLayers (juce::Graphics&);
     /** Where the grid layer paints: right of the keyboard, below the grid's top. */

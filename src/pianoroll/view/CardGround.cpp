@@ -68,7 +68,11 @@ void PianoRollEditor::paintPlainGround (juce::Graphics& g, juce::Rectangle<int> 
     juce::Path shape;
     shape.addRoundedRectangle (area.toFloat(), groundCorner);
     g.reduceClipRegion (shape);
-    g.fillAll (currentBackgroundColour());
-    g.reduceClipRegion (gridLayerArea());
-    paintGridLayers (g);
+    {
+        // The grid's picture fills its own area.
+        const juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion (gridLayerArea());
+        g.fillAll (currentBackgroundColour());
+    }
+    paintGridPicture (g, groundTiles, false, area);
 }

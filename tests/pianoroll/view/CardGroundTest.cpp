@@ -309,4 +309,17 @@ TEST (CardGround, NothingPaintedUnderACardOrPanelShowsThroughIt)
             f.roll.gridVisible = true;
         }
 }
+// The ground under a card is a picture of the grid kept while the view holds still: a card open
+// over a roll that is scrolled or played over costs no painting of the grid again.
+TEST (CardGround, TheGroundIsAPictureKeptWhileTheViewHoldsStill)
+{
+    Fixture f (vt::test::defaultSize);
+    f.roll.helpOverlayOpen = true;
+    f.shot();
+    const auto painted = f.roll.groundTiles.tilesPainted();
+    EXPECT_GT (f.roll.groundTiles.tilesHeld(), 0u);
+    f.shot();
+    f.shot();
+    EXPECT_EQ (f.roll.groundTiles.tilesPainted(), painted);
+}
 } // namespace card_ground_test
