@@ -238,6 +238,12 @@ std::vector<Case> cases()
               return juce::Rectangle<float> (cross.getX() - 244.0f, cross.getCentreY() - 22.0f, 240.0f, 44.0f).toNearestInt();
           },
           { L::audioScanCards }, { L::notes }, true },
+        { "the image panel over the notes' labels", all,
+          [] (Fixture& f) {
+              f.roll.imageOverlay = juce::Image (juce::Image::ARGB, 20, 10, true);
+              f.roll.imageOverlayShown = true;
+          },
+          [] (Fixture& f) { return f.roll.imagePanelBounds.toNearestInt(); }, { L::imageOverlayPanel }, { L::notes }, true },
         { "the floating navigator over the notes' labels", all, [] (Fixture& f) { f.roll.navigatorFloating = true; },
           [] (Fixture& f) { return f.roll.floatingNavigatorBounds().toNearestInt(); }, { L::floatingNavigator }, { L::notes }, true },
         { "a dialog over the Stamp panel and the notes' labels", all,
@@ -309,6 +315,7 @@ TEST (CardGround, NothingPaintedUnderACardOrPanelShowsThroughIt)
             f.roll.gridVisible = true;
         }
 }
+
 // The ground under a card is a picture of the grid kept while the view holds still: a card open
 // over a roll that is scrolled or played over costs no painting of the grid again.
 TEST (CardGround, TheGroundIsAPictureKeptWhileTheViewHoldsStill)
