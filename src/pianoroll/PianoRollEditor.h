@@ -467,8 +467,8 @@ public:
     void groundUnderDialogs (juce::Graphics&);
     // What the cards and panels stand on (CardGround.cpp).
     /** Where a layer's card or panels stand, as they are drawn now: the shown part of an open
-        card, the Stamp, scan and image panels, the scan's progress or failure card and the
-        floating navigator; nothing for the other layers. */
+        card, the Stamp, scan and image panels, the scan's progress or failure card, the
+        computer keyboard's warning and the floating navigator; nothing for the other layers. */
     std::vector<juce::Rectangle<int>> groundsOf (RollLayer) const;
     /** Paints the plain ground under a layer's card or panels, just before the layer: what was
         painted there before shows nowhere through them. */
@@ -582,6 +582,8 @@ public:
     void paintSegmentHoldRing (juce::Graphics&);
     void paintHeldSegmentEnds (juce::Graphics&);
     void paintKeyboardWarning (juce::Graphics&);
+    /** Where the computer keyboard's warning stands while it shows, else nothing (CanvasNotices.cpp). */
+    juce::Rectangle<float> keyboardWarningArea() const;
     void paintShortcutOverlay (juce::Graphics&);
     void paintFileDropOverlay (juce::Graphics&);
     void paintHelpOverlay (juce::Graphics&);

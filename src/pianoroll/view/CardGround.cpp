@@ -45,6 +45,7 @@ std::vector<juce::Rectangle<int>> PianoRollEditor::groundsOf (RollLayer layer) c
             if (imageOverlayShown && imageOverlay.isValid())
                 add (vt::roll::layoutImagePanel (static_cast<float> (getWidth()), getGridBounds(), scanPanelBounds).panel);
             break;
+        case RollLayer::keyboardWarning: add (keyboardWarningArea()); break;
         case RollLayer::floatingNavigator:
             if (navigatorShown && navigatorFloating)
                 add (floatingNavigatorBounds());
