@@ -11,8 +11,8 @@
 
 namespace
 {
-/** The ground's corners: as round as the least rounded panel's, so that it never reaches out
-    past a panel's body by more than a pixel. */
+/** The ground's corners, as round as the least rounded panel's: past a rounder card's corner
+    it shows the plain grid for a pixel or two. */
 constexpr float groundCorner = 3.0f;
 } // namespace
 
