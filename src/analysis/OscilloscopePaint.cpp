@@ -340,7 +340,8 @@ void Oscilloscope::paintTrails (juce::Graphics& g, juce::Rectangle<int> area, bo
 void Oscilloscope::paintPicker (juce::Graphics& g)
 {
     const auto panel = pickerBounds();
-    g.setColour (juce::Colour (0xF0101824));
+    // Opaque: it opens over the sync buttons and their texts, which must not show through it.
+    g.setColour (juce::Colour (0xFF101824));
     g.fillRoundedRectangle (panel.toFloat(), 4.0f);
     g.setColour (juce::Colour (0x44FFFFFF));
     g.drawRoundedRectangle (panel.toFloat(), 4.0f, 1.0f);
@@ -350,6 +351,8 @@ void Oscilloscope::paintPicker (juce::Graphics& g)
     for (int y = 0; y < field.getHeight(); ++y)
         for (int x = 0; x < field.getWidth(); ++x)
             sv.setPixelAt (x, y, juce::Colour::fromHSV (pickerHue, (float) x / 151.0f, 1.0f - (float) y / 91.0f, 1.0f));
+    // Drawn whole: an image takes the opacity of the colour set last (the border's).
+    g.setOpacity (1.0f);
     g.drawImageAt (sv, field.getX(), field.getY());
     const float ringX = (float) field.getX() + pickerSaturation * 152.0f, ringY = (float) field.getY() + (1.0f - pickerBrightness) * 92.0f;
     g.setColour (juce::Colours::white);

@@ -460,12 +460,23 @@ public:
     /** The pointer as the hover of a layer sees it: far off everything where something is drawn
         over the layer there, so that nothing of the layer lights where a press would not reach it. */
     juce::Point<float> hoverPointOn (RollLayer, juce::Point<float>) const;
-    /** Draws the cards in front of the child dialogs, back to front, each on an opaque ground
-        where it lies over a dialog. */
+    /** Draws the cards in front of the child dialogs, back to front, each on the plain ground
+        (groundUnder), so that nothing of the dialogs shows through it. */
     void paintCardsOverDialogs (juce::Graphics&);
-    /** Last in the roll's painting: an opaque ground under each child dialog where it lies over
-        a card or panel painted under it, so that nothing of their texts shows through it. */
-    void groundDialogsOverPanels (juce::Graphics&) const;
+    /** Last in the roll's painting: the plain ground under each child dialog, so that nothing
+        the roll painted there shows through it. */
+    void groundUnderDialogs (juce::Graphics&);
+    // What the cards and panels stand on (CardGround.cpp).
+    /** Where a layer's card or panels stand, as they are drawn now: the shown part of an open
+        card, the Stamp, scan and image panels, the scan's progress or failure card, the
+        computer keyboard's warning and the floating navigator; nothing for the other layers. */
+    std::vector<juce::Rectangle<int>> groundsOf (RollLayer) const;
+    /** Paints the plain ground under a layer's card or panels, just before the layer: what was
+        painted there before shows nowhere through them. */
+    void groundUnder (juce::Graphics&, RollLayer);
+    /** Paints the background and the grid, with nothing on them, over an area (its corners
+        slightly rounded). */
+    void paintPlainGround (juce::Graphics&, juce::Rectangle<int>);
     void childrenChanged() override;
     juce::Colour currentBackgroundColour() const;
     void loadRunnerFrames();
@@ -475,6 +486,10 @@ public:
 
     // Layer painters, in paint order. Each reads the roll's state and draws; none edits.
     void paintGrid (juce::Graphics&);
+    /** The grid layer's picture over the part of its area within a rectangle: while a whole
+        paint runs, from the tiles of a cache (with the notes in them when withNotes and nothing
+        drawn between the two layers shows). */
+    void paintGridPicture (juce::Graphics&, vt::roll::TiledLayerCache&, bool withNotes, juce::Rectangle<int> within);
     /** The grid's rows, shading and lines; paintGrid reuses a picture of them while the view holds still. */
     void paintGridLayers (juce::Graphics&);
     /** Where the grid layer paints: right of the keyboard, below the grid's top. */
@@ -540,6 +555,9 @@ public:
     void paintPlayheadRunner (juce::Graphics&);
     void paintGamepadCursor (juce::Graphics&);
     void paintAudioScanCards (juce::Graphics&);
+    /** The scan's progress card while it runs, its failure card after it ran out of memory,
+        else nothing (AudioScanCards.cpp). */
+    juce::Rectangle<float> scanNoticeCard() const;
     /** The floating scan panel (panels/ScanOverlayPainter.cpp); stores scanPanelBounds. */
     void paintScanPanel (juce::Graphics&);
     void paintCrosshair (juce::Graphics&);
@@ -565,6 +583,8 @@ public:
     void paintSegmentHoldRing (juce::Graphics&);
     void paintHeldSegmentEnds (juce::Graphics&);
     void paintKeyboardWarning (juce::Graphics&);
+    /** Where the computer keyboard's warning stands while it shows, else nothing (CanvasNotices.cpp). */
+    juce::Rectangle<float> keyboardWarningArea() const;
     void paintShortcutOverlay (juce::Graphics&);
     void paintFileDropOverlay (juce::Graphics&);
     void paintHelpOverlay (juce::Graphics&);

@@ -2,6 +2,9 @@
 #include "analysis/Oscilloscope.h"
 #include "support/PaintToImage.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace vt::scope;
 
 namespace
@@ -143,4 +146,51 @@ TEST (Oscilloscope, PaintsEveryViewAndTheLearnLabel)
     scope.timerCallback();
     EXPECT_EQ (scope.viewArea(), scope.getLocalBounds());
     vt::test::paintToImage (scope, 420, 260);
+}
+
+// The colour picker opens over the sync buttons: nothing of them (their fills, their texts, which
+// of them is lit) shows through it, at the panel's opening size and smaller ones.
+TEST (Oscilloscope, NothingOfTheButtonsUnderTheColourPickerShowsThroughIt)
+{
+    FakeCapture fake;
+    Oscilloscope scope (fake.capture());
+    scope.stopTimer();
+    scope.viewMode = 0;
+    scope.pickerOpen = true;
+    for (const auto size : { juce::Point<int> (420, 220), juce::Point<int> (300, 160), juce::Point<int> (Oscilloscope::minWidth, Oscilloscope::minHeight) })
+    {
+        SCOPED_TRACE (size.toString().toStdString());
+        scope.setSize (size.x, size.y);
+        const auto picker = scope.pickerBounds().getIntersection (scope.getLocalBounds());
+        // The sync buttons (Follow, MIDI, Snap, Free) in a row at the top right.
+        const juce::Rectangle<int> buttons (size.x - 193, 34, 4 * 47, 16);
+        ASSERT_TRUE (picker.intersects (buttons));
+        std::array<juce::Image, 4> shots;
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            scope.syncMode = mode;
+            shots[(size_t) mode] = vt::test::paintToImage (scope, size.x, size.y);
+        }
+        // Which button is lit changes the row; over the picker nothing changes.
+        const auto under = picker.getIntersection (buttons).reduced (1);
+        int rowChange = 0, worst = 0;
+        for (int mode = 1; mode < 4; ++mode)
+            for (int y = picker.getY() + 1; y < picker.getBottom() - 1; ++y)
+                for (int x = picker.getX() + 1; x < picker.getRight() - 1; ++x)
+                {
+                    const auto a = shots[0].getPixelAt (x, y), b = shots[(size_t) mode].getPixelAt (x, y);
+                    const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                              std::abs (a.getBlue() - b.getBlue()) });
+                    worst = std::max (worst, d);
+                }
+        for (int y = 34; y < 50; ++y)
+            for (int x = buttons.getX(); x < buttons.getRight(); ++x)
+                if (! under.contains (x, y))
+                    rowChange = std::max (rowChange, std::abs (shots[0].getPixelAt (x, y).getGreen() - shots[1].getPixelAt (x, y).getGreen()));
+        EXPECT_GT (rowChange, 20) << "the lit button moves in the row beside the picker";
+        EXPECT_LE (worst, 1) << "the buttons show through the picker";
+        // The field shows its colours whole: white where saturation is 0 and brightness 1.
+        const auto corner = shots[0].getPixelAt (picker.getX() + 4, picker.getY() + 4);
+        EXPECT_GE (std::min ({ (int) corner.getRed(), (int) corner.getGreen(), (int) corner.getBlue() }), 250) << corner.toDisplayString (false);
+    }
 }

@@ -14,9 +14,9 @@ namespace
 juce::Font semiBold (float h) { return vt::fonts::make (vt::fonts::Weight::semiBold, h); }
 juce::Font regular (float h) { return vt::fonts::make (vt::fonts::Weight::regular, h); }
 
-void paintProgressCard (juce::Graphics& g, juce::Point<float> c, float progress, juce::Rectangle<float> cancel)
+void paintProgressCard (juce::Graphics& g, juce::Rectangle<float> card, float progress, juce::Rectangle<float> cancel)
 {
-    const juce::Rectangle<float> card (c.x - 120.0f, c.y - 22.0f, 240.0f, 44.0f);
+    const auto c = card.getCentre();
     g.setColour (juce::Colour (0xee0a1520));
     g.fillRoundedRectangle (card, 8.0f);
     g.setColour (juce::Colour (0x44ffffff));
@@ -45,9 +45,9 @@ void paintProgressCard (juce::Graphics& g, juce::Point<float> c, float progress,
     g.drawText ("X", cancel, juce::Justification::centred, false);
 }
 
-void paintFailureCard (juce::Graphics& g, juce::Point<float> c)
+void paintFailureCard (juce::Graphics& g, juce::Rectangle<float> card)
 {
-    const juce::Rectangle<float> card (c.x - 150.0f, c.y - 20.0f, 300.0f, 40.0f);
+    const auto c = card.getCentre();
     g.setColour (juce::Colour (0xee1a0a0a));
     g.fillRoundedRectangle (card, 8.0f);
     g.setColour (juce::Colour (0xaaef4444));
@@ -63,18 +63,31 @@ void paintFailureCard (juce::Graphics& g, juce::Point<float> c)
 }
 } // namespace
 
+juce::Rectangle<float> PianoRollEditor::scanNoticeCard() const
+{
+    if (audioScan == nullptr)
+        return {};
+    const auto c = getGridBounds().getCentre();
+    if (audioScan->isScanning())
+        return { c.x - 120.0f, c.y - 22.0f, 240.0f, 44.0f };
+    if (audioScan->hasFailed())
+        return { c.x - 150.0f, c.y - 20.0f, 300.0f, 40.0f };
+    return {};
+}
+
 void PianoRollEditor::paintAudioScanCards (juce::Graphics& g)
 {
     scanCancelBounds = {};
     paintScanPanel (g);
     if (audioScan == nullptr)
         return;
-    const auto c = getGridBounds().getCentre();
+    const auto card = scanNoticeCard();
+    const auto c = card.getCentre();
     if (audioScan->isScanning())
     {
         scanCancelBounds = { c.x + 124.0f, c.y - 8.0f, 16.0f, 16.0f }; // 4 px right of the card
-        paintProgressCard (g, c, juce::jlimit (0.0f, 1.0f, audioScan->getProgress()), scanCancelBounds);
+        paintProgressCard (g, card, juce::jlimit (0.0f, 1.0f, audioScan->getProgress()), scanCancelBounds);
     }
     else if (audioScan->hasFailed())
-        paintFailureCard (g, c);
+        paintFailureCard (g, card);
 }

@@ -167,13 +167,19 @@ void PianoRollEditor::paintHeldSegmentEnds (juce::Graphics& g)
     }
 }
 
+juce::Rectangle<float> PianoRollEditor::keyboardWarningArea() const
+{
+    if (! keyboardMidiActive || shortcutOverlayOpen || designPanelOpen || helpOverlayOpen || preferencesPanelOpen)
+        return {};
+    const auto grid = getGridBounds();
+    return { grid.getX() + (grid.getWidth() - 320.0f) / 2.0f, grid.getBottom() - 58.0f, 320.0f, 26.0f };
+}
+
 void PianoRollEditor::paintKeyboardWarning (juce::Graphics& g)
 {
-    keyboardWarningBounds = {};
-    if (! keyboardMidiActive || shortcutOverlayOpen || designPanelOpen || helpOverlayOpen || preferencesPanelOpen)
+    keyboardWarningBounds = keyboardWarningArea();
+    if (keyboardWarningBounds.isEmpty())
         return;
-    const auto grid = getGridBounds();
-    keyboardWarningBounds = { grid.getX() + (grid.getWidth() - 320.0f) / 2.0f, grid.getBottom() - 58.0f, 320.0f, 26.0f };
     g.setColour (juce::Colour (0xe00f172a));
     g.fillRoundedRectangle (keyboardWarningBounds, 6.0f);
     g.setColour (juce::Colour (0xfffbbf24).withAlpha (0.3f));

@@ -275,48 +275,23 @@ std::vector<juce::Rectangle<int>> dialogsOf (const Roll& roll, const juce::Compo
             dialogs.push_back (child->getBounds());
     return dialogs;
 }
-
-/** Dialogs and cards let a little of what lies under them show through, a faint glass over the
-    grid. Where one stands over another's texts those would show as ghosts, so there the one on
-    top gets an opaque ground under it (rounded at least as much as either). */
-template <typename Rect>
-void groundWhereOver (juce::Graphics& g, juce::Rectangle<int> top, const std::vector<Rect>& under)
-{
-    juce::RectangleList<int> region;
-    for (const auto& r : under)
-        region.add (r.getSmallestIntegerContainer().getIntersection (top));
-    if (region.isEmpty())
-        return;
-    const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (region);
-    g.setColour (juce::Colour (0xff070b14));
-    g.fillRoundedRectangle (top.toFloat(), 12.0f);
-}
 } // namespace
 
 void PianoRollEditor::paintCardsOverDialogs (juce::Graphics& g)
 {
-    const auto dialogs = dialogsOf (*this, cardSurface.get());
     for (const auto card : vt::roll::cardsOverDialogs (getLayerFlags(), cardOrder))
     {
         if (layerHook && layerHook (g, card))
             continue;
-        if (const auto fit = paintedCardFit (card); fit.has_value())
-            groundWhereOver (g, fit->shown, dialogs);
+        groundUnder (g, card);
         paintLayer (g, card);
     }
 }
 
-void PianoRollEditor::groundDialogsOverPanels (juce::Graphics& g) const
+void PianoRollEditor::groundUnderDialogs (juce::Graphics& g)
 {
-    const auto dialogs = dialogsOf (*this, cardSurface.get());
-    if (dialogs.empty())
-        return;
-    std::vector<juce::Rectangle<float>> panels;
-    for (const auto layer : vt::roll::layersToPaint (getLayerFlags(), cardOrder))
-        addCover (*this, layer, panels);
-    for (const auto& dialog : dialogs)
-        groundWhereOver (g, dialog, panels);
+    for (const auto& dialog : dialogsOf (*this, cardSurface.get()))
+        paintPlainGround (g, dialog);
 }
 
 std::vector<juce::Rectangle<float>> PianoRollEditor::areasOver (RollLayer own) const

@@ -42,7 +42,12 @@ std::vector<double> oddFractions (int denominator)
 
 void PianoRollEditor::paintGrid (juce::Graphics& g)
 {
-    const auto area = gridLayerArea();
+    paintGridPicture (g, gridTiles, true, gridLayerArea());
+}
+
+void PianoRollEditor::paintGridPicture (juce::Graphics& g, vt::roll::TiledLayerCache& tiles, bool withNotes, juce::Rectangle<int> within)
+{
+    const auto area = gridLayerArea().getIntersection (within);
     const auto direct = [&] {
         g.setColour (currentBackgroundColour());
         g.fillRect (area);
@@ -52,17 +57,19 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         return direct();
     const auto& skin = SkinManager::getInstance().getCurrentSkin();
     const NoteData* active = scalePredictor ? findRollNote (activeNoteId) : nullptr;
-    notesInGridTiles = notesCanJoinGridTiles();
+    const bool notesJoin = withNotes && notesCanJoinGridTiles();
+    if (withNotes)
+        notesInGridTiles = notesJoin;
     // Everything the tiles show besides the scroll.
-    gridTiles.setKey ({
+    tiles.setKey ({
         (double) getWidth(), (double) getHeight(), (double) keyboardWidth, (double) gridTop, zoomX, zoomY,
         (double) timelineBeats, (double) timelineLengthThisPaint, getExprPanelTotalHeight(), (double) skin.bg, (double) skin.grid,
         (double) skin.accent, (double) flatBackground, (double) scaleHighlightOn, (double) scaleRoot, (double) scaleIndex,
         (double) pitchDivision, (double) scaleLock, (double) tuningSnapOn, (double) tuningIndex, (double) scalePredictor,
         active != nullptr ? (double) active->nn : -1.0, active != nullptr ? (double) active->customColours : 0.0,
         active != nullptr ? (double) active->colA : 0.0, (double) activeNoteId, (double) gridVisible, (double) gridOpacity,
-        (double) tripletGrid, loopStartBar, (double) notesInGridTiles,
-        notesInGridTiles ? (double) noteLayerCache.generation() : 0.0,
+        (double) tripletGrid, loopStartBar, (double) notesJoin,
+        notesJoin ? (double) noteLayerCache.generation() : 0.0,
     });
     // The tiles cover the grid; below it (behind the expression panel) the rows are painted as they are.
     const auto tiled = getGridBounds().getSmallestIntegerContainer().getIntersection (area);
@@ -72,11 +79,11 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         if (! g.getClipBounds().isEmpty())
             direct();
     }
-    paintTiled (g, gridTiles, tiled, [this] (juce::Graphics& tile) {
+    paintTiled (g, tiles, tiled, [this, notesJoin] (juce::Graphics& tile) {
         tile.setColour (currentBackgroundColour());
         tile.fillRect (getGridBounds());
         paintGridLayers (tile);
-        if (notesInGridTiles)
+        if (notesJoin)
         {
             const juce::ScopedValueSetter<bool> apart (labelsApart, true);
             paintNotesAndMarks (tile);

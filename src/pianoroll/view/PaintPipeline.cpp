@@ -33,9 +33,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
     {
         if (layerHook && layerHook (g, layer))
             continue;
+        groundUnder (g, layer);
         paintLayer (g, layer);
     }
-    groundDialogsOverPanels (g);
+    groundUnderDialogs (g);
 }
 
 void PianoRollEditor::keepTimelineInStep()

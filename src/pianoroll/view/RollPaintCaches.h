@@ -35,6 +35,7 @@ struct RollPaintCaches
         A painter called on its own (tests, a partial repaint) always draws afresh. */
     bool layerCachesEnabled = false;
     vt::roll::TiledLayerCache gridTiles { true }; ///< the grid while the view scrolls or holds still
+    vt::roll::TiledLayerCache groundTiles { true }; ///< the grid without notes, under the cards (CardGround.cpp)
     /** Set while a tile is painted: the part of the grid the painters may show (the tile,
         placed at the grid's corner). Painters that cull by the grid's bounds then cull by it. */
     std::optional<juce::Rectangle<float>> gridBoundsOverride;

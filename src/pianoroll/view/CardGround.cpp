@@ -1,0 +1,79 @@
+// What the cards and panels over the canvas stand on. Their bodies are a faint glass: over the
+// grid a little of it shows through them. Anything else painted under one (a note's label, the
+// ruler's numbers, another panel's chips, the Stamp tool's chord label) would show through it
+// as a ghost behind its own texts, so each stands on the plain ground: the background and the
+// grid as they are painted with nothing on them.
+#include "pianoroll/PianoRollEditor.h"
+
+#include "analysis/AudioScan.h"
+#include "pianoroll/panels/ImageOverlayPanel.h"
+#include "pianoroll/panels/ScanOverlayPanel.h"
+
+namespace
+{
+/** The ground's corners, as round as the least rounded panel's: past a rounder card's corner
+    it shows the plain grid for a pixel or two. */
+constexpr float groundCorner = 3.0f;
+} // namespace
+
+std::vector<juce::Rectangle<int>> PianoRollEditor::groundsOf (RollLayer layer) const
+{
+    std::vector<juce::Rectangle<int>> out;
+    const auto add = [&out] (juce::Rectangle<float> r) {
+        if (! r.isEmpty())
+            out.push_back (r.getSmallestIntegerContainer());
+    };
+    if (const auto fit = paintedCardFit (layer); fit.has_value())
+        add (fit->shown.toFloat());
+    switch (layer)
+    {
+        case RollLayer::stampPanel:
+            if (currentTool == Tool::stamp)
+                add (stampPanelLayout().panel);
+            break;
+        case RollLayer::audioScanCards:
+            if (audioScan != nullptr && audioScan->hasImage())
+            {
+                const auto label = audioScan->getFftSizeLabel();
+                add (vt::roll::layoutScanPanel (getGridBounds(), scanPanelOffsetX, scanPanelOffsetY, scanPanelCollapsed,
+                                                vt::roll::scanFftTextWidth (label))
+                         .panel);
+            }
+            add (scanNoticeCard());
+            break;
+        case RollLayer::imageOverlayPanel:
+            if (imageOverlayShown && imageOverlay.isValid())
+                add (vt::roll::layoutImagePanel (static_cast<float> (getWidth()), getGridBounds(), scanPanelBounds).panel);
+            break;
+        case RollLayer::keyboardWarning: add (keyboardWarningArea()); break;
+        case RollLayer::floatingNavigator:
+            if (navigatorShown && navigatorFloating)
+                add (floatingNavigatorBounds());
+            break;
+        default: break;
+    }
+    return out;
+}
+
+void PianoRollEditor::groundUnder (juce::Graphics& g, RollLayer layer)
+{
+    for (const auto& area : groundsOf (layer))
+        paintPlainGround (g, area);
+}
+
+void PianoRollEditor::paintPlainGround (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+    const juce::Graphics::ScopedSaveState save (g);
+    juce::Path shape;
+    shape.addRoundedRectangle (area.toFloat(), groundCorner);
+    g.reduceClipRegion (shape);
+    {
+        // The grid's picture fills its own area.
+        const juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion (gridLayerArea());
+        g.fillAll (currentBackgroundColour());
+    }
+    paintGridPicture (g, groundTiles, false, area);
+}
