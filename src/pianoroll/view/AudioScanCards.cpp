@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/AudioScanCards.h"
 
 #include "analysis/AudioScan.h"
 #include "services/Fonts.h"
@@ -16,7 +17,7 @@ juce::Font regular (float h) { return vt::fonts::make (vt::fonts::Weight::regula
 
 void paintProgressCard (juce::Graphics& g, juce::Point<float> c, float progress, juce::Rectangle<float> cancel)
 {
-    const juce::Rectangle<float> card (c.x - 120.0f, c.y - 22.0f, 240.0f, 44.0f);
+    const auto card = vt::roll::scanProgressCardBounds (c);
     g.setColour (juce::Colour (0xee0a1520));
     g.fillRoundedRectangle (card, 8.0f);
     g.setColour (juce::Colour (0x44ffffff));
@@ -63,6 +64,22 @@ void paintFailureCard (juce::Graphics& g, juce::Point<float> c)
 }
 } // namespace
 
+juce::Rectangle<float> vt::roll::scanProgressCardBounds (juce::Point<float> c) noexcept
+{
+    return { c.x - 120.0f, c.y - 22.0f, 240.0f, 44.0f };
+}
+
+juce::Rectangle<float> vt::roll::scanCancelCrossBounds (juce::Point<float> c) noexcept
+{
+    return { c.x + 124.0f, c.y - 8.0f, 16.0f, 16.0f };
+}
+
+juce::Rectangle<int> vt::roll::scanProgressArea (juce::Point<float> c) noexcept
+{
+    // A pixel more round it for the outline's outer half and the anti-aliased edges.
+    return scanProgressCardBounds (c).getUnion (scanCancelCrossBounds (c)).expanded (2.0f).getSmallestIntegerContainer();
+}
+
 void PianoRollEditor::paintAudioScanCards (juce::Graphics& g)
 {
     scanCancelBounds = {};
@@ -72,7 +89,7 @@ void PianoRollEditor::paintAudioScanCards (juce::Graphics& g)
     const auto c = getGridBounds().getCentre();
     if (audioScan->isScanning())
     {
-        scanCancelBounds = { c.x + 124.0f, c.y - 8.0f, 16.0f, 16.0f }; // 4 px right of the card
+        scanCancelBounds = vt::roll::scanCancelCrossBounds (c);
         paintProgressCard (g, c, juce::jlimit (0.0f, 1.0f, audioScan->getProgress()), scanCancelBounds);
     }
     else if (audioScan->hasFailed())
