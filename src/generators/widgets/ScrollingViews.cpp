@@ -1,0 +1,52 @@
+#include "generators/widgets/ScrollingViews.h"
+
+#include "generators/widgets/DialogPlacing.h"
+
+namespace
+{
+/** A scroll bar that treats the wheel as the viewport under it does. */
+class ListScrollBar final : public juce::ScrollBar
+{
+public:
+    ListScrollBar (juce::Viewport& v, bool isVertical) : juce::ScrollBar (isVertical), viewport (v) {}
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        viewport.mouseWheelMove (e.getEventRelativeTo (&viewport), wheel);
+    }
+
+private:
+    juce::Viewport& viewport;
+};
+} // namespace
+
+ListViewport::ListViewport()
+{
+    recreateScrollbars(); // the base class made its own before this one could
+}
+
+bool ListViewport::viewTakesWheel (juce::Viewport& view, const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const bool canScroll = view.canScrollVertically() || view.canScrollHorizontally();
+    const auto before = view.getViewPosition();
+    // The framework's handling answers true at the list's end too, where nothing moves.
+    if (view.useMouseWheelMoveIfNeeded (e.getEventRelativeTo (&view), wheel) && view.getViewPosition() != before)
+        return true;
+    return canScroll && ! vt::frame::wheelScrollsDialog (view);
+}
+
+void ListViewport::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! viewTakesWheel (*this, e, wheel))
+        juce::Component::mouseWheelMove (e, wheel);
+}
+
+juce::ScrollBar* ListViewport::createScrollBarComponent (bool isVertical) { return new ListScrollBar (*this, isVertical); }
+
+void ScrollingTextEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // The editor's own viewport is its first child.
+    auto* view = dynamic_cast<juce::Viewport*> (getChildComponent (0));
+    if (view == nullptr || ! ListViewport::viewTakesWheel (*view, e, wheel))
+        juce::Component::mouseWheelMove (e, wheel);
+}
