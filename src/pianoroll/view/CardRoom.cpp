@@ -36,7 +36,7 @@ juce::Rectangle<float> keepInRoom (juce::Rectangle<float> b, juce::Rectangle<int
     return b.translated (static_cast<float> (moved.getX() - smallest.getX()), static_cast<float> (moved.getY() - smallest.getY()));
 }
 
-CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll) noexcept
+CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll, std::optional<int> bodyEnd) noexcept
 {
     CardFit f;
     const int w = natural.getWidth(), h = natural.getHeight();
@@ -58,7 +58,9 @@ CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int>
     f.shown = { x, room.getY(), w, room.getHeight() };
     f.footClip = { x, room.getBottom() - footHeight, w, footHeight };
     f.bodyClip = { x, room.getY(), w, room.getHeight() - footHeight };
-    f.maxScroll = std::max (0, (f.footTop - natural.getY()) - f.bodyClip.getHeight());
+    f.inParts = true;
+    const int contentEnd = std::clamp (bodyEnd.value_or (f.footTop), natural.getY(), f.footTop);
+    f.maxScroll = std::max (0, (contentEnd - natural.getY()) - f.bodyClip.getHeight());
     f.scroll = std::clamp (scroll, 0, f.maxScroll);
     f.bodyShift = room.getY() - natural.getY() - f.scroll;
     f.footShift = f.footClip.getY() - f.footTop;
