@@ -7,6 +7,7 @@
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 #include "pianoroll/transforms/TransformTestSupport.h"
 #include "pianoroll/view/DialogRoom.h"
+#include "pianoroll/view/DialogRoomParts.h"
 #include "pianoroll/WindowSizes.h"
 
 #include "generators/dialogs/ArpDialog.h"
@@ -705,3 +706,45 @@ TEST (DialogRoom, AScaleChangeWithoutAResizeKeepsDialogsBelowTheTallerToolbar)
     EXPECT_EQ (vt::roll::standIn (d).getBottom(), r.room().getBottom()) << "a drag stops at the taller bottom bar";
 }
 } // namespace dialog_room_test
+
+TEST (DialogRoom, ABodyControlStaysUnderThePinnedRowAfterTheDialogLaysItselfOutAgain)
+{
+    // Chop's Rhythm tab makes the dialog taller while it is shown scrolled: while it lays itself
+    // out again, its curve canvases stand for a moment where its finishing row was. Scrolled
+    // under the row afterwards, they must stay under it, and the row's buttons take the presses.
+    using namespace dialog_room_test;
+    for (const auto* w : { &smallest100, &vt::test::smallest150 })
+    {
+        SCOPED_TRACE (w->name);
+        RoomRig r (*w);
+        r.roll.showRhythmDialog (-1.0, -1.0);
+        auto& d = *r.roll.chopDialog;
+        ASSERT_TRUE (pressOnRoll (r.roll, r.roll.getLocalArea (&d, d.rhythmTab).getCentre()));
+        ASSERT_EQ (d.mode, 1);
+        ASSERT_GT (vt::roll::dialogMaxScroll (d), 0);
+        const std::array<juce::Component*, 4> row { &d.followButton, &d.saveButton, &d.bakeButton, &d.cancelButton };
+        const auto frame = vt::roll::standIn (d).getBounds();
+        int overlaps = 0;
+        for (int turn = 0; turn < 40; ++turn)
+        {
+            const int rowTop = vt::roll::shownOnRoll (r.roll, d, { 0, vt::frame::finishingRowTop (d), 1, 1 }).getY();
+            for (int x = frame.getX() + 4; x < frame.getRight() - 8; x += 6)
+                for (int y = rowTop + 2; y < frame.getBottom() - 2; y += 6)
+                {
+                    auto* at = r.roll.getComponentAt (juce::Point<int> (x, y));
+                    // Between its buttons: the backdrop, or the dialog itself where nothing is pinned.
+                    const bool ofRow = at == &d || dynamic_cast<vt::roll::room::FootBackdrop*> (at) != nullptr
+                                       || std::find (row.begin(), row.end(), at) != row.end()
+                                       || std::any_of (row.begin(), row.end(), [at] (auto* c) { return c->isParentOf (at); });
+                    if (! ofRow && ++overlaps < 4)
+                        ADD_FAILURE() << "a control of the body over the row at " << x << "," << y << ", scrolled by "
+                                      << vt::roll::dialogScroll (d);
+                }
+            const int before = vt::roll::dialogScroll (d);
+            wheelOnRoll (r.roll, { frame.getX() + 3, frame.getY() + 40 }, -0.1f);
+            if (vt::roll::dialogScroll (d) == before)
+                break;
+        }
+        EXPECT_EQ (overlaps, 0);
+    }
+}
