@@ -43,10 +43,45 @@ void ListViewport::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
 
 juce::ScrollBar* ListViewport::createScrollBarComponent (bool isVertical) { return new ListScrollBar (*this, isVertical); }
 
-void ScrollingTextEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+ScrollingTextEditor::ScrollingTextEditor()
+{
+    if (auto* v = view())
+        v->getVerticalScrollBar().addMouseListener (&barWheel, false);
+}
+
+ScrollingTextEditor::~ScrollingTextEditor()
+{
+    if (auto* v = view())
+        v->getVerticalScrollBar().removeMouseListener (&barWheel);
+}
+
+juce::Viewport* ScrollingTextEditor::view() const
 {
     // The editor's own viewport is its first child.
-    auto* view = dynamic_cast<juce::Viewport*> (getChildComponent (0));
-    if (view == nullptr || ! ListViewport::viewTakesWheel (*view, e, wheel))
+    return dynamic_cast<juce::Viewport*> (getChildComponent (0));
+}
+
+void ScrollingTextEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    auto* v = view();
+    if (v == nullptr || ! ListViewport::viewTakesWheel (*v, e, wheel))
         juce::Component::mouseWheelMove (e, wheel);
+}
+
+void ScrollingTextEditor::BarWheel::note()
+{
+    if (auto* v = editor.view())
+        start = v->getVerticalScrollBar().getCurrentRangeStart();
+}
+
+void ScrollingTextEditor::BarWheel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // Called after the bar has had the turn.
+    auto* v = editor.view();
+    if (v == nullptr)
+        return;
+    const bool moved = v->getVerticalScrollBar().getCurrentRangeStart() != start;
+    note();
+    if (! moved && vt::frame::wheelScrollsDialog (editor))
+        editor.juce::Component::mouseWheelMove (e.getEventRelativeTo (&editor), wheel);
 }

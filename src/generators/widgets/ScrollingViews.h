@@ -30,14 +30,38 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ListViewport)
 };
 
-/** A text field of several lines in a dialog: the wheel over its text scrolls it as a list. */
+/** A text field of several lines in a dialog: the wheel over its text, or over its scroll bar,
+    scrolls it as a list. */
 class ScrollingTextEditor : public juce::TextEditor
 {
 public:
-    ScrollingTextEditor() = default;
+    ScrollingTextEditor();
+    ~ScrollingTextEditor() override;
 
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
 private:
+    /** Watches the editor's own scroll bar, which keeps every wheel turn: one that moved nothing
+        goes on to the dialog. The bar's position is noted as the pointer reaches it and after
+        every turn, so a turn that moved nothing is known. */
+    class BarWheel final : public juce::MouseListener
+    {
+    public:
+        explicit BarWheel (ScrollingTextEditor& e) : editor (e) {}
+        void mouseEnter (const juce::MouseEvent&) override { note(); }
+        void mouseMove (const juce::MouseEvent&) override { note(); }
+        void mouseUp (const juce::MouseEvent&) override { note(); }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    private:
+        void note();
+        ScrollingTextEditor& editor;
+        double start = 0.0;
+    };
+
+    juce::Viewport* view() const;
+
+    BarWheel barWheel { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollingTextEditor)
 };

@@ -9,6 +9,7 @@
 #include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/DialogRoomParts.h"
 #include "pianoroll/WindowSizes.h"
+#include "support/DesktopWindows.h"
 
 #include "generators/dialogs/ArpDialog.h"
 #include "generators/dialogs/ChopDialog.h"
@@ -602,6 +603,41 @@ TEST (DialogRoom, AListInAScrolledDialogTakesTheWheelUntilItsEndThenTheDialogScr
         wheelOnRoll (r.roll, list, -0.2f);
     EXPECT_GT (chop.listViewport.getViewPositionY(), 0);
     EXPECT_EQ (r.roll.scrollY, scrollY);
+}
+
+TEST (DialogRoom, TheWheelOverTunesPreviewScrollBarAtItsEndScrollsTheDialog)
+{
+    // The framework's scroll bar keeps every turn of the wheel, even where it cannot move: the
+    // preview gives the turns it could not use to the dialog. The turns come through the window,
+    // as the framework hands them out (the bar first, then those who watch it).
+    VT_SKIP_WITHOUT_DESKTOP();
+    RoomRig r (smallest100);
+    r.roll.showTuneDialog();
+    auto& d = *r.roll.tuneDialog;
+    auto* view = dynamic_cast<juce::Viewport*> (d.previewEditor.getChildComponent (0));
+    ASSERT_NE (view, nullptr);
+    auto& bar = view->getVerticalScrollBar();
+    ASSERT_TRUE (bar.isVisible()) << "the preview has more than it shows";
+    const auto at = pointOver (r, d, d.getLocalArea (&bar, bar.getLocalBounds()));
+    ASSERT_TRUE (at.has_value());
+    ASSERT_TRUE (vt::test::showOnDesktop (r.roll));
+    auto* peer = r.roll.getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_EQ (r.roll.getComponentAt (*at), &bar);
+
+    const int scrolled = vt::roll::dialogScroll (d);
+    bool dialogMoved = false;
+    for (int i = 0; i < 30 && ! dialogMoved; ++i)
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = -0.2f;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at->toFloat(), juce::Time::currentTimeMillis() + i, wheel);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5); // the bar moves the text after the turn
+        dialogMoved = vt::roll::dialogScroll (d) != scrolled;
+    }
+    EXPECT_EQ (view->getViewPositionY(), view->getViewedComponent()->getHeight() - view->getViewHeight()) << "the preview is at its end";
+    EXPECT_TRUE (dialogMoved) << "at its end the wheel over its scroll bar does not scroll the dialog";
+    r.roll.removeFromDesktop();
 }
 
 /** A drag of a dialog's title by (dx, dy), as the mouse sends it to the dialog. */
