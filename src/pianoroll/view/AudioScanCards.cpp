@@ -76,7 +76,7 @@ juce::Rectangle<float> vt::roll::scanCancelCrossBounds (juce::Point<float> c) no
 
 juce::Rectangle<int> vt::roll::scanProgressArea (juce::Point<float> c) noexcept
 {
-    // A pixel more round it for the outline's outer half and the anti-aliased edges.
+    // Two pixels more round it, for the outline and the anti-aliased edges.
     return scanProgressCardBounds (c).getUnion (scanCancelCrossBounds (c)).expanded (2.0f).getSmallestIntegerContainer();
 }
 
