@@ -417,11 +417,14 @@ public:
     /** Where dialogs and cards may lie: below the toolbar, above the bottom bar (CardRoom.h). */
     juce::Rectangle<int> cardRoom() const noexcept;
     /** How a painted card whose own layout puts it at `natural`, with its finishing row from
-        footTop down, stands in the room at its present scroll (CardFits.cpp). */
-    vt::roll::CardFit fitPaintedCard (RollLayer, juce::Rectangle<int> natural, int footTop) const;
+        footTop down (and its content above the row ending at bodyEnd, when given), stands in the
+        room at its present scroll (CardFits.cpp). */
+    vt::roll::CardFit fitPaintedCard (RollLayer, juce::Rectangle<int> natural, int footTop,
+                                      std::optional<int> bodyEnd = std::nullopt) const;
     /** The same for a layout in fractional pixels: the whole pixels it covers, its finishing
-        row from the pixel row footTop falls in. */
-    vt::roll::CardFit fitPaintedCard (RollLayer, juce::Rectangle<float> natural, float footTop) const;
+        row from the pixel row footTop falls in, its content to the pixel row bodyEnd ends in. */
+    vt::roll::CardFit fitPaintedCard (RollLayer, juce::Rectangle<float> natural, float footTop,
+                                      std::optional<float> bodyEnd = std::nullopt) const;
     /** The fit of an open painted card as it is drawn now; nothing for a card that is closed or
         that lays itself out without a fit. One case per card, in CardFits.cpp. */
     std::optional<vt::roll::CardFit> paintedCardFit (RollLayer) const;

@@ -3,6 +3,7 @@
 #include "generators/algorithms/ChopGates.h"
 #include "generators/widgets/DialogFrame.h"
 #include "generators/widgets/GlowButton.h"
+#include "generators/widgets/ScrollingViews.h"
 #include "generators/widgets/PitchPointSliderLookAndFeel.h"
 #include "generators/widgets/WaveformCanvas.h"
 
@@ -73,7 +74,7 @@ public:
     WaveformCanvas speedCanvas, gapCanvas, velocityCanvas;
     GlowButton followButton, saveButton, bakeButton, cancelButton, scanButton, openButton;
     RhythmListContent listContent { *this };
-    juce::Viewport listViewport;
+    ListViewport listViewport;
     juce::Rectangle<int> slicesTab, rhythmTab;
     int tabRow = 0, separators[3] {};
 

@@ -6,6 +6,7 @@
 #include "generators/widgets/DialogFrame.h"
 #include "generators/widgets/DialogServices.h"
 #include "generators/widgets/GlowButton.h"
+#include "generators/widgets/ScrollingViews.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,7 +65,8 @@ public:
     // Children and stored layout, public for the owner's tests.
     juce::Label rootLabel, refLabel;
     juce::ComboBox rootBox;
-    juce::TextEditor referenceField, previewEditor;
+    juce::TextEditor referenceField;
+    ScrollingTextEditor previewEditor;
     GlowButton applyButton, cancelButton;
     std::vector<juce::Rectangle<int>> tabBounds;
     juce::Rectangle<int> listBounds, autoBounds, importBounds;

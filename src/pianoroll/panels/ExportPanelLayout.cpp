@@ -1,5 +1,7 @@
 #include "pianoroll/panels/ExportPanelLayout.h"
 
+#include <algorithm>
+
 namespace vt::roll
 {
 juce::Rectangle<int> exportPanelBounds (int rollWidth, int rollHeight) noexcept
@@ -24,9 +26,20 @@ ExportPanelLayout layoutExportPanel (int rollWidth, int rollHeight) noexcept
     for (int i = 0; i < 3; ++i)
         l.switches[static_cast<size_t> (i)] = l.at (28, 236.0f + 20.0f * static_cast<float> (i), 214, 16);
     l.dragArea = l.at (20, 328, 420, 38);
+    l.audioWarning = l.at (20, 140, 420, 44);
+    l.audioNote = { l.at (28, 148, 300, 16), l.at (28, 200, 300, 16) };
+    l.sketchNote = l.at (28, 152, 400, 14);
     l.cancel = l.at (20, 390, 130, 32);
     l.action = l.at (310, 390, 130, 32);
     return l;
+}
+
+float exportTabBodyEnd (const ExportPanelLayout& l, int tab, bool audioAvailable) noexcept
+{
+    const float footTop = l.cancel.getY() - 10.0f;
+    const float gap = footTop - l.dragArea.getBottom();
+    const auto last = tab == 1 ? l.audioNote[audioAvailable ? 0 : 1] : tab == 2 ? l.sketchNote : l.dragArea;
+    return std::min (footTop, last.getBottom() + gap);
 }
 
 int resolveExportMidiFormat (int chosenFormat, int outputMode, bool hasProcessor) noexcept

@@ -15,6 +15,9 @@ struct ExportPanelLayout
     juce::Rectangle<float> bendValue, bendMinus, bendPlus;
     std::array<juce::Rectangle<float>, 3> switches; ///< pressure, slide (CC74), pan (CC10)
     juce::Rectangle<float> dragArea;
+    juce::Rectangle<float> audioWarning;        ///< the amber box of the Audio tab without an instrument
+    std::array<juce::Rectangle<float>, 2> audioNote; ///< its closing line, with and without an instrument
+    juce::Rectangle<float> sketchNote;          ///< the last line of the Sketch tab
     juce::Rectangle<float> cancel, action; ///< the left and right buttons
 
     /** A rectangle given relative to the panel's top-left corner. */
@@ -29,6 +32,11 @@ constexpr int exportPanelWidth = 460, exportPanelHeight = 430;
 /** The panel centred in a roll of this size (integer halves, as the roll's pixels are). */
 juce::Rectangle<int> exportPanelBounds (int rollWidth, int rollHeight) noexcept;
 ExportPanelLayout layoutExportPanel (int rollWidth, int rollHeight) noexcept;
+
+/** Where a tab's own content ends, with the gap the MIDI tab's drag area leaves above the
+    finishing row: the part above that row scrolls no further than this, so each tab scrolls as
+    far as its own content (the MIDI tab to the finishing row). */
+float exportTabBodyEnd (const ExportPanelLayout&, int tab, bool audioAvailable) noexcept;
 
 /** The MIDI format an export writes: the chosen one (0 Standard, 1 MPE), or for -1 the one the
     output mode plays (MPE for mode 0, Standard otherwise); Standard without a processor. */

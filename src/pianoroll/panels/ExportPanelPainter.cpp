@@ -141,17 +141,16 @@ void paintAudioTab (juce::Graphics& g, const vt::roll::ExportPanelLayout& l, boo
     if (! available)
     {
         const Colour amber (0xfff59e0b);
-        const auto box = l.at (20, 140, 420, 44);
+        const auto box = l.audioWarning;
         g.setColour (amber.withAlpha (0.2f));
         g.fillRoundedRectangle (box, 6.0f);
         g.setColour (amber);
         g.drawRoundedRectangle (box, 6.0f, 1.0f);
         g.setFont (semibold (11.0f));
         g.drawFittedText (juce::String::fromUTF8 ("\xe2\x9a\xa0") + "  Load a synth to enable audio export",
-                          l.at (32, 140, 396, 44).toNearestInt(), juce::Justification::centredLeft, 1);
+                          box.reduced (12.0f, 0.0f).toNearestInt(), juce::Justification::centredLeft, 1);
     }
-    text (g, "More audio export settings coming soon.", l.at (28, available ? 148.0f : 200.0f, 300, 16), regular (10.0f),
-          p.secondary);
+    text (g, "More audio export settings coming soon.", l.audioNote[available ? 0 : 1], regular (10.0f), p.secondary);
     button (g, l.action, "Export Audio...", true, available, p);
 }
 
@@ -160,7 +159,7 @@ void paintSketchTab (juce::Graphics& g, const vt::roll::ExportPanelLayout& l, co
     text (g, "Sketch Export", l.at (20, 84, 200, 18), semibold (11.0f), p.secondary);
     text (g, "Save as .vt (native Veltrancio format)", l.at (28, 112, 400, 18), regular (12.0f), p.text);
     text (g, "Preserves all notes, pitch curves, expression data,", l.at (28, 136, 400, 14), regular (10.5f), p.secondary);
-    text (g, "colors, gradients, chop settings, and CC automation.", l.at (28, 152, 400, 14), regular (10.5f), p.secondary);
+    text (g, "colors, gradients, chop settings, and CC automation.", l.sketchNote, regular (10.5f), p.secondary);
     button (g, l.action, "Save Sketch...", true, true, p);
 }
 } // namespace

@@ -23,8 +23,10 @@ vt::roll::ExportPanelLayout PianoRollEditor::currentExportPanelLayout() const no
 
 vt::roll::CardFit PianoRollEditor::exportPanelFit() const
 {
+    // Each tab scrolls as far as its own content.
     const auto l = currentExportPanelLayout();
-    return fitPaintedCard (RollLayer::exportPanel, l.panel, l.cancel.getY() - 10.0f);
+    return fitPaintedCard (RollLayer::exportPanel, l.panel, l.cancel.getY() - 10.0f,
+                           vt::roll::exportTabBodyEnd (l, exportTab, isAudioExportAvailable()));
 }
 
 int PianoRollEditor::resolveExportMidiFormat() const noexcept
@@ -71,6 +73,7 @@ bool PianoRollEditor::pressExportPanel (const PointerEvent& e)
         if (l.tabs[static_cast<size_t> (i)].contains (p))
         {
             exportTab = i;
+            cardScroll[RollLayer::exportPanel] = exportPanelFit().scroll; // no further than this tab's end
             repaint();
             return true;
         }

@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/AudioScanCards.h"
 
 #include "analysis/AudioScan.h"
 #include "services/Fonts.h"
@@ -63,13 +64,29 @@ void paintFailureCard (juce::Graphics& g, juce::Rectangle<float> card)
 }
 } // namespace
 
+juce::Rectangle<float> vt::roll::scanProgressCardBounds (juce::Point<float> c) noexcept
+{
+    return { c.x - 120.0f, c.y - 22.0f, 240.0f, 44.0f };
+}
+
+juce::Rectangle<float> vt::roll::scanCancelCrossBounds (juce::Point<float> c) noexcept
+{
+    return { c.x + 124.0f, c.y - 8.0f, 16.0f, 16.0f };
+}
+
+juce::Rectangle<int> vt::roll::scanProgressArea (juce::Point<float> c) noexcept
+{
+    // Two pixels more round it, for the outline and the anti-aliased edges.
+    return scanProgressCardBounds (c).getUnion (scanCancelCrossBounds (c)).expanded (2.0f).getSmallestIntegerContainer();
+}
+
 juce::Rectangle<float> PianoRollEditor::scanNoticeCard() const
 {
     if (audioScan == nullptr)
         return {};
     const auto c = getGridBounds().getCentre();
     if (audioScan->isScanning())
-        return { c.x - 120.0f, c.y - 22.0f, 240.0f, 44.0f };
+        return vt::roll::scanProgressCardBounds (c);
     if (audioScan->hasFailed())
         return { c.x - 150.0f, c.y - 20.0f, 300.0f, 40.0f };
     return {};
@@ -85,7 +102,7 @@ void PianoRollEditor::paintAudioScanCards (juce::Graphics& g)
     const auto c = card.getCentre();
     if (audioScan->isScanning())
     {
-        scanCancelBounds = { c.x + 124.0f, c.y - 8.0f, 16.0f, 16.0f }; // 4 px right of the card
+        scanCancelBounds = vt::roll::scanCancelCrossBounds (c);
         paintProgressCard (g, card, juce::jlimit (0.0f, 1.0f, audioScan->getProgress()), scanCancelBounds);
     }
     else if (audioScan->hasFailed())

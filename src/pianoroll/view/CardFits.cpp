@@ -26,15 +26,18 @@
 // stand and where its finishing row begins; the fit says where it is shown and how far the part
 // above the finishing row is scrolled.
 
-vt::roll::CardFit PianoRollEditor::fitPaintedCard (RollLayer card, juce::Rectangle<int> natural, int footTop) const
+vt::roll::CardFit PianoRollEditor::fitPaintedCard (RollLayer card, juce::Rectangle<int> natural, int footTop,
+                                                   std::optional<int> bodyEnd) const
 {
     const auto it = cardScroll.find (card);
-    return vt::roll::fitCard (natural, footTop, cardRoom(), it != cardScroll.end() ? it->second : 0);
+    return vt::roll::fitCard (natural, footTop, cardRoom(), it != cardScroll.end() ? it->second : 0, bodyEnd);
 }
 
-vt::roll::CardFit PianoRollEditor::fitPaintedCard (RollLayer card, juce::Rectangle<float> natural, float footTop) const
+vt::roll::CardFit PianoRollEditor::fitPaintedCard (RollLayer card, juce::Rectangle<float> natural, float footTop,
+                                                   std::optional<float> bodyEnd) const
 {
-    return fitPaintedCard (card, natural.getSmallestIntegerContainer(), static_cast<int> (std::floor (footTop)));
+    const auto end = bodyEnd.has_value() ? std::optional<int> (static_cast<int> (std::ceil (*bodyEnd))) : std::nullopt;
+    return fitPaintedCard (card, natural.getSmallestIntegerContainer(), static_cast<int> (std::floor (footTop)), end);
 }
 
 std::optional<vt::roll::CardFit> PianoRollEditor::paintedCardFit (RollLayer card) const
@@ -85,7 +88,8 @@ bool PianoRollEditor::scrollCardAt (juce::Point<float> p, float deltaY)
 {
     const auto layer = topCardAt (p);
     const auto fit = layer.has_value() ? paintedCardFit (*layer) : std::nullopt;
-    if (! fit.has_value() || ! fit->scrolls())
+    // A card cut into parts takes the wheel even when what lies above its row shows whole.
+    if (! fit.has_value() || ! (fit->scrolls() || fit->inParts))
         return false;
     const int scroll = std::clamp (fit->scroll + vt::roll::cardWheelStep (deltaY), 0, fit->maxScroll);
     if (scroll != fit->scroll)

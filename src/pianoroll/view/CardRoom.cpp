@@ -53,7 +53,7 @@ float stepLeftClearOf (juce::Rectangle<float> shown, const std::vector<juce::Rec
     return at.getX() - shown.getX();
 }
 
-CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll) noexcept
+CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll, std::optional<int> bodyEnd) noexcept
 {
     CardFit f;
     const int w = natural.getWidth(), h = natural.getHeight();
@@ -75,7 +75,9 @@ CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int>
     f.shown = { x, room.getY(), w, room.getHeight() };
     f.footClip = { x, room.getBottom() - footHeight, w, footHeight };
     f.bodyClip = { x, room.getY(), w, room.getHeight() - footHeight };
-    f.maxScroll = std::max (0, (f.footTop - natural.getY()) - f.bodyClip.getHeight());
+    f.inParts = true;
+    const int contentEnd = std::clamp (bodyEnd.value_or (f.footTop), natural.getY(), f.footTop);
+    f.maxScroll = std::max (0, (contentEnd - natural.getY()) - f.bodyClip.getHeight());
     f.scroll = std::clamp (scroll, 0, f.maxScroll);
     f.bodyShift = room.getY() - natural.getY() - f.scroll;
     f.footShift = f.footClip.getY() - f.footTop;

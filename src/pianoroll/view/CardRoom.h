@@ -30,6 +30,7 @@ struct CardFit
     int maxScroll = 0;             ///< 0: the card fits and nothing scrolls
     int footTop = 0;               ///< the natural y where the finishing row begins
     int shiftX = 0;                ///< added to every natural x
+    bool inParts = false;          ///< taller than the room: its finishing row is pinned apart
 
     bool scrolls() const noexcept { return maxScroll > 0; }
     /** Where a natural rectangle is shown. */
@@ -53,8 +54,11 @@ struct CardFit
 };
 
 /** Fits a card of natural bounds, with its finishing row from footTop down (footTop at the
-    bottom or below: no finishing row), into the room, scrolled by `scroll` (clamped). */
-CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll = 0) noexcept;
+    bottom or below: no finishing row), into the room, scrolled by `scroll` (clamped). A card
+    whose content above the finishing row ends before it (at the natural y `bodyEnd`) scrolls
+    only as far as that content: the empty part above the row never shows. */
+CardFit fitCard (juce::Rectangle<int> natural, int footTop, juce::Rectangle<int> room, int scroll = 0,
+                 std::optional<int> bodyEnd = std::nullopt) noexcept;
 
 /** Paints a card drawn at its natural place where the fit shows it: what lies above the
     finishing row inside bodyClip, the finishing row inside footClip (paintNatural is called

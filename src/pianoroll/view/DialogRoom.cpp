@@ -188,8 +188,15 @@ void RoomPlace::pinFoot (juce::Component& d, int by, int rowTop)
             c->getProperties().set (pinnedByKey, wanted);
             c->setBounds (laidOut.translated (0, wanted));
         }
-        if (wanted != 0 && d.getIndexOfChildComponent (c) < d.getIndexOfChildComponent (backdrop.get()))
+        if (by == 0)
+            continue;
+        // The row's children stand over the backdrop; the rest under it, also one that stood in the
+        // row while the dialog was laying itself out again, or that the dialog made later.
+        const bool overBackdrop = d.getIndexOfChildComponent (c) > d.getIndexOfChildComponent (backdrop.get());
+        if (wanted != 0 && ! overBackdrop)
             c->toFront (false);
+        else if (wanted == 0 && overBackdrop)
+            c->toBehind (backdrop.get());
     }
 }
 

@@ -15,7 +15,7 @@ struct RollHintState
     float linkStatusAlpha = 0.0f;
     juce::String canvasHoverHint, toolHoverHint;
     float helpOverlayPhase = 0.0f;
-    bool scanWasRunning = false;
+    bool scanWasRunning = false; ///< a scan (or its conversion to notes) ran at the last tick
     std::array<std::uint64_t, 2> heldInputMask {}; ///< keys held in the built-in synthesiser
     int instanceWatchTicks = 0;
     std::int64_t linkPushedChangeCount = -1;

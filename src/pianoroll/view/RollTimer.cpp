@@ -1,14 +1,23 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "analysis/AudioScan.h"
 #include "core/InstanceRegistry.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
+#include "pianoroll/view/AudioScanCards.h"
 #include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/JoinPulse.h"
 
 namespace
 {
 constexpr std::int64_t holdMs = 250;
+
+/** A spectrogram scan or its conversion to notes is running on its worker. */
+bool scanIsRunning (const PianoRollEditor& roll) noexcept
+{
+    return (roll.audioScan != nullptr && roll.audioScan->isScanning())
+           || (roll.noteScanWorker != nullptr && roll.noteScanWorker->isBusy());
+}
 } // namespace
 
 void PianoRollEditor::timerCallback()
@@ -64,7 +73,7 @@ bool PianoRollEditor::hasPendingWork() const
     return ghostPreviewArmed || chordPreviewActive || ghostPreviewSounding || countInActive || arpRunning
            || spaceHoldPending || (segmentHoldPending && holdNoteId >= 0) || (activeHoldArmed && activeHoldPressTime > 0)
            || (longPressArmed && longPressNoteId >= 0) || noteQuickPressArmed || pointQuickPressArmed || linkStatusAlpha > 0.0f || previewOutbox.hasPending()
-           || vt::roll::scanOverlayNeedsTicks (*this) || vt::roll::joinIsPending (*this);
+           || vt::roll::scanOverlayNeedsTicks (*this) || vt::roll::joinIsPending (*this) || scanIsRunning (*this);
 }
 
 void PianoRollEditor::serveLinkMirroring()
@@ -183,12 +192,13 @@ void PianoRollEditor::serveHeldSynthKeys()
 
 void PianoRollEditor::serveAudioScan()
 {
-    // A running spectrogram scan repaints every tick; the scan reports its progress once
-    // the analysis side offers it.
-    if (scanWasRunning)
-    {
-        scanWasRunning = false;
-        startTimer (timerIntervalMs);
+    // While a scan runs, its progress card is painted again every tick; the tick that finds it
+    // ended paints the whole roll once more, for the spectrogram (or the failure card) and the
+    // scan panel's buttons.
+    const bool running = scanIsRunning (*this);
+    if (running && audioScan != nullptr && audioScan->isScanning())
+        repaint (vt::roll::scanProgressArea (getGridBounds().getCentre()));
+    else if (scanWasRunning && ! running)
         repaint();
-    }
+    scanWasRunning = running;
 }

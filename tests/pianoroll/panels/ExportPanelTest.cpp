@@ -2,6 +2,7 @@
 #include "services/SkinManager.h"
 #include "files/MidiExportFiles.h"
 #include "pianoroll/RollTestSupport.h"
+#include "pianoroll/WindowSizes.h"
 #include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,16 @@ struct ExportFixture
         processor.useBuiltInSynth = false;
     }
     ~ExportFixture() { root.getFile().deleteRecursively(); }
+
+    /** The roll at the size and scale the editor gives it in a window (the bars follow at once). */
+    void resize (const vt::test::WindowSize& w)
+    {
+        world->options.uiScalePercent = w.percent;
+        roll.updateLayoutMetrics();
+        roll.setSize (w.rollWidth, w.rollHeight);
+        roll.timerCallback();
+        roll.stopTimer();
+    }
 
     /** Opens the panel as the File menu does. */
     void open()
@@ -272,4 +283,75 @@ TEST (ExportPanel, HoverFollowsTheDragAreaAndPaintShowsThePanel)
     const auto ready = amberAt();
     EXPECT_GT (warned.getRed(), warned.getBlue() + 20) << "amber";
     EXPECT_NE (warned, ready);
+}
+
+TEST (ExportPanel, EachTabScrollsAsFarAsItsOwnContentAtTheSmallestSizes)
+{
+    using Layout = vt::roll::ExportPanelLayout;
+    struct Tab
+    {
+        const char* name;
+        int index;
+        bool instrument;
+        std::function<juce::Rectangle<float> (const Layout&)> last; ///< its lowest control or line
+    };
+    const Tab tabs[] = {
+        { "MIDI", 0, false, [] (const Layout& l) { return l.dragArea; } },
+        { "Audio without an instrument", 1, false, [] (const Layout& l) { return l.audioNote[1]; } },
+        { "Audio with the built-in synth", 1, true, [] (const Layout& l) { return l.audioNote[0]; } },
+        { "Sketch", 2, false, [] (const Layout& l) { return l.sketchNote; } },
+    };
+    // The MIDI tab's drag area ends this far above the finishing row: no tab shows more below its end.
+    constexpr float gap = 14.0f;
+    int scrolled = 0;
+    for (const auto& w : { vt::test::smallest100, vt::test::smallest125, vt::test::smallest150 })
+        for (const auto& tab : tabs)
+        {
+            SCOPED_TRACE (juce::String (tab.name) + " at " + w.name);
+            ExportFixture f;
+            f.resize (w);
+            f.processor.useBuiltInSynth = tab.instrument;
+            f.open();
+            const auto l = f.roll.currentExportPanelLayout();
+            const auto pressTab = [&] (int i) {
+                const auto at = f.roll.exportPanelFit().toShown (l.tabs[static_cast<size_t> (i)]).getCentre();
+                f.roll.onPress (ExportFixture::left (at));
+                f.roll.onRelease (ExportFixture::left (at));
+            };
+            pressTab (tab.index);
+            ASSERT_EQ (f.roll.exportTab, tab.index);
+            if (! f.roll.exportPanelFit().inParts)
+                continue; // it fits: nothing scrolls
+            ++scrolled;
+            // What the body shows down to its bottom edge, in the panel's own layout.
+            const auto shownEnd = [&f] {
+                const auto fit = f.roll.exportPanelFit();
+                return static_cast<float> (fit.bodyClip.getBottom() - fit.bodyShift);
+            };
+            const auto wheelToEnd = [&f] (bool down) {
+                for (int i = 0; i < 60; ++i)
+                    f.roll.applyWheel ({ f.roll.exportPanelFit().bodyClip.getCentre().toFloat(), {}, 1 }, 0.0f, down ? -0.2f : 0.2f);
+            };
+            const auto last = tab.last (l);
+            // As far down as the body may show: the tab's content, or the body's own height for a
+            // tab whose content is shorter than that.
+            const auto limit = [&] {
+                return std::max (last.getBottom() + gap + 1.0f, l.panel.getY() + static_cast<float> (f.roll.exportPanelFit().bodyClip.getHeight()));
+            };
+            wheelToEnd (true);
+            EXPECT_TRUE (f.roll.exportPanelFit().showsWhole (last.getSmallestIntegerContainer())) << "the last control is cut";
+            EXPECT_LE (shownEnd(), limit()) << "empty card below the tab's content";
+
+            // From the MIDI tab scrolled as far as its tabs still show, to this tab: no further than its end.
+            wheelToEnd (false);
+            pressTab (0);
+            for (int i = 0; i < 60 && f.roll.exportPanelFit().showsWhole (l.tabs[0].getSmallestIntegerContainer()); ++i)
+                f.roll.applyWheel ({ f.roll.exportPanelFit().bodyClip.getCentre().toFloat(), {}, 1 }, 0.0f, -0.2f);
+            for (int i = 0; i < 60 && ! f.roll.exportPanelFit().showsWhole (l.tabs[0].getSmallestIntegerContainer()); ++i)
+                f.roll.applyWheel ({ f.roll.exportPanelFit().bodyClip.getCentre().toFloat(), {}, 1 }, 0.0f, 0.2f);
+            pressTab (tab.index);
+            ASSERT_EQ (f.roll.exportTab, tab.index);
+            EXPECT_LE (shownEnd(), limit()) << "a scroll past this tab's end stayed";
+        }
+    EXPECT_GT (scrolled, 0) << "the panel fits at every smallest size";
 }

@@ -7,7 +7,9 @@
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 #include "pianoroll/transforms/TransformTestSupport.h"
 #include "pianoroll/view/DialogRoom.h"
+#include "pianoroll/view/DialogRoomParts.h"
 #include "pianoroll/WindowSizes.h"
+#include "support/DesktopWindows.h"
 
 #include "generators/dialogs/ArpDialog.h"
 #include "generators/dialogs/ChopDialog.h"
@@ -455,34 +457,187 @@ TEST (DialogRoom, ASliderKeepsItsWheelWhereTheDialogFits)
     EXPECT_TRUE (turnOver (depth));
 }
 
+/** A part of a dialog that scrolls content of its own (a list, a text), or that could take the
+    wheel for itself (a menu box): where it lies in the dialog's layout and how far it is moved. */
+struct ScrollingPart
+{
+    const char* name;
+    const WindowSize* window;
+    std::function<juce::Component& (RoomRig&)> open;
+    std::function<juce::Rectangle<int> (juce::Component&)> area; ///< in the dialog (painted first)
+    std::function<double (juce::Component&)> position;
+    bool hasMore = true; ///< it holds more than it shows: the wheel moves it before the dialog
+};
+
+/** Where the pointer finds a rectangle of a dialog's layout in its scrolled part (above its pinned
+    row), scrolling the dialog with the wheel over its left margin until it shows there. */
+std::optional<juce::Point<int>> pointOver (RoomRig& r, juce::Component& d, juce::Rectangle<int> area)
+{
+    const auto frame = vt::roll::standIn (d).getBounds();
+    for (int turns = 0; turns < 60; ++turns)
+    {
+        const int rowTopOnRoll = vt::roll::shownOnRoll (r.roll, d, { 0, vt::frame::finishingRowTop (d), 1, 1 }).getY();
+        const auto body = frame.withBottom (std::min (frame.getBottom(), rowTopOnRoll));
+        const auto onRoll = r.roll.getLocalArea (&d, area);
+        const auto shown = onRoll.getIntersection (body).reduced (2);
+        auto* target = shown.isEmpty() ? nullptr : r.roll.getComponentAt (shown.getCentre());
+        if (target != nullptr && (target == &d || d.isParentOf (target)))
+            return shown.getCentre();
+        const int before = vt::roll::dialogScroll (d);
+        wheelOnRoll (r.roll, { frame.getX() + 3, body.getY() + 20 }, onRoll.getY() > body.getCentreY() ? -0.2f : 0.2f);
+        if (vt::roll::dialogScroll (d) == before)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+template <typename Dialog>
+Dialog& as (juce::Component& d)
+{
+    return static_cast<Dialog&> (d);
+}
+
+ChopDialog& openChopRhythms (RoomRig& r)
+{
+    r.roll.showRhythmDialog (-1.0, -1.0);
+    auto& d = *r.roll.chopDialog;
+    d.mouseDown (mouseAt (d, d.rhythmTab.getCentre().toFloat())); // the Rhythm tab shows the list
+    return d;
+}
+
+MidiTriggerDialog& openTriggerWithFullLists (RoomRig& r)
+{
+    for (int i = 0; i < TriggerCue::maxCues; ++i)
+        r.processor.triggerCues.push_back (vt::trigger::dialog::newCue (i, { -1.0, -1.0 }));
+    for (int i = 0; i < 8; ++i)
+        r.processor.addTriggerModRoute (vt::trigger::dialog::newRoute());
+    r.processor.triggerModMatrixOpen = true;
+    r.roll.toggleMidiTriggerDialog();
+    return *r.roll.triggerDialog;
+}
+
+std::vector<ScrollingPart> scrollingParts()
+{
+    const auto tune = [] (RoomRig& r) -> juce::Component& { r.roll.showTuneDialog(); return *r.roll.tuneDialog; };
+    const auto chop = [] (RoomRig& r) -> juce::Component& { return openChopRhythms (r); };
+    const auto trigger = [] (RoomRig& r) -> juce::Component& { return openTriggerWithFullLists (r); };
+    const auto rhythms = [] (juce::Component& d) { return as<ChopDialog> (d).listViewport.getBounds(); };
+    const auto rhythmsAt = [] (juce::Component& d) { return static_cast<double> (as<ChopDialog> (d).listViewport.getViewPositionY()); };
+    return {
+        { "Tune's tunings", &smallest100, tune, [] (juce::Component& d) { return as<TuneDialog> (d).listBounds; },
+          [] (juce::Component& d) { return static_cast<double> (as<TuneDialog> (d).listScroll); } },
+        { "Tune's preview", &smallest100, tune, [] (juce::Component& d) { return as<TuneDialog> (d).previewEditor.getBounds(); },
+          [] (juce::Component& d) {
+              auto* view = dynamic_cast<juce::Viewport*> (as<TuneDialog> (d).previewEditor.getChildComponent (0));
+              return view != nullptr ? static_cast<double> (view->getViewPositionY()) : -1.0;
+          } },
+        { "Chop's rhythms", &smallest100, chop, rhythms, rhythmsAt },
+        { "Chop's rhythms", &vt::test::smallest150, chop, rhythms, rhythmsAt },
+        { "Chop's rhythms, their scroll bar", &smallest100, chop,
+          [] (juce::Component& d) {
+              auto& list = as<ChopDialog> (d).listViewport;
+              return list.getVerticalScrollBar().getBounds() + list.getPosition();
+          },
+          rhythmsAt },
+        { "the trigger cues", &smallest125, trigger, [] (juce::Component& d) { return as<MidiTriggerDialog> (d).cueListBounds.toNearestInt(); },
+          [] (juce::Component& d) { return static_cast<double> (as<MidiTriggerDialog> (d).cueScroll); } },
+        { "the trigger routes", &smallest125, trigger,
+          [] (juce::Component& d) {
+              const auto header = as<MidiTriggerDialog> (d).matrixHeaderBounds.toNearestInt();
+              return juce::Rectangle<int> (header.getX(), header.getBottom(), header.getWidth(), 130);
+          },
+          [] (juce::Component& d) { return static_cast<double> (as<MidiTriggerDialog> (d).routeScroll); } },
+        { "the LFO's preset box", &smallest100,
+          [] (RoomRig& r) -> juce::Component& { r.roll.showPitchLfoDialog (r.ids.front(), 0, 2); return *r.roll.lfoDialog; },
+          [] (juce::Component& d) { return as<LFODialog> (d).presetBox.getBounds(); },
+          [] (juce::Component& d) { return static_cast<double> (as<LFODialog> (d).presetBox.getSelectedId()); }, false },
+    };
+}
+
 TEST (DialogRoom, AListInAScrolledDialogTakesTheWheelUntilItsEndThenTheDialogScrolls)
 {
-    // The Tune dialog's list of tunings at the smallest window: the wheel over it moves the
-    // list while it can move that way; at its end the dialog itself scrolls.
+    // With the pointer over a list of a dialog shown scrolled, every notch moves something: the
+    // list while it can move that way, and at its end the dialog itself (down, then back up).
+    for (const auto& c : scrollingParts())
+    {
+        SCOPED_TRACE (juce::String (c.name) + " at " + c.window->name);
+        RoomRig r (*c.window);
+        auto& d = c.open (r);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the first previews are posted
+        vt::test::paintToImage (d, d.getWidth(), d.getHeight()); // painted lists are placed in paint
+        ASSERT_GT (vt::roll::dialogMaxScroll (d), 0) << "taller than the room";
+        for (const float notch : { -0.2f, 0.2f })
+        {
+            SCOPED_TRACE (notch < 0.0f ? "down" : "up");
+            const auto at = pointOver (r, d, c.area (d));
+            ASSERT_TRUE (at.has_value()) << "it never shows";
+            bool listMoved = false, dialogMoved = false;
+            for (int i = 0; i < 300 && ! dialogMoved; ++i)
+            {
+                const double position = c.position (d);
+                const int scroll = vt::roll::dialogScroll (d);
+                const bool dialogCanMove = notch < 0.0f ? scroll < vt::roll::dialogMaxScroll (d) : scroll > 0;
+                wheelOnRoll (r.roll, *at, notch);
+                const bool moved = c.position (d) != position;
+                dialogMoved = vt::roll::dialogScroll (d) != scroll;
+                EXPECT_FALSE (moved && dialogMoved) << "both moved";
+                if (! moved && ! dialogMoved)
+                {
+                    EXPECT_FALSE (dialogCanMove) << "a notch moved neither the list nor the dialog";
+                    break;
+                }
+                listMoved = listMoved || moved;
+            }
+            EXPECT_EQ (listMoved, c.hasMore) << (c.hasMore ? "the list never moved" : "it took the wheel");
+            EXPECT_TRUE (dialogMoved) << "at the list's end the dialog does not scroll";
+        }
+    }
+
+    // Where the dialog fits, a list keeps the wheel at its end: the roll under it stays.
+    RoomRig r (defaultSize);
+    auto& chop = openChopRhythms (r);
+    ASSERT_EQ (vt::roll::dialogMaxScroll (chop), 0);
+    const auto list = r.roll.getLocalArea (&chop, chop.listViewport.getBounds()).getCentre();
+    const float scrollY = r.roll.scrollY;
+    for (int i = 0; i < 30; ++i)
+        wheelOnRoll (r.roll, list, -0.2f);
+    EXPECT_GT (chop.listViewport.getViewPositionY(), 0);
+    EXPECT_EQ (r.roll.scrollY, scrollY);
+}
+
+TEST (DialogRoom, TheWheelOverTunesPreviewScrollBarAtItsEndScrollsTheDialog)
+{
+    // The framework's scroll bar keeps every turn of the wheel, even where it cannot move: the
+    // preview gives the turns it could not use to the dialog. The turns come through the window,
+    // as the framework hands them out (the bar first, then those who watch it).
+    VT_SKIP_WITHOUT_DESKTOP();
     RoomRig r (smallest100);
     r.roll.showTuneDialog();
     auto& d = *r.roll.tuneDialog;
-    ASSERT_GT (vt::roll::dialogMaxScroll (d), 0) << "taller than the room";
-    d.repaint();
-    vt::test::paintToImage (d, d.getWidth(), d.getHeight()); // the list's rectangle is set in paint
-    const auto list = r.roll.getLocalArea (&d, d.listBounds).getIntersection (vt::roll::standIn (d).getBounds());
-    ASSERT_FALSE (list.isEmpty());
-    const auto at = list.getCentre();
-    ASSERT_EQ (r.roll.getComponentAt (at), &d);
+    auto* view = dynamic_cast<juce::Viewport*> (d.previewEditor.getChildComponent (0));
+    ASSERT_NE (view, nullptr);
+    auto& bar = view->getVerticalScrollBar();
+    ASSERT_TRUE (bar.isVisible()) << "the preview has more than it shows";
+    const auto at = pointOver (r, d, d.getLocalArea (&bar, bar.getLocalBounds()));
+    ASSERT_TRUE (at.has_value());
+    ASSERT_TRUE (vt::test::showOnDesktop (r.roll));
+    auto* peer = r.roll.getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_EQ (r.roll.getComponentAt (*at), &bar);
 
-    wheelOnRoll (r.roll, at, 0.2f); // up, with the list at its top
-    EXPECT_EQ (d.listScroll, 0.0f);
-    EXPECT_EQ (vt::roll::dialogScroll (d), 0) << "at the dialog's top too: nothing moves";
-    wheelOnRoll (r.roll, at, -0.2f); // down: the list has more below
-    EXPECT_GT (d.listScroll, 0.0f) << "the list moved";
-    EXPECT_EQ (vt::roll::dialogScroll (d), 0) << "the dialog stayed";
-    float last = -1.0f;
-    for (int i = 0; i < 200 && d.listScroll != last && vt::roll::dialogScroll (d) == 0; ++i)
+    const int scrolled = vt::roll::dialogScroll (d);
+    bool dialogMoved = false;
+    for (int i = 0; i < 30 && ! dialogMoved; ++i)
     {
-        last = d.listScroll;
-        wheelOnRoll (r.roll, at, -0.2f);
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = -0.2f;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at->toFloat(), juce::Time::currentTimeMillis() + i, wheel);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5); // the bar moves the text after the turn
+        dialogMoved = vt::roll::dialogScroll (d) != scrolled;
     }
-    EXPECT_GT (vt::roll::dialogScroll (d), 0) << "at the list's end the dialog scrolls";
+    EXPECT_EQ (view->getViewPositionY(), view->getViewedComponent()->getHeight() - view->getViewHeight()) << "the preview is at its end";
+    EXPECT_TRUE (dialogMoved) << "at its end the wheel over its scroll bar does not scroll the dialog";
+    r.roll.removeFromDesktop();
 }
 
 /** A drag of a dialog's title by (dx, dy), as the mouse sends it to the dialog. */
@@ -587,3 +742,45 @@ TEST (DialogRoom, AScaleChangeWithoutAResizeKeepsDialogsBelowTheTallerToolbar)
     EXPECT_EQ (vt::roll::standIn (d).getBottom(), r.room().getBottom()) << "a drag stops at the taller bottom bar";
 }
 } // namespace dialog_room_test
+
+TEST (DialogRoom, ABodyControlStaysUnderThePinnedRowAfterTheDialogLaysItselfOutAgain)
+{
+    // Chop's Rhythm tab makes the dialog taller while it is shown scrolled: while it lays itself
+    // out again, its curve canvases stand for a moment where its finishing row was. Scrolled
+    // under the row afterwards, they must stay under it, and the row's buttons take the presses.
+    using namespace dialog_room_test;
+    for (const auto* w : { &smallest100, &vt::test::smallest150 })
+    {
+        SCOPED_TRACE (w->name);
+        RoomRig r (*w);
+        r.roll.showRhythmDialog (-1.0, -1.0);
+        auto& d = *r.roll.chopDialog;
+        ASSERT_TRUE (pressOnRoll (r.roll, r.roll.getLocalArea (&d, d.rhythmTab).getCentre()));
+        ASSERT_EQ (d.mode, 1);
+        ASSERT_GT (vt::roll::dialogMaxScroll (d), 0);
+        const std::array<juce::Component*, 4> row { &d.followButton, &d.saveButton, &d.bakeButton, &d.cancelButton };
+        const auto frame = vt::roll::standIn (d).getBounds();
+        int overlaps = 0;
+        for (int turn = 0; turn < 40; ++turn)
+        {
+            const int rowTop = vt::roll::shownOnRoll (r.roll, d, { 0, vt::frame::finishingRowTop (d), 1, 1 }).getY();
+            for (int x = frame.getX() + 4; x < frame.getRight() - 8; x += 6)
+                for (int y = rowTop + 2; y < frame.getBottom() - 2; y += 6)
+                {
+                    auto* at = r.roll.getComponentAt (juce::Point<int> (x, y));
+                    // Between its buttons: the backdrop, or the dialog itself where nothing is pinned.
+                    const bool ofRow = at == &d || dynamic_cast<vt::roll::room::FootBackdrop*> (at) != nullptr
+                                       || std::find (row.begin(), row.end(), at) != row.end()
+                                       || std::any_of (row.begin(), row.end(), [at] (auto* c) { return c->isParentOf (at); });
+                    if (! ofRow && ++overlaps < 4)
+                        ADD_FAILURE() << "a control of the body over the row at " << x << "," << y << ", scrolled by "
+                                      << vt::roll::dialogScroll (d);
+                }
+            const int before = vt::roll::dialogScroll (d);
+            wheelOnRoll (r.roll, { frame.getX() + 3, frame.getY() + 40 }, -0.1f);
+            if (vt::roll::dialogScroll (d) == before)
+                break;
+        }
+        EXPECT_EQ (overlaps, 0);
+    }
+}

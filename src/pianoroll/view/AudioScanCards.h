@@ -1,0 +1,12 @@
+#pragma once
+#include <juce_graphics/juce_graphics.h>
+
+// Where the scan's progress card stands: centred on the grid, its cancel cross 4 px right of it.
+// The painter draws in these rectangles and the roll's timer repaints them while a scan runs.
+namespace vt::roll
+{
+juce::Rectangle<float> scanProgressCardBounds (juce::Point<float> gridCentre) noexcept;
+juce::Rectangle<float> scanCancelCrossBounds (juce::Point<float> gridCentre) noexcept;
+/** All the card paints (the card, its outline and the cross), in whole pixels. */
+juce::Rectangle<int> scanProgressArea (juce::Point<float> gridCentre) noexcept;
+} // namespace vt::roll
