@@ -2,7 +2,6 @@
 #include "pianoroll/WindowSizes.h"
 #include "pianoroll/tools/StampTestSupport.h"
 
-#include "core/InstanceRegistry.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "services/GlobalSettings.h"
 #include "services/ShortcutRegistry.h"
@@ -12,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
