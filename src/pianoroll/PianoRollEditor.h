@@ -437,8 +437,10 @@ public:
     /** Moves a card, or RollLayer::childDialogs, to the front and redraws. */
     void bringCardToFront (RollLayer);
     bool hasChildDialogs() const;
-    /** A press reached one of the roll's children (or a child of one). */
-    void childPressed (juce::Component*);
+    /** A press reached one of the roll's children (or a child of one), after the child's own
+        handler had it; `press` is the framework's count of mouse presses for a press of the
+        mouse (-1: none). */
+    void childPressed (juce::Component*, int press = -1);
     /** The area a card takes presses in as it is drawn now (all of the roll for a card that
         takes every press). */
     juce::Rectangle<float> cardBounds (RollLayer) const;

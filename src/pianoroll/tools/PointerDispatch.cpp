@@ -259,7 +259,10 @@ void PianoRollEditor::onDrag (const PointerEvent& e)
     if (curveDragBeforePencil (e) || pencilDrag (e) || curveDragAfterPencil (e) || selectDrag (e) || cutDrag (e)
         || vt::roll::dragAudioTrace (*this, e) || vt::roll::brushDrag (*this, e))
         return;
-    autoScrollNearEdges (e.position.x, e.position.y);
+    // Only a drag that began on the canvas scrolls it near its edges: one that began on a card,
+    // a panel or a bar is theirs, whether they do something with it or not.
+    if (lastPressReachedCanvas)
+        autoScrollNearEdges (e.position.x, e.position.y);
 }
 
 void PianoRollEditor::onRelease (const PointerEvent& e)

@@ -51,7 +51,11 @@ class ChildPressWatcher final : public juce::MouseListener
 {
 public:
     explicit ChildPressWatcher (Roll& r) : roll (r) {}
-    void mouseDown (const juce::MouseEvent& e) override { roll.childPressed (e.eventComponent); }
+    // The framework calls this after the pressed child's own handler.
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        roll.childPressed (e.eventComponent, juce::Desktop::getInstance().getMouseButtonClickCounter());
+    }
 
 private:
     Roll& roll;
@@ -62,6 +66,21 @@ bool isDialog (const juce::Component& child, const juce::Component* surface)
     // Every field the roll's painted panels put on it is a text editor; any other child is a
     // dialog of its own.
     return &child != surface && dynamic_cast<const juce::TextEditor*> (&child) == nullptr && child.isVisible();
+}
+
+/** The top one of the dialogs (bottom to top) opened, or raised over the others, since they
+    were `before`; none when the change only closed some or moved one back. */
+juce::Component* cameForward (const std::vector<juce::Component*>& before, const std::vector<juce::Component*>& now)
+{
+    const auto has = [] (const auto& list, auto* d) { return std::find (list.begin(), list.end(), d) != list.end(); };
+    juce::Component* topStayed = nullptr;
+    for (auto* d : before)
+        if (has (now, d))
+            topStayed = d;
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+        if (! has (before, *it) || (it == now.rbegin() && *it != topStayed))
+            return *it;
+    return nullptr;
 }
 } // namespace
 
@@ -126,6 +145,11 @@ void PianoRollEditor::childrenChanged()
         return std::find (knownDialogs.begin(), knownDialogs.end(), d) == knownDialogs.end();
     });
     const bool raised = ! dialogs.empty() && ! knownDialogs.empty() && dialogs.back() != knownDialogs.back();
+    if (auto* forward = cameForward (knownDialogs, dialogs))
+    {
+        forwardDialog = forward;
+        forwardDuringPress = juce::Desktop::getInstance().getMouseButtonClickCounter();
+    }
     knownDialogs = dialogs;
     if (opened || raised)
         bringCardToFront (RollLayer::childDialogs);
@@ -133,11 +157,16 @@ void PianoRollEditor::childrenChanged()
         updateCardOrder();
 }
 
-void PianoRollEditor::childPressed (juce::Component* c)
+void PianoRollEditor::childPressed (juce::Component* c, int press)
 {
     while (c != nullptr && c->getParentComponent() != this)
         c = c->getParentComponent();
     if (c == nullptr || c == cardSurface.get())
+        return;
+    // The press's own handler opened a dialog (an editor for one of the pressed dialog's rows)
+    // or raised another: that one stays in front of what was pressed, and takes the next press.
+    if (press >= 0 && press == forwardDuringPress && forwardDialog != nullptr && forwardDialog != c
+        && forwardDialog->getParentComponent() == this)
         return;
     for (const auto card : cardsTopDown())
         for (auto* field : cardFields (card))

@@ -21,6 +21,10 @@ struct CardStackState
     std::unique_ptr<juce::MouseListener> childPressWatcher;
     /** The dialogs among the roll's children at the last change, to tell a new one. */
     std::vector<juce::Component*> knownDialogs;
+    /** The dialog that last came to the front (opened, or raised over the others), and the
+        mouse press (the framework's count of them) during which it did. */
+    juce::Component::SafePointer<juce::Component> forwardDialog;
+    int forwardDuringPress = -1;
     /** The cards over the dialogs as their fields were last arranged. */
     std::vector<RollLayer> arrangedOverDialogs;
     std::vector<juce::Component*> arrangedFields; ///< the cards' fields as last arranged
