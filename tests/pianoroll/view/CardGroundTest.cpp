@@ -188,7 +188,9 @@ std::vector<Case> cases()
               f.roll.helpOverlayOpen = true;
           },
           help, { L::helpOverlay }, { L::stampPanel } },
-        { "the chord editor over the Stamp tool's chord label", all,
+        // At 600 x 400 the Stamp panel fills the room behind the whole chord editor, and no label
+        // is drawn over the panel: nothing of the label can lie under the editor there.
+        { "the chord editor over the Stamp tool's chord label", { defaultSize, smallest150, default150 },
           [labelAt] (Fixture& f) {
               f.roll.openCustomChordEditor (-1);
               labelAt ([] (Fixture& g) {
