@@ -3,6 +3,7 @@
 #include "services/Fonts.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/view/ChromeDrawing.h"
+#include "pianoroll/view/CardRoom.h"
 #include "pianoroll/view/ChromeLayout.h"
 
 #include <algorithm>
@@ -54,7 +55,8 @@ void paintImagePanelSlider (juce::Graphics& g, const ImagePanelLayout& l, int sl
 }
 } // namespace
 
-ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel)
+ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel,
+                                   const std::vector<juce::Rectangle<float>>& keepClear)
 {
     ImagePanelLayout l;
     // 8 px left of the side action bar's column, whose buttons take presses first.
@@ -73,8 +75,14 @@ ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid,
     }
     // The panel never leaves the grid, which lies in the roll's room (its left and top edges
     // win on a grid smaller than the panel), so it never stands over the toolbar or the ruler.
-    x = std::max (grid.getX(), x);
     y = std::max (grid.getY(), std::min (y, grid.getBottom() - 210.0f));
+    // Left of the corner buttons where it would lie over them; the scan panel is kept clear of
+    // the same way, so that the step past a button never puts it over that panel.
+    auto keep = keepClear;
+    if (scanPanel.getWidth() > 0.0f && scanPanel.getHeight() > 0.0f)
+        keep.push_back (scanPanel);
+    x += stepLeftClearOf ({ x, y, 150.0f, 210.0f }, keep, 8.0f);
+    x = std::max (grid.getX(), x);
     l.panel = { x, y, 150.0f, 210.0f };
     l.trackX = x + 6.0f;
     l.title = { l.trackX, y + 4.0f, 138.0f, 12.0f };
@@ -142,11 +150,17 @@ void setImageSlider (ImageOverlayState& s, int slider, float v)
     }
 }
 
+ImagePanelLayout imagePanelLayout (const PianoRollEditor& roll)
+{
+    const auto corners = roll.currentSideBarLayout();
+    return layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds, { corners.help, corners.link });
+}
+
 bool pressImagePanel (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (! hits (roll.imagePanelBounds, e.position))
         return false;
-    const auto l = layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds);
+    const auto l = imagePanelLayout (roll);
     const auto p = e.position;
     for (int i = 0; i < 5; ++i)
         if (hits (l.sliderHits[static_cast<size_t> (i)], p))
@@ -183,7 +197,7 @@ void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
     imagePanelBounds = {};
     if (! imageOverlayShown || ! imageOverlay.isValid())
         return;
-    const auto l = layoutImagePanel (static_cast<float> (getWidth()), getGridBounds(), scanPanelBounds);
+    const auto l = imagePanelLayout (*this);
     const bool light = chrome::isLightSkin();
     g.setColour (juce::Colour (0xdd0a1520));
     g.fillRoundedRectangle (l.panel, 6.0f);

@@ -4,6 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <vector>
 
 class PianoRollEditor;
 struct ImageOverlayState;
@@ -21,8 +22,14 @@ struct ImagePanelLayout
 
 /** The panel at the grid's right edge, left of the side action bar, centred on the grid. With
     the scan panel shown it goes 8 px under it, or above it when the grid ends first, or beside
-    it on its left when neither fits; it stays inside the grid. */
-ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel);
+    it on its left when neither fits. Where it would lie over one of `keepClear` (the corner
+    buttons) or the scan panel, it moves left until it is 8 px clear of them; it stays inside the
+    grid. */
+ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel,
+                                   const std::vector<juce::Rectangle<float>>& keepClear = {});
+
+/** The roll's image panel as it stands now: the one layout its painter, presses and drags share. */
+ImagePanelLayout imagePanelLayout (const PianoRollEditor&);
 
 /** A slider's value for a track position 0..1, and the position drawn for a value. */
 float imageSliderValue (int slider, float position, float timelineBeats) noexcept;

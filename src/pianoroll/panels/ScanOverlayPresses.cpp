@@ -261,7 +261,7 @@ bool dragOverlayPanels (PianoRollEditor& roll, const PointerEvent& e)
         return true;
     if (roll.imageSliderGrabbed < 0)
         return false;
-    const auto l = layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds);
+    const auto l = imagePanelLayout (roll);
     const int s = roll.imageSliderGrabbed;
     setImageSlider (roll, s, imageSliderValue (s, (e.position.x - l.trackX) / l.trackWidth, static_cast<float> (roll.timelineBeats)));
     roll.repaint();

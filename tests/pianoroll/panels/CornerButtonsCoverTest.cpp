@@ -3,7 +3,6 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/ScanTestSupport.h"
 #include "pianoroll/WindowSizes.h"
-#include "pianoroll/panels/ImageOverlayPanel.h"
 #include "support/SharedSettingsGuards.h"
 
 #include <functional>
@@ -182,7 +181,8 @@ const std::vector<CornerCover>& covers()
           },
           [] (const F& f) { return f.roll.chordEditorOpen; }, [] (const F& f) { return f.roll.chordEditorBounds; }, true },
         // At their first places the Stamp and scan panels keep clear of the corner buttons
-        // (StampAndScanPanelsInTheRoom); moved there, they lie over them.
+        // (StampAndScanPanelsInTheRoom); moved there, they lie over them. The image panel, which
+        // does not move, always keeps clear of them (the same test).
         panel ("Stamp panel, Chords page, moved to the bottom-right corner",
                [] (F& f) {
                    f.roll.selectTool (RollTool::stamp);
@@ -218,15 +218,6 @@ const std::vector<CornerCover>& covers()
                    f.roll.scanPanelOffsetX = -10000.0f;
                },
                [] (const F& f) { return f.roll.audioScan != nullptr; }, [] (const F& f) { return f.roll.scanPanelBounds; }),
-        panel ("image overlay panel",
-               [] (F& f) {
-                   f.roll.imageOverlay = juce::Image (juce::Image::ARGB, 20, 10, true);
-                   f.roll.imageOverlayShown = true;
-               },
-               [] (const F& f) { return f.roll.imageOverlayShown; },
-               [] (const F& f) {
-                   return vt::roll::layoutImagePanel (static_cast<float> (f.roll.getWidth()), f.roll.getGridBounds(), f.roll.scanPanelBounds).panel;
-               }),
     };
     return all;
 }

@@ -20,7 +20,7 @@ struct ImageFixture : vt::test::PointerFixture
         paint();
     }
     void paint() { vt::test::paintToImage (roll, 1000, 650); }
-    ImagePanelLayout layout() const { return layoutImagePanel (1000.0f, roll.getGridBounds(), roll.scanPanelBounds); }
+    ImagePanelLayout layout() const { return imagePanelLayout (roll); }
     juce::Point<float> on (int slider, float p) const
     {
         const auto l = layout();
@@ -51,6 +51,23 @@ TEST (ImagePanelLayout, CentredOnTheGridOrUnderTheScanPanel)
     EXPECT_FLOAT_EQ (layoutImagePanel (1000.0f, low, {}).panel.getY(), 80.0f) << "not over the ruler or the toolbar";
     // A roll narrower than the panel and the side bar: the grid's left edge wins.
     EXPECT_FLOAT_EQ (layoutImagePanel (200.0f, { 60.0f, 80.0f, 140.0f, 500.0f }, {}).panel.getX(), 60.0f);
+}
+
+TEST (ImagePanelLayout, StepsLeftOfTheCornerButtonsAndOfTheScanPanelItWouldThenCover)
+{
+    const juce::Rectangle<float> grid (60.0f, 80.0f, 900.0f, 500.0f);
+    const juce::Rectangle<float> button (900.0f, 400.0f, 24.0f, 24.0f), elsewhere (900.0f, 20.0f, 24.0f, 24.0f);
+    EXPECT_FLOAT_EQ (layoutImagePanel (1000.0f, grid, {}, { elsewhere }).panel.getX(), 802.0f) << "clear of it: where it stood";
+    EXPECT_FLOAT_EQ (layoutImagePanel (1000.0f, grid, {}, { button, {} }).panel.getX(), 742.0f) << "8 px left of the button";
+    // A scan panel as tall as the grid, just left of the image panel: stepped clear of the
+    // button, the image panel would lie over it, so it goes on past its left edge.
+    const juce::Rectangle<float> scan (560.0f, 90.0f, 210.0f, 480.0f);
+    EXPECT_FLOAT_EQ (layoutImagePanel (1000.0f, grid, scan).panel.getX(), 802.0f);
+    const auto l = layoutImagePanel (1000.0f, grid, scan, { button });
+    EXPECT_FLOAT_EQ (l.panel.getX(), 402.0f);
+    EXPECT_FLOAT_EQ (l.clearButton.getX(), 408.0f) << "its parts go with it";
+    // No room left of them: the grid's left edge wins.
+    EXPECT_FLOAT_EQ (layoutImagePanel (1000.0f, grid, {}, { { 100.0f, 300.0f, 860.0f, 24.0f } }).panel.getX(), 60.0f);
 }
 
 // With the scan panel at its home the image panel is drawn inside the grid, clear of the scan

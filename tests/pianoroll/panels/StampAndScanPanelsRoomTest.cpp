@@ -3,6 +3,7 @@
 #include "pianoroll/ScanTestSupport.h"
 #include "pianoroll/WindowSizes.h"
 #include "pianoroll/commands/patterns/PatternLibrary.h"
+#include "pianoroll/panels/ImageOverlayPanel.h"
 #include "pianoroll/panels/PatternBrowserLayout.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
 
@@ -10,10 +11,11 @@
 #include <optional>
 
 // The Stamp panel (with its arpeggio rows, and on its Patterns page with more patterns than the
-// room shows) and the scan panel at every window size and scale: every control can be brought
-// into the roll's room with the wheel over the panel and answers a press there, the wheel over
-// a panel that scrolls changes no value and leaves the roll's view alone, and at its first place
-// no corner button is drawn over the panel.
+// room shows), the scan panel and the image panel (alone and with the other open) at every
+// window size and scale: every control can be brought into the roll's room with the wheel over
+// the panel and answers a press there, the wheel over a panel that scrolls changes no value and
+// leaves the roll's view alone, and at its first place no corner button (nor the other panel)
+// is drawn over the panel.
 
 using namespace vt::test;
 
@@ -69,6 +71,8 @@ struct PanelCase
     std::function<R (const PanelRig&)> homeWhereItFits;
     std::function<std::vector<Control> (const PanelRig&)> controls;
     Values values;
+    /** Another panel drawn over this one, which must leave it clear (empty: none). */
+    std::function<R (const PanelRig&)> drawnOver = [] (const PanelRig&) { return R(); };
 };
 
 // The scan panel ---------------------------------------------------------------------------
@@ -154,6 +158,97 @@ juce::String scanValues (const PanelRig& f)
                                juce::String (f.roll.scanSmoothing), juce::String (f.roll.scanQuantize) }
         .joinIntoString (" ");
 }
+
+// The image panel --------------------------------------------------------------------------
+
+/** A small picture read from a file of the test's own, shown over the roll as an imported one is. */
+void openImage (PanelRig& f)
+{
+    juce::Image picture (juce::Image::RGB, 64, 32, true);
+    picture.clear (picture.getBounds(), juce::Colours::orange);
+    const auto file = f.appData.folder.getChildFile ("reference.png");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+    f.roll.imageOverlay = juce::ImageFileFormat::loadFrom (file);
+    ASSERT_TRUE (f.roll.imageOverlay.isValid());
+    f.roll.imageOverlayShown = true;
+}
+
+void openScan (PanelRig& f)
+{
+    f.tone.emplace();
+    f.roll.audioScan = &f.tone->scan;
+}
+
+/** A part of the image panel's layout. The panel is never clipped: a part inside it shows whole. */
+Control imageControl (const juce::String& name, std::function<R (const vt::roll::ImagePanelLayout&)> part,
+                      std::function<testing::AssertionResult (PanelRig&, R)> press)
+{
+    return { name, [part] (const PanelRig& f) { return part (vt::roll::imagePanelLayout (f.roll)); }, [] (const PanelRig&) { return true; },
+             std::move (press) };
+}
+
+constexpr std::array<float ImageOverlayState::*, 5> imageSliderValues { &ImageOverlayState::imageOverlayOpacity, &ImageOverlayState::imageOverlayBeat,
+                                                                        &ImageOverlayState::imageOverlayPitch, &ImageOverlayState::imageOverlayScaleX,
+                                                                        &ImageOverlayState::imageOverlayScaleY };
+
+/** A slider: a drag from three quarters of its track to a quarter sets the value there. */
+Control imageSlider (const juce::String& name, size_t slider)
+{
+    return imageControl (name, [slider] (const auto& l) { return l.sliderHits[slider]; }, [slider] (PanelRig& f, R r) {
+        const auto value = [&f, slider] { return f.roll.*imageSliderValues[slider]; };
+        const auto before = value();
+        f.press (r.getX() + r.getWidth() * 0.75f, r.getCentreY());
+        f.drag (r.getX() + r.getWidth() * 0.25f, r.getCentreY());
+        f.release (r.getX() + r.getWidth() * 0.25f, r.getCentreY());
+        f.paint();
+        const auto wanted = vt::roll::imageSliderValue (static_cast<int> (slider), 0.25f, static_cast<float> (f.roll.timelineBeats));
+        return changed (value() != before && std::abs (value() - wanted) <= 0.001f * std::max (1.0f, std::abs (wanted)),
+                        "the value (to " + juce::String (wanted) + ", it is " + juce::String (value()) + ")");
+    });
+}
+
+std::vector<Control> imageControls (const PanelRig&)
+{
+    using L = vt::roll::ImagePanelLayout;
+    // The scales' link first: freed, each scale moves alone.
+    return {
+        imageControl ("Locked", [] (const L& l) { return l.lockButton; },
+                      [] (PanelRig& f, R r) {
+                          const bool before = f.roll.imageOverlayScalesLinked;
+                          f.pressAt (r);
+                          f.paint();
+                          return changed (f.roll.imageOverlayScalesLinked != before, "the scales' link");
+                      }),
+        imageSlider ("Opacity", 0),
+        imageSlider ("Position X", 1),
+        imageSlider ("Position Y", 2),
+        imageSlider ("Scale W", 3),
+        imageSlider ("Scale H", 4),
+        imageControl ("Clear Image", [] (const L& l) { return l.clearButton; },
+                      [] (PanelRig& f, R r) {
+                          f.pressAt (r);
+                          f.paint();
+                          return changed (! f.roll.imageOverlayShown && ! f.roll.imageOverlay.isValid() && f.roll.imagePanelBounds.isEmpty(),
+                                          "the image shown");
+                      }),
+    };
+}
+
+juce::String imageValues (const PanelRig& f)
+{
+    juce::StringArray values;
+    for (const auto value : imageSliderValues)
+        values.add (juce::String (f.roll.*value));
+    values.add (f.roll.imageOverlayScalesLinked ? "linked" : "free");
+    return values.joinIntoString (" ");
+}
+
+/** Where the image panel has always stood: 8 px left of the side bar's column, at `y`. */
+R imageHome (const PanelRig& f, float y) { return { static_cast<float> (f.roll.getWidth()) - 40.0f - 158.0f, y, 150.0f, 210.0f }; }
 
 // The Stamp panel with its arpeggio rows -------------------------------------------------------
 
@@ -355,6 +450,34 @@ const std::vector<PanelCase>& panelCases()
               return R (grid.getRight() - 262.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f);
           },
           scanControls, scanValues },
+        { "scan panel with the image panel open", RollLayer::audioScanCards,
+          [] (PanelRig& f) {
+              f.roll.selectTool (RollTool::pencil);
+              openScan (f);
+              openImage (f);
+          },
+          [] (const PanelRig& f) { return f.roll.scanPanelBounds; },
+          [] (const PanelRig& f) {
+              const auto grid = f.roll.getGridBounds();
+              return R (grid.getRight() - 262.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f);
+          },
+          scanControls, scanValues, [] (const PanelRig& f) { return f.roll.imagePanelBounds; } },
+        { "image panel", RollLayer::imageOverlayPanel,
+          [] (PanelRig& f) {
+              f.roll.selectTool (RollTool::pencil);
+              openImage (f);
+          },
+          [] (const PanelRig& f) { return f.roll.imagePanelBounds; },
+          [] (const PanelRig& f) { return imageHome (f, f.roll.getGridBounds().getCentreY() - 105.0f); }, imageControls, imageValues },
+        { "image panel with the scan panel open", RollLayer::imageOverlayPanel,
+          [] (PanelRig& f) {
+              f.roll.selectTool (RollTool::pencil);
+              openScan (f);
+              openImage (f);
+          },
+          [] (const PanelRig& f) { return f.roll.imagePanelBounds; },
+          // Above the scan panel.
+          [] (const PanelRig& f) { return imageHome (f, f.roll.scanPanelBounds.getY() - 218.0f); }, imageControls, imageValues },
         { "Stamp panel with the arpeggio on", RollLayer::stampPanel,
           [] (PanelRig& f) {
               f.roll.selectTool (RollTool::stamp);
@@ -391,11 +514,14 @@ bool wheelUntil (PanelRig& f, const PanelCase& panel, bool down, int notches, co
     return done();
 }
 
-testing::AssertionResult clearOfCornerButtons (const PanelRig& f, R r)
+/** Nothing drawn over the panel lies over r: no corner button, nor the panel drawn over it. */
+testing::AssertionResult clearOfWhatIsDrawnOver (const PanelRig& f, const PanelCase& panel, R r)
 {
     for (const auto& button : { f.roll.helpButtonBounds, f.roll.linkButtonBounds })
         if (button.intersects (r))
             return testing::AssertionFailure() << r.toString() << " lies under the corner button at " << button.toString();
+    if (const auto over = panel.drawnOver (f); over.intersects (r))
+        return testing::AssertionFailure() << r.toString() << " lies under the panel at " << over.toString();
     return testing::AssertionSuccess();
 }
 } // namespace stamp_and_scan_panels_room_test
@@ -413,7 +539,7 @@ TEST (StampAndScanPanelsInTheRoom, EveryControlIsBroughtInByTheWheelAndAnswersTh
             const auto room = f.roll.cardRoom().toFloat();
             ASSERT_FALSE (panel.bounds (f).isEmpty());
             EXPECT_TRUE (room.contains (panel.bounds (f)));
-            EXPECT_TRUE (clearOfCornerButtons (f, panel.bounds (f))) << "at its first place";
+            EXPECT_TRUE (clearOfWhatIsDrawnOver (f, panel, panel.bounds (f))) << "at its first place";
             if (size.width == defaultSize.width)
                 EXPECT_EQ (panel.bounds (f), panel.homeWhereItFits (f)) << "it moved where it fits";
 
@@ -423,7 +549,7 @@ TEST (StampAndScanPanelsInTheRoom, EveryControlIsBroughtInByTheWheelAndAnswersTh
                 // Back to the panel's top, then down until the control shows whole in the room.
                 wheelUntil (f, panel, false, enoughNotches, [&] {
                     const auto fit = f.roll.paintedCardFit (panel.layer);
-                    return fit.has_value() && fit->scroll == 0;
+                    return ! fit.has_value() || fit->scroll == 0; // no fit: a panel that never scrolls
                 });
                 const auto values = panel.values (f);
                 const auto view = std::pair (f.roll.scrollX, f.roll.scrollY);
@@ -438,7 +564,7 @@ TEST (StampAndScanPanelsInTheRoom, EveryControlIsBroughtInByTheWheelAndAnswersTh
                 }
                 EXPECT_EQ (panel.values (f), values) << "the wheel over the panel changed a value";
                 EXPECT_EQ (std::pair (f.roll.scrollX, f.roll.scrollY), view) << "the wheel over the panel moved the roll's view";
-                EXPECT_TRUE (clearOfCornerButtons (f, control.shown (f)));
+                EXPECT_TRUE (clearOfWhatIsDrawnOver (f, panel, control.shown (f)));
                 EXPECT_TRUE (control.press (f, control.shown (f)));
             }
         }
