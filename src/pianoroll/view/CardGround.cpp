@@ -33,17 +33,12 @@ std::vector<juce::Rectangle<int>> PianoRollEditor::groundsOf (RollLayer layer) c
             break;
         case RollLayer::audioScanCards:
             if (audioScan != nullptr && audioScan->hasImage())
-            {
-                const auto label = audioScan->getFftSizeLabel();
-                add (vt::roll::layoutScanPanel (getGridBounds(), scanPanelOffsetX, scanPanelOffsetY, scanPanelCollapsed,
-                                                vt::roll::scanFftTextWidth (label))
-                         .panel);
-            }
+                add (vt::roll::scanPanelLayout (*this).shown);
             add (scanNoticeCard());
             break;
         case RollLayer::imageOverlayPanel:
             if (imageOverlayShown && imageOverlay.isValid())
-                add (vt::roll::layoutImagePanel (static_cast<float> (getWidth()), getGridBounds(), scanPanelBounds).panel);
+                add (vt::roll::imagePanelLayout (*this).panel);
             break;
         case RollLayer::keyboardWarning: add (keyboardWarningArea()); break;
         case RollLayer::floatingNavigator:
