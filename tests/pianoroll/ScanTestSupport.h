@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace vt::test
 {
 /** A scan that counts what the roll asks of it, and still does it. */
@@ -48,5 +56,42 @@ struct ScannedTone
 
     analysis::TempFolder folder;
     RecordingScan scan;
+};
+
+/** A ".wav" that is a pipe nobody writes to: a scan of it stays busy (its progress card
+    shown) until `release` lets its reader through. */
+struct StalledPipe
+{
+    StalledPipe()
+    {
+        dir.createDirectory();
+        pipe.deleteFile();
+        made = mkfifo (pipe.getFullPathName().toRawUTF8(), 0600) == 0;
+    }
+    ~StalledPipe() { dir.deleteRecursively(); }
+
+    /** Lets the scan's reader through and waits for the scan to end: each open of the pipe
+        for writing ends one blocked open. */
+    void release (AudioScan& scan) const
+    {
+        std::atomic<bool> done { false };
+        std::thread unblock ([this, &done] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+            while (! done.load() && std::chrono::steady_clock::now() < deadline)
+            {
+                const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close (fd);
+                std::this_thread::yield();
+            }
+        });
+        scan.waitForScan();
+        done = true;
+        unblock.join();
+    }
+
+    const juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vt_stalled_scan_" + juce::Uuid().toString());
+    const juce::File pipe = dir.getChildFile ("stalled.wav");
+    bool made = false;
 };
 } // namespace vt::test

@@ -1,15 +1,8 @@
 #include "ChromePressTestSupport.h"
 
 #include "analysis/AudioScan.h"
+#include "pianoroll/ScanTestSupport.h"
 #include "pianoroll/view/ChromeLayout.h"
-
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace vt::test;
 
@@ -198,11 +191,8 @@ TEST (SideBarPresses, ComputerKeyboardNoticeOpensTheKeyboardDialogOnlyWhileShown
 TEST (SideBarPresses, ScanCancelCrossCancelsTheRunningScan)
 {
     // A scan of a pipe nobody writes to yet stays busy until the test lets it go.
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vt_scan_cancel_" + juce::String (getpid()));
-    dir.createDirectory();
-    const auto pipe = dir.getChildFile ("stalled.wav");
-    pipe.deleteFile();
-    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const vt::test::StalledPipe stalled;
+    ASSERT_TRUE (stalled.made);
 
     SideBarFixture f;
     AudioScan scan;
@@ -210,7 +200,7 @@ TEST (SideBarPresses, ScanCancelCrossCancelsTheRunningScan)
     f.paint();
     EXPECT_TRUE (f.roll.scanCancelBounds.isEmpty()) << "no card without a scan";
 
-    scan.startScan (pipe.getFullPathName(), 120.0, 0.0);
+    scan.startScan (stalled.pipe.getFullPathName(), 120.0, 0.0);
     ASSERT_TRUE (scan.isScanning());
     f.paint();
     const auto cross = f.roll.scanCancelBounds;
@@ -220,24 +210,9 @@ TEST (SideBarPresses, ScanCancelCrossCancelsTheRunningScan)
     EXPECT_TRUE (scan.isCancelRequested());
     EXPECT_EQ (f.store.getNumNotes(), 0u);
 
-    // Let the reader through: each open of the pipe for writing ends one blocked open.
-    std::atomic<bool> done { false };
-    std::thread unblock ([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-        while (! done.load() && std::chrono::steady_clock::now() < deadline)
-        {
-            const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close (fd);
-            std::this_thread::yield();
-        }
-    });
-    scan.waitForScan();
-    done = true;
-    unblock.join();
+    stalled.release (scan);
     EXPECT_FALSE (scan.isScanning());
     EXPECT_FALSE (scan.hasImage());
-    dir.deleteRecursively();
 }
 
 TEST (SideBarHover, ButtonsSayWhatTheyDoAndTheFlipButtonsStayOutForAMoment)

@@ -8,17 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The cards and panels over the canvas are a faint glass over the grid; nothing else the roll
@@ -37,35 +30,16 @@ struct StalledScan
 {
     StalledScan()
     {
-        dir.createDirectory();
-        pipe.deleteFile();
-        if (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600) == 0)
-            scan.startScan (pipe.getFullPathName(), 120.0, 0.0);
+        if (pipe.made)
+            scan.startScan (pipe.pipe.getFullPathName(), 120.0, 0.0);
     }
     ~StalledScan()
     {
-        // Cancelled, and the reader let through: each open of the pipe for writing ends one
-        // blocked open.
         scan.requestCancel();
-        std::atomic<bool> done { false };
-        std::thread unblock ([this, &done] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-            while (! done.load() && std::chrono::steady_clock::now() < deadline)
-            {
-                const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0)
-                    ::close (fd);
-                std::this_thread::yield();
-            }
-        });
-        scan.waitForScan();
-        done = true;
-        unblock.join();
-        dir.deleteRecursively();
+        pipe.release (scan);
     }
 
-    const juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vt_card_ground_" + juce::Uuid().toString());
-    const juce::File pipe = dir.getChildFile ("stalled.wav");
+    const vt::test::StalledPipe pipe;
     AudioScan scan;
 };
 
