@@ -4,12 +4,14 @@
 #include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "model/LfoAnchors.h"
+#include "pianoroll/commands/HistorySelection.h"
 #include "pianoroll/commands/RollNoteActions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace vt::roll
 {
@@ -374,14 +376,30 @@ std::vector<NoteData> clipNotes (const std::vector<NoteData>& notes, double base
     return out;
 }
 
+namespace
+{
+/** Runs one undo or redo step of the store and brings the roll after it, the selection
+    passing to the notes the step brought back when it took away every selected one. */
+template <typename Step>
+void stepHistory (Roll& roll, Step step)
+{
+    roll.syncFromStore();
+    std::set<int> idsBefore;
+    for (const auto& n : roll.notes)
+        idsBefore.insert (n.id);
+    step (*roll.sketchStore);
+    roll.syncFromStore();
+    roll.selectedNoteIds = selectionAfterHistoryStep (roll.selectedNoteIds, idsBefore, roll.notes);
+    roll.activeNoteId = -1;
+    roll.repaint();
+}
+} // namespace
+
 bool undoSketch (Roll& roll)
 {
     if (! roll.sketchStore->canUndo())
         return false;
-    roll.sketchStore->undo();
-    roll.syncFromStore();
-    roll.activeNoteId = -1;
-    roll.repaint();
+    stepHistory (roll, [] (SketchStore& s) { s.undo(); });
     return true;
 }
 
@@ -389,10 +407,7 @@ bool redoSketch (Roll& roll)
 {
     if (! roll.sketchStore->canRedo())
         return false;
-    roll.sketchStore->redo();
-    roll.syncFromStore();
-    roll.activeNoteId = -1;
-    roll.repaint();
+    stepHistory (roll, [] (SketchStore& s) { s.redo(); });
     return true;
 }
 

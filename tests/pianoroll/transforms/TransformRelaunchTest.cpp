@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 // Every dialog that previews into the sketch, launched again while it is open: after Cancel
 // (its button, or Escape where Escape reaches it) the sketch is as before the first launch,
@@ -293,19 +294,54 @@ struct QuickCase
     CommandId quickKey;
 };
 
-/** The sketch with curves, the kind's settings saved through its dialog (its change undone,
-    so the quick key has notes to change), every note selected. */
-void savedAndSelected (TransformFixture& f, const QuickCase& c)
+/** The sketch with curves, the kind's settings saved through its dialog, every note
+    selected. The saved change is undone (the quick key then works on the plain notes) or kept
+    (it works on the notes as the dialog left them). */
+void savedAndSelected (TransformFixture& f, const QuickCase& c, bool keepTheSave)
 {
     sketchWithCurves (f);
     const auto sketch = f.sketch();
     c.save (f);
     ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "applied";
     ASSERT_TRUE (flushPostedCalls());
-    f.store.undo();
-    ASSERT_EQ (f.sketch(), sketch);
+    if (keepTheSave)
+        ASSERT_NE (f.sketch(), sketch) << "the save changed the notes";
+    else
+    {
+        f.store.undo();
+        ASSERT_EQ (f.sketch(), sketch);
+    }
     f.roll.syncFromStore();
     run (f, CommandId::selectAll);
+}
+
+/** What the roll shows of the notes: each note as the roll holds it (ghost flag and chop
+    included) and whether it is drawn selected, in id order. An unselected chopped note draws
+    its pieces as outlines only. */
+struct Shown
+{
+    std::vector<NoteData> notes;
+    std::vector<bool> selected;
+    bool operator== (const Shown&) const = default;
+};
+
+/** Shows a failing comparison as id, selected or not, chopped, ghost for each note. */
+void PrintTo (const Shown& s, std::ostream* os)
+{
+    for (size_t i = 0; i < s.notes.size(); ++i)
+        *os << s.notes[i].id << (s.selected[i] ? " selected" : " unselected") << (s.notes[i].chopOn ? " chopped" : "")
+            << (s.notes[i].ghosted ? " ghost" : "") << "; ";
+}
+
+Shown shownBy (PianoRollEditor& roll)
+{
+    Shown s { roll.notes, {} };
+    for (auto& n : s.notes)
+        n.playKey = 0;
+    std::sort (s.notes.begin(), s.notes.end(), [] (const NoteData& a, const NoteData& b) { return a.id < b.id; });
+    for (const auto& n : s.notes)
+        s.selected.push_back (roll.isNoteSelected (n.id));
+    return s;
 }
 } // namespace relaunch_test
 
@@ -352,43 +388,80 @@ TEST (TransformRelaunch, AQuickKeyOverItsPreviewingDialogWorksFromTheNotesAsBefo
           CommandId::lfo },
     };
 
+    // The saved change undone, or kept as a musician who saves and opens the dialog again has
+    // it; the roll must show the notes as they are (selected, none a ghost) after each step.
+    for (const bool keepTheSave : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (keepTheSave ? ", the save kept" : ", the save undone"));
+            // What the quick key does with no dialog open.
+            TransformFixture plain;
+            savedAndSelected (plain, c, keepTheSave);
+            const auto unchanged = plain.sketch();
+            const auto unchangedShown = shownBy (plain.roll);
+            pressKeyOf (plain, c.quickKey);
+            const auto quick = plain.sketch();
+            const auto quickShown = shownBy (plain.roll);
+            // Repeated over its own result a ramp may change nothing; then it leaves no step.
+            const bool changes = quick != unchanged;
+            if (! keepTheSave)
+                ASSERT_TRUE (changes) << "the quick key changes the notes";
+
+            TransformFixture f;
+            savedAndSelected (f, c, keepTheSave);
+            const auto before = f.sketch();
+            ASSERT_EQ (before, unchanged);
+            ASSERT_EQ (shownBy (f.roll), unchangedShown);
+            const auto depth = f.store.getUndoDepth();
+
+            c.launch (f);
+            ASSERT_NE (c.dialog (f.roll), nullptr);
+            ASSERT_TRUE (flushPostedCalls());
+            c.turn (f.roll, 1);
+            ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
+
+            pressKeyOf (f, c.quickKey);
+            if (auto* open = c.dialog (f.roll))
+                pressCancel (*open);
+            ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "closed";
+            ASSERT_TRUE (flushPostedCalls());
+
+            EXPECT_EQ (f.sketch(), quick) << "the quick key worked from the notes as before the launch";
+            EXPECT_EQ (shownBy (f.roll), quickShown) << "the roll shows the quick key's notes";
+            EXPECT_EQ (f.store.getUndoDepth() - depth, changes ? 1u : 0u) << "one step, none when nothing changed";
+            EXPECT_EQ (f.store.getRedoDepth(), 0u);
+            if (! changes)
+                continue;
+            run (f, CommandId::undo);
+            EXPECT_EQ (f.sketch(), before) << "one undo gives the notes back as before the launch";
+            EXPECT_EQ (shownBy (f.roll), unchangedShown) << "the roll shows them as they were, selected, none a ghost";
+            EXPECT_EQ (f.store.getUndoDepth(), depth);
+            ASSERT_EQ (f.store.getRedoDepth(), 1u);
+            run (f, CommandId::redo);
+            EXPECT_EQ (f.sketch(), quick) << "redo gives back the quick key's change, no preview";
+            EXPECT_EQ (shownBy (f.roll), quickShown);
+        }
+
+    // Saved and kept, launched again and cancelled: nothing of the second launch is left.
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        // What the quick key does with no dialog open.
-        TransformFixture plain;
-        savedAndSelected (plain, c);
-        const auto unchanged = plain.sketch();
-        pressKeyOf (plain, c.quickKey);
-        const auto quick = plain.sketch();
-        ASSERT_NE (quick, unchanged) << "the quick key changes the notes";
-
+        SCOPED_TRACE (juce::String (c.name) + ", the save kept, then Cancel");
         TransformFixture f;
-        savedAndSelected (f, c);
+        savedAndSelected (f, c, true);
         const auto before = f.sketch();
-        ASSERT_EQ (before, unchanged);
+        const auto shown = shownBy (f.roll);
         const auto depth = f.store.getUndoDepth();
-
         c.launch (f);
         ASSERT_NE (c.dialog (f.roll), nullptr);
         ASSERT_TRUE (flushPostedCalls());
         c.turn (f.roll, 1);
         ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
-
-        pressKeyOf (f, c.quickKey);
-        if (auto* open = c.dialog (f.roll))
-            pressCancel (*open);
-        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "closed";
+        pressCancel (*c.dialog (f.roll));
+        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "cancelled";
         ASSERT_TRUE (flushPostedCalls());
-
-        EXPECT_EQ (f.sketch(), quick) << "the quick key worked from the notes as before the launch";
-        EXPECT_EQ (f.store.getUndoDepth() - depth, 1u) << "one step";
+        EXPECT_EQ (f.sketch(), before);
+        EXPECT_EQ (shownBy (f.roll), shown);
+        EXPECT_EQ (f.store.getUndoDepth(), depth) << "no step left";
         EXPECT_EQ (f.store.getRedoDepth(), 0u);
-        f.store.undo();
-        EXPECT_EQ (f.sketch(), before) << "one undo gives the notes back as before the launch";
-        EXPECT_EQ (f.store.getUndoDepth(), depth);
-        ASSERT_EQ (f.store.getRedoDepth(), 1u);
-        f.store.redo();
-        EXPECT_EQ (f.sketch(), quick) << "redo gives back the quick key's change, no preview";
     }
 }
