@@ -170,12 +170,7 @@ bool curveItem (Roll& roll, int itemId, const Context& c)
         case item::lfo:
             if (c.segmentFirst < 0)
                 return false;
-            if (c.fewPoints)
-            {
-                store.pushUndoSnapshot();
-                store.ensurePitchCurveEnds (c.noteId);
-                roll.syncFromStore();
-            }
+            // A note of fewer than two points gets its end points from the launch.
             roll.showPitchLfoDialog (c.noteId, c.segmentFirst, c.segmentSecond);
             return true;
         case item::editLfo:

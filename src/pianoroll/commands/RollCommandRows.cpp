@@ -60,15 +60,16 @@ bool openLfoDialog (Roll& r, const Target& t, bool giveEnds)
     const int id = lfoNote (r);
     if (id < 0)
         return true;
-    if (giveEnds)
-        if (const auto* n = r.findRollNote (id); n != nullptr && n->PP.size() < 2)
-        {
-            r.sketchStore->ensurePitchCurveEnds (id);
-            r.syncFromStore();
-        }
     const auto* n = r.findRollNote (id);
-    if (n == nullptr || n->PP.size() < 2)
+    if (n == nullptr || (n->PP.size() < 2 && ! giveEnds))
         return true;
+    // The launch gives a note of fewer than two points its end points and spans them.
+    if (n->PP.size() < 2)
+    {
+        r.showPitchLfoDialog (id, 0, 1);
+        r.repaint();
+        return true;
+    }
     int first = -1, last = -1, count = 0;
     for (const auto& [noteId, index] : r.selectedPoints)
         if (noteId == id)

@@ -40,11 +40,11 @@ void pressLfoButton (PianoRollEditor& roll)
         return;
 
     const int id = *roll.selectedNoteIds.begin();
-    const auto fresh = roll.sketchStore->findNote (id);
-    if (fresh.has_value() && fresh->PP.size() < 2)
+    // The launch gives a note of fewer than two points its end points and spans them.
+    if (const auto fresh = roll.sketchStore->findNote (id); fresh.has_value() && fresh->PP.size() < 2)
     {
-        roll.sketchStore->ensurePitchCurveEnds (id);
-        roll.syncFromStore();
+        vt::roll::launchTransform (roll, "showPitchLfoDialog", id, 0, 1);
+        return;
     }
     const auto* n = roll.findRollNote (id);
     if (n == nullptr || n->PP.size() < 2)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 // The pitch LFO dialog on a range of one note's pitch points. Previews write the generated
 // curve into the note (no undo step; each starts again from the originals), Apply and Bake
@@ -46,6 +47,12 @@ void writePitchCurve (Roll& roll, int noteId, const std::vector<PitchPoint>& poi
     store.setPitchCurveFollowingAnchors (noteId, next, next, lfo);
 }
 
+/** The note's curve as it was before the launch: Cancel and the undo steps write it back. */
+const std::vector<PitchPoint>& curveBeforeLaunch (const Roll& roll)
+{
+    return roll.lfoPointsBeforeEnds.has_value() ? *roll.lfoPointsBeforeEnds : roll.lfoOriginalPoints;
+}
+
 /** The roll forgets its pitch-LFO transform (no dialog touched). */
 void forgetPitchLfo (Roll& roll)
 {
@@ -72,10 +79,10 @@ void commitPitchPreview (Roll& roll, const LaunchSegments& launch)
     if (const auto now = store.findNote (noteId))
     {
         const bool editing = roll.lfoEditIndex >= 0 && ! roll.lfoSavedGenerated.empty();
-        if (now->PP != roll.lfoOriginalPoints || editing)
+        if (now->PP != curveBeforeLaunch (roll) || editing)
         {
             const auto preview = now->PP;
-            writePitchCurve (roll, noteId, roll.lfoOriginalPoints, true, launch);
+            writePitchCurve (roll, noteId, curveBeforeLaunch (roll), true, launch);
             store.pushUndoSnapshot();
             writePitchCurve (roll, noteId, preview, false, launch);
             if (editing)
@@ -113,9 +120,12 @@ void storeSegment (Roll& roll, bool bake, const LaunchSegments& launch)
     if (noteId >= 0)
     {
         auto& store = *roll.sketchStore;
-        // The undo step holds the edited segment as it was, generated points and all.
-        writePitchCurve (roll, noteId, roll.lfoOriginalPoints, true, launch);
+        // The undo step holds the edited segment as it was, generated points and all, and
+        // the curve without the end points the launch gave it.
+        writePitchCurve (roll, noteId, curveBeforeLaunch (roll), true, launch);
         store.pushUndoSnapshot();
+        if (roll.lfoPointsBeforeEnds.has_value())
+            writePitchCurve (roll, noteId, roll.lfoOriginalPoints, false, launch);
         roll.lfoSavedGenerated.clear();
         if (roll.lfoEditIndex >= 0)
             store.removePitchLfo (noteId, roll.lfoEditIndex);
@@ -148,7 +158,7 @@ void previewCurve (Roll& roll, const std::vector<PitchPoint>& generated, const L
 void cancelCurve (Roll& roll, const LaunchSegments& launch)
 {
     if (roll.lfoNoteId >= 0)
-        writePitchCurve (roll, roll.lfoNoteId, roll.lfoOriginalPoints, true, launch);
+        writePitchCurve (roll, roll.lfoNoteId, curveBeforeLaunch (roll), true, launch);
     closeDialog (roll);
     roll.lfoSavedGenerated.clear();
     roll.syncFromStore();
@@ -159,9 +169,20 @@ void cancelCurve (Roll& roll, const LaunchSegments& launch)
 void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIndex)
 {
     using namespace vt::transforms;
-    const auto validRange = [this, noteId, firstIndex, lastIndex] {
+    // A note of fewer than two points gets its end points at launch, the range spanning them;
+    // Cancel takes them out again, Apply's undo step holds the note without them.
+    struct Range
+    {
+        int first = 0, last = 0;
+        std::optional<std::vector<PitchPoint>> beforeEnds;
+    };
+    const auto range = std::make_shared<Range> (Range { firstIndex, lastIndex, std::nullopt });
+    const auto validRange = [this, noteId, range] {
         const auto* note = findRollNote (noteId);
-        return note != nullptr && firstIndex >= 0 && firstIndex < lastIndex && lastIndex < static_cast<int> (note->PP.size());
+        if (note == nullptr)
+            return false;
+        const int size = static_cast<int> (note->PP.size());
+        return size < 2 || (range->first >= 0 && range->first < range->last && range->last < size);
     };
     TransformLaunchSteps<LFODialog> steps;
     steps.check = [validRange, this] {
@@ -169,11 +190,29 @@ void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIn
         return validRange();
     };
     // A replaced transform may have changed the note (its preview stays): check again.
-    steps.collect = validRange;
+    steps.collect = [validRange, this, noteId, range] {
+        if (! validRange())
+            return false;
+        range->beforeEnds.reset();
+        if (const auto fresh = sketchStore->findNote (noteId); fresh.has_value() && fresh->PP.size() < 2)
+        {
+            range->beforeEnds = fresh->PP;
+            sketchStore->ensurePitchCurveEnds (noteId);
+            syncFromStore();
+            const auto* note = findRollNote (noteId);
+            if (note == nullptr || note->PP.size() < 2)
+                return false;
+            range->first = 0;
+            range->last = static_cast<int> (note->PP.size()) - 1;
+        }
+        return true;
+    };
     const auto launch = std::make_shared<LaunchSegments>();
-    steps.setUp = [this, noteId, firstIndex, lastIndex, launch] (LFODialog& d) {
+    steps.setUp = [this, noteId, range, launch] (LFODialog& d) {
+        const int firstIndex = range->first, lastIndex = range->last;
         const NoteData n = *findRollNote (noteId);
         *launch = n.LFO;
+        lfoPointsBeforeEnds = range->beforeEnds;
         lfoNoteId = noteId;
         lfoFirstPointIndex = firstIndex;
         lfoLastPointIndex = lastIndex;
@@ -250,6 +289,7 @@ void PianoRollEditor::followLfoDialogAnchors (int noteId, int pointIndex)
     const auto* n = findRollNote (noteId);
     if (n == nullptr || pointIndex < 0 || pointIndex >= static_cast<int> (n->PP.size()))
         return;
+    lfoPointsBeforeEnds.reset(); // the musician works on the curve the launch gave ends
     const auto& q = n->PP[static_cast<size_t> (pointIndex)];
     const int F = lfoFirstPointIndex, L = lfoLastPointIndex;
     const int size = static_cast<int> (lfoBasePoints.size()), count = static_cast<int> (n->PP.size());
@@ -313,6 +353,7 @@ void PianoRollEditor::followLfoDialogShape (int noteId)
     const auto* n = findRollNote (noteId);
     if (n == nullptr)
         return;
+    lfoPointsBeforeEnds.reset(); // the musician works on the curve the launch gave ends
     // While the dialog previews, the note's curve holds generated points inside the range:
     // points up to the first anchor keep their index, those from the last anchor on are
     // shifted by the number of points the preview added.

@@ -36,7 +36,7 @@ const std::array<TransformRow, static_cast<size_t> (TransformKind::count)>& tran
 {
     //                                  w    h    scaled placement       help   focus  escape dialog
     static const std::array<TransformRow, static_cast<size_t> (K::count)> rows { {
-        { K::arp,      440, 360, false, P::bottomRight,  false, false, -1, &dialogOf<&PianoRollEditor::arpDialog> },
+        { K::arp,      440, 360, false, P::bottomRight,  false, false,  6, &dialogOf<&PianoRollEditor::arpDialog> },
         { K::unison,   440, 370, true,  P::bottomRight,  false, true,   4, &dialogOf<&PianoRollEditor::unisonDialog> },
         { K::ramp,     480, 490, true,  P::bottomRight,  true,  false,  1, &dialogOf<&PianoRollEditor::rampDialog> },
         { K::strum,    480, 400, false, P::bottomRight,  true,  true,   2, &dialogOf<&PianoRollEditor::strumDialog> },

@@ -67,7 +67,7 @@ TEST (SideBarPresses, ActionButtonsWithNothingToActOnTakeThePressAndChangeNothin
     EXPECT_EQ (f.store.getUndoDepth(), 0u);
 }
 
-TEST (SideBarPresses, LfoButtonWithOnlyPointsSelectedSelectsTheirNotesAndAddsMissingCurveEnds)
+TEST (SideBarPresses, LfoButtonWithOnlyPointsSelectedSelectsTheirNotesAndLaunchesOnTheLowestId)
 {
     SideBarFixture f;
     const int a = f.addNote (60, 0.0, 1.0); // no pitch curve yet
@@ -76,12 +76,13 @@ TEST (SideBarPresses, LfoButtonWithOnlyPointsSelectedSelectsTheirNotesAndAddsMis
     f.paint();
     f.pressAt (f.layout().quick[1]);
     EXPECT_EQ (f.roll.selectedNoteIds, (std::set<int> { a, b }));
-    ASSERT_GE (f.stored (a).PP.size(), 2u) << "the curve's ends were added to the lowest id";
+    // The launch gives the curve its ends (and its Cancel takes them out): not the button.
+    EXPECT_TRUE (f.stored (a).PP.empty());
     ASSERT_EQ (f.launched.size(), 1u);
     EXPECT_EQ (f.launched[0].name, "showPitchLfoDialog");
     EXPECT_EQ (f.launched[0].note, a);
     EXPECT_EQ (f.launched[0].first, 0);
-    EXPECT_EQ (f.launched[0].last, static_cast<int> (f.stored (a).PP.size()) - 1);
+    EXPECT_EQ (f.launched[0].last, 1);
 }
 
 TEST (SideBarPresses, LfoButtonSpansTheSelectedPointsWhenTwoOrMoreAre)

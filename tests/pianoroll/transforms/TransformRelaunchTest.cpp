@@ -173,7 +173,7 @@ TEST (TransformRelaunch, CancelAfterASecondLaunchLeavesTheSketchOrOneUndoStepBac
           [] (PianoRollEditor& r, int round) { setSlider (r.chopDialog->slicesSlider, round == 0 ? 7 : 3); } },
         { "Arpeggiate (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 6); },
           [] (PianoRollEditor& r) -> juce::Component* { return r.arpDialog.get(); },
-          [] (PianoRollEditor& r, int round) { setSlider (r.arpDialog->rateSlider, round == 0 ? 5 : 4); }, false },
+          [] (PianoRollEditor& r, int round) { setSlider (r.arpDialog->rateSlider, round == 0 ? 5 : 4); } },
         { "Unison (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 5); },
           [] (PianoRollEditor& r) -> juce::Component* { return r.unisonDialog.get(); },
           [] (PianoRollEditor& r, int round) { setSlider (r.unisonDialog->detuneSlider, round == 0 ? 5.0 : 3.0); } },
@@ -240,6 +240,12 @@ TEST (TransformRelaunch, CancelAfterASecondLaunchLeavesTheSketchOrOneUndoStepBac
         ASSERT_TRUE (flushPostedCalls());
 
         const auto after = f.sketch();
+        // The kept notes are ordinary notes: no preview left to draw them as one.
+        EXPECT_TRUE (f.roll.arpPreviewIds.empty());
+        EXPECT_TRUE (f.roll.lfoPreviewPoints.empty());
+        EXPECT_FALSE (f.roll.notePaint.pitchLfoDialogOpen);
+        for (const auto& n : f.store.getNotes())
+            EXPECT_FALSE (n.ghosted) << "note " << n.id;
         const auto steps = f.store.getUndoDepth() - depth;
         EXPECT_EQ (f.store.getRedoDepth(), 0u) << "nothing cancelled can be redone";
         EXPECT_EQ (steps, after == before ? 0u : 1u) << "as before, or one step of the kept preview";
@@ -464,4 +470,98 @@ TEST (TransformRelaunch, AQuickKeyOverItsPreviewingDialogWorksFromTheNotesAsBefo
         EXPECT_EQ (f.store.getUndoDepth(), depth) << "no step left";
         EXPECT_EQ (f.store.getRedoDepth(), 0u);
     }
+}
+
+namespace relaunch_test
+{
+/** Six pencil notes and two stamped triads, none with a pitch or expression curve; the second
+    triad is the musician's last edit (its own undo step). Every note selected. */
+void plainNotesAndChords (TransformFixture& f)
+{
+    const auto add = [&f] (int nn, double start, double len) {
+        NoteData n;
+        n.nn = nn;
+        n.start = start;
+        n.len = len;
+        f.store.insertNote (n);
+    };
+    const int pencil[] = { 72, 74, 76, 79, 81, 77 };
+    for (int i = 0; i < 6; ++i)
+        add (pencil[i], 0.5 + 0.5 * i, 0.5);
+    for (const int nn : { 60, 64, 67 })
+        add (nn, 4.0, 1.0);
+    CCLane lane;
+    lane.id = laneId;
+    lane.CCP = wiggle (10, 0.2, 0.8, 9.0);
+    f.store.setLanes ({ lane });
+    f.store.pushUndoSnapshot(); // the stamp of the second triad
+    for (const int nn : { 62, 65, 69 })
+        add (nn, 6.0, 1.0);
+    f.roll.syncFromStore();
+    f.roll.commandTable.run (CommandId::selectAll, f.roll);
+}
+} // namespace relaunch_test
+
+TEST (TransformRelaunch, CancelOnNotesWithoutCurvesLeavesTheNotesAndTheHistoryExactlyAsBefore)
+{
+    const auto lfo = [] (PianoRollEditor& r) -> juce::Component* { return r.lfoDialog.get(); };
+    const auto lfoDepth = [] (PianoRollEditor& r, int) { setSlider (r.lfoDialog->depthSlider, 5.0); };
+    const Case cases[] = {
+        { "pitch LFO (side bar)", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 1); }, lfo, lfoDepth },
+        { "pitch LFO (command)", plainNotesAndChords, [] (TransformFixture& f) { run (f, CommandId::lfoDialog); }, lfo, lfoDepth },
+        { "lane LFO", plainNotesAndChords, [] (TransformFixture& f) { run (f, CommandId::laneLfoDialog, { laneId, 0, 3 }); }, lfo,
+          lfoDepth },
+        { "Strum", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 2); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); },
+          [] (PianoRollEditor& r, int) { setSlider (r.strumDialog->amountSlider, 1.0); } },
+        { "Chop", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 4); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.chopDialog.get(); },
+          [] (PianoRollEditor& r, int) { setSlider (r.chopDialog->slicesSlider, 7); } },
+        { "Arpeggiate", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 6); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.arpDialog.get(); },
+          [] (PianoRollEditor& r, int) { setSlider (r.arpDialog->rateSlider, 5); } },
+        { "Unison", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 5); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.unisonDialog.get(); },
+          [] (PianoRollEditor& r, int) { setSlider (r.unisonDialog->detuneSlider, 5.0); } },
+        { "Ramp", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 0); },
+          [] (PianoRollEditor& r) -> juce::Component* { return r.rampDialog.get(); },
+          [] (PianoRollEditor& r, int) { setSlider (r.rampDialog->depthSlider, 12.0); } },
+    };
+
+    const auto check = [] (const Case& c, bool escape) {
+        SCOPED_TRACE (juce::String (c.name) + (escape ? ", Escape" : ", Cancel"));
+        TransformFixture f;
+        c.prepare (f);
+        const auto before = f.sketch();
+        const auto depth = f.store.getUndoDepth();
+        ASSERT_EQ (f.store.getRedoDepth(), 0u);
+
+        c.launch (f);
+        auto* dialog = c.dialog (f.roll);
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (flushPostedCalls());
+        c.turn (f.roll, 0);
+        ASSERT_TRUE (flushPostedCalls());
+        EXPECT_NE (f.sketch(), before) << "the preview is in the sketch";
+
+        if (escape)
+            pressEscape (f, *dialog);
+        else
+            pressCancel (*dialog);
+        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "cancelled";
+        ASSERT_TRUE (flushPostedCalls());
+
+        EXPECT_EQ (f.sketch(), before) << "the notes exactly as before, curves and all";
+        EXPECT_EQ (f.store.getUndoDepth(), depth) << "no undo step left by the cancelled dialog";
+        EXPECT_EQ (f.store.getRedoDepth(), 0u);
+        ASSERT_TRUE (f.store.canUndo());
+        f.store.undo();
+        const auto notes = f.store.getNotes();
+        EXPECT_EQ (notes.size(), 9u) << "the next undo takes back the last triad, and only that";
+        for (const auto& n : notes)
+            EXPECT_TRUE (n.PP.empty()) << "note " << n.nn << " has pitch points it never had";
+    };
+    for (const auto& c : cases)
+        for (const bool escape : { false, true })
+            check (c, escape);
 }
