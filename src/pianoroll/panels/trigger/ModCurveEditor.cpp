@@ -1,5 +1,6 @@
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
 
+#include "generators/widgets/DialogPlacing.h"
 #include "model/CurveEvaluation.h"
 #include "services/Fonts.h"
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
@@ -211,6 +212,8 @@ void ModCurveEditor::paintOverChildren (juce::Graphics& g)
 {
     if (! getLiveInput)
         return;
+    // A parent that pins the finishing row over the graph keeps the marker and readout under it.
+    vt::frame::clipToUnpinnedArea (g, *this);
     const auto c = canvas.getBounds().toFloat();
     const double in = std::clamp (getLiveInput(), 0.0, 1.0);
     const auto& pts = canvas.points;
