@@ -907,6 +907,11 @@ public:
     /** The browser laid out in the Patterns page's area, scrolled as far as its cards go at
         most: the one layout its painter, presses and wheel share. */
     vt::roll::PatternBrowserLayout patternBrowserLayout() const;
+    /** How many patterns the search text and tag filter let through. */
+    int patternResultCount() const;
+    /** How far below the top of the Patterns page's browser area what it shows ends, where that
+        is before the page's end (no cards: a note only); nothing where it reaches the end. */
+    std::optional<float> patternsPageContentEnd() const;
     bool pressPatternBrowser (const PointerEvent&);
     /** The wheel over the Patterns page: its cards scroll while they can move that way; at
         their end a page taller than the room scrolls instead. True when the list took it. */

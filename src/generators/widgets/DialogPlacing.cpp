@@ -11,6 +11,7 @@ const juce::Identifier finishingRowKey ("vtFinishingRowTop");
 const juce::Identifier moverKey ("vtDialogMover");
 const juce::Identifier wheelScrollsKey ("vtWheelScrollsDialog");
 const juce::Identifier ownWheelKey ("vtOwnWheel");
+const juce::Identifier pinnedRowKey ("vtPinnedRowTop");
 } // namespace
 
 void gateControlWheel (juce::Component& control, bool scrolls)
@@ -60,6 +61,25 @@ int finishingRowTop (const juce::Component& dialog)
     const int h = dialog.getHeight();
     return std::clamp (static_cast<int> (dialog.getProperties().getWithDefault (finishingRowKey, h)), 0, std::max (0, h));
 }
+
+void setPinnedRowTop (juce::Component& dialog, std::optional<int> y)
+{
+    if (y.has_value())
+        dialog.getProperties().set (pinnedRowKey, *y);
+    else
+        dialog.getProperties().remove (pinnedRowKey);
+}
+
+juce::Rectangle<int> unpinnedArea (const juce::Component& dialog)
+{
+    const auto all = dialog.getLocalBounds();
+    const auto& properties = dialog.getProperties();
+    if (! properties.contains (pinnedRowKey))
+        return all;
+    return all.withBottom (std::clamp (static_cast<int> (properties[pinnedRowKey]), 0, all.getBottom()));
+}
+
+void clipToUnpinnedArea (juce::Graphics& g, const juce::Component& dialog) { g.reduceClipRegion (unpinnedArea (dialog)); }
 
 void setDialogMover (juce::Component& dialog, DialogMover* mover)
 {

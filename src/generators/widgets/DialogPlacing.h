@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 /* What a dialog tells the parent that shows it
    ---------------------------------------------
    A parent may show a dialog in less height than the dialog needs (the roll in a small
@@ -17,6 +19,19 @@ void setFinishingRowTop (juce::Component& dialog, int y);
 
 /** Where the dialog's finishing row begins, within the dialog; its height when it has none. */
 int finishingRowTop (const juce::Component& dialog);
+
+/** Tells a dialog where its parent shows its finishing row over the rest of it, in the dialog's
+    own coordinates: a parent that scrolls the part above the row keeps the row in view there,
+    over whatever of that part lies below it. Nothing: the row stands where the layout puts it. */
+void setPinnedRowTop (juce::Component& dialog, std::optional<int> y);
+
+/** The part of the dialog not under its pinned finishing row (all of it while nothing is
+    pinned), in its own coordinates. */
+juce::Rectangle<int> unpinnedArea (const juce::Component& dialog);
+
+/** Clips what a dialog paints over its children to unpinnedArea: the pinned row stands over its
+    children, and nothing of the part under it may show over the row. */
+void clipToUnpinnedArea (juce::Graphics&, const juce::Component& dialog);
 
 /** Tells a dialog whether its parent shows it scrolled, in less height than it needs. While it
     is, the wheel scrolls it wherever the pointer is: its sliders give the wheel up (each gets

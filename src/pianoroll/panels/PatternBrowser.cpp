@@ -55,11 +55,26 @@ void PianoRollEditor::removePatternSearchEditor()
     patternSearchEditor.reset();
 }
 
-vt::roll::PatternBrowserLayout PianoRollEditor::patternBrowserLayout() const
+int PianoRollEditor::patternResultCount() const
 {
     const auto& library = PatternLibrary::getInstance();
     const bool cached = patternResultsGeneration == library.generation && patternResultsText == patternSearchText && patternResultsTag == patternTagFilter;
-    const auto results = static_cast<int> (cached ? patternResults.size() : library.search (patternSearchText, patternTagFilter).size());
+    return static_cast<int> (cached ? patternResults.size() : library.search (patternSearchText, patternTagFilter).size());
+}
+
+std::optional<float> PianoRollEditor::patternsPageContentEnd() const
+{
+    const int results = patternResultCount();
+    if (results > 0)
+        return std::nullopt; // the cards' list and its buttons reach the page's end
+    // What shows without cards ends at the same depth below the area's top wherever the area is.
+    const juce::Rectangle<float> anyArea (0.0f, 0.0f, vt::roll::stampPanelWidth - 36.0f, 1000.0f);
+    return browserLayout (anyArea, patternTagFilter, results, 0.0f).contentBottom;
+}
+
+vt::roll::PatternBrowserLayout PianoRollEditor::patternBrowserLayout() const
+{
+    const int results = patternResultCount();
     const auto area = stampPanelLayout().browser;
     const auto l = browserLayout (area, patternTagFilter, results, patternBrowserScroll);
     return patternBrowserScroll > l.maxScroll ? browserLayout (area, patternTagFilter, results, l.maxScroll) : l;
@@ -135,9 +150,8 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
     rescanButtonBounds = {};
     if (results.empty())
     {
-        text (g, "No patterns yet", { x, l.cardsTop + 20.0f, w, 20.0f }, regular (12.0f), Colour (0x9994a3b8), juce::Justification::centred);
-        text (g, "Select notes > Right Click > Save as Pattern", { x, l.cardsTop + 42.0f, w, 16.0f }, regular (10.0f), Colour (0x6694a3b8),
-              juce::Justification::centred);
+        text (g, "No patterns yet", l.emptyNote, regular (12.0f), Colour (0x9994a3b8), juce::Justification::centred);
+        text (g, "Select notes > Right Click > Save as Pattern", l.emptyHint, regular (10.0f), Colour (0x6694a3b8), juce::Justification::centred);
         return;
     }
 

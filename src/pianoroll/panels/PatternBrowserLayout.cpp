@@ -33,7 +33,12 @@ PatternBrowserLayout layoutPatternBrowser (juce::Rectangle<float> area, const st
     }
     l.cardsTop = top;
     if (results <= 0)
+    {
+        l.emptyNote = { x, top + 20.0f, w, 20.0f };
+        l.emptyHint = { x, top + 42.0f, w, 16.0f };
+        l.contentBottom = l.emptyHint.getBottom();
         return l;
+    }
     l.visibleHeight = B - top - 58.0f;
     l.cardWidth = (w - 8.0f) / 2.0f;
     l.contentHeight = static_cast<float> ((results + 1) / 2) * 128.0f;
@@ -45,6 +50,7 @@ PatternBrowserLayout layoutPatternBrowser (juce::Rectangle<float> area, const st
     const float bw = (w * 0.85f - 6.0f) / 2.0f;
     l.openFolder = { x + (w - w * 0.85f) / 2.0f, B - 36.0f, bw, 28.0f };
     l.rescan = l.openFolder.withX (l.openFolder.getRight() + 6.0f);
+    l.contentBottom = l.openFolder.getBottom();
     return l;
 }
 } // namespace vt::roll

@@ -23,6 +23,8 @@ struct PatternBrowserLayout
     juce::Rectangle<float> list;                ///< where the cards show (empty without results)
     float maxScroll = 0.0f;                     ///< how far the cards scroll at most
     juce::Rectangle<float> openFolder, rescan;  ///< empty without results
+    juce::Rectangle<float> emptyNote, emptyHint; ///< the two lines shown instead of cards (empty with results)
+    float contentBottom = 0.0f;                 ///< where the last part shown ends
 };
 
 /** `width(text, semiBold)` measures a chip label at height 12. */

@@ -176,6 +176,7 @@ void PianoRollEditor::savePendingPattern()
     {
         stampMode = 1;
         selectedPatternIndex = library.size() - 1;
+        cardScroll[RollLayer::stampPanel] = stampPanelLayout().fit.scroll; // no further than this page's end
     }
     closePatternNameEditor();
 }

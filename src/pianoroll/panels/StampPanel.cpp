@@ -21,6 +21,8 @@ vt::roll::StampPanelLayout PianoRollEditor::stampPanelLayout() const
         in.scroll = scroll->second;
     in.scale = globalOptions().uiScaleFactor();
     in.page = stampMode == 1 ? 1 : 0;
+    if (in.page == 1)
+        in.patternsContentEnd = patternsPageContentEnd();
     in.family = chordFamily;
     in.chordIndex = chordIndex;
     in.inversion = chordInversion;
@@ -89,6 +91,7 @@ bool PianoRollEditor::pressStampPanel (const PointerEvent& e)
             stampMode = 1;
             PatternLibrary::getInstance().reload();
         }
+        cardScroll[RollLayer::stampPanel] = stampPanelLayout().fit.scroll; // no further than this page's end
         repaint();
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vt::roll
 {
@@ -97,18 +98,23 @@ StampPanelLayout layoutStampPanel (const StampPanelInput& in, const TextWidth& w
     const auto room = in.room.toFloat();
     const auto tallestAtHome = keepInRoom (juce::Rectangle<float> (stampPanelWidth, std::max (height, patternsHeight)).withPosition (l.home), in.room);
     l.home.x += stepLeftClearOf (tallestAtHome.getIntersection (room), in.keepClear, 8.0f);
-    // A page taller than the room fills its height and scrolls what it holds.
+    // A page taller than the room fills its height and scrolls what it holds (no further than it
+    // shows anything).
     const auto natural = juce::Rectangle<float> (stampPanelWidth, height).withPosition (l.home + in.offset);
     const auto whole = natural.getSmallestIntegerContainer();
-    l.fit = fitCard (whole, whole.getBottom(), in.room, in.scroll);
+    const float C = 46.0f + p;
+    // The Patterns page scrolls only as far as what it shows (its area keeps a 10 px margin below).
+    const auto contentEnd = in.page == 1 && in.patternsContentEnd.has_value()
+                                ? std::optional<int> (static_cast<int> (std::ceil (natural.getY() + C + *in.patternsContentEnd + 10.0f)))
+                                : std::nullopt;
+    l.fit = fitCard (whole, whole.getBottom(), in.room, in.scroll, contentEnd);
     const auto shift = juce::Point<int> (l.fit.shiftX, l.fit.bodyShift).toFloat();
-    l.panel = l.fit.scrolls() ? juce::Rectangle<float> (natural.getX() + shift.x, room.getY(), stampPanelWidth, room.getHeight()) : natural + shift;
+    l.panel = l.fit.inParts ? juce::Rectangle<float> (natural.getX() + shift.x, room.getY(), stampPanelWidth, room.getHeight()) : natural + shift;
     // The top of what the panel holds: above the shown top by as much as it is scrolled.
     const float px = l.panel.getX(), py = natural.getY() + shift.y;
     const auto at = [&] (float x, float y, float w, float h) { return juce::Rectangle<float> (px + x, py + y, w, h); };
     l.chordsTab = at (18, 18, 170, 24);
     l.patternsTab = at (192, 18, 170, 24);
-    const float C = 46.0f + p;
     if (in.page == 1)
     {
         l.browser = at (18, C, 344, height - C - 10);

@@ -4,6 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 /** The Stamp tool's floating panel: where every control lies, shared by its painter, its
@@ -19,6 +20,9 @@ struct StampPanelInput
     int scroll = 0;             ///< how far the page is scrolled (clamped)
     float scale = 1.0f; ///< the interface scale, 1.0 .. 1.5
     int page = 0;       ///< 0 chords, 1 patterns
+    /** Where the Patterns page's content ends below the top of its browser area, when it ends
+        before the page does: the page scrolls no further than that. */
+    std::optional<float> patternsContentEnd;
     int family = 2, chordIndex = 0, inversion = 0;
     std::vector<juce::String> chordNames; ///< the current family's chords
     int chordSize = 1;                    ///< notes in the current chord

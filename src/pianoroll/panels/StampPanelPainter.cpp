@@ -77,7 +77,7 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
 
     frame (g, l.panel);
     const juce::Graphics::ScopedSaveState clipped (g);
-    if (l.fit.scrolls())
+    if (l.fit.inParts)
         g.reduceClipRegion (l.panel.getSmallestIntegerContainer());
     g.setColour (Colour (0x28ffffff));
     for (int i = 0; i < 3; ++i)

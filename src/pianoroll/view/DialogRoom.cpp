@@ -52,6 +52,7 @@ RoomPlace::~RoomPlace()
         d->removeMouseListener (this);
         if (wheelScrolls)
             vt::frame::setWheelScrollsDialog (*d, false);
+        vt::frame::setPinnedRowTop (*d, std::nullopt);
         for (auto* c : d->getChildren())
             c->removeComponentListener (this);
     }
@@ -172,6 +173,8 @@ void RoomPlace::pinFoot (juce::Component& d, int by, int rowTop)
     }
     else if (backdrop != nullptr && backdrop->getParentComponent() == &d)
         d.removeChildComponent (backdrop.get());
+    // What the dialog paints over its children keeps above the row (DialogPlacing.h).
+    vt::frame::setPinnedRowTop (d, by != 0 ? std::optional<int> (rowTop + by) : std::nullopt);
 
     // The row's own children (its buttons) move with it, over the backdrop.
     const juce::Array<juce::Component*> children (d.getChildren());

@@ -6,7 +6,9 @@
 #include "pianoroll/panels/ImageOverlayPanel.h"
 #include "pianoroll/panels/PatternBrowserLayout.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
+#include "support/TextFitChecks.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -568,4 +570,68 @@ TEST (StampAndScanPanelsInTheRoom, EveryControlIsBroughtInByTheWheelAndAnswersTh
                 EXPECT_TRUE (control.press (f, control.shown (f)));
             }
         }
+}
+
+TEST (StampAndScanPanelsInTheRoom, EachStampPageScrollsOnlyAsFarAsItsOwnContent)
+{
+    // The Chords and Patterns pages are of different lengths: the wheel takes a page no further
+    // than its own last part, and a switch of page brings the scroll within the new page.
+    using namespace stamp_and_scan_panels_room_test;
+    const auto stampScroll = [] (const PanelRig& f) { return f.roll.paintedCardFit (RollLayer::stampPanel).value_or (vt::roll::CardFit {}).scroll; };
+    const auto wheelDown = [&] (PanelRig& f, bool down) {
+        const int before = stampScroll (f);
+        f.wheel (f.roll.stampPanelBounds.getCentre(), down);
+        f.paint();
+        return stampScroll (f) != before;
+    };
+    const auto toEnd = [&] (PanelRig& f) {
+        for (int i = 0; i < enoughNotches && wheelDown (f, true); ++i)
+        {
+        }
+    };
+    for (const auto& size : windowSizes)
+    {
+        SCOPED_TRACE (size.name);
+        PanelRig f (size);
+        ASSERT_EQ (PatternLibrary::getInstance().size(), 0);
+        f.roll.selectTool (RollTool::stamp);
+        f.roll.stampArpOn = true; // the Chords page at its longest
+        f.paint();
+        // Down as far as the page's tabs still show: the musician switches pages there.
+        const auto tabShown = [&f] { return f.roll.stampPanelBounds.contains (f.roll.stampPanelLayout().patternsTab); };
+        for (int i = 0; i < enoughNotches && tabShown() && wheelDown (f, true); ++i)
+        {
+        }
+        if (! tabShown())
+            wheelDown (f, false);
+        ASSERT_TRUE (tabShown());
+        const int chordsScroll = stampScroll (f);
+
+        {
+            SCOPED_TRACE ("Patterns page with no patterns");
+            f.pressAt (f.roll.stampPanelLayout().patternsTab);
+            f.paint();
+            ASSERT_EQ (f.roll.stampMode, 1);
+            toEnd (f);
+            const int patternsEnd = stampScroll (f);
+            // What the page shows ends with its hint on saving a pattern; the panel's bottom shows
+            // no more than the page's own margin below it.
+            const auto record = vt::test::recordPaint (f.roll);
+            const auto hint = std::find_if (record.runs.begin(), record.runs.end(), [] (const auto& run) { return run.text.removeCharacters (" ").contains ("SaveasPattern"); });
+            ASSERT_NE (hint, record.runs.end()) << "the empty page's hint is not in view, the page scrolled " << stampScroll (f) << " px";
+            const auto panel = f.roll.stampPanelBounds;
+            const auto room = f.roll.cardRoom().toFloat();
+            EXPECT_LE (hint->ink.getBottom(), panel.getBottom()) << "the hint is scrolled out of the panel";
+            EXPECT_TRUE (room.contains (panel));
+            EXPECT_TRUE (stampScroll (f) == 0 || panel.getBottom() - hint->ink.getBottom() <= 16.0f)
+                << "the page scrolls " << stampScroll (f) << " px, into emptiness below its hint at " << hint->ink.toString() << " (panel "
+                << panel.toString() << ")";
+
+            f.pressAt (f.roll.stampPanelLayout().chordsTab);
+            f.paint();
+            ASSERT_EQ (f.roll.stampMode, 0);
+            EXPECT_LE (stampScroll (f), std::min (chordsScroll, patternsEnd))
+                << "back on the Chords page it is scrolled as far as before, past where the Patterns page ended";
+        }
+    }
 }

@@ -429,3 +429,49 @@ TEST (TriggerDialog, CurveEditorRangeRowAndTitleStrip)
     ed.anchor = 0.5;
     vt::test::paintToImage (ed, 370, 410); // the marker and readout paint over the canvas
 }
+
+TEST (TriggerDialog, CurveEditorsEndPointsDragFromAnyPartOfTheirDots)
+{
+    // The first and last points stand on the graph's left and right edges, so half of each dot is
+    // drawn outside the graph: a press there, as on the inner half, drags the point.
+    struct Case
+    {
+        const char* name;
+        bool last;
+        float dx; ///< off the point's centre, across the graph's edge
+    };
+    for (const auto& c : { Case { "start point, outer half", false, -5.0f }, Case { "start point, inner half", false, 4.0f },
+                           Case { "end point, outer half", true, 5.0f }, Case { "end point, inner half", true, -4.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        ModCurveEditor ed;
+        ed.setBounds (0, 0, 370, 410);
+        ed.setVisible (true); // the pointer finds only what shows
+        auto route = td::newRoute();
+        ed.setRoute (route, route.Tgt);
+        ASSERT_GE (ed.canvas.points.size(), 2u);
+        const auto pointAt = [&ed, &c] {
+            const auto& p = c.last ? ed.canvas.points.back() : ed.canvas.points.front();
+            return ed.canvas.getBounds().toFloat().getPosition() + juce::Point<float> (ed.canvas.xOf (p.t), ed.canvas.yOf (p.value));
+        };
+        const auto valueBefore = (c.last ? ed.canvas.points.back() : ed.canvas.points.front()).value;
+        const auto press = pointAt() + juce::Point<float> (c.dx, 0.0f);
+        auto* target = ed.getComponentAt (press.toInt());
+        ASSERT_NE (target, nullptr);
+        const auto event = [&] (juce::Point<float> at, juce::Point<float> down) {
+            const auto now = juce::Time::getCurrentTime();
+            const auto local = target->getLocalPoint (&ed, at), localDown = target->getLocalPoint (&ed, down);
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local,
+                                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure, 0.0f,
+                                     0.0f, 0.0f, 0.0f, target, target, now, localDown, now, 1, at != down);
+        };
+        const float dy = c.last ? 60.0f : -60.0f; // towards the middle
+        target->mouseDown (event (press, press));
+        target->mouseDrag (event (press + juce::Point<float> (0.0f, dy / 2.0f), press));
+        target->mouseDrag (event (press + juce::Point<float> (0.0f, dy), press));
+        target->mouseUp (event (press + juce::Point<float> (0.0f, dy), press));
+        const auto valueAfter = (c.last ? ed.canvas.points.back() : ed.canvas.points.front()).value;
+        EXPECT_NE (valueAfter, valueBefore) << "the press at " << press.toString() << " did not take the point at " << pointAt().toString();
+        EXPECT_NEAR (pointAt().y, press.y + dy, 2.0f) << "the point does not follow the drag";
+    }
+}

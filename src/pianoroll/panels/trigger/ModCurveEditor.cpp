@@ -1,10 +1,12 @@
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
 
+#include "generators/widgets/DialogPlacing.h"
 #include "model/CurveEvaluation.h"
 #include "services/Fonts.h"
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace td = vt::trigger::dialog;
 
@@ -211,6 +213,8 @@ void ModCurveEditor::paintOverChildren (juce::Graphics& g)
 {
     if (! getLiveInput)
         return;
+    // A parent that pins the finishing row over the graph keeps the marker and readout under it.
+    vt::frame::clipToUnpinnedArea (g, *this);
     const auto c = canvas.getBounds().toFloat();
     const double in = std::clamp (getLiveInput(), 0.0, 1.0);
     const auto& pts = canvas.points;
@@ -232,8 +236,30 @@ void ModCurveEditor::paintOverChildren (juce::Graphics& g)
                 juce::Rectangle<float> (c.getX(), c.getBottom() + 13.0f, c.getWidth(), 14.0f), juce::Justification::centred, false);
 }
 
+bool ModCurveEditor::reachesEdgePoint (juce::Point<float> p) const
+{
+    // The first and last points stand on the graph's left and right edges, half of each outside
+    // it: a press on that half grabs the point as one on the inner half does.
+    const auto c = canvas.getBounds().toFloat();
+    if (c.contains (p) || canvas.points.empty())
+        return false;
+    for (const auto* point : { &canvas.points.front(), &canvas.points.back() })
+    {
+        const juce::Point<float> at (c.getX() + canvas.xOf (point->t), c.getY() + canvas.yOf (point->value));
+        if (at.getDistanceFrom (p) <= 10.0f)
+            return true;
+    }
+    return false;
+}
+
 void ModCurveEditor::mouseDown (const juce::MouseEvent& e)
 {
+    if (reachesEdgePoint (e.position))
+    {
+        draggingCanvas = true;
+        canvas.mouseDown (e.getEventRelativeTo (&canvas));
+        return;
+    }
     if (e.position.y < 44.0f)
     {
         dragger.start (*this, e, 44);
@@ -263,12 +289,16 @@ void ModCurveEditor::pressAt (juce::Point<float> p)
 
 void ModCurveEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    if (movingPopup)
+    if (draggingCanvas)
+        canvas.mouseDrag (e.getEventRelativeTo (&canvas));
+    else if (movingPopup)
         dragger.drag (*this, e);
 }
 
-void ModCurveEditor::mouseUp (const juce::MouseEvent&)
+void ModCurveEditor::mouseUp (const juce::MouseEvent& e)
 {
+    if (std::exchange (draggingCanvas, false))
+        canvas.mouseUp (e.getEventRelativeTo (&canvas));
     movingPopup = false;
     dragger.release();
 }

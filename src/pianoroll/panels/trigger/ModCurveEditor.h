@@ -52,5 +52,9 @@ public:
     void timerCallback() override;
 
 private:
+    /** A press outside the graph that lies on its first or last point (drawn across its edge). */
+    bool reachesEdgePoint (juce::Point<float>) const;
+
     juce::Point<float> hover { -1.0f, -1.0f };
+    bool draggingCanvas = false; ///< a press on an edge point is the graph's until released
 };
