@@ -473,8 +473,8 @@ public:
     void groundUnderDialogs (juce::Graphics&);
     // What the cards and panels stand on (CardGround.cpp).
     /** Where a layer's card or panels stand, as they are drawn now: the shown part of an open
-        card, the Stamp, scan and image panels, the scan's progress or failure card, the
-        computer keyboard's warning and the floating navigator; nothing for the other layers. */
+        card, the Stamp, scan, image and playback panels, the scan's progress or failure card,
+        the computer keyboard's warning and the floating navigator; nothing for the other layers. */
     std::vector<juce::Rectangle<int>> groundsOf (RollLayer) const;
     /** Paints the plain ground under a layer's card or panels, just before the layer: what was
         painted there before shows nowhere through them. */
@@ -661,6 +661,9 @@ public:
     void getToolHintText (juce::String& text, const juce::Image*& icon) const;
     /** The collapsible playback panel at the bottom centre. */
     juce::Rectangle<int> getPlaybackPanelBounds() const;
+    /** The playback panel where it is drawn (it is left out where the roll cannot hold it whole),
+        else empty. */
+    juce::Rectangle<int> shownPlaybackPanelBounds() const;
     /** Where the loop end flag stands, or would stand with the marker switched on. */
     double getLoopMarkerBeat() const;
     /** Where a trigger cue without an end of its own stops: the manual loop end when set,
@@ -1033,6 +1036,9 @@ public:
     /** The wheel over an open overlay's list, or the Perform take's expression value; true
         when it took the wheel (tools/PanelWheel.cpp). */
     bool applyPanelWheel (const PointerEvent&, float deltaY);
+    /** The top card or panel drawn over the roll at a point, where the wheel goes no further
+        (the floating navigator aside); none over the bare roll. */
+    std::optional<RollLayer> panelUnderWheel (juce::Point<float>) const;
     void onDoubleClick (const PointerEvent&);
 
     // ======== Toolbar, ruler, keyboard strip and navigator (tools/ToolbarPresses.cpp,

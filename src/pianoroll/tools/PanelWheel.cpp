@@ -1,11 +1,13 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
+#include "pianoroll/view/CardOrder.h"
 
 #include <algorithm>
 #include <cmath>
 
 // Before the wheel zooms or scrolls the roll, an open overlay under it scrolls its own list,
-// and the Perform tool's expression value follows the wheel while a take is recorded.
+// and the Perform tool's expression value follows the wheel while a take is recorded. A card
+// or panel drawn over the roll that has no use for the wheel keeps it from the roll.
 
 namespace
 {
@@ -59,4 +61,21 @@ bool PianoRollEditor::applyPanelWheel (const PointerEvent& e, float dy)
         return false;
     repaint();
     return true;
+}
+
+std::optional<RollLayer> PianoRollEditor::panelUnderWheel (juce::Point<float> p) const
+{
+    auto layers = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
+    const auto overDialogs = vt::roll::cardsOverDialogs (getLayerFlags(), cardOrder);
+    layers.insert (layers.end(), overDialogs.begin(), overDialogs.end());
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    {
+        // The floating navigator is a map of the view: the wheel over it moves the view.
+        if (*it == RollLayer::floatingNavigator)
+            continue;
+        const auto grounds = groundsOf (*it);
+        if (std::any_of (grounds.begin(), grounds.end(), [p] (const auto& r) { return r.toFloat().contains (p); }))
+            return *it;
+    }
+    return std::nullopt;
 }

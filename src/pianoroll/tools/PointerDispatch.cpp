@@ -192,10 +192,10 @@ constexpr auto pressSections = std::to_array<Section> ({
     vt::roll::pressShortcutOverlayButton,
     vt::roll::pressHelpButton,
     vt::roll::pressLinkButton,
+    vt::roll::pressImagePanel,
+    playbackPanel,      // over the scan panel and its progress card, under the image panel
     vt::roll::pressScanCancelButton,
     vt::roll::pressScanPanel,
-    vt::roll::pressImagePanel,
-    playbackPanel,      //
     expressionPanel,    //
     keyboardStrip,      //
     stampPanel,         // under the panels, buttons and bars above; over the side bar, strip and grid below
@@ -343,7 +343,12 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy, boo
         return;
     if (wheelPatternList (e.position, dy) || scrollCardAt (e.position, dy) || applyPanelWheel (e, dy))
         return;
-    if (stampWheel (e, dx, dy))
+    // Over a card or panel that did not use it the wheel ends there; the Stamp panel steps the
+    // chord with it, as the grid does.
+    const auto panel = panelUnderWheel (e.position);
+    if (panel.has_value() && *panel != RollLayer::stampPanel)
+        return;
+    if (stampWheel (e, dx, dy) || panel.has_value())
         return;
     const auto& m = e.modifiers;
     if (m.isCtrlDown() || m.isAltDown())

@@ -135,8 +135,9 @@ bool PianoRollEditor::pressPlaybackPanel (const PointerEvent& e)
         repaint();
         return true;
     }
+    // The rest of the panel is its own too, whether a button lies there or not.
     if (! playbackPanelExpanded)
-        return false;
+        return true;
     const auto buttons = vt::roll::playbackPanelModeButtons (panel);
     for (int mode = 0; mode < 2; ++mode)
         if (buttons[static_cast<size_t> (mode)].contains (e.position))
@@ -144,7 +145,7 @@ bool PianoRollEditor::pressPlaybackPanel (const PointerEvent& e)
             setPlaybackModeFromControl (mode);
             return true;
         }
-    return false;
+    return true;
 }
 
 void PianoRollEditor::showPopup (const juce::PopupMenu& menu, juce::Rectangle<float> button, int minimumWidth, std::function<void (int)> done)

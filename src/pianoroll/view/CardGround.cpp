@@ -40,6 +40,11 @@ std::vector<juce::Rectangle<int>> PianoRollEditor::groundsOf (RollLayer layer) c
             if (imageOverlayShown && imageOverlay.isValid())
                 add (vt::roll::imagePanelLayout (*this).panel);
             break;
+        case RollLayer::playbackPanel:
+            // Folded, it lies in the bottom row; open, it rises over the grid and its notes.
+            if (playbackPanelExpanded)
+                add (shownPlaybackPanelBounds().toFloat());
+            break;
         case RollLayer::keyboardWarning: add (keyboardWarningArea()); break;
         case RollLayer::floatingNavigator:
             if (navigatorShown && navigatorFloating)

@@ -270,8 +270,9 @@ juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
 namespace
 {
 /** Where a layer of the roll stands over what is painted before it, as it is drawn now: the
-    Stamp panel and the corner buttons as last painted, the floating navigator, an open card
-    (all of the roll for one that dims it, as the custom chord editor does). */
+    Stamp and image panels and the corner buttons as last painted, the floating navigator, the
+    playback panel, an open card (all of the roll for one that dims it, as the custom chord
+    editor does). */
 void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<float>>& out)
 {
     const auto add = [&out] (juce::Rectangle<float> r) {
@@ -294,6 +295,10 @@ void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<fl
     }
     if (layer == RollLayer::shortcutButton)
         add (roll.shortcutButtonBounds);
+    if (layer == RollLayer::playbackPanel)
+        add (roll.shownPlaybackPanelBounds().toFloat());
+    if (layer == RollLayer::imageOverlayPanel)
+        add (roll.imagePanelBounds);
 }
 
 std::vector<juce::Rectangle<int>> dialogsOf (const Roll& roll, const juce::Component* surface)

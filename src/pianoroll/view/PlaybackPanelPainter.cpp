@@ -37,8 +37,8 @@ void drawModeButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::St
 
 void PianoRollEditor::paintPlaybackPanel (juce::Graphics& g)
 {
-    const auto panel = getPlaybackPanelBounds();
-    if (panel.isEmpty() || ! getLocalBounds().contains (panel))
+    const auto panel = shownPlaybackPanelBounds();
+    if (panel.isEmpty())
         return;
     const auto box = panel.toFloat();
     const bool light = chrome::isLightSkin();

@@ -207,3 +207,9 @@ juce::Rectangle<int> PianoRollEditor::getPlaybackPanelBounds() const
 {
     return currentBottomBarLayout().playback;
 }
+
+juce::Rectangle<int> PianoRollEditor::shownPlaybackPanelBounds() const
+{
+    const auto panel = getPlaybackPanelBounds();
+    return panel.isEmpty() || ! getLocalBounds().contains (panel) ? juce::Rectangle<int>() : panel;
+}

@@ -172,6 +172,8 @@ std::vector<PanelCase> panels()
               f.roll.imageOverlayShown = true;
           },
           [] (F& f) { return f.roll.imageOverlayShown ? f.roll.imagePanelBounds : juce::Rectangle<float>(); } },
+        { "Playback popover", [] (F& f) { f.roll.playbackPanelExpanded = true; },
+          [] (F& f) { return f.roll.playbackPanelExpanded ? f.roll.shownPlaybackPanelBounds().toFloat() : juce::Rectangle<float>(); } },
     };
 }
 
@@ -210,6 +212,66 @@ TEST (CardPresses, APressAndDragAnywhereOnACardLeavesTheRollUnderItAlone)
                 EXPECT_EQ (after.zoomY, before.zoomY);
                 EXPECT_TRUE (after.selected == before.selected) << "the selection changed";
                 EXPECT_TRUE (after.notes == before.notes) << "the notes changed";
+            }
+}
+// Wheel notches over a card or panel that has no use for them, plain or with a zoom modifier,
+// neither scroll nor zoom the roll under it. A card that scrolls, or the Stamp panel stepping
+// its chord, may take them for itself.
+TEST (CardPresses, TheWheelOverACardNeverScrollsOrZoomsTheRollUnderIt)
+{
+    const std::vector<std::pair<const char*, juce::ModifierKeys>> kinds {
+        { "plain", {} }, { "Shift", juce::ModifierKeys::shiftModifier }, { "Ctrl", juce::ModifierKeys::ctrlModifier },
+        { "Alt", juce::ModifierKeys::altModifier } };
+    for (const auto& size : vt::test::windowSizes)
+        for (const auto& panel : panels())
+        {
+            PressFixture f (size);
+            panel.open (f);
+            f.paint();
+            const auto area = panel.area (f);
+            ASSERT_FALSE (area.isEmpty()) << panel.name << " did not open at " << size.name;
+            for (const auto& [where, p] : spotsOn (area))
+                for (const auto& [kind, modifiers] : kinds)
+                {
+                    SCOPED_TRACE (std::string (panel.name) + ", " + where + ", " + kind + ", at " + size.name);
+                    const auto before = f.state();
+                    for (const float dy : { -0.25f, -0.25f, -0.25f, 0.25f })
+                    {
+                        f.roll.applyWheel ({ p, modifiers, 0 }, 0.0f, dy);
+                        f.paint();
+                    }
+                    const auto after = f.state();
+                    EXPECT_EQ (after.scrollX, before.scrollX);
+                    EXPECT_EQ (after.scrollY, before.scrollY);
+                    EXPECT_EQ (after.zoomX, before.zoomX);
+                    EXPECT_EQ (after.zoomY, before.zoomY);
+                }
+        }
+}
+
+// The pointer over a card or panel hovers nothing of the roll under it: no note's edge, no
+// status text of what a Pencil press would do there.
+TEST (CardPresses, ThePointerOverACardHoversNothingOfTheRollUnderIt)
+{
+    for (const auto& size : vt::test::windowSizes)
+        for (const auto& panel : panels())
+            for (size_t spot = 0; spot < spotsOn ({}).size(); ++spot)
+            {
+                PressFixture f (size);
+                panel.open (f);
+                f.paint();
+                const auto [where, p] = spotsOn (panel.area (f))[spot];
+                SCOPED_TRACE (std::string (panel.name) + ", " + where + ", at " + size.name);
+                if (! f.roll.getGridBounds().contains (p))
+                    continue;
+                // A note starts just left of the pointer, on its row: bare, the pointer is on its start edge.
+                f.self.sketchStore.addNote (f.roll.yToPitch (p.y), f.roll.xToBeat (p.x - 1.0f), 4.0);
+                f.roll.syncFromStore();
+                f.paint();
+                f.roll.onMove ({ p, {}, 0 });
+                EXPECT_TRUE (f.roll.hoverHintText.isEmpty()) << "the roll reads \"" << f.roll.hoverHintText << "\"";
+                EXPECT_FALSE (f.roll.hoverStartEdge);
+                EXPECT_LT (f.roll.hoverNoteId, 0);
             }
 }
 } // namespace card_presses_test

@@ -179,8 +179,11 @@ TEST (PointerDispatch, TheWheelScrollsAnOpenOverlayBeforeTheRoll)
     f.roll.noteDesignPanelBounds = { 400.0f, 200.0f, 200.0f, 200.0f };
     wheel (-0.5f);
     EXPECT_FLOAT_EQ (f.roll.noteDesignScroll, 30.0f);
-    f.roll.noteDesignPanelBounds = {};
-    wheel (-0.5f);
+    // Beside the card, on the grid, the roll scrolls.
+    const auto card = f.roll.paintedCardFit (RollLayer::noteDesignPanel)->shown.toFloat();
+    const juce::Point<float> beside { f.roll.getGridBounds().getX() + 10.0f, card.getCentreY() };
+    ASSERT_FALSE (card.contains (beside));
+    f.roll.applyWheel (PointerFixture::hover (beside.x, beside.y), 0.0f, -0.5f);
     EXPECT_FLOAT_EQ (f.roll.noteDesignScroll, 30.0f) << "outside the panel the roll scrolls";
     EXPECT_NE (f.roll.scrollY, scrollY);
     f.roll.noteDesignPanelOpen = false;

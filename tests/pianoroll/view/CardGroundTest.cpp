@@ -220,6 +220,8 @@ std::vector<Case> cases()
               f.roll.imageOverlayShown = true;
           },
           [] (Fixture& f) { return f.roll.imagePanelBounds.toNearestInt(); }, { L::imageOverlayPanel }, { L::notes }, true },
+        { "the playback popover over the notes' labels", all, [] (Fixture& f) { f.roll.playbackPanelExpanded = true; },
+          [] (Fixture& f) { return f.roll.shownPlaybackPanelBounds(); }, { L::playbackPanel }, { L::notes }, true },
         { "the computer keyboard's warning over the notes' labels", all, [] (Fixture& f) { f.roll.keyboardMidiActive = true; },
           [] (Fixture& f) { return f.roll.keyboardWarningBounds.toNearestInt(); }, { L::keyboardWarning }, { L::notes }, true },
         { "the floating navigator over the notes' labels", all, [] (Fixture& f) { f.roll.navigatorFloating = true; },
