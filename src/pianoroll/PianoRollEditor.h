@@ -454,6 +454,11 @@ public:
         cover) hides where one of them lies, and hover lights nothing of the layer there, as a
         press there goes to what covers it (CardStack.cpp). */
     std::vector<juce::Rectangle<float>> areasOver (RollLayer) const;
+    /** Where the bodies of the cards and panels drawn over a layer stand as the roll stands now
+        (each layer's groundsOf, a card that dims the roll counted by its card only), and the
+        child dialogs over it: a component laid over that layer (the window's status strip)
+        leaves them clear. */
+    std::vector<juce::Rectangle<int>> bodiesOver (RollLayer) const;
     /** The veils of the open cards that dim the roll (vt::roll::veilColour) drawn over a layer
         as the roll stands now, in the order they are drawn: a component laid over that layer
         (the window's status strip over the bottom bar) shows through them as the layer does. */
