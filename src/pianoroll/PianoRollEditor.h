@@ -446,10 +446,10 @@ public:
     juce::Rectangle<float> cardBounds (RollLayer) const;
     /** True where a card drawn over the child dialogs lies. */
     bool cardOverDialogsAt (juce::Point<float>) const;
-    /** What is drawn over a layer as the roll stands now: the Stamp panel, the corner buttons,
-        the open cards (all of the roll for one that dims it, vt::roll::dimsTheRoll) and the
-        floating navigator painted after it and, for a layer painted under the child dialogs,
-        those dialogs. A text
+    /** What is drawn over a layer as the roll stands now: the Stamp and scan panels, the corner
+        buttons, the open cards (all of the roll for one that dims it, vt::roll::dimsTheRoll) and
+        the floating navigator painted after it and, for a layer painted under the child
+        dialogs, those dialogs. A text
         field of the layer's card (a component of its own, which the roll's painting cannot
         cover) hides where one of them lies, and hover lights nothing of the layer there, as a
         press there goes to what covers it (CardStack.cpp). */

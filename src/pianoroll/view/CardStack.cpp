@@ -6,6 +6,7 @@
 // while the card is over the dialogs, below every dialog otherwise.
 #include "pianoroll/PianoRollEditor.h"
 
+#include "analysis/AudioScan.h"
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/CardRoom.h"
 #include "pianoroll/view/RollVeils.h"
@@ -112,6 +113,14 @@ bool PianoRollEditor::hasChildDialogs() const
 
 void PianoRollEditor::updateCardOrder()
 {
+    // Of the Stamp and scan panels, one that has just opened comes in front of the other.
+    const bool stampShown = currentTool == RollTool::stamp, scanShown = audioScan != nullptr && audioScan->hasImage();
+    if (stampShown && ! stampPanelWasShown)
+        stampPanelOverScan = true;
+    if (scanShown && ! scanPanelWasShown)
+        stampPanelOverScan = false;
+    stampPanelWasShown = stampShown;
+    scanPanelWasShown = scanShown;
     vt::roll::syncCardOrder (cardOrder, getLayerFlags(), hasChildDialogs());
     // A card that has closed opens again at its top (one drawn over the dialogs is open).
     auto drawn = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
@@ -270,8 +279,8 @@ juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
 namespace
 {
 /** Where a layer of the roll stands over what is painted before it, as it is drawn now: the
-    Stamp panel and the corner buttons as last painted, the floating navigator, an open card
-    (all of the roll for one that dims it, as the custom chord editor does). */
+    Stamp and scan panels and the corner buttons as last painted, the floating navigator, an
+    open card (all of the roll for one that dims it, as the custom chord editor does). */
 void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<float>>& out)
 {
     const auto add = [&out] (juce::Rectangle<float> r) {
@@ -285,6 +294,8 @@ void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<fl
         add (card->shown.toFloat());
     if (layer == RollLayer::stampPanel && roll.currentTool == RollTool::stamp)
         add (roll.stampPanelBounds);
+    if (layer == RollLayer::audioScanCards && roll.audioScan != nullptr && roll.audioScan->hasImage())
+        add (roll.scanPanelBounds);
     if (layer == RollLayer::floatingNavigator && roll.navigatorShown && roll.navigatorFloating)
         add (roll.floatingNavigatorBounds());
     if (layer == RollLayer::cornerButtons)
