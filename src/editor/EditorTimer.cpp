@@ -239,8 +239,17 @@ void VeltrancioAudioProcessorEditor::placeStatusBar()
         strip = roll.currentBottomBarLayout().hint + r.getPosition();
     }
     statusBar.setBounds (strip);
-    // It stands in the bottom bar with the chips, under the veils of the cards that dim the roll.
-    statusBar.setVeils (roll.veilsOver (RollLayer::snapStatus));
+    // Over the grid it stands with the notes, under the panels drawn over them; in the bottom
+    // bar with the chips, over the panels the bar covers. Either way it stands under the cards
+    // (and the roll's dialogs) drawn after that: it gives way where their bodies lie and shows
+    // through the veils of those that dim the roll.
+    const auto place = roll.exprPanelExpanded ? RollLayer::notes : RollLayer::snapStatus;
+    std::vector<juce::Rectangle<int>> covers;
+    for (const auto& body : roll.bodiesOver (place))
+        if (const auto over = (body + r.getPosition()).getIntersection (strip); ! over.isEmpty())
+            covers.push_back (over - strip.getPosition());
+    statusBar.setCovers (std::move (covers));
+    statusBar.setVeils (roll.veilsOver (place));
     statusBar.setVisible (activeTab == Tab::PianoRoll && ! quickStartVisible && ! roll.isBlockingPanelOpen() && ! strip.isEmpty());
 }
 

@@ -59,10 +59,20 @@ void StatusBar::setVeils (std::vector<juce::Colour> newVeils)
     repaint();
 }
 
+void StatusBar::setCovers (std::vector<juce::Rectangle<int>> newCovers)
+{
+    if (newCovers == covers)
+        return;
+    covers = std::move (newCovers);
+    repaint();
+}
+
 void StatusBar::paint (juce::Graphics& g)
 {
     if (text.isEmpty() || alpha <= 0.0f)
         return;
+    for (const auto& cover : covers)
+        g.excludeClipRegion (cover);
     const float s = GlobalSettings::getInstance().getUiScaleFactor();
     const auto a = static_cast<juce::uint8> (std::lround (std::clamp (alpha, 0.0f, 1.0f) * 255.0f));
     const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());

@@ -26,6 +26,10 @@ public:
         the strip shows through them as the roll's painting around it does. */
     void setVeils (std::vector<juce::Colour>);
     std::vector<juce::Colour> veils;
+    /** Where cards and panels drawn over the roll lie over the strip, in its own coordinates:
+        nothing of the message is drawn there. */
+    void setCovers (std::vector<juce::Rectangle<int>>);
+    std::vector<juce::Rectangle<int>> covers;
 
     void paint (juce::Graphics&) override;
 };

@@ -446,14 +446,19 @@ public:
     juce::Rectangle<float> cardBounds (RollLayer) const;
     /** True where a card drawn over the child dialogs lies. */
     bool cardOverDialogsAt (juce::Point<float>) const;
-    /** What is drawn over a layer as the roll stands now: the Stamp panel, the corner buttons,
-        the open cards (all of the roll for one that dims it, vt::roll::dimsTheRoll) and the
-        floating navigator painted after it and, for a layer painted under the child dialogs,
-        those dialogs. A text
+    /** What is drawn over a layer as the roll stands now: the Stamp and scan panels, the corner
+        buttons, the open cards (all of the roll for one that dims it, vt::roll::dimsTheRoll) and
+        the floating navigator painted after it and, for a layer painted under the child
+        dialogs, those dialogs. A text
         field of the layer's card (a component of its own, which the roll's painting cannot
         cover) hides where one of them lies, and hover lights nothing of the layer there, as a
         press there goes to what covers it (CardStack.cpp). */
     std::vector<juce::Rectangle<float>> areasOver (RollLayer) const;
+    /** Where the bodies of the cards and panels drawn over a layer stand as the roll stands now
+        (each layer's groundsOf, a card that dims the roll counted by its card only), and the
+        child dialogs over it: a component laid over that layer (the window's status strip)
+        leaves them clear. */
+    std::vector<juce::Rectangle<int>> bodiesOver (RollLayer) const;
     /** The veils of the open cards that dim the roll (vt::roll::veilColour) drawn over a layer
         as the roll stands now, in the order they are drawn: a component laid over that layer
         (the window's status strip over the bottom bar) shows through them as the layer does. */

@@ -1,4 +1,6 @@
 #include "support/TempFolder.h"
+#include "analysis/AnalysisTestSupport.h"
+#include "pianoroll/WindowSizes.h"
 #include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "services/GlobalSettings.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 // What the status strip over the roll says: the header widget under the pointer, what lies
@@ -412,4 +415,136 @@ TEST (StatusBarFeed, TheWindowsOwnDialogsCoverAndDimTheToolHint)
             EXPECT_LT (brightest (paint(), w.bar().getBounds()), 0.6f * clear) << "the hint is not dimmed";
         }
     }
+}
+
+namespace
+{
+/** A card, panel or dialog over the roll that may reach the status strip, and where its body
+    stands as last painted (roll coordinates). */
+struct StripCover
+{
+    const char* name;
+    std::function<void (StatusFeedEditor&)> open;
+    std::function<juce::Rectangle<int> (StatusFeedEditor&)> body;
+};
+
+juce::Rectangle<int> shownCard (StatusFeedEditor& w, RollLayer card)
+{
+    const auto fit = w.roll().paintedCardFit (card);
+    return fit.has_value() ? fit->shown : juce::Rectangle<int>();
+}
+
+std::vector<StripCover> stripCovers (const juce::File& tone)
+{
+    const auto card = [] (const char* name, RollLayer layer, std::function<void (StatusFeedEditor&)> open) {
+        return StripCover { name, std::move (open), [layer] (StatusFeedEditor& w) { return shownCard (w, layer); } };
+    };
+    const auto stamp = [] (StatusFeedEditor& w) {
+        w.roll().selectTool (RollTool::stamp);
+        w.roll().stampMode = 0;
+    };
+    return {
+        card ("Link", RollLayer::linkPanel, [] (StatusFeedEditor& w) { w.roll().linkPanelOpen = true; }),
+        card ("MPE Defaults", RollLayer::mpeDefaultsPanel, [] (StatusFeedEditor& w) { w.roll().mpeDefaultsPanelOpen = true; }),
+        card ("MPE Recording", RollLayer::mpeRecordingPanel, [] (StatusFeedEditor& w) { w.roll().showMpeRecordingPanel(); }),
+        card ("Tuning Snap", RollLayer::tuningSnapPanel, [] (StatusFeedEditor& w) { w.roll().toggleTuningSnapPanel(); }),
+        card ("Playback Settings", RollLayer::playbackSettingsPanel, [] (StatusFeedEditor& w) { w.roll().openPlaybackSettings(); }),
+        card ("Set Pitch", RollLayer::setPitchEditor, [] (StatusFeedEditor& w) { w.roll().openSetPitchEditor ({}, { w.noteId }); }),
+        card ("Save as Pattern", RollLayer::saveAsPatternPanel,
+              [] (StatusFeedEditor& w) {
+                  w.roll().selectedNoteIds = { w.noteId };
+                  w.roll().openPatternNameEditor();
+              }),
+        card ("custom chord editor", RollLayer::customChordEditor,
+              [stamp] (StatusFeedEditor& w) {
+                  stamp (w);
+                  w.roll().openCustomChordEditor (-1);
+              }),
+        { "Stamp panel", stamp, [] (StatusFeedEditor& w) { return w.roll().stampPanelBounds.toNearestInt(); } },
+        { "scan panel",
+          [tone] (StatusFeedEditor& w) {
+              w.processor.audioScan.startScan (tone.getFullPathName(), 120.0, 0.0);
+              w.processor.audioScan.waitForScan();
+          },
+          [] (StatusFeedEditor& w) { return w.roll().scanPanelBounds.toNearestInt(); } },
+        { "image panel",
+          [] (StatusFeedEditor& w) {
+              w.roll().imageOverlay = juce::Image (juce::Image::ARGB, 20, 10, true);
+              w.roll().imageOverlayShown = true;
+          },
+          [] (StatusFeedEditor& w) { return w.roll().imagePanelBounds.toNearestInt(); } },
+        { "floating navigator", [] (StatusFeedEditor& w) { w.roll().navigatorFloating = true; },
+          [] (StatusFeedEditor& w) { return w.roll().floatingNavigatorBounds().toNearestInt(); } },
+        { "Scale Highlight dialog", [] (StatusFeedEditor& w) { w.roll().showScaleHighlightDialog(); },
+          [] (StatusFeedEditor& w) {
+              juce::Rectangle<int> dialog;
+              for (auto* child : w.roll().getChildren())
+                  if (child->isVisible() && dynamic_cast<juce::TextEditor*> (child) == nullptr)
+                      dialog = dialog.getUnion (child->getBounds());
+              return dialog;
+          } },
+        { "computer keyboard warning", [] (StatusFeedEditor& w) { w.roll().keyboardMidiActive = true; },
+          [] (StatusFeedEditor& w) { return w.roll().keyboardWarningBounds.toNearestInt(); } },
+    };
+}
+
+/** The pixels of an area that differ between two images. */
+int differingIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// Every card and panel over the roll, with the expression panel open (the strip over the grid's
+// bottom) and closed (the strip in the bottom bar), at the smallest windows and the default one:
+// wherever a body lies over the strip, nothing of the tool hint is drawn there, and the hint
+// still shows where the strip is clear.
+TEST (StatusBarFeed, NoHintIsDrawnOverACardOrPanel)
+{
+    const vt::test::TempFolder temp;
+    const auto tone = temp.get().getChildFile ("tone.wav");
+    vt::test::analysis::writeWav (tone, { vt::test::analysis::sine (440.0, 44100.0, 88200) }, 44100.0);
+    std::vector<std::string> reached;
+    for (const auto& size : vt::test::windowSizes)
+        for (const bool expression : { true, false })
+            for (const auto& cover : stripCovers (tone))
+            {
+                const auto where = std::string (cover.name) + (expression ? ", Expression open, " : ", Expression closed, ") + size.name;
+                SCOPED_TRACE (where);
+                StatusFeedEditor w;
+                GlobalSettings::getInstance().setUiScale (size.percent);
+                w.e().setSize (size.width, size.height);
+                w.roll().exprPanelExpanded = expression;
+                w.roll().selectTool (RollTool::pencil);
+                cover.open (w);
+                const auto paint = [&w] { return vt::test::paintToImage (w.e(), w.e().getWidth(), w.e().getHeight()); };
+                paint(); // the panels note where they were drawn
+                w.e().tick();
+                if (! w.bar().isVisible() || w.bar().text.isEmpty())
+                    continue;
+                const auto bar = w.bar().getBounds();
+                const auto body = (cover.body (w) + w.roll().getPosition()).reduced (2);
+                const auto over = body.getIntersection (bar);
+                if (over.isEmpty())
+                    continue;
+                reached.push_back (where);
+
+                const auto shown = paint();
+                const auto text = w.bar().text;
+                w.bar().text.clear();
+                const auto bare = paint();
+                w.bar().text = text;
+                EXPECT_EQ (differingIn (shown, bare, over), 0) << "the hint is drawn over the body at " << over.toString();
+                // The strip left of the body, where it is wide enough for a few letters.
+                const auto clear = bar.withRight (std::min (bar.getRight(), body.getX() - 2));
+                if (clear.getWidth() >= 60)
+                    EXPECT_GT (differingIn (shown, bare, clear), 0) << "the hint is gone beside the body too";
+            }
+    // The table reaches the strip where the Link card was seen over it.
+    for (const auto* seen : { "Link, Expression open, 600 x 400 at 100 %", "Link, Expression open, 750 x 500 at 125 %" })
+        EXPECT_NE (std::find (reached.begin(), reached.end(), seen), reached.end()) << seen << " does not reach the strip";
 }

@@ -201,13 +201,19 @@ bool pressScanPanel (PianoRollEditor& roll, const PointerEvent& e)
 {
     if (roll.audioScan == nullptr || ! hits (roll.scanPanelBounds, e.position))
         return false;
+    // Where the Stamp panel stands over it, the press is the Stamp panel's.
+    if (roll.coveredAt (RollLayer::audioScanCards, e.position))
+        return false;
     if (e.isRight())
     {
+        roll.stampPanelOverScan = false;
         showPanelMenu (roll, e.position);
         return true;
     }
     if (roll.scanPanelLocked)
         return false;
+    // Pressed, it comes in front of the Stamp panel.
+    roll.stampPanelOverScan = false;
     // The controls answer where they are shown: the press is taken back to the panel's own
     // layout, past its scroll.
     const auto l = scanPanelLayout (roll);

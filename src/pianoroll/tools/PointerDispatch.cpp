@@ -117,6 +117,8 @@ bool stampPanel (Roll& roll, const PointerEvent& e)
 {
     if (roll.currentTool != RollTool::stamp || roll.stampPanelBounds.isEmpty() || ! roll.stampPanelBounds.contains (e.position))
         return false;
+    // Pressed, it comes in front of the scan panel.
+    roll.stampPanelOverScan = true;
     if (e.clickCount > 1)
         return true;
     roll.stampMouseX = e.position.x;

@@ -6,6 +6,7 @@
 // while the card is over the dialogs, below every dialog otherwise.
 #include "pianoroll/PianoRollEditor.h"
 
+#include "analysis/AudioScan.h"
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/CardRoom.h"
 #include "pianoroll/view/RollVeils.h"
@@ -112,6 +113,14 @@ bool PianoRollEditor::hasChildDialogs() const
 
 void PianoRollEditor::updateCardOrder()
 {
+    // Of the Stamp and scan panels, one that has just opened comes in front of the other.
+    const bool stampShown = currentTool == RollTool::stamp, scanShown = audioScan != nullptr && audioScan->hasImage();
+    if (stampShown && ! stampPanelWasShown)
+        stampPanelOverScan = true;
+    if (scanShown && ! scanPanelWasShown)
+        stampPanelOverScan = false;
+    stampPanelWasShown = stampShown;
+    scanPanelWasShown = scanShown;
     vt::roll::syncCardOrder (cardOrder, getLayerFlags(), hasChildDialogs());
     // A card that has closed opens again at its top (one drawn over the dialogs is open).
     auto drawn = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
@@ -270,9 +279,9 @@ juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
 namespace
 {
 /** Where a layer of the roll stands over what is painted before it, as it is drawn now: the
-    Stamp and image panels and the corner buttons as last painted, the floating navigator, the
-    playback panel, an open card (all of the roll for one that dims it, as the custom chord
-    editor does). */
+    Stamp, scan and image panels and the corner buttons as last painted, the floating
+    navigator, the playback panel, an open card (all of the roll for one that dims it, as the
+    custom chord editor does). */
 void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<float>>& out)
 {
     const auto add = [&out] (juce::Rectangle<float> r) {
@@ -286,6 +295,8 @@ void addCover (const Roll& roll, RollLayer layer, std::vector<juce::Rectangle<fl
         add (card->shown.toFloat());
     if (layer == RollLayer::stampPanel && roll.currentTool == RollTool::stamp)
         add (roll.stampPanelBounds);
+    if (layer == RollLayer::audioScanCards && roll.audioScan != nullptr && roll.audioScan->hasImage())
+        add (roll.scanPanelBounds);
     if (layer == RollLayer::floatingNavigator && roll.navigatorShown && roll.navigatorFloating)
         add (roll.floatingNavigatorBounds());
     if (layer == RollLayer::cornerButtons)
@@ -309,6 +320,33 @@ std::vector<juce::Rectangle<int>> dialogsOf (const Roll& roll, const juce::Compo
             dialogs.push_back (child->getBounds());
     return dialogs;
 }
+
+/** Calls onLayer for each layer drawn over `own` as the roll stands now, in the order they are
+    drawn, and onDialog for each child dialog drawn over it. */
+template <typename OnLayer, typename OnDialog>
+void forEachOver (const Roll& roll, RollLayer own, OnLayer&& onLayer, OnDialog&& onDialog)
+{
+    const auto flags = roll.getLayerFlags();
+    const auto painted = vt::roll::layersToPaint (flags, roll.cardOrder);
+    const auto overDialogs = vt::roll::cardsOverDialogs (flags, roll.cardOrder);
+    const auto each = [&onLayer] (auto from, auto to) {
+        for (auto it = from; it != to; ++it)
+            onLayer (*it);
+    };
+    // A card drawn over the dialogs is covered only by the cards drawn after it there.
+    if (const auto it = std::find (overDialogs.begin(), overDialogs.end(), own); it != overDialogs.end())
+    {
+        each (std::next (it), overDialogs.end());
+        return;
+    }
+    const auto it = std::find (painted.begin(), painted.end(), own);
+    if (it == painted.end())
+        return;
+    each (std::next (it), painted.end());
+    for (const auto& dialog : dialogsOf (roll, roll.cardSurface.get()))
+        onDialog (dialog);
+    each (overDialogs.begin(), overDialogs.end());
+}
 } // namespace
 
 void PianoRollEditor::paintCardsOverDialogs (juce::Graphics& g)
@@ -330,29 +368,24 @@ void PianoRollEditor::groundUnderDialogs (juce::Graphics& g)
 
 std::vector<juce::Rectangle<float>> PianoRollEditor::areasOver (RollLayer own) const
 {
-    const auto flags = getLayerFlags();
-    const auto painted = vt::roll::layersToPaint (flags, cardOrder);
-    const auto overDialogs = vt::roll::cardsOverDialogs (flags, cardOrder);
     std::vector<juce::Rectangle<float>> areas;
-    const auto addLayers = [this, &areas] (auto from, auto to) {
-        for (auto it = from; it != to; ++it)
-            addCover (*this, *it, areas);
-    };
-    // A card drawn over the dialogs is covered only by the cards drawn after it there.
-    if (const auto it = std::find (overDialogs.begin(), overDialogs.end(), own); it != overDialogs.end())
-    {
-        addLayers (std::next (it), overDialogs.end());
-        return areas;
-    }
-    const auto it = std::find (painted.begin(), painted.end(), own);
-    if (it == painted.end())
-        return areas;
-    addLayers (std::next (it), painted.end());
-    for (auto* c : getChildren())
-        if (isDialog (*c, cardSurface.get()))
-            areas.push_back (c->getBounds().toFloat());
-    addLayers (overDialogs.begin(), overDialogs.end());
+    forEachOver (
+        *this, own, [this, &areas] (RollLayer layer) { addCover (*this, layer, areas); },
+        [&areas] (juce::Rectangle<int> dialog) { areas.push_back (dialog.toFloat()); });
     return areas;
+}
+
+std::vector<juce::Rectangle<int>> PianoRollEditor::bodiesOver (RollLayer own) const
+{
+    std::vector<juce::Rectangle<int>> bodies;
+    forEachOver (
+        *this, own,
+        [this, &bodies] (RollLayer layer) {
+            const auto grounds = groundsOf (layer);
+            bodies.insert (bodies.end(), grounds.begin(), grounds.end());
+        },
+        [&bodies] (juce::Rectangle<int> dialog) { bodies.push_back (dialog); });
+    return bodies;
 }
 
 std::vector<juce::Colour> PianoRollEditor::veilsOver (RollLayer own) const

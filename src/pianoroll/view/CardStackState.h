@@ -33,4 +33,8 @@ struct CardStackState
     /** How far each painted card taller than the room is scrolled (CardRoom.h); a card
         scrolls back to its top when it opens again. */
     std::map<RollLayer, int> cardScroll;
+    /** Which of the Stamp and scan panels stands in front where they meet: the one opened
+        (the Stamp tool chosen, a scan's result shown) or pressed last. */
+    bool stampPanelOverScan = false;
+    bool stampPanelWasShown = false, scanPanelWasShown = false; ///< at the last update of the order
 };

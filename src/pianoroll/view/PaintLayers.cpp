@@ -67,8 +67,15 @@ std::vector<RollLayer> layersToPaint (const RollLayerFlags& flags)
     std::vector<RollLayer> layers;
     layers.reserve (numRollLayers);
     for (int i = 0; i < numRollLayers; ++i)
-        if (const auto layer = static_cast<RollLayer> (i); isDrawn (layer, flags))
+    {
+        const auto layer = static_cast<RollLayer> (i);
+        if (flags.stampPanelOverScan && layer == RollLayer::audioScanCards)
+            continue;
+        if (flags.stampPanelOverScan && layer == RollLayer::stampPanel && isDrawn (RollLayer::audioScanCards, flags))
+            layers.push_back (RollLayer::audioScanCards);
+        if (isDrawn (layer, flags))
             layers.push_back (layer);
+    }
     return layers;
 }
 

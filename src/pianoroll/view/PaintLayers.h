@@ -91,6 +91,9 @@ struct RollLayerFlags
     bool cameraPanelOpen = false, linkPanelOpen = false, synthSwapOpen = false, mergePanelOpen = false;
     bool mpeDefaultsPanelOpen = false, mpeRecordingPanelOpen = false, tuningSnapPanelOpen = false;
     bool setPitchEditorOpen = false, playbackSettingsPanelOpen = false;
+    /** The Stamp panel stands over the scan panel: the scan's layer is drawn just before the
+        Stamp panel's instead of in its own slot. */
+    bool stampPanelOverScan = false;
 };
 
 namespace vt::roll

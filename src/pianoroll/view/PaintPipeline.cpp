@@ -109,6 +109,7 @@ RollLayerFlags PianoRollEditor::getLayerFlags() const
     f.tuningSnapPanelOpen = tuningSnapPanelOpen;
     f.setPitchEditorOpen = setPitchEditorOpen;
     f.playbackSettingsPanelOpen = playbackSettingsPanelOpen;
+    f.stampPanelOverScan = stampPanelOverScan && currentTool == Tool::stamp;
     return f;
 }
 

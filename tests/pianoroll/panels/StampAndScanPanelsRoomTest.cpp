@@ -278,26 +278,20 @@ R unchosen (const std::vector<vt::roll::StampChip>& chips)
     return {};
 }
 
-std::vector<Control> stampControls (const PanelRig& f)
+/** Each chip of a row that is not chosen now, pressed by its place in the row. */
+void addChipRow (std::vector<Control>& out, const juce::String& heading, const std::vector<vt::roll::StampChip>& chips,
+                 int PianoRollEditor::* value, std::vector<vt::roll::StampChip> vt::roll::StampPanelLayout::* member)
 {
     using L = vt::roll::StampPanelLayout;
-    std::vector<Control> out {
-        stampChip ("7ths", [] (const L& l) { return l.families[3].box; }, [] (const auto& r) { return r.roll.chordFamily; }),
-        stampChip ("a chord", [] (const L& l) { return unchosen (l.chords); }, [] (const auto& r) { return r.roll.chordIndex; }),
-        stampChip ("an inversion", [] (const L& l) { return unchosen (l.inversions); }, [] (const auto& r) { return r.roll.chordInversion; }),
-    };
-    const auto l = f.roll.stampPanelLayout();
-    const auto row = [&out] (const juce::String& heading, const std::vector<vt::roll::StampChip>& chips, int PianoRollEditor::* value,
-                             std::vector<vt::roll::StampChip> L::* member) {
-        for (size_t i = 0; i < chips.size(); ++i)
-            if (! chips[i].selected)
-                out.push_back (stampChip (heading + " " + chips[i].text, [member, i] (const L& l) { return (l.*member)[i].box; },
-                                          [value] (const auto& r) { return r.roll.*value; }));
-    };
-    row ("rate", l.rates, &PianoRollEditor::stampArpRate, &L::rates);
-    row ("rhythm", l.rhythms, &PianoRollEditor::stampArpFeel, &L::rhythms);
-    row ("direction", l.directions, &PianoRollEditor::stampArpPattern, &L::directions);
-    out.push_back ({ "Gate", [] (const PanelRig& r) { return r.roll.stampPanelLayout().gateSlider; },
+    for (size_t i = 0; i < chips.size(); ++i)
+        if (! chips[i].selected)
+            out.push_back (stampChip (heading + " " + chips[i].text, [member, i] (const L& l) { return (l.*member)[i].box; },
+                                      [value] (const auto& r) { return r.roll.*value; }));
+}
+
+Control stampGate()
+{
+    return { "Gate", [] (const PanelRig& r) { return r.roll.stampPanelLayout().gateSlider; },
                      [] (const PanelRig& r) {
                          const auto m = r.roll.stampPanelLayout();
                          return m.panel.contains (m.gateSlider);
@@ -309,7 +303,50 @@ std::vector<Control> stampControls (const PanelRig& f)
                          r.release (gate.getX() + 60.0f, gate.getCentreY());
                          r.paint();
                          return changed (r.roll.stampArpGate != before && std::abs (r.roll.stampArpGate - 60.0 / 274.0) < 0.01, "the gate");
-                     } });
+                     } };
+}
+
+std::vector<Control> stampControls (const PanelRig& f)
+{
+    using L = vt::roll::StampPanelLayout;
+    std::vector<Control> out {
+        stampChip ("7ths", [] (const L& l) { return l.families[3].box; }, [] (const auto& r) { return r.roll.chordFamily; }),
+        stampChip ("a chord", [] (const L& l) { return unchosen (l.chords); }, [] (const auto& r) { return r.roll.chordIndex; }),
+        stampChip ("an inversion", [] (const L& l) { return unchosen (l.inversions); }, [] (const auto& r) { return r.roll.chordInversion; }),
+    };
+    const auto l = f.roll.stampPanelLayout();
+    addChipRow (out, "rate", l.rates, &PianoRollEditor::stampArpRate, &L::rates);
+    addChipRow (out, "rhythm", l.rhythms, &PianoRollEditor::stampArpFeel, &L::rhythms);
+    addChipRow (out, "direction", l.directions, &PianoRollEditor::stampArpPattern, &L::directions);
+    out.push_back (stampGate());
+    return out;
+}
+
+/** A switch of the Chords page: a press turns it over. */
+Control stampSwitch (const juce::String& name, juce::Rectangle<float> vt::roll::StampPanelLayout::* part, bool PianoRollEditor::* on)
+{
+    return stampChip (name, [part] (const vt::roll::StampPanelLayout& l) { return l.*part; }, [on] (const PanelRig& r) { return r.roll.*on ? 1 : 0; });
+}
+
+/** Every control of the Chords page with the arpeggio on: each chip not chosen now, the gate
+    and the switches (the arpeggio's last: it takes its rows away), the families (they change
+    the chords), and last the button that opens the chord editor over the panel. */
+std::vector<Control> everyStampControl (const PanelRig& f)
+{
+    using L = vt::roll::StampPanelLayout;
+    const auto l = f.roll.stampPanelLayout();
+    std::vector<Control> out;
+    addChipRow (out, "chord", l.chords, &PianoRollEditor::chordIndex, &L::chords);
+    addChipRow (out, "inversion", l.inversions, &PianoRollEditor::chordInversion, &L::inversions);
+    addChipRow (out, "rate", l.rates, &PianoRollEditor::stampArpRate, &L::rates);
+    addChipRow (out, "rhythm", l.rhythms, &PianoRollEditor::stampArpFeel, &L::rhythms);
+    addChipRow (out, "direction", l.directions, &PianoRollEditor::stampArpPattern, &L::directions);
+    out.push_back (stampGate());
+    out.push_back (stampSwitch ("Bass", &L::bass, &PianoRollEditor::stampBassOn));
+    out.push_back (stampSwitch ("Bass in the arpeggio", &L::bassInArp, &PianoRollEditor::stampBassInArp));
+    out.push_back (stampSwitch ("Arp", &L::arp, &PianoRollEditor::stampArpOn));
+    addChipRow (out, "family", l.families, &PianoRollEditor::chordFamily, &L::families);
+    out.push_back (stampChip ("+ Create", [] (const L& m) { return m.create; }, [] (const PanelRig& r) { return r.roll.chordEditorOpen ? 1 : 0; }));
     return out;
 }
 
@@ -491,6 +528,21 @@ const std::vector<PanelCase>& panelCases()
                         f.roll.stampPanelBounds.getHeight());
           },
           stampControls, stampValues },
+        // The scan's panel shows first; the Stamp panel, opened after it, stands in front of it.
+        { "Stamp panel chosen while a scan shows", RollLayer::stampPanel,
+          [] (PanelRig& f) {
+              f.roll.selectTool (RollTool::pencil);
+              openScan (f);
+              f.paint();
+              f.roll.selectTool (RollTool::stamp);
+              f.roll.stampArpOn = true;
+          },
+          [] (const PanelRig& f) { return f.roll.stampPanelBounds; },
+          [] (const PanelRig& f) {
+              return R (static_cast<float> (f.roll.getWidth()) - 388.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 380.0f,
+                        f.roll.stampPanelBounds.getHeight());
+          },
+          everyStampControl, stampValues },
         { "Stamp panel on its Patterns page", RollLayer::stampPanel, openPatternsPage,
           [] (const PanelRig& f) { return f.roll.stampPanelBounds; },
           [] (const PanelRig& f) {
