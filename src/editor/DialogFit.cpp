@@ -34,6 +34,12 @@ bool DialogFit::wheel (const vt::roll::CardFit& f, juce::Point<float> at, float 
     return true;
 }
 
+void DialogFit::paintGround (juce::Graphics& g, const vt::roll::CardFit& f) const
+{
+    if (ground && ! f.shown.isEmpty())
+        ground (g, f.shown);
+}
+
 juce::Point<float> naturalOrNowhere (const vt::roll::CardFit& f, juce::Point<float> shown) noexcept
 {
     return f.toNatural (shown).value_or (juce::Point<float> (-1.0e6f, -1.0e6f));

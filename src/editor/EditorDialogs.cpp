@@ -10,7 +10,25 @@
 namespace
 {
 using SafeEditor = juce::Component::SafePointer<VeltrancioAudioProcessorEditor>;
+
+/** The ground of a dialog over the roll: the roll's plain ground (its background and grid with
+    nothing on them) where the area lies over the roll. */
+std::function<void (juce::Graphics&, juce::Rectangle<int>)> rollGround (VeltrancioAudioProcessorEditor& editor, juce::Component& dialog)
+{
+    return [safe = SafeEditor (&editor), &dialog] (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        auto* roll = safe != nullptr ? safe->getPianoRoll() : nullptr;
+        if (roll == nullptr || ! roll->isVisible())
+            return;
+        const auto onRoll = roll->getLocalArea (&dialog, area).getIntersection (roll->getLocalBounds());
+        if (onRoll.isEmpty())
+            return;
+        const juce::Graphics::ScopedSaveState save (g);
+        g.setOrigin (dialog.getLocalPoint (roll, juce::Point<int>()));
+        roll->paintPlainGround (g, onRoll);
+    };
 }
+} // namespace
 
 void VeltrancioAudioProcessorEditor::showRoutingDialog()
 {
@@ -45,9 +63,15 @@ void VeltrancioAudioProcessorEditor::placeDialogs()
     // keeps its own margin of the window.
     const auto room = vt::editor::dialogRoom (getWidth(), getHeight(), GlobalSettings::getInstance().getUiScaleFactor());
     if (routingDialog != nullptr)
+    {
         routingDialog->placement.room = room;
+        routingDialog->placement.ground = rollGround (*this, *routingDialog);
+    }
     if (mpeGuideDialog != nullptr)
+    {
         mpeGuideDialog->placement.room = room;
+        mpeGuideDialog->placement.ground = rollGround (*this, *mpeGuideDialog);
+    }
     for (juce::Component* dialog : { static_cast<juce::Component*> (routingDialog.get()), static_cast<juce::Component*> (mpeGuideDialog.get()),
                                      static_cast<juce::Component*> (modeOnboarding.get()) })
         if (dialog != nullptr)

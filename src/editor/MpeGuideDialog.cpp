@@ -100,9 +100,11 @@ vt::roll::CardFit MpeGuideDialog::currentFit() const
 
 void MpeGuideDialog::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xcc000000));
     const auto l = layout();
-    vt::roll::paintFitted (g, placement.fit (l.card, l.footTop, getLocalBounds()), [this, &l] (juce::Graphics& card) { paintCard (card, l); });
+    const auto fit = placement.fit (l.card, l.footTop, getLocalBounds());
+    placement.paintGround (g, fit);
+    g.fillAll (juce::Colour (0xcc000000));
+    vt::roll::paintFitted (g, fit, [this, &l] (juce::Graphics& card) { paintCard (card, l); });
 }
 
 void MpeGuideDialog::paintCard (juce::Graphics& g, const Layout& l)

@@ -45,6 +45,7 @@ RoutingPanelLayout layoutRoutingPanel (float W, float H, float s) noexcept
 
 void RoutingDialog::paint (juce::Graphics& g)
 {
+    placement.paintGround (g, currentFit());
     g.fillAll (juce::Colour (0xcc000000));
     vt::roll::paintFitted (g, currentFit(), [this] (juce::Graphics& panel) { paintPanel (panel); });
 }

@@ -52,6 +52,11 @@ struct HelpOverlayLayout
 /** The card is as tall on every tab; the tab and its tip count place the tips and the strip. */
 HelpOverlayLayout layoutHelpOverlay (juce::Rectangle<float> helpButton, float componentWidth, float uiScale, int tab, int tipCount);
 
+/** Where the shown tab's content ends (its last row of tips, or the Curves tab's strip), with
+    the margin the Curves tab leaves above the footer: the part above the footer scrolls no
+    further than this, so each tab scrolls as far as its own content. */
+float helpTabBodyEnd (const HelpOverlayLayout&) noexcept;
+
 /** The card in the roll now: on the "?" corner button (hidden while the card is open), or where
     that button would be when the grid is too short to hold it. */
 HelpOverlayLayout currentHelpLayout (const PianoRollEditor&);

@@ -86,6 +86,16 @@ HelpOverlayLayout layoutHelpOverlay (juce::Rectangle<float> button, float compon
     return l;
 }
 
+float helpTabBodyEnd (const HelpOverlayLayout& l) noexcept
+{
+    float end = l.tabStrip.getBottom();
+    for (const auto& tip : l.tips)
+        end = std::max (end, tip.getBottom());
+    if (! l.curveStrip.isEmpty())
+        end = std::max (end, l.curveStrip.getBottom());
+    return std::min (l.footerY, end + 12.0f * l.s);
+}
+
 juce::Rectangle<float> helpCurveItemBounds (juce::Rectangle<float> a, const HelpCurveItem& item)
 {
     const float rowH = a.getHeight() / 5.0f, span = a.getWidth() - 22.0f;

@@ -57,7 +57,8 @@ HelpOverlayLayout currentHelpLayout (const PianoRollEditor& roll)
 CardFit fitHelpOverlay (const PianoRollEditor& roll)
 {
     const auto l = currentHelpLayout (roll);
-    return roll.fitPaintedCard (RollLayer::helpOverlay, l.card, l.footerY);
+    // Each tab scrolls as far as its own content.
+    return roll.fitPaintedCard (RollLayer::helpOverlay, l.card, l.footerY, helpTabBodyEnd (l));
 }
 
 HelpTipInputs helpTipInputs (const PianoRollEditor& roll)

@@ -36,6 +36,7 @@ bool pressHelpOverlay (PianoRollEditor& roll, const PointerEvent& e)
         if (hits (roll.helpTabBounds[i], p))
         {
             helpTabIndex() = static_cast<int> (i);
+            roll.cardScroll[RollLayer::helpOverlay] = fitHelpOverlay (roll).scroll; // no further than this tab's end
             roll.repaint();
             return true;
         }

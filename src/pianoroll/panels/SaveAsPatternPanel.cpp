@@ -10,6 +10,7 @@
 #include "pianoroll/view/RollVeils.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The Save as Pattern panel: the selected notes as a pending pattern with its thumbnail and
 // summary, a name field, the library's tags to pick and "+ Add" for new ones, Cancel and Save.
@@ -50,6 +51,7 @@ SavePanelLayout layoutSavePanel (int W, int H, const std::vector<juce::String>& 
     }
     l.add = place (regular (9.0f).getStringWidthFloat ("+ Add") + 12.0f);
     l.chosenLine = rowTop + 26.0f;
+    l.summary = { L, l.chosenLine + (chosen.empty() ? 0.0f : 16.0f), 280.0f, 41.0f };
     return l;
 }
 
@@ -102,8 +104,11 @@ vt::roll::SavePanelLayout vt::roll::savePanelLayout (const PianoRollEditor& roll
 
 vt::roll::CardFit vt::roll::savePanelFit (const PianoRollEditor& roll, const SavePanelLayout& l)
 {
-    // The finishing row begins 10 above Cancel and Save.
-    return roll.fitPaintedCard (RollLayer::saveAsPatternPanel, l.panel.toNearestInt(), static_cast<int> (l.cancel.getY()) - 10);
+    // The finishing row begins 10 above Cancel and Save; what lies above scrolls no further
+    // than the summary's last note.
+    const int footTop = static_cast<int> (l.cancel.getY()) - 10;
+    return roll.fitPaintedCard (RollLayer::saveAsPatternPanel, l.panel.toNearestInt(), footTop,
+                                std::min (footTop, static_cast<int> (std::ceil (l.summary.getBottom() + 12.0f))));
 }
 
 void PianoRollEditor::openPatternNameEditor()
@@ -262,7 +267,7 @@ void paintSavePanelFace (juce::Graphics& g, PianoRollEditor& roll, const SavePan
     chip (g, l.add, unselectedFill, accent.withAlpha (0.5f), 0.5f);
     text (g, "+ Add", l.add, regular (9.0f), accent.withAlpha (0.7f), juce::Justification::centred);
 
-    float summaryTop = l.chosenLine;
+    const float summaryTop = l.summary.getY();
     if (! roll.pendingPatternTags.empty())
     {
         juce::StringArray chosen;
@@ -270,7 +275,6 @@ void paintSavePanelFace (juce::Graphics& g, PianoRollEditor& roll, const SavePan
             chosen.add (t);
         text (g, "Selected: " + chosen.joinIntoString (", "), { L, l.chosenLine, 280.0f, 12.0f }, regular (9.0f),
               accent.withAlpha (static_cast<juce::uint8> (0x99)));
-        summaryTop += 16.0f;
     }
     const auto& pp = roll.pendingPattern;
     text (g, juce::String (pp.noteCount) + " notes | " + juce::String (pp.totalBeats, 1) + " beats | " + juce::String (pp.pitchSpan) + "st span",

@@ -17,6 +17,7 @@ struct SavePanelLayout
     juce::Rectangle<float> panel, title, thumbnail, nameField, cancel, save, add;
     std::vector<std::pair<juce::Rectangle<float>, juce::String>> tags;
     float chosenLine = 0.0f; ///< K: the "Selected:" line, or the summary without one
+    juce::Rectangle<float> summary; ///< the summary and its two notes: the last lines above Cancel and Save
 };
 
 /** The panel for the roll as it is now (its size, the library's tags and those chosen). */

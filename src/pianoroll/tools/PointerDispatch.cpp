@@ -18,6 +18,7 @@
 #include "pianoroll/tools/BrushTool.h"
 #include "pianoroll/tools/PressSections.h"
 #include "pianoroll/tools/WheelZoom.h"
+#include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/SmoothWheel.h"
 
 #include <array>
@@ -41,6 +42,10 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
 {
+    // A dialog hands up the wheel it does not use (the framework's default); over a dialog the
+    // roll under it stays where it is.
+    if (vt::roll::liesInRoomDialog (*this, e.originalComponent))
+        return;
     applyWheel (PointerEvent::from (e), w.deltaX, w.deltaY, w.isSmooth);
 }
 

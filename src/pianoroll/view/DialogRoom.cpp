@@ -321,6 +321,14 @@ juce::Rectangle<int> shownOnRoll (const PianoRollEditor& roll, const juce::Compo
     return roll.getLocalArea (&dialog, inDialog.translated (0, by));
 }
 
+bool liesInRoomDialog (const PianoRollEditor& roll, const juce::Component* c)
+{
+    for (; c != nullptr && c != &roll; c = c->getParentComponent())
+        if (room::placeOf (*c) != nullptr)
+            return true;
+    return false;
+}
+
 int dialogScroll (const juce::Component& dialog)
 {
     const auto* place = room::placeOf (dialog);

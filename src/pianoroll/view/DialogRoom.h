@@ -42,6 +42,10 @@ void raiseInRoom (juce::Component& dialog, bool focus);
     row where it is pinned, the rest where it is scrolled to). */
 juce::Rectangle<int> shownOnRoll (const PianoRollEditor&, const juce::Component& dialog, juce::Rectangle<int> inDialog);
 
+/** Whether a component is one of the dialogs shown in the room or lies inside one. The wheel
+    that such a dialog leaves unused stops there: it never scrolls or zooms the roll under it. */
+bool liesInRoomDialog (const PianoRollEditor&, const juce::Component*);
+
 /** How far a tall dialog is scrolled, and how far it can be (both 0 for one that fits). */
 int dialogScroll (const juce::Component& dialog);
 int dialogMaxScroll (const juce::Component& dialog);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -371,6 +373,64 @@ TEST (CardTextFit, EveryTextIsWholeOrEllipsedApartFromTheOthersAndInsideItsCardA
                 for (int i = 0; i < 40; ++i)
                     f.roll.applyWheel ({ fit->bodyClip.getCentre().toFloat(), {}, 1 }, 0.0f, -0.12f);
             }
+        }
+    }
+}
+
+/** A card taller than its room scrolls as far as its own content (of the tab shown) and no
+    further: at the end of its scroll its last text or control above the finishing row shows
+    whole, with no more than a small margin of empty card under it. */
+TEST (CardTextFit, AtTheEndOfItsScrollACardShowsItsLastTextWholeWithLittleEmptyCardBelow)
+{
+    for (const auto& c : cardCases())
+    {
+        if (! c.layer.has_value())
+            continue; // the Stamp and scan panels scroll by their own rules
+        SCOPED_TRACE (c.name);
+        for (const auto& size : sizesToTry())
+        {
+            SCOPED_TRACE (size.name);
+            Fixture f (size);
+            if (c.before != nullptr)
+                c.before (f);
+            f.paint();
+            const auto before = vt::test::recordPaint (f.roll);
+            c.open (f);
+            f.paint();
+            const auto opened = f.roll.paintedCardFit (*c.layer);
+            if (! opened.has_value() || ! opened->scrolls())
+                continue; // it fits: nothing scrolls
+            for (int i = 0; i < 60; ++i)
+                f.roll.applyWheel ({ opened->bodyClip.getCentre().toFloat(), {}, 1 }, 0.0f, -0.12f);
+            const auto fit = *f.roll.paintedCardFit (*c.layer);
+            ASSERT_EQ (fit.scroll, fit.maxScroll) << "the wheel does not reach the end";
+            const auto shown = record (c, f, before);
+            const auto body = fit.bodyClip.toFloat();
+            // What the card draws above its finishing row: its texts, and the fills of its
+            // controls (those drawn after its first text, inside it and narrower than it, but
+            // wider than the slim bar that shows how far it is scrolled).
+            std::vector<Rect> drawn;
+            int firstOrder = std::numeric_limits<int>::max();
+            for (const auto& run : shown.runs)
+            {
+                drawn.push_back (run.ink);
+                firstOrder = std::min (firstOrder, run.order);
+            }
+            for (const auto& fill : shown.record.fills)
+                if (fill.order > firstOrder && fill.opacity > 0.05f && shown.card.contains (fill.bounds)
+                    && fill.bounds.getWidth() < shown.card.getWidth() * 0.95f && fill.bounds.getWidth() > 4.0f)
+                    drawn.push_back (fill.bounds);
+            float lowest = body.getY();
+            for (const auto& r : drawn)
+            {
+                if (r.getY() >= body.getBottom() || r.getBottom() < body.getY())
+                    continue; // the finishing row's, or scrolled away above
+                EXPECT_LE (r.getBottom(), body.getBottom() + 1.0f) << "cut at the end: " << r.toString();
+                lowest = std::max (lowest, r.getBottom());
+            }
+            const float margin = 30.0f * static_cast<float> (size.percent) / 100.0f;
+            EXPECT_LE (body.getBottom() - lowest, margin)
+                << "empty card below the last text at the end of the scroll: " << body.getBottom() - lowest << " px";
         }
     }
 }

@@ -27,6 +27,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 // Every dialog the roll opens as a child component lies in its room (below the toolbar, above
 // the bottom bar) at every window size and UI scale, with its title and finishing controls in
@@ -455,6 +458,58 @@ TEST (DialogRoom, ASliderKeepsItsWheelWhereTheDialogFits)
     r.setWindow (defaultSize);
     ASSERT_EQ (vt::roll::dialogMaxScroll (d), 0);
     EXPECT_TRUE (turnOver (depth));
+}
+
+/** Points of the roll where the wheel lands on the dialog itself (its empty area) and on one of
+    its labels, when it has one, inside the room. */
+std::vector<std::pair<const char*, juce::Point<int>>> wheelSpots (RoomRig& r, juce::Component& d)
+{
+    std::vector<std::pair<const char*, juce::Point<int>>> spots;
+    const auto shown = r.roll.getLocalArea (&d, d.getLocalBounds()).getIntersection (r.room());
+    for (int y = shown.getY() + 30; y < shown.getBottom() && spots.empty(); y += 5)
+        for (int x = shown.getX() + 4; x < shown.getRight() && spots.empty(); x += 5)
+            if (r.roll.getComponentAt (juce::Point<int> (x, y)) == &d)
+                spots.push_back ({ "the empty area", { x, y } });
+    std::function<juce::Label*(juce::Component&)> labelIn = [&] (juce::Component& c) -> juce::Label*
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isShowing())
+            {
+                const auto at = r.roll.getLocalArea (label, label->getLocalBounds()).getCentre();
+                if (r.room().contains (at) && r.roll.getComponentAt (at) == label)
+                    return label;
+            }
+            if (auto* inner = labelIn (*child))
+                return inner;
+        }
+        return nullptr;
+    };
+    if (auto* label = labelIn (d))
+        spots.push_back ({ "a label", r.roll.getLocalArea (label, label->getLocalBounds()).getCentre() });
+    return spots;
+}
+
+TEST (DialogRoom, TheWheelOverADialogNeverScrollsOrZoomsTheRollUnderIt)
+{
+    for (const auto& c : allDialogs())
+        for (const auto* w : { &defaultSize, &smallest100 })
+        {
+            RoomRig r (*w);
+            auto* d = openAt (r, c, nullptr);
+            ASSERT_NE (d, nullptr) << c.name;
+            const auto spots = wheelSpots (r, *d);
+            EXPECT_FALSE (spots.empty()) << c.name << ": no empty area found";
+            for (const auto& [what, at] : spots)
+                for (const float notch : { -0.2f, 0.2f })
+                {
+                    SCOPED_TRACE (juce::String (c.name) + ", " + what + " at " + w->name);
+                    const auto view = std::make_tuple (r.roll.scrollX, r.roll.scrollY, r.roll.zoomX, r.roll.zoomY);
+                    wheelOnRoll (r.roll, at, notch);
+                    EXPECT_EQ (std::make_tuple (r.roll.scrollX, r.roll.scrollY, r.roll.zoomX, r.roll.zoomY), view)
+                        << "the roll under the dialog moved";
+                }
+        }
 }
 
 /** A part of a dialog that scrolls content of its own (a list, a text), or that could take the

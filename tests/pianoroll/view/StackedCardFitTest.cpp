@@ -141,7 +141,8 @@ std::vector<CardCase> cardCases()
           [] (FitFixture& f) { return currentHelpLayout (f.roll).title; },
           { { "close", [] (FitFixture& f) { return currentHelpLayout (f.roll).close; }, closes (help) },
             { "Startup", [] (FitFixture& f) { return currentHelpLayout (f.roll).startupPress; },
-              [] (FitFixture& f) { return ! f.settings->getShowQuickStartOnOpen() && f.roll.helpOverlayOpen; } } } },
+              [] (FitFixture& f) { return ! f.settings->getShowQuickStartOnOpen() && f.roll.helpOverlayOpen; } } },
+          false }, // its first tab's tips fit above the pinned footer
         { "User Preferences", L::preferencesPanel, [] (FitFixture& f) { f.roll.preferencesPanelOpen = true; },
           [] (FitFixture& f) { return currentPreferencesLayout (f.roll).title; },
           { { "close", [] (FitFixture& f) { return currentPreferencesLayout (f.roll).close; }, closes (prefs) },
@@ -160,7 +161,8 @@ std::vector<CardCase> cardCases()
           { { "Close", [] (FitFixture& f) { return currentMpeDefaultsLayout (f.roll).close; }, closes (mpeDef) } } },
         { "Camera Settings", L::cameraSettingsPanel, [] (FitFixture& f) { f.roll.cameraPanelOpen = true; },
           [] (FitFixture& f) { return currentCameraSettingsLayout (f.roll).title; },
-          { { "close", [] (FitFixture& f) { return currentCameraSettingsLayout (f.roll).close; }, closes (camera) } } },
+          { { "close", [] (FitFixture& f) { return currentCameraSettingsLayout (f.roll).close; }, closes (camera) } },
+          false }, // taller than the room, but its content fits
         { "Tuning Snap", L::tuningSnapPanel, [] (FitFixture& f) { f.roll.toggleTuningSnapPanel(); },
           [] (FitFixture& f) { return currentTuningSnapLayout (f.roll).title; },
           { { "Close", [] (FitFixture& f) { return currentTuningSnapLayout (f.roll).close; }, closes (tuning) } },

@@ -47,7 +47,7 @@ float colorTab (NoteDesignLayout& l, const NoteDesignLayoutInput& in)
     return y;
 }
 
-float styleTab (NoteDesignLayout& l)
+float styleTab (NoteDesignLayout& l, bool swatchesShown)
 {
     // The rows stand apart by the interface scale, as their labels grow with it: the
     // thickness label stays clear of the slider's knob under it.
@@ -62,7 +62,7 @@ float styleTab (NoteDesignLayout& l)
     l.pointCustom = { x0 + W - 60.0f, t + 76.0f * s, 60.0f, 26.0f };
     for (size_t i = 0; i < 8; ++i)
         l.pointSwatches[i] = { x0 + 1.0f + static_cast<float> (i) * W / 8.0f, t + 106.0f * s, W / 8.0f - 2.0f, 26.0f };
-    return t + 136.0f * s;
+    return t + (swatchesShown ? 136.0f : 106.0f) * s;
 }
 
 float expressionTab (NoteDesignLayout& l, const NoteDesignLayoutInput& in)
@@ -180,7 +180,7 @@ NoteDesignLayout layoutInPanel (const NoteDesignLayoutInput& in, juce::Rectangle
     l.footTop = buttons - buttonRowMargin * s;
 
     l.t = l.ys - scroll;
-    const float end = in.tab == 1 ? styleTab (l) : in.tab == 2 ? expressionTab (l, in) : colorTab (l, in);
+    const float end = in.tab == 1 ? styleTab (l, in.customPointColour) : in.tab == 2 ? expressionTab (l, in) : colorTab (l, in);
     l.contentHeight = end + scroll - l.ys;
     return l;
 }

@@ -28,6 +28,8 @@ struct NoteDesignLayoutInput
     // Color tab
     int numSavedDesigns = 0;
     bool designEntryOpen = false;
+    // Style tab
+    bool customPointColour = false; ///< the point colour's swatches show (the content ends under them)
     // Expression tab
     int mode = 0; ///< the design note's expression colour mode
     int numPresets = 0;

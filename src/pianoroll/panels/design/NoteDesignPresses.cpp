@@ -70,6 +70,7 @@ NoteDesignLayout noteDesignLayoutFor (const PianoRollEditor& roll)
     in.designEntryOpen = roll.designNameEntryOpen;
     const auto* n = findDesignNote (roll);
     in.mode = n != nullptr ? n->exprCol : 0;
+    in.customPointColour = n != nullptr && n->customPointColour;
     in.numPresets = static_cast<int> (roll.notePaint.gradientPresets.size());
     for (const auto& s : displayedStops (n, roll))
         in.stopPositions.push_back (s.p);
@@ -80,7 +81,10 @@ NoteDesignLayout noteDesignLayoutFor (const PianoRollEditor& roll)
 
 CardFit noteDesignFit (const PianoRollEditor& roll, const NoteDesignLayout& l)
 {
-    return roll.fitPaintedCard (RollLayer::noteDesignPanel, l.panel.toNearestInt(), static_cast<int> (std::floor (l.footTop)));
+    // The part above the buttons scrolls no further than the shown tab's own content.
+    const float contentEnd = l.ys + l.contentHeight + 12.0f * l.s;
+    return roll.fitPaintedCard (RollLayer::noteDesignPanel, l.panel.toNearestInt(), static_cast<int> (std::floor (l.footTop)),
+                                static_cast<int> (std::ceil (std::min (l.footTop, contentEnd))));
 }
 
 std::optional<CardFit> noteDesignCardFit (const PianoRollEditor& roll)
@@ -279,6 +283,8 @@ bool pressNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
         roll.noteDesignTab = tab;
         roll.selectedGradientStop = -1;
         roll.noteDesignScroll = 0.0f;
+        if (const auto fit = noteDesignCardFit (roll))
+            roll.cardScroll[RollLayer::noteDesignPanel] = fit->scroll; // no further than this tab's end
     }
     else if (hits (l.square, p))
     {

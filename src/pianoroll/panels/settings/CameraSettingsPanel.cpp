@@ -33,8 +33,10 @@ CameraSettingsLayout currentCameraSettingsLayout (const PianoRollEditor& roll)
 
 CardFit fitCameraSettingsPanel (const PianoRollEditor& roll)
 {
-    const auto card = currentCameraSettingsLayout (roll).card;
-    return roll.fitPaintedCard (RollLayer::cameraSettingsPanel, card, card.getBottom());
+    // It scrolls no further than its last line, the footer.
+    const auto l = currentCameraSettingsLayout (roll);
+    return roll.fitPaintedCard (RollLayer::cameraSettingsPanel, l.card, l.card.getBottom(),
+                                std::min (l.card.getBottom(), l.footer.getBottom() + 12.0f));
 }
 
 juce::String wholePercentText (float value)

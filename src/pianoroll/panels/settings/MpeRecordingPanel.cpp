@@ -54,7 +54,9 @@ MpeRecordingLayout currentMpeRecordingLayout (const PianoRollEditor& roll)
 CardFit fitMpeRecordingPanel (const PianoRollEditor& roll)
 {
     const auto l = currentMpeRecordingLayout (roll);
-    return roll.fitPaintedCard (RollLayer::mpeRecordingPanel, l.card, std::min (l.done.getY(), l.status.getY()) - 10.0f);
+    // The rows above the finishing row end with High-rate capture: it scrolls no further.
+    const float footTop = std::min (l.done.getY(), l.status.getY()) - 10.0f;
+    return roll.fitPaintedCard (RollLayer::mpeRecordingPanel, l.card, footTop, std::min (footTop, l.highSample.getBottom() + 12.0f));
 }
 
 int bendRangeSegment (int bendRange) noexcept

@@ -63,8 +63,10 @@ PreferencesLayout currentPreferencesLayout (const PianoRollEditor& roll)
 
 CardFit fitPreferencesPanel (const PianoRollEditor& roll)
 {
-    const auto card = currentPreferencesLayout (roll).card;
-    return roll.fitPaintedCard (RollLayer::preferencesPanel, card, card.getBottom());
+    // It scrolls no further than its last line, the version.
+    const auto l = currentPreferencesLayout (roll);
+    return roll.fitPaintedCard (RollLayer::preferencesPanel, l.card, l.card.getBottom(),
+                                std::min (l.card.getBottom(), l.version.getBottom() + 12.0f));
 }
 
 bool pressPreferencesPanel (PianoRollEditor& roll, const PointerEvent& e)
