@@ -252,6 +252,19 @@ juce::String imageValues (const PanelRig& f)
 /** Where the image panel has always stood: 8 px left of the side bar's column, at `y`. */
 R imageHome (const PanelRig& f, float y) { return { static_cast<float> (f.roll.getWidth()) - 40.0f - 158.0f, y, 150.0f, 210.0f }; }
 
+/** Where the scan panel stands when it fits: at the grid's lower right. */
+R scanHome (const PanelRig& f)
+{
+    const auto grid = f.roll.getGridBounds();
+    return { grid.getRight() - 262.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f };
+}
+
+/** Where the Stamp panel stands when it fits: at the top right, under the bar, `height` tall. */
+R stampHome (const PanelRig& f, float height)
+{
+    return { static_cast<float> (f.roll.getWidth()) - 388.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 380.0f, height };
+}
+
 // The Stamp panel with its arpeggio rows -------------------------------------------------------
 
 Control stampChip (const juce::String& name, std::function<R (const vt::roll::StampPanelLayout&)> part, std::function<int (const PanelRig&)> value)
@@ -484,10 +497,7 @@ const std::vector<PanelCase>& panelCases()
               f.roll.audioScan = &f.tone->scan;
           },
           [] (const PanelRig& f) { return f.roll.scanPanelBounds; },
-          [] (const PanelRig& f) {
-              const auto grid = f.roll.getGridBounds();
-              return R (grid.getRight() - 262.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f);
-          },
+          scanHome,
           scanControls, scanValues },
         { "scan panel with the image panel open", RollLayer::audioScanCards,
           [] (PanelRig& f) {
@@ -496,10 +506,7 @@ const std::vector<PanelCase>& panelCases()
               openImage (f);
           },
           [] (const PanelRig& f) { return f.roll.scanPanelBounds; },
-          [] (const PanelRig& f) {
-              const auto grid = f.roll.getGridBounds();
-              return R (grid.getRight() - 262.0f, grid.getBottom() - 442.0f, 210.0f, 430.0f);
-          },
+          scanHome,
           scanControls, scanValues, [] (const PanelRig& f) { return f.roll.imagePanelBounds; } },
         { "image panel", RollLayer::imageOverlayPanel,
           [] (PanelRig& f) {
@@ -523,10 +530,7 @@ const std::vector<PanelCase>& panelCases()
               f.roll.stampArpOn = true;
           },
           [] (const PanelRig& f) { return f.roll.stampPanelBounds; },
-          [] (const PanelRig& f) {
-              return R (static_cast<float> (f.roll.getWidth()) - 388.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 380.0f,
-                        f.roll.stampPanelBounds.getHeight());
-          },
+          [] (const PanelRig& f) { return stampHome (f, f.roll.stampPanelBounds.getHeight()); },
           stampControls, stampValues },
         // The scan's panel shows first; the Stamp panel, opened after it, stands in front of it.
         { "Stamp panel chosen while a scan shows", RollLayer::stampPanel,
@@ -538,16 +542,11 @@ const std::vector<PanelCase>& panelCases()
               f.roll.stampArpOn = true;
           },
           [] (const PanelRig& f) { return f.roll.stampPanelBounds; },
-          [] (const PanelRig& f) {
-              return R (static_cast<float> (f.roll.getWidth()) - 388.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 380.0f,
-                        f.roll.stampPanelBounds.getHeight());
-          },
+          [] (const PanelRig& f) { return stampHome (f, f.roll.stampPanelBounds.getHeight()); },
           everyStampControl, stampValues },
         { "Stamp panel on its Patterns page", RollLayer::stampPanel, openPatternsPage,
           [] (const PanelRig& f) { return f.roll.stampPanelBounds; },
-          [] (const PanelRig& f) {
-              return R (static_cast<float> (f.roll.getWidth()) - 388.0f, static_cast<float> (f.roll.gridTop) + 6.0f, 380.0f, 6.0f + 488.0f);
-          },
+          [] (const PanelRig& f) { return stampHome (f, 6.0f + 488.0f); },
           patternControls, patternValues },
     };
     return cases;

@@ -188,7 +188,9 @@ std::vector<std::pair<const char*, juce::Point<float>>> spotsOn (juce::Rectangle
              { "beside the buttons", { area.getX() + 5.0f, area.getBottom() - 5.0f } } };
 }
 
-TEST (CardPresses, APressAndDragAnywhereOnACardLeavesTheRollUnderItAlone)
+/** Runs `check` on a fresh roll for every window size, panel and spot on the panel, with the
+    panel open and painted: check (fixture, the panel's area, the spot). An ASSERT ends one spot. */
+void atEverySpot (const std::function<void (PressFixture&, juce::Rectangle<float>, juce::Point<float>)>& check)
 {
     for (const auto& size : vt::test::windowSizes)
         for (const auto& panel : panels())
@@ -200,19 +202,32 @@ TEST (CardPresses, APressAndDragAnywhereOnACardLeavesTheRollUnderItAlone)
                 const auto area = panel.area (f);
                 const auto [where, p] = spotsOn (area)[spot];
                 SCOPED_TRACE (std::string (panel.name) + ", " + where + ", at " + size.name);
-                ASSERT_FALSE (area.isEmpty()) << "it did not open";
-                ASSERT_TRUE (f.roll.getGridBounds().getUnion (area).contains (p));
-                const auto before = f.state();
-                f.pressAndDrag (p);
-                f.paint();
-                const auto after = f.state();
-                EXPECT_EQ (after.scrollX, before.scrollX);
-                EXPECT_EQ (after.scrollY, before.scrollY);
-                EXPECT_EQ (after.zoomX, before.zoomX);
-                EXPECT_EQ (after.zoomY, before.zoomY);
-                EXPECT_TRUE (after.selected == before.selected) << "the selection changed";
-                EXPECT_TRUE (after.notes == before.notes) << "the notes changed";
+                check (f, area, p);
             }
+}
+
+/** The roll's scroll and zoom as they were. */
+void expectSameView (const PressFixture::RollState& after, const PressFixture::RollState& before)
+{
+    EXPECT_EQ (after.scrollX, before.scrollX);
+    EXPECT_EQ (after.scrollY, before.scrollY);
+    EXPECT_EQ (after.zoomX, before.zoomX);
+    EXPECT_EQ (after.zoomY, before.zoomY);
+}
+
+TEST (CardPresses, APressAndDragAnywhereOnACardLeavesTheRollUnderItAlone)
+{
+    atEverySpot ([] (PressFixture& f, juce::Rectangle<float> area, juce::Point<float> p) {
+        ASSERT_FALSE (area.isEmpty()) << "it did not open";
+        ASSERT_TRUE (f.roll.getGridBounds().getUnion (area).contains (p));
+        const auto before = f.state();
+        f.pressAndDrag (p);
+        f.paint();
+        const auto after = f.state();
+        expectSameView (after, before);
+        EXPECT_TRUE (after.selected == before.selected) << "the selection changed";
+        EXPECT_TRUE (after.notes == before.notes) << "the notes changed";
+    });
 }
 // Wheel notches over a card or panel that has no use for them, plain or with a zoom modifier,
 // neither scroll nor zoom the roll under it. A card that scrolls, or the Stamp panel stepping
@@ -240,11 +255,7 @@ TEST (CardPresses, TheWheelOverACardNeverScrollsOrZoomsTheRollUnderIt)
                         f.roll.applyWheel ({ p, modifiers, 0 }, 0.0f, dy);
                         f.paint();
                     }
-                    const auto after = f.state();
-                    EXPECT_EQ (after.scrollX, before.scrollX);
-                    EXPECT_EQ (after.scrollY, before.scrollY);
-                    EXPECT_EQ (after.zoomX, before.zoomX);
-                    EXPECT_EQ (after.zoomY, before.zoomY);
+                    expectSameView (f.state(), before);
                 }
         }
 }
@@ -253,25 +264,17 @@ TEST (CardPresses, TheWheelOverACardNeverScrollsOrZoomsTheRollUnderIt)
 // status text of what a Pencil press would do there.
 TEST (CardPresses, ThePointerOverACardHoversNothingOfTheRollUnderIt)
 {
-    for (const auto& size : vt::test::windowSizes)
-        for (const auto& panel : panels())
-            for (size_t spot = 0; spot < spotsOn ({}).size(); ++spot)
-            {
-                PressFixture f (size);
-                panel.open (f);
-                f.paint();
-                const auto [where, p] = spotsOn (panel.area (f))[spot];
-                SCOPED_TRACE (std::string (panel.name) + ", " + where + ", at " + size.name);
-                if (! f.roll.getGridBounds().contains (p))
-                    continue;
-                // A note starts just left of the pointer, on its row: bare, the pointer is on its start edge.
-                f.self.sketchStore.addNote (f.roll.yToPitch (p.y), f.roll.xToBeat (p.x - 1.0f), 4.0);
-                f.roll.syncFromStore();
-                f.paint();
-                f.roll.onMove ({ p, {}, 0 });
-                EXPECT_TRUE (f.roll.hoverHintText.isEmpty()) << "the roll reads \"" << f.roll.hoverHintText << "\"";
-                EXPECT_FALSE (f.roll.hoverStartEdge);
-                EXPECT_LT (f.roll.hoverNoteId, 0);
-            }
+    atEverySpot ([] (PressFixture& f, juce::Rectangle<float>, juce::Point<float> p) {
+        if (! f.roll.getGridBounds().contains (p))
+            return;
+        // A note starts just left of the pointer, on its row: bare, the pointer is on its start edge.
+        f.self.sketchStore.addNote (f.roll.yToPitch (p.y), f.roll.xToBeat (p.x - 1.0f), 4.0);
+        f.roll.syncFromStore();
+        f.paint();
+        f.roll.onMove ({ p, {}, 0 });
+        EXPECT_TRUE (f.roll.hoverHintText.isEmpty()) << "the roll reads \"" << f.roll.hoverHintText << "\"";
+        EXPECT_FALSE (f.roll.hoverStartEdge);
+        EXPECT_LT (f.roll.hoverNoteId, 0);
+    });
 }
 } // namespace card_presses_test

@@ -145,47 +145,109 @@ void setSlider (Slider& s, double value)
 {
     s.setValue (value, juce::sendNotificationSync);
 }
+
+// Each kind's dialog, and the value a case turns in it: one value on round 0, another on round 1.
+juce::Component* strumOf (PianoRollEditor& r) { return r.strumDialog.get(); }
+juce::Component* chopOf (PianoRollEditor& r) { return r.chopDialog.get(); }
+juce::Component* arpOf (PianoRollEditor& r) { return r.arpDialog.get(); }
+juce::Component* unisonOf (PianoRollEditor& r) { return r.unisonDialog.get(); }
+juce::Component* rampOf (PianoRollEditor& r) { return r.rampDialog.get(); }
+juce::Component* lfoOf (PianoRollEditor& r) { return r.lfoDialog.get(); }
+juce::Component* simplifyOf (PianoRollEditor& r) { return r.simplifyDialog.get(); }
+void turnStrum (PianoRollEditor& r, int round) { setSlider (r.strumDialog->amountSlider, round == 0 ? 1.0 : 0.5); }
+void turnChop (PianoRollEditor& r, int round) { setSlider (r.chopDialog->slicesSlider, round == 0 ? 7 : 3); }
+void turnArp (PianoRollEditor& r, int round) { setSlider (r.arpDialog->rateSlider, round == 0 ? 5 : 4); }
+void turnUnison (PianoRollEditor& r, int round) { setSlider (r.unisonDialog->detuneSlider, round == 0 ? 5.0 : 3.0); }
+void turnRamp (PianoRollEditor& r, int round) { setSlider (r.rampDialog->depthSlider, round == 0 ? 12.0 : 24.0); }
+void turnLfo (PianoRollEditor& r, int round) { setSlider (r.lfoDialog->depthSlider, round == 0 ? 5.0 : 3.0); }
+void turnSimplify (PianoRollEditor& r, int) { fewestPoints (*r.simplifyDialog); }
+
+// The side bar's buttons, top to bottom.
+constexpr size_t rampButton = 0, lfoButton = 1, strumButton = 2, chopButton = 4, unisonButton = 5, arpButton = 6;
+
+/** Launches from the side bar button. */
+std::function<void (TransformFixture&)> sideBar (size_t button)
+{
+    return [button] (TransformFixture& f) { pressSideBar (f, button); };
+}
+
+void launchPressureLfo (TransformFixture& f)
+{
+    f.roll.exprLaneMode = 1;
+    run (f, CommandId::expressionLfoDialog, { *f.roll.selectedNoteIds.begin(), 0, 2 });
+}
+
+void launchLaneLfo (TransformFixture& f) { run (f, CommandId::laneLfoDialog, { laneId, 0, 3 }); }
+
+/** Launches a dialog, lets its first previews run and turns its value (an ASSERT here is
+    fatal to the caller through ASSERT_NO_FATAL_FAILURE). */
+void launchAndTurn (TransformFixture& f, const std::function<void (TransformFixture&)>& launch,
+                    const std::function<juce::Component* (PianoRollEditor&)>& dialog,
+                    const std::function<void (PianoRollEditor&, int)>& turn, int round)
+{
+    launch (f);
+    ASSERT_NE (dialog (f.roll), nullptr);
+    ASSERT_TRUE (flushPostedCalls()); // the dialog's first previews
+    turn (f.roll, round);
+}
+
+/** Cancels the open dialog with Escape or its Cancel button and waits until it has closed and
+    what it posted has run. */
+void cancelAndSettle (TransformFixture& f, const std::function<juce::Component* (PianoRollEditor&)>& dialog,
+                      juce::Component& open, bool escape)
+{
+    if (escape)
+        pressEscape (f, open);
+    else
+        pressCancel (open);
+    ASSERT_TRUE (f.pumpUntil ([&] { return dialog (f.roll) == nullptr; })) << "cancelled";
+    ASSERT_TRUE (flushPostedCalls());
+}
+
+/** One round of a cancel check: the fixture the case prepared, and the sketch and undo depth
+    before the dialog's launch. */
+using Round = std::function<void (const Case&, bool escape, TransformFixture&, const TransformFixture::Sketch& before, std::size_t depth)>;
+
+void playRound (const Case& c, bool escape, const Round& round)
+{
+    SCOPED_TRACE (juce::String (c.name) + (escape ? ", Escape" : ", Cancel"));
+    TransformFixture f;
+    c.prepare (f);
+    const auto before = f.sketch();
+    const auto depth = f.store.getUndoDepth();
+    ASSERT_EQ (f.store.getRedoDepth(), 0u);
+    round (c, escape, f, before, depth);
+}
+
+/** Plays the round for each case, cancelled with its button and with Escape where Escape reaches
+    the dialog (an ASSERT ends only that round). */
+template <size_t n>
+void everyCaseBothWays (const Case (&cases)[n], const Round& round)
+{
+    for (const auto& c : cases)
+        for (const bool escape : { false, true })
+            if (! escape || c.escapeReachesIt)
+                playRound (c, escape, round);
+}
 } // namespace relaunch_test
 
 using namespace relaunch_test;
 
 TEST (TransformRelaunch, CancelAfterASecondLaunchLeavesTheSketchOrOneUndoStepBackToIt)
 {
-    const auto lfoOnFirstNote = [] (TransformFixture& f) { pressSideBar (f, 1); };
-    const auto pressureLfo = [] (TransformFixture& f) {
-        f.roll.exprLaneMode = 1;
-        run (f, CommandId::expressionLfoDialog, { *f.roll.selectedNoteIds.begin(), 0, 2 });
-    };
-    const auto lfo = [] (PianoRollEditor& r) -> juce::Component* { return r.lfoDialog.get(); };
-    const auto lfoDepth = [] (PianoRollEditor& r, int round) { setSlider (r.lfoDialog->depthSlider, round == 0 ? 5.0 : 3.0); };
-    const auto simplify = [] (PianoRollEditor& r) -> juce::Component* { return r.simplifyDialog.get(); };
-    const auto simplifyTurn = [] (PianoRollEditor& r, int) { fewestPoints (*r.simplifyDialog); };
     const Case cases[] = {
-        { "Strum (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 2); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); },
-          [] (PianoRollEditor& r, int round) { setSlider (r.strumDialog->amountSlider, round == 0 ? 1.0 : 0.5); } },
-        { "Strum (side bar, then G)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 2); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); },
-          [] (PianoRollEditor& r, int round) { setSlider (r.strumDialog->amountSlider, round == 0 ? 1.0 : 0.5); }, true,
+        { "Strum (side bar)", sketchWithCurves, sideBar (strumButton), strumOf, turnStrum },
+        { "Strum (side bar, then G)", sketchWithCurves, sideBar (strumButton), strumOf, turnStrum, true,
           [] (TransformFixture& f) { f.roll.keyPressed (juce::KeyPress ('G', {}, 'g')); } },
-        { "Chop (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 4); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.chopDialog.get(); },
-          [] (PianoRollEditor& r, int round) { setSlider (r.chopDialog->slicesSlider, round == 0 ? 7 : 3); } },
-        { "Arpeggiate (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 6); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.arpDialog.get(); },
-          [] (PianoRollEditor& r, int round) { setSlider (r.arpDialog->rateSlider, round == 0 ? 5 : 4); } },
-        { "Unison (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 5); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.unisonDialog.get(); },
-          [] (PianoRollEditor& r, int round) { setSlider (r.unisonDialog->detuneSlider, round == 0 ? 5.0 : 3.0); } },
-        { "Ramp (side bar)", sketchWithCurves, [] (TransformFixture& f) { pressSideBar (f, 0); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.rampDialog.get(); },
-          [] (PianoRollEditor& r, int round) { setSlider (r.rampDialog->depthSlider, round == 0 ? 12.0 : 24.0); } },
-        { "pitch LFO (side bar)", sketchWithCurves, lfoOnFirstNote, lfo, lfoDepth },
-        { "pressure LFO", sketchWithCurves, pressureLfo, lfo, lfoDepth },
-        { "lane LFO", sketchWithCurves, [] (TransformFixture& f) { run (f, CommandId::laneLfoDialog, { laneId, 0, 3 }); }, lfo,
-          lfoDepth },
-        { "pressure LFO, then pitch LFO", sketchWithCurves, pressureLfo, lfo, lfoDepth, true, lfoOnFirstNote },
-        { "Simplify notes", sketchWithCurves, [] (TransformFixture& f) { run (f, CommandId::simplifyNotes); }, simplify, simplifyTurn },
+        { "Chop (side bar)", sketchWithCurves, sideBar (chopButton), chopOf, turnChop },
+        { "Arpeggiate (side bar)", sketchWithCurves, sideBar (arpButton), arpOf, turnArp },
+        { "Unison (side bar)", sketchWithCurves, sideBar (unisonButton), unisonOf, turnUnison },
+        { "Ramp (side bar)", sketchWithCurves, sideBar (rampButton), rampOf, turnRamp },
+        { "pitch LFO (side bar)", sketchWithCurves, sideBar (lfoButton), lfoOf, turnLfo },
+        { "pressure LFO", sketchWithCurves, launchPressureLfo, lfoOf, turnLfo },
+        { "lane LFO", sketchWithCurves, launchLaneLfo, lfoOf, turnLfo },
+        { "pressure LFO, then pitch LFO", sketchWithCurves, launchPressureLfo, lfoOf, turnLfo, true, sideBar (lfoButton) },
+        { "Simplify notes", sketchWithCurves, [] (TransformFixture& f) { run (f, CommandId::simplifyNotes); }, simplifyOf, turnSimplify },
         { "Simplify points",
           [] (TransformFixture& f) {
               sketchWithCurves (f);
@@ -194,50 +256,29 @@ TEST (TransformRelaunch, CancelAfterASecondLaunchLeavesTheSketchOrOneUndoStepBac
               for (int k = 1; k <= 8; ++k)
                   f.roll.selectedPoints.insert ({ id, k });
           },
-          [] (TransformFixture& f) { run (f, CommandId::simplifyPoints, { f.roll.selectedPoints.begin()->first }); }, simplify,
-          simplifyTurn },
+          [] (TransformFixture& f) { run (f, CommandId::simplifyPoints, { f.roll.selectedPoints.begin()->first }); }, simplifyOf,
+          turnSimplify },
         { "Simplify pressure",
           [] (TransformFixture& f) {
               sketchWithCurves (f);
               f.roll.exprLaneMode = 1;
           },
-          [] (TransformFixture& f) { run (f, CommandId::simplifyExpression); }, simplify, simplifyTurn },
+          [] (TransformFixture& f) { run (f, CommandId::simplifyExpression); }, simplifyOf, turnSimplify },
         { "Simplify lane",
           [] (TransformFixture& f) {
               sketchWithCurves (f);
               f.roll.exprLaneMode = 4;
               f.roll.activeCcLaneId = laneId;
           },
-          [] (TransformFixture& f) { run (f, CommandId::simplifyLane); }, simplify, simplifyTurn },
+          [] (TransformFixture& f) { run (f, CommandId::simplifyLane); }, simplifyOf, turnSimplify },
     };
 
-    // One case and one way to cancel (an ASSERT ends only this round).
-    const auto check = [] (const Case& c, bool escape) {
-        SCOPED_TRACE (juce::String (c.name) + (escape ? ", Escape" : ", Cancel"));
-        TransformFixture f;
-        c.prepare (f);
-        const auto before = f.sketch();
-        const auto depth = f.store.getUndoDepth();
-        ASSERT_EQ (f.store.getRedoDepth(), 0u);
-
-        c.launch (f);
-        ASSERT_NE (c.dialog (f.roll), nullptr);
-        ASSERT_TRUE (flushPostedCalls()); // the dialog's first previews
-        c.turn (f.roll, 0);
+    everyCaseBothWays (cases, [] (const Case& c, bool escape, TransformFixture& f, const TransformFixture::Sketch& before, std::size_t depth) {
+        ASSERT_NO_FATAL_FAILURE (launchAndTurn (f, c.launch, c.dialog, c.turn, 0));
         ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
 
-        (c.launchAgain ? c.launchAgain : c.launch) (f);
-        auto* second = c.dialog (f.roll);
-        ASSERT_NE (second, nullptr);
-        ASSERT_TRUE (flushPostedCalls());
-        c.turn (f.roll, 1);
-
-        if (escape)
-            pressEscape (f, *second);
-        else
-            pressCancel (*second);
-        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "cancelled";
-        ASSERT_TRUE (flushPostedCalls());
+        ASSERT_NO_FATAL_FAILURE (launchAndTurn (f, c.launchAgain ? c.launchAgain : c.launch, c.dialog, c.turn, 1));
+        ASSERT_NO_FATAL_FAILURE (cancelAndSettle (f, c.dialog, *c.dialog (f.roll), escape));
 
         const auto after = f.sketch();
         // The kept notes are ordinary notes: no preview left to draw them as one.
@@ -260,11 +301,7 @@ TEST (TransformRelaunch, CancelAfterASecondLaunchLeavesTheSketchOrOneUndoStepBac
         while (f.store.canRedo())
             f.store.redo();
         EXPECT_EQ (f.sketch(), after) << "redo gives back the kept preview";
-    };
-    for (const auto& c : cases)
-        for (const bool escape : { false, true })
-            if (! escape || c.escapeReachesIt)
-                check (c, escape);
+    });
 }
 
 namespace relaunch_test
@@ -353,21 +390,8 @@ Shown shownBy (PianoRollEditor& roll)
 
 TEST (TransformRelaunch, AQuickKeyOverItsPreviewingDialogWorksFromTheNotesAsBeforeTheLaunchAsOneUndoStep)
 {
-    const auto lfo = [] (PianoRollEditor& r) -> juce::Component* { return r.lfoDialog.get(); };
-    const auto lfoDepth = [] (PianoRollEditor& r, int round) { setSlider (r.lfoDialog->depthSlider, round == 0 ? 5.0 : 3.0); };
-    const auto pitchLfo = [] (TransformFixture& f) { pressSideBar (f, 1); };
-    const auto savePitchLfo = [pitchLfo, lfo, lfoDepth] (TransformFixture& f) {
-        pitchLfo (f);
-        ASSERT_TRUE (flushPostedCalls());
-        lfoDepth (f.roll, 0);
-        applyDialog (lfo (f.roll));
-    };
-    const auto strum = [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); };
-    const auto strumAmount = [] (PianoRollEditor& r, int round) { setSlider (r.strumDialog->amountSlider, round == 0 ? 1.0 : 0.5); };
-    const auto chop = [] (PianoRollEditor& r) -> juce::Component* { return r.chopDialog.get(); };
-    const auto chopSlices = [] (PianoRollEditor& r, int round) { setSlider (r.chopDialog->slicesSlider, round == 0 ? 3 : 7); };
-    const auto ramp = [] (PianoRollEditor& r) -> juce::Component* { return r.rampDialog.get(); };
-    const auto rampDepth = [] (PianoRollEditor& r, int round) { setSlider (r.rampDialog->depthSlider, round == 0 ? 12.0 : 24.0); };
+    // Chop saves few slices and previews many (the other way round from its turn elsewhere).
+    const auto chopSlices = [] (PianoRollEditor& r, int round) { turnChop (r, 1 - round); };
     const auto saveWith = [] (size_t button, std::function<juce::Component* (PianoRollEditor&)> dialog,
                               std::function<void (PianoRollEditor&, int)> turn) {
         return [=] (TransformFixture& f) {
@@ -377,21 +401,14 @@ TEST (TransformRelaunch, AQuickKeyOverItsPreviewingDialogWorksFromTheNotesAsBefo
             applyDialog (dialog (f.roll));
         };
     };
+    const auto savePitchLfo = saveWith (lfoButton, lfoOf, turnLfo);
     const QuickCase cases[] = {
-        { "Strum", saveWith (2, strum, strumAmount), [] (TransformFixture& f) { pressSideBar (f, 2); }, strum, strumAmount,
-          CommandId::strum },
-        { "Chop", saveWith (4, chop, chopSlices), [] (TransformFixture& f) { pressSideBar (f, 4); }, chop, chopSlices, CommandId::chop },
-        { "Ramp", saveWith (0, ramp, rampDepth), [] (TransformFixture& f) { pressSideBar (f, 0); }, ramp, rampDepth,
-          CommandId::quickRamp },
-        { "pitch LFO", savePitchLfo, pitchLfo, lfo, lfoDepth, CommandId::lfo },
-        { "pressure LFO", savePitchLfo,
-          [] (TransformFixture& f) {
-              f.roll.exprLaneMode = 1;
-              run (f, CommandId::expressionLfoDialog, { *f.roll.selectedNoteIds.begin(), 0, 2 });
-          },
-          lfo, lfoDepth, CommandId::lfo },
-        { "lane LFO", savePitchLfo, [] (TransformFixture& f) { run (f, CommandId::laneLfoDialog, { laneId, 0, 3 }); }, lfo, lfoDepth,
-          CommandId::lfo },
+        { "Strum", saveWith (strumButton, strumOf, turnStrum), sideBar (strumButton), strumOf, turnStrum, CommandId::strum },
+        { "Chop", saveWith (chopButton, chopOf, chopSlices), sideBar (chopButton), chopOf, chopSlices, CommandId::chop },
+        { "Ramp", saveWith (rampButton, rampOf, turnRamp), sideBar (rampButton), rampOf, turnRamp, CommandId::quickRamp },
+        { "pitch LFO", savePitchLfo, sideBar (lfoButton), lfoOf, turnLfo, CommandId::lfo },
+        { "pressure LFO", savePitchLfo, launchPressureLfo, lfoOf, turnLfo, CommandId::lfo },
+        { "lane LFO", savePitchLfo, launchLaneLfo, lfoOf, turnLfo, CommandId::lfo },
     };
 
     // The saved change undone, or kept as a musician who saves and opens the dialog again has
@@ -420,10 +437,7 @@ TEST (TransformRelaunch, AQuickKeyOverItsPreviewingDialogWorksFromTheNotesAsBefo
             ASSERT_EQ (shownBy (f.roll), unchangedShown);
             const auto depth = f.store.getUndoDepth();
 
-            c.launch (f);
-            ASSERT_NE (c.dialog (f.roll), nullptr);
-            ASSERT_TRUE (flushPostedCalls());
-            c.turn (f.roll, 1);
+            ASSERT_NO_FATAL_FAILURE (launchAndTurn (f, c.launch, c.dialog, c.turn, 1));
             ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
 
             pressKeyOf (f, c.quickKey);
@@ -457,14 +471,9 @@ TEST (TransformRelaunch, AQuickKeyOverItsPreviewingDialogWorksFromTheNotesAsBefo
         const auto before = f.sketch();
         const auto shown = shownBy (f.roll);
         const auto depth = f.store.getUndoDepth();
-        c.launch (f);
-        ASSERT_NE (c.dialog (f.roll), nullptr);
-        ASSERT_TRUE (flushPostedCalls());
-        c.turn (f.roll, 1);
+        ASSERT_NO_FATAL_FAILURE (launchAndTurn (f, c.launch, c.dialog, c.turn, 1));
         ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
-        pressCancel (*c.dialog (f.roll));
-        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "cancelled";
-        ASSERT_TRUE (flushPostedCalls());
+        ASSERT_NO_FATAL_FAILURE (cancelAndSettle (f, c.dialog, *c.dialog (f.roll), false));
         EXPECT_EQ (f.sketch(), before);
         EXPECT_EQ (shownBy (f.roll), shown);
         EXPECT_EQ (f.store.getUndoDepth(), depth) << "no step left";
@@ -504,52 +513,25 @@ void plainNotesAndChords (TransformFixture& f)
 
 TEST (TransformRelaunch, CancelOnNotesWithoutCurvesLeavesTheNotesAndTheHistoryExactlyAsBefore)
 {
-    const auto lfo = [] (PianoRollEditor& r) -> juce::Component* { return r.lfoDialog.get(); };
-    const auto lfoDepth = [] (PianoRollEditor& r, int) { setSlider (r.lfoDialog->depthSlider, 5.0); };
+    // One round each: the first value of each turn.
     const Case cases[] = {
-        { "pitch LFO (side bar)", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 1); }, lfo, lfoDepth },
-        { "pitch LFO (command)", plainNotesAndChords, [] (TransformFixture& f) { run (f, CommandId::lfoDialog); }, lfo, lfoDepth },
-        { "lane LFO", plainNotesAndChords, [] (TransformFixture& f) { run (f, CommandId::laneLfoDialog, { laneId, 0, 3 }); }, lfo,
-          lfoDepth },
-        { "Strum", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 2); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.strumDialog.get(); },
-          [] (PianoRollEditor& r, int) { setSlider (r.strumDialog->amountSlider, 1.0); } },
-        { "Chop", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 4); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.chopDialog.get(); },
-          [] (PianoRollEditor& r, int) { setSlider (r.chopDialog->slicesSlider, 7); } },
-        { "Arpeggiate", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 6); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.arpDialog.get(); },
-          [] (PianoRollEditor& r, int) { setSlider (r.arpDialog->rateSlider, 5); } },
-        { "Unison", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 5); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.unisonDialog.get(); },
-          [] (PianoRollEditor& r, int) { setSlider (r.unisonDialog->detuneSlider, 5.0); } },
-        { "Ramp", plainNotesAndChords, [] (TransformFixture& f) { pressSideBar (f, 0); },
-          [] (PianoRollEditor& r) -> juce::Component* { return r.rampDialog.get(); },
-          [] (PianoRollEditor& r, int) { setSlider (r.rampDialog->depthSlider, 12.0); } },
+        { "pitch LFO (side bar)", plainNotesAndChords, sideBar (lfoButton), lfoOf, turnLfo },
+        { "pitch LFO (command)", plainNotesAndChords, [] (TransformFixture& f) { run (f, CommandId::lfoDialog); }, lfoOf, turnLfo },
+        { "lane LFO", plainNotesAndChords, launchLaneLfo, lfoOf, turnLfo },
+        { "Strum", plainNotesAndChords, sideBar (strumButton), strumOf, turnStrum },
+        { "Chop", plainNotesAndChords, sideBar (chopButton), chopOf, turnChop },
+        { "Arpeggiate", plainNotesAndChords, sideBar (arpButton), arpOf, turnArp },
+        { "Unison", plainNotesAndChords, sideBar (unisonButton), unisonOf, turnUnison },
+        { "Ramp", plainNotesAndChords, sideBar (rampButton), rampOf, turnRamp },
     };
 
-    const auto check = [] (const Case& c, bool escape) {
-        SCOPED_TRACE (juce::String (c.name) + (escape ? ", Escape" : ", Cancel"));
-        TransformFixture f;
-        c.prepare (f);
-        const auto before = f.sketch();
-        const auto depth = f.store.getUndoDepth();
-        ASSERT_EQ (f.store.getRedoDepth(), 0u);
-
-        c.launch (f);
-        auto* dialog = c.dialog (f.roll);
-        ASSERT_NE (dialog, nullptr);
-        ASSERT_TRUE (flushPostedCalls());
-        c.turn (f.roll, 0);
+    // Escape reaches every one of these dialogs.
+    everyCaseBothWays (cases, [] (const Case& c, bool escape, TransformFixture& f, const TransformFixture::Sketch& before, std::size_t depth) {
+        ASSERT_NO_FATAL_FAILURE (launchAndTurn (f, c.launch, c.dialog, c.turn, 0));
         ASSERT_TRUE (flushPostedCalls());
         EXPECT_NE (f.sketch(), before) << "the preview is in the sketch";
 
-        if (escape)
-            pressEscape (f, *dialog);
-        else
-            pressCancel (*dialog);
-        ASSERT_TRUE (f.pumpUntil ([&] { return c.dialog (f.roll) == nullptr; })) << "cancelled";
-        ASSERT_TRUE (flushPostedCalls());
+        ASSERT_NO_FATAL_FAILURE (cancelAndSettle (f, c.dialog, *c.dialog (f.roll), escape));
 
         EXPECT_EQ (f.sketch(), before) << "the notes exactly as before, curves and all";
         EXPECT_EQ (f.store.getUndoDepth(), depth) << "no undo step left by the cancelled dialog";
@@ -560,8 +542,5 @@ TEST (TransformRelaunch, CancelOnNotesWithoutCurvesLeavesTheNotesAndTheHistoryEx
         EXPECT_EQ (notes.size(), 9u) << "the next undo takes back the last triad, and only that";
         for (const auto& n : notes)
             EXPECT_TRUE (n.PP.empty()) << "note " << n.nn << " has pitch points it never had";
-    };
-    for (const auto& c : cases)
-        for (const bool escape : { false, true })
-            check (c, escape);
+    });
 }

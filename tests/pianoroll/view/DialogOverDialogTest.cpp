@@ -5,6 +5,7 @@
 #include "pianoroll/panels/trigger/ModCurveEditor.h"
 #include "pianoroll/panels/trigger/TriggerDialogLogic.h"
 #include "pianoroll/view/DialogRoom.h"
+#include "pianoroll/view/WindowSizedRoll.h"
 #include "support/DesktopWindows.h"
 #include "support/PaintToImage.h"
 
@@ -24,22 +25,13 @@ using vt::test::WindowSize;
 
 /** A roll in its own window on the desktop, sized as the main window gives it, in trigger mode
     on a processor, driven through its window as the mouse would. */
-struct WindowRig : vt::test::RollFixture
+struct WindowRig : vt::test::WindowSizedRoll<vt::test::RollFixture>
 {
-    explicit WindowRig (const WindowSize& w)
+    explicit WindowRig (const WindowSize& w) : WindowSizedRoll (w)
     {
-        world->options.uiScalePercent = w.percent;
-        roll.updateLayoutMetrics();
-        roll.timerCallback(); // the bottom bar's height follows the scale here
-        roll.setSize (w.rollWidth, w.rollHeight);
         roll.attachProcessor (processor);
         roll.setPlaybackModeFromControl (1);
         roll.helpOverlayOpen = false;
-    }
-    ~WindowRig()
-    {
-        roll.closeMidiTriggerDialog();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // posted deletions
     }
 
     void send (juce::Point<float> p, bool down)
@@ -90,7 +82,6 @@ struct WindowRig : vt::test::RollFixture
         return hit == &c || c.isParentOf (hit);
     }
 
-    VeltrancioAudioProcessor processor;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 

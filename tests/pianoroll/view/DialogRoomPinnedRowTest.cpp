@@ -8,6 +8,7 @@
 #include "pianoroll/transforms/TransformTestSupport.h"
 #include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/DialogRoomParts.h"
+#include "pianoroll/view/WindowSizedRoll.h"
 #include "pianoroll/WindowSizes.h"
 #include "support/TextRecorder.h"
 
@@ -35,26 +36,16 @@ namespace dialog_room_pinned_row_test
 {
 using vt::test::WindowSize;
 
-struct RowRig : vt::test::TransformFixture
+struct RowRig : vt::test::WindowSizedRoll<vt::test::TransformFixture>
 {
-    explicit RowRig (const WindowSize& w)
+    explicit RowRig (const WindowSize& w) : WindowSizedRoll (w)
     {
-        world->options.uiScalePercent = w.percent;
-        roll.updateLayoutMetrics();
-        roll.timerCallback(); // the bottom bar's height follows the scale here
-        roll.setSize (w.rollWidth, w.rollHeight);
         roll.setVisible (true);
         roll.attachProcessor (processor);
         roll.setPreviewSink (&sink);
         ids = curvedChord();
     }
-    ~RowRig()
-    {
-        roll.closeMidiTriggerDialog();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // posted deletions
-    }
 
-    VeltrancioAudioProcessor processor;
     std::vector<int> ids;
 };
 
