@@ -21,6 +21,7 @@
 #include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/SmoothWheel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -354,6 +355,12 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy, boo
     // chord with it, as the grid does.
     const auto panel = panelUnderWheel (e.position);
     if (panel.has_value() && *panel != RollLayer::stampPanel)
+        return;
+    // A card that takes every press while open (over its veil) holds the roll still under it.
+    const auto cards = cardsTopDown();
+    if (std::any_of (cards.begin(), cards.end(), [this, &e] (RollLayer c) {
+            return c != RollLayer::stampPanel && cardBounds (c).contains (e.position);
+        }))
         return;
     if (stampWheel (e, dx, dy) || panel.has_value())
         return;

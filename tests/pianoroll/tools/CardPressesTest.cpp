@@ -260,6 +260,38 @@ TEST (CardPresses, TheWheelOverACardNeverScrollsOrZoomsTheRollUnderIt)
         }
 }
 
+// The cards that take every press while open, over a veil across the roll, hold the roll still
+// under the wheel too: a notch on the veil beside the card scrolls and zooms nothing.
+TEST (CardPresses, TheWheelOnTheVeilOfACardThatTakesEveryPressLeavesTheRollAlone)
+{
+    const std::set<std::string> veiled { "Export", "Set Pitch", "Playback Settings" };
+    for (const auto& size : vt::test::windowSizes)
+        for (const auto& panel : panels())
+        {
+            if (veiled.count (panel.name) == 0)
+                continue;
+            PressFixture f (size);
+            panel.open (f);
+            f.paint();
+            const auto area = panel.area (f);
+            ASSERT_FALSE (area.isEmpty()) << panel.name << " did not open at " << size.name;
+            const auto grid = f.roll.getGridBounds();
+            for (const auto p : { grid.getTopLeft() + juce::Point<float> (8.0f, 8.0f), grid.getBottomRight() - juce::Point<float> (8.0f, 8.0f) })
+            {
+                if (area.contains (p))
+                    continue;
+                for (const auto modifiers : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::ctrlModifier) })
+                {
+                    SCOPED_TRACE (std::string (panel.name) + " at " + size.name + (modifiers.isCtrlDown() ? ", Ctrl" : ""));
+                    const auto before = f.state();
+                    f.roll.applyWheel ({ p, modifiers, 0 }, 0.0f, -0.25f);
+                    f.paint();
+                    expectSameView (f.state(), before);
+                }
+            }
+        }
+}
+
 // The pointer over a card or panel hovers nothing of the roll under it: no note's edge, no
 // status text of what a Pencil press would do there.
 TEST (CardPresses, ThePointerOverACardHoversNothingOfTheRollUnderIt)
