@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/trigger/MidiTriggerDialog.h"
 #include "pianoroll/tools/PromptWindow.h"
 #include "services/PopupClosing.h"
 
@@ -53,6 +54,9 @@ void PianoRollEditor::setPlaybackModeFromControl (int mode)
 {
     mode = mode == 1 ? 1 : 0;
     playbackMode = mode;
+    // An open trigger dialog hands its flag back with every change and at close: it follows.
+    if (triggerDialog != nullptr)
+        triggerDialog->triggerEnabled = mode == 1;
     if (processor != nullptr)
     {
         processor->triggerEnabled.exchange (mode == 1);

@@ -94,6 +94,31 @@ TEST (TriggerDialog, TheToolbarButtonOpensAndClosesItAndEscapeWithoutModifiersCl
     pumpUntil ([] { return false; }); // the posted deletion runs without touching anything else
 }
 
+// The mode chosen on the toolbar while the dialog is open stays when the dialog changes or
+// closes: the dialog hands the flag back to the processor each time.
+TEST (TriggerDialog, TheModeChosenWhileItIsOpenStaysAfterAChangeAndTheClose)
+{
+    TriggerFixture f;
+    f.open();
+    ASSERT_NE (f.roll.triggerDialog, nullptr);
+    f.roll.setPlaybackModeFromControl (0);
+    f.roll.applyTriggerDialogChanges();
+    EXPECT_EQ (f.roll.playbackMode, 0) << "after a change in the dialog";
+    f.dialog().pressAt (f.dialog().closeBounds.getCentre());
+    ASSERT_EQ (f.roll.midiTriggerDialog, nullptr);
+    EXPECT_EQ (f.roll.playbackMode, 0);
+    EXPECT_EQ (f.processor.playbackMode.load(), 0);
+    EXPECT_FALSE (f.processor.triggerEnabled.load());
+
+    // Back in trigger mode the gear opens the dialog again; it closes in trigger mode.
+    f.roll.setPlaybackModeFromControl (1);
+    f.open();
+    ASSERT_NE (f.roll.triggerDialog, nullptr);
+    f.dialog().pressAt (f.dialog().closeBounds.getCentre());
+    EXPECT_EQ (f.roll.playbackMode, 1);
+    EXPECT_TRUE (f.processor.triggerEnabled.load());
+}
+
 TEST (TriggerDialog, AddTriggerTakesTheSelectedNotesAndStopsAtEight)
 {
     TriggerFixture f;
