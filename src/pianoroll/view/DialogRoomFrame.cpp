@@ -2,6 +2,8 @@
 // dialog's finishing row at the room's bottom.
 #include "pianoroll/view/DialogRoomParts.h"
 
+#include "pianoroll/PianoRollEditor.h"
+
 namespace vt::roll::room
 {
 ScrollFrame::ScrollFrame (RoomPlace& o) : owner (o)
@@ -19,6 +21,17 @@ void ScrollFrame::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
     // About 40 pixels a notch; the smallest turn still moves.
     const int pixels = juce::roundToInt (-dy * 200.0f);
     owner.scrollBy (pixels != 0 ? pixels : (dy > 0.0f ? -1 : 1));
+}
+
+void ScrollFrame::paint (juce::Graphics& g)
+{
+    // The roll paints this ground under its children; a dialog under this one lies over it.
+    auto* roll = dynamic_cast<PianoRollEditor*> (getParentComponent());
+    if (roll == nullptr)
+        return;
+    const juce::Graphics::ScopedSaveState save (g);
+    g.setOrigin (-getPosition());
+    roll->paintPlainGround (g, getBounds());
 }
 
 void ScrollFrame::paintOverChildren (juce::Graphics& g)

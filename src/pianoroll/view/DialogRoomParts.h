@@ -13,7 +13,9 @@ namespace vt::roll::room
 class RoomPlace;
 
 /** Holds a dialog taller than the room: clips it to the room's height, scrolls it with the
-    wheel and draws a slim bar where the scrolled part is. It takes no presses of its own. */
+    wheel and draws a slim bar where the scrolled part is. It takes no presses of its own. It
+    stands on the roll's plain ground, so another dialog under it does not show through the
+    dialog's faint glass. */
 class ScrollFrame final : public juce::Component
 {
 public:
@@ -22,6 +24,7 @@ public:
     int scroll = 0, maxScroll = 0, bodyHeight = 0; ///< as last placed, for the bar
 
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void childrenChanged() override;
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 // A dialog that a press on another dialog opens (the trigger routes' curve editor, which the
@@ -161,6 +163,60 @@ TEST (DialogOverDialog, TheCurveEditorATriggerRoutePressOpensStandsOverTheCardAn
         ASSERT_NE (d.curveEditor, nullptr);
         const auto& canvas = d.curveEditor->canvas;
         EXPECT_TRUE (r.reaches (r.roll.getLocalPoint (&canvas, canvas.getLocalBounds().getCentre().toFloat()), canvas));
+    }
+}
+
+// The editor's body is a faint glass over the card it opened from: once it scrolls in the room,
+// what the card paints under it (its route row's boxes, the curve's thumbnail, the footer's
+// hint) must not show through the editor nor through its pinned finishing row.
+TEST (DialogOverDialog, TheCardUnderAScrolledCurveEditorShowsNothingThroughIt)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    for (const auto& size : { vt::test::smallest100, vt::test::smallest125, vt::test::smallest150 })
+    {
+        SCOPED_TRACE (size.name);
+        WindowRig r (size);
+        ASSERT_TRUE (vt::test::showOnDesktop (r.roll));
+        r.roll.toggleMidiTriggerDialog();
+        ASSERT_NE (r.trigger(), nullptr);
+        auto& d = *r.trigger();
+        r.processor.triggerModMatrixOpen = true;
+        r.paintAll();
+        d.pressAt (d.addRouteBounds.getCentre());
+        r.paintAll();
+        ASSERT_EQ (d.routes().size(), 1u);
+        const auto thumbnail = [&r, &d] { return r.onRoll (d, d.routeCurveBounds.at (0)).getCentre(); };
+        for (int notch = 0; notch < 40 && ! (r.roll.cardRoom().toFloat().contains (thumbnail()) && r.reaches (thumbnail(), d)); ++notch)
+            r.wheelDown (vt::roll::standIn (d).getBounds().toFloat().getCentre());
+        r.click (thumbnail());
+        ASSERT_NE (d.curveEditor, nullptr);
+        auto& ed = *d.curveEditor;
+        r.wheelDown (vt::roll::standIn (ed).getBounds().toFloat().getCentre());
+        ASSERT_GT (vt::roll::dialogScroll (ed), 0) << "the editor fits: nothing scrolls to try";
+
+        // Inside the editor's rounded corners, where its body is.
+        const auto area = vt::roll::standIn (ed).getBounds().reduced (6).getIntersection (vt::roll::standIn (d).getBounds());
+        ASSERT_FALSE (area.isEmpty());
+        const auto withCard = r.roll.createComponentSnapshot (area, true, 1.0f);
+        vt::roll::standIn (d).setVisible (false);
+        const auto withoutCard = r.roll.createComponentSnapshot (area, true, 1.0f);
+        vt::roll::standIn (d).setVisible (true);
+
+        int worst = 0;
+        juce::Point<int> at;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto a = withCard.getPixelAt (x, y), b = withoutCard.getPixelAt (x, y);
+                const int diff = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()) });
+                if (diff > worst)
+                {
+                    worst = diff;
+                    at = area.getPosition() + juce::Point<int> (x, y);
+                }
+            }
+        EXPECT_LE (worst, 2) << "the card shows through the editor at " << at.toString() << " on the roll by " << worst;
     }
 }
 } // namespace dialog_over_dialog_test
