@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 // A dialog that a press on another dialog opens (the trigger routes' curve editor, which the
@@ -84,6 +85,25 @@ struct WindowRig : vt::test::WindowSizedRoll<vt::test::RollFixture>
         return hit == &c || c.isParentOf (hit);
     }
 
+    /** Opens Trigger Setup with one route in its matrix, brings the route's curve thumbnail
+        into view by the wheel where the card scrolls, and returns the thumbnail's centre on the
+        roll (ASSERTs end the caller's round through ASSERT_NO_FATAL_FAILURE). */
+    void openRouteThumbnail (std::function<juce::Point<float>()>& thumbnail)
+    {
+        roll.toggleMidiTriggerDialog();
+        ASSERT_NE (trigger(), nullptr);
+        auto& d = *trigger();
+        processor.triggerModMatrixOpen = true;
+        paintAll();
+        d.pressAt (d.addRouteBounds.getCentre());
+        paintAll();
+        ASSERT_EQ (d.routes().size(), 1u);
+        thumbnail = [this, dialog = &d] { return onRoll (*dialog, dialog->routeCurveBounds.at (0)).getCentre(); };
+        for (int notch = 0; notch < 40 && ! (roll.cardRoom().toFloat().contains (thumbnail()) && reaches (thumbnail(), d)); ++notch)
+            wheelDown (vt::roll::standIn (d).getBounds().toFloat().getCentre());
+        ASSERT_TRUE (reaches (thumbnail(), d));
+    }
+
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 
@@ -96,20 +116,10 @@ TEST (DialogOverDialog, TheCurveEditorATriggerRoutePressOpensStandsOverTheCardAn
         WindowRig r (size);
         ASSERT_TRUE (vt::test::showOnDesktop (r.roll));
         ASSERT_NE (r.roll.getPeer(), nullptr);
-        r.roll.toggleMidiTriggerDialog();
-        ASSERT_NE (r.trigger(), nullptr);
-        auto& d = *r.trigger();
-        r.processor.triggerModMatrixOpen = true;
-        r.paintAll();
-        d.pressAt (d.addRouteBounds.getCentre());
-        r.paintAll();
-        ASSERT_EQ (d.routes().size(), 1u);
-
         // The route's curve thumbnail, brought into view where the card scrolls.
-        const auto thumbnail = [&r, &d] { return r.onRoll (d, d.routeCurveBounds.at (0)).getCentre(); };
-        for (int notch = 0; notch < 40 && ! (r.roll.cardRoom().toFloat().contains (thumbnail()) && r.reaches (thumbnail(), d)); ++notch)
-            r.wheelDown (vt::roll::standIn (d).getBounds().toFloat().getCentre());
-        ASSERT_TRUE (r.reaches (thumbnail(), d));
+        std::function<juce::Point<float>()> thumbnail;
+        ASSERT_NO_FATAL_FAILURE (r.openRouteThumbnail (thumbnail));
+        auto& d = *r.trigger();
 
         r.click (thumbnail());
         ASSERT_NE (d.curveEditor, nullptr);
@@ -177,17 +187,9 @@ TEST (DialogOverDialog, TheCardUnderAScrolledCurveEditorShowsNothingThroughIt)
         SCOPED_TRACE (size.name);
         WindowRig r (size);
         ASSERT_TRUE (vt::test::showOnDesktop (r.roll));
-        r.roll.toggleMidiTriggerDialog();
-        ASSERT_NE (r.trigger(), nullptr);
+        std::function<juce::Point<float>()> thumbnail;
+        ASSERT_NO_FATAL_FAILURE (r.openRouteThumbnail (thumbnail));
         auto& d = *r.trigger();
-        r.processor.triggerModMatrixOpen = true;
-        r.paintAll();
-        d.pressAt (d.addRouteBounds.getCentre());
-        r.paintAll();
-        ASSERT_EQ (d.routes().size(), 1u);
-        const auto thumbnail = [&r, &d] { return r.onRoll (d, d.routeCurveBounds.at (0)).getCentre(); };
-        for (int notch = 0; notch < 40 && ! (r.roll.cardRoom().toFloat().contains (thumbnail()) && r.reaches (thumbnail(), d)); ++notch)
-            r.wheelDown (vt::roll::standIn (d).getBounds().toFloat().getCentre());
         r.click (thumbnail());
         ASSERT_NE (d.curveEditor, nullptr);
         auto& ed = *d.curveEditor;
