@@ -86,7 +86,7 @@ TEST (ScanConversion, ThePathFollowsTheFundamentalEvenWhereItsOctaveIsStronger)
         { { 60.0, 1.0f }, { 72.0, 0.6f } },   // steady
         { { 79.0, 1.0f } },                   // a lone tone
         {},                                   // silence
-        { { 48.0, 0.3f }, { 67.0, 1.0f }, { 79.0, 0.5f } }, // a quiet tone apart from a loud one
+        { { 48.0, 0.3f }, { 67.0, 1.0f }, { 79.0, 0.5f } }, // a quiet peak whose third harmonic is a loud tone
     });
     const auto path = vt::scanconvert::harmonicPeakPath (r, {}, 0, 4);
     ASSERT_EQ (path.size(), 5u);
