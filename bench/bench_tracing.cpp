@@ -1,6 +1,8 @@
 // Tracing a drawn path across a full-width spectrogram of 8,192 columns: milliseconds per
 // call, as the piano roll traces on every drag event (on a copy prepared once per scan).
-// Target: under 16 ms.
+// Target: under 16 ms. Also reported: the scan panel's Convert of the same spectrogram, which
+// runs on its worker thread.
+#include "analysis/NoteScanWorker.h"
 #include "analysis/ScanTracing.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -55,3 +57,18 @@ static void BM_PrepareFullWidthSpectrogram (benchmark::State& state)
         request.prepare (0.04f);
 }
 BENCHMARK (BM_PrepareFullWidthSpectrogram)->Unit (benchmark::kMillisecond);
+
+static void BM_ConvertFullWidthSpectrogram (benchmark::State& state)
+{
+    const auto request = makeRequest();
+    const NoteScanSettings settings;
+    size_t notes = 0;
+    for (auto _ : state)
+    {
+        auto converted = NoteScanWorker::traceWholeScan (request, settings);
+        notes = converted.size();
+        benchmark::DoNotOptimize (converted.data());
+    }
+    state.counters["notes"] = static_cast<double> (notes);
+}
+BENCHMARK (BM_ConvertFullWidthSpectrogram)->Unit (benchmark::kMillisecond);

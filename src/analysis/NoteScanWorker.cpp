@@ -1,59 +1,15 @@
 #include "analysis/NoteScanWorker.h"
+#include "analysis/ScanConversion.h"
 
 #include <algorithm>
-#include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace
 {
 /** Columns traced per call: short enough that a stop request is seen quickly. */
 constexpr int stretchColumns = 256;
-/** How far from the column's strongest peak the tracer may look, in semitones. */
+/** How far from the path the tracer may look, in semitones. */
 constexpr double searchWidthSemitones = 1.5;
-
-/** The path through the strongest peak of each column of [first, last]; columns without a
-    peak continue the previous pitch. */
-std::vector<TracePoint> peakPath (const ScanRequest& r, int first, int last)
-{
-    std::vector<TracePoint> path;
-    double previous = -1.0;
-    for (int c = first; c <= last; ++c)
-    {
-        const auto& peaks = r.peaksOf (c);
-        const auto strongest = std::max_element (peaks.begin(), peaks.end(),
-                                                 [] (const auto& a, const auto& b) { return a.magnitude < b.magnitude; });
-        if (strongest != peaks.end())
-            previous = strongest->row / r.rowsPerSemitone + r.lowestPitch;
-        if (previous >= 0.0)
-            path.push_back ({ static_cast<double> (c), previous });
-    }
-    return path;
-}
-/** Joins a note that a stretch boundary cut in two: `next` continues `into` (same note,
-    starting within two columns of its end). */
-bool joinAcrossBoundary (ScannedNoteEvent& into, const ScannedNoteEvent& next, double columnBeats)
-{
-    const double end = into.startBeat + into.lengthBeats;
-    if (next.noteNumber != into.noteNumber || std::abs (next.startBeat - end) > 2.0 * columnBeats)
-        return false;
-    const double length = next.startBeat + next.lengthBeats - into.startBeat;
-    if (! (length > 0.0))
-        return false;
-    for (auto& p : into.points)
-        p.t = p.t * into.lengthBeats / length;
-    for (size_t i = 0; i < next.points.size(); ++i)
-    {
-        auto p = next.points[i];
-        p.t = (next.startBeat - into.startBeat + p.t * next.lengthBeats) / length;
-        into.points.push_back (p);
-        into.pointHasHandles.push_back (i < next.pointHasHandles.size() && next.pointHasHandles[i]);
-    }
-    into.lengthBeats = length;
-    into.velocity = std::max (into.velocity, next.velocity);
-    into.strength = std::max (into.strength, next.strength);
-    return true;
-}
 } // namespace
 
 NoteScanWorker::NoteScanWorker (Tracer t)
@@ -71,19 +27,33 @@ std::vector<NoteData> NoteScanWorker::traceWholeScan (const ScanRequest& request
     ScanRequest prepared = request;
     if (! prepared.isPrepared())
         prepared.prepare (settings.peakFloor);
-    std::vector<ScannedNoteEvent> events;
-    const double columnBeats = (prepared.endBeat - prepared.startBeat) / prepared.columnCount;
+    // The pitch of every column, traced in stretches along the pitch that weighs most with
+    // its harmonics; columns before a stretch's first peak have none.
+    ScanTrack whole;
+    whole.pitches.assign (static_cast<size_t> (prepared.columnCount), 0.0);
+    whole.strengths.assign (static_cast<size_t> (prepared.columnCount), 0.0f);
     for (int first = 0; first < prepared.columnCount; first += stretchColumns)
     {
         if (stopRequested && stopRequested())
             return {};
         const int last = std::min (prepared.columnCount - 1, first + stretchColumns - 1);
-        auto traced = traceSpectrogramPath (prepared, settings, peakPath (prepared, first, last), searchWidthSemitones);
-        auto from = traced.begin();
-        if (from != traced.end() && ! events.empty() && joinAcrossBoundary (events.back(), *from, columnBeats))
-            ++from;
-        events.insert (events.end(), std::make_move_iterator (from), std::make_move_iterator (traced.end()));
+        const auto path = vt::scanconvert::harmonicPeakPath (prepared, settings, first, last);
+        const auto traced = traceSpectrogramTrack (prepared, settings, path, searchWidthSemitones);
+        for (size_t i = 0; i < traced.pitches.size(); ++i)
+        {
+            const auto column = static_cast<size_t> (traced.first) + i;
+            whole.pitches[column] = traced.pitches[i];
+            whole.strengths[column] = traced.strengths[i];
+        }
     }
+    // Where a note starts or ends, the fundamental smears over the rows for a few columns and
+    // the traced pitch leaps about: each leap ends a note, and what lies between two ends for
+    // less than the transition window is no note.
+    const double jump = settings.jumpCents / 100.0;
+    const int shortest = vt::scanconvert::transitionColumns (prepared, settings);
+    std::vector<ScannedNoteEvent> events;
+    for (const auto& run : vt::scanconvert::splitIntoNoteRuns (whole.pitches, whole.strengths, jump, shortest))
+        events.push_back (buildScanNoteEvent (prepared, settings, whole, run.first, run.count));
     return scanEventsToNotes (events, false);
 }
 

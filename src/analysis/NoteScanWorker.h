@@ -7,9 +7,10 @@
 #include <thread>
 #include <vector>
 
-/** Turns a whole spectrogram into notes on its own thread: the tracer follows the strongest
-    peak of every column (in stretches of columns, so a stop request is seen between them),
-    and the traced events become notes. The worker never touches the sketch: its result goes
+/** Turns a whole spectrogram into notes on its own thread: the tracer follows the pitch whose
+    harmonics weigh most in every column (in stretches of columns, so a stop request is seen
+    between them), the traced pitch is cut into notes at its jumps, and runs shorter than the
+    transition window are left out. The worker never touches the sketch: its result goes
     to the completion, called on the worker's thread unless the run was stopped. Stopping or
     destroying the worker waits for its thread. */
 class NoteScanWorker

@@ -120,6 +120,7 @@ public:
         for (int i = 0; i < k; ++i)
             sum += strength[static_cast<size_t> (s + i)];
         e.strength = sum / k;
+        e.velocity = roundHalfAway (settings.velocityMin + (settings.velocityMax - settings.velocityMin) * std::clamp (2.0 * e.strength, 0.0, 1.0));
 
         std::vector<double> xs (static_cast<size_t> (k)), ys (static_cast<size_t> (k));
         for (int i = 0; i < k; ++i)
@@ -291,35 +292,32 @@ bool refreshScanRequest (const AudioScan& scan, ScanRequest& request, float peak
 }
 
 //==============================================================================
-std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest& request, const NoteScanSettings& settings,
-                                                 std::vector<TracePoint> path, double widthSemitones)
+namespace
 {
-    if (request.magnitudes.empty() || request.columnCount <= 0 || path.size() < 2)
-        return {};
+/** Drops points that are not finite and sorts the rest by x; false when no usable path is left. */
+bool cleanPath (std::vector<TracePoint>& path, double widthSemitones)
+{
     std::erase_if (path, [] (const TracePoint& p) { return ! std::isfinite (p.x) || ! std::isfinite (p.y); });
     if (path.size() < 2 || ! (widthSemitones > 0.0))
-        return {};
+        return false;
     std::stable_sort (path.begin(), path.end(), [] (const TracePoint& a, const TracePoint& b) { return a.x < b.x; });
+    return true;
+}
 
-    ScanRequest local;
-    const ScanRequest* prepared = &request;
-    if (! request.isPrepared())
-    {
-        local = request;
-        local.prepare (settings.peakFloor);
-        prepared = &local;
-    }
-    const ScanRequest& r = *prepared;
-    const ScanAnalyzer analyzer (r, settings);
-
+/** The harmonic pitch nearest to a clean path, column by column, on a prepared request. */
+ScanTrack followPath (const ScanRequest& r, const NoteScanSettings& settings, const ScanAnalyzer& analyzer,
+                      const std::vector<TracePoint>& path, double widthSemitones)
+{
+    ScanTrack track;
     const int lastColumn = r.columnCount - 1;
     const int first = static_cast<int> (std::clamp (std::ceil (path.front().x), 0.0, static_cast<double> (lastColumn)));
     const int last = static_cast<int> (std::clamp (std::floor (path.back().x), 0.0, static_cast<double> (lastColumn)));
+    track.first = first;
     if (first > last)
-        return {};
+        return track;
 
-    std::vector<double> pitches;
-    std::vector<float> strengths;
+    auto& pitches = track.pitches;
+    auto& strengths = track.strengths;
     bool hasPrevious = false;
     double previous = 0.0;
     const double continuity = settings.continuityCents / 100.0;
@@ -370,15 +368,59 @@ std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest& request, 
         previous = pitch;
         hasPrevious = true;
     }
+    return track;
+}
+} // namespace
+
+std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest& request, const NoteScanSettings& settings,
+                                                 std::vector<TracePoint> path, double widthSemitones)
+{
+    if (request.magnitudes.empty() || request.columnCount <= 0 || path.size() < 2 || ! cleanPath (path, widthSemitones))
+        return {};
+
+    ScanRequest local;
+    const ScanRequest* prepared = &request;
+    if (! request.isPrepared())
+    {
+        local = request;
+        local.prepare (settings.peakFloor);
+        prepared = &local;
+    }
+    const ScanRequest& r = *prepared;
+    const ScanAnalyzer analyzer (r, settings);
+    const auto track = followPath (r, settings, analyzer, path, widthSemitones);
+    if (track.pitches.empty())
+        return {};
 
     std::vector<ScannedNoteEvent> events;
-    for (const auto& [s, k] : analyzer.splitTrack (pitches))
-    {
-        auto e = analyzer.buildNoteEvent (pitches, strengths, first, s, k);
-        e.velocity = roundHalfAway (settings.velocityMin + (settings.velocityMax - settings.velocityMin) * std::clamp (2.0 * e.strength, 0.0, 1.0));
-        events.push_back (std::move (e));
-    }
+    for (const auto& [s, k] : analyzer.splitTrack (track.pitches))
+        events.push_back (analyzer.buildNoteEvent (track.pitches, track.strengths, track.first, s, k));
     return events;
+}
+
+ScanTrack traceSpectrogramTrack (const ScanRequest& request, const NoteScanSettings& settings, std::vector<TracePoint> path,
+                                 double widthSemitones)
+{
+    if (request.magnitudes.empty() || request.columnCount <= 0 || path.size() < 2 || ! cleanPath (path, widthSemitones))
+        return {};
+    if (! request.isPrepared())
+    {
+        ScanRequest local = request;
+        local.prepare (settings.peakFloor);
+        return followPath (local, settings, ScanAnalyzer (local, settings), path, widthSemitones);
+    }
+    return followPath (request, settings, ScanAnalyzer (request, settings), path, widthSemitones);
+}
+
+ScannedNoteEvent buildScanNoteEvent (const ScanRequest& request, const NoteScanSettings& settings, const ScanTrack& track, int from,
+                                     int count)
+{
+    const int n = static_cast<int> (std::min (track.pitches.size(), track.strengths.size()));
+    from = std::clamp (from, 0, std::max (0, n - 1));
+    count = std::clamp (count, 1, std::max (1, n - from));
+    if (n == 0 || request.columnCount <= 0)
+        return {};
+    return ScanAnalyzer (request, settings).buildNoteEvent (track.pitches, track.strengths, track.first, from, count);
 }
 
 std::vector<NoteData> scanEventsToNotes (const std::vector<ScannedNoteEvent>& events, bool ghosted)

@@ -83,10 +83,28 @@ struct TracePoint
     double x = 0.0, y = 0.0;
 };
 
+/** The pitch followed column by column from column `first` on, and its salience. A column
+    where nothing near the path was found continues the path's line and has strength 0. */
+struct ScanTrack
+{
+    int first = 0;
+    std::vector<double> pitches;
+    std::vector<float> strengths;
+};
+
 /** Follows the harmonic pitch nearest to the path column by column, splits it at pitch jumps
     and builds one event per segment. Empty without magnitudes, columns, or two path points. */
 std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest&, const NoteScanSettings&, std::vector<TracePoint> path,
                                                  double widthSemitones);
+
+/** The column-by-column pitch that traceSpectrogramPath follows, before it is split. Empty
+    (no columns) without magnitudes, columns, or two path points. */
+ScanTrack traceSpectrogramTrack (const ScanRequest&, const NoteScanSettings&, std::vector<TracePoint> path, double widthSemitones);
+
+/** The event of `count` columns of the track from its index `from` on: note number, timing,
+    strength, velocity and the simplified pitch curve, as traceSpectrogramPath builds them.
+    Indices outside the track are clamped into it. */
+ScannedNoteEvent buildScanNoteEvent (const ScanRequest&, const NoteScanSettings&, const ScanTrack&, int from, int count);
 
 /** One note per event; events weaker than 0.1 are coloured translucent amber. */
 std::vector<NoteData> scanEventsToNotes (const std::vector<ScannedNoteEvent>& events, bool ghosted);

@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -14,6 +15,38 @@ inline std::vector<float> sine (double hz, double rate, int frames, float amplit
     std::vector<float> v (static_cast<size_t> (frames));
     for (int i = 0; i < frames; ++i)
         v[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * hz * i / rate));
+    return v;
+}
+
+/** A tone of a fundamental and a second harmonic (`second` of the fundamental's amplitude)
+    whose pitch moves along `keyAt` (seconds to MIDI note), with linear fades in and out. */
+inline std::vector<float> harmonicTone (const std::function<double (double)>& keyAt, double seconds, double rate, double second,
+                                        double fadeSeconds, float amplitude = 0.5f)
+{
+    const int frames = static_cast<int> (seconds * rate), fade = std::max (1, static_cast<int> (fadeSeconds * rate));
+    std::vector<float> v (static_cast<size_t> (frames));
+    double phase = 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        const double gain = std::min ({ 1.0, static_cast<double> (i) / fade, static_cast<double> (frames - 1 - i) / fade });
+        v[static_cast<size_t> (i)] = amplitude * static_cast<float> (gain * (std::sin (phase) + second * std::sin (2.0 * phase)));
+        phase += juce::MathConstants<double>::twoPi * 440.0 * std::pow (2.0, (keyAt (i / rate) - 69.0) / 12.0) / rate;
+    }
+    return v;
+}
+
+/** A melody of steady tones, each `toneSeconds` long and followed by a rest, after a lead-in
+    of silence. */
+inline std::vector<float> melody (const std::vector<int>& keys, double rate, double second, double fadeSeconds,
+                                  double leadSeconds = 0.0, double toneSeconds = 0.5, double restSeconds = 0.1)
+{
+    std::vector<float> v (static_cast<size_t> (leadSeconds * rate), 0.0f);
+    for (const int key : keys)
+    {
+        const auto tone = harmonicTone ([key] (double) { return key; }, toneSeconds, rate, second, fadeSeconds);
+        v.insert (v.end(), tone.begin(), tone.end());
+        v.insert (v.end(), static_cast<size_t> (restSeconds * rate), 0.0f);
+    }
     return v;
 }
 

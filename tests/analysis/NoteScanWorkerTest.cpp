@@ -1,4 +1,5 @@
 #include "AnalysisTestSupport.h"
+#include "analysis/AudioScan.h"
 #include "analysis/NoteScanWorker.h"
 
 #include <algorithm>
@@ -64,7 +65,84 @@ struct Completions
     std::condition_variable arrived;
     std::vector<std::vector<NoteData>> results;
 };
+/** The file scanned at the scan's default settings (120 BPM: a second is two beats) and
+    converted by a worker, as the scan panel's Convert does. */
+std::vector<NoteData> scanAndConvert (const std::vector<float>& samples)
+{
+    vt::test::analysis::TempFolder folder;
+    const auto file = folder.file ("take.wav");
+    vt::test::analysis::writeWav (file, { samples }, 44100.0);
+    AudioScan scan;
+    scan.startScan (file.getFullPathName(), 120.0, 0.0);
+    scan.waitForScan();
+    ScanRequest request;
+    if (! refreshScanRequest (scan, request))
+        return {};
+    Completions done;
+    NoteScanWorker worker;
+    if (! worker.start (std::move (request), {}, done.make()) || ! done.waitForOne())
+        return {};
+    auto notes = done.results.front();
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+    return notes;
+}
+
+/** The pitch curve's largest distance from the note's key, in semitones. */
+double farthestBend (const NoteData& n)
+{
+    double far = 0.0;
+    for (const auto& p : n.PP)
+        far = std::max (far, std::abs (p.value));
+    return far;
+}
 } // namespace
+
+// A scanned melody of C4, E4, G4 and C5 (half a second each, a tenth of a second apart)
+// converts into exactly its four notes, each held on its key: at each onset and release the
+// smeared fundamental leaves its octave the strongest peak for a few columns, which must
+// neither join the notes into one glide nor give them octave chirps or short extra notes.
+TEST (NoteScanWorker, AScannedMelodyConvertsIntoItsNotes)
+{
+    struct Rendering
+    {
+        const char* name;
+        double second, fadeSeconds, leadSeconds;
+    };
+    const Rendering renderings[] {
+        { "a second harmonic at 30 %, fades of 10 ms", 0.3, 0.01, 0.0 },
+        { "a second harmonic at 30 %, fades of 20 ms after a rest", 0.3, 0.02, 0.1 },
+        { "pure sines, fades of 10 ms after a rest", 0.0, 0.01, 0.1 },
+        { "pure sines, fades of 20 ms", 0.0, 0.02, 0.0 },
+    };
+    for (const auto& r : renderings)
+    {
+        const auto notes = scanAndConvert (vt::test::analysis::melody ({ 60, 64, 67, 72 }, 44100.0, r.second, r.fadeSeconds, r.leadSeconds));
+        ASSERT_EQ (pitchesOf (notes), (std::vector<int> { 60, 64, 67, 72 })) << r.name;
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const auto& n = notes[i];
+            EXPECT_LT (farthestBend (n), 1.0) << r.name << ", note " << n.nn << " bends away from its key";
+            const double toneStart = 2.0 * (r.leadSeconds + 0.6 * static_cast<double> (i));
+            EXPECT_GT (n.start, toneStart - 0.2) << r.name << ", note " << n.nn;
+            EXPECT_LT (n.start + n.len, toneStart + 1.2) << r.name << ", note " << n.nn << " runs into the rest";
+            EXPECT_GT (n.len, 0.6) << r.name << ", note " << n.nn << " keeps most of its second of tone";
+        }
+    }
+}
+
+// A slow glide (C4 to E4 over two seconds) is one note whose pitch curve bends all the way.
+TEST (NoteScanWorker, ASlowGlideStaysOneBendingNote)
+{
+    const auto notes = scanAndConvert (vt::test::analysis::harmonicTone ([] (double t) { return 60.0 + 2.0 * t; }, 2.0, 44100.0, 0.3, 0.01));
+    ASSERT_EQ (notes.size(), 1u);
+    const auto& n = notes.front();
+    ASSERT_GE (n.PP.size(), 2u);
+    EXPECT_NEAR (n.nn + n.PP.front().value, 60.0, 0.5);
+    EXPECT_NEAR (n.nn + n.PP.back().value, 64.0, 0.5);
+    EXPECT_GT (n.len, 3.0) << "most of the four beats";
+    for (size_t i = 1; i < n.PP.size(); ++i)
+        EXPECT_GT (n.PP[i].value, n.PP[i - 1].value - 0.1) << "the curve rises, point " << i;
+}
 
 // The strongest peak of every column is traced, across the stretches the worker cuts.
 TEST (NoteScanWorker, TracesEveryColumnsStrongestTone)

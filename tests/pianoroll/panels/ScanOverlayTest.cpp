@@ -437,3 +437,31 @@ TEST (ScanPanel, ConvertButtonTurnsTheScanIntoNotes)
     f.store.undo();
     EXPECT_EQ (f.store.getNumNotes(), 0u);
 }
+
+// Convert on a scanned melody (C4, E4, G4 and C5 with a second harmonic, at the scan's default
+// settings) adds exactly its four notes, each held on its key: no glide joins them and no
+// octave chirps at their ends.
+TEST (ScanPanel, ConvertTurnsAScannedMelodyIntoItsNotes)
+{
+    ScanPanelFixture f;
+    const auto file = f.tone.folder.file ("melody.wav");
+    vt::test::analysis::writeWav (file, { vt::test::analysis::melody ({ 60, 64, 67, 72 }, 44100.0, 0.3, 0.01) }, 44100.0);
+    f.tone.scan.startScan (file.getFullPathName(), 120.0, 0.0);
+    f.tone.scan.waitForScan();
+    f.paint();
+    f.click (f.layout().convertButton.getCentre());
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (f.store.getNumNotes() == 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    auto notes = f.store.getNotes();
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+    std::vector<int> keys;
+    for (const auto& n : notes)
+    {
+        keys.push_back (n.nn);
+        for (const auto& p : n.PP)
+            EXPECT_LT (std::abs (p.value), 1.0) << "note " << n.nn << " at " << p.t;
+    }
+    EXPECT_EQ (keys, (std::vector<int> { 60, 64, 67, 72 }));
+}
