@@ -10,7 +10,7 @@ namespace vt::platform
     on a window left alone, the next movement of the pointer. A press made then does nothing
     until the pointer moves, and then acts late, at its own (by then earlier) place.
 
-    While one of these lives, it looks at Xlib's queue every few milliseconds and, when input
+    While one of these lives, it looks at Xlib's queue every few milliseconds and, when anything
     waits there, sends the framework's connection an empty message of its own, which makes the
     socket readable: the framework then handles everything queued, in order. Without an X
     display it does nothing. Message thread only. */
@@ -23,10 +23,9 @@ public:
     /** How often the queue is looked at, in milliseconds. */
     static constexpr int intervalMs = 8;
 
-    /** Sends the empty message when input waits in Xlib's queue; true when it did. */
-    static bool wakeIfInputWaits();
-
 private:
     void timerCallback() override;
+    /** Sends the empty message when events wait in Xlib's queue; true when it did. */
+    static bool wakeIfInputWaits();
 };
 } // namespace vt::platform
