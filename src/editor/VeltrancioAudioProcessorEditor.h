@@ -13,6 +13,7 @@
 #include "editor/StatusBar.h"
 #include "editor/TempoDisplay.h"
 #include "editor/UpdateBanner.h"
+#include "platform/StrandedInputWake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -278,5 +279,8 @@ private:
     std::map<int, bool> armedLanesMapSeen;
     bool armedLanesHandedOver = false;
     double lastStateDumpPollMs = -1.0e9;
+    /** Input the window system left waiting in its queue is handled at once, not at the next
+        movement of the pointer: a press after the window was left alone acts where it lands. */
+    vt::platform::StrandedInputWake strandedInputWake;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltrancioAudioProcessorEditor)
 };

@@ -3,9 +3,11 @@
 // behind; prompts that take typing at once; presses on the card drawn on top.
 #include "NetworkTestSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
+#include "editor/ModeOnboardingDialog.h"
 #include "editor/RoutingDialog.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/HelpOverlay.h"
 #include "pianoroll/panels/settings/CameraSettingsPanel.h"
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/panels/settings/PreferencesPanel.h"
@@ -663,4 +665,92 @@ TEST (RealWindowInput, ANameTypedBeforeTheChordPromptHasTheKeyboardLosesNoCharac
     w.input.keys ({ "Return" });
     EXPECT_TRUE (pumpUntil ([&roll] { return roll.chordEditorName == "mychord"; })) << "OK with Return names the chord: " << roll.chordEditorName;
     EXPECT_TRUE (roll.chordEditorOpen);
+}
+
+// The window left alone (the roll's timer stopped, nothing left to paint), then the pointer comes
+// onto a control and presses at once. The move and the press reach the window together and wait
+// in the window system's queue, as after a paint's round trip: the press acts at once, where it
+// landed, on the chooser, a card, a dialog, the side bar and the grid.
+TEST (RealWindowInput, APressAfterTheWindowWasLeftAloneActsAtOnceWhereItLands)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    struct Case
+    {
+        const char* name;
+        std::function<void (RealWindow&)> open;                         ///< what is on screen
+        std::function<juce::Point<int> (RealWindow&)> target;           ///< where the press lands, on screen
+        std::function<bool (RealWindow&, juce::Point<int>)> done;      ///< what the press did
+    };
+    const auto onRoll = [] (RealWindow& w, juce::Point<float> p) { return w.roll().localPointToGlobal (p).roundToInt(); };
+    const Case cases[] = {
+        { "the output-mode chooser's pitch wheel button",
+          [] (RealWindow& w) { w.editor->showModeOnboarding(); },
+          [] (RealWindow& w) {
+              auto& chooser = *w.editor->getModeOnboarding();
+              const auto l = layoutOnboarding (static_cast<float> (chooser.getWidth()), static_cast<float> (chooser.getHeight()),
+                                               GlobalSettings::getInstance().getUiScaleFactor());
+              return chooser.localPointToGlobal (chooser.currentFit().toShown (l.buttons[1]).getCentre()).roundToInt();
+          },
+          [] (RealWindow& w, juce::Point<int>) { return w.editor->getModeOnboarding() == nullptr && w.processor.midiOutputMode.load() == 1; } },
+        { "the help card's Curves tab",
+          [] (RealWindow& w) {
+              vt::roll::helpTabIndex() = 0;
+              w.roll().helpOverlayOpen = true;
+              w.roll().repaint();
+          },
+          [onRoll] (RealWindow& w) {
+              const auto& roll = w.roll();
+              return onRoll (w, vt::roll::fitHelpOverlay (roll).toShown (vt::roll::currentHelpLayout (roll).tabs[1]).getCentre());
+          },
+          [] (RealWindow& w, juce::Point<int>) { return vt::roll::currentHelpTab() == 1 && w.notes() == 2; } },
+        { "MIDI Settings' Done",
+          [] (RealWindow& w) { w.editor->showRoutingDialog(); },
+          [] (RealWindow& w) {
+              auto& dialog = *w.editor->getRoutingDialog();
+              return dialog.localPointToGlobal (dialog.doneRect.getCentre()).roundToInt();
+          },
+          [] (RealWindow& w, juce::Point<int>) { return w.editor->getRoutingDialog() == nullptr || ! w.editor->getRoutingDialog()->isShowing(); } },
+        { "the side bar's LFO with both notes selected",
+          [] (RealWindow& w) {
+              for (const auto& n : w.roll().notes)
+                  w.roll().selectedNoteIds.insert (n.id);
+              w.roll().repaint();
+          },
+          [onRoll] (RealWindow& w) { return onRoll (w, w.roll().quickBarButtonBounds[1].getCentre()); },
+          [] (RealWindow& w, juce::Point<int>) { return w.roll().lfoDialog != nullptr; } },
+        { "an empty place of the grid with the Pencil",
+          [] (RealWindow& w) { w.roll().selectTool (RollTool::pencil); },
+          [onRoll] (RealWindow& w) {
+              const auto g = w.roll().getGeometry();
+              return onRoll (w, { g.beatToX (6.25), g.pitchToY (72) + 0.5f * g.rowHeight() });
+          },
+          [] (RealWindow& w, juce::Point<int> at) {
+              const auto g = w.roll().getGeometry();
+              const auto p = w.roll().getLocalPoint (nullptr, at).toFloat();
+              const auto notes = w.processor.sketchStore.getNotes();
+              return w.notes() == 3 && std::any_of (notes.begin(), notes.end(), [&] (const auto& n) {
+                         return n.nn == g.yToPitch (p.y) && std::abs (n.start - g.xToBeat (p.x)) < 1.0;
+                     });
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RealWindow w;
+        ASSERT_TRUE (w.input.ready());
+        ASSERT_TRUE (w.shownWithKeyboard());
+        c.open (w);
+        // The pointer rested somewhere else before: over the grid, away from every control.
+        const auto g = w.roll().getGeometry();
+        w.input.moveTo (w.roll().localPointToGlobal (juce::Point<float> (g.beatToX (1.5), g.pitchToY (60))).roundToInt());
+        // Left alone: the roll's timer stops once nothing waits on it, and what it painted last
+        // has reached the screen.
+        ASSERT_TRUE (pumpUntil ([&w] { return ! w.roll().isTimerRunning(); }));
+        pumpUntil ([] { return false; }, 100);
+        const auto at = c.target (w);
+        w.input.moveAndClickUnattended (at);
+        EXPECT_TRUE (pumpUntil ([&] { return c.done (w, at); }));
+        vt::test::flushMessages();
+    }
+    vt::roll::helpTabIndex() = 0;
 }

@@ -33,6 +33,7 @@ public:
             return;
         open = reinterpret_cast<decltype (open)> (::dlsym (x11, "XOpenDisplay"));
         flush = reinterpret_cast<decltype (flush)> (::dlsym (x11, "XFlush"));
+        sync = reinterpret_cast<decltype (sync)> (::dlsym (x11, "XSync"));
         toKeysym = reinterpret_cast<decltype (toKeysym)> (::dlsym (x11, "XStringToKeysym"));
         toKeycode = reinterpret_cast<decltype (toKeycode)> (::dlsym (x11, "XKeysymToKeycode"));
         getImage = reinterpret_cast<decltype (getImage)> (::dlsym (x11, "XGetImage"));
@@ -44,7 +45,7 @@ public:
         key = reinterpret_cast<decltype (key)> (::dlsym (xtst, "XTestFakeKeyEvent"));
         sendEvent = reinterpret_cast<decltype (sendEvent)> (::dlsym (x11, "XSendEvent"));
         closeDisplay = reinterpret_cast<decltype (closeDisplay)> (::dlsym (x11, "XCloseDisplay"));
-        if (open != nullptr && flush != nullptr && toKeysym != nullptr && toKeycode != nullptr && motion != nullptr
+        if (open != nullptr && flush != nullptr && sync != nullptr && toKeysym != nullptr && toKeycode != nullptr && motion != nullptr
             && button != nullptr && key != nullptr && getImage != nullptr && getPixel != nullptr && destroyImage != nullptr
             && rootWindow != nullptr && sendEvent != nullptr && closeDisplay != nullptr)
             display = open (nullptr);
@@ -114,6 +115,22 @@ public:
         juce::Desktop::getInstance().addGlobalMouseListener (this);
         click (screen);
         return PumpUntil { 5000 } ([this] { return released; });
+    }
+
+    /** The hand comes onto a point and clicks there at once after the window was left alone,
+        and nothing else happens: the move, the press and the release reach the server in one
+        go, and the framework's connection takes them into Xlib's queue with a round trip of its
+        own (the pointer query a paint makes), the state in which an idle window meets a click.
+        From here on nothing of the test's wakes the window: it must handle them by itself. */
+    void moveAndClickUnattended (juce::Point<int> screen)
+    {
+        active = false;
+        stopTimer();
+        motion (display, -1, screen.x, screen.y, 0);
+        button (display, 1, 1, 0);
+        button (display, 1, 0, 0);
+        sync (display, 0); // the server has sent them to the window's connection
+        (void) juce::Desktop::getMousePosition();
     }
 
     /** Presses the keys named by their X key names in order ("Control_L", "z"), then lets them
@@ -214,6 +231,7 @@ private:
     void* display = nullptr;
     void* (*open) (const char*) = nullptr;
     int (*flush) (void*) = nullptr;
+    int (*sync) (void*, int) = nullptr;
     unsigned long (*toKeysym) (const char*) = nullptr;
     unsigned char (*toKeycode) (void*, unsigned long) = nullptr;
     void* (*getImage) (void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
