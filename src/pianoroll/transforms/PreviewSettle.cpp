@@ -4,6 +4,7 @@
 #include "pianoroll/transforms/TransformProtocol.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace vt::transforms
@@ -61,14 +62,15 @@ void settleOne (PianoRollEditor& roll, TransformKind kind, std::function<void()>
         store.dropUndoSnapshotIfUnchanged (now);
 }
 
-bool settleAll (PianoRollEditor& roll, Settle how, bool keepPitchLfo)
+/** Settles every previewing dialog but the kept kind's. */
+bool settleAll (PianoRollEditor& roll, Settle how, std::optional<TransformKind> keep)
 {
     const OwnTransformSteps own (roll);
     // The dialogs that preview, in Escape's order; Join and Tune write nothing before Apply.
     bool any = false;
     for (const auto kind : { K::lfo, K::ramp, K::strum, K::chop, K::unison, K::arp })
     {
-        if (kind == K::lfo && keepPitchLfo)
+        if (kind == keep)
             continue;
         const auto& row = transformRow (kind);
         auto* d = row.openDialog != nullptr ? row.openDialog (roll) : nullptr;
@@ -80,7 +82,7 @@ bool settleAll (PianoRollEditor& roll, Settle how, bool keepPitchLfo)
             any = true;
         }
     }
-    if (roll.simplifyDialog != nullptr)
+    if (roll.simplifyDialog != nullptr && keep != K::simplify)
         if (auto step = how == Settle::apply ? roll.simplifyDialog->onApply : roll.simplifyDialog->onCancel)
         {
             settleOne (roll, K::simplify, std::move (step), how);
@@ -98,17 +100,15 @@ bool pitchLfoOwnDrag (const PianoRollEditor& roll)
     return (roll.draggingPitchPoint && roll.activeNoteId == id) || (roll.segmentDrag && roll.segmentNoteId == id)
            || (roll.draggingBezierHandle && roll.handleDragNoteId == id) || (roll.bendingSegment && roll.bendNoteId == id);
 }
-} // namespace
 
-bool settlePreviews (PianoRollEditor& roll, Settle how)
+/** Applies the previewing dialogs but the kept kind's, the selection staying as the roll
+    showed it: the musician goes on editing what they see. */
+bool applyKeepingSelection (PianoRollEditor& roll, std::optional<TransformKind> keep)
 {
-    if (how == Settle::cancel)
-        return settleAll (roll, how, false);
-    // The musician goes on editing what the roll shows: the selection stays as it is.
     const auto selected = roll.selectedNoteIds;
     const auto points = roll.selectedPoints;
     const int active = roll.activeNoteId;
-    const bool any = settleAll (roll, how, false);
+    const bool any = settleAll (roll, Settle::apply, keep);
     if (any)
     {
         roll.selectedNoteIds = selected;
@@ -117,6 +117,14 @@ bool settlePreviews (PianoRollEditor& roll, Settle how)
     }
     return any;
 }
+} // namespace
+
+bool settlePreviews (PianoRollEditor& roll, Settle how)
+{
+    return how == Settle::cancel ? settleAll (roll, how, std::nullopt) : applyKeepingSelection (roll, std::nullopt);
+}
+
+bool applyOtherPreviews (PianoRollEditor& roll, TransformKind kind) { return applyKeepingSelection (roll, kind); }
 
 bool guardHistoryStep (PianoRollEditor& roll, SketchStore::HistoryStep step)
 {
@@ -134,17 +142,7 @@ bool guardHistoryStep (PianoRollEditor& roll, SketchStore::HistoryStep step)
     }
     // The pitch LFO's own drag: the other dialogs are applied, this one stays open and has
     // one step for its drags.
-    {
-        const auto selected = roll.selectedNoteIds;
-        const auto points = roll.selectedPoints;
-        const int active = roll.activeNoteId;
-        if (settleAll (roll, Settle::apply, true))
-        {
-            roll.selectedNoteIds = selected;
-            roll.selectedPoints = points;
-            roll.activeNoteId = active;
-        }
-    }
+    applyKeepingSelection (roll, K::lfo);
     const auto token = roll.pitchLfoDragToken;
     if (token != 0 && roll.sketchStore->getUndoToken() == token)
         return false; // its step is taken

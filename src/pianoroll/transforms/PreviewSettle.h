@@ -1,5 +1,6 @@
 #pragma once
 #include "model/SketchStore.h"
+#include "pianoroll/transforms/TransformProtocol.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,6 +53,10 @@ enum class Settle
 /** Closes every dialog that previews into the sketch, applied (one undo step of its own, none
     when it changes nothing) or cancelled. True when one was open. */
 bool settlePreviews (PianoRollEditor&, Settle);
+
+/** A quick action of the kind is about to read the notes: every other previewing dialog is
+    applied first, as settlePreviews does (TransformProtocol's `cancelForQuickApply`). */
+bool applyOtherPreviews (PianoRollEditor&, TransformKind);
 
 /** The roll's history guard (see SketchStore::setHistoryGuard). */
 bool guardHistoryStep (PianoRollEditor&, SketchStore::HistoryStep);
