@@ -319,3 +319,62 @@ TEST (PreviewEdit, AnEditWhileADialogPreviewsIsKeptAndUndoWalksBackThroughRealSk
         }
     }
 }
+
+TEST (PreviewEdit, ThePitchLfosAnchorDragsStayWithItsDialogAsOneStepBackToTheSketchBeforeIt)
+{
+    for (const bool apply : { true, false })
+    {
+        SCOPED_TRACE (apply ? "then Apply" : "then Cancel");
+        TransformFixture f;
+        lastEditWithCurves (f);
+        const auto before = f.sketch();
+        const auto depth = f.store.getUndoDepth();
+        // On the inner points 2 to 6 of the first note.
+        const int first = *f.roll.selectedNoteIds.begin();
+        ASSERT_NO_FATAL_FAILURE (launchAndTurn (
+            f, [first] (TransformFixture& g) { g.roll.showPitchLfoDialog (first, 2, 6); }, lfoOf, turnLfo, 0));
+        const int id = f.roll.lfoNoteId;
+        ASSERT_EQ (id, first);
+        // The note alone selected, as a click on it leaves it: a press on its point drags the point.
+        f.roll.selectedNoteIds = { id };
+        f.roll.selectAllActive = false;
+        const auto held = holdCallbacks (f.roll.lfoDialog.get());
+
+        // The first anchor dragged down, twice, as the dialog lets the musician do.
+        for (const int drag : { 0, 1 })
+        {
+            SCOPED_TRACE (drag == 0 ? "the first drag" : "the second drag");
+            const auto p = f.pointAt (id, f.roll.lfoFirstPointIndex);
+            const auto shown = f.sketch();
+            dragWith (RollTool::pencil, p, p.translated (0.0f, 2.0f * f.roll.getRowHeight())) (f);
+            ASSERT_TRUE (flushPostedCalls());
+            EXPECT_NE (f.sketch(), shown) << "the anchor moved";
+            EXPECT_NE (f.roll.lfoDialog, nullptr) << "the dialog stays open";
+            EXPECT_EQ (f.store.getUndoDepth(), depth + 1) << "one step for the dialog's drags";
+        }
+
+        (apply ? held.apply : held.cancel)();
+        ASSERT_TRUE (flushPostedCalls());
+        ASSERT_EQ (f.roll.lfoDialog, nullptr);
+        const auto after = f.sketch();
+        EXPECT_NE (after, before);
+        EXPECT_EQ (f.store.getUndoDepth(), depth + 1) << "the drags and the dialog: one step";
+        const auto note = [&] (const TransformFixture::Sketch& s) {
+            for (const auto& n : s.notes)
+                if (n.id == id)
+                    return n;
+            return NoteData {};
+        };
+        if (! apply)
+        {
+            EXPECT_TRUE (note (after).LFO.empty()) << "nothing of the cancelled LFO is kept";
+            EXPECT_EQ (note (after).PP.size(), note (before).PP.size()) << "the moved points, no generated ones";
+        }
+
+        run (f, CommandId::undo);
+        EXPECT_EQ (f.sketch(), before) << "one undo gives back the sketch before the dialog";
+        run (f, CommandId::redo);
+        EXPECT_EQ (f.sketch(), after) << "redo walks forward to where the musician was";
+        EXPECT_FALSE (f.store.canRedo());
+    }
+}
