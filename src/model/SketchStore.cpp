@@ -459,8 +459,34 @@ int SketchStore::getNextLaneId() const
 
 // ---- undo and redo ----
 
+bool SketchStore::passHistoryGuard (HistoryStep step)
+{
+    if (historyGuard == nullptr || insideHistoryGuard)
+        return true;
+    const juce::ScopedValueSetter<bool> inside (insideHistoryGuard, true);
+    // A copy: the guard may be replaced while it runs.
+    const auto guard = historyGuard;
+    return guard (step);
+}
+
+void SketchStore::setHistoryGuard (const void* owner, HistoryGuard guard)
+{
+    historyGuardOwner = owner;
+    historyGuard = std::move (guard);
+}
+
+void SketchStore::clearHistoryGuard (const void* owner)
+{
+    if (owner != historyGuardOwner)
+        return;
+    historyGuardOwner = nullptr;
+    historyGuard = nullptr;
+}
+
 void SketchStore::pushUndoSnapshot()
 {
+    if (! passHistoryGuard (HistoryStep::push))
+        return;
     const EditLock lock (*this);
     undoStack.push_back (makeSnapshotLocked (undoStack.empty() ? nullptr : &undoStack.back()));
     undoStack.back().token = ++lastUndoToken;
@@ -514,6 +540,7 @@ std::size_t SketchStore::getHistoryBytes() const
 
 void SketchStore::undo()
 {
+    passHistoryGuard (HistoryStep::undo);
     const EditLock lock (*this);
     if (undoStack.empty())
         return;
@@ -545,8 +572,25 @@ bool SketchStore::dropUndoSnapshot (std::uint64_t token)
     return true;
 }
 
+bool SketchStore::dropUndoSnapshotIfUnchanged (std::uint64_t token)
+{
+    const std::lock_guard lock (mutex);
+    if (undoStack.empty() || undoStack.back().token != token)
+        return false;
+    const auto& entry = undoStack.back();
+    const auto& notes = notesLocked();
+    if (entry.notes.size() != notes.size() || entry.lanes == nullptr || ! sameLanes (*entry.lanes, lanes))
+        return false;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (! (*entry.notes[i] == notes[i]))
+            return false;
+    undoStack.pop_back();
+    return true;
+}
+
 void SketchStore::redo()
 {
+    passHistoryGuard (HistoryStep::redo);
     const EditLock lock (*this);
     if (redoStack.empty())
         return;

@@ -225,6 +225,26 @@ public:
         the newest (an edit has pushed its own step since). */
     bool revertToUndoSnapshot (std::uint64_t token);
     bool dropUndoSnapshot (std::uint64_t token);
+    /** `dropUndoSnapshot`, only when the entry holds the sketch exactly as it is now (a step
+        that would change nothing). */
+    bool dropUndoSnapshotIfUnchanged (std::uint64_t token);
+
+    /** What is about to happen to the history. */
+    enum class HistoryStep
+    {
+        push,
+        undo,
+        redo
+    };
+    /** Asked before each `pushUndoSnapshot`, `undo` and `redo` (message thread, outside the
+        lock, and not again while it runs: a step it takes is a plain one). An editor settles
+        there what it holds in the sketch without an undo step, such as a dialog's preview.
+        For a push it may take the step itself and answer false; the push then does nothing
+        more. One guard per store, named by its owner: a later owner replaces an earlier one,
+        and `clearHistoryGuard` of an owner whose guard was replaced leaves the new one. */
+    using HistoryGuard = std::function<bool (HistoryStep)>;
+    void setHistoryGuard (const void* owner, HistoryGuard);
+    void clearHistoryGuard (const void* owner);
     /** Bytes of note and lane data held by the undo and redo history (shared
         data counted once). */
     std::size_t getHistoryBytes() const;
@@ -545,6 +565,11 @@ private:
     std::deque<SketchSnapshot> undoStack;
     std::deque<SketchSnapshot> redoStack;
     std::uint64_t lastUndoToken = 0;
+    HistoryGuard historyGuard;
+    const void* historyGuardOwner = nullptr;
+    bool insideHistoryGuard = false;
+    /** True when the step may go on (see setHistoryGuard). */
+    bool passHistoryGuard (HistoryStep);
     mutable std::vector<CCLane> lanes; // lastSentValue is refreshed from the audio side on read
     int nextLaneId = 1;
 

@@ -3,6 +3,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/panels/trigger/MidiTriggerDialog.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 
 namespace
 {
@@ -33,11 +34,14 @@ PianoRollEditor::PianoRollEditor (SketchStore& store)
     quickBarCollapsed = options.quickBarCollapsed;
     updateLayoutMetrics();
     createCardStack();
+    // Every edit of the sketch while a dialog previews settles the dialog first.
+    sketchStore->setHistoryGuard (this, [this] (SketchStore::HistoryStep step) { return vt::transforms::guardHistoryStep (*this, step); });
     startTimer (timerIntervalMs);
 }
 
 PianoRollEditor::~PianoRollEditor()
 {
+    sketchStore->clearHistoryGuard (this);
     detachCardStack();
     stopTimer();
     endSpaceHold(); // a Space held as the window closes: the keyboard need count its presses no longer

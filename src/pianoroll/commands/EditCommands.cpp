@@ -6,6 +6,7 @@
 #include "model/LfoAnchors.h"
 #include "pianoroll/commands/HistorySelection.h"
 #include "pianoroll/commands/RollNoteActions.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -397,6 +398,8 @@ void stepHistory (Roll& roll, Step step)
 
 bool undoSketch (Roll& roll)
 {
+    // A dialog previewing goes first, its notes back as before its launch.
+    vt::transforms::settlePreviews (roll, vt::transforms::Settle::cancel);
     if (! roll.sketchStore->canUndo())
         return false;
     stepHistory (roll, [] (SketchStore& s) { s.undo(); });
@@ -405,6 +408,7 @@ bool undoSketch (Roll& roll)
 
 bool redoSketch (Roll& roll)
 {
+    vt::transforms::settlePreviews (roll, vt::transforms::Settle::cancel);
     if (! roll.sketchStore->canRedo())
         return false;
     stepHistory (roll, [] (SketchStore& s) { s.redo(); });

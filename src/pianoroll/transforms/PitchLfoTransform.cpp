@@ -60,14 +60,40 @@ void forgetPitchLfo (Roll& roll)
     roll.lfoPreviewPoints.clear();
     roll.notePaint.pitchLfoDialogOpen = false;
     roll.notePaint.pitchLfoNoteId = -1;
+    roll.pitchLfoDragToken = 0;
+}
+
+/** True while the step the dialog's drags took is the newest undo entry. */
+bool dragStepIsNewest (const Roll& roll)
+{
+    return roll.pitchLfoDragToken != 0 && roll.sketchStore->getUndoToken() == roll.pitchLfoDragToken;
 }
 
 /** Closes the dialog (destroyed once its callback has returned) and forgets the transform. */
 void closeDialog (Roll& roll)
 {
+    roll.pitchLfoDragStep = {};
     vt::transforms::onReplace (roll, vt::transforms::TransformKind::lfo) = {};
     vt::transforms::closeTransformDialog (roll, roll.lfoDialog);
     forgetPitchLfo (roll);
+}
+
+/** One undo step holding the note as before the launch (its curve, and an edited segment's
+    generated points), the preview staying in the note. */
+void pushStepUnderPreview (Roll& roll, const LaunchSegments& launch)
+{
+    const int noteId = roll.lfoNoteId;
+    auto& store = *roll.sketchStore;
+    const auto now = store.findNote (noteId);
+    if (! now.has_value())
+        return;
+    const bool editing = roll.lfoEditIndex >= 0 && ! roll.lfoSavedGenerated.empty();
+    const auto preview = now->PP;
+    writePitchCurve (roll, noteId, curveBeforeLaunch (roll), true, launch);
+    store.pushUndoSnapshot();
+    writePitchCurve (roll, noteId, preview, false, launch);
+    if (editing)
+        store.setPitchLfoGenerated (noteId, roll.lfoEditIndex, {});
 }
 
 /** A new LFO launch replaces this one: the preview stays in the note as its own undo step
@@ -79,15 +105,8 @@ void commitPitchPreview (Roll& roll, const LaunchSegments& launch)
     if (const auto now = store.findNote (noteId))
     {
         const bool editing = roll.lfoEditIndex >= 0 && ! roll.lfoSavedGenerated.empty();
-        if (now->PP != curveBeforeLaunch (roll) || editing)
-        {
-            const auto preview = now->PP;
-            writePitchCurve (roll, noteId, curveBeforeLaunch (roll), true, launch);
-            store.pushUndoSnapshot();
-            writePitchCurve (roll, noteId, preview, false, launch);
-            if (editing)
-                store.setPitchLfoGenerated (noteId, roll.lfoEditIndex, {});
-        }
+        if ((now->PP != curveBeforeLaunch (roll) || editing) && ! dragStepIsNewest (roll))
+            pushStepUnderPreview (roll, launch);
     }
     roll.lfoSavedGenerated.clear();
     forgetPitchLfo (roll);
@@ -116,6 +135,8 @@ void storeSegment (Roll& roll, bool bake, const LaunchSegments& launch)
 {
     const int noteId = roll.lfoNoteId;
     const auto segment = segmentFromDialog (roll);
+    // The dialog's drags took its step already: Apply keeps it as the one step.
+    const bool stepTaken = dragStepIsNewest (roll);
     closeDialog (roll);
     if (noteId >= 0)
     {
@@ -123,7 +144,8 @@ void storeSegment (Roll& roll, bool bake, const LaunchSegments& launch)
         // The undo step holds the edited segment as it was, generated points and all, and
         // the curve without the end points the launch gave it.
         writePitchCurve (roll, noteId, curveBeforeLaunch (roll), true, launch);
-        store.pushUndoSnapshot();
+        if (! stepTaken)
+            store.pushUndoSnapshot();
         if (roll.lfoPointsBeforeEnds.has_value())
             writePitchCurve (roll, noteId, roll.lfoOriginalPoints, false, launch);
         roll.lfoSavedGenerated.clear();
@@ -159,6 +181,9 @@ void cancelCurve (Roll& roll, const LaunchSegments& launch)
 {
     if (roll.lfoNoteId >= 0)
         writePitchCurve (roll, roll.lfoNoteId, curveBeforeLaunch (roll), true, launch);
+    // The drags' step stays with the points they moved; none when they moved nothing.
+    if (dragStepIsNewest (roll))
+        roll.sketchStore->dropUndoSnapshotIfUnchanged (roll.pitchLfoDragToken);
     closeDialog (roll);
     roll.lfoSavedGenerated.clear();
     roll.syncFromStore();
@@ -277,6 +302,15 @@ void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIn
     onReplace (*this, TransformKind::lfo) = [safe = juce::Component::SafePointer<Roll> (this), launch] {
         if (safe != nullptr)
             commitPitchPreview (*safe, *launch);
+    };
+    // The musician's drags of this note's curve in the roll belong to the dialog: their one
+    // step holds the note as before the launch.
+    pitchLfoDragToken = 0;
+    pitchLfoDragStep = [safe = juce::Component::SafePointer<Roll> (this), launch] {
+        if (safe == nullptr)
+            return;
+        pushStepUnderPreview (*safe, *launch);
+        safe->pitchLfoDragToken = safe->sketchStore->getUndoToken();
     };
     dialog->generateAndPreview();
 }

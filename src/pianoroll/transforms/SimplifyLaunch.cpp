@@ -2,6 +2,7 @@
 
 #include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 
 namespace vt::transforms
 {
@@ -16,6 +17,7 @@ void cancelOpenSimplify (PianoRollEditor& roll)
 
 void pushSimplifyLaunchStep (PianoRollEditor& roll)
 {
+    const OwnTransformSteps own (roll); // the launch's own step
     roll.sketchStore->pushUndoSnapshot();
     roll.simplifyUndoToken = roll.sketchStore->getUndoToken();
 }

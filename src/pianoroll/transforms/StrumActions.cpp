@@ -3,6 +3,7 @@
 #include "model/SketchStore.h"
 #include "generators/algorithms/Strum.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 #include "pianoroll/transforms/NoteOriginals.h"
 #include "pianoroll/transforms/TransformLaunch.h"
 
@@ -87,6 +88,7 @@ void PianoRollEditor::applyStrum()
 {
     if (strumDialog == nullptr)
         return;
+    const vt::transforms::OwnTransformSteps own (*this); // its one step
     const auto c = choiceOf (*strumDialog);
     lastStrum.amount = c.amount;
     lastStrum.direction = c.direction;

@@ -1,5 +1,6 @@
 #pragma once
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 #include "pianoroll/transforms/TransformProtocol.h"
 
 #include <functional>
@@ -23,6 +24,19 @@ struct TransformLaunchSteps
     std::function<std::unique_ptr<Dialog> (const GeneratorLook&)> make;
 };
 
+/** A dialog's callback that acts only while the dialog is its kind's open one: a closed
+    dialog, settled by an edit meanwhile, can take nothing back. */
+template <typename Dialog>
+std::function<void()> whileOpen (std::unique_ptr<Dialog>& slot, const Dialog* self, std::function<void()> step)
+{
+    if (step == nullptr)
+        return step;
+    return [&slot, self, step = std::move (step)] {
+        if (slot.get() == self)
+            step();
+    };
+}
+
 /** The one launcher: check, close the help overlay where the row says, settle and close an
     open dialog of the same row (its `onReplace` where the kind set one, else its cancel, so
     the new launch starts from the notes as they were), collect, build, set up, show at the
@@ -34,6 +48,9 @@ Dialog* launchTransformDialog (PianoRollEditor& roll, TransformKind kind, std::u
     const auto& row = transformRow (kind);
     if (steps.check && ! steps.check())
         return nullptr;
+    // The launch, and later the dialog's Apply, Bake and Cancel, take the transform's own
+    // steps: the store's history guard leaves them alone (PreviewSettle.h).
+    const OwnTransformSteps own (roll);
     if (row.closesHelpOverlay)
         roll.helpOverlayOpen = false;
     if (slot != nullptr)
@@ -52,6 +69,15 @@ Dialog* launchTransformDialog (PianoRollEditor& roll, TransformKind kind, std::u
     auto* dialog = slot.get();
     if (steps.setUp)
         steps.setUp (*dialog);
+    const auto makeOwn = [&roll, &slot, dialog] (std::function<void()>& step) {
+        step = asOwnStep (roll, whileOpen (slot, dialog, std::move (step)));
+    };
+    if constexpr (requires { dialog->onApply = std::function<void()> {}; })
+        makeOwn (dialog->onApply);
+    if constexpr (requires { dialog->onBake = std::function<void()> {}; })
+        makeOwn (dialog->onBake);
+    if constexpr (requires { dialog->onCancel = std::function<void()> {}; })
+        makeOwn (dialog->onCancel);
     showTransformDialog (roll, kind, *dialog);
     return dialog;
 }

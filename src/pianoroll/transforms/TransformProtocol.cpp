@@ -2,6 +2,7 @@
 
 #include "services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 #include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
@@ -143,6 +144,9 @@ bool cancelTopTransformDialog (PianoRollEditor& roll)
 
 bool cancelForQuickApply (PianoRollEditor& roll, TransformKind kind)
 {
+    // Another kind's preview is what the quick action works on: it is applied first, so the
+    // notes read next are what the sketch keeps.
+    applyOtherPreviews (roll, kind);
     const auto& row = transformRow (kind);
     auto* d = row.openDialog != nullptr ? row.openDialog (roll) : nullptr;
     if (d == nullptr || ! runCancel (*d))

@@ -49,7 +49,12 @@ class RollCommandTable;
       alike (also those whose relaunch keeps the preview through `onReplace`): the notes are
       back as before that dialog's launch with no step of it left, and the quick action works
       from them as its one undo step, so Undo gives them back. The Join and Tune dialogs write
-      nothing before Apply; their quick actions leave an open one as it is. */
+      nothing before Apply; their quick actions leave an open one as it is. Every other kind's
+      previewing dialog is applied first (PreviewSettle.h): the quick action works on what the
+      roll shows.
+   8. Any other edit of the sketch while the dialog previews applies it first, and Undo and
+      Redo cancel it first (PreviewSettle.h); the launch and the dialog's own callbacks take
+      their steps untouched by that. */
 
 namespace vt::transforms
 {

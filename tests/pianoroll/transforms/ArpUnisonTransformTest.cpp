@@ -48,7 +48,7 @@ TEST (ArpTransform, AChordBecomesItsArpeggioSelectedAndOneUndoBringsItBack)
     EXPECT_EQ (f.sketch(), before);
 }
 
-TEST (ArpTransform, CancelBringsBackTheChordAndItsSelectionAlsoAfterAnEditMeanwhile)
+TEST (ArpTransform, CancelBringsBackTheChordAndItsSelectionAndAnEditMeanwhileAppliesTheArpeggioFirst)
 {
     for (const bool editMeanwhile : { false, true })
     {
@@ -60,16 +60,30 @@ TEST (ArpTransform, CancelBringsBackTheChordAndItsSelectionAlsoAfterAnEditMeanwh
         f.roll.showArpDialog();
         f.roll.arpDialog->updatePreview();
         ASSERT_FALSE (f.roll.arpPreviewIds.empty());
-        if (editMeanwhile)
+        const auto cancel = f.roll.arpDialog->onCancel;
+        if (! editMeanwhile)
         {
-            // Another edit pushes its own undo step while the dialog is open.
-            f.store.pushUndoSnapshot();
-            f.store.moveNote (f.roll.arpPreviewIds.front(), 70, 2.0);
+            cancel();
+            EXPECT_EQ (f.sketch(), before) << "undone";
+            EXPECT_EQ (f.roll.selectedNoteIds, selection);
+            EXPECT_EQ (f.store.getUndoDepth(), depth);
+            continue;
         }
-        f.roll.arpDialog->onCancel();
-        EXPECT_EQ (f.sketch(), before) << (editMeanwhile ? "the edit's step is kept, the chord comes back with its ids" : "undone");
-        EXPECT_EQ (f.roll.selectedNoteIds, selection);
-        EXPECT_EQ (f.store.getUndoDepth(), depth + (editMeanwhile ? 2u : 0u)) << "the launch step stays under the edit's";
+        // Another edit pushes its own undo step while the dialog is open: the arpeggio it
+        // stands on is applied first, as one step of its own, and the dialog closes.
+        const auto arpeggio = f.sketch();
+        const int moved = f.roll.arpPreviewIds.front();
+        f.store.pushUndoSnapshot();
+        f.store.moveNote (moved, 70, 2.0);
+        EXPECT_EQ (f.roll.arpDialog, nullptr);
+        const auto edited = f.sketch();
+        cancel(); // the closed dialog's Cancel takes nothing back
+        EXPECT_EQ (f.sketch(), edited);
+        EXPECT_EQ (f.store.getUndoDepth(), depth + 2u) << "the arpeggio's step, then the edit's";
+        f.store.undo();
+        EXPECT_EQ (f.sketch(), arpeggio);
+        f.store.undo();
+        EXPECT_EQ (f.sketch(), before);
     }
 }
 
@@ -206,7 +220,7 @@ TEST (UnisonTransform, APitchLfoStaysOnTheSamePointsInEveryVoice)
     }
 }
 
-TEST (UnisonTransform, CancelAfterAnEditMeanwhileKeepsTheEditsStepAndPutsTheNoteBack)
+TEST (UnisonTransform, AnEditMeanwhileAppliesTheVoicesFirstAndALaterCancelKeepsBoth)
 {
     TransformFixture f;
     const int id = f.addNote (60, 1.0, 2.0);
@@ -217,14 +231,18 @@ TEST (UnisonTransform, CancelAfterAnEditMeanwhileKeepsTheEditsStepAndPutsTheNote
     f.roll.showUnisonDialog();
     f.roll.unisonDialog->updatePreview();
     ASSERT_FALSE (f.roll.unisonPreviewIds.empty());
+    const auto voices = f.sketch();
+    const auto cancel = f.roll.unisonDialog->onCancel;
     // Another edit pushes its own undo step while the dialog is open.
     f.store.pushUndoSnapshot();
     f.store.moveNote (other, 52, 4.0);
-    f.roll.unisonDialog->onCancel();
-    const auto after = f.sketch();
-    ASSERT_EQ (after.notes.size(), 2u) << "the voices are gone, the note is back";
-    EXPECT_EQ (after.notes[0], before.notes[0]) << "with its id and everything else";
-    EXPECT_EQ (after.notes[1].nn, 52) << "the edit stays";
+    EXPECT_EQ (f.roll.unisonDialog, nullptr) << "applied and closed";
+    const auto edited = f.sketch();
+    cancel();
+    EXPECT_EQ (f.sketch(), edited) << "the voices and the edit stay";
     EXPECT_EQ (f.store.getUndoDepth(), depth + 2u);
-    EXPECT_EQ (f.roll.selectedNoteIds, std::set<int> { id });
+    f.store.undo();
+    EXPECT_EQ (f.sketch(), voices);
+    f.store.undo();
+    EXPECT_EQ (f.sketch(), before);
 }
