@@ -199,6 +199,12 @@ std::vector<CardCase> cardCases()
                                f.roll.stampArpOn = true;
                            },
                            [] (F& f) { return f.roll.stampPanelBounds; }, nullptr, std::nullopt });
+    cases.push_back ({ "image panel",
+                       [] (F& f) {
+                           f.roll.imageOverlay = juce::Image (juce::Image::ARGB, 8, 8, true);
+                           f.roll.imageOverlayShown = true;
+                       },
+                       [] (F& f) { return f.roll.imagePanelBounds; }, nullptr, std::nullopt });
     cases.push_back ({ "scan panel",
                        [] (F& f) {
                            f.tone.emplace();
