@@ -223,8 +223,9 @@ TEST (DialogTextFit, EveryTextOfTheRollsDialogsIsWholeOrEllipsisedAndClearOfTheO
     for (const auto& c : textCases())
         vt::test::expectTextsFitAtEveryScale (c.name, [&c] (int percent) { return recordAt (c, percent); });
 }
-/** Trigger Setup's text grows with the interface scale as the rest of the window does: each text
-    it draws at 100 % is drawn taller by the scale (a pixel of rounding aside) at 125 and 150 %. */
+/** Trigger Setup's text, and its curve editor's, grows with the interface scale as the rest of the
+    window does: each text drawn at 100 % is drawn taller by the scale (a pixel of rounding aside)
+    at 125 and 150 %. */
 TEST (DialogTextFit, TriggerSetupsTextGrowsWithTheInterfaceScale)
 {
     const auto inkHeights = [] (const vt::test::PaintRecord& record) {
@@ -238,7 +239,7 @@ TEST (DialogTextFit, TriggerSetupsTextGrowsWithTheInterfaceScale)
     };
     for (const auto& c : textCases())
     {
-        if (! juce::String (c.name).startsWith ("MIDI trigger"))
+        if (! juce::String (c.name).startsWith ("MIDI trigger") && ! juce::String (c.name).startsWith ("Trigger curve editor"))
             continue;
         SCOPED_TRACE (c.name);
         const auto whole = recordAt (c, 100);

@@ -396,14 +396,14 @@ void MidiTriggerDialog::openCurveEditor (int j)
         safe->closeCurveEditor();
         safe->changed();
     };
-    ed.setSize (370, 410);
+    ed.setInterfaceScale (zoom);
     if (showFloating)
     {
         showFloating (ed);
         return;
     }
     auto* parent = getParentComponent() != nullptr ? getParentComponent() : static_cast<juce::Component*> (this);
-    ed.setBounds (parent->getLocalBounds().withSizeKeepingCentre (370, 410));
+    ed.setBounds (parent->getLocalBounds().withSizeKeepingCentre (ed.getWidth(), ed.getHeight()));
     parent->addAndMakeVisible (ed);
 }
 
