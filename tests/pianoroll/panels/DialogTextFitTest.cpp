@@ -223,10 +223,10 @@ TEST (DialogTextFit, EveryTextOfTheRollsDialogsIsWholeOrEllipsisedAndClearOfTheO
     for (const auto& c : textCases())
         vt::test::expectTextsFitAtEveryScale (c.name, [&c] (int percent) { return recordAt (c, percent); });
 }
-/** Trigger Setup's text, and its curve editor's, grows with the interface scale as the rest of the
-    window does: each text drawn at 100 % is drawn taller by the scale (a pixel of rounding aside)
-    at 125 and 150 %. */
-TEST (DialogTextFit, TriggerSetupsTextGrowsWithTheInterfaceScale)
+/** The text of Trigger Setup, its curve editor, Scale Highlight and Custom Note Settings grows with
+    the interface scale as the rest of the window does: each text drawn at 100 % is drawn taller by
+    the scale (a pixel of rounding aside) at 125 and 150 %. */
+TEST (DialogTextFit, TheCardsTextGrowsWithTheInterfaceScale)
 {
     const auto inkHeights = [] (const vt::test::PaintRecord& record) {
         std::map<juce::String, float> out;
@@ -239,7 +239,9 @@ TEST (DialogTextFit, TriggerSetupsTextGrowsWithTheInterfaceScale)
     };
     for (const auto& c : textCases())
     {
-        if (! juce::String (c.name).startsWith ("MIDI trigger") && ! juce::String (c.name).startsWith ("Trigger curve editor"))
+        const juce::String name (c.name);
+        if (! (name.startsWith ("MIDI trigger") || name.startsWith ("Trigger curve editor") || name.startsWith ("Scale Highlight")
+               || name.startsWith ("Custom Note Settings")))
             continue;
         SCOPED_TRACE (c.name);
         const auto whole = recordAt (c, 100);
