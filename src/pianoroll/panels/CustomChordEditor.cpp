@@ -32,19 +32,27 @@ bool canSave (const CustomChordEditorState& s) { return s.chordEditorName.isNotE
     ends 16 below its buttons, as nothing is drawn under them. */
 constexpr float fullHeight = 360.0f, compactHeight = 272.0f;
 
-/** Centred in the roll, moved by the musician's drag, kept in the room (CardRoom.h). */
-juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H, juce::Rectangle<int> room)
+/** Where the card's corner stands before the musician drags it: centred in the roll at its
+    size grown by the interface scale. */
+juce::Point<float> editorHome (int W, int H, float scale)
 {
-    const float height = static_cast<float> (room.getHeight()) < fullHeight ? compactHeight : fullHeight;
-    const juce::Rectangle<float> natural (static_cast<float> (W / 2 - 170) + s.chordEditorOffset.x,
-                                          static_cast<float> (H / 2 - 180) + s.chordEditorOffset.y, 340.0f, height);
+    return { static_cast<float> (W / 2 - juce::roundToInt (170.0f * scale)), static_cast<float> (H / 2 - juce::roundToInt (180.0f * scale)) };
+}
+
+/** Centred in the roll, moved by the musician's drag, kept in the room (CardRoom.h); grown by
+    the interface scale. */
+juce::Rectangle<float> editorBounds (const CustomChordEditorState& s, int W, int H, juce::Rectangle<int> room, float scale)
+{
+    const float height = static_cast<float> (room.getHeight()) < fullHeight * scale ? compactHeight : fullHeight;
+    const auto natural = juce::Rectangle<float> (340.0f * scale, height * scale).withPosition (editorHome (W, H, scale) + s.chordEditorOffset);
     return vt::roll::keepInRoom (natural, room);
 }
 
 vt::roll::CardFit editorFit (const PianoRollEditor& roll, const vt::roll::ChordEditorLayout& l)
 {
     // The finishing row begins 8 above Cancel and Save.
-    return roll.fitPaintedCard (RollLayer::customChordEditor, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 8);
+    return roll.fitPaintedCard (RollLayer::customChordEditor, l.card.toNearestInt(),
+                                static_cast<int> (l.cancel.getY() - 8.0f * l.zoom.scale));
 }
 
 /** After a change of the chord file: where an unreadable file was kept, and a failed write. */
@@ -205,7 +213,11 @@ void PianoRollEditor::paintCustomChordEditor (juce::Graphics& g)
     g.setColour (vt::roll::veilColour (RollLayer::customChordEditor));
     g.fillRect (getLocalBounds());
     const CustomChordEditorState& state = *this;
-    vt::roll::paintFitted (g, fit, [&state, &l] (juce::Graphics& card) { paintEditorCard (card, state, l); });
+    vt::roll::paintFitted (g, fit, [&state, l = vt::roll::unscaledChordEditor (l)] (juce::Graphics& card) {
+        // Drawn at 100 % and grown by the interface scale.
+        card.addTransform (l.zoom.transform());
+        paintEditorCard (card, state, l);
+    });
 }
 
 std::optional<vt::roll::CardFit> vt::roll::customChordEditorCardFit (const PianoRollEditor& roll)
@@ -215,25 +227,51 @@ std::optional<vt::roll::CardFit> vt::roll::customChordEditorCardFit (const Piano
     return editorFit (roll, chordEditorLayoutFor (roll));
 }
 
-vt::roll::ChordEditorLayout vt::roll::chordEditorLayout (juce::Rectangle<float> card)
+namespace
 {
-    const auto at = [o = card.getPosition()] (float x, float y, float w, float h) { return juce::Rectangle<float> (o.x + x, o.y + y, w, h); };
-    return { card, at (20, 16, 270, 20), at (20, 60, 300, 26), at (20, 204, 140, 14), at (128, 228, 90, 28), at (230, 228, 90, 28) };
+template <typename Fn>
+void eachRect (vt::roll::ChordEditorLayout& l, Fn&& fn)
+{
+    for (auto* r : { &l.card, &l.title, &l.name, &l.inversions, &l.cancel, &l.save })
+        *r = fn (*r);
+}
+} // namespace
+
+vt::roll::ChordEditorLayout vt::roll::chordEditorLayout (juce::Rectangle<float> card, float scale)
+{
+    // Laid out at 100 % from the card's corner, then grown about it.
+    const float s = std::max (scale, 1.0f);
+    const auto o = card.getPosition();
+    const auto at = [o] (float x, float y, float w, float h) { return juce::Rectangle<float> (o.x + x, o.y + y, w, h); };
+    ChordEditorLayout l { card.withSize (card.getWidth() / s, card.getHeight() / s), at (20, 16, 270, 20), at (20, 60, 300, 26),
+                          at (20, 204, 140, 14), at (128, 228, 90, 28), at (230, 228, 90, 28), { s, o } };
+    eachRect (l, [&z = l.zoom] (juce::Rectangle<float> r) { return z.grown (r); });
+    l.card = card;
+    return l;
+}
+
+vt::roll::ChordEditorLayout vt::roll::unscaledChordEditor (const ChordEditorLayout& grown)
+{
+    auto l = grown;
+    eachRect (l, [&z = grown.zoom] (juce::Rectangle<float> r) { return z.unscaled (r); });
+    return l;
 }
 
 vt::roll::ChordEditorLayout vt::roll::chordEditorLayoutFor (const PianoRollEditor& roll)
 {
     // It stays right of the keyboard strip, in the Stamp panel's room.
+    const float s = roll.globalOptions().uiScaleFactor();
     return chordEditorLayout (editorBounds (roll, roll.getWidth(), roll.getHeight(),
-                                            vt::roll::stampPanelRoom (roll.cardRoom(), roll.keyboardWidth)));
+                                            vt::roll::stampPanelRoom (roll.cardRoom(), roll.keyboardWidth), s),
+                              s);
 }
 
 bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
 {
     if (! chordEditorOpen)
         return false;
-    const auto l = vt::roll::chordEditorLayoutFor (*this);
-    const auto fit = editorFit (*this, l);
+    const auto grown = vt::roll::chordEditorLayoutFor (*this);
+    const auto fit = editorFit (*this, grown);
     chordEditorBounds = fit.shown.toFloat();
     const auto onCard = fit.toNatural ({ x, y });
     if (! onCard.has_value())
@@ -242,7 +280,9 @@ bool PianoRollEditor::handleCustomChordEditorClick (float x, float y)
         repaint();
         return true;
     }
-    const auto p = *onCard;
+    // Tested at 100 %, where the painter draws the keys.
+    const auto l = vt::roll::unscaledChordEditor (grown);
+    const auto p = l.zoom.unscaled (*onCard);
     const auto o = l.card.getPosition();
     if (p.y - o.y < 28.0f)
     {
@@ -314,7 +354,7 @@ bool PianoRollEditor::dragCustomChordEditor (float x, float y)
         return false;
     // Moved from where it stands and stopped at the room's edges: the offset keeps only the
     // move it made, so a drag back moves it at once.
-    const auto home = juce::Point<float> (static_cast<float> (getWidth() / 2 - 170), static_cast<float> (getHeight() / 2 - 180));
+    const auto home = editorHome (getWidth(), getHeight(), globalOptions().uiScaleFactor());
     chordEditorOffset = vt::roll::chordEditorLayoutFor (*this).card.getPosition() - home + (juce::Point<float> (x, y) - chordEditorLastMouse);
     chordEditorOffset = vt::roll::chordEditorLayoutFor (*this).card.getPosition() - home;
     chordEditorLastMouse = { x, y };

@@ -1,5 +1,6 @@
 #pragma once
 #include "pianoroll/view/CardRoom.h"
+#include "pianoroll/view/CardZoom.h"
 
 #include <optional>
 
@@ -12,10 +13,13 @@ namespace vt::roll
 struct ChordEditorLayout
 {
     juce::Rectangle<float> card, title, name, inversions, cancel, save;
+    CardZoom zoom; ///< the rectangles are grown by the interface scale; the painter draws at 100 %
 };
 
-/** The controls of a card standing at `card`. */
-ChordEditorLayout chordEditorLayout (juce::Rectangle<float> card);
+/** The controls of a card standing at `card` (its grown bounds), at an interface scale. */
+ChordEditorLayout chordEditorLayout (juce::Rectangle<float> card, float scale = 1.0f);
+/** The same rectangles at 100 %, about the same corner: what the painter and the keys use. */
+ChordEditorLayout unscaledChordEditor (const ChordEditorLayout&);
 /** The editor for the roll as it is now: centred, moved by the musician's drag, in the room. */
 ChordEditorLayout chordEditorLayoutFor (const PianoRollEditor&);
 

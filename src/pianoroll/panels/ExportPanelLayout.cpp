@@ -4,16 +4,36 @@
 
 namespace vt::roll
 {
-juce::Rectangle<int> exportPanelBounds (int rollWidth, int rollHeight) noexcept
+namespace
 {
-    return { rollWidth / 2 - exportPanelWidth / 2, rollHeight / 2 - exportPanelHeight / 2, exportPanelWidth,
-             exportPanelHeight };
+template <typename Fn>
+void eachRect (ExportPanelLayout& l, Fn&& fn)
+{
+    for (auto* r : { &l.panel, &l.header, &l.close, &l.standardRow, &l.mpeRow, &l.bendValue, &l.bendMinus, &l.bendPlus,
+                     &l.dragArea, &l.audioWarning, &l.sketchNote, &l.cancel, &l.action })
+        *r = fn (*r);
+    for (auto& r : l.tabs)
+        r = fn (r);
+    for (auto& r : l.switches)
+        r = fn (r);
+    for (auto& r : l.audioNote)
+        r = fn (r);
+}
+} // namespace
+
+juce::Rectangle<int> exportPanelBounds (int rollWidth, int rollHeight, float scale) noexcept
+{
+    const float s = std::max (scale, 1.0f);
+    const int w = juce::roundToInt (static_cast<float> (exportPanelWidth) * s);
+    const int h = juce::roundToInt (static_cast<float> (exportPanelHeight) * s);
+    return { rollWidth / 2 - w / 2, rollHeight / 2 - h / 2, w, h };
 }
 
-ExportPanelLayout layoutExportPanel (int rollWidth, int rollHeight) noexcept
+ExportPanelLayout layoutExportPanel (int rollWidth, int rollHeight, float scale) noexcept
 {
     ExportPanelLayout l;
-    l.panel = exportPanelBounds (rollWidth, rollHeight).toFloat();
+    const auto corner = exportPanelBounds (rollWidth, rollHeight, scale).getPosition().toFloat();
+    l.panel = { corner.x, corner.y, static_cast<float> (exportPanelWidth), static_cast<float> (exportPanelHeight) };
     l.header = l.at (0, 0, 460, 36);
     l.close = l.at (430, 8, 20, 20);
     for (int i = 0; i < 3; ++i)
@@ -31,12 +51,21 @@ ExportPanelLayout layoutExportPanel (int rollWidth, int rollHeight) noexcept
     l.sketchNote = l.at (28, 152, 400, 14);
     l.cancel = l.at (20, 390, 130, 32);
     l.action = l.at (310, 390, 130, 32);
+    l.zoom = { std::max (scale, 1.0f), corner };
+    eachRect (l, [&z = l.zoom] (juce::Rectangle<float> r) { return z.grown (r); });
+    return l;
+}
+
+ExportPanelLayout unscaledExportPanel (const ExportPanelLayout& grown) noexcept
+{
+    auto l = grown;
+    eachRect (l, [&z = grown.zoom] (juce::Rectangle<float> r) { return z.unscaled (r); });
     return l;
 }
 
 float exportTabBodyEnd (const ExportPanelLayout& l, int tab, bool audioAvailable) noexcept
 {
-    const float footTop = l.cancel.getY() - 10.0f;
+    const float footTop = l.cancel.getY() - 10.0f * l.zoom.scale;
     const float gap = footTop - l.dragArea.getBottom();
     const auto last = tab == 1 ? l.audioNote[audioAvailable ? 0 : 1] : tab == 2 ? l.sketchNote : l.dragArea;
     return std::min (footTop, last.getBottom() + gap);

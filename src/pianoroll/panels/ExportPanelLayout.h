@@ -1,4 +1,6 @@
 #pragma once
+#include "pianoroll/view/CardZoom.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -19,6 +21,7 @@ struct ExportPanelLayout
     std::array<juce::Rectangle<float>, 2> audioNote; ///< its closing line, with and without an instrument
     juce::Rectangle<float> sketchNote;          ///< the last line of the Sketch tab
     juce::Rectangle<float> cancel, action; ///< the left and right buttons
+    CardZoom zoom; ///< the rectangles are grown by the interface scale; the painter draws at 100 %
 
     /** A rectangle given relative to the panel's top-left corner. */
     juce::Rectangle<float> at (float x, float y, float w, float h) const noexcept
@@ -29,9 +32,13 @@ struct ExportPanelLayout
 
 constexpr int exportPanelWidth = 460, exportPanelHeight = 430;
 
-/** The panel centred in a roll of this size (integer halves, as the roll's pixels are). */
-juce::Rectangle<int> exportPanelBounds (int rollWidth, int rollHeight) noexcept;
-ExportPanelLayout layoutExportPanel (int rollWidth, int rollHeight) noexcept;
+/** The panel, grown by the interface scale (1 .. 1.5), centred in a roll of this size (integer
+    halves, as the roll's pixels are). */
+juce::Rectangle<int> exportPanelBounds (int rollWidth, int rollHeight, float scale = 1.0f) noexcept;
+/** Every rectangle grown by the interface scale, in the roll's pixels. */
+ExportPanelLayout layoutExportPanel (int rollWidth, int rollHeight, float scale = 1.0f) noexcept;
+/** The same rectangles at 100 %, about the same corner: what the painter draws through the zoom. */
+ExportPanelLayout unscaledExportPanel (const ExportPanelLayout&) noexcept;
 
 /** Where a tab's own content ends, with the gap the MIDI tab's drag area leaves above the
     finishing row: the part above that row scrolls no further than this, so each tab scrolls as

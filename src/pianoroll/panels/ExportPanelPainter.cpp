@@ -176,7 +176,9 @@ void PianoRollEditor::paintExportPanel (juce::Graphics& g)
 void PianoRollEditor::paintExportCard (juce::Graphics& g)
 {
     const auto p = currentPalette();
-    const auto l = currentExportPanelLayout();
+    // Drawn at 100 % and grown by the interface scale.
+    const auto l = vt::roll::unscaledExportPanel (currentExportPanelLayout());
+    g.addTransform (l.zoom.transform());
 
     g.setColour (p.shadow);
     g.fillRoundedRectangle (l.panel, 8.0f);

@@ -13,19 +13,19 @@ constexpr float dragOutThreshold = 5.0f;
 
 juce::Rectangle<int> PianoRollEditor::getExportPanelBounds() const noexcept
 {
-    return vt::roll::exportPanelBounds (getWidth(), getHeight());
+    return vt::roll::exportPanelBounds (getWidth(), getHeight(), globalOptions().uiScaleFactor());
 }
 
 vt::roll::ExportPanelLayout PianoRollEditor::currentExportPanelLayout() const noexcept
 {
-    return vt::roll::layoutExportPanel (getWidth(), getHeight());
+    return vt::roll::layoutExportPanel (getWidth(), getHeight(), globalOptions().uiScaleFactor());
 }
 
 vt::roll::CardFit PianoRollEditor::exportPanelFit() const
 {
     // Each tab scrolls as far as its own content.
     const auto l = currentExportPanelLayout();
-    return fitPaintedCard (RollLayer::exportPanel, l.panel, l.cancel.getY() - 10.0f,
+    return fitPaintedCard (RollLayer::exportPanel, l.panel, l.cancel.getY() - 10.0f * l.zoom.scale,
                            vt::roll::exportTabBodyEnd (l, exportTab, isAudioExportAvailable()));
 }
 

@@ -42,7 +42,7 @@ void paintImagePanelSlider (juce::Graphics& g, const ImagePanelLayout& l, int sl
 {
     const float top = l.rowTops[static_cast<size_t> (slider)];
     const juce::Rectangle<float> row (l.trackX, top, l.trackWidth, 12.0f);
-    g.setFont (getRegularFont (8.0f));
+    g.setFont (vt::fonts::makeScaled (vt::fonts::Weight::regular, 8.0f, 100));
     g.setColour (juce::Colour (light ? 0xff555555 : 0xffb0bec5));
     g.drawText (labels[static_cast<size_t> (slider)], row, juce::Justification::centredLeft, false);
     g.drawText (text, row, juce::Justification::centredRight, false);
@@ -55,33 +55,54 @@ void paintImagePanelSlider (juce::Graphics& g, const ImagePanelLayout& l, int sl
 }
 } // namespace
 
-ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel,
-                                   const std::vector<juce::Rectangle<float>>& keepClear)
+namespace
 {
+/** Every part of the layout through a map of rectangles (a point's y or x rides on a rectangle). */
+template <typename Fn>
+ImagePanelLayout mapped (ImagePanelLayout l, Fn&& fn)
+{
+    for (auto* r : { &l.panel, &l.title, &l.lockButton, &l.clearButton })
+        *r = fn (*r);
+    for (auto& r : l.sliderHits)
+        r = fn (r);
+    for (auto& top : l.rowTops)
+        top = fn (juce::Rectangle<float> (l.zoom.origin.x, top, 1.0f, 1.0f)).getY();
+    const auto track = fn (juce::Rectangle<float> (l.trackX, l.zoom.origin.y, l.trackWidth, 1.0f));
+    l.trackX = track.getX();
+    l.trackWidth = track.getWidth();
+    return l;
+}
+} // namespace
+
+ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel,
+                                   const std::vector<juce::Rectangle<float>>& keepClear, float scale)
+{
+    // Placed at its grown size, laid out at 100 % from its corner, then grown about it.
+    const float s = std::max (scale, 1.0f), W = 150.0f * s, H = 210.0f * s;
     ImagePanelLayout l;
     // 8 px left of the side action bar's column, whose buttons take presses first.
-    float x = rollWidth - sideBarColumnWidth - 150.0f - 8.0f;
-    float y = grid.getY() + grid.getHeight() / 2.0f - 105.0f;
+    float x = rollWidth - sideBarColumnWidth - W - 8.0f;
+    float y = grid.getY() + grid.getHeight() / 2.0f - H / 2.0f;
     if (scanPanel.getWidth() > 0.0f && scanPanel.getHeight() > 0.0f)
     {
         // Under the scan panel; when the grid ends first, above it; when neither fits, beside
         // it on its left.
-        if (scanPanel.getBottom() + 8.0f + 210.0f <= grid.getBottom())
+        if (scanPanel.getBottom() + 8.0f + H <= grid.getBottom())
             y = scanPanel.getBottom() + 8.0f;
-        else if (scanPanel.getY() - 8.0f - 210.0f >= grid.getY())
-            y = scanPanel.getY() - 8.0f - 210.0f;
-        else if (scanPanel.getX() < x + 150.0f && scanPanel.getRight() > x)
-            x = scanPanel.getX() - 8.0f - 150.0f;
+        else if (scanPanel.getY() - 8.0f - H >= grid.getY())
+            y = scanPanel.getY() - 8.0f - H;
+        else if (scanPanel.getX() < x + W && scanPanel.getRight() > x)
+            x = scanPanel.getX() - 8.0f - W;
     }
     // The panel never leaves the grid, which lies in the roll's room (its left and top edges
     // win on a grid smaller than the panel), so it never stands over the toolbar or the ruler.
-    y = std::max (grid.getY(), std::min (y, grid.getBottom() - 210.0f));
+    y = std::max (grid.getY(), std::min (y, grid.getBottom() - H));
     // Left of the corner buttons where it would lie over them; the scan panel is kept clear of
     // the same way, so that the step past a button never puts it over that panel.
     auto keep = keepClear;
     if (scanPanel.getWidth() > 0.0f && scanPanel.getHeight() > 0.0f)
         keep.push_back (scanPanel);
-    x += stepLeftClearOf ({ x, y, 150.0f, 210.0f }, keep, 8.0f);
+    x += stepLeftClearOf ({ x, y, W, H }, keep, 8.0f);
     x = std::max (grid.getX(), x);
     l.panel = { x, y, 150.0f, 210.0f };
     l.trackX = x + 6.0f;
@@ -91,7 +112,13 @@ ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid,
         l.sliderHits[i] = { l.trackX, l.rowTops[i] + 9.0f, 138.0f, 14.0f };
     l.lockButton = { l.trackX + 69.0f - 20.0f, y + 120.0f, 40.0f, 14.0f };
     l.clearButton = { l.trackX, y + 188.0f, 138.0f, 16.0f };
-    return l;
+    l.zoom = { s, { x, y } };
+    return mapped (l, [&z = l.zoom] (juce::Rectangle<float> r) { return z.grown (r); });
+}
+
+ImagePanelLayout unscaledImagePanel (const ImagePanelLayout& grown)
+{
+    return mapped (grown, [&z = grown.zoom] (juce::Rectangle<float> r) { return z.unscaled (r); });
 }
 
 float imageSliderValue (int slider, float p, float timelineBeats) noexcept
@@ -153,7 +180,8 @@ void setImageSlider (ImageOverlayState& s, int slider, float v)
 ImagePanelLayout imagePanelLayout (const PianoRollEditor& roll)
 {
     const auto corners = roll.currentSideBarLayout();
-    return layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds, { corners.help, corners.link });
+    return layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds, { corners.help, corners.link },
+                             roll.globalOptions().uiScaleFactor());
 }
 
 bool pressImagePanel (PianoRollEditor& roll, const PointerEvent& e)
@@ -197,14 +225,18 @@ void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
     imagePanelBounds = {};
     if (! imageOverlayShown || ! imageOverlay.isValid())
         return;
-    const auto l = imagePanelLayout (*this);
+    const auto grown = imagePanelLayout (*this);
+    // Drawn at 100 % (the interface font at 100 %) and grown by the interface scale.
+    const auto l = unscaledImagePanel (grown);
+    const juce::Graphics::ScopedSaveState zoomed (g);
+    g.addTransform (l.zoom.transform());
     const bool light = chrome::isLightSkin();
     g.setColour (juce::Colour (0xdd0a1520));
     g.fillRoundedRectangle (l.panel, 6.0f);
     g.setColour (juce::Colour (0x44ffffff));
     g.drawRoundedRectangle (l.panel, 6.0f, 1.0f);
     g.setColour (juce::Colour (0xffa78bfa));
-    g.setFont (getSemiBoldFont (9.0f));
+    g.setFont (vt::fonts::makeScaled (vt::fonts::Weight::semiBold, 9.0f, 100));
     g.drawText ("IMAGE", l.title, juce::Justification::centredLeft, false);
 
     const auto beats = static_cast<float> (timelineBeats);
@@ -219,7 +251,7 @@ void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
     g.fillRoundedRectangle (l.lockButton, 3.0f);
     g.setColour (juce::Colour (linked ? 0xffa78bfa : 0xff64748b));
     g.drawRoundedRectangle (l.lockButton, 3.0f, 0.5f);
-    g.setFont (getSemiBoldFont (7.5f));
+    g.setFont (vt::fonts::makeScaled (vt::fonts::Weight::semiBold, 7.5f, 100));
     g.setColour (juce::Colour (light ? 0xe6111111 : 0xe6f1f5f9));
     g.drawText (linked ? "Locked" : "Free", l.lockButton, juce::Justification::centred, false);
 
@@ -227,8 +259,8 @@ void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
     g.fillRoundedRectangle (l.clearButton, 3.0f);
     g.setColour (juce::Colour (0xffff6666));
     g.drawRoundedRectangle (l.clearButton, 3.0f, 0.5f);
-    g.setFont (getSemiBoldFont (8.0f));
+    g.setFont (vt::fonts::makeScaled (vt::fonts::Weight::semiBold, 8.0f, 100));
     g.setColour (juce::Colour (0xffff9999));
     g.drawText ("Clear Image", l.clearButton, juce::Justification::centred, false);
-    imagePanelBounds = l.panel;
+    imagePanelBounds = grown.panel;
 }

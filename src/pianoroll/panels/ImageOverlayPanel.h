@@ -1,5 +1,6 @@
 #pragma once
 #include "pianoroll/tools/PointerEvent.h"
+#include "pianoroll/view/CardZoom.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,15 +19,18 @@ struct ImagePanelLayout
     std::array<float, 5> rowTops {};                       ///< label row top of each slider
     std::array<juce::Rectangle<float>, 5> sliderHits {};    ///< where a press grabs each slider
     float trackX = 0.0f, trackWidth = 138.0f;
+    CardZoom zoom; ///< the parts are grown by the interface scale; the painter draws at 100 %
 };
 
 /** The panel at the grid's right edge, left of the side action bar, centred on the grid. With
     the scan panel shown it goes 8 px under it, or above it when the grid ends first, or beside
     it on its left when neither fits. Where it would lie over one of `keepClear` (the corner
     buttons) or the scan panel, it moves left until it is 8 px clear of them; it stays inside the
-    grid. */
+    grid. The panel and its parts grow by the interface scale (1 .. 1.5). */
 ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel,
-                                   const std::vector<juce::Rectangle<float>>& keepClear = {});
+                                   const std::vector<juce::Rectangle<float>>& keepClear = {}, float scale = 1.0f);
+/** The same parts at 100 %, about the same corner: what the painter draws through the zoom. */
+ImagePanelLayout unscaledImagePanel (const ImagePanelLayout&);
 
 /** The roll's image panel as it stands now: the one layout its painter, presses and drags share. */
 ImagePanelLayout imagePanelLayout (const PianoRollEditor&);

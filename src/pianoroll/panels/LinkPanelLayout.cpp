@@ -4,12 +4,54 @@
 
 namespace vt::roll
 {
-LinkPanelLayout layoutLinkPanel (float rollWidth, float gridTop, int otherInstances, bool borrowingNotes)
+namespace
+{
+template <typename Fn>
+void eachRect (LinkPanelLayout& l, Fn&& fn)
+{
+    for (auto* r : { &l.panel, &l.title, &l.close, &l.ownRow, &l.ownEye, &l.ownDot, &l.ownName, &l.ownNoteCount,
+                     &l.ownPencil, &l.aloneText, &l.message, &l.messageText })
+        *r = fn (*r);
+    for (auto& row : l.rows)
+        for (auto* r : { &row.row, &row.eye, &row.dot, &row.name, &row.noteCount, &row.midi, &row.synth, &row.preview, &row.hideArea })
+            *r = fn (*r);
+}
+
+template <typename Fn>
+void eachRect (SynthSwapCardLayout& l, Fn&& fn)
+{
+    for (auto* r : { &l.card, &l.stripe, &l.title, &l.divider, &l.line1, &l.line2, &l.warning, &l.warningText,
+                     &l.restoreHint, &l.cancel, &l.confirm })
+        *r = fn (*r);
+}
+
+/** The panel laid out at 100 % with its corner at (x, y). */
+LinkPanelLayout linkPanelAt (float x, float y, int otherInstances, bool borrowingNotes);
+} // namespace
+
+LinkPanelLayout layoutLinkPanel (float rollWidth, float gridTop, int otherInstances, bool borrowingNotes, float scale)
+{
+    // The panel keeps its margin from the roll's right edge and the grid's top at every scale.
+    const float s = std::max (scale, 1.0f);
+    auto l = linkPanelAt (rollWidth - (linkPanelWidth + 16.0f) * s, gridTop + 8.0f * s, otherInstances, borrowingNotes);
+    l.zoom = { s, l.panel.getPosition() };
+    eachRect (l, [&z = l.zoom] (juce::Rectangle<float> r) { return z.grown (r); });
+    return l;
+}
+
+LinkPanelLayout unscaledLinkPanel (const LinkPanelLayout& grown)
+{
+    auto l = grown;
+    eachRect (l, [&z = grown.zoom] (juce::Rectangle<float> r) { return z.unscaled (r); });
+    return l;
+}
+
+namespace
+{
+LinkPanelLayout linkPanelAt (float x, float y, int otherInstances, bool borrowingNotes)
 {
     using R = juce::Rectangle<float>;
     const int n = std::max (0, otherInstances);
-    const float x = rollWidth - linkPanelWidth - 16.0f;
-    const float y = gridTop + 8.0f;
     const float h = n > 0 ? 60.0f * static_cast<float> (n) + 96.0f : 136.0f;
 
     LinkPanelLayout l;
@@ -54,12 +96,15 @@ LinkPanelLayout layoutLinkPanel (float rollWidth, float gridTop, int otherInstan
     }
     return l;
 }
+} // namespace
 
-SynthSwapCardLayout layoutSynthSwapCard (float rollWidth, float rollHeight, bool restore)
+SynthSwapCardLayout layoutSynthSwapCard (float rollWidth, float rollHeight, bool restore, float scale)
 {
+    // Centred in the roll at its grown size.
+    const float s = std::max (scale, 1.0f);
     const float hc = restore ? 190.0f : 240.0f;
-    const float sx = (rollWidth - 420.0f) / 2.0f;
-    const float sy = (rollHeight - hc) / 2.0f;
+    const float sx = (rollWidth - 420.0f * s) / 2.0f;
+    const float sy = (rollHeight - hc * s) / 2.0f;
     SynthSwapCardLayout l;
     l.card = { sx, sy, 420.0f, hc };
     l.stripe = { sx + 1.0f, sy + 1.0f, 418.0f, 2.0f };
@@ -76,6 +121,15 @@ SynthSwapCardLayout layoutSynthSwapCard (float rollWidth, float rollHeight, bool
     }
     l.cancel = { sx + 146.0f, sy + hc - 54.0f, 120.0f, 36.0f };
     l.confirm = { sx + 278.0f, sy + hc - 54.0f, 120.0f, 36.0f };
+    l.zoom = { s, { sx, sy } };
+    eachRect (l, [&z = l.zoom] (juce::Rectangle<float> r) { return z.grown (r); });
+    return l;
+}
+
+SynthSwapCardLayout unscaledSynthSwapCard (const SynthSwapCardLayout& grown)
+{
+    auto l = grown;
+    eachRect (l, [&z = grown.zoom] (juce::Rectangle<float> r) { return z.unscaled (r); });
     return l;
 }
 } // namespace vt::roll

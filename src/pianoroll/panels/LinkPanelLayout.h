@@ -1,5 +1,6 @@
 #pragma once
 #include "pianoroll/view/CardRoom.h"
+#include "pianoroll/view/CardZoom.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -27,20 +28,26 @@ struct LinkPanelLayout
     juce::Rectangle<float> aloneText;            ///< only with no other instance
     juce::Rectangle<float> message, messageText; ///< the warning under the panel
     std::vector<LinkRowLayout> rows;
+    CardZoom zoom; ///< the rectangles are grown by the interface scale; the painter draws at 100 %
 };
 
 constexpr float linkPanelWidth = 300.0f;
 
-LinkPanelLayout layoutLinkPanel (float rollWidth, float gridTop, int otherInstances, bool borrowingNotes);
+/** The panel at an interface scale (1 .. 1.5): every rectangle grown by it, in the roll's pixels. */
+LinkPanelLayout layoutLinkPanel (float rollWidth, float gridTop, int otherInstances, bool borrowingNotes, float scale = 1.0f);
+/** The same rectangles at 100 %, about the same corner: what the painter draws through the zoom. */
+LinkPanelLayout unscaledLinkPanel (const LinkPanelLayout&);
 
 /** The synth swap card, centred in the roll. */
 struct SynthSwapCardLayout
 {
     juce::Rectangle<float> card, stripe, title, divider, line1, line2, warning, warningText, restoreHint;
     juce::Rectangle<float> cancel, confirm;
+    CardZoom zoom;
 };
 
-SynthSwapCardLayout layoutSynthSwapCard (float rollWidth, float rollHeight, bool restore);
+SynthSwapCardLayout layoutSynthSwapCard (float rollWidth, float rollHeight, bool restore, float scale = 1.0f);
+SynthSwapCardLayout unscaledSynthSwapCard (const SynthSwapCardLayout&);
 
 // Where the cards stand in the roll's room (CardRoom.h); nothing while a card is closed.
 /** The Link panel with the warning line under it; it has no finishing row (its close button is

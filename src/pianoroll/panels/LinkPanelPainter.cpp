@@ -153,8 +153,7 @@ void PianoRollEditor::paintLinkPanel (juce::Graphics& g)
     own.borrowing = processor->notesLinkSource != nullptr;
     own.withOthers = ! others.empty();
 
-    const auto l = vt::roll::layoutLinkPanel (static_cast<float> (getWidth()), static_cast<float> (gridTop),
-                                              static_cast<int> (others.size()), own.borrowing);
+    const auto l = currentLinkPanelLayout (static_cast<int> (others.size()));
     const auto fit = vt::roll::linkPanelFit (*this, l);
     ownRowBounds = fit.toShown (l.ownRow);
     linkOwnToggleBounds = fit.toShown (l.ownEye);
@@ -162,7 +161,9 @@ void PianoRollEditor::paintLinkPanel (juce::Graphics& g)
     for (size_t k = 0; k < others.size() && k < l.rows.size(); ++k)
         linkRowButtons.push_back ({ others[k].id, fit.toShown (l.rows[k].midi), fit.toShown (l.rows[k].synth) });
 
-    vt::roll::paintFitted (g, fit, [&] (juce::Graphics& panel) {
+    vt::roll::paintFitted (g, fit, [&, l = vt::roll::unscaledLinkPanel (l)] (juce::Graphics& panel) {
+        // Drawn at 100 % and grown by the interface scale.
+        panel.addTransform (l.zoom.transform());
         const Colour accent (SkinManager::getInstance().getAccentColour());
         drawFrame (panel, l.panel);
         text (panel, "Veltrancio Link", l.title, semibold (15.0f), juce::Colours::white);

@@ -28,7 +28,8 @@ void toggle (std::set<InstanceId>& set, InstanceId id)
 vt::roll::LinkPanelLayout PianoRollEditor::currentLinkPanelLayout (int otherCount) const
 {
     return vt::roll::layoutLinkPanel (static_cast<float> (getWidth()), static_cast<float> (gridTop), otherCount,
-                                      processor != nullptr && processor->notesLinkSource != nullptr);
+                                      processor != nullptr && processor->notesLinkSource != nullptr,
+                                      globalOptions().uiScaleFactor());
 }
 
 namespace vt::roll
@@ -51,7 +52,7 @@ std::optional<CardFit> linkPanelCardFit (const PianoRollEditor& roll)
 
 CardFit synthSwapFit (const PianoRollEditor& roll, const SynthSwapCardLayout& l)
 {
-    return roll.fitPaintedCard (RollLayer::synthSwapCard, l.card.toNearestInt(), static_cast<int> (l.cancel.getY()) - 10);
+    return roll.fitPaintedCard (RollLayer::synthSwapCard, l.card.toNearestInt(), static_cast<int> (l.cancel.getY() - 10.0f * l.zoom.scale));
 }
 
 std::optional<CardFit> synthSwapCardFit (const PianoRollEditor& roll)
@@ -71,7 +72,8 @@ void PianoRollEditor::showLinkNotice (const juce::String& message)
 
 vt::roll::SynthSwapCardLayout PianoRollEditor::currentSynthSwapLayout() const
 {
-    return vt::roll::layoutSynthSwapCard (static_cast<float> (getWidth()), static_cast<float> (getHeight()), synthSwapRestore);
+    return vt::roll::layoutSynthSwapCard (static_cast<float> (getWidth()), static_cast<float> (getHeight()), synthSwapRestore,
+                                          globalOptions().uiScaleFactor());
 }
 
 bool PianoRollEditor::handleSynthSwapPress (juce::Point<float> shown)
@@ -262,7 +264,7 @@ void PianoRollEditor::showInstanceRenameEditor()
     const juce::Colour accent (SkinManager::getInstance().getAccentColour());
     auto editor = std::make_unique<juce::TextEditor> ("linkRename");
     editor->setInputRestrictions (32);
-    editor->setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 12.0f));
+    editor->setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 12.0f * globalOptions().uiScaleFactor()));
     editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0d1117));
     editor->setColour (juce::TextEditor::textColourId, juce::Colour (0xfff1f5f9));
     editor->setColour (juce::TextEditor::outlineColourId, accent);
@@ -288,9 +290,10 @@ void PianoRollEditor::placeRenameEditor()
     // Over the name in the own row, where the row is shown; hidden while the row is scrolled away
     // or a card or dialog drawn over the panel covers it.
     const auto l = currentLinkPanelLayout (InstanceRegistry::getInstance().countOtherInstances (processor));
-    const auto& row = l.ownRow;
+    const auto row = l.zoom.unscaled (l.ownRow);
     const float w = std::max (std::max (row.getWidth() - 28.0f, 0.0f) - 30.0f, 0.0f);
-    const auto bounds = vt::roll::linkPanelFit (*this, l).fieldBounds ({ row.getX() + 28.0f, row.getY() + 4.0f, w, 20.0f });
+    const auto field = l.zoom.grown ({ row.getX() + 28.0f, row.getY() + 4.0f, w, 20.0f });
+    const auto bounds = vt::roll::linkPanelFit (*this, l).fieldBounds (field);
     if (bounds.has_value())
         renameEditor->setBounds (*bounds);
     renameEditor->setVisible (bounds.has_value() && ! coveredOver (RollLayer::linkPanel, *bounds));

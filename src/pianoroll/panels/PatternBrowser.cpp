@@ -13,24 +13,50 @@
 
 namespace
 {
-using namespace vt::roll::stampstyle;
+using vt::roll::stampstyle::chip;
+using vt::roll::stampstyle::hintText;
+using vt::roll::stampstyle::lighten;
+using vt::roll::stampstyle::mutedText;
+using vt::roll::stampstyle::text;
+using vt::roll::stampstyle::unselectedBorder;
+using vt::roll::stampstyle::unselectedFill;
 using Colour = juce::Colour;
 
-vt::roll::PatternBrowserLayout browserLayout (juce::Rectangle<float> area, const juce::String& tagFilter, int results, float scroll)
+/** The browser's texts grow with the interface scale (sizes below are at 100 %); its tag chips
+    are as wide as their grown text. */
+struct BrowserFonts
+{
+    float scale = 1.0f;
+    juce::Font regular (float h) const { return vt::roll::stampstyle::regular (h * scale); }
+    juce::Font semibold (float h) const { return vt::roll::stampstyle::semibold (h * scale); }
+};
+
+vt::roll::PatternBrowserLayout browserLayout (juce::Rectangle<float> area, const juce::String& tagFilter, int results, float scroll,
+                                              BrowserFonts f)
 {
     return vt::roll::layoutPatternBrowser (area, PatternLibrary::getInstance().allTags, tagFilter, results, scroll,
-                                           [] (const juce::String& t, bool bold) {
-                                               return (bold ? semibold (12.0f) : regular (12.0f)).getStringWidthFloat (t);
+                                           [f] (const juce::String& t, bool bold) {
+                                               return (bold ? f.semibold (12.0f) : f.regular (12.0f)).getStringWidthFloat (t);
                                            });
 }
 
-void footerButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label, bool hovered, Colour accent)
+/** A line that may be longer than its box: shortened with an ellipsis where it does not fit. */
+void fittedText (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> box, const juce::Font& font, Colour c,
+                 juce::Justification j = juce::Justification::centredLeft)
+{
+    g.setFont (font);
+    g.setColour (c);
+    g.drawText (s, box, j, true);
+}
+
+void footerButton (juce::Graphics& g, const BrowserFonts& f, juce::Rectangle<float> r, const juce::String& label, bool hovered,
+                   Colour accent)
 {
     g.setColour (hovered ? accent.withAlpha (static_cast<juce::uint8> (0x2e)) : Colour (0xff1e293b));
     g.fillRoundedRectangle (r, 4.0f);
     g.setColour (hovered ? accent : Colour (0xff475569));
     g.drawRoundedRectangle (r, 4.0f, 1.0f);
-    text (g, label, r, semibold (11.0f), hovered ? lighten (accent, 0.7692308f) : Colour (0xffcbd5e1), juce::Justification::centred);
+    fittedText (g, label, r, f.semibold (11.0f), hovered ? lighten (accent, 0.7692308f) : Colour (0xffcbd5e1), juce::Justification::centred);
 }
 } // namespace
 
@@ -69,15 +95,16 @@ std::optional<float> PianoRollEditor::patternsPageContentEnd() const
         return std::nullopt; // the cards' list and its buttons reach the page's end
     // What shows without cards ends at the same depth below the area's top wherever the area is.
     const juce::Rectangle<float> anyArea (0.0f, 0.0f, vt::roll::stampPanelWidth - 36.0f, 1000.0f);
-    return browserLayout (anyArea, patternTagFilter, results, 0.0f).contentBottom;
+    return browserLayout (anyArea, patternTagFilter, results, 0.0f, { globalOptions().uiScaleFactor() }).contentBottom;
 }
 
 vt::roll::PatternBrowserLayout PianoRollEditor::patternBrowserLayout() const
 {
     const int results = patternResultCount();
     const auto area = stampPanelLayout().browser;
-    const auto l = browserLayout (area, patternTagFilter, results, patternBrowserScroll);
-    return patternBrowserScroll > l.maxScroll ? browserLayout (area, patternTagFilter, results, l.maxScroll) : l;
+    const BrowserFonts f { globalOptions().uiScaleFactor() };
+    const auto l = browserLayout (area, patternTagFilter, results, patternBrowserScroll, f);
+    return patternBrowserScroll > l.maxScroll ? browserLayout (area, patternTagFilter, results, l.maxScroll, f) : l;
 }
 
 void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<float> area)
@@ -86,6 +113,7 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
     const Colour accent (SkinManager::getInstance().getAccentColour());
     const auto& results = currentPatternResults();
     const auto l = patternBrowserLayout();
+    const BrowserFonts f { globalOptions().uiScaleFactor() };
     patternBrowserScroll = std::min (patternBrowserScroll, l.maxScroll);
     const float x = area.getX(), y = area.getY(), w = area.getWidth();
 
@@ -107,7 +135,7 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
         box.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
         box.setColour (juce::TextEditor::textColourId, Colour (0xffe2e8f0));
         box.setColour (juce::CaretComponent::caretColourId, accent);
-        box.setFont (regular (11.0f));
+        box.setFont (f.regular (11.0f));
         box.setText (patternSearchText, false);
         juce::Component::SafePointer<PianoRollEditor> safe (this);
         box.onTextChange = [safe] {
@@ -142,7 +170,7 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
             chip (g, c.box, all ? accent.withAlpha (0.2f) : accent.withAlpha (static_cast<juce::uint8> (0x33)), accent, 1.0f);
         else
             chip (g, c.box, unselectedFill, unselectedBorder, 0.5f);
-        text (g, all ? juce::String ("All") : c.tag, c.box, on ? semibold (12.0f) : regular (12.0f),
+        text (g, all ? juce::String ("All") : c.tag, c.box, on ? f.semibold (12.0f) : f.regular (12.0f),
               on ? lighten (accent, 0.7692308f) : mutedText, juce::Justification::centred);
     }
 
@@ -150,8 +178,8 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
     rescanButtonBounds = {};
     if (results.empty())
     {
-        text (g, "No patterns yet", l.emptyNote, regular (12.0f), Colour (0x9994a3b8), juce::Justification::centred);
-        text (g, "Select notes > Right Click > Save as Pattern", l.emptyHint, regular (10.0f), Colour (0x6694a3b8), juce::Justification::centred);
+        fittedText (g, "No patterns yet", l.emptyNote, f.regular (12.0f), Colour (0x9994a3b8), juce::Justification::centred);
+        fittedText (g, "Select notes > Right Click > Save as Pattern", l.emptyHint, f.regular (10.0f), Colour (0x6694a3b8), juce::Justification::centred);
         return;
     }
 
@@ -173,14 +201,14 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
                 pattern.renderThumbnail (static_cast<int> (l.cardWidth - 6.0f), 68, accent);
             if (pattern.thumbnail.isValid())
                 g.drawImageAt (pattern.thumbnail, static_cast<int> (card.getX() + 3.0f), static_cast<int> (card.getY() + 2.0f));
-            text (g, pattern.name, { card.getX() + 6.0f, card.getY() + 74.0f, l.cardWidth - 12.0f, 20.0f }, semibold (14.0f),
+            fittedText (g, pattern.name, { card.getX() + 6.0f, card.getY() + 74.0f, l.cardWidth - 12.0f, 20.0f }, f.semibold (14.0f),
                   chosen ? juce::Colours::white : juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xd9)));
             if (! pattern.tags.empty())
             {
                 juce::StringArray tags;
                 for (const auto& t : pattern.tags)
                     tags.add (t);
-                text (g, tags.joinIntoString (", "), { card.getX() + 6.0f, card.getY() + 94.0f, l.cardWidth - 12.0f, 18.0f }, regular (11.0f),
+                fittedText (g, tags.joinIntoString (", "), { card.getX() + 6.0f, card.getY() + 94.0f, l.cardWidth - 12.0f, 18.0f }, f.regular (11.0f),
                       mutedText.withAlpha (static_cast<juce::uint8> (0xb2)));
             }
         }
@@ -192,13 +220,13 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, juce::Rectangle<fl
         g.setColour (accent.withAlpha (static_cast<juce::uint8> (0x4c)));
         g.fillRoundedRectangle ({ x + w - 3.0f, l.cardsTop + (V - h) * patternBrowserScroll / (C - V), 3.0f, h }, 1.5f);
     }
-    text (g, "Right Click notes > Save as Pattern  |  Drop .vtkstamp files into folder", { x, area.getBottom() - 53.0f, w, 12.0f },
-          regular (10.0f), Colour (0x8094a3b8), juce::Justification::centred);
+    fittedText (g, "Right Click notes > Save as Pattern  |  Drop .vtkstamp files into folder", { x, area.getBottom() - 53.0f, w, 12.0f },
+          f.regular (10.0f), Colour (0x8094a3b8), juce::Justification::centred);
     const juce::Point<float> mouse (stampMouseX, stampMouseY);
     openFolderButtonBounds = l.openFolder;
     rescanButtonBounds = l.rescan;
-    footerButton (g, l.openFolder, "Open Folder", l.openFolder.contains (mouse), accent);
-    footerButton (g, l.rescan, "Rescan", l.rescan.contains (mouse), accent);
+    footerButton (g, f, l.openFolder, "Open Folder", l.openFolder.contains (mouse), accent);
+    footerButton (g, f, l.rescan, "Rescan", l.rescan.contains (mouse), accent);
 }
 
 bool PianoRollEditor::pressPatternBrowser (const PointerEvent& e)

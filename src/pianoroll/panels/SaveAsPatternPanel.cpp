@@ -23,10 +23,24 @@ using namespace vt::roll::stampstyle;
 using Colour = juce::Colour;
 using vt::roll::SavePanelLayout;
 
-SavePanelLayout layoutSavePanel (int W, int H, const std::vector<juce::String>& allTags, const std::vector<juce::String>& chosen)
+template <typename Fn>
+void eachRect (SavePanelLayout& l, Fn&& fn)
 {
+    for (auto* r : { &l.panel, &l.title, &l.thumbnail, &l.nameField, &l.cancel, &l.save, &l.add, &l.summary })
+        *r = fn (*r);
+    for (auto& tag : l.tags)
+        tag.first = fn (tag.first);
+    l.chosenLine = fn (juce::Rectangle<float> (l.panel.getX(), l.chosenLine, 1.0f, 1.0f)).getY();
+}
+
+SavePanelLayout layoutSavePanel (int W, int H, float scale, const std::vector<juce::String>& allTags,
+                                 const std::vector<juce::String>& chosen)
+{
+    // Laid out at 100 %, centred at its grown size, then grown about its corner.
+    const float s = std::max (scale, 1.0f);
     SavePanelLayout l;
-    const float px = static_cast<float> (W / 2 - 160), py = static_cast<float> (H / 2 - 185), L = px + 20.0f;
+    const float px = static_cast<float> (W / 2 - juce::roundToInt (160.0f * s));
+    const float py = static_cast<float> (H / 2 - juce::roundToInt (185.0f * s)), L = px + 20.0f;
     l.panel = { px, py, 320.0f, 370.0f };
     l.title = { L, py + 16.0f, 280.0f, 18.0f };
     l.thumbnail = { L, py + 44.0f, 280.0f, 60.0f };
@@ -52,6 +66,8 @@ SavePanelLayout layoutSavePanel (int W, int H, const std::vector<juce::String>& 
     l.add = place (regular (9.0f).getStringWidthFloat ("+ Add") + 12.0f);
     l.chosenLine = rowTop + 26.0f;
     l.summary = { L, l.chosenLine + (chosen.empty() ? 0.0f : 16.0f), 280.0f, 41.0f };
+    l.zoom = { s, { px, py } };
+    eachRect (l, [&z = l.zoom] (juce::Rectangle<float> r) { return z.grown (r); });
     return l;
 }
 
@@ -99,16 +115,25 @@ private:
 
 vt::roll::SavePanelLayout vt::roll::savePanelLayout (const PianoRollEditor& roll)
 {
-    return layoutSavePanel (roll.getWidth(), roll.getHeight(), PatternLibrary::getInstance().allTags, roll.pendingPatternTags);
+    return layoutSavePanel (roll.getWidth(), roll.getHeight(), roll.globalOptions().uiScaleFactor(),
+                            PatternLibrary::getInstance().allTags, roll.pendingPatternTags);
+}
+
+vt::roll::SavePanelLayout vt::roll::unscaledSavePanel (const SavePanelLayout& grown)
+{
+    auto l = grown;
+    eachRect (l, [&z = grown.zoom] (juce::Rectangle<float> r) { return z.unscaled (r); });
+    return l;
 }
 
 vt::roll::CardFit vt::roll::savePanelFit (const PianoRollEditor& roll, const SavePanelLayout& l)
 {
     // The finishing row begins 10 above Cancel and Save; what lies above scrolls no further
     // than the summary's last note.
-    const int footTop = static_cast<int> (l.cancel.getY()) - 10;
+    const float s = l.zoom.scale;
+    const int footTop = static_cast<int> (l.cancel.getY() - 10.0f * s);
     return roll.fitPaintedCard (RollLayer::saveAsPatternPanel, l.panel.toNearestInt(), footTop,
-                                std::min (footTop, static_cast<int> (std::ceil (l.summary.getBottom() + 12.0f))));
+                                std::min (footTop, static_cast<int> (std::ceil (l.summary.getBottom() + 12.0f * s))));
 }
 
 void PianoRollEditor::openPatternNameEditor()
@@ -135,7 +160,7 @@ void PianoRollEditor::openPatternNameEditor()
     field.setColour (juce::TextEditor::focusedOutlineColourId, Colour (0xff3d4a62));
     field.setColour (juce::TextEditor::textColourId, Colour (0xffe2e8f0));
     field.setColour (juce::CaretComponent::caretColourId, Colour (0xffe2e8f0));
-    field.setFont (regular (12.0f));
+    field.setFont (regular (12.0f * globalOptions().uiScaleFactor()));
     field.setIndents (6, 0);
     juce::Component::SafePointer<PianoRollEditor> safe (this);
     field.onTextChange = [safe] {
@@ -306,7 +331,11 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
     const auto fit = vt::roll::savePanelFit (*this, l);
     g.setColour (vt::roll::veilColour (RollLayer::saveAsPatternPanel));
     g.fillRect (getLocalBounds());
-    vt::roll::paintFitted (g, fit, [this, &l] (juce::Graphics& panel) { paintSavePanelFace (panel, *this, l); });
+    vt::roll::paintFitted (g, fit, [this, l = vt::roll::unscaledSavePanel (l)] (juce::Graphics& panel) {
+        // Drawn at 100 % and grown by the interface scale.
+        panel.addTransform (l.zoom.transform());
+        paintSavePanelFace (panel, *this, l);
+    });
     if (patternNameEditor != nullptr)
     {
         placeNameField (*patternNameEditor, *this, fit, l);

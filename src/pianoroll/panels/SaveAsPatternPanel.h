@@ -1,5 +1,6 @@
 #pragma once
 #include "pianoroll/view/CardRoom.h"
+#include "pianoroll/view/CardZoom.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,10 +19,14 @@ struct SavePanelLayout
     std::vector<std::pair<juce::Rectangle<float>, juce::String>> tags;
     float chosenLine = 0.0f; ///< K: the "Selected:" line, or the summary without one
     juce::Rectangle<float> summary; ///< the summary and its two notes: the last lines above Cancel and Save
+    CardZoom zoom; ///< the rectangles are grown by the interface scale; the painter draws at 100 %
 };
 
-/** The panel for the roll as it is now (its size, the library's tags and those chosen). */
+/** The panel for the roll as it is now (its size, the interface scale, the library's tags and
+    those chosen), grown by the interface scale, in the roll's pixels. */
 SavePanelLayout savePanelLayout (const PianoRollEditor&);
+/** The same rectangles at 100 %, about the same corner: what the painter draws through the zoom. */
+SavePanelLayout unscaledSavePanel (const SavePanelLayout&);
 /** Where the panel of that layout stands in the roll's room; Cancel and Save are its finishing row. */
 CardFit savePanelFit (const PianoRollEditor&, const SavePanelLayout&);
 /** The open panel's fit; nothing while it is closed. */

@@ -141,7 +141,7 @@ bool PianoRollEditor::pressStampPanel (const PointerEvent& e)
     else if (stampArpOn && l.gateSlider.contains (p))
     {
         gateDragging = true;
-        stampArpGate = juce::jlimit (0.05, 1.0, static_cast<double> ((p.x - l.gateSlider.getX()) / 274.0f));
+        stampArpGate = juce::jlimit (0.05, 1.0, static_cast<double> ((p.x - l.gateSlider.getX()) / l.gateSlider.getWidth()));
     }
     repaint();
     return true;
@@ -170,7 +170,7 @@ bool PianoRollEditor::dragStampPanel (const PointerEvent& e)
     }
     if (gateDragging && ! gateSliderBounds.isEmpty())
     {
-        stampArpGate = juce::jlimit (0.05, 1.0, static_cast<double> ((e.position.x - gateSliderBounds.getX()) / 274.0f));
+        stampArpGate = juce::jlimit (0.05, 1.0, static_cast<double> ((e.position.x - gateSliderBounds.getX()) / gateSliderBounds.getWidth()));
         repaint();
         return true;
     }

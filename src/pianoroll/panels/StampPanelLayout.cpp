@@ -59,11 +59,18 @@ constexpr std::array<const char*, 3> rhythmLabels { "Norm", "Dot", "Trip" };
 constexpr std::array<const char*, 4> directionLabels { "Up", "Dn", "UD", "Rnd" };
 
 float gapFor (float s) { return s > 1.2f ? 10.0f * s : 6.0f * s; }
+
+/** Widths of the texts as drawn: in the interface font grown by the scale. */
+TextWidth scaledWidth (const TextWidth& measure, float s)
+{
+    return [&measure, s] (const juce::String& text, ChipFont font, float height) { return measure (text, font, height * s); };
+}
 } // namespace
 
-float measureStampChordsHeight (const StampPanelInput& in, const TextWidth& width)
+float measureStampChordsHeight (const StampPanelInput& in, const TextWidth& measure)
 {
     const float s = in.scale, p = gapFor (s);
+    const auto width = scaledWidth (measure, s);
     float h = 18.0f * s + p + 74.0f;
     std::vector<float> widths;
     for (const auto* name : familyNames)
@@ -83,11 +90,13 @@ float measureStampChordsHeight (const StampPanelInput& in, const TextWidth& widt
     return h + 18.0f;
 }
 
-StampPanelLayout layoutStampPanel (const StampPanelInput& in, const TextWidth& width)
+StampPanelLayout layoutStampPanel (const StampPanelInput& in, const TextWidth& measure)
 {
     StampPanelLayout l;
     const float s = in.scale, p = gapFor (s);
+    const auto width = scaledWidth (measure, s);
     l.rowGap = p;
+    l.scale = s;
     const float patternsHeight = p + 488.0f;
     const float height = in.page == 1 ? patternsHeight : measureStampChordsHeight (in, width);
     // Home: 8 px in from the roll's right edge, 6 px below the grid's top; 8 px left of the
@@ -181,7 +190,9 @@ StampPanelLayout layoutStampPanel (const StampPanelInput& in, const TextWidth& w
     valueChips (rateLabels, 2, in.arpRate, px + 52.0f, R, l.rates);
     const float afterRhythm = valueChips (rhythmLabels, 0, in.arpRhythm, px + 18.0f, R + 26.0f, l.rhythms);
     valueChips (directionLabels, 0, in.arpDirection, afterRhythm + 6.0f, R + 26.0f, l.directions);
-    l.gateSlider = { px + 52.0f, R + 52.0f, 274.0f, 22.0f };
+    // The gate's value stands right of its slider, as wide as its text grows.
+    l.gateValue = { px + 364.0f - 34.0f * s, R + 52.0f, 34.0f * s, 22.0f };
+    l.gateSlider = { px + 52.0f, R + 52.0f, l.gateValue.getX() - 4.0f - (px + 52.0f), 22.0f };
     return l;
 }
 

@@ -60,7 +60,8 @@ struct StampPanelLayout
     juce::Rectangle<float> browser; ///< the Patterns page's area
     float familyHeading = 0, chordHeading = 0, inversionHeading = 0, separator = 0;
     std::vector<StampChip> families, chords, inversions, rates, rhythms, directions;
-    juce::Rectangle<float> create, arp, bass, bassInArp, gateSlider; ///< empty when not shown
+    juce::Rectangle<float> create, arp, bass, bassInArp, gateSlider, gateValue; ///< empty when not shown
+    float scale = 1.0f; ///< the interface scale the texts are drawn at
 };
 
 inline constexpr float stampPanelWidth = 380.0f;
@@ -79,6 +80,6 @@ float measureStampChordsHeight (const StampPanelInput&, const TextWidth&);
     first when the room is smaller than the panel); a page taller than the room scrolls.
     The home moves left where the panel shown there would cover one of `keepClear`. */
 StampPanelLayout layoutStampPanel (const StampPanelInput&, const TextWidth&);
-/** The interface fonts' widths (unscaled faces). */
+/** The interface fonts' widths (unscaled faces); the layout asks them at its scaled heights. */
 TextWidth interfaceTextWidth();
 } // namespace vt::roll

@@ -109,5 +109,9 @@ void PianoRollEditor::paintSynthSwapCard (juce::Graphics& g)
     synthSwapConfirmBounds = fit.toShown (l.confirm);
     const bool restore = synthSwapRestore;
     const auto& source = synthSwapSourceName;
-    vt::roll::paintFitted (g, fit, [&l, restore, &source] (juce::Graphics& card) { drawSwapCard (card, l, restore, source); });
+    vt::roll::paintFitted (g, fit, [l = vt::roll::unscaledSynthSwapCard (l), restore, &source] (juce::Graphics& card) {
+        // Drawn at 100 % and grown by the interface scale.
+        card.addTransform (l.zoom.transform());
+        drawSwapCard (card, l, restore, source);
+    });
 }

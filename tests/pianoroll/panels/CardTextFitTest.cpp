@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <functional>
 #include <optional>
 #include <string>
@@ -198,6 +199,12 @@ std::vector<CardCase> cardCases()
                                f.roll.stampArpOn = true;
                            },
                            [] (F& f) { return f.roll.stampPanelBounds; }, nullptr, std::nullopt });
+    cases.push_back ({ "image panel",
+                       [] (F& f) {
+                           f.roll.imageOverlay = juce::Image (juce::Image::ARGB, 8, 8, true);
+                           f.roll.imageOverlayShown = true;
+                       },
+                       [] (F& f) { return f.roll.imagePanelBounds; }, nullptr, std::nullopt });
     cases.push_back ({ "scan panel",
                        [] (F& f) {
                            f.tone.emplace();
@@ -373,6 +380,56 @@ TEST (CardTextFit, EveryTextIsWholeOrEllipsedApartFromTheOthersAndInsideItsCardA
                 for (int i = 0; i < 40; ++i)
                     f.roll.applyWheel ({ fit->bodyClip.getCentre().toFloat(), {}, 1 }, 0.0f, -0.12f);
             }
+        }
+    }
+}
+
+/** The tallest ink of each text a card draws, by its text. */
+std::map<juce::String, float> inkHeights (const Shown& s)
+{
+    std::map<juce::String, float> out;
+    for (const auto& run : s.runs)
+    {
+        auto& h = out[withoutSpaces (run.text)];
+        h = std::max (h, run.ink.getHeight());
+    }
+    return out;
+}
+
+/** A card's text grows with the interface scale as the rest of the window does: each text is
+    drawn taller at 125 and 150 % by the scale (a pixel of rounding aside) than at 100 %. */
+TEST (CardTextFit, EveryCardsTextGrowsWithTheInterfaceScale)
+{
+    for (const auto& c : cardCases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto shownAt = [&c] (int percent) {
+            Fixture f (vt::test::windowSize ("1400 x 850", 1400, 850, percent));
+            if (c.before != nullptr)
+                c.before (f);
+            f.paint();
+            const auto before = vt::test::recordPaint (f.roll);
+            c.open (f);
+            return inkHeights (record (c, f, before));
+        };
+        const auto atFull = shownAt (100);
+        ASSERT_FALSE (atFull.empty()) << "the card drew no text";
+        for (const int percent : { 125, 150 })
+        {
+            SCOPED_TRACE (std::to_string (percent) + " %");
+            const float scale = static_cast<float> (percent) / 100.0f;
+            const auto grown = shownAt (percent);
+            int compared = 0;
+            for (const auto& [text, height] : atFull)
+            {
+                const auto it = grown.find (text);
+                if (it == grown.end() || height < 4.0f)
+                    continue; // shown only at one scale (wrapped, shortened), or too small to tell
+                ++compared;
+                EXPECT_GE (it->second, height * scale - 1.0f)
+                    << "\"" << text << "\" is " << it->second << " px tall, " << height << " px at 100 %";
+            }
+            EXPECT_GT (compared, 0) << "no text drawn at both scales";
         }
     }
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <functional>
 #include <optional>
 
@@ -220,5 +222,50 @@ TEST (DialogTextFit, EveryTextOfTheRollsDialogsIsWholeOrEllipsisedAndClearOfTheO
 {
     for (const auto& c : textCases())
         vt::test::expectTextsFitAtEveryScale (c.name, [&c] (int percent) { return recordAt (c, percent); });
+}
+/** The text of Trigger Setup, its curve editor, Scale Highlight and Custom Note Settings grows with
+    the interface scale as the rest of the window does: each text drawn at 100 % is drawn taller by
+    the scale (a pixel of rounding aside) at 125 and 150 %. */
+TEST (DialogTextFit, TheCardsTextGrowsWithTheInterfaceScale)
+{
+    const auto inkHeights = [] (const vt::test::PaintRecord& record) {
+        std::map<juce::String, float> out;
+        for (const auto& run : record.runs)
+        {
+            auto& h = out[run.text.removeCharacters (" ")];
+            h = std::max (h, run.ink.getHeight());
+        }
+        return out;
+    };
+    for (const auto& c : textCases())
+    {
+        const juce::String name (c.name);
+        if (! (name.startsWith ("MIDI trigger") || name.startsWith ("Trigger curve editor") || name.startsWith ("Scale Highlight")
+               || name.startsWith ("Custom Note Settings")))
+            continue;
+        SCOPED_TRACE (c.name);
+        const auto whole = recordAt (c, 100);
+        ASSERT_TRUE (whole.has_value()) << "it did not open";
+        const auto atFull = inkHeights (whole->record);
+        for (const int percent : { 125, 150 })
+        {
+            SCOPED_TRACE (std::to_string (percent) + " %");
+            const auto shown = recordAt (c, percent);
+            ASSERT_TRUE (shown.has_value());
+            const auto grown = inkHeights (shown->record);
+            const float scale = static_cast<float> (percent) / 100.0f;
+            int compared = 0;
+            for (const auto& [text, height] : atFull)
+            {
+                const auto it = grown.find (text);
+                if (it == grown.end() || height < 4.0f)
+                    continue; // shown only at one scale, or too small to tell
+                ++compared;
+                EXPECT_GE (it->second, height * scale - 1.0f)
+                    << "\"" << text << "\" is " << it->second << " px tall, " << height << " px at 100 %";
+            }
+            EXPECT_GT (compared, 0) << "no text drawn at both scales";
+        }
+    }
 }
 } // namespace dialog_text_fit_test

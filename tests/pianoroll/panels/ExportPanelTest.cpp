@@ -336,7 +336,8 @@ TEST (ExportPanel, EachTabScrollsAsFarAsItsOwnContentAtTheSmallestSizes)
             // As far down as the body may show: the tab's content, or the body's own height for a
             // tab whose content is shorter than that.
             const auto limit = [&] {
-                return std::max (last.getBottom() + gap + 1.0f, l.panel.getY() + static_cast<float> (f.roll.exportPanelFit().bodyClip.getHeight()));
+                // The panel, gap and all, grows with the interface scale.
+                return std::max (last.getBottom() + gap * static_cast<float> (w.percent) / 100.0f + 1.0f, l.panel.getY() + static_cast<float> (f.roll.exportPanelFit().bodyClip.getHeight()));
             };
             wheelToEnd (true);
             EXPECT_TRUE (f.roll.exportPanelFit().showsWhole (last.getSmallestIntegerContainer())) << "the last control is cut";

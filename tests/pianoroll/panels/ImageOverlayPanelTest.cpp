@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace vt::roll;
 
@@ -144,6 +145,33 @@ TEST (ImagePanel, SlidersAndTheScaleLink)
     EXPECT_FLOAT_EQ (f.roll.imageOverlayPitch, 147.0f);
     f.release (y.x, y.y);
     EXPECT_EQ (f.roll.imageSliderGrabbed, -1);
+}
+
+/** At 125 and 150 % the panel grows with the interface scale, as its text does, stays inside the
+    grid, and its sliders and buttons answer where they are drawn. */
+TEST (ImagePanel, GrowsWithTheInterfaceScaleAndAnswersWhereItIsDrawn)
+{
+    ImageFixture full;
+    const auto atFull = full.roll.imagePanelBounds;
+    for (const int percent : { 125, 150 })
+    {
+        SCOPED_TRACE (std::to_string (percent) + " %");
+        const float scale = static_cast<float> (percent) / 100.0f;
+        ImageFixture f;
+        f.world->options.uiScalePercent = percent;
+        f.paint();
+        const auto panel = f.roll.imagePanelBounds;
+        EXPECT_NEAR (panel.getWidth(), atFull.getWidth() * scale, 1.0f);
+        EXPECT_NEAR (panel.getHeight(), atFull.getHeight() * scale, 1.0f);
+        EXPECT_TRUE (f.roll.getGridBounds().contains (panel)) << panel.toString();
+        const auto opacity = f.on (0, 0.25f);
+        ASSERT_TRUE (panel.contains (opacity));
+        f.click (opacity.x, opacity.y);
+        EXPECT_NEAR (f.roll.imageOverlayOpacity, 0.25f, 0.01f);
+        const auto lock = f.layout().lockButton.getCentre();
+        f.click (lock.x, lock.y);
+        EXPECT_FALSE (f.roll.imageOverlayScalesLinked);
+    }
 }
 
 // The panel lies over the side action bar's rows; a press at the right end of a slider must

@@ -315,7 +315,7 @@ Control stampGate()
                          r.drag (gate.getX() + 60.0f, gate.getCentreY());
                          r.release (gate.getX() + 60.0f, gate.getCentreY());
                          r.paint();
-                         return changed (r.roll.stampArpGate != before && std::abs (r.roll.stampArpGate - 60.0 / 274.0) < 0.01, "the gate");
+                         return changed (r.roll.stampArpGate != before && std::abs (r.roll.stampArpGate - 60.0 / gate.getWidth()) < 0.01, "the gate");
                      } };
 }
 

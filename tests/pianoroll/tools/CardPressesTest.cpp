@@ -245,9 +245,12 @@ TEST (CardPresses, TheWheelOverACardNeverScrollsOrZoomsTheRollUnderIt)
             f.paint();
             const auto area = panel.area (f);
             ASSERT_FALSE (area.isEmpty()) << panel.name << " did not open at " << size.name;
-            for (const auto& [where, p] : spotsOn (area))
+            for (size_t spot = 0; spot < spotsOn (area).size(); ++spot)
                 for (const auto& [kind, modifiers] : kinds)
                 {
+                    // Where the panel stands now: a wheel that changed the Stamp panel's page (its
+                    // chord family) changes its height, and the room may move it.
+                    const auto [where, p] = spotsOn (panel.area (f))[spot];
                     SCOPED_TRACE (std::string (panel.name) + ", " + where + ", " + kind + ", at " + size.name);
                     const auto before = f.state();
                     for (const float dy : { -0.25f, -0.25f, -0.25f, 0.25f })

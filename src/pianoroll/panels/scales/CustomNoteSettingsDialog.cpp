@@ -11,6 +11,7 @@ namespace
 {
 constexpr std::uint32_t defaultColour = 0xff22c55e;
 juce::Colour accentColour() { return juce::Colour (SkinManager::getInstance().getAccentColour()); }
+/** The interface font; sizes are at 100 % and the callers grow them by the interface scale. */
 juce::Font font (vt::fonts::Weight w, float size) { return vt::fonts::make (w, size); }
 const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93"));
 
@@ -28,7 +29,7 @@ CustomNoteSettingsDialog::CustomNoteSettingsDialog (int p, const juce::String& d
     : pitch (p), defaultName (defName), colour (autoColour ? c : defaultColour), autoCol (autoColour), scale (uiScale)
 {
     nameEditor.setMultiLine (false);
-    nameEditor.setFont (font (vt::fonts::Weight::regular, 12.0f));
+    nameEditor.setFont (font (vt::fonts::Weight::regular, 12.0f * scale));
     nameEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0a1020));
     nameEditor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     nameEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff334155));
@@ -86,18 +87,18 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 4.0f, 1.0f);
 
     g.setColour (juce::Colours::white);
-    g.setFont (font (vt::fonts::Weight::bold, 14.0f));
+    g.setFont (font (vt::fonts::Weight::bold, 14.0f * s));
     g.drawText ("Note Settings", juce::Rectangle<float> (16.0f * s, 14.0f * s, w - 32.0f * s, 18.0f * s), juce::Justification::centredLeft, true);
     g.setColour (accent);
-    g.setFont (font (vt::fonts::Weight::regular, 11.0f));
+    g.setFont (font (vt::fonts::Weight::regular, 11.0f * s));
     g.drawText (defaultName + "  (MIDI " + juce::String (pitch) + ")", juce::Rectangle<float> (16.0f * s, 34.0f * s, w - 32.0f * s, 14.0f * s),
                 juce::Justification::centredLeft, true);
     g.setColour (accent.withAlpha (0.3f));
     g.fillRect (16.0f * s, 56.0f * s, w - 32.0f * s, 1.0f);
     // The label sits just above the text field so the field never covers it.
     g.setColour (juce::Colour (0xff94a3b8));
-    g.setFont (font (vt::fonts::Weight::semiBold, 11.0f));
-    g.drawText ("Custom Name", juce::Rectangle<float> (16.0f * s, t - 15.0f * s, 100.0f, 14.0f * s), juce::Justification::centredLeft, true);
+    g.setFont (font (vt::fonts::Weight::semiBold, 11.0f * s));
+    g.drawText ("Custom Name", juce::Rectangle<float> (16.0f * s, t - 15.0f * s, 100.0f * s, 14.0f * s), juce::Justification::centredLeft, true);
 
     const auto r = autoColourBounds;
     button (g, r, autoCol ? accent.darker (0.1f) : juce::Colour (0xe0080c14), autoCol ? accent.darker (0.4f) : juce::Colour (0xf0040810),
@@ -105,14 +106,14 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (autoCol ? 0x30 : 0x15)));
     g.fillRect (r.getX() + 4.0f, r.getY(), r.getWidth() - 8.0f, 1.0f);
     g.setColour (autoCol ? juce::Colours::white : juce::Colour (0xff94a3b8));
-    g.setFont (font (vt::fonts::Weight::semiBold, 11.0f));
+    g.setFont (font (vt::fonts::Weight::semiBold, 11.0f * s));
     g.drawText (autoCol ? "Auto Color ON" : "Auto Color", r, juce::Justification::centred, true);
 
     if (autoCol)
     {
         g.setColour (juce::Colour (0xff94a3b8));
-        g.setFont (font (vt::fonts::Weight::semiBold, 10.0f));
-        g.drawText ("Color", juce::Rectangle<float> (16.0f * s, t + 64.0f * s, 40.0f, 16.0f * s), juce::Justification::centredLeft, true);
+        g.setFont (font (vt::fonts::Weight::semiBold, 10.0f * s));
+        g.drawText ("Color", juce::Rectangle<float> (16.0f * s, t + 64.0f * s, 40.0f * s, 16.0f * s), juce::Justification::centredLeft, true);
         for (size_t i = 0; i < swatchBounds.size(); ++i)
         {
             const auto sw = swatchBounds[i];
@@ -122,7 +123,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
             {
                 g.setColour (juce::Colours::white);
                 g.drawRoundedRectangle (sw.expanded (1.0f), 4.0f, 2.0f);
-                g.setFont (font (vt::fonts::Weight::semiBold, 11.0f));
+                g.setFont (font (vt::fonts::Weight::semiBold, 11.0f * s));
                 g.drawText (tick, sw, juce::Justification::centred, false);
             }
         }
@@ -130,7 +131,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
 
     button (g, clearBounds, juce::Colour (0xff1a0a0a), juce::Colour (0xff100808), juce::Colour (0x66ef4444));
     g.setColour (juce::Colour (0xfffca5a5));
-    g.setFont (font (vt::fonts::Weight::semiBold, 11.0f));
+    g.setFont (font (vt::fonts::Weight::semiBold, 11.0f * s));
     g.drawText ("Clear", clearBounds, juce::Justification::centred, true);
     button (g, cancelBounds, juce::Colour (0xff0a0e18), juce::Colour (0xff050810), juce::Colour (0xff475569));
     g.setColour (juce::Colour (0xff94a3b8));

@@ -63,8 +63,11 @@ void PianoRollEditor::showScaleHighlightDialog()
         copyBack();
         postClose (*this, &ScaleDialogsState::scaleDialog, &ScaleDialogsState::scaleDialogSerial);
     };
-    d.setSize (380, 410);
-    vt::roll::showInRoom (*this, d, [] (int W, int H) { return juce::Point<int> (std::max (10, W - 400), std::max (30, H - 480)); });
+    d.setInterfaceScale (globalOptions().uiScaleFactor());
+    // Near the roll's bottom right corner, at its grown size.
+    vt::roll::showInRoom (*this, d, [&d] (int W, int H) {
+        return juce::Point<int> (std::max (10, W - d.getWidth() - 20), std::max (30, H - d.getHeight() - 70));
+    });
 }
 
 void PianoRollEditor::showCustomNoteSettingsDialog (int pitch, float x, float y)

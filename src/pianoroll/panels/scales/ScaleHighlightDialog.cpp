@@ -13,35 +13,44 @@ juce::Colour accentColour() { return juce::Colour (SkinManager::getInstance().ge
 juce::Font font (vt::fonts::Weight w, float size) { return vt::fonts::make (w, size); }
 
 /** The switch half of a row: presses left of it, on the label, do nothing. */
-bool onSwitchSide (juce::Rectangle<float> row, juce::Point<float> p) noexcept
+bool onSwitchSide (juce::Rectangle<float> row, juce::Point<float> p, float zoom) noexcept
 {
-    return row.contains (p) && p.x >= 120.0f;
+    return row.contains (p) && p.x >= 120.0f * zoom;
 }
 } // namespace
 
+void ScaleHighlightDialog::setInterfaceScale (float scale)
+{
+    zoom = std::clamp (scale, 1.0f, 1.5f);
+    setSize (juce::roundToInt (380.0f * zoom), juce::roundToInt (410.0f * zoom));
+    layout();
+    repaint();
+}
+
 void ScaleHighlightDialog::layout()
 {
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    closeBounds = { w - 38.0f, 8.0f, 26.0f, 26.0f };
-    enableRowBounds = { 20.0f, 52.0f, w - 40.0f, 30.0f };
-    predictorRowBounds = { 20.0f, 232.0f, w - 40.0f, 30.0f };
-    lockRowBounds = { 20.0f, 270.0f, w - 40.0f, 30.0f };
-    doneBounds = { (w - 140.0f) / 2.0f + 20.0f, h - 46.0f, 100.0f, 32.0f };
-    vt::frame::setFinishingRowTop (*this, getHeight() - 56);
+    // Laid out at 100 % and grown by the interface scale.
+    const float w = designWidth(), h = designHeight(), z = zoom;
+    closeBounds = juce::Rectangle<float> (w - 38.0f, 8.0f, 26.0f, 26.0f) * z;
+    enableRowBounds = juce::Rectangle<float> (20.0f, 52.0f, w - 40.0f, 30.0f) * z;
+    predictorRowBounds = juce::Rectangle<float> (20.0f, 232.0f, w - 40.0f, 30.0f) * z;
+    lockRowBounds = juce::Rectangle<float> (20.0f, 270.0f, w - 40.0f, 30.0f) * z;
+    doneBounds = juce::Rectangle<float> ((w - 140.0f) / 2.0f + 20.0f, h - 46.0f, 100.0f, 32.0f) * z;
+    vt::frame::setFinishingRowTop (*this, getHeight() - juce::roundToInt (56.0f * z));
 }
 
 void ScaleHighlightDialog::resized() { layout(); }
 
 juce::Rectangle<float> ScaleHighlightDialog::rootButton (int i) const noexcept
 {
-    const float c = (static_cast<float> (getWidth()) - 40.0f) / 12.0f;
-    return { 20.0f + static_cast<float> (i) * c, rootRowTop, c - 2.0f, 28.0f };
+    const float c = (designWidth() - 40.0f) / 12.0f;
+    return juce::Rectangle<float> (20.0f + static_cast<float> (i) * c, rootRowTop, c - 2.0f, 28.0f) * zoom;
 }
 
 juce::Rectangle<float> ScaleHighlightDialog::scaleButton (int i) const noexcept
 {
-    const float s = (static_cast<float> (getWidth()) - 40.0f) / 6.0f;
-    return { 20.0f + static_cast<float> (i % 6) * s, scaleRowTop + static_cast<float> (i / 6) * 30.0f, s - 2.0f, 26.0f };
+    const float s = (designWidth() - 40.0f) / 6.0f;
+    return juce::Rectangle<float> (20.0f + static_cast<float> (i % 6) * s, scaleRowTop + static_cast<float> (i / 6) * 30.0f, s - 2.0f, 26.0f) * zoom;
 }
 
 int ScaleHighlightDialog::rootAt (juce::Point<float> p) const noexcept
@@ -63,7 +72,9 @@ int ScaleHighlightDialog::scaleAt (juce::Point<float> p) const noexcept
 void ScaleHighlightDialog::paint (juce::Graphics& g)
 {
     layout();
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    // Drawn at 100 % and grown by the interface scale.
+    g.addTransform (juce::AffineTransform::scale (zoom));
+    const float w = designWidth(), h = designHeight();
     const auto accent = accentColour();
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, 0.0f, juce::Colour (0xf2060a12), 0.0f, h, false));
@@ -76,7 +87,7 @@ void ScaleHighlightDialog::paint (juce::Graphics& g)
     g.drawText ("Scale Highlight", juce::Rectangle<float> (20.0f, 16.0f, w - 40.0f, 24.0f), juce::Justification::centredLeft, true);
     g.setColour (closeHover ? juce::Colours::white : juce::Colour (0xff64748b));
     g.setFont (font (vt::fonts::Weight::semiBold, 15.0f));
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x95")), closeBounds, juce::Justification::centred, false);
+    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x95")), closeBounds / zoom, juce::Justification::centred, false);
 
     paintSwitchRow (g, "Scale", 20.0f, 52.0f, enabled, accent);
     if (enabled)
@@ -85,12 +96,12 @@ void ScaleHighlightDialog::paint (juce::Graphics& g)
         g.setFont (font (vt::fonts::Weight::regular, 12.0f));
         g.drawText ("Root Note", juce::Rectangle<float> (20.0f, 90.0f, w - 40.0f, 16.0f), juce::Justification::centredLeft, true);
         for (int i = 0; i < 12; ++i)
-            paintChoice (g, rootButton (i), rootNames[i], i == root, i == hoveredRoot);
+            paintChoice (g, rootButton (i) / zoom, rootNames[i], i == root, i == hoveredRoot);
         g.setColour (juce::Colour (0xff94a3b8));
         g.setFont (font (vt::fonts::Weight::regular, 12.0f));
         g.drawText ("Scale", juce::Rectangle<float> (20.0f, 146.0f, w - 40.0f, 16.0f), juce::Justification::centredLeft, true);
         for (int i = 0; i < vt::roll::numScales; ++i)
-            paintChoice (g, scaleButton (i), vt::roll::scaleName (i), i == scaleIndex, i == hoveredScale);
+            paintChoice (g, scaleButton (i) / zoom, vt::roll::scaleName (i), i == scaleIndex, i == hoveredScale);
         paintSwitchRow (g, "Predictor", 20.0f, 232.0f, predictor, juce::Colour (0xffef4444));
         paintSwitchRow (g, "Lock to Scale", 20.0f, 270.0f, lockToScale, juce::Colour (0xfffbbf24));
     }
@@ -144,7 +155,8 @@ void ScaleHighlightDialog::paintChoice (juce::Graphics& g, juce::Rectangle<float
 void ScaleHighlightDialog::paintDone (juce::Graphics& g) const
 {
     const auto accent = accentColour();
-    const float x = doneBounds.getX(), y = doneBounds.getY();
+    const auto done = doneBounds / zoom;
+    const float x = done.getX(), y = done.getY();
     juce::Path p;
     p.startNewSubPath (x + 3.0f, y);
     p.lineTo (x + 94.0f, y);
@@ -165,7 +177,7 @@ void ScaleHighlightDialog::paintDone (juce::Graphics& g) const
     g.fillRect (x + 4.0f, y, 89.0f, 1.2f);
     g.setColour (juce::Colours::white);
     g.setFont (font (vt::fonts::Weight::semiBold, 14.0f));
-    g.drawText ("Done", doneBounds, juce::Justification::centred, false);
+    g.drawText ("Done", done, juce::Justification::centred, false);
 }
 
 void ScaleHighlightDialog::hoverAt (juce::Point<float> p)
@@ -215,7 +227,7 @@ void ScaleHighlightDialog::pressAt (juce::Point<float> p)
             onChange();
         repaint();
     };
-    if (onSwitchSide (enableRowBounds, p))
+    if (onSwitchSide (enableRowBounds, p, zoom))
     {
         enabled = ! enabled;
         changed();
@@ -227,9 +239,9 @@ void ScaleHighlightDialog::pressAt (juce::Point<float> p)
         root = r;
     else if (const int s = scaleAt (p); s >= 0)
         scaleIndex = s;
-    else if (onSwitchSide (predictorRowBounds, p))
+    else if (onSwitchSide (predictorRowBounds, p, zoom))
         predictor = ! predictor;
-    else if (onSwitchSide (lockRowBounds, p))
+    else if (onSwitchSide (lockRowBounds, p, zoom))
         lockToScale = ! lockToScale;
     else
         return;

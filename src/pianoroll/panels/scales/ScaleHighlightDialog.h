@@ -27,6 +27,10 @@ public:
     juce::Rectangle<float> closeBounds, enableRowBounds, predictorRowBounds, lockRowBounds, doneBounds;
     float rootRowTop = 110.0f, scaleRowTop = 166.0f;
 
+    /** Grows the card by the interface scale (1 .. 1.5): its size, text and controls together.
+        The bounds here are in the card's own pixels, as grown; the row tops are at 100 %. */
+    void setInterfaceScale (float scale);
+
     /** Root button i and scale button i as painted (the row tops above, the card's width). */
     juce::Rectangle<float> rootButton (int i) const noexcept;
     juce::Rectangle<float> scaleButton (int i) const noexcept;
@@ -42,6 +46,9 @@ public:
     void hoverAt (juce::Point<float> p);
 
 private:
+    float zoom = 1.0f; ///< painted at 100 % through this zoom
+    float designWidth() const noexcept { return static_cast<float> (getWidth()) / zoom; }
+    float designHeight() const noexcept { return static_cast<float> (getHeight()) / zoom; }
     void layout();
     int rootAt (juce::Point<float>) const noexcept;
     int scaleAt (juce::Point<float>) const noexcept;

@@ -36,6 +36,28 @@ MidiTriggerDialog::~MidiTriggerDialog()
     closeCurveEditor();
 }
 
+void MidiTriggerDialog::setInterfaceScale (float scale)
+{
+    zoom = std::clamp (scale, 1.0f, 1.5f);
+    setSize (juce::roundToInt (600.0f * zoom), juce::roundToInt (580.0f * zoom));
+    repaint();
+}
+
+void MidiTriggerDialog::growPaintedBounds()
+{
+    if (zoom == 1.0f)
+        return;
+    const auto grow = [z = zoom] (juce::Rectangle<float>& r) { r = r.transformedBy (juce::AffineTransform::scale (z)); };
+    for (auto* r : { &closeBounds, &loopWhileHeldBounds, &modeSwitchBounds, &addTriggerBounds, &cueListBounds, &matrixHeaderBounds,
+                     &addRouteBounds })
+        grow (*r);
+    for (auto* list : { &cueRowBounds, &cueBadgeBounds, &cueOctaveBounds, &cueDeleteBounds, &cueKeyBounds, &cueStartBounds,
+                        &cueEnableBounds, &cueEndBounds, &cueBackBounds, &cueNameBounds, &routeSourceBounds, &routeTargetBounds,
+                        &routeCurveBounds, &routeModeBounds, &routeAnchorBounds, &routeDeleteBounds })
+        for (auto& r : *list)
+            grow (r);
+}
+
 void MidiTriggerDialog::changed()
 {
     if (onChange)
@@ -47,7 +69,9 @@ void MidiTriggerDialog::changed()
 
 void MidiTriggerDialog::paint (juce::Graphics& g)
 {
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    // Laid out and drawn at 100 %, grown by the interface scale.
+    g.addTransform (juce::AffineTransform::scale (zoom));
+    const float w = designWidth(), h = designHeight();
     const auto accent = accentColour();
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, 0.0f, juce::Colour (0xf2060a12), 0.0f, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
@@ -106,11 +130,12 @@ void MidiTriggerDialog::paint (juce::Graphics& g)
     g.setFont (regular (9.0f));
     g.drawText ("Note-On = Start  |  Note-Off = Stop  |  Drag markers to set range", juce::Rectangle<float> (20.0f, h - 18.0f, w - 40.0f, 14.0f),
                 juce::Justification::centred, false);
+    growPaintedBounds();
 }
 
 void MidiTriggerDialog::paintHeader (juce::Graphics& g)
 {
-    const float w = static_cast<float> (getWidth());
+    const float w = designWidth();
     const auto accent = accentColour();
     g.setColour (juce::Colours::white);
     g.setFont (semiBold (16.0f));
@@ -154,7 +179,7 @@ void MidiTriggerDialog::paintHeader (juce::Graphics& g)
 
 void MidiTriggerDialog::paintCueRow (juce::Graphics& g, int i, float y, bool playing)
 {
-    const float w = static_cast<float> (getWidth());
+    const float w = designWidth();
     const auto accent = accentColour();
     const auto& cue = cues[static_cast<size_t> (i)];
     const auto colour = td::cueColour (cue.colorIndex);
@@ -284,20 +309,21 @@ void MidiTriggerDialog::paintCueRow (juce::Graphics& g, int i, float y, bool pla
 
 void MidiTriggerDialog::mouseMove (const juce::MouseEvent& e)
 {
-    hover = e.position;
-    bool hand = closeBounds.contains (hover) || loopWhileHeldBounds.contains (hover) || modeSwitchBounds.contains (hover)
-                || addTriggerBounds.contains (hover);
+    hover = e.position / zoom;
+    const auto p = e.position;
+    bool hand = closeBounds.contains (p) || loopWhileHeldBounds.contains (p) || modeSwitchBounds.contains (p)
+                || addTriggerBounds.contains (p);
     for (const auto& r : cueRowBounds)
-        hand = hand || r.contains (hover);
+        hand = hand || r.contains (p);
     setMouseCursor (hand ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     repaint();
 }
 
 void MidiTriggerDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.position.y < 38.0f && ! closeBounds.contains (e.position))
+    if (e.position.y < 38.0f * zoom && ! closeBounds.contains (e.position))
     {
-        dragger.start (*this, e, 38);
+        dragger.start (*this, e, juce::roundToInt (38.0f * zoom));
         draggingWindow = true;
         repaint();
         return;
@@ -345,7 +371,8 @@ bool MidiTriggerDialog::wheelAt (juce::Point<float> p, float deltaY)
     };
     if (cueListBounds.contains (p))
     {
-        const float largest = rowPitch * static_cast<float> (cues.size()) + 36.0f - cueListBounds.getHeight();
+        // The scroll is at 100 %, as the paint lays the rows out.
+        const float largest = rowPitch * static_cast<float> (cues.size()) + 36.0f - cueListBounds.getHeight() / zoom;
         return scrollList (cueScroll, cueScroll - 80.0f * deltaY, largest);
     }
     const float content = 34.0f * static_cast<float> (routes().size());
@@ -414,9 +441,9 @@ void MidiTriggerDialog::pressAt (juce::Point<float> p, juce::ModifierKeys mods)
 
 bool MidiTriggerDialog::pressCue (int i, juce::Point<float> p)
 {
-    const auto at = [i, p] (const std::vector<juce::Rectangle<float>>& list, float grow) {
+    const auto at = [i, p, z = zoom] (const std::vector<juce::Rectangle<float>>& list, float grow) {
         const auto& r = list[static_cast<size_t> (i)];
-        return ! r.isEmpty() && r.expanded (grow).contains (p);
+        return ! r.isEmpty() && r.expanded (grow * z).contains (p);
     };
     auto& cue = cues[static_cast<size_t> (i)];
     if (at (cueEnableBounds, 4.0f))

@@ -85,6 +85,11 @@ public:
     /** True when a list took the wheel. */
     bool wheelAt (juce::Point<float>, float deltaY);
 
+    /** Grows the card by the interface scale (1 .. 1.5): its size, text and controls together.
+        The bounds above are in the card's own pixels, as grown. */
+    void setInterfaceScale (float scale);
+    float interfaceScale() const noexcept { return zoom; }
+
     void deleteCue (int index);
     void addCue();
     /** The routes shown: the processor's list (empty without one). */
@@ -99,6 +104,13 @@ public:
     void closeCurveEditor();
 
 private:
+    /** The card is painted at 100 % through a zoom; these are its size at 100 %. */
+    float designWidth() const noexcept { return static_cast<float> (getWidth()) / zoom; }
+    float designHeight() const noexcept { return static_cast<float> (getHeight()) / zoom; }
+    /** Turns the bounds the paint laid out at 100 % into the card's grown pixels. */
+    void growPaintedBounds();
+
+    float zoom = 1.0f;
     void changed();
     void paintHeader (juce::Graphics&);
     void paintCueRow (juce::Graphics&, int index, float y, bool playing);
@@ -115,5 +127,5 @@ private:
     void showTargetMenu (int routeIndex, juce::Point<float>);
     void editRoute (int id, const std::function<void (TriggerModRoute&)>&);
     void serveLearnedSource();
-    juce::Point<float> hover;
+    juce::Point<float> hover; ///< at 100 %, as the paint lays out
 };

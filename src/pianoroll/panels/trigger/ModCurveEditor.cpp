@@ -16,9 +16,9 @@ juce::Font regular (float h) { return vt::fonts::make (vt::fonts::Weight::regula
 juce::Font semiBold (float h) { return vt::fonts::make (vt::fonts::Weight::semiBold, h); }
 const char* const presetNames[] = { "Linear", "Invert", "S-Curve", "Steps" };
 
-void setUpField (juce::Label& field)
+void setUpField (juce::Label& field, float scale)
 {
-    field.setFont (regular (13.0f));
+    field.setFont (regular (13.0f * scale));
     field.setColour (juce::Label::textColourId, juce::Colour (0xffa0aec0));
     field.setJustificationType (juce::Justification::centred);
     field.setEditable (true, false, false);
@@ -40,8 +40,8 @@ ModCurveEditor::ModCurveEditor()
             onCurveChanged();
         repaint();
     };
-    setUpField (minEditor);
-    setUpField (maxEditor);
+    setUpField (minEditor, 1.0f);
+    setUpField (maxEditor, 1.0f);
     minEditor.onTextChange = [this] { typeBound (0, minEditor.getText()); };
     maxEditor.onTextChange = [this] { typeBound (1, maxEditor.getText()); };
     addAndMakeVisible (canvas);
@@ -51,6 +51,16 @@ ModCurveEditor::ModCurveEditor()
 }
 
 ModCurveEditor::~ModCurveEditor() { stopTimer(); }
+
+void ModCurveEditor::setInterfaceScale (float scale)
+{
+    zoom = std::clamp (scale, 1.0f, 1.5f);
+    setUpField (minEditor, zoom);
+    setUpField (maxEditor, zoom);
+    setSize (juce::roundToInt (370.0f * zoom), juce::roundToInt (410.0f * zoom));
+    resized(); // the same size again still lays the grown controls out
+    repaint();
+}
 
 juce::String ModCurveEditor::inputLabelFor (const TriggerModRoute& r)
 {
@@ -118,24 +128,28 @@ void ModCurveEditor::typeBound (int which, const juce::String& text)
 
 void ModCurveEditor::resized()
 {
-    const int w = getWidth(), h = getHeight();
+    // Laid out at 100 % (rangeRowTop stays there, for the paint), shown grown by the scale.
+    const auto grown = [z = zoom] (juce::Rectangle<int> r) { return r.toFloat() * z; };
+    const int w = juce::roundToInt (static_cast<float> (getWidth()) / zoom), h = juce::roundToInt (static_cast<float> (getHeight()) / zoom);
     const int cw = w - 56, ch = std::min (h - 210, w - 56);
-    canvas.setBounds (42, 42, cw, ch);
+    canvas.setBounds (grown ({ 42, 42, cw, ch }).toNearestInt());
     const int bottom = 42 + ch;
     rangeRowTop = bottom + 28;
-    minEditor.setBounds (110, rangeRowTop, 55, 24);
-    maxEditor.setBounds (205, rangeRowTop, 55, 24);
+    minEditor.setBounds (grown ({ 110, rangeRowTop, 55, 24 }).toNearestInt());
+    maxEditor.setBounds (grown ({ 205, rangeRowTop, 55, 24 }).toNearestInt());
     const int f = (w - 40) / 4;
     for (int k = 0; k < 4; ++k)
-        presetBounds[static_cast<size_t> (k)] = juce::Rectangle<int> (14 + k * (f + 4), bottom + 60, f, 26).toFloat();
-    vt::frame::setFinishingRowTop (*this, bottom + 90);
-    applyBounds = juce::Rectangle<int> (w - 202, bottom + 94, 90, 30).toFloat();
-    cancelBounds = juce::Rectangle<int> (w - 104, bottom + 94, 90, 30).toFloat();
+        presetBounds[static_cast<size_t> (k)] = grown ({ 14 + k * (f + 4), bottom + 60, f, 26 });
+    vt::frame::setFinishingRowTop (*this, juce::roundToInt (static_cast<float> (bottom + 90) * zoom));
+    applyBounds = grown ({ w - 202, bottom + 94, 90, 30 });
+    cancelBounds = grown ({ w - 104, bottom + 94, 90, 30 });
 }
 
 void ModCurveEditor::paint (juce::Graphics& g)
 {
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    // Drawn at 100 % and grown by the interface scale; the controls' bounds are grown.
+    g.addTransform (juce::AffineTransform::scale (zoom));
+    const float w = static_cast<float> (getWidth()) / zoom, h = static_cast<float> (getHeight()) / zoom;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, 0.0f, juce::Colour (0xf2060a12), 0.0f, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
     g.setColour (juce::Colour (0xff334155));
@@ -153,7 +167,7 @@ void ModCurveEditor::paint (juce::Graphics& g)
     g.drawText ("Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap", juce::Rectangle<float> (14.0f, 26.0f, w - 28.0f, 14.0f),
                 juce::Justification::centredLeft, true);
 
-    const auto c = canvas.getBounds().toFloat();
+    const auto c = canvas.getBounds().toFloat() / zoom;
     g.setFont (semiBold (9.0f));
     g.drawText (inputLabel, juce::Rectangle<float> (c.getX(), c.getBottom() + 1.0f, c.getWidth(), 12.0f), juce::Justification::centred, true);
     {
@@ -175,7 +189,7 @@ void ModCurveEditor::paint (juce::Graphics& g)
     g.drawText ("Output Range:", juce::Rectangle<float> (14.0f, row, 95.0f, 26.0f), juce::Justification::centredLeft, false);
     g.setColour (juce::Colour (0xff64748b));
     g.setFont (regular (11.0f));
-    const auto minRight = static_cast<float> (minEditor.getRight()), maxRight = static_cast<float> (maxEditor.getRight());
+    const auto minRight = static_cast<float> (minEditor.getRight()) / zoom, maxRight = static_cast<float> (maxEditor.getRight()) / zoom;
     if (pitch)
     {
         g.drawText ("st", juce::Rectangle<float> (minRight + 2.0f, row, 20.0f, 26.0f), juce::Justification::centredLeft, false);
@@ -185,8 +199,8 @@ void ModCurveEditor::paint (juce::Graphics& g)
 
     for (size_t k = 0; k < presetBounds.size(); ++k)
     {
-        const auto& b = presetBounds[k];
-        const bool over = b.contains (hover);
+        const auto b = presetBounds[k] / zoom;
+        const bool over = presetBounds[k].contains (hover);
         g.setColour (juce::Colour (over ? 0xff1e293b : 0xff141a26));
         g.fillRoundedRectangle (b, 3.0f);
         g.setColour (juce::Colour (0xff475569));
@@ -195,8 +209,9 @@ void ModCurveEditor::paint (juce::Graphics& g)
         g.setFont (semiBold (11.0f));
         g.drawText (presetNames[k], b, juce::Justification::centred, false);
     }
-    const auto button = [&g, this] (juce::Rectangle<float> b, juce::Colour base, const char* text) {
-        g.setColour (base.withAlpha (b.contains (hover) ? 0.3f : 0.15f));
+    const auto button = [&g, this] (juce::Rectangle<float> grownBounds, juce::Colour base, const char* text) {
+        const auto b = grownBounds / zoom;
+        g.setColour (base.withAlpha (grownBounds.contains (hover) ? 0.3f : 0.15f));
         g.fillRoundedRectangle (b, 4.0f);
         g.setColour (base.withAlpha (0.6f));
         g.drawRoundedRectangle (b, 4.0f, 0.8f);
@@ -215,7 +230,8 @@ void ModCurveEditor::paintOverChildren (juce::Graphics& g)
         return;
     // A parent that pins the finishing row over the graph keeps the marker and readout under it.
     vt::frame::clipToUnpinnedArea (g, *this);
-    const auto c = canvas.getBounds().toFloat();
+    g.addTransform (juce::AffineTransform::scale (zoom));
+    const auto c = canvas.getBounds().toFloat() / zoom;
     const double in = std::clamp (getLiveInput(), 0.0, 1.0);
     const auto& pts = canvas.points;
     const double out01 = pts.size() < 2 ? 0.0 : std::clamp (evaluateCurve (pts, in), 0.0, 1.0);
@@ -246,7 +262,7 @@ bool ModCurveEditor::reachesEdgePoint (juce::Point<float> p) const
     for (const auto* point : { &canvas.points.front(), &canvas.points.back() })
     {
         const juce::Point<float> at (c.getX() + canvas.xOf (point->t), c.getY() + canvas.yOf (point->value));
-        if (at.getDistanceFrom (p) <= 10.0f)
+        if (at.getDistanceFrom (p) <= 10.0f * zoom)
             return true;
     }
     return false;
@@ -260,9 +276,9 @@ void ModCurveEditor::mouseDown (const juce::MouseEvent& e)
         canvas.mouseDown (e.getEventRelativeTo (&canvas));
         return;
     }
-    if (e.position.y < 44.0f)
+    if (e.position.y < 44.0f * zoom)
     {
-        dragger.start (*this, e, 44);
+        dragger.start (*this, e, juce::roundToInt (44.0f * zoom));
         movingPopup = true;
         return;
     }

@@ -35,6 +35,10 @@ public:
     static juce::String inputLabelFor (const TriggerModRoute&);
     static juce::String outputLabelFor (const TriggerModRoute&);
 
+    /** Grows the card by the interface scale (1 .. 1.5): its size, text, graph and controls
+        together. The bounds above are in the card's own pixels, as grown. */
+    void setInterfaceScale (float scale);
+
     void setRoute (const TriggerModRoute&, int target);
     void updateGridDivisions();
     /** Types a bound as a user would (0 lower, 1 upper): read, applied, reported once. */
@@ -56,5 +60,6 @@ private:
     bool reachesEdgePoint (juce::Point<float>) const;
 
     juce::Point<float> hover { -1.0f, -1.0f };
+    float zoom = 1.0f; ///< painted at 100 % through this zoom
     bool draggingCanvas = false; ///< a press on an edge point is the graph's until released
 };

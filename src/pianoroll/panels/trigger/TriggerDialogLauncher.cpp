@@ -57,8 +57,9 @@ void PianoRollEditor::toggleMidiTriggerDialog()
             });
     };
     midiTriggerDialog = &d;
-    d.setSize (600, 580);
-    vt::roll::showInRoom (*this, d, [] (int W, int H) { return juce::Point<int> (W - 652, (H - 580) / 2); });
+    d.setInterfaceScale (globalOptions().uiScaleFactor());
+    // Near the roll's right edge, vertically centred, at its grown size.
+    vt::roll::showInRoom (*this, d, [&d] (int W, int H) { return juce::Point<int> (W - d.getWidth() - 52, (H - d.getHeight()) / 2); });
     vt::roll::raiseInRoom (d, true);
     repaint();
 }

@@ -56,7 +56,7 @@ void MidiTriggerDialog::editRoute (int id, const std::function<void (TriggerModR
 
 void MidiTriggerDialog::paintMatrix (juce::Graphics& g, float L)
 {
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    const float w = designWidth(), h = designHeight();
     juce::Path panel;
     panel.addRoundedRectangle (1.0f, L, w - 2.0f, h - L - 1.0f, 5.0f, 5.0f, false, false, true, true);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf5080c16), 0.0f, L, juce::Colour (0xf5050910), 0.0f, h, false));
@@ -119,7 +119,7 @@ void MidiTriggerDialog::paintMatrix (juce::Graphics& g, float L)
 
 void MidiTriggerDialog::paintRouteRow (juce::Graphics& g, int j, float r)
 {
-    const float w = static_cast<float> (getWidth());
+    const float w = designWidth();
     const auto accent = accentColour();
     const auto& route = routes()[static_cast<size_t> (j)];
     const auto cell = [this, &g] (juce::Rectangle<float> box) {
@@ -396,14 +396,14 @@ void MidiTriggerDialog::openCurveEditor (int j)
         safe->closeCurveEditor();
         safe->changed();
     };
-    ed.setSize (370, 410);
+    ed.setInterfaceScale (zoom);
     if (showFloating)
     {
         showFloating (ed);
         return;
     }
     auto* parent = getParentComponent() != nullptr ? getParentComponent() : static_cast<juce::Component*> (this);
-    ed.setBounds (parent->getLocalBounds().withSizeKeepingCentre (370, 410));
+    ed.setBounds (parent->getLocalBounds().withSizeKeepingCentre (ed.getWidth(), ed.getHeight()));
     parent->addAndMakeVisible (ed);
 }
 
