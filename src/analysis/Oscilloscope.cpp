@@ -38,6 +38,11 @@ juce::Colour Oscilloscope::accent() const
     return getAccentColour ? getAccentColour() : juce::Colour (0xFF4ADE80);
 }
 
+double Oscilloscope::nowMs() const
+{
+    return getNowMs ? getNowMs() : juce::Time::getMillisecondCounterHiRes();
+}
+
 juce::Colour Oscilloscope::swatchColour() const
 {
     return useCustomColour ? customColour : accent();

@@ -47,6 +47,9 @@ public:
     /** Where in its parent the panel may stand while the user moves or resizes it (all of the
         parent when not set). */
     std::function<juce::Rectangle<int>()> getMovableArea;
+    /** The clock the LEARN button's blink follows, in milliseconds (the framework's monotonic
+        clock when not set): the launcher gives it the roll's, which tests hold still. */
+    std::function<double()> getNowMs;
 
     void setNoteFrequency (double hz) { noteFrequency = hz; }
     void setFocusNoteId (int id) { focusNoteId = id; }
@@ -107,6 +110,7 @@ private:
     void updateWave();
     void updateXy (bool xyz);
     juce::Colour accent() const;
+    double nowMs() const;
     juce::Colour swatchColour() const;
     void paintControls (juce::Graphics&);
     void paintWave (juce::Graphics&, juce::Rectangle<int>);

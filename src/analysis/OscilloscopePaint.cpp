@@ -147,7 +147,7 @@ void Oscilloscope::paintControls (juce::Graphics& g)
             const juce::Rectangle<int> learn (w - 247, 34, 48, 16);
             if (learning)
             {
-                const double t = juce::Time::getMillisecondCounterHiRes();
+                const double t = nowMs();
                 g.setColour (acc.withAlpha ((float) (0.4 + 0.4 * (0.5 + 0.5 * std::sin (0.008 * t)))));
                 g.fillRoundedRectangle (learn.toFloat(), 3.0f);
                 g.setColour (juce::Colours::white);

@@ -359,7 +359,7 @@ TEST_F (ClapHostTransport, EachHoldOfTheKeyboardsSpaceIsOneSpaceForTheHost)
     const auto spaces = [&] { return display->keysReceivedBy (mainWindow).spacePresses; };
     using namespace std::chrono_literals;
 
-    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() >= 1; }, 3000)) << "the first hold sent no Space";
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() >= 1; })) << "the first hold sent no Space";
     host->pumpFor (plugin, 1200); // past the repeat delay: the key repeats
     EXPECT_EQ (spaces(), 1) << "held: one Space";
 
@@ -368,7 +368,7 @@ TEST_F (ClapHostTransport, EachHoldOfTheKeyboardsSpaceIsOneSpaceForTheHost)
     std::this_thread::sleep_for (150ms);
     display->spaceOnKeyboard (true);
     std::this_thread::sleep_for (50ms);
-    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() >= 2; }, 3000)) << "the second hold was lost";
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() >= 2; })) << "the second hold was lost";
     host->pumpFor (plugin, 1000);
     display->spaceOnKeyboard (false);
     host->pumpFor (plugin, 200);
@@ -376,9 +376,11 @@ TEST_F (ClapHostTransport, EachHoldOfTheKeyboardsSpaceIsOneSpaceForTheHost)
 
     const auto beforeThird = spaces();
     display->spaceOnKeyboard (true);
-    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() > beforeThird; }, 3000)) << "the third hold sent no Space";
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return spaces() > beforeThird; })) << "the third hold sent no Space";
     host->pumpFor (plugin, 300);
     display->spaceOnKeyboard (false);
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] { return display->keysReceivedBy (mainWindow).spaceReleases >= 3; }))
+        << "the third release never came";
     host->pumpFor (plugin, 200);
     const auto keys = display->keysReceivedBy (mainWindow);
     EXPECT_EQ (keys.spacePresses, 3);

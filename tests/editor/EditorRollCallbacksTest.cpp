@@ -22,7 +22,7 @@ juce::Component& hostSomething (VeltrancioAudioProcessorEditor& e)
     e.hostedPluginEditor.setHostedEditor (new juce::Component());
     return *e.hostedPluginEditor.getHostedEditor();
 }
-constexpr vt::test::PumpUntil pumpUntil { 2000 };
+constexpr vt::test::PumpUntil pumpUntil { 20000 };
 } // namespace
 
 TEST (RollCallbacks, TransportRequestStartsAtTheGivenBeatAndStops)

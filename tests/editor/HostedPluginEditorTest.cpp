@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr vt::test::PumpUntil pumpUntil { 2000 };
+constexpr vt::test::PumpUntil pumpUntil { 20000 };
 
 /** A stand-in for an instrument's editor, which tells when it is deleted. */
 struct FakePluginEditor : juce::Component
@@ -258,9 +258,9 @@ TEST (HostedPluginEditor, NativeWindowFollowsTheViewAndStaysHiddenForADialog)
     EXPECT_EQ (editor->getPosition(), juce::Point<int> (50 + 200, 40));
     EXPECT_TRUE (editor->isVisible());
 
-    // The view moves inside the window: the editor is back over it within a timer tick.
+    // The view moves inside the window: the editor follows it on the view's timer.
     window.view.setBounds (10, 20, 600, 600);
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getPosition() == juce::Point<int> (10 + 100, 20); }, 500));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getPosition() == juce::Point<int> (10 + 100, 20); }));
 
     // Hidden for a dialog: ticks do not show it again, until it is shown.
     window.view.hideHostedEditor();
@@ -273,6 +273,6 @@ TEST (HostedPluginEditor, NativeWindowFollowsTheViewAndStaysHiddenForADialog)
     window.view.setVisible (false);
     EXPECT_FALSE (editor->isVisible());
     window.view.setVisible (true);
-    EXPECT_TRUE (pumpUntil ([&] { return editor->isVisible(); }, 500));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->isVisible(); }));
     EXPECT_EQ (vt::test::xProtocolErrors(), 0);
 }

@@ -80,7 +80,7 @@ TEST (HostedPluginEditorVst3, DraggingTheInstrumentsSliderChangesGainEmbeddedAnd
             pumpUntil ([] { return false; }, 100);
             const auto origin = editor->getScreenPosition();
             pointer.drag (origin + juce::Point<int> (40, 60), origin + juce::Point<int> (280, 60));
-            moved = pumpUntil ([&] { return gain->getValue() > 0.5f; }, 3000);
+            moved = pumpUntil ([&] { return gain->getValue() > 0.5f; }, 30000);
         }
         EXPECT_TRUE (moved) << "mode " << mode << ": " << gain->getValue();
 

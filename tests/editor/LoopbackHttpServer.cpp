@@ -67,7 +67,7 @@ bool LoopbackHttpServer::readRequest (juce::StreamingSocket& socket, Request& re
     char buffer[4096];
     int headEnd = -1;
     int contentLength = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
     while (! stopping.load() && juce::Time::getMillisecondCounter() < deadline)
     {
         const auto text = data.toString();

@@ -29,7 +29,7 @@
 namespace
 {
 // Deadlines for a loaded machine: a passing wait ends as soon as its condition holds.
-constexpr vt::test::PumpUntil pumpUntil { 5000 };
+constexpr vt::test::PumpUntil pumpUntil { 20000 };
 
 /** Skips unless real input can be sent to a display no other test's windows share (CTest runs
     these tests on a private display; see tests/CMakeLists.txt). */

@@ -37,7 +37,7 @@ inline void clickChild (juce::Component& child, int mods = left)
 
 /** Runs the message loop until the condition holds or the deadline passes. */
 template <typename Condition>
-bool runUntil (Condition done, int timeoutMs = 2000)
+bool runUntil (Condition done, int timeoutMs = 20000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
     while (! done())

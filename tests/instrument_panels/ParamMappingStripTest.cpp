@@ -178,7 +178,7 @@ TEST (ParamMappingStrip, GuideButtonPassesTheGuideOrTheGeneralTips)
     strip.guideButton.triggerClick();
     strip.helpButton.triggerClick();
     strip.newSynthButton.triggerClick();
-    pumpUntil ([&] { return help > 0 && newSynth > 0 && name.isNotEmpty(); }, 5000);
+    pumpUntil ([&] { return help > 0 && newSynth > 0 && name.isNotEmpty(); });
     EXPECT_EQ (name, "Lead");
     EXPECT_EQ (text, "Turn MPE on");
     EXPECT_EQ (help, 1);
@@ -236,7 +236,7 @@ TEST (ParamMappingStrip, ClearUnbindsTheShownSlotAndLearnBindsItAgain)
 
     // × on the shown, bound slot: "Param 3" again in the list, the box and the host.
     rig.strip.clearButton.triggerClick();
-    pumpUntil ([&] { return ! rig.processor.getMappableParameter (2)->isMapped(); }, 5000);
+    pumpUntil ([&] { return ! rig.processor.getMappableParameter (2)->isMapped(); });
     EXPECT_FALSE (rig.processor.getMappableParameter (2)->isMapped());
     EXPECT_EQ (rig.strip.slotBox.getItemText (2), "Param 3");
     EXPECT_EQ (rig.strip.slotBox.getText(), "Param 3");

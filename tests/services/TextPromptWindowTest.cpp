@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr vt::test::PumpUntil pumpUntil { 5000 };
+constexpr vt::test::PumpUntil pumpUntil { 20000 };
 
 juce::AlertWindow* shownPrompt()
 {

@@ -15,7 +15,7 @@ namespace
 juce::Font semiBold (float h) { return vt::fonts::make (vt::fonts::Weight::semiBold, h); }
 juce::Font regular (float h) { return vt::fonts::make (vt::fonts::Weight::regular, h); }
 
-void paintProgressCard (juce::Graphics& g, juce::Rectangle<float> card, float progress, juce::Rectangle<float> cancel)
+void paintProgressCard (juce::Graphics& g, juce::Rectangle<float> card, float progress, juce::Rectangle<float> cancel, double nowMs)
 {
     const auto c = card.getCentre();
     g.setColour (juce::Colour (0xee0a1520));
@@ -35,8 +35,7 @@ void paintProgressCard (juce::Graphics& g, juce::Rectangle<float> card, float pr
     {
         g.setColour (juce::Colour (0xff22d3ee));
         g.fillRoundedRectangle (track.withWidth (bar), 4.0f);
-        const double t = juce::Time::getMillisecondCounterHiRes();
-        g.setColour (juce::Colours::white.withAlpha (static_cast<float> (0.3 * (0.5 + 0.5 * std::sin (0.004 * t)))));
+        g.setColour (juce::Colours::white.withAlpha (vt::roll::scanShimmerAlpha (nowMs)));
         g.fillRoundedRectangle (track.withWidth (bar * 0.5f).withHeight (12.0f), 4.0f);
     }
 
@@ -74,6 +73,11 @@ juce::Rectangle<float> vt::roll::scanCancelCrossBounds (juce::Point<float> c) no
     return { c.x + 124.0f, c.y - 8.0f, 16.0f, 16.0f };
 }
 
+float vt::roll::scanShimmerAlpha (double nowMs) noexcept
+{
+    return static_cast<float> (0.3 * (0.5 + 0.5 * std::sin (0.004 * nowMs)));
+}
+
 juce::Rectangle<int> vt::roll::scanProgressArea (juce::Point<float> c) noexcept
 {
     // Two pixels more round it, for the outline and the anti-aliased edges.
@@ -103,7 +107,9 @@ void PianoRollEditor::paintAudioScanCards (juce::Graphics& g)
     if (audioScan->isScanning())
     {
         scanCancelBounds = vt::roll::scanCancelCrossBounds (c);
-        paintProgressCard (g, card, juce::jlimit (0.0f, 1.0f, audioScan->getProgress()), scanCancelBounds);
+        // The shimmer moves with the roll's clock, so a paint made twice at one time is the same.
+        paintProgressCard (g, card, juce::jlimit (0.0f, 1.0f, audioScan->getProgress()), scanCancelBounds,
+                           environment->nowSeconds() * 1000.0);
     }
     else if (audioScan->hasFailed())
         paintFailureCard (g, card);

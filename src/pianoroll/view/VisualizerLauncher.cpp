@@ -49,6 +49,8 @@ void PianoRollEditor::toggleVisualizer()
                 safe->toggleVisualizer();
         });
     };
+    // The LEARN button blinks on the roll's clock, as the roll's own pulses do.
+    v.getNowMs = [safe] { return safe != nullptr ? safe->getEnvironment().nowSeconds() * 1000.0 : 0.0; };
     v.getNoteFrequency = [safe] (int noteId) {
         if (safe == nullptr)
             return 0.0;

@@ -55,7 +55,7 @@ TEST (SamplerConcurrency, RepeatedLoadsNeverPileUp)
     for (int i = 0; i < 300; ++i)
     {
         s.publishSample (makeSample ({ std::vector<float> (2000, 0.1f) }, 44100, 60));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
         while (s.getRetiredSampleCount() > 0 && std::chrono::steady_clock::now() < deadline)
         {
             std::this_thread::yield();

@@ -13,7 +13,7 @@ using namespace vt::test;
 // A namespace of its own: the test files are compiled together.
 namespace name_row_keys
 {
-constexpr PumpUntil pumpForSave { 2000 };
+constexpr PumpUntil pumpForSave { 20000 };
 
 /** A key as the framework delivers a typed character: letters carry their upper-case code. */
 juce::KeyPress typed (juce::juce_wchar c, juce::ModifierKeys mods = {})

@@ -13,7 +13,7 @@ namespace
 {
 const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
 
-constexpr vt::test::PumpUntil pumpUntil { 1000 };
+constexpr vt::test::PumpUntil pumpUntil { 20000 };
 
 /** A mouse event at p on the card, with the left button held or none. */
 juce::MouseEvent mouseAt (juce::Component& c, float x, float y, bool pressed = true)

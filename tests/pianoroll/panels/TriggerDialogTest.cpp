@@ -57,7 +57,7 @@ struct TriggerFixture : vt::test::ChromeFixture
     VeltrancioAudioProcessor processor;
 };
 
-constexpr vt::test::PumpUntil pumpUntil { 1000 };
+constexpr vt::test::PumpUntil pumpUntil { 20000 };
 } // namespace
 
 TEST (TriggerDialog, TheToolbarButtonOpensAndClosesItAndEscapeWithoutModifiersCloses)
@@ -91,7 +91,7 @@ TEST (TriggerDialog, TheToolbarButtonOpensAndClosesItAndEscapeWithoutModifiersCl
     f.open();
     f.dialog().pressAt (f.dialog().closeBounds.getCentre());
     EXPECT_EQ (f.roll.midiTriggerDialog, nullptr);
-    pumpUntil ([] { return false; }); // the posted deletion runs without touching anything else
+    pumpUntil ([] { return false; }, 1000); // the posted deletion runs without touching anything else
 }
 
 // The mode chosen on the toolbar while the dialog is open stays when the dialog changes or

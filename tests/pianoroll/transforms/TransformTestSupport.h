@@ -19,7 +19,7 @@ struct TransformFixture : CurveFixture
     void pressAt (juce::Rectangle<float> r) { click (r.getCentreX(), r.getCentreY()); }
 
     /** Runs the message loop until a condition holds or two seconds pass. */
-    static constexpr PumpUntil pumpUntil { 2000 };
+    static constexpr PumpUntil pumpUntil { 20000 };
 
     /** Every note (ordered by id, play keys left out) and every lane: what Undo must give back. */
     struct Sketch

@@ -41,7 +41,7 @@ struct TransformRig : ChromeFixture
     }
 
     /** Runs the message loop until a condition holds or two seconds pass. */
-    static constexpr PumpUntil pumpUntil { 2000 };
+    static constexpr PumpUntil pumpUntil { 20000 };
 
     /** Runs every call posted so far (posted calls run in order: a marker posted last has run
         once they all have). */

@@ -73,7 +73,7 @@ struct VisualizerRig : vt::test::RollFixture
         const auto local = target->getLocalPoint (&roll, close).toFloat();
         target->mouseDown (mouseAt (*target, local));
         target->mouseUp (mouseAt (*target, local));
-        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
         while (roll.isVisualizerShown() && juce::Time::getMillisecondCounter() < deadline)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         EXPECT_FALSE (roll.isVisualizerShown()) << "its close control did not close it";

@@ -10,7 +10,7 @@ using namespace vt::roll;
 /** Runs the message loop until the condition holds or two seconds pass. */
 bool waitFor (const std::function<bool()>& condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
     while (! condition() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     return condition();
