@@ -52,6 +52,7 @@ LFODialog::~LFODialog()
 {
     cyclesSlider.setLookAndFeel (nullptr);
     depthSlider.setLookAndFeel (nullptr);
+    presetBox.setLookAndFeel (nullptr);
 }
 
 int LFODialog::scaledWidth() const { return static_cast<int> (480.0f * look.uiScale); }
@@ -190,6 +191,7 @@ void LFODialog::setUpButtons()
 
 void LFODialog::stylePresetBox()
 {
+    presetBox.setLookAndFeel (&presetBoxLook);
     presetBox.setTextWhenNothingSelected ("Presets...");
     presetBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff0f0f14u));
     presetBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffa0aec0u));

@@ -8,6 +8,7 @@
 #include "generators/widgets/DialogServices.h"
 #include "generators/widgets/GlowButton.h"
 #include "generators/widgets/PitchPointSliderLookAndFeel.h"
+#include "generators/widgets/ScaledComboBoxLookAndFeel.h"
 #include "generators/widgets/WaveformCanvas.h"
 #include "generators/widgets/WaveformIconButton.h"
 
@@ -104,6 +105,7 @@ private:
     DialogServices services;
     std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder;
     PitchPointSliderLookAndFeel sliderLook;
+    ScaledComboBoxLookAndFeel presetBoxLook { look.uiScale };
     double t0 = 0.0, p0 = 0.0, t1 = 1.0, p1 = 0.0;
     vt::lfo::BaseCurve baseCurve;
     bool perpMode = false;

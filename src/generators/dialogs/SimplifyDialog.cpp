@@ -10,7 +10,7 @@ namespace
 juce::Colour alphaOf (juce::uint32 rgb, juce::uint8 a) { return juce::Colour ((rgb & 0x00ffffffu) | (juce::uint32 (a) << 24)); }
 } // namespace
 
-std::unique_ptr<SimplifyDialog> createSimplifyDialog() { return std::make_unique<SimplifyDialog>(); }
+std::unique_ptr<SimplifyDialog> createSimplifyDialog (const GeneratorLook& look) { return std::make_unique<SimplifyDialog> (look); }
 
 SimplifyDialog::SimplifyDialog (const GeneratorLook& lookIn) : look (lookIn)
 {

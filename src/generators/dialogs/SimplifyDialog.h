@@ -53,5 +53,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimplifyDialog)
 };
 
-/** A new dialog with the defaults; the caller owns it. */
-std::unique_ptr<SimplifyDialog> createSimplifyDialog();
+/** A new dialog with the defaults, drawn in the look (its fonts at its UI scale); the caller owns it. */
+std::unique_ptr<SimplifyDialog> createSimplifyDialog (const GeneratorLook& look = currentGeneratorLook());

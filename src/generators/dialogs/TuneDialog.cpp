@@ -42,8 +42,8 @@ void TuneDialog::setUpChildren()
     rootBox.setSelectedId (1, juce::sendNotificationAsync);
     addAndMakeVisible (rootBox);
 
+    referenceField.setFont (look.regular (13)); // before the text: it is drawn in the font it was given in
     referenceField.setText ("440.0", false);
-    referenceField.setFont (look.regular (13));
     referenceField.setJustification (juce::Justification::centred);
     referenceField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1e293bu));
     referenceField.setColour (juce::TextEditor::textColourId, juce::Colours::white);

@@ -21,7 +21,7 @@ void openSimplifyDialog (Roll& roll, int count, int noteCount, int totalPoints, 
                          std::function<void()> apply, std::function<void()> cancel)
 {
     vt::transforms::closeTransformDialog (roll, roll.simplifyDialog);
-    roll.simplifyDialog = createSimplifyDialog();
+    roll.simplifyDialog = createSimplifyDialog (vt::transforms::transformLook (roll));
     auto& dialog = *roll.simplifyDialog;
     dialog.maxPoints = std::max (2, std::min (count, 64));
     dialog.noteCount = noteCount;

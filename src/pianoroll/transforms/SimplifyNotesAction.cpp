@@ -5,6 +5,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
 #include "pianoroll/transforms/SimplifyLaunch.h"
+#include "pianoroll/transforms/TransformProtocol.h"
 #include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ void PianoRollEditor::showSimplifyNotesDialog()
 
     if (simplifyDialog != nullptr)
         vt::roll::takeOffRoll (*simplifyDialog); // one without a cancel goes as it is
-    simplifyDialog = createSimplifyDialog();
+    simplifyDialog = createSimplifyDialog (vt::transforms::transformLook (*this));
     auto& dialog = *simplifyDialog;
     const int count = (int) largest;
     dialog.maxPoints = std::max (2, std::min (count, 64));

@@ -202,6 +202,29 @@ std::vector<TextCase> textCases()
     };
 }
 
+/** The generator dialogs the roll opens, each as it opens on the selected chord. */
+std::vector<TextCase> generatorCases()
+{
+    using Roll = PianoRollEditor;
+    return {
+        { "Arpeggiate", [] (TextRig& r) { r.roll.showArpDialog(); }, slot<&Roll::arpDialog> },
+        { "Detuned Unison", [] (TextRig& r) { r.roll.showUnisonDialog(); }, slot<&Roll::unisonDialog> },
+        { "Ramp", [] (TextRig& r) { r.roll.showRampDialog(); }, slot<&Roll::rampDialog> },
+        { "Strum", [] (TextRig& r) { r.roll.showStrumDialog(); }, slot<&Roll::strumDialog> },
+        { "Chop", [] (TextRig& r) { r.roll.showRhythmDialog (-1.0, -1.0); }, slot<&Roll::chopDialog> },
+        { "Join Settings", [] (TextRig& r) { r.roll.showJoinSettingsDialog(); }, slot<&Roll::joinSettingsDialog> },
+        { "Simplify, pitch points of the notes", [] (TextRig& r) { r.roll.showSimplifyNotesDialog(); }, slot<&Roll::simplifyDialog> },
+        { "Simplify, a run of pitch points",
+          [] (TextRig& r) {
+              r.roll.selectedPoints = { { r.ids.front(), 0 }, { r.ids.front(), 1 }, { r.ids.front(), 2 } };
+              r.roll.showSimplifyPointsDialog (r.ids.front());
+          },
+          slot<&Roll::simplifyDialog> },
+        { "Pitch LFO", [] (TextRig& r) { r.roll.showPitchLfoDialog (r.ids.front(), 0, 2); }, slot<&Roll::lfoDialog> },
+        { "Tune", [] (TextRig& r) { r.roll.showTuneDialog(); }, slot<&Roll::tuneDialog> },
+    };
+}
+
 /** What the dialog draws in one state at one scale; empty when it did not open. */
 std::optional<vt::test::RecordedDialog> recordAt (const TextCase& c, int percent)
 {
@@ -223,9 +246,9 @@ TEST (DialogTextFit, EveryTextOfTheRollsDialogsIsWholeOrEllipsisedAndClearOfTheO
     for (const auto& c : textCases())
         vt::test::expectTextsFitAtEveryScale (c.name, [&c] (int percent) { return recordAt (c, percent); });
 }
-/** The text of Trigger Setup, its curve editor, Scale Highlight and Custom Note Settings grows with
-    the interface scale as the rest of the window does: each text drawn at 100 % is drawn taller by
-    the scale (a pixel of rounding aside) at 125 and 150 %. */
+/** The text of Trigger Setup, its curve editor, Scale Highlight, Custom Note Settings and every
+    generator dialog grows with the interface scale as the rest of the window does: each text drawn
+    at 100 % is drawn taller by the scale (a pixel of rounding aside) at 125 and 150 %. */
 TEST (DialogTextFit, TheCardsTextGrowsWithTheInterfaceScale)
 {
     const auto inkHeights = [] (const vt::test::PaintRecord& record) {
@@ -237,12 +260,16 @@ TEST (DialogTextFit, TheCardsTextGrowsWithTheInterfaceScale)
         }
         return out;
     };
+    auto cases = generatorCases();
     for (const auto& c : textCases())
     {
         const juce::String name (c.name);
-        if (! (name.startsWith ("MIDI trigger") || name.startsWith ("Trigger curve editor") || name.startsWith ("Scale Highlight")
-               || name.startsWith ("Custom Note Settings")))
-            continue;
+        if (name.startsWith ("MIDI trigger") || name.startsWith ("Trigger curve editor") || name.startsWith ("Scale Highlight")
+            || name.startsWith ("Custom Note Settings"))
+            cases.push_back (c);
+    }
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE (c.name);
         const auto whole = recordAt (c, 100);
         ASSERT_TRUE (whole.has_value()) << "it did not open";
