@@ -1,6 +1,9 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vt::test
 {
 /** Paints a component (and its children) into an image without a window. */
@@ -11,5 +14,19 @@ inline juce::Image paintToImage (juce::Component& c, int width, int height)
     juce::Graphics g (image);
     c.paintEntireComponent (g, false);
     return image;
+}
+
+/** The largest difference of a colour channel between two images inside an area. */
+inline int worstChannelDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int worst = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                std::abs (p.getBlue() - q.getBlue()) });
+        }
+    return worst;
 }
 } // namespace vt::test

@@ -22,14 +22,7 @@ using vt::roll::stampstyle::unselectedBorder;
 using vt::roll::stampstyle::unselectedFill;
 using Colour = juce::Colour;
 
-/** The browser's texts grow with the interface scale (sizes below are at 100 %); its tag chips
-    are as wide as their grown text. */
-struct BrowserFonts
-{
-    float scale = 1.0f;
-    juce::Font regular (float h) const { return vt::roll::stampstyle::regular (h * scale); }
-    juce::Font semibold (float h) const { return vt::roll::stampstyle::semibold (h * scale); }
-};
+using BrowserFonts = vt::roll::stampstyle::ScaledFonts;
 
 vt::roll::PatternBrowserLayout browserLayout (juce::Rectangle<float> area, const juce::String& tagFilter, int results, float scroll,
                                               BrowserFonts f)

@@ -20,14 +20,7 @@ using vt::roll::stampstyle::hintText;
 using vt::roll::stampstyle::green;
 using vt::roll::stampstyle::amber;
 
-/** The panel's texts grow with the interface scale (its chips are as wide as their grown text):
-    sizes below are at 100 %. */
-struct StampFonts
-{
-    float scale = 1.0f;
-    juce::Font regular (float h) const { return vt::roll::stampstyle::regular (h * scale); }
-    juce::Font semibold (float h) const { return vt::roll::stampstyle::semibold (h * scale); }
-};
+using StampFonts = vt::roll::stampstyle::ScaledFonts;
 
 void selectedChip (juce::Graphics& g, const StampFonts& f, const vt::roll::StampChip& c, Colour base, float fillAlpha, float border,
                    float size, Colour textColour)

@@ -9,6 +9,14 @@ namespace vt::roll::stampstyle
 inline juce::Font regular (float h) { return vt::fonts::make (vt::fonts::Weight::regular, h); }
 inline juce::Font semibold (float h) { return vt::fonts::make (vt::fonts::Weight::semiBold, h); }
 
+/** The panel's and the browser's texts at the interface scale: sizes are given at 100 %. */
+struct ScaledFonts
+{
+    float scale = 1.0f;
+    juce::Font regular (float h) const { return stampstyle::regular (h * scale); }
+    juce::Font semibold (float h) const { return stampstyle::semibold (h * scale); }
+};
+
 /** Each of red, green and blue c becomes 255 - (255 - c) / (1 + amount); alpha kept. */
 inline juce::Colour brighten (juce::Colour c, float amount)
 {

@@ -4,6 +4,7 @@
 #include "pianoroll/WindowSizes.h"
 #include "pianoroll/view/AudioScanCards.h"
 #include "pianoroll/view/VisualizerState.h"
+#include "support/PaintToImage.h"
 
 #include <gtest/gtest.h>
 
@@ -103,20 +104,6 @@ std::vector<Case> cases()
     };
 }
 
-/** The largest difference of a colour channel between two images inside an area. */
-int worstBetween (const juce::Image& a, const juce::Image& b, Rect area)
-{
-    int worst = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()) });
-        }
-    return worst;
-}
-
 TEST (AnimationClock, TheRollsAnimationsFollowItsClockAndHoldStillWithIt)
 {
     for (const auto& c : cases())
@@ -133,13 +120,13 @@ TEST (AnimationClock, TheRollsAnimationsFollowItsClockAndHoldStillWithIt)
         for (const int realMs : { 130, 270 })
         {
             juce::Thread::sleep (realMs);
-            EXPECT_EQ (worstBetween (first, f.shotAt (held), area), 0) << "it moved after " << realMs << " ms of real time";
+            EXPECT_EQ (vt::test::worstChannelDifference (first, f.shotAt (held), area), 0) << "it moved after " << realMs << " ms of real time";
         }
 
         // Over two seconds of the roll's clock, in steps, it moves.
         int moved = 0;
         for (std::int64_t ms = held + 100; ms <= held + 2000; ms += 100)
-            moved = std::max (moved, worstBetween (first, f.shotAt (ms), area));
+            moved = std::max (moved, vt::test::worstChannelDifference (first, f.shotAt (ms), area));
         EXPECT_GT (moved, 20) << "it does not move with the roll's clock";
     }
 }

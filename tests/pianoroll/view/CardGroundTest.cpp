@@ -4,6 +4,7 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "services/GlobalSettings.h"
+#include "support/PaintToImage.h"
 #include "support/SharedSettingsGuards.h"
 
 #include <gtest/gtest.h>
@@ -236,20 +237,6 @@ std::vector<Case> cases()
     };
 }
 
-/** The largest difference of a colour channel between two images inside an area. */
-int worstBetween (const juce::Image& a, const juce::Image& b, Rect area)
-{
-    int worst = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()) });
-        }
-    return worst;
-}
-
 // Painted with and without what lies under the cover, the cover looks the same: nothing of it
 // shows through. Without the cover, what lies under it shows there (so the case is real), and
 // the grid still shows faintly through the cover (it is glass, not made opaque).
@@ -279,7 +266,7 @@ TEST (CardGround, NothingPaintedUnderACardOrPanelShowsThroughIt)
                 f.dialog->setVisible (false);
             const auto bare = f.shot (without);
             without.insert (without.end(), c.under.begin(), c.under.end());
-            if (worstBetween (bare, f.shot (without), area) < 60)
+            if (vt::test::worstChannelDifference (bare, f.shot (without), area) < 60)
             {
                 ADD_FAILURE() << "nothing lies under the cover";
                 continue;
@@ -288,10 +275,10 @@ TEST (CardGround, NothingPaintedUnderACardOrPanelShowsThroughIt)
                 f.dialog->setVisible (true);
 
             const auto both = f.shot();
-            EXPECT_LE (worstBetween (both, f.shot (c.under), area), 1) << "what lies under the cover shows through it";
+            EXPECT_LE (vt::test::worstChannelDifference (both, f.shot (c.under), area), 1) << "what lies under the cover shows through it";
 
             f.roll.gridVisible = false;
-            EXPECT_GT (worstBetween (both, f.shot(), area), 0) << "the grid shows through the cover no more";
+            EXPECT_GT (vt::test::worstChannelDifference (both, f.shot(), area), 0) << "the grid shows through the cover no more";
             f.roll.gridVisible = true;
         }
 }
