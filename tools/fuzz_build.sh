@@ -7,7 +7,7 @@ if [ -z "$clang_cxx" ] || [ -z "$clang_cc" ]; then
     exit 0
 fi
 
-build="$repo_root/build-fuzz"
+build="$repo_root/build/fuzz"
 # Undefined-behaviour checks skip the framework's sources (see the list): fuzzing checks our code.
 sanitize="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 sanitize="$sanitize -fsanitize-ignorelist=$repo_root/tests/fuzz/framework_ignorelist.txt"
