@@ -94,4 +94,22 @@ struct StalledPipe
     const juce::File pipe = dir.getChildFile ("stalled.wav");
     bool made = false;
 };
+
+/** A scan of a pipe nobody writes to: it stays busy, its progress card shown, until it ends. */
+struct StalledScan
+{
+    StalledScan()
+    {
+        if (pipe.made)
+            scan.startScan (pipe.pipe.getFullPathName(), 120.0, 0.0);
+    }
+    ~StalledScan()
+    {
+        scan.requestCancel();
+        pipe.release (scan);
+    }
+
+    const StalledPipe pipe;
+    AudioScan scan;
+};
 } // namespace vt::test

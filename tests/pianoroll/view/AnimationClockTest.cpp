@@ -24,24 +24,6 @@ namespace animation_clock_test
 {
 using Rect = juce::Rectangle<int>;
 
-/** A scan of a pipe nobody writes to: it stays busy, its progress card shown, until it ends. */
-struct StalledScan
-{
-    StalledScan()
-    {
-        if (pipe.made)
-            scan.startScan (pipe.pipe.getFullPathName(), 120.0, 0.0);
-    }
-    ~StalledScan()
-    {
-        scan.requestCancel();
-        pipe.release (scan);
-    }
-
-    const vt::test::StalledPipe pipe;
-    AudioScan scan;
-};
-
 /** A roll on a processor (the visualizer reads its output) at the default window size. */
 struct Rig : vt::test::RollFixture
 {
@@ -70,7 +52,7 @@ struct Rig : vt::test::RollFixture
     }
 
     VeltrancioAudioProcessor processor;
-    std::optional<StalledScan> stalled;
+    std::optional<vt::test::StalledScan> stalled;
 };
 
 /** Something the roll animates, and where on the roll it is drawn. */

@@ -26,24 +26,6 @@ using Rect = juce::Rectangle<int>;
 using L = RollLayer;
 using vt::test::WindowSize;
 
-/** A scan of a pipe nobody writes to: it stays busy, its progress card shown, until it ends. */
-struct StalledScan
-{
-    StalledScan()
-    {
-        if (pipe.made)
-            scan.startScan (pipe.pipe.getFullPathName(), 120.0, 0.0);
-    }
-    ~StalledScan()
-    {
-        scan.requestCancel();
-        pipe.release (scan);
-    }
-
-    const vt::test::StalledPipe pipe;
-    AudioScan scan;
-};
-
 /** A roll on a processor of its own at one interface scale, in the roll the editor gives a
     window of one size. */
 struct Fixture
@@ -107,7 +89,7 @@ struct Fixture
     PianoRollEditor roll { self.sketchStore };
     vt::test::RecordingSink sink;
     std::optional<vt::test::ScannedTone> tone;
-    std::optional<StalledScan> stalled;
+    std::optional<vt::test::StalledScan> stalled;
     std::unique_ptr<juce::Component> dialog;
 };
 
