@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -38,6 +42,49 @@ class AssertionToFailureLogger final : public juce::Logger
         else
             std::cerr << message << '\n';
     }
+};
+
+/** The settings, caches, temporary files, desktop and documents of this test process, in folders
+    of its own made fresh at start and removed at exit. The test runner starts many processes side
+    by side; a test that writes the settings file (a scale, a key binding, while it checks how
+    they are read) would otherwise change what a test starting beside it in another process reads. */
+class ProcessOwnFolders
+{
+public:
+    ProcessOwnFolders()
+    {
+        namespace fs = std::filesystem;
+        const char* inherited = std::getenv ("VELTRANCIO_TEMP_DIR");
+        const fs::path parent = inherited != nullptr && fs::path (inherited).is_absolute() ? fs::path (inherited)
+                                                                                             : fs::temp_directory_path();
+        std::error_code ec;
+        fs::create_directories (parent, ec);
+        std::string name = (parent / ("test-process-" + std::to_string (::getpid()) + "-XXXXXX")).string();
+        if (::mkdtemp (name.data()) == nullptr)
+        {
+            std::cerr << "cannot make the test process's own folders under " << parent << '\n';
+            std::exit (1);
+        }
+        root = name;
+        for (const auto& [variable, folder] : { std::pair { "VELTRANCIO_APPDATA_DIR", "appdata" },
+                                                std::pair { "VELTRANCIO_TEMP_DIR", "temp" },
+                                                std::pair { "VELTRANCIO_DESKTOP_DIR", "desktop" },
+                                                std::pair { "VELTRANCIO_DOCUMENTS_DIR", "documents" } })
+        {
+            fs::create_directories (root / folder, ec);
+            ::setenv (variable, (root / folder).c_str(), 1);
+        }
+    }
+    ~ProcessOwnFolders()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all (root, ec);
+    }
+    ProcessOwnFolders (const ProcessOwnFolders&) = delete;
+    ProcessOwnFolders& operator= (const ProcessOwnFolders&) = delete;
+
+private:
+    std::filesystem::path root;
 };
 } // namespace
 
@@ -93,6 +140,9 @@ void AllocationCounter::reset() noexcept { startCount = allocationsOnThisThread;
 
 int main (int argc, char** argv)
 {
+    // Static, and made first: it outlives every singleton a test makes, which may still write
+    // its files as the process ends.
+    static const ProcessOwnFolders ownFolders;
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI gui;
     AssertionToFailureLogger logger;
