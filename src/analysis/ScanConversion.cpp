@@ -7,12 +7,9 @@ namespace vt::scanconvert
 {
 std::vector<TracePoint> harmonicPeakPath (const ScanRequest& r, const NoteScanSettings& settings, int first, int last)
 {
-    std::vector<double> offsets, weights;
-    for (int h = 1; h <= settings.harmonicCount; ++h)
-    {
-        offsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * r.rowsPerSemitone);
-        weights.push_back (1.0 / std::pow (static_cast<double> (h), settings.harmonicPower));
-    }
+    const auto harmonics = harmonicTemplate (r, settings);
+    const auto& offsets = harmonics.rowOffsets;
+    const auto& weights = harmonics.weights;
     std::vector<TracePoint> path;
     double previous = -1.0;
     for (int c = std::max (0, first); c <= std::min (last, r.columnCount - 1); ++c)
@@ -37,11 +34,7 @@ std::vector<TracePoint> harmonicPeakPath (const ScanRequest& r, const NoteScanSe
 
 int transitionColumns (const ScanRequest& r, const NoteScanSettings& settings)
 {
-    const double bpm = r.bpm > 0.0 ? r.bpm : 120.0;
-    double secondsPerColumn = (r.endBeat - r.startBeat) / std::max (1, r.columnCount) * 60.0 / bpm;
-    if (! (secondsPerColumn > 0.0) || ! std::isfinite (secondsPerColumn))
-        secondsPerColumn = 0.01;
-    return std::max (1, static_cast<int> (std::round (settings.maxTransitionMs * 0.001 / secondsPerColumn)));
+    return std::max (1, static_cast<int> (std::round (settings.maxTransitionMs * 0.001 / scanSecondsPerColumn (r))));
 }
 
 std::vector<NoteRun> splitIntoNoteRuns (const std::vector<double>& pitches, const std::vector<float>& strengths, double jumpSemitones,

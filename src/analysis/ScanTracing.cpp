@@ -15,27 +15,12 @@ int roundHalfAway (double v) noexcept
 class ScanAnalyzer
 {
 public:
-    ScanAnalyzer (const ScanRequest& r, const NoteScanSettings& s) : request (r), settings (s)
+    ScanAnalyzer (const ScanRequest& r, const NoteScanSettings& s)
+        : request (r), settings (s), secondsPerColumn (scanSecondsPerColumn (r)), harmonics (harmonicTemplate (r, s))
     {
-        const double span = r.endBeat - r.startBeat;
-        const double bpm = r.bpm > 0.0 ? r.bpm : 120.0;
-        secondsPerColumn = span / std::max (1, r.columnCount) * 60.0 / bpm;
-        if (! (secondsPerColumn > 0.0) || ! std::isfinite (secondsPerColumn))
-            secondsPerColumn = 0.01;
         minNoteColumns = std::max (1, columnsFor (s.minNoteMs));
         const int median = columnsFor (s.medianMs);
         medianWindow = median < 2 ? 1 : (median | 1);
-        buildHarmonicTemplate();
-    }
-
-    /** For harmonics 1..harmonicCount: the row offset above the fundamental and the weight 1 / h^harmonicPower. */
-    void buildHarmonicTemplate()
-    {
-        for (int h = 1; h <= settings.harmonicCount; ++h)
-        {
-            harmonicOffsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * request.rowsPerSemitone);
-            harmonicWeights.push_back (1.0 / std::pow (static_cast<double> (h), settings.harmonicPower));
-        }
     }
 
     int columnsFor (double ms) const noexcept { return roundHalfAway (ms * 0.001 / secondsPerColumn); }
@@ -43,13 +28,13 @@ public:
     double salienceAt (int column, double y) const noexcept
     {
         double sum = 0.0, total = 0.0;
-        for (size_t h = 0; h < harmonicOffsets.size(); ++h)
+        for (size_t h = 0; h < harmonics.rowOffsets.size(); ++h)
         {
-            const double row = y + harmonicOffsets[h];
+            const double row = y + harmonics.rowOffsets[h];
             if (row >= request.rowCount)
                 break;
-            sum += harmonicWeights[h] * request.magnitudeAt (column, row);
-            total += harmonicWeights[h];
+            sum += harmonics.weights[h] * request.magnitudeAt (column, row);
+            total += harmonics.weights[h];
         }
         return total > 0.0 ? sum / total : 0.0;
     }
@@ -187,9 +172,9 @@ public:
 
     const ScanRequest& request;
     const NoteScanSettings& settings;
-    double secondsPerColumn = 0.01;
+    const double secondsPerColumn;
+    const HarmonicTemplate harmonics;
     int minNoteColumns = 1, medianWindow = 1;
-    std::vector<double> harmonicOffsets, harmonicWeights;
 };
 
 /** The path's pitch at column x: linear between the points around it, held beyond its ends.
@@ -292,6 +277,24 @@ bool refreshScanRequest (const AudioScan& scan, ScanRequest& request, float peak
 }
 
 //==============================================================================
+double scanSecondsPerColumn (const ScanRequest& r)
+{
+    const double bpm = r.bpm > 0.0 ? r.bpm : 120.0;
+    const double seconds = (r.endBeat - r.startBeat) / std::max (1, r.columnCount) * 60.0 / bpm;
+    return seconds > 0.0 && std::isfinite (seconds) ? seconds : 0.01;
+}
+
+HarmonicTemplate harmonicTemplate (const ScanRequest& r, const NoteScanSettings& settings)
+{
+    HarmonicTemplate t;
+    for (int h = 1; h <= settings.harmonicCount; ++h)
+    {
+        t.rowOffsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * r.rowsPerSemitone);
+        t.weights.push_back (1.0 / std::pow (static_cast<double> (h), settings.harmonicPower));
+    }
+    return t;
+}
+
 namespace
 {
 /** Drops points that are not finite and sorts the rest by x; false when no usable path is left. */

@@ -77,6 +77,18 @@ struct ScannedNoteEvent
     std::vector<bool> pointHasHandles;
 };
 
+/** How long one column of the request lasts at its tempo (120 bpm where it has none), in
+    seconds; 0.01 where its span gives no length. */
+double scanSecondsPerColumn (const ScanRequest&);
+
+/** The harmonics a pitch is weighed with, on the request's rows: for harmonics
+    1..harmonicCount, the row offset above the fundamental and the weight 1 / h^harmonicPower. */
+struct HarmonicTemplate
+{
+    std::vector<double> rowOffsets, weights;
+};
+HarmonicTemplate harmonicTemplate (const ScanRequest&, const NoteScanSettings&);
+
 /** A point of the drawn path: x in fractional columns, y in semitones. */
 struct TracePoint
 {
