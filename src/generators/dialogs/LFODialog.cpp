@@ -198,10 +198,12 @@ void LFODialog::stylePresetBox()
     presetBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff252530u));
     presetBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff555568u));
     presetBox.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xff3a3a48u));
-    presetBox.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff0f0f14u));
-    presetBox.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffa0aec0u));
-    presetBox.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff1e1e28u));
-    presetBox.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+    // The drop-down list is a window of its own, painted by the box's look and feel with that
+    // look's colours (not the box's), so its colours go there.
+    presetBoxLook.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff0f0f14u));
+    presetBoxLook.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffa0aec0u));
+    presetBoxLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff1e1e28u));
+    presetBoxLook.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
     presetBox.onChange = [this] { applyPreset (presetBox.getSelectedId()); };
     addAndMakeVisible (presetBox);
 }

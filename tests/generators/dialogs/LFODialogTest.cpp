@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace vt::test;
 
 namespace
@@ -352,5 +354,53 @@ TEST_F (LfoDialogFixture, TraceStopsAfterTwentyRegenerations)
     if (! lines.isEmpty())
     {
         EXPECT_TRUE (lines[0].startsWith ("generateAndPreview #" + juce::String (before + 1) + " t0=0 t1=1"));
+    }
+}
+
+TEST_F (LfoDialogFixture, PresetListIsDarkWithGreyBlueTextAtEveryScale)
+{
+    // The drop-down list opens as a window of its own, painted by the box's look and feel: paint
+    // its background and two rows (one under the pointer) the way that window does.
+    const auto near = [] (juce::Colour c, juce::uint32 want) {
+        const juce::Colour w (want);
+        return std::abs (c.getRed() - w.getRed()) <= 2 && std::abs (c.getGreen() - w.getGreen()) <= 2
+               && std::abs (c.getBlue() - w.getBlue()) <= 2;
+    };
+    for (const float scale : { 1.0f, 1.25f, 1.5f })
+    {
+        GeneratorLook look;
+        look.uiScale = scale;
+        LFODialog scaled (look, DialogServices {});
+        auto& lf = scaled.presetBox.getLookAndFeel();
+        const int w = 200, row = static_cast<int> (24.0f * scale);
+        juce::Image image (juce::Image::ARGB, w, 3 * row, true);
+        {
+            juce::Graphics g (image);
+            const juce::PopupMenu::Options options;
+            lf.drawPopupMenuBackgroundWithOptions (g, w, 3 * row, options);
+            juce::PopupMenu::Item vibrato ("Vibrato"), trill ("Trill");
+            lf.drawPopupMenuItemWithOptions (g, { 0, 0, w, row }, false, vibrato, options);
+            lf.drawPopupMenuItemWithOptions (g, { 0, 2 * row, w, row }, true, trill, options);
+        }
+        const auto where = "scale " + juce::String (scale);
+        EXPECT_EQ (image.getPixelAt (w / 2, row + row / 2).getARGB(), 0xff0f0f14u) << where; // between the rows
+        EXPECT_EQ (image.getPixelAt (w - 4, 2 * row + 2).getARGB(), 0xff1e1e28u) << where;   // the row under the pointer
+
+        // The plain row's text is 0xffa0aec0 where the glyphs cover whole pixels; the row under
+        // the pointer writes in white.
+        int plainText = 0, otherInk = 0, whiteText = 0;
+        for (int y = 0; y < row; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                plainText += near (c, 0xffa0aec0u) ? 1 : 0;
+                otherInk += c.getBrightness() > juce::Colour (0xffa0aec0u).getBrightness() + 0.02f ? 1 : 0;
+            }
+        for (int y = 2 * row; y < 3 * row; ++y)
+            for (int x = 0; x < w; ++x)
+                whiteText += near (image.getPixelAt (x, y), 0xffffffffu) ? 1 : 0;
+        EXPECT_GT (plainText, 5) << where;
+        EXPECT_EQ (otherInk, 0) << where;
+        EXPECT_GT (whiteText, 5) << where;
     }
 }
