@@ -377,6 +377,8 @@ public:
     /** The chords of a family (6: the user's own, shared by every roll; others: built in). */
     std::vector<vt::roll::ChordType> getChordFamily (int family) const;
     vt::roll::ChordType getCurrentChord() const;
+    /** The current chord's name ("Major", "Sus4"), as the Stamp tool's hints show it. */
+    juce::String getCurrentChordName() const;
     void startCountIn (int beats, double startBeat, bool forwardSpace);
     /** The single-note menu for contextMenuNoteId at noteMenuX (a right click or hold on a note). */
     void showNoteContextMenu();

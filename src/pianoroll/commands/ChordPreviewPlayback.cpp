@@ -85,6 +85,8 @@ vt::roll::ChordType PianoRollEditor::getCurrentChord() const
     return vt::roll::chordAt (getChordFamily (chordFamily), chordIndex);
 }
 
+juce::String PianoRollEditor::getCurrentChordName() const { return juce::String (getCurrentChord().name); }
+
 std::vector<int> PianoRollEditor::getCurrentChordIntervals() const
 {
     return vt::roll::applyChordInversion (getCurrentChord().intervals, chordInversion);

@@ -44,11 +44,9 @@ bool PianoRollEditor::hoverToolbar (const PointerEvent& e)
         const auto& r = rects[k];
         if (p.x < r.getX() || p.x > r.getRight() || p.y < r.getY() || p.y > r.getBottom())
             continue;
-        const auto chord = chordNameLookup ? chordNameLookup (chordFamily, chordIndex, chordInversion)
-                                           : "Chord " + juce::String (chordIndex + 1)
-                                                 + (chordInversion > 0 ? " Inv " + juce::String (chordInversion) : juce::String());
         hoverStatusText = vt::roll::toolButtonHoverText (static_cast<int> (k), toolButtonKeyLabel (static_cast<int> (k)),
-                                                         globalOptions().rightClickMode, vt::roll::chordFamilyName (chordFamily) + " > " + chord);
+                                                         globalOptions().rightClickMode,
+                                                         vt::roll::chordFamilyName (chordFamily) + " > " + getCurrentChordName());
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return true;
     }

@@ -48,6 +48,4 @@ struct RollChromeState
     std::array<juce::MouseCursor, 12> toolCursors;
     /** The key bound to a tool (tests; unset: the shared shortcut table). */
     std::function<juce::juce_wchar (RollTool)> toolKeyLookup;
-    /** The Stamp chord's display name by family, index and inversion. */
-    std::function<juce::String (int family, int index, int inversion)> chordNameLookup;
 };

@@ -75,8 +75,7 @@ void PianoRollEditor::getToolHintText (juce::String& text, const juce::Image*& i
     in.toolKey = toolKeyLookup ? toolKeyLookup (currentTool) : registryToolKey (currentTool);
     in.rightClickMode = globalOptions().rightClickMode;
     in.chordFamily = chordFamily;
-    in.chordName = chordNameLookup ? chordNameLookup (chordFamily, chordIndex, chordInversion)
-                                   : "Chord " + juce::String (chordIndex + 1) + (chordInversion > 0 ? " Inv " + juce::String (chordInversion) : juce::String());
+    in.chordName = getCurrentChordName();
     in.performRecording = performRecording;
     in.performTarget = performTarget;
     in.performValue = performValue;

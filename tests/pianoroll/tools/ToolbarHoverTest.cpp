@@ -16,7 +16,6 @@ struct HoverFixture : ChromeFixture
     HoverFixture()
     {
         roll.helpKeyLabel = [this] (int action) { return keys.count (action) != 0 ? keys.at (action) : juce::String(); };
-        roll.chordNameLookup = [] (int, int, int) { return juce::String ("Maj"); };
     }
 
     juce::String hoverAt (juce::Point<float> p)
@@ -48,7 +47,7 @@ TEST (ToolbarHover, EachToolButtonNamesItsToolAndKey)
         "(E) Select  |  Drag: Select  |  Shift: Add  |  Ctrl+A: All  |  Del: Delete",
         "(C) Cut  |  Drag: Slice  |  Shift: Snap  |  Alt: Free",
         "(B) Brush  |  Click+Drag: Paint  |  +RClick: Note lock  |  Ctrl+Q: Reduce pts",
-        "(S) Stamp [Triads > Maj]  |  Shift+Space/Hold Space: Preview active chord  |  Scroll: Chord  |  Ctrl+Scroll: Family  |  Shift+Scroll: Inversion",
+        "(S) Stamp [Triads > Major]  |  Shift+Space/Hold Space: Preview active chord  |  Scroll: Chord  |  Ctrl+Scroll: Family  |  Shift+Scroll: Inversion",
         "Perform  |  Play then click+drag to record sliding pitch",
     };
     for (size_t k = 0; k < rects.size(); ++k)
@@ -66,6 +65,26 @@ TEST (ToolbarHover, EachToolButtonNamesItsToolAndKey)
 
     // A gap between two buttons names nothing, and clears the last text.
     EXPECT_EQ (f.hoverAt ({ rects[2].getRight() + 2.5f, rects[2].getCentreY() }), "");
+}
+
+TEST (ToolbarHover, StampButtonNamesTheChosenChordInEveryFamily)
+{
+    HoverFixture f;
+    const auto stamp = f.toolRects()[5];
+    struct Case
+    {
+        int family, index, inversion;
+        const char* shown;
+    };
+    for (const auto c : { Case { 2, 0, 0, "Triads > Major" }, Case { 2, 5, 0, "Triads > Sus4" }, Case { 2, 1, 2, "Triads > Minor" },
+                          Case { 3, 4, 0, "7ths > Dim7" }, Case { 1, 9, 0, "Intervals > Octave" }, Case { 0, 0, 0, "Single > Single" } })
+    {
+        f.roll.chordFamily = c.family;
+        f.roll.chordIndex = c.index;
+        f.roll.chordInversion = c.inversion;
+        const auto text = f.hoverOver (stamp);
+        EXPECT_TRUE (text.startsWith ("(S) Stamp [" + juce::String (c.shown) + "]  |  ")) << text;
+    }
 }
 
 TEST (ToolbarHover, HeaderControlsNameWhatAPressDoes)

@@ -62,18 +62,19 @@ TEST (ToolHints, PerformAndStampHintsFollowTheirState)
     vt::test::RollFixture f;
     vt::test::pickTool (f.roll, RollTool::stamp);
     f.roll.chordFamily = 3;
-    f.roll.chordNameLookup = [] (int family, int index, int inversion) {
-        return "f" + juce::String (family) + "c" + juce::String (index) + "i" + juce::String (inversion);
-    };
     juce::String text;
     const juce::Image* icon = nullptr;
     f.roll.getToolHintText (text, icon);
-    EXPECT_TRUE (text.contains ("Scroll: Type [7ths > f3c0i0]")) << text;
-    f.roll.chordIndex = 2;
+    EXPECT_TRUE (text.contains ("Scroll: Type [7ths > Dom7]")) << text;
+    f.roll.chordIndex = 5;
     f.roll.chordInversion = 1;
+    f.roll.chordFamily = 2;
+    f.roll.getToolHintText (text, icon);
+    EXPECT_TRUE (text.contains ("Scroll: Type [Triads > Sus4]  |  ")) << text;
+    f.roll.chordIndex = 2;
     f.roll.chordFamily = 99;
     f.roll.getToolHintText (text, icon);
-    EXPECT_TRUE (text.contains ("[Single > f99c2i1]")) << text;
+    EXPECT_TRUE (text.contains ("[Single > Single]")) << text;
     EXPECT_FALSE (text.contains ("Hold RClick"));
     f.world->options.rightClickMode = 1;
     f.roll.getToolHintText (text, icon);
