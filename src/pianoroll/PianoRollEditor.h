@@ -1243,6 +1243,9 @@ private:
     void makeGroupCopies();
     // Hover over the side action bar (tools/SideBarHover.cpp); true when it took the move.
     bool hoverSideBar (const PointerEvent&);
+    // The wheel over a side action bar taller than the grid scrolls it (tools/SideBarWheel.cpp);
+    // true when the bar took the wheel.
+    bool wheelSideBar (const PointerEvent&, float deltaY, bool isSmooth);
     // CC-lane points following a note move (tools/LaneFollow.cpp).
     void resetLaneFollow() noexcept;
     /** Moves the captured lane points by `offset` beats; `starts` are the moved notes' ids

@@ -362,9 +362,13 @@ void PianoRollEditor::applyWheel (const PointerEvent& e, float dx, float dy, boo
             return c != RollLayer::stampPanel && cardBounds (c).contains (e.position);
         }))
         return;
+    const auto& m = e.modifiers;
+    // The plain wheel over a side action bar taller than the grid scrolls the bar; with a
+    // modifier it keeps its meaning for the roll.
+    if (! panel.has_value() && ! m.isAnyModifierKeyDown() && wheelSideBar (e, dy, isSmooth))
+        return;
     if (stampWheel (e, dx, dy) || panel.has_value())
         return;
-    const auto& m = e.modifiers;
     if (m.isCtrlDown() || m.isAltDown())
     {
         const float a = vt::roll::wheelZoomAmount (dx, dy);

@@ -1,6 +1,7 @@
 #include "pianoroll/view/ChromeLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vt::roll
@@ -122,6 +123,8 @@ void placeCornerButtons (SideBarLayout& l, float width, float gridTop, float gri
 {
     std::vector<juce::Rectangle<float>> taken (l.quick.begin(), l.quick.end());
     taken.insert (taken.end(), { l.flip1, l.toggle, flipSlideOut });
+    if (! l.scrollArea.isEmpty()) // wherever the bar scrolls its buttons, the second flip slid out too
+        taken.push_back (l.scrollArea.withLeft (l.scrollArea.getX() - flipSlide));
     const auto clear = [&taken] (juce::Rectangle<float> r)
     {
         return std::none_of (taken.begin(), taken.end(),
@@ -145,28 +148,48 @@ void placeCornerButtons (SideBarLayout& l, float width, float gridTop, float gri
 }
 } // namespace
 
-SideBarLayout sideBarLayout (float width, float gridTop, float gridBottom, bool collapsed, float flipExpansion)
+SideBarLayout sideBarLayout (float width, float gridTop, float gridBottom, bool collapsed, float flipExpansion, int scrollRows)
 {
     SideBarLayout l;
     const float x = width - sideBarColumnWidth;
-    // A button is kept only when it ends inside the grid; below it the expression drawer
-    // would cover it and take its presses.
-    const auto within = [gridBottom] (juce::Rectangle<float> r) { return r.getBottom() <= gridBottom ? r : juce::Rectangle<float>(); };
+    const float height = gridBottom - gridTop;
+    // The expanded bar ends with the collapse toggle's bottom edge.
+    constexpr float barHeight = 311.0f + 18.0f;
+    if (! collapsed && height < barHeight)
+    {
+        l.maxScrollRows = std::min (8, static_cast<int> (std::ceil ((barHeight - height) / sideBarRowPitch)));
+        l.scrollRows = std::clamp (scrollRows, 0, l.maxScrollRows);
+        l.scrollArea = { x, gridTop, sideBarColumnWidth, std::max (0.0f, height) };
+        const auto track = juce::Rectangle<float> (width - 3.0f, gridTop + 8.0f, 2.0f, height - 16.0f);
+        if (track.getHeight() >= 12.0f)
+        {
+            const float length = std::max (8.0f, track.getHeight() * height / (height + sideBarRowPitch * static_cast<float> (l.maxScrollRows)));
+            const float travel = track.getHeight() - length;
+            l.scrollThumb = track.withHeight (length).translated (
+                0.0f, travel * static_cast<float> (l.scrollRows) / static_cast<float> (l.maxScrollRows));
+        }
+    }
+    const float top = gridTop - sideBarRowPitch * static_cast<float> (l.scrollRows);
+    // A button is kept only when it lies inside the grid: scrolled above it, it would lie over
+    // the ruler; below it the expression drawer would cover it and take its presses.
+    const auto within = [gridTop, gridBottom] (juce::Rectangle<float> r) {
+        return r.getY() >= gridTop && r.getBottom() <= gridBottom ? r : juce::Rectangle<float>();
+    };
     juce::Rectangle<float> slideOut;
     if (collapsed)
         l.toggle = within ({ width - 38.0f, gridTop + 8.0f, 32.0f, 18.0f });
     else
     {
         for (int i = 0; i < 7; ++i)
-            l.quick[static_cast<size_t> (i)] = within ({ x, gridTop + 8.0f + 38.0f * static_cast<float> (i), 36.0f, 33.0f });
-        l.flip1 = within ({ x, gridTop + 274.0f, 36.0f, 33.0f });
+            l.quick[static_cast<size_t> (i)] = within ({ x, top + 8.0f + sideBarRowPitch * static_cast<float> (i), 36.0f, 33.0f });
+        l.flip1 = within ({ x, top + 274.0f, 36.0f, 33.0f });
         if (! l.flip1.isEmpty())
         {
             slideOut = l.flip1.translated (-flipSlide, 0.0f);
             if (flipExpansion > 0.01f)
                 l.flip2 = l.flip1.translated (-flipSlide * flipExpansion, 0.0f);
         }
-        l.toggle = within ({ width - 38.0f, gridTop + 311.0f, 32.0f, 18.0f });
+        l.toggle = within ({ width - 38.0f, top + 311.0f, 32.0f, 18.0f });
     }
     placeCornerButtons (l, width, gridTop, gridBottom, slideOut);
     return l;

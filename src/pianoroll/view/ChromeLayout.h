@@ -37,20 +37,28 @@ juce::Rectangle<float> toolIconSquare (juce::Rectangle<float> button, int toolIn
 
 /** The side action bar along the right edge of the grid (not scaled), with the link and "?"
     corner buttons at the grid's bottom. Everything lies inside the grid, between gridTop and
-    gridBottom: a button that does not fit is left out (empty). The corner buttons stand in the
-    bar's column when there is room below its last button, and otherwise step left until they
-    are clear of every button, the second flip button fully slid out included. No two
-    rectangles overlap. */
+    gridBottom: a button that does not fit is left out (empty). A grid too short for the whole
+    bar scrolls it by whole rows (scrollRows, clamped to 0 .. maxScrollRows): the rows scrolled
+    past the top and those below the grid are left out, so every button, the collapse toggle
+    included, can be brought into view. The corner buttons stand in the bar's column when there
+    is room below its last button, and otherwise step left until they are clear of every
+    button, the second flip button fully slid out included (of a scrolling bar, clear of its
+    whole column, so they stay put while it scrolls). No two rectangles overlap. */
 struct SideBarLayout
 {
     std::array<juce::Rectangle<float>, 7> quick; ///< Ramp, LFO, Strum, Join, Chop, Unison, Arpeggiate
     juce::Rectangle<float> flip1, flip2;          ///< flip2 only while it slides out
     juce::Rectangle<float> toggle;                ///< collapse toggle
     juce::Rectangle<float> link, help;            ///< the corner buttons
+    int scrollRows = 0, maxScrollRows = 0;        ///< rows scrolled past the top; 0 .. max (0: it fits)
+    juce::Rectangle<float> scrollArea;            ///< the column the wheel scrolls (empty when it fits)
+    juce::Rectangle<float> scrollThumb;           ///< where the column shows how far it is scrolled
 };
-SideBarLayout sideBarLayout (float width, float gridTop, float gridBottom, bool collapsed, float flipExpansion);
+SideBarLayout sideBarLayout (float width, float gridTop, float gridBottom, bool collapsed, float flipExpansion, int scrollRows = 0);
 /** How much of the grid's right edge the side action bar's column covers. */
 inline constexpr float sideBarColumnWidth = 40.0f;
+/** The bar's row pitch: one wheel step scrolls it this far. */
+inline constexpr float sideBarRowPitch = 38.0f;
 
 /** The toolbar's scale name: root and short scale name ("C Maj", "F# Dor"). */
 juce::String shortScaleName (int root, int index);

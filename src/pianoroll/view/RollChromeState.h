@@ -31,6 +31,8 @@ struct RollChromeState
     float flipExpansion = 0.0f;
     double flipAnimStartTime = 0.0;
     float flipAnimFrom = 0.0f, flipAnimTarget = 0.0f;
+    int sideBarScrollRows = 0;         ///< rows the wheel scrolled a bar taller than the grid (the layout clamps it)
+    float sideBarWheelPending = 0.0f;  ///< a trackpad's travel short of a row
 
     // Loop end flag, kept by the pointer handlers.
     bool loopMarkerDragging = false;

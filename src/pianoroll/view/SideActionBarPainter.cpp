@@ -51,7 +51,7 @@ juce::Point<float> iconCorner (juce::Rectangle<float> r) { return { r.getX() + 9
 vt::roll::SideBarLayout PianoRollEditor::currentSideBarLayout() const
 {
     const auto grid = getGridBounds();
-    return vt::roll::sideBarLayout (grid.getRight(), grid.getY(), grid.getBottom(), quickBarCollapsed, flipExpansion);
+    return vt::roll::sideBarLayout (grid.getRight(), grid.getY(), grid.getBottom(), quickBarCollapsed, flipExpansion, sideBarScrollRows);
 }
 
 void PianoRollEditor::stepFlipAnimation (double now)
@@ -106,6 +106,11 @@ void PianoRollEditor::paintSideActionBar (juce::Graphics& g)
     }
 
     const auto layout = currentSideBarLayout();
+    if (! layout.scrollThumb.isEmpty()) // a bar taller than the grid shows how far it is scrolled
+    {
+        g.setColour (neutralIcon (light, 0.4f));
+        g.fillRoundedRectangle (layout.scrollThumb, 1.0f);
+    }
     if (quickBarCollapsed)
     {
         quickBarButtonBounds.fill ({});

@@ -148,7 +148,9 @@ const std::vector<CornerCover>& covers()
         flagCard ("Camera", &P::cameraPanelOpen, RollLayer::cameraSettingsPanel, true),
         flagCard ("MPE Defaults", &P::mpeDefaultsPanelOpen, RollLayer::mpeDefaultsPanel, true),
         calledCard ("MPE Recording", [] (F& f) { f.roll.showMpeRecordingPanel(); }, &P::mpeRecordingPanelOpen, RollLayer::mpeRecordingPanel, true),
-        calledCard ("Tuning Snap", [] (F& f) { f.roll.toggleTuningSnapPanel(); }, &P::tuningSnapPanelOpen, RollLayer::tuningSnapPanel, true),
+        calledCard (
+            "Tuning Snap", [] (F& f) { if (! f.roll.tuningSnapPanelOpen) f.roll.toggleTuningSnapPanel(); }, // it toggles
+            &P::tuningSnapPanelOpen, RollLayer::tuningSnapPanel, true),
         calledCard ("Playback Settings", [] (F& f) { f.roll.openPlaybackSettings(); }, &P::playbackSettingsPanelOpen,
                     RollLayer::playbackSettingsPanel, true),
         calledCard ("Set Pitch", [] (F& f) { f.roll.openSetPitchEditor ({}, { f.noteId }); }, &P::setPitchEditorOpen, RollLayer::setPitchEditor, true),

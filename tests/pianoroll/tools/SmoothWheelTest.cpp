@@ -89,3 +89,27 @@ TEST (SmoothWheel, ModifiersKeepTheRawDelta)
         EXPECT_NEAR (f.roll.zoomX, 16.0f * 1.03f, 1e-3f);
     }
 }
+
+TEST (SmoothWheel, RowStepsTakeANotchARowAndGatherATrackpadsTravel)
+{
+    float pending = 0.0f;
+    EXPECT_EQ (vt::roll::wheelRowSteps (pending, -0.195f, false), 1) << "a notch down: the next row";
+    EXPECT_EQ (vt::roll::wheelRowSteps (pending, 0.6f, false), -1) << "a notch up, however large";
+    EXPECT_EQ (vt::roll::wheelRowSteps (pending, 0.0f, false), 0);
+    EXPECT_EQ (vt::roll::wheelRowSteps (pending, std::numeric_limits<float>::quiet_NaN(), true), 0);
+
+    // A trackpad: small deltas make a row once they add up to about a notch, many rows at once
+    // for a long swipe, and a turn the other way does not spend what was gathered going down.
+    struct Step
+    {
+        float delta;
+        int rows;
+    };
+    pending = 0.0f;
+    for (const auto s : { Step { -0.05f, 0 }, Step { -0.05f, 0 }, Step { -0.05f, 1 }, Step { -0.5f, 4 }, Step { 0.05f, 0 },
+                          Step { 0.05f, 0 }, Step { 0.05f, -1 }, Step { -0.1f, 0 } })
+    {
+        SCOPED_TRACE (s.delta);
+        EXPECT_EQ (vt::roll::wheelRowSteps (pending, s.delta, true), s.rows);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,4 +177,126 @@ TEST (SideBarFit, InTheRollEachButtonIsPressedWhereItIsDrawnForEverySizeAndDrawe
                     EXPECT_NE (f.roll.quickBarCollapsed, collapsed) << where;
                 }
             }
+}
+
+TEST (SideBarFit, AGridShorterThanTheBarScrollsItByRowsUntilEveryButtonHasBeenShown)
+{
+    for (const float width : { 588.0f, 888.0f })
+        for (const float top : { 100.0f, 126.0f })
+            for (float h = 0.0f; h <= 400.0f; h += 1.0f)
+                for (const float flip : { 0.0f, 1.0f })
+                {
+                    const auto where = "width " + std::to_string (width) + ", top " + std::to_string (top) + ", grid height "
+                                       + std::to_string (h) + ", flip " + std::to_string (flip);
+                    const auto still = vt::roll::sideBarLayout (width, top, top + h, false, flip);
+                    if (h >= 329.0f)
+                    {
+                        ASSERT_EQ (still.maxScrollRows, 0) << where;
+                        ASSERT_TRUE (still.scrollArea.isEmpty()) << where;
+                        continue;
+                    }
+                    ASSERT_GT (still.maxScrollRows, 0) << where;
+                    ASSERT_EQ (vt::roll::sideBarLayout (width, top, top + h, true, flip, 3).maxScrollRows, 0) << "collapsed: " << where;
+
+                    // Every row the wheel can reach, and past both ends (clamped there).
+                    std::vector<bool> shown (9, false);
+                    for (int rows = -1; rows <= still.maxScrollRows + 1; ++rows)
+                    {
+                        const auto l = vt::roll::sideBarLayout (width, top, top + h, false, flip, rows);
+                        ASSERT_EQ (l.scrollRows, std::clamp (rows, 0, still.maxScrollRows)) << where;
+                        auto buttons = allButtons (l);
+                        if (! l.flip1.isEmpty() && l.flip2.isEmpty())
+                            buttons.emplace_back ("flip2 slid out", l.flip1.translated (-41.0f, 0.0f));
+                        const auto fault = firstFault (buttons, { 0.0f, top, width, h });
+                        ASSERT_TRUE (fault.empty()) << fault << " at " << where << ", rows " << rows;
+                        // The corner buttons stay where they are while the bar scrolls beside them.
+                        ASSERT_EQ (l.link, still.link) << where << ", rows " << rows;
+                        ASSERT_EQ (l.help, still.help) << where << ", rows " << rows;
+                        if (! l.scrollThumb.isEmpty())
+                            ASSERT_TRUE (l.scrollArea.contains (l.scrollThumb)) << where;
+                        for (size_t i = 0; i < 7; ++i)
+                            shown[i] = shown[i] || ! l.quick[i].isEmpty();
+                        shown[7] = shown[7] || ! l.flip1.isEmpty();
+                        shown[8] = shown[8] || ! l.toggle.isEmpty();
+                    }
+                    // A grid a button and its margins tall shows each of them in turn.
+                    if (h >= 41.0f)
+                        for (size_t i = 0; i < shown.size(); ++i)
+                            ASSERT_TRUE (shown[i]) << "button " << i << " never shown at " << where;
+                }
+}
+
+TEST (SideBarFit, InTheSmallestWindowsTheWheelOverTheBarBringsEveryButtonToWhereItIsPressed)
+{
+    // The roll in the smallest window of each UI scale (600 x 400, 750 x 500, 900 x 600), with
+    // the expression drawer closed and opened (at 900 x 600 the whole bar fits above the closed
+    // drawer).
+    struct Case
+    {
+        int w, h, percent;
+        bool drawer;
+    };
+    for (const auto c : { Case { 588, 346, 100, false }, Case { 738, 434, 125, false }, Case { 588, 346, 100, true },
+                          Case { 738, 434, 125, true }, Case { 888, 522, 150, true } })
+    {
+        const auto where = std::to_string (c.w) + "x" + std::to_string (c.h) + " at " + std::to_string (c.percent) + " %"
+                           + (c.drawer ? ", drawer open" : "");
+        FitFixture f (c.w, c.h);
+        f.world->options.uiScalePercent = c.percent;
+        f.roll.exprPanelExpanded = c.drawer;
+        f.roll.selectedNoteIds = { f.note };
+        f.roll.activeNoteId = f.note;
+        f.paint();
+        const auto grid = f.roll.getGridBounds();
+        ASSERT_TRUE (f.roll.quickBarButtonBounds[7].isEmpty()) << "the whole bar fits: nothing to scroll in " << where;
+
+        const auto wheelOverBar = [&f, &grid] (bool down) {
+            f.roll.applyWheel ({ { grid.getRight() - 20.0f, grid.getCentreY() }, {}, 1 }, 0.0f, down ? -0.12f : 0.12f);
+            f.paint();
+        };
+        const float scrollY = f.roll.scrollY, scrollX = f.roll.scrollX;
+        std::vector<bool> pressed (7, false);
+        bool flipShown = false, toggleShown = false;
+        for (int turn = 0; turn < 12; ++turn)
+        {
+            for (size_t i = 0; i < 7; ++i)
+                if (const auto r = f.roll.quickBarButtonBounds[i]; ! r.isEmpty())
+                {
+                    f.launched.clear();
+                    f.pressAt (r);
+                    ASSERT_EQ (f.launched, std::vector<juce::String> { launchers[i] }) << "action " << i << " in " << where;
+                    pressed[i] = true;
+                }
+            if (const auto r = f.roll.flipButtonBounds[0]; ! r.isEmpty())
+            {
+                f.roll.onMove (f.hover (r.getCentreX(), r.getCentreY()));
+                EXPECT_TRUE (f.roll.hoverHintText.startsWith ("Flip ")) << f.roll.hoverHintText << " in " << where;
+                f.roll.onMove (f.hover (grid.getCentreX(), grid.getCentreY()));
+                flipShown = true;
+            }
+            toggleShown = toggleShown || ! f.roll.quickBarButtonBounds[7].isEmpty();
+            wheelOverBar (true);
+        }
+        EXPECT_EQ (f.roll.scrollY, scrollY) << "the wheel over the bar leaves the roll where it is, " << where;
+        EXPECT_EQ (f.roll.scrollX, scrollX) << where;
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_TRUE (pressed[i]) << "action " << i << " never reached in " << where;
+        EXPECT_TRUE (flipShown) << where;
+        ASSERT_TRUE (toggleShown) << where;
+
+        // Scrolled to its end, the bar shows its collapse toggle, which still collapses it.
+        f.pressAt (f.roll.quickBarButtonBounds[7]);
+        EXPECT_TRUE (f.roll.quickBarCollapsed) << where;
+        f.paint();
+        f.pressAt (f.roll.quickBarButtonBounds[7]);
+        ASSERT_FALSE (f.roll.quickBarCollapsed) << where;
+
+        // And back up, to Ramp at the top; the wheel over the grid beside the bar still scrolls the roll.
+        for (int turn = 0; turn < 12; ++turn)
+            wheelOverBar (false);
+        EXPECT_EQ (f.roll.quickBarButtonBounds[0], f.roll.currentSideBarLayout().quick[0]) << where;
+        EXPECT_EQ (f.roll.quickBarButtonBounds[0].getY(), grid.getY() + 8.0f) << where;
+        f.roll.applyWheel ({ { grid.getRight() - 80.0f, grid.getCentreY() }, {}, 1 }, 0.0f, -0.12f);
+        EXPECT_NE (f.roll.scrollY, scrollY) << where;
+    }
 }
