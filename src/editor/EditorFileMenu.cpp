@@ -78,6 +78,9 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
         case openSketch: getSketchFileCommands().showOpenSketchChooser(); break;
         case saveSketch: getSketchFileCommands().showSaveSketchChooser(); break;
         case exportSketch:
+            // The panel is drawn by the roll: from the Synth view, the roll comes back first.
+            if (activeTab != Tab::PianoRoll)
+                setActiveTab (Tab::PianoRoll);
             roll.exportMidiFormat = -1; // follow the output mode
             roll.exportPanelOpen = true;
             roll.repaint();

@@ -316,6 +316,37 @@ TEST (MidiExportChooser, ThePanelsButtonsReachTheChoosersAndReopeningKeepsTheTab
     EXPECT_EQ (w.env->choosers.back().title, "Save Sketch");
 }
 
+TEST (MidiExportChooser, ExportFromTheSynthViewBringsTheRollBackWithThePanelOpen)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    p.useBuiltInSynth = true; // the synth view shows its panel, no quick-start card
+    OpenEditor w (p);
+    using Tab = VeltrancioAudioProcessorEditor::Tab;
+    auto& e = w.e();
+    auto& roll = w.roll();
+    e.setSize (1008, 684);
+    e.setActiveTab (Tab::Synth);
+    ASSERT_FALSE (roll.isVisible());
+    const auto synthView = vt::test::paintToImage (e, 1008, 684);
+
+    e.handleFileMenuResult (vt::editor::FileMenuId::exportSketch);
+    EXPECT_EQ (e.getActiveTab(), Tab::PianoRoll);
+    ASSERT_TRUE (roll.isVisible());
+    ASSERT_TRUE (roll.exportPanelOpen);
+    EXPECT_FALSE (e.builtInSynthPanel.isVisible());
+
+    // The window shows the panel where the roll draws it: closing it changes those pixels.
+    const auto panel = roll.getExportPanelBounds() + roll.getPosition();
+    ASSERT_FALSE (panel.isEmpty());
+    ASSERT_TRUE (e.getLocalBounds().contains (panel));
+    const auto withPanel = vt::test::paintToImage (e, 1008, 684);
+    roll.exportPanelOpen = false;
+    const auto withoutPanel = vt::test::paintToImage (e, 1008, 684);
+    EXPECT_GT (vt::test::worstChannelDifference (withPanel, withoutPanel, panel), 40);
+    EXPECT_GT (vt::test::worstChannelDifference (withPanel, synthView, panel), 40);
+}
+
 TEST (DroppedFiles, ImagesAndAudioTakeTheFileMenusWays)
 {
     const vt::test::TempFolder temp;
