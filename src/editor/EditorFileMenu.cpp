@@ -71,6 +71,10 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
 {
     using namespace vt::editor::FileMenuId;
     auto& roll = *pianoRoll;
+    // The export panel and Help are drawn by the roll: from the Synth view, the roll comes back
+    // first, so they show.
+    if ((id == exportSketch || id == help) && activeTab != Tab::PianoRoll)
+        setActiveTab (Tab::PianoRoll);
     switch (id)
     {
         case importMidi: getSketchFileCommands().showImportMidiChooser(); break;
@@ -78,9 +82,6 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
         case openSketch: getSketchFileCommands().showOpenSketchChooser(); break;
         case saveSketch: getSketchFileCommands().showSaveSketchChooser(); break;
         case exportSketch:
-            // The panel is drawn by the roll: from the Synth view, the roll comes back first.
-            if (activeTab != Tab::PianoRoll)
-                setActiveTab (Tab::PianoRoll);
             roll.exportMidiFormat = -1; // follow the output mode
             roll.exportPanelOpen = true;
             roll.repaint();

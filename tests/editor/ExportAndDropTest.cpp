@@ -345,6 +345,13 @@ TEST (MidiExportChooser, ExportFromTheSynthViewBringsTheRollBackWithThePanelOpen
     const auto withoutPanel = vt::test::paintToImage (e, 1008, 684);
     EXPECT_GT (vt::test::worstChannelDifference (withPanel, withoutPanel, panel), 40);
     EXPECT_GT (vt::test::worstChannelDifference (withPanel, synthView, panel), 40);
+
+    // Help, drawn by the roll as well, comes the same way.
+    e.setActiveTab (Tab::Synth);
+    e.handleFileMenuResult (vt::editor::FileMenuId::help);
+    EXPECT_EQ (e.getActiveTab(), Tab::PianoRoll);
+    EXPECT_TRUE (roll.isVisible());
+    EXPECT_TRUE (roll.helpOverlayOpen);
 }
 
 TEST (DroppedFiles, ImagesAndAudioTakeTheFileMenusWays)
