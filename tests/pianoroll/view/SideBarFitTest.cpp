@@ -213,7 +213,9 @@ TEST (SideBarFit, AGridShorterThanTheBarScrollsItByRowsUntilEveryButtonHasBeenSh
                         ASSERT_EQ (l.link, still.link) << where << ", rows " << rows;
                         ASSERT_EQ (l.help, still.help) << where << ", rows " << rows;
                         if (! l.scrollThumb.isEmpty())
+                        {
                             ASSERT_TRUE (l.scrollArea.contains (l.scrollThumb)) << where;
+                        }
                         for (size_t i = 0; i < 7; ++i)
                             shown[i] = shown[i] || ! l.quick[i].isEmpty();
                         shown[7] = shown[7] || ! l.flip1.isEmpty();
@@ -221,8 +223,10 @@ TEST (SideBarFit, AGridShorterThanTheBarScrollsItByRowsUntilEveryButtonHasBeenSh
                     }
                     // A grid a button and its margins tall shows each of them in turn.
                     if (h >= 41.0f)
+                    {
                         for (size_t i = 0; i < shown.size(); ++i)
                             ASSERT_TRUE (shown[i]) << "button " << i << " never shown at " << where;
+                    }
                 }
 }
 
