@@ -3,11 +3,11 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/TransformProtocol.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 namespace vt::transforms
 {

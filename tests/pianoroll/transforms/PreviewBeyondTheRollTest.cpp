@@ -4,6 +4,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 
 #include <memory>
+#include <thread>
 
 // A dialog's preview seen from outside the roll: a lender of borrowed notes, and the state the
 // host saves. Neither takes a preview nobody applied; both take what the dialog leaves.
@@ -63,14 +64,20 @@ std::vector<NoteData> content (const std::vector<NoteData>& notes)
 
 std::vector<NoteData> contentOf (const SketchStore& store) { return content (store.getNotes()); }
 
-/** The notes of the state the instance would save now, read back by another instance. */
+/** The notes a saved state holds, read back by another instance. */
+std::vector<NoteData> notesOf (const juce::MemoryBlock& state)
+{
+    VeltrancioAudioProcessor reader;
+    reader.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    return contentOf (reader.sketchStore);
+}
+
+/** The notes of the state the instance would save now. */
 std::vector<NoteData> savedNotes (VeltrancioAudioProcessor& p)
 {
     juce::MemoryBlock state;
     p.getStateInformation (state);
-    VeltrancioAudioProcessor reader;
-    reader.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    return contentOf (reader.sketchStore);
+    return notesOf (state);
 }
 
 struct Kind
@@ -82,7 +89,7 @@ struct Kind
 };
 
 /** Launches a kind's dialog and turns its value to each round's, letting its previews run. */
-GeneratorDialog* launchAndTurnTwice (PianoRollEditor& roll, const Kind& k, std::initializer_list<int> rounds = { 0, 1 })
+GeneratorDialog* launchAndTurnTwice (PianoRollEditor& roll, const Kind& k)
 {
     roll.commandTable.run (k.launch, roll);
     EXPECT_TRUE (flushPostedCalls());
@@ -92,7 +99,7 @@ GeneratorDialog* launchAndTurnTwice (PianoRollEditor& roll, const Kind& k, std::
         ADD_FAILURE() << "the dialog opened";
         return nullptr;
     }
-    for (const int round : rounds)
+    for (const int round : { 0, 1 })
     {
         k.turn (roll, round);
         EXPECT_TRUE (flushPostedCalls());
@@ -104,6 +111,8 @@ const Kind kinds[] = {
     { "Ramp", CommandId::rampDialog, rampOf, turnRamp },
     { "Strum", CommandId::strumDialog, strumOf, turnStrum },
     { "Chop", CommandId::chopDialog, chopOf, turnChop },
+    { "Unison", CommandId::unison, unisonOf, turnUnison },
+    { "pitch LFO", CommandId::lfoDialog, lfoOf, turnLfo },
 };
 } // namespace preview_beyond_test
 
@@ -150,19 +159,22 @@ TEST (PreviewBeyondTheRoll, TheSavedStateHoldsTheSketchWithoutAPreviewNobodyAppl
         SCOPED_TRACE (k.name);
         VeltrancioAudioProcessor p;
         InstanceRoll::addCurvedNotes (p);
-        auto r = std::make_unique<InstanceRoll> (p);
-        r->selectAll();
+        InstanceRoll r (p);
+        r.selectAll();
         const auto before = contentOf (p.sketchStore);
         ASSERT_EQ (savedNotes (p), before);
 
         // Saved while the dialog previews: the sketch as it was, the roll still previewing.
-        auto* open = launchAndTurnTwice (*r->roll, k);
+        auto* open = launchAndTurnTwice (*r.roll, k);
         ASSERT_NE (open, nullptr);
         const auto preview = contentOf (p.sketchStore);
         ASSERT_NE (preview, before);
         EXPECT_EQ (savedNotes (p), before) << "a host's save meanwhile";
+        juce::MemoryBlock offThread;
+        std::thread ([&] { p.getStateInformation (offThread); }).join();
+        EXPECT_EQ (notesOf (offThread), before) << "a save on the host's own thread";
         EXPECT_EQ (contentOf (p.sketchStore), preview) << "the roll keeps previewing";
-        EXPECT_NE (k.dialog (*r->roll), nullptr);
+        EXPECT_NE (k.dialog (*r.roll), nullptr);
 
         // Applied, the preview is what is saved.
         const auto applyStep = open->onApply;
@@ -171,13 +183,16 @@ TEST (PreviewBeyondTheRoll, TheSavedStateHoldsTheSketchWithoutAPreviewNobodyAppl
         const auto applied = contentOf (p.sketchStore);
         EXPECT_EQ (savedNotes (p), applied);
 
-        // The window closed while a second round previews: it is cancelled.
-        open = launchAndTurnTwice (*r->roll, k, { 1, 0 });
-        ASSERT_NE (open, nullptr);
-        ASSERT_NE (contentOf (p.sketchStore), applied);
-        r.reset();
+        // The window closed while the dialog previews: it is cancelled.
+        VeltrancioAudioProcessor closing;
+        InstanceRoll::addCurvedNotes (closing);
+        auto window = std::make_unique<InstanceRoll> (closing);
+        window->selectAll();
+        ASSERT_NE (launchAndTurnTwice (*window->roll, k), nullptr);
+        ASSERT_NE (contentOf (closing.sketchStore), before);
+        window.reset();
         ASSERT_TRUE (flushPostedCalls());
-        EXPECT_EQ (contentOf (p.sketchStore), applied) << "the closed window leaves no preview in the sketch";
-        EXPECT_EQ (savedNotes (p), applied);
+        EXPECT_EQ (contentOf (closing.sketchStore), before) << "the closed window leaves no preview in the sketch";
+        EXPECT_EQ (savedNotes (closing), before);
     }
 }
