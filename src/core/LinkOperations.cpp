@@ -31,6 +31,22 @@ SynthSetup readSynthSetup (const VeltrancioAudioProcessor& p)
 {
     return { p.pluginHost.createStateXml(), p.useBuiltInSynth.load(), p.useSamplerMode.load(), readMappings (p) };
 }
+
+/** The same notes in the same order, whatever ids and play keys the two stores gave them. */
+bool sameNotesButIds (const std::vector<NoteData>& a, const std::vector<NoteData>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        auto x = a[i];
+        x.id = b[i].id;
+        x.playKey = b[i].playKey;
+        if (! (x == b[i]))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void VeltrancioAudioProcessor::linkNotesFrom (VeltrancioAudioProcessor* other)
@@ -75,6 +91,9 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
         return; // nothing changed: the lender's undo history gets no empty step
     const auto mine = sketchStore.getNotes();
     const bool found = InstanceRegistry::getInstance().withInstance (notesLinkSource, [&] (VeltrancioAudioProcessor& source) {
+        // Changed and changed back (a dialog's preview cancelled): the lender has these notes.
+        if (sameNotesButIds (mine, source.sketchStore.getNotes()))
+            return;
         source.sketchStore.pushUndoSnapshot();
         source.sketchStore.replaceNotes (mine);
     });

@@ -117,8 +117,10 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     // the document interleaves them (settings attributes after the notes, and so on).
     // The store keeps the sketch within its bound; should it hold more anyway, what a reader
     // would refuse is left out (the last notes and lanes) rather than the document being unreadable.
-    auto notes = p.sketchStore.getNotes();
-    auto lanes = p.sketchStore.getLanes();
+    // A preview nobody has applied yet is left out: the sketch as it was before it is saved.
+    std::vector<NoteData> notes;
+    std::vector<CCLane> lanes;
+    p.sketchStore.getSettledSketch (notes, lanes);
     vt::sketch_limits::trimToSketchBound (notes, lanes);
 
     std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>)";
@@ -254,6 +256,9 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         p.sketchStore.replaceSketch (std::move (*content.notes), std::move (content.lanes));
     else if (content.lanes)
         p.sketchStore.setLanes (*content.lanes);
+    // The loaded sketch is the one to save; the window closes a dialog that previewed over
+    // the old one without writing anything (applyRestoredState).
+    p.sketchStore.releaseSettledSketch();
 
     p.stateRestored.exchange (true);
     p.bendRangeSettled = true;

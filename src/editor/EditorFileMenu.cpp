@@ -54,7 +54,7 @@ void VeltrancioAudioProcessorEditor::showFileMenu()
 {
     auto& store = processor.sketchStore;
     vt::editor::FileMenuState state;
-    state.canUndo = store.canUndo();
+    state.canUndo = pianoRoll->commandTable.isAvailable (vt::roll::CommandId::undo, *pianoRoll);
     state.canRedo = store.canRedo();
     state.scanHasData = processor.audioScan.hasImage() || processor.audioScan.isScanning();
     state.imageShown = pianoRoll->imageOverlayShown;

@@ -10,6 +10,7 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 #include "platform/MidiDebugLog.h"
 
 #include <algorithm>
@@ -119,7 +120,8 @@ void VeltrancioAudioProcessorEditor::takeRecordings()
 void VeltrancioAudioProcessorEditor::syncHeaderWidgets()
 {
     auto& store = processor.sketchStore;
-    setAndRepaint (undoButton, undoButton.enabled, store.canUndo());
+    // Undo also takes back a dialog previewing over an empty history.
+    setAndRepaint (undoButton, undoButton.enabled, pianoRoll->commandTable.isAvailable (vt::roll::CommandId::undo, *pianoRoll));
     setAndRepaint (redoButton, redoButton.enabled, store.canRedo());
 
     const bool mpe = processor.recordingState.mpeMode.load();
@@ -258,6 +260,8 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     if (! processor.stateRestored.exchange (false))
         return;
     auto& roll = *pianoRoll;
+    // A dialog that previewed over the old sketch goes, writing nothing over the loaded one.
+    vt::transforms::dropPreviews (roll);
     roll.restoreViewState (processor.rollView, processor.rollDisplay);
     roll.customNoteSettings = processor.customNoteSettings;
     vt::transforms::readGeneratorMemory (roll, processor);

@@ -459,6 +459,51 @@ int SketchStore::getNextLaneId() const
 
 // ---- undo and redo ----
 
+SketchSnapshot SketchStore::captureSketch() const
+{
+    const std::lock_guard lock (mutex);
+    return makeSnapshotLocked (nullptr);
+}
+
+void SketchStore::restoreSketch (const SketchSnapshot& snapshot)
+{
+    const EditLock lock (*this);
+    auto copy = snapshot;
+    restoreSnapshotLocked (std::move (copy));
+}
+
+void SketchStore::holdSettledSketch()
+{
+    const std::lock_guard lock (mutex);
+    settledSketch = makeSnapshotLocked (nullptr);
+}
+
+void SketchStore::releaseSettledSketch()
+{
+    const std::lock_guard lock (mutex);
+    settledSketch.reset();
+}
+
+bool SketchStore::holdsSettledSketch() const
+{
+    const std::lock_guard lock (mutex);
+    return settledSketch.has_value();
+}
+
+void SketchStore::getSettledSketch (std::vector<NoteData>& notesOut, std::vector<CCLane>& lanesOut) const
+{
+    const std::lock_guard lock (mutex);
+    if (! settledSketch)
+    {
+        notesOut = notesLocked();
+        syncLastSentLocked();
+        lanesOut = lanes;
+        return;
+    }
+    notesOut = settledSketch->copyNotes();
+    lanesOut = settledSketch->lanes != nullptr ? *settledSketch->lanes : std::vector<CCLane> {};
+}
+
 bool SketchStore::passHistoryGuard (HistoryStep step)
 {
     if (historyGuard == nullptr || insideHistoryGuard)

@@ -245,6 +245,20 @@ public:
     using HistoryGuard = std::function<bool (HistoryStep)>;
     void setHistoryGuard (const void* owner, HistoryGuard);
     void clearHistoryGuard (const void* owner);
+    /** The sketch as it is now, every note with its id and every lane, for restoreSketch. */
+    SketchSnapshot captureSketch() const;
+    /** Puts a captured sketch back exactly, in one change; the history stays as it is. */
+    void restoreSketch (const SketchSnapshot&);
+
+    /** An editor previewing into the sketch without an undo step holds the sketch as it was
+        before the preview: from holdSettledSketch until releaseSettledSketch, getSettledSketch
+        gives that one, so a state saved meanwhile never keeps a preview nobody applied. */
+    void holdSettledSketch();
+    void releaseSettledSketch();
+    bool holdsSettledSketch() const;
+    /** The notes and lanes to save: the held sketch, else the sketch as it is (any thread). */
+    void getSettledSketch (std::vector<NoteData>& notesOut, std::vector<CCLane>& lanesOut) const;
+
     /** Bytes of note and lane data held by the undo and redo history (shared
         data counted once). */
     std::size_t getHistoryBytes() const;
@@ -564,6 +578,7 @@ private:
     int nextId = 1;
     std::deque<SketchSnapshot> undoStack;
     std::deque<SketchSnapshot> redoStack;
+    std::optional<SketchSnapshot> settledSketch;
     std::uint64_t lastUndoToken = 0;
     HistoryGuard historyGuard;
     const void* historyGuardOwner = nullptr;

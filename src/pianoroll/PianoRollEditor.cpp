@@ -41,6 +41,8 @@ PianoRollEditor::PianoRollEditor (SketchStore& store)
 
 PianoRollEditor::~PianoRollEditor()
 {
+    // A dialog still previewing is cancelled: the sketch keeps no preview nobody applied.
+    vt::transforms::settlePreviews (*this, vt::transforms::Settle::cancel);
     sketchStore->clearHistoryGuard (this);
     detachCardStack();
     stopTimer();

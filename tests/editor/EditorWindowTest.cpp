@@ -1,5 +1,6 @@
 #include "support/DesktopWindows.h"
 #include "support/FrameworkAssertions.h"
+#include "support/PumpUntil.h"
 #include "support/TempFolder.h"
 #include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
@@ -468,4 +469,73 @@ TEST (EditorWindow, ARestoreTheWindowHasNotTakenYetWinsOverTheClosingWindow)
     w.close();
     EXPECT_EQ (p.loopStartBar.load(), 7.0);
     EXPECT_EQ (p.rollView.exprPanelHeight, 220);
+}
+
+TEST (EditorWindow, AStateRestoredWhileADialogPreviewsClosesItWritingNothingOverTheLoadedSketch)
+{
+    using vt::roll::CommandId;
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor project;
+    project.sketchStore.addNote (48, 0.0, 4.0);
+    project.sketchStore.addNote (55, 2.0, 2.0);
+    juce::MemoryBlock state;
+    project.getStateInformation (state);
+
+    const auto flush = [] {
+        auto ran = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([ran] { *ran = true; });
+        return vt::test::PumpUntil { 20000 }([ran] { return *ran; });
+    };
+    const auto slide = [] (auto& slider, double value) { slider.setValue (value, juce::sendNotificationSync); };
+    struct Kind
+    {
+        const char* name;
+        CommandId launch;
+        std::function<GeneratorDialog*(PianoRollEditor&)> dialog;
+        std::function<void (PianoRollEditor&)> turn;
+    };
+    const Kind kinds[] = {
+        { "Strum", CommandId::strumDialog, [] (PianoRollEditor& r) -> GeneratorDialog* { return r.strumDialog.get(); },
+          [slide] (PianoRollEditor& r) { slide (r.strumDialog->amountSlider, 1.0); } },
+        { "Unison", CommandId::unison, [] (PianoRollEditor& r) -> GeneratorDialog* { return r.unisonDialog.get(); },
+          [slide] (PianoRollEditor& r) { slide (r.unisonDialog->detuneSlider, 5.0); } },
+        { "Ramp", CommandId::rampDialog, [] (PianoRollEditor& r) -> GeneratorDialog* { return r.rampDialog.get(); },
+          [slide] (PianoRollEditor& r) { slide (r.rampDialog->depthSlider, 12.0); } },
+    };
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE (k.name);
+        VeltrancioAudioProcessor p;
+        p.useBuiltInSynth = true; // no quick-start panel
+        for (const int pitch : { 60, 64, 67 })
+            p.sketchStore.addNote (pitch, 1.0, 2.0);
+        Window w (p);
+        auto& roll = w.roll();
+        roll.helpOverlayOpen = false;
+        roll.syncFromStore();
+        roll.commandTable.run (CommandId::selectAll, roll);
+        roll.commandTable.run (k.launch, roll);
+        ASSERT_TRUE (flush());
+        auto* open = k.dialog (roll);
+        ASSERT_NE (open, nullptr);
+        k.turn (roll);
+        ASSERT_TRUE (flush());
+        const auto apply = open->onApply;
+        const auto cancel = open->onCancel;
+
+        // The host restores a project; the window takes it at its next tick.
+        p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        const auto loaded = p.sketchStore.getNotes();
+        ASSERT_EQ (loaded.size(), 2u);
+        w.e().tick();
+        EXPECT_EQ (k.dialog (roll), nullptr) << "the dialog has closed";
+        EXPECT_EQ (p.sketchStore.getNotes(), loaded);
+
+        // Nothing of the closed dialog writes its launch-time notes over the loaded ones.
+        cancel();
+        apply();
+        roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (flush());
+        EXPECT_EQ (p.sketchStore.getNotes(), loaded);
+    }
 }

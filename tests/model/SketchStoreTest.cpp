@@ -1,7 +1,9 @@
 #include "model/ChopExpansion.h"
 #include "model/SketchStore.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <set>
 
 namespace
@@ -397,3 +399,53 @@ TEST (SketchStoreUndo, UnchangedNotesAreSharedBetweenSteps)
     EXPECT_TRUE (store.getNotes() == latest);
 }
 } // namespace
+
+TEST (SketchStoreSettled, ASaveReadsTheHeldSketchWholeWhileEditsGoOnAndTheSketchAsItIsOnceReleased)
+{
+    SketchStore store;
+    for (int i = 0; i < 4; ++i)
+        store.addNote (60 + i, i, 1.0);
+    CCLane lane;
+    lane.CCP = { { 0.0, 0.2 }, { 1.0, 0.8 } };
+    store.setLanes ({ lane });
+    const auto settledNotes = store.getNotes();
+
+    std::vector<NoteData> notes;
+    std::vector<CCLane> lanes;
+    store.holdSettledSketch();
+    ASSERT_TRUE (store.holdsSettledSketch());
+
+    // A host's save on another thread while a preview edits the sketch: it reads the held
+    // sketch, whole, every time.
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 }, wrong { 0 };
+    std::thread saver ([&] {
+        std::vector<NoteData> n;
+        std::vector<CCLane> l;
+        while (! stop.load() || reads.load() == 0)
+        {
+            store.getSettledSketch (n, l);
+            if (n != settledNotes || l.size() != 1u || l.front().CCP.size() != 2u)
+                ++wrong;
+            ++reads;
+        }
+    });
+    for (int round = 0; round < 200; ++round)
+    {
+        for (const auto& n : settledNotes)
+            store.moveNote (n.id, n.nn + 1 + round % 3, n.start + 0.25);
+        store.addNote (40, 8.0, 1.0);
+        store.setLanes ({});
+    }
+    stop = true;
+    saver.join();
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (wrong.load(), 0);
+    EXPECT_NE (store.getNotes(), settledNotes) << "the edits are in the sketch";
+
+    store.releaseSettledSketch();
+    EXPECT_FALSE (store.holdsSettledSketch());
+    store.getSettledSketch (notes, lanes);
+    EXPECT_EQ (notes, store.getNotes()) << "released: the sketch as it is";
+    EXPECT_TRUE (lanes.empty());
+}

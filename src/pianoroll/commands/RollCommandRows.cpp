@@ -2,6 +2,7 @@
 #include "model/SketchStore.h"
 #include "services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 #include "pianoroll/commands/EditCommands.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/transforms/TransformProtocol.h"
@@ -121,7 +122,9 @@ RollCommandTable makeRollCommandTable()
     std::vector<RollCommand> rows;
     rows.push_back (row (A::pluginStateDump, "Save Instrument State", { Key::fixedKey ('D', ctrl | shift) },
                          always (saveHostedInstrumentState)));
-    rows.push_back (row (A::undo, "Undo", { Key::ctrl ('Z') }, always (undoSketch), [] (const Roll& r) { return r.sketchStore->canUndo(); }));
+    rows.push_back (row (A::undo, "Undo", { Key::ctrl ('Z') }, always (undoSketch),
+                         // A previewing dialog is there to take back, history or not.
+                         [] (const Roll& r) { return r.sketchStore->canUndo() || vt::transforms::anyPreview (r); }));
     rows.push_back (row (A::redo, "Redo", { Key::ctrl ('Y'), Key::fixedKey ('Z', ctrl | shift) }, always (redoSketch),
                          [] (const Roll& r) { return r.sketchStore->canRedo(); }));
     rows.push_back (row (A::selectAll, "Select All", { Key::ctrl ('A') }, always (selectAllNotes)));

@@ -111,6 +111,7 @@ void PianoRollEditor::showJoinSettingsDialog()
     using namespace vt::transforms;
     // Built by hand: the dialog is bound to the roll's settings, which the shared launcher
     // cannot hand it; the steps are the same (an open one goes without its callbacks).
+    applyOtherPreviews (*this, TransformKind::join);
     closeTransformDialog (*this, joinSettingsDialog);
     joinSettingsDialog = std::make_unique<JoinSettingsDialog> (joinSettings, transformLook (*this));
     {

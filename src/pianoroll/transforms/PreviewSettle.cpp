@@ -3,9 +3,11 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/TransformProtocol.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vt::transforms
 {
@@ -33,30 +35,31 @@ namespace
 {
 using K = TransformKind;
 
-/** The undo step a kind took at its launch (0: none), which its Apply keeps. */
-std::uint64_t launchStep (const PianoRollEditor& roll, TransformKind kind)
+/** The kinds whose dialogs preview into the sketch, in Escape's order (a kind Escape leaves
+    alone last); Join and Tune write nothing before Apply. */
+const std::vector<const TransformRow*>& previewRows()
 {
-    switch (kind)
-    {
-        case K::arp: return roll.arpUndoToken;
-        case K::unison: return roll.unisonUndoToken;
-        case K::chop: return roll.chopUndoToken;
-        case K::simplify: return roll.simplifyUndoToken;
-        case K::lfo: return roll.pitchLfoDragToken;
-        default: return 0;
-    }
+    static const auto rows = [] {
+        std::vector<const TransformRow*> out;
+        for (const auto& row : transformRows())
+            if (row.previewSteps != nullptr)
+                out.push_back (&row);
+        const auto order = [] (const TransformRow* r) { return r->escapeOrder < 0 ? 1000 : r->escapeOrder; };
+        std::stable_sort (out.begin(), out.end(), [order] (const auto* a, const auto* b) { return order (a) < order (b); });
+        return out;
+    }();
+    return rows;
 }
 
 /** Runs a dialog's Apply or Cancel (a copy: it closes the dialog that holds it); a step it
     leaves that changes nothing goes. */
-void settleOne (PianoRollEditor& roll, TransformKind kind, std::function<void()> step, Settle how)
+void settleOne (PianoRollEditor& roll, const TransformRow& row, std::function<void()> step, Settle how)
 {
     auto& store = *roll.sketchStore;
     const auto before = store.getUndoToken();
-    const auto launch = launchStep (roll, kind);
+    const auto launch = row.launchStep != nullptr ? row.launchStep (roll) : 0;
     step();
-    if (kind != K::simplify)
-        onReplace (roll, kind) = {}; // nothing of it is pending any more
+    onReplace (roll, row.kind) = {}; // nothing of it is pending any more
     const auto now = store.getUndoToken();
     if ((how == Settle::apply && now != before) || (launch != 0 && now == launch))
         store.dropUndoSnapshotIfUnchanged (now);
@@ -66,28 +69,18 @@ void settleOne (PianoRollEditor& roll, TransformKind kind, std::function<void()>
 bool settleAll (PianoRollEditor& roll, Settle how, std::optional<TransformKind> keep)
 {
     const OwnTransformSteps own (roll);
-    // The dialogs that preview, in Escape's order; Join and Tune write nothing before Apply.
     bool any = false;
-    for (const auto kind : { K::lfo, K::ramp, K::strum, K::chop, K::unison, K::arp })
+    for (const auto* row : previewRows())
     {
-        if (kind == keep)
+        if (row->kind == keep)
             continue;
-        const auto& row = transformRow (kind);
-        auto* d = row.openDialog != nullptr ? row.openDialog (roll) : nullptr;
-        if (d == nullptr)
-            continue;
-        if (auto step = how == Settle::apply ? d->onApply : d->onCancel)
+        const auto open = row->previewSteps (roll);
+        if (auto step = how == Settle::apply ? open.apply : open.cancel)
         {
-            settleOne (roll, kind, std::move (step), how);
+            settleOne (roll, *row, std::move (step), how);
             any = true;
         }
     }
-    if (roll.simplifyDialog != nullptr && keep != K::simplify)
-        if (auto step = how == Settle::apply ? roll.simplifyDialog->onApply : roll.simplifyDialog->onCancel)
-        {
-            settleOne (roll, K::simplify, std::move (step), how);
-            any = true;
-        }
     return any;
 }
 
@@ -125,6 +118,45 @@ bool settlePreviews (PianoRollEditor& roll, Settle how)
 }
 
 bool applyOtherPreviews (PianoRollEditor& roll, TransformKind kind) { return applyKeepingSelection (roll, kind); }
+
+bool anyPreview (const PianoRollEditor& roll)
+{
+    for (const auto* row : previewRows())
+        if (row->previewSteps (roll).isOpen())
+            return true;
+    return false;
+}
+
+bool dropPreviews (PianoRollEditor& roll)
+{
+    if (! anyPreview (roll))
+        return false;
+    // Each dialog's own Cancel ends it (its originals, its launch step, what it shows), and
+    // the sketch as it is now comes back over what that cancel wrote, in the same call.
+    auto& store = *roll.sketchStore;
+    const auto loaded = store.captureSketch();
+    settleAll (roll, Settle::cancel, std::nullopt);
+    store.restoreSketch (loaded);
+    store.releaseSettledSketch();
+    roll.syncFromStore();
+    roll.repaint();
+    return true;
+}
+
+void previewLaunching (PianoRollEditor& roll)
+{
+    if (! anyPreview (roll))
+        roll.sketchStore->holdSettledSketch();
+}
+
+void previewClosed (PianoRollEditor& roll)
+{
+    if (anyPreview (roll) || ! roll.sketchStore->holdsSettledSketch())
+        return;
+    roll.sketchStore->releaseSettledSketch();
+    // The settled sketch is mirrored to a lender at the next tick (serveLinkMirroring).
+    roll.wakeTimer();
+}
 
 bool guardHistoryStep (PianoRollEditor& roll, SketchStore::HistoryStep step)
 {

@@ -23,7 +23,15 @@ class PianoRollEditor;
    - the steps the transforms take themselves (launch, Apply, Cancel, a relaunch) run inside
      `OwnTransformSteps` and pass untouched;
    - the pitch LFO's drags of its own note's curve stay part of its dialog: they take one undo
-     step for it, holding the note as before the launch, and the dialog stays open. */
+     step for it, holding the note as before the launch, and the dialog stays open.
+   So does the launch of another kind's dialog: the one previewing is applied first, and only
+   one dialog previews at a time. While it does:
+   - the store holds the sketch as it was before the launch as the one to save
+     (SketchStore::holdSettledSketch), released once the dialog has closed;
+   - a borrowed sketch is not mirrored to its lender: what the dialog leaves is, once;
+   - a state the host restores closes it without writing anything (`dropPreviews`);
+   - Undo is there to press, and cancels it (with no history, that is all it does);
+   - the roll closing cancels it. */
 
 namespace vt::transforms
 {
@@ -57,6 +65,22 @@ bool settlePreviews (PianoRollEditor&, Settle);
 /** A quick action of the kind is about to read the notes: every other previewing dialog is
     applied first, as settlePreviews does (TransformProtocol's `cancelForQuickApply`). */
 bool applyOtherPreviews (PianoRollEditor&, TransformKind);
+
+/** A dialog that previews into the sketch is open. */
+bool anyPreview (const PianoRollEditor&);
+
+/** Closes every dialog that previews into the sketch, leaving the sketch exactly as it is now
+    (a state the host has just restored) and the held settled sketch released. True when one
+    was open. */
+bool dropPreviews (PianoRollEditor&);
+
+/** A dialog that previews is about to take its originals: with none open yet, the store
+    holds the sketch as it is as the one to save. */
+void previewLaunching (PianoRollEditor&);
+
+/** A dialog has closed: with no previewing dialog left, the store saves the sketch as it is
+    again, and the roll's timer runs to mirror it to a lender. */
+void previewClosed (PianoRollEditor&);
 
 /** The roll's history guard (see SketchStore::setHistoryGuard). */
 bool guardHistoryStep (PianoRollEditor&, SketchStore::HistoryStep);

@@ -6,6 +6,7 @@
 #include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PointReduction.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 #include "pianoroll/transforms/SimplifyLaunch.h"
 #include "pianoroll/transforms/TransformLaunch.h"
 
@@ -103,6 +104,13 @@ void PianoRollEditor::showSimplifyPointsDialog (int noteId)
     if (indices.size() < 3 || n == nullptr || n->PP.empty())
         return;
     vt::transforms::pushSimplifyLaunchStep (*this);
+    n = findRollNote (noteId); // the launch has synced the notes again
+    if (n == nullptr)
+    {
+        vt::transforms::dropSimplifyLaunchStep (*this);
+        vt::transforms::previewClosed (*this);
+        return;
+    }
     simplifyPitchOriginals.clear();
     simplifyPitchOriginals[noteId] = n->PP;
     simplifyPitchLfoOriginals.clear();

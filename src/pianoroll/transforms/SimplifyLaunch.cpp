@@ -17,6 +17,9 @@ void cancelOpenSimplify (PianoRollEditor& roll)
 
 void pushSimplifyLaunchStep (PianoRollEditor& roll)
 {
+    // Another kind's previewing dialog is applied first, as a launch of any kind does.
+    applyOtherPreviews (roll, TransformKind::simplify);
+    previewLaunching (roll);
     const OwnTransformSteps own (roll); // the launch's own step
     roll.sketchStore->pushUndoSnapshot();
     roll.simplifyUndoToken = roll.sketchStore->getUndoToken();

@@ -10,7 +10,8 @@ namespace vt::transforms
 {
 /** Cancels an open Simplify dialog through its own cancel; nothing when none is open. */
 void cancelOpenSimplify (PianoRollEditor&);
-/** Pushes the launch's undo step and remembers it. */
+/** Applies another kind's previewing dialog (the roll's notes are synced again), then pushes
+    the launch's undo step and remembers it. */
 void pushSimplifyLaunchStep (PianoRollEditor&);
 /** Cancel's end: the launch's step goes while it is the newest (the curves are back as they
     were); under an edit made meanwhile it stays. */

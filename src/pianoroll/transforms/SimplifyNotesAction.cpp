@@ -35,11 +35,7 @@ void closeSimplifyDialog (PianoRollEditor& roll)
 {
     roll.simplifyPitchOriginals.clear();
     roll.simplifyPitchLfoOriginals.clear();
-    if (auto dialog = std::move (roll.simplifyDialog))
-    {
-        dialog->setVisible (false);
-        vt::roll::takeOffRoll (*dialog);
-    }
+    vt::transforms::closeTransformDialog (roll, roll.simplifyDialog);
 }
 } // namespace
 

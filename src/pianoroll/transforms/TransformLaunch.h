@@ -48,6 +48,9 @@ Dialog* launchTransformDialog (PianoRollEditor& roll, TransformKind kind, std::u
     const auto& row = transformRow (kind);
     if (steps.check && ! steps.check())
         return nullptr;
+    // Another kind's previewing dialog is applied first, as its own undo step: one dialog
+    // previews at a time, and the new one starts from what the roll shows.
+    applyOtherPreviews (roll, kind);
     // The launch, and later the dialog's Apply, Bake and Cancel, take the transform's own
     // steps: the store's history guard leaves them alone (PreviewSettle.h).
     const OwnTransformSteps own (roll);
@@ -62,8 +65,13 @@ Dialog* launchTransformDialog (PianoRollEditor& roll, TransformKind kind, std::u
         closeTransformDialog (roll, slot);
     }
     onReplace (roll, kind) = {};
+    if (row.previewSteps != nullptr)
+        previewLaunching (roll);
     if (steps.collect && ! steps.collect())
+    {
+        previewClosed (roll);
         return nullptr;
+    }
     const auto look = transformLook (roll);
     slot = steps.make ? steps.make (look) : std::make_unique<Dialog> (look);
     auto* dialog = slot.get();

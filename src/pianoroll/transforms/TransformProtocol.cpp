@@ -21,6 +21,21 @@ GeneratorDialog* dialogOf (PianoRollEditor& roll)
     return (roll.*Member).get();
 }
 
+template <auto Member>
+PreviewSteps previewOf (const PianoRollEditor& roll)
+{
+    const auto& dialog = roll.*Member;
+    if (dialog == nullptr)
+        return {};
+    return { dialog->onApply, dialog->onCancel };
+}
+
+template <auto Member>
+std::uint64_t tokenOf (const PianoRollEditor& roll)
+{
+    return roll.*Member;
+}
+
 /** Runs the dialog's cancel, when it has one. */
 bool runCancel (GeneratorDialog& d)
 {
@@ -35,17 +50,27 @@ bool runCancel (GeneratorDialog& d)
 
 const std::array<TransformRow, static_cast<size_t> (TransformKind::count)>& transformRows()
 {
-    //                                  w    h    scaled placement       help   focus  escape dialog
+    // The dialogs that preview into the sketch give their Apply and Cancel, and the step their
+    // launch pushes where they push one (PreviewSettle.h).
+    using R = PianoRollEditor;
+    //             w    h    scaled placement       help   focus  escape
     static const std::array<TransformRow, static_cast<size_t> (K::count)> rows { {
-        { K::arp,      440, 360, false, P::bottomRight,  false, false,  6, &dialogOf<&PianoRollEditor::arpDialog> },
-        { K::unison,   440, 370, true,  P::bottomRight,  false, true,   4, &dialogOf<&PianoRollEditor::unisonDialog> },
-        { K::ramp,     480, 490, true,  P::bottomRight,  true,  false,  1, &dialogOf<&PianoRollEditor::rampDialog> },
-        { K::strum,    480, 400, false, P::bottomRight,  true,  true,   2, &dialogOf<&PianoRollEditor::strumDialog> },
-        { K::chop,     520, 680, true,  P::bottomRight,  true,  true,   3, &dialogOf<&PianoRollEditor::chopDialog> },
-        { K::join,     420, 300, true,  P::bottomRight,  false, false, -1, &dialogOf<&PianoRollEditor::joinSettingsDialog> },
-        { K::simplify, 340, 196, false, P::centred,      false, false, -1, nullptr },
-        { K::lfo,      480, 570, true,  P::bottomRight,  true,  false,  0, &dialogOf<&PianoRollEditor::lfoDialog> },
-        { K::tune,     460, 480, false, P::rightCentred, false, false,  5, &dialogOf<&PianoRollEditor::tuneDialog> },
+        { K::arp,      440, 360, false, P::bottomRight,  false, false,  6, &dialogOf<&R::arpDialog>,
+          &previewOf<&R::arpDialog>, &tokenOf<&R::arpUndoToken> },
+        { K::unison,   440, 370, true,  P::bottomRight,  false, true,   4, &dialogOf<&R::unisonDialog>,
+          &previewOf<&R::unisonDialog>, &tokenOf<&R::unisonUndoToken> },
+        { K::ramp,     480, 490, true,  P::bottomRight,  true,  false,  1, &dialogOf<&R::rampDialog>,
+          &previewOf<&R::rampDialog>, nullptr },
+        { K::strum,    480, 400, false, P::bottomRight,  true,  true,   2, &dialogOf<&R::strumDialog>,
+          &previewOf<&R::strumDialog>, nullptr },
+        { K::chop,     520, 680, true,  P::bottomRight,  true,  true,   3, &dialogOf<&R::chopDialog>,
+          &previewOf<&R::chopDialog>, &tokenOf<&R::chopUndoToken> },
+        { K::join,     420, 300, true,  P::bottomRight,  false, false, -1, &dialogOf<&R::joinSettingsDialog> },
+        { K::simplify, 340, 196, false, P::centred,      false, false, -1, nullptr,
+          &previewOf<&R::simplifyDialog>, &tokenOf<&R::simplifyUndoToken> },
+        { K::lfo,      480, 570, true,  P::bottomRight,  true,  false,  0, &dialogOf<&R::lfoDialog>,
+          &previewOf<&R::lfoDialog>, &tokenOf<&R::pitchLfoDragToken> },
+        { K::tune,     460, 480, false, P::rightCentred, false, false,  5, &dialogOf<&R::tuneDialog> },
     } };
     return rows;
 }
@@ -116,6 +141,7 @@ void retireDialog (PianoRollEditor& roll, std::unique_ptr<juce::Component> dialo
     dialog->setVisible (false);
     vt::roll::takeOffRoll (*dialog);
     roll.retiredDialogs.push_back (std::move (dialog));
+    previewClosed (roll);
     // Destroyed from the message loop, never inside the callback that closed it.
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
     juce::MessageManager::callAsync ([safe] {

@@ -27,7 +27,9 @@ class RollCommandTable;
    1. Keep its dialog in an owning pointer of its own state struct (the roll inherits it), as
       `RampState::rampDialog` does.
    2. Fill its row in `transformRows()` (TransformProtocol.cpp): sizes, placement, flags, and
-      `openDialog`, which returns the open dialog (or null) so Escape and the close steps find it.
+      `openDialog`, which returns the open dialog (or null) so Escape and the close steps find it;
+      a kind whose dialog previews into the sketch also fills `previewSteps` (and `launchStep`
+      when its launch pushes an undo step), which is all PreviewSettle.h needs to know of it.
    3. Launch it through `vt::transforms::launchTransformDialog` (TransformLaunch.h) with its three
       steps: `check` (is there something to work on; false leaves an open dialog alone),
       `collect` (take the originals, push a launch snapshot where the kind does; false opens
@@ -52,9 +54,9 @@ class RollCommandTable;
       nothing before Apply; their quick actions leave an open one as it is. Every other kind's
       previewing dialog is applied first (PreviewSettle.h): the quick action works on what the
       roll shows.
-   8. Any other edit of the sketch while the dialog previews applies it first, and Undo and
-      Redo cancel it first (PreviewSettle.h); the launch and the dialog's own callbacks take
-      their steps untouched by that. */
+   8. Any other edit of the sketch while the dialog previews applies it first, so does the
+      launch of another kind's dialog, and Undo and Redo cancel it first (PreviewSettle.h); the
+      launch and the dialog's own callbacks take their steps untouched by that. */
 
 namespace vt::transforms
 {
@@ -79,6 +81,14 @@ enum class DialogPlacement
     centred       ///< ((W - w) / 2, (H - h) / 2), no limits
 };
 
+/** An open dialog's Apply and Cancel, as copies that outlive its closing (both empty: none is
+    open). */
+struct PreviewSteps
+{
+    std::function<void()> apply, cancel;
+    bool isOpen() const noexcept { return apply != nullptr || cancel != nullptr; }
+};
+
 struct TransformRow
 {
     TransformKind kind {};
@@ -90,6 +100,12 @@ struct TransformRow
     int escapeOrder = -1;    ///< Escape cancels open dialogs lowest first; -1: Escape leaves it
     /** The kind's open dialog, null when none (or when the kind is not built). */
     GeneratorDialog* (*openDialog) (PianoRollEditor&) = nullptr;
+    /** For a kind whose dialog previews into the sketch: its open dialog's Apply and Cancel.
+        Null for a kind that writes nothing before Apply (see PreviewSettle.h). */
+    PreviewSteps (*previewSteps) (const PianoRollEditor&) = nullptr;
+    /** The undo step the kind took at its launch (0: none), which its Apply keeps; null for a
+        kind that takes none. */
+    std::uint64_t (*launchStep) (const PianoRollEditor&) = nullptr;
 };
 
 /** All kinds, in the order of TransformKind. */

@@ -19,6 +19,7 @@ void dropTuneDialog (PianoRollEditor& roll) { vt::transforms::closeTransformDial
 /** The dialog over `notes`, shown at the tune row's place (an open one goes without its cancel). */
 TuneDialog& openTuneDialog (PianoRollEditor& roll, std::vector<NoteData> notes)
 {
+    vt::transforms::applyOtherPreviews (roll, vt::transforms::TransformKind::tune); // as every launch does
     dropTuneDialog (roll);
     roll.tuneDialog = std::make_unique<TuneDialog> (vt::transforms::transformLook (roll), vt::roll::refreshingTuningList (roll));
     roll.tuneDialog->setNotes (std::move (notes));

@@ -7,6 +7,7 @@
 #include "pianoroll/view/AudioScanCards.h"
 #include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/JoinPulse.h"
+#include "pianoroll/transforms/PreviewSettle.h"
 
 namespace
 {
@@ -81,8 +82,9 @@ void PianoRollEditor::serveLinkMirroring()
     if (processor == nullptr || isAnyPanelOpen())
         return;
     // Edits of borrowed notes go back to the lender once per change (no push, no undo step
-    // there, while nothing changed).
-    if (processor->notesLinkSource != nullptr
+    // there, while nothing changed). A dialog's preview is not an edit yet: what it leaves
+    // when it closes goes, once.
+    if (processor->notesLinkSource != nullptr && ! vt::transforms::anyPreview (*this)
         && static_cast<std::uint64_t> (sketchStore->getChangeCounter()) != processor->notesLinkSyncedRevision)
         processor->syncNotesToLinkedInstance();
 

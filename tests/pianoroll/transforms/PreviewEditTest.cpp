@@ -378,3 +378,162 @@ TEST (PreviewEdit, ThePitchLfosAnchorDragsStayWithItsDialogAsOneStepBackToTheSke
         EXPECT_FALSE (f.store.canRedo());
     }
 }
+
+namespace preview_edit_test
+{
+/** What is done once both dialogs have been launched, with the first one's and the second
+    one's callbacks held from while each was open. */
+struct CloseOrder
+{
+    const char* name;
+    std::function<void (TransformFixture&, const Held& first, const Held& second)> run;
+};
+
+void escape (TransformFixture& f) { f.roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }
+
+/** The first dialog launched and turned, then (by hand: after its Apply) the second launched
+    and turned, then the close order: the callbacks each dialog had. */
+std::pair<Held, Held> launchBoth (TransformFixture& f, const Dialog& first, const Dialog& second, bool applyFirstByHand)
+{
+    launchAndTurn (f, first.launch, first.dialog, first.turn, 0);
+    auto* open = first.dialog (f.roll);
+    if (open == nullptr)
+    {
+        ADD_FAILURE() << "the first dialog opened";
+        return {};
+    }
+    const auto heldFirst = holdCallbacks (open);
+    if (applyFirstByHand)
+    {
+        const auto shown = selectionOf (f.roll);
+        heldFirst.apply();
+        select (f.roll, shown);
+        EXPECT_TRUE (flushPostedCalls());
+    }
+    launchAndTurn (f, second.launch, second.dialog, second.turn, 1);
+    auto* second_ = second.dialog (f.roll);
+    if (second_ == nullptr)
+    {
+        ADD_FAILURE() << "the second dialog opened";
+        return { heldFirst, {} };
+    }
+    return { heldFirst, holdCallbacks (second_) };
+}
+} // namespace preview_edit_test
+
+TEST (PreviewEdit, AnotherKindsDialogOpenedOverAPreviewAppliesItFirstSoEveryCloseOrderKeepsWhatWasApplied)
+{
+    const Dialog strum { "Strum", lastEditWithCurves, sideBar (strumButton), strumOf, turnStrum };
+    const Dialog pitchLfo { "pitch LFO", lastEditWithCurves, sideBar (lfoButton), lfoOf, turnLfo };
+    const Dialog ramp { "Ramp", lastEditWithCurves, sideBar (rampButton), rampOf, turnRamp };
+    const Dialog chop { "Chop", lastEditWithCurves, sideBar (chopButton), chopOf, turnChop };
+    const Dialog unison { "Unison", {}, sideBar (unisonButton), unisonOf, turnUnison };
+    const Dialog arp { "Arpeggiate", {}, sideBar (arpButton), arpOf, turnArp };
+    const Dialog strumSecond { "Strum", {}, sideBar (strumButton), strumOf, turnStrum };
+    const Dialog simplify { "Simplify notes", {}, [] (TransformFixture& f) { run (f, CommandId::simplifyNotes); }, simplifyOf,
+                            turnSimplify };
+    const std::pair<const Dialog*, const Dialog*> pairs[] = {
+        { &strum, &unison }, { &pitchLfo, &unison }, { &ramp, &strumSecond }, { &chop, &arp }, { &strum, &simplify },
+    };
+    const auto shiftUp = juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0);
+    const CloseOrder orders[] = {
+        { "Escape twice",
+          [] (TransformFixture& f, const Held&, const Held&) {
+              escape (f);
+              escape (f);
+          } },
+        { "the first one's Cancel, then the second one's",
+          [] (TransformFixture&, const Held& a, const Held& b) { a.cancel(), b.cancel(); } },
+        { "the second one's Cancel, then the first one's",
+          [] (TransformFixture&, const Held& a, const Held& b) { b.cancel(), a.cancel(); } },
+        { "the second one's Apply, then the first one's Cancel",
+          [] (TransformFixture&, const Held& a, const Held& b) { b.apply(), a.cancel(); } },
+        { "Shift+Up, then both Cancels",
+          [shiftUp] (TransformFixture& f, const Held& a, const Held& b) {
+              f.roll.keyPressed (shiftUp);
+              a.cancel(), b.cancel();
+          } },
+    };
+
+    for (const auto& [first, second] : pairs)
+        for (const auto& order : orders)
+        {
+            if (second == &simplify && juce::String (order.name).startsWith ("Escape"))
+                continue; // Escape leaves Simplify's dialog alone
+            SCOPED_TRACE (juce::String (first->name) + " previewing, " + second->name + " opened over it, then " + order.name);
+
+            // The musician who applies the first dialog by hand before opening the second.
+            TransformFixture byHand;
+            first->prepare (byHand);
+            const auto before = byHand.sketch();
+            const auto depth = byHand.store.getUndoDepth();
+            const auto [handFirst, handSecond] = launchBoth (byHand, *first, *second, true);
+            order.run (byHand, handFirst, handSecond);
+            ASSERT_TRUE (flushPostedCalls());
+            const auto expected = byHand.sketch();
+            const auto expectedWalk = walk (byHand, depth);
+
+            TransformFixture f;
+            first->prepare (f);
+            const auto [heldFirst, heldSecond] = launchBoth (f, *first, *second, false);
+            EXPECT_EQ (first->dialog (f.roll), nullptr) << "the second launch has applied the first dialog";
+            order.run (f, heldFirst, heldSecond);
+            ASSERT_TRUE (flushPostedCalls());
+
+            EXPECT_EQ (second->dialog (f.roll), nullptr);
+            EXPECT_EQ (f.sketch(), expected) << "what was applied, nothing of what was cancelled";
+            EXPECT_NE (f.sketch(), before) << "the first dialog's preview was applied";
+
+            // Undo walks back through sketches the musician saw to the one before the first
+            // dialog, and Redo forward again.
+            const auto undos = f.store.getUndoDepth() - depth;
+            const auto shown = walk (f, depth);
+            EXPECT_EQ (shown, expectedWalk);
+            ASSERT_GE (shown.size(), 2 * undos);
+            if (undos > 0)
+                EXPECT_EQ (shown[undos - 1], before) << "the sketch before the first dialog is reached";
+            auto previous = expected;
+            for (const auto& s : shown)
+            {
+                EXPECT_NE (s, previous) << "no step that changes nothing";
+                previous = s;
+            }
+        }
+}
+
+TEST (PreviewEdit, UndoCancelsEveryPreviewingDialogAlikeWithAnEmptyHistory)
+{
+    const auto fresh = [] (TransformFixture& f) {
+        sketchWithCurves (f);
+        ASSERT_FALSE (f.store.canUndo());
+    };
+    const Dialog dialogs[] = {
+        { "Ramp", fresh, sideBar (rampButton), rampOf, turnRamp },
+        { "Strum", fresh, sideBar (strumButton), strumOf, turnStrum },
+        { "pitch LFO", fresh, sideBar (lfoButton), lfoOf, turnLfo },
+        { "pressure LFO", fresh, launchPressureLfo, lfoOf, turnLfo },
+        { "lane LFO", fresh, launchLaneLfo, lfoOf, turnLfo },
+        { "Arpeggiate", fresh, sideBar (arpButton), arpOf, turnArp },
+        { "Unison", fresh, sideBar (unisonButton), unisonOf, turnUnison },
+        { "Chop", fresh, sideBar (chopButton), chopOf, turnChop },
+        { "Simplify notes", fresh, [] (TransformFixture& f) { run (f, CommandId::simplifyNotes); }, simplifyOf, turnSimplify },
+    };
+    for (const auto& d : dialogs)
+    {
+        SCOPED_TRACE (d.name);
+        TransformFixture f;
+        ASSERT_NO_FATAL_FAILURE (d.prepare (f));
+        const auto before = f.sketch();
+        ASSERT_NO_FATAL_FAILURE (launchAndTurn (f, d.launch, d.dialog, d.turn, 0));
+        ASSERT_NE (f.sketch(), before) << "the preview is in the sketch";
+        EXPECT_TRUE (f.roll.commandTable.isAvailable (CommandId::undo, f.roll)) << "Undo is there to press";
+
+        keyOf (CommandId::undo) (f) (f);
+        ASSERT_TRUE (flushPostedCalls());
+        EXPECT_EQ (d.dialog (f.roll), nullptr) << "Undo has cancelled the dialog";
+        EXPECT_EQ (f.sketch(), before);
+        EXPECT_FALSE (f.store.canUndo());
+        EXPECT_FALSE (f.store.canRedo());
+        EXPECT_FALSE (f.roll.commandTable.isAvailable (CommandId::undo, f.roll)) << "nothing more to undo";
+    }
+}

@@ -252,23 +252,25 @@ TEST (RampTransform, ExtendMidiCancelAndUndoGiveBackEveryPointExactly)
     EXPECT_EQ (f.sketch(), before) << "Undo";
 }
 
-TEST (RampTransform, EscapeCancelsTheLfoFirstThenTheRamp)
+TEST (RampTransform, TheLfoOpenedOverARampAppliesItSoEscapeCancelsTheLfoAlone)
 {
     TransformFixture f;
     const int id = noteWith (f, 1.0, 1.0, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
     const auto before = f.sketch();
     f.roll.showRampDialog();
     f.roll.rampDialog->updatePreview();
+    const auto ramped = f.sketch();
+    ASSERT_NE (ramped, before);
     f.roll.showPitchLfoDialog (id, 0, 2);
     ASSERT_NE (f.roll.lfoDialog, nullptr);
-    ASSERT_NE (f.roll.rampDialog, nullptr);
+    EXPECT_EQ (f.roll.rampDialog, nullptr) << "the ramp is applied";
     const juce::KeyPress escape (juce::KeyPress::escapeKey);
     EXPECT_TRUE (f.roll.keyPressed (escape));
     EXPECT_EQ (f.roll.lfoDialog, nullptr);
-    EXPECT_NE (f.roll.rampDialog, nullptr);
-    EXPECT_TRUE (f.roll.keyPressed (escape));
-    EXPECT_EQ (f.roll.rampDialog, nullptr);
+    EXPECT_EQ (f.sketch(), ramped) << "the ramp stays";
+    f.store.undo();
     EXPECT_EQ (f.sketch(), before);
+    EXPECT_FALSE (f.store.canUndo());
 }
 
 TEST (RampTransform, RandomDepthInTheDialogFollowsEachNotesIndexAndTheSeed)

@@ -267,27 +267,37 @@ TEST (ChopAction, GapAndVelocityCanvasesAreStraightSoPlaybackCutsWhatTheyShow)
     }
 }
 
-TEST (TransformEscape, EscapeCancelsStrumThenChopThenTune)
+TEST (TransformEscape, EachLaunchOverAPreviewAppliesItSoEscapeCancelsTheNewestDialogAlone)
 {
     ChordRig rig;
     rig.roll.showStrumDialog();
     rig.roll.strumDialog->amount = 1.0;
     rig.roll.previewStrum();
+    const double strummedStart = rig.note (rig.ids[2]).start;
+    ASSERT_NE (strummedStart, 1.0);
+
+    // Chop opened over the strum: the strum is applied as its own step.
     rig.roll.showRhythmDialog (-1, -1);
-    rig.roll.showTuneDialog();
-    const juce::KeyPress escape (juce::KeyPress::escapeKey);
-
-    EXPECT_TRUE (rig.roll.keyPressed (escape));
     EXPECT_EQ (rig.roll.strumDialog, nullptr);
-    EXPECT_DOUBLE_EQ (rig.note (rig.ids[2]).start, 1.0) << "the strum was cancelled";
-    EXPECT_TRUE (rig.note (rig.ids[2]).chopOn) << "the chop is still open";
+    ASSERT_NE (rig.roll.chopDialog, nullptr);
+    EXPECT_DOUBLE_EQ (rig.note (rig.ids[2]).start, strummedStart) << "the strum is kept";
+    EXPECT_TRUE (rig.note (rig.ids[2]).chopOn) << "the chop previews";
 
-    EXPECT_TRUE (rig.roll.keyPressed (escape));
-    EXPECT_FALSE (rig.note (rig.ids[2]).chopOn);
-    ASSERT_TRUE (rig.pumpUntil ([&] { return rig.roll.chopDialog == nullptr; }));
+    // Tune opened over the chop applies the chop; Tune writes nothing before its Apply.
+    rig.roll.showTuneDialog();
+    EXPECT_EQ (rig.roll.chopDialog, nullptr);
     ASSERT_NE (rig.roll.tuneDialog, nullptr);
+    const auto chopped = rig.store.getNotes();
+    EXPECT_TRUE (rig.note (rig.ids[2]).chopOn);
 
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
     EXPECT_TRUE (rig.roll.keyPressed (escape));
     EXPECT_EQ (rig.roll.tuneDialog, nullptr);
+    EXPECT_EQ (rig.store.getNotes(), chopped) << "Escape takes back nothing that was applied";
+
+    rig.store.undo();
+    EXPECT_FALSE (rig.note (rig.ids[2]).chopOn);
+    EXPECT_DOUBLE_EQ (rig.note (rig.ids[2]).start, strummedStart);
+    rig.store.undo();
     EXPECT_EQ (rig.store.getNotes(), rig.before);
 }
