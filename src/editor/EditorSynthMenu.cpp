@@ -218,7 +218,7 @@ void VeltrancioAudioProcessorEditor::sizeWindowAroundPluginEditor (int w, int h)
     double scale = 1.0;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (getScreenBounds().getCentre()))
         scale = display->scale;
-    const auto s = vt::editor::windowAroundPluginEditor (w, h, scale);
+    const auto s = vt::editor::windowAroundPluginEditor (w, h, scale, GlobalSettings::getInstance().getUiScaleFactor());
     setResizeLimits (s.minimum.x, s.minimum.y, s.maximum.x, s.maximum.y);
     setSize (s.size.x, s.size.y);
 }
