@@ -122,9 +122,10 @@ void VeltrancioAudioProcessorEditor::browseForPluginFile()
     FileCommandUi::ChooserRequest request;
     request.title = "Select a VST3 plugin";
     request.patterns = "*.vst3";
+    request.bundles = true; // a VST3 plug-in is mostly a folder
     environment->chooseFileUnslotted (request, [safe = SafeEditor (this)] (const juce::File& chosen) {
         if (safe != nullptr && chosen.getFullPathName().isNotEmpty())
-            safe->startHostedLoad (chosen, false);
+            safe->startHostedLoad (vt::synths::pluginFileFor (chosen), false);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "support/TempFolder.h"
 #include "core/MappableParameter.h"
 #include "core/VeltrancioAudioProcessor.h"
+#include "editor/FileChoosers.h"
 #include "editor/MpeGuideDialog.h"
 #include "editor/PluginWindowSize.h"
 #include "services/GlobalSettings.h"
@@ -293,6 +294,42 @@ TEST (SynthBrowser, RowsLoadTheInstrumentOrReportTheFailure)
     w.env().choose (plain);
     ASSERT_TRUE (pumpUntil ([&] { return w.view().getHostedEditor() != nullptr; }, 60000));
     EXPECT_TRUE (w.processor->pluginHost.hasPlugin());
+}
+
+// On Linux a VST3 plug-in is mostly a folder (a bundle), and sometimes a single file.
+TEST (SynthMenu, BrowseForVst3ChoosesABundleOrASingleFile)
+{
+    SynthWindow w;
+    w.copyBundle (VT_TEST_VST3_PLAIN);
+    const auto bundle = w.plugins.getChildFile ("VtTestSynth.vst3");
+    ASSERT_TRUE (w.plugins.getChildFile ("Single.vst3").replaceWithText ("a single-file plug-in"));
+    w.e().browseForPluginFile();
+    ASSERT_EQ (w.env().choosers.size(), 1u);
+    const auto request = w.env().choosers.back();
+    EXPECT_EQ (request.title, "Select a VST3 plugin");
+    EXPECT_EQ (request.patterns, "*.vst3");
+    EXPECT_FALSE (vt::editor::usesNativeChooser (request)) << "the system's choosers open a folder rather than choose it";
+
+    // The framework's browser as the chooser builds it for the request: Open accepts the
+    // bundle, a single file and nothing else there.
+    juce::WildcardFileFilter filter (request.patterns, "*", {});
+    juce::FileBrowserComponent browser (vt::editor::chooserFlags (request), w.plugins, &filter, nullptr);
+    for (const auto* name : { "VtTestSynth.vst3", "Single.vst3" })
+    {
+        browser.setFileName (name);
+        EXPECT_TRUE (browser.currentFileIsValid()) << name;
+        EXPECT_EQ (browser.getSelectedFile (0), w.plugins.getChildFile (name)) << name;
+    }
+    browser.setFileName ("Missing.vst3");
+    EXPECT_FALSE (browser.currentFileIsValid());
+
+    // A choice made inside the bundle (its module) loads the bundle.
+    const auto module = bundle.getChildFile ("Contents").getChildFile ("x86_64-linux").getChildFile ("VtTestSynth.so");
+    ASSERT_TRUE (module.existsAsFile());
+    w.env().choose (module);
+    ASSERT_TRUE (pumpUntil ([&] { return w.view().getHostedEditor() != nullptr || ! w.env().plainAlerts.empty(); }, 60000));
+    EXPECT_TRUE (w.env().plainAlerts.empty());
+    EXPECT_EQ (w.processor->pluginHost.getFilePath(), bundle.getFullPathName());
 }
 
 TEST (SynthBrowser, ARestoredInstrumentShowsItsEditor)
