@@ -332,6 +332,18 @@ TEST (SynthMenu, BrowseForVst3ChoosesABundleOrASingleFile)
     EXPECT_EQ (w.processor->pluginHost.getFilePath(), bundle.getFullPathName());
 }
 
+TEST (SynthBrowser, TheBrowserBackAfterAnInstrumentFitsTheWindowTheLoadSized)
+{
+    SynthWindow w;
+    ASSERT_TRUE (w.loadPlain()); // the window takes the size around the instrument's editor
+    const int width = w.view().getWidth();
+    ASSERT_LT (width, 1200 - 12);
+    w.e().onSwitchSynthConfirmed();
+    ASSERT_TRUE (w.view().browseButton.isVisible());
+    EXPECT_EQ (w.view().browseButton.getRight(), width - 46) << "Browse... stands at the view's right edge";
+    EXPECT_LE (w.view().effectsPanel.getRight(), width);
+}
+
 TEST (SynthBrowser, ARestoredInstrumentShowsItsEditor)
 {
     SynthWindow w;
