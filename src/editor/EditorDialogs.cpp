@@ -1,5 +1,6 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/DialogFit.h"
+#include "editor/EditorLayout.h"
 #include "services/GlobalSettings.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/MpeGuideDialog.h"
@@ -197,7 +198,9 @@ void VeltrancioAudioProcessorEditor::addScanFolder (const juce::File& chosen)
 
 void VeltrancioAudioProcessorEditor::resetEditorSize()
 {
-    // The window keeps the framework's own constrainer, so these limits apply as they stand.
-    setResizeLimits (600, 400, 2000, 1200);
-    setSize (900, 700);
+    // The window keeps the framework's own constrainer, so these limits apply as they stand;
+    // the smallest window is the one of the interface scale.
+    const auto min = vt::editor::minimumWindowSize (GlobalSettings::getInstance().getUiScaleFactor());
+    setResizeLimits (min.x, min.y, 2000, 1200);
+    setSize (juce::jmax (900, min.x), juce::jmax (700, min.y));
 }

@@ -122,9 +122,10 @@ void VeltrancioAudioProcessorEditor::browseForPluginFile()
     FileCommandUi::ChooserRequest request;
     request.title = "Select a VST3 plugin";
     request.patterns = "*.vst3";
+    request.bundles = true; // a VST3 plug-in is mostly a folder
     environment->chooseFileUnslotted (request, [safe = SafeEditor (this)] (const juce::File& chosen) {
         if (safe != nullptr && chosen.getFullPathName().isNotEmpty())
-            safe->startHostedLoad (chosen, false);
+            safe->startHostedLoad (vt::synths::pluginFileFor (chosen), false);
     });
 }
 
@@ -218,7 +219,7 @@ void VeltrancioAudioProcessorEditor::sizeWindowAroundPluginEditor (int w, int h)
     double scale = 1.0;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (getScreenBounds().getCentre()))
         scale = display->scale;
-    const auto s = vt::editor::windowAroundPluginEditor (w, h, scale);
+    const auto s = vt::editor::windowAroundPluginEditor (w, h, scale, GlobalSettings::getInstance().getUiScaleFactor());
     setResizeLimits (s.minimum.x, s.minimum.y, s.maximum.x, s.maximum.y);
     setSize (s.size.x, s.size.y);
 }

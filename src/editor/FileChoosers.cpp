@@ -29,6 +29,9 @@ int chooserFlags (const FileCommandUi::ChooserRequest& r)
 {
     if (r.folders)
         return juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+    if (r.bundles)
+        return juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+               | juce::FileBrowserComponent::canSelectDirectories;
     int flags = juce::FileBrowserComponent::canSelectFiles;
     flags |= r.save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode;
     if (r.save && r.warnAboutOverwriting)
@@ -40,10 +43,15 @@ juce::String normalisedPatterns (const juce::String& patterns)
 {
     return patterns.trim().isEmpty() ? juce::String ("*") : patterns;
 }
+
+bool usesNativeChooser (const FileCommandUi::ChooserRequest& r) noexcept
+{
+    return ! r.bundles;
+}
 } // namespace vt::editor
 
 std::unique_ptr<juce::FileChooser> makeFileChooser (const juce::String& title, const juce::File& start,
-                                                    const juce::String& patterns)
+                                                    const juce::String& patterns, bool native)
 {
-    return std::make_unique<juce::FileChooser> (title, start, vt::editor::normalisedPatterns (patterns), true, false, nullptr);
+    return std::make_unique<juce::FileChooser> (title, start, vt::editor::normalisedPatterns (patterns), native, false, nullptr);
 }

@@ -27,13 +27,18 @@ enum class ChooserKind
 FileCommandUi::ChooserRequest chooserRequest (ChooserKind, const juce::File& start);
 
 /** The `juce::FileBrowserComponent` flags a request is launched with: open 5, save 6, save
-    with the overwrite warning 134. */
+    with the overwrite warning 134; a request for bundles opens files and folders alike, 13. */
 int chooserFlags (const FileCommandUi::ChooserRequest&);
 
 /** A pattern string holding nothing but white space means every file. */
 juce::String normalisedPatterns (const juce::String& patterns);
+
+/** A request for bundles is shown in the framework's own chooser, which lets a folder be
+    chosen: the system's choosers on Linux open a folder instead of choosing it. */
+bool usesNativeChooser (const FileCommandUi::ChooserRequest&) noexcept;
 } // namespace vt::editor
 
-/** A native chooser with the title, starting location and patterns (blank: "*"). */
+/** A chooser with the title, starting location and patterns (blank: "*"): the system's own
+    where there is one, unless `native` is false. */
 std::unique_ptr<juce::FileChooser> makeFileChooser (const juce::String& title, const juce::File& start,
-                                                    const juce::String& patterns);
+                                                    const juce::String& patterns, bool native = true);

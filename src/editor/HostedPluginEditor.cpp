@@ -117,6 +117,7 @@ void HostedPluginEditor::clearHostedEditor()
     }
     pluginName = {};
     setBrowserVisible (true);
+    layoutBrowser(); // the view may have changed size while the editor stood in its place
     fillBrowserIfEmpty();
     repaint();
 }
@@ -308,6 +309,7 @@ void HostedPluginEditor::componentBeingDeleted (juce::Component& c)
     isNativeWindow = false;
     hiddenForDialog = false;
     setBrowserVisible (true);
+    layoutBrowser();
     fillBrowserIfEmpty();
     repaint();
 }

@@ -57,7 +57,7 @@ public:
     {
         // A new chooser replaces (and so destroys) the one of its kind held before.
         auto& slot = r.save ? saveChooser : fileChooser;
-        slot = makeFileChooser (r.title, r.startFolder, r.patterns);
+        slot = makeFileChooser (r.title, r.startFolder, r.patterns, vt::editor::usesNativeChooser (r));
         slot->launchAsync (vt::editor::chooserFlags (r), [done = std::move (done)] (const juce::FileChooser& c) {
             done (c.getResult());
         });
@@ -65,7 +65,7 @@ public:
 
     void chooseFileUnslotted (const ChooserRequest& r, std::function<void (const juce::File&)> done) override
     {
-        std::shared_ptr<juce::FileChooser> chooser = makeFileChooser (r.title, r.startFolder, r.patterns);
+        std::shared_ptr<juce::FileChooser> chooser = makeFileChooser (r.title, r.startFolder, r.patterns, vt::editor::usesNativeChooser (r));
         chooser->launchAsync (vt::editor::chooserFlags (r), [chooser, done = std::move (done)] (const juce::FileChooser& c) {
             done (c.getResult());
         });

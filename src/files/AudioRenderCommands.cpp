@@ -7,8 +7,7 @@
 
 struct AudioRenderCommands::AudioRenderJob
 {
-    bool useHostedPlugin = false;
-    bool useSampler = false;
+    RenderCallback instrument; ///< empty when the hosted instrument had gone: the render fails
     juce::File outputFile;
     std::vector<NoteData> notes;
     RenderSettings settings;
@@ -87,8 +86,6 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
         processor.stopRequested.exchange (true);
 
     auto job = std::make_unique<AudioRenderJob>();
-    job->useHostedPlugin = useHostedPlugin;
-    job->useSampler = useSampler;
     job->outputWasEnabled = processor.outputEnabled.exchange (false);
     // The rate and block size the host last prepared the processor with.
     const double hostRate = processor.currentSampleRate;
@@ -102,6 +99,8 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
     job->settings.tailSeconds = renderTailSeconds;
     job->outputFile = makeRenderFilePath();
     deleteOldRenders();
+
+    job->instrument = prepareInstrument (useHostedPlugin, useSampler, job->settings);
 
     renderInProgress = true;
     if (onRenderStateChanged)
@@ -128,34 +127,36 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
     return true;
 }
 
-void AudioRenderCommands::runJob (AudioRenderJob& job)
+RenderCallback AudioRenderCommands::prepareInstrument (bool useHostedPlugin, bool useSampler,
+                                                      const RenderSettings& settings)
 {
     // The wrapper holds this lock around every block: once we have held it, the audio thread
-    // has left the block it was in, and every later block sees offlineRenderActive.
+    // has left the block it was in, and every later block sees offlineRenderActive. The
+    // instrument is then the render's, and it is prepared here, on the message thread (a
+    // hosted VST3 instrument must be set up and activated there); the worker only renders.
     {
         const juce::ScopedLock handshake (processor.getCallbackLock());
     }
 
-    RenderCallback instrument;
-    if (job.useHostedPlugin)
+    if (useHostedPlugin)
     {
-        if (processor.pluginHost.hasPlugin())
-        {
-            processor.pluginHost.prepareToPlay (job.settings.sampleRate, job.settings.blockSize);
-            instrument = [this] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { processor.pluginHost.processBlock (b, m); };
-        }
+        if (! processor.pluginHost.hasPlugin())
+            return {};
+        processor.pluginHost.prepareToPlay (settings.sampleRate, settings.blockSize);
+        return [this] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { processor.pluginHost.processOfflineBlock (b, m); };
     }
-    else if (job.useSampler)
+    if (useSampler)
     {
-        processor.builtInSampler.setSampleRate (job.settings.sampleRate);
-        instrument = [this] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { processor.builtInSampler.renderNextBlock (b, m); };
+        processor.builtInSampler.setSampleRate (settings.sampleRate);
+        return [this] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { processor.builtInSampler.renderNextBlock (b, m); };
     }
-    else
-    {
-        processor.builtInSynth.setSampleRate (job.settings.sampleRate);
-        instrument = [this] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { processor.builtInSynth.renderNextBlock (b, m); };
-    }
+    processor.builtInSynth.setSampleRate (settings.sampleRate);
+    return [this] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { processor.builtInSynth.renderNextBlock (b, m); };
+}
 
+void AudioRenderCommands::runJob (AudioRenderJob& job)
+{
+    const auto& instrument = job.instrument;
     const bool success = instrument && renderSketchToWav (job.outputFile, instrument, job.notes, job.settings, &cancel);
 
     ui.postToMessageThread ([weak = std::weak_ptr<bool> (alive), this, success, file = job.outputFile,

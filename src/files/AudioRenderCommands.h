@@ -12,8 +12,10 @@ class VeltrancioAudioProcessor;
 /** The Export Audio menu and the offline render of the sketch on a worker thread.
 
     While a render runs the processor's `offlineRenderActive` is set, so the audio thread
-    produces silence; the worker waits on the processor's callback lock before it touches
-    the instrument, so the audio thread has left it for certain. A second render is refused
+    produces silence. Starting a render waits on the processor's callback lock, so the audio
+    thread has left the instrument for certain, and then prepares the instrument at the
+    render's rate on the message thread; the worker only renders blocks, and the message
+    thread prepares the instrument back at the live rate when the result arrives. A second render is refused
     while one runs, and other commands must not change or unload the sound source while
     `isRendering()`. Destroying this object (with the editor) cancels a running render,
     joins its worker and restores the instrument and every flag, so the audio thread never
@@ -52,6 +54,9 @@ public:
 
 private:
     struct AudioRenderJob;
+    /** Message thread, with the audio thread held off: the instrument at the render's rate
+        and its block call; empty when the hosted instrument has gone. */
+    RenderCallback prepareInstrument (bool useHostedPlugin, bool useSampler, const RenderSettings&);
     void runJob (AudioRenderJob&);
     /** Message thread: restores the instrument's live rate and the flags, then reports. */
     void showAudioRenderResult (bool success, const juce::File& outputFile, const RenderSettings& settings,

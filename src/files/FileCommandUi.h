@@ -23,6 +23,7 @@ public:
         bool save = false;              ///< save dialog rather than open dialog
         bool warnAboutOverwriting = false;
         bool folders = false;           ///< choose a folder rather than a file
+        bool bundles = false;           ///< a folder named by the patterns is chosen as a file is (a VST3 bundle)
     };
 
     /** Shows a chooser; `done` receives the chosen file, or an empty File when cancelled. */

@@ -5,6 +5,7 @@
 #include "support/TempFolder.h"
 #include "core/MappableParameter.h"
 #include "core/VeltrancioAudioProcessor.h"
+#include "editor/FileChoosers.h"
 #include "editor/MpeGuideDialog.h"
 #include "editor/PluginWindowSize.h"
 #include "services/GlobalSettings.h"
@@ -147,29 +148,67 @@ TEST (SynthMenu, ALateAnswerFindsNoWindow)
     EXPECT_TRUE (pumpUntil ([&] { return ! w.db().isScanning(); }));
 }
 
-TEST (PluginWindowSize, AroundTheEditorAndTheDisplayScale)
+TEST (PluginWindowSize, AroundTheEditorTheDisplayScaleAndTheInterfaceScale)
 {
     struct Case
     {
         int w, h;
         double scale;
-        juce::Point<int> size, maximum;
+        float uiScale;
+        juce::Point<int> size, minimum, maximum;
     };
     const Case cases[] = {
-        { 1000, 700, 1.0, { 1012, 792 }, { 2000, 1200 } },
-        { 1600, 1000, 2.0, { 900, 592 }, { 2000, 1200 } },
-        { 1600, 1000, 1.0, { 1612, 1092 }, { 2000, 1292 } },
-        { 1900, 800, 1.0, { 1912, 892 }, { 2112, 1200 } },
-        { 300, 200, 1.0, { 900, 400 }, { 2000, 1200 } },
-        { 1200, 800, 2.0, { 1212, 892 }, { 2000, 1200 } }, // small enough: not scaled
+        { 1000, 700, 1.0, 1.0f, { 1012, 792 }, { 600, 400 }, { 2000, 1200 } },
+        { 1600, 1000, 2.0, 1.0f, { 900, 592 }, { 600, 400 }, { 2000, 1200 } },
+        { 1600, 1000, 1.0, 1.0f, { 1612, 1092 }, { 600, 400 }, { 2000, 1292 } },
+        { 1900, 800, 1.0, 1.0f, { 1912, 892 }, { 600, 400 }, { 2112, 1200 } },
+        { 300, 200, 1.0, 1.0f, { 900, 400 }, { 600, 400 }, { 2000, 1200 } },
+        { 1200, 800, 2.0, 1.0f, { 1212, 892 }, { 600, 400 }, { 2000, 1200 } }, // small enough: not scaled
+        // A small editor at a larger interface scale: framed in the smallest window of the scale.
+        { 896, 342, 1.0, 1.0f, { 908, 434 }, { 600, 400 }, { 2000, 1200 } },
+        { 896, 342, 1.0, 1.25f, { 908, 500 }, { 750, 500 }, { 2000, 1200 } },
+        { 896, 342, 1.0, 1.5f, { 908, 600 }, { 900, 600 }, { 2000, 1200 } },
+        // A tall one: the taller header and strip stay above it.
+        { 1000, 700, 1.0, 1.5f, { 1012, 838 }, { 900, 600 }, { 2000, 1200 } },
     };
     for (const auto& c : cases)
     {
-        const auto s = vt::editor::windowAroundPluginEditor (c.w, c.h, c.scale);
-        EXPECT_EQ (s.size, c.size) << c.w << "x" << c.h << " @" << c.scale;
-        EXPECT_EQ (s.maximum, c.maximum) << c.w << "x" << c.h << " @" << c.scale;
-        EXPECT_EQ (s.minimum, juce::Point<int> (600, 400));
+        const auto s = vt::editor::windowAroundPluginEditor (c.w, c.h, c.scale, c.uiScale);
+        SCOPED_TRACE (testing::Message() << c.w << "x" << c.h << " @" << c.scale << " ui " << c.uiScale);
+        EXPECT_EQ (s.size, c.size);
+        EXPECT_EQ (s.minimum, c.minimum);
+        EXPECT_EQ (s.maximum, c.maximum);
     }
+}
+
+TEST (SynthTab, ALoadAt150PercentKeepsTheWindowAtTheScalesSmallestSizeWithTheHeaderWhole)
+{
+    const vt::test::ScopedGlobalSettings keepScale;
+    GlobalSettings::getInstance().setUiScale (150);
+    SynthWindow w;
+    ASSERT_TRUE (w.loadPlain());
+    auto& e = w.e();
+    auto* hosted = w.view().getHostedEditor();
+    ASSERT_NE (hosted, nullptr);
+    EXPECT_GE (e.getWidth(), 900);
+    EXPECT_GE (e.getHeight(), 600);
+    ASSERT_NE (e.getConstrainer(), nullptr);
+    EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 900);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 600);
+    // The header keeps its logo, and the undo and redo buttons it shows, inside the window.
+    const auto window = e.getLocalBounds();
+    EXPECT_TRUE (window.contains (e.headerLayout.logo.toNearestInt())) << e.headerLayout.logo.toString();
+    for (auto* b : { &e.undoButton, &e.redoButton })
+        if (b->isVisible())
+            EXPECT_TRUE (window.contains (b->getBounds())) << b->getBounds().toString();
+    // The instrument's editor stands whole inside the synth view.
+    EXPECT_TRUE (w.view().getLocalBounds().contains (hosted->getBounds())) << hosted->getBounds().toString();
+
+    // "Reset Size" keeps the scale's smallest window as the limit too.
+    e.resetEditorSize();
+    EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 900);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 600);
+    EXPECT_GE (e.getHeight(), 600);
 }
 
 TEST (SynthBrowser, RowsLoadTheInstrumentOrReportTheFailure)
@@ -255,6 +294,54 @@ TEST (SynthBrowser, RowsLoadTheInstrumentOrReportTheFailure)
     w.env().choose (plain);
     ASSERT_TRUE (pumpUntil ([&] { return w.view().getHostedEditor() != nullptr; }, 60000));
     EXPECT_TRUE (w.processor->pluginHost.hasPlugin());
+}
+
+// On Linux a VST3 plug-in is mostly a folder (a bundle), and sometimes a single file.
+TEST (SynthMenu, BrowseForVst3ChoosesABundleOrASingleFile)
+{
+    SynthWindow w;
+    w.copyBundle (VT_TEST_VST3_PLAIN);
+    const auto bundle = w.plugins.getChildFile ("VtTestSynth.vst3");
+    ASSERT_TRUE (w.plugins.getChildFile ("Single.vst3").replaceWithText ("a single-file plug-in"));
+    w.e().browseForPluginFile();
+    ASSERT_EQ (w.env().choosers.size(), 1u);
+    const auto request = w.env().choosers.back();
+    EXPECT_EQ (request.title, "Select a VST3 plugin");
+    EXPECT_EQ (request.patterns, "*.vst3");
+    EXPECT_FALSE (vt::editor::usesNativeChooser (request)) << "the system's choosers open a folder rather than choose it";
+
+    // The framework's browser as the chooser builds it for the request: Open accepts the
+    // bundle, a single file and nothing else there.
+    juce::WildcardFileFilter filter (request.patterns, "*", {});
+    juce::FileBrowserComponent browser (vt::editor::chooserFlags (request), w.plugins, &filter, nullptr);
+    for (const auto* name : { "VtTestSynth.vst3", "Single.vst3" })
+    {
+        browser.setFileName (name);
+        EXPECT_TRUE (browser.currentFileIsValid()) << name;
+        EXPECT_EQ (browser.getSelectedFile (0), w.plugins.getChildFile (name)) << name;
+    }
+    browser.setFileName ("Missing.vst3");
+    EXPECT_FALSE (browser.currentFileIsValid());
+
+    // A choice made inside the bundle (its module) loads the bundle.
+    const auto module = bundle.getChildFile ("Contents").getChildFile ("x86_64-linux").getChildFile ("VtTestSynth.so");
+    ASSERT_TRUE (module.existsAsFile());
+    w.env().choose (module);
+    ASSERT_TRUE (pumpUntil ([&] { return w.view().getHostedEditor() != nullptr || ! w.env().plainAlerts.empty(); }, 60000));
+    EXPECT_TRUE (w.env().plainAlerts.empty());
+    EXPECT_EQ (w.processor->pluginHost.getFilePath(), bundle.getFullPathName());
+}
+
+TEST (SynthBrowser, TheBrowserBackAfterAnInstrumentFitsTheWindowTheLoadSized)
+{
+    SynthWindow w;
+    ASSERT_TRUE (w.loadPlain()); // the window takes the size around the instrument's editor
+    const int width = w.view().getWidth();
+    ASSERT_LT (width, 1200 - 12);
+    w.e().onSwitchSynthConfirmed();
+    ASSERT_TRUE (w.view().browseButton.isVisible());
+    EXPECT_EQ (w.view().browseButton.getRight(), width - 46) << "Browse... stands at the view's right edge";
+    EXPECT_LE (w.view().effectsPanel.getRight(), width);
 }
 
 TEST (SynthBrowser, ARestoredInstrumentShowsItsEditor)

@@ -2,12 +2,14 @@
 #include "files/AudioRenderCommands.h"
 #include "files/FakeFileCommandUi.h"
 #include "files/OfflineRender.h"
+#include "instruments/hosting/HostingTestSupport.h"
 #include "platform/SpecialFolders.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace
@@ -33,6 +35,17 @@ WavInfo readWav (const juce::File& f)
     reader->read (&all, 0, (int) reader->lengthInSamples, 0, true, true);
     info.peak = all.getMagnitude (0, all.getNumSamples());
     return info;
+}
+
+juce::AudioBuffer<float> readSamples (const juce::File& f)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (f.createInputStream().release(), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> all ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&all, 0, (int) reader->lengthInSamples, 0, true, true);
+    return all;
 }
 
 NoteData note (int nn, double start, double len)
@@ -193,15 +206,14 @@ TEST_F (RenderCommandsFixture, SecondRenderIsRefusedWhileOneRuns)
     expectLive();
 }
 
-TEST_F (RenderCommandsFixture, WorkerWaitsForTheAudioBlockAndHostPreparesLeaveTheSourceAlone)
+TEST_F (RenderCommandsFixture, HostPreparesMidRenderLeaveTheSourceAlone)
 {
     processor.sketchStore.addNote (60, 0.0, 2.0);
     {
-        // While a block holds the callback lock the worker must not touch the instrument.
         const juce::ScopedLock block (processor.getCallbackLock());
         ASSERT_TRUE (commands->startAudioRender (false, false));
         processor.prepareToPlay (96000.0, 128); // the host re-prepares mid-render
-        EXPECT_EQ (processor.builtInSynth.getSampleRate(), 48000.0);
+        EXPECT_EQ (processor.builtInSynth.getSampleRate(), 44100.0); // still the render's
         processor.releaseResources();
     }
     ASSERT_TRUE (finish());
@@ -276,6 +288,44 @@ TEST_F (RenderCommandsFixture, RendersTheHostedInstrumentAndPreparesItBackAtTheL
     EXPECT_GE (instrument.blocks, 173);
     EXPECT_EQ (processor.pluginHost.getSampleRate(), 48000.0);
     EXPECT_EQ (processor.pluginHost.getBlockSize(), 256);
+}
+
+// The project's VST3 test instrument rendered right after its load: set up on the message
+// thread only (as VST3 requires), and sounding from the render's first block although the
+// load's start-up mute is still running.
+TEST_F (RenderCommandsFixture, AHostedVst3RenderedRightAfterItsLoadIsPreparedOnTheMessageThreadAndSoundsAtOnce)
+{
+    const auto load = vt::test::loadAndWait (processor.pluginHost, vt::test::plainBundle());
+    ASSERT_TRUE (load.ok) << load.error;
+    auto* instrument = processor.pluginHost.getInstrument();
+    ASSERT_NE (instrument, nullptr);
+    processor.sketchStore.addNote (69, 0.0, 1.0); // 0 to 0.5 s at 120 BPM
+    processor.sketchStore.addNote (72, 3.5, 0.5); // 1.75 to 2 s
+    commands->renderTailSeconds = 0.0;
+    ASSERT_TRUE (commands->startAudioRender (true, false));
+    // The framework's message loop runs meanwhile, as in the application.
+    ASSERT_TRUE (vt::test::pumpUntil ([&] {
+        ui.runPostedUntil ([&] { return ui.numPosted() == 0; });
+        return ! commands->isRendering();
+    }));
+    ASSERT_EQ (results.size(), 1u);
+
+    const auto audio = readSamples (results[0]);
+    ASSERT_EQ (audio.getNumSamples(), 88200);
+    const auto levelBetween = [&audio] (double from, double to) {
+        return audio.getMagnitude (0, (int) (from * 44100), (int) ((to - from) * 44100));
+    };
+    EXPECT_GT (levelBetween (0.0, 0.1), 0.01f) << "the first note from the first block";
+    EXPECT_GT (levelBetween (1.8, 1.95), 0.01f) << "the note at 1.75 s";
+    EXPECT_EQ (levelBetween (0.55, 1.7), 0.0f);
+
+    const auto message = vt::test::currentThreadHex();
+    const auto prepared = vt::test::preparations (*instrument);
+    ASSERT_GE (prepared.size(), 3u); // live, render, live again
+    EXPECT_TRUE (std::any_of (prepared.begin(), prepared.end(), [] (const auto& p) { return p.rate == 44100.0; }));
+    EXPECT_EQ (prepared.back().rate, 48000.0);
+    for (const auto& p : prepared)
+        EXPECT_EQ (p.thread, message) << "prepared at " << p.rate << " on another thread";
 }
 
 TEST_F (RenderCommandsFixture, HostedInstrumentGoneAtStartIsAFailure)

@@ -60,6 +60,9 @@ bool TestSynth::isBusesLayoutSupported (const BusesLayout& layout) const
 void TestSynth::prepareToPlay (double rate, int)
 {
     sampleRate = rate > 0.0 ? rate : 44100.0;
+    const std::lock_guard<std::mutex> lock (preparationsLock);
+    preparations.add (juce::String (rate) + "@"
+                      + juce::String::toHexString ((juce::pointer_sized_int) juce::Thread::getCurrentThreadId()));
 }
 
 void TestSynth::record (const juce::MidiMessage& m, int position) noexcept
@@ -158,6 +161,10 @@ void TestSynth::getStateInformation (juce::MemoryBlock& block)
                    + juce::String::toHexString (r.bytes.data(), r.size, 0));
     }
     xml.createNewChildElement ("Midi")->addTextElement (lines.joinIntoString (" "));
+    {
+        const std::lock_guard<std::mutex> lock (preparationsLock);
+        xml.createNewChildElement ("Preparations")->addTextElement (preparations.joinIntoString (" "));
+    }
     copyXmlToBinary (xml, block);
 }
 

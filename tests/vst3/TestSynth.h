@@ -4,11 +4,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 /** The instrument the hosting tests load as a VST3: one sine per sounding note on any
     channel, each channel with its own pitch bend (±2 semitones), a "Gain" and an "MPE
     Enable" parameter, and a state that records every MIDI message it received (block
     number, sample position, bytes) so tests can see what reached it and when.
+
+    The state also lists every preparation as "rate@thread" (the thread's id in hex), so tests
+    can see on which thread the host set the instrument up.
 
     Output channel k carries the sum of the notes at (k + 1) / 10 of the gain, so a host's
     folding of extra channels can be told apart by level. */
@@ -71,4 +75,6 @@ private:
     std::uint32_t blockCounter = 0;
     std::array<Received, maxReceived> received {};
     std::atomic<int> numReceived { 0 };
+    std::mutex preparationsLock;
+    juce::StringArray preparations;
 };

@@ -106,21 +106,11 @@ void PluginHost::prepareToPlay (double newSampleRate, int newBlockSize)
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     blockSize = juce::jmax (1, newBlockSize);
     prepared = true;
-    int channels = juce::jmax (2, pluginChannelCount);
-    // The graph rebuilds its render sequence only on the message thread. A caller on another
-    // thread (the offline render) gets the instrument prepared and rendered directly, with
-    // the same channel fold; the next prepare on the message thread returns to the graph.
-    auto* instrument = pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;
-    directRender = instrument != nullptr && ! juce::MessageManager::existsAndIsCurrentThread();
-    if (directRender)
-        channels = juce::jmax (channels, instrument->getTotalNumOutputChannels());
-    else
-        setGraphChannels (juce::jmax (2, pluginChannelCount));
-    if (instrument != nullptr)
-    {
-        instrument->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        instrument->prepareToPlay (sampleRate, blockSize);
-    }
+    // The graph prepares the instrument: a VST3 instrument must be set up and activated on the
+    // message thread, where the graph does it at once. Called from another thread, the graph
+    // leaves that to the message thread's next round and its blocks are silent until then.
+    const int channels = juce::jmax (2, pluginChannelCount);
+    setGraphChannels (channels);
     if (scratchBuffer.getNumChannels() != channels || scratchBuffer.getNumSamples() != blockSize)
         scratchBuffer.setSize (channels, blockSize);
     scratchBuffer.clear();
@@ -163,7 +153,6 @@ void PluginHost::unloadKeepingPath (bool clearPath, bool freeAtOnce)
         delete editor;
     auto retired = std::exchange (pluginNode, nullptr);
     pluginChannelCount = 2;
-    directRender = false;
     clearGraph();
     resume();
     pluginDescription = {};

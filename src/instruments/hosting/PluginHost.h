@@ -37,6 +37,7 @@ public:
     void setMidiOutputModePointer (const std::atomic<int>* mode) noexcept { midiOutputMode = mode; }
 
     //==============================================================================
+    /** Message thread: the instrument is set up and activated there, as VST3 requires. */
     void prepareToPlay (double sampleRate, int blockSize);
     void releaseResources();
     bool isPrepared() const noexcept { return prepared; }
@@ -50,6 +51,10 @@ public:
     void setPlayHead (juce::AudioPlayHead*) noexcept;
     /** Audio thread: renders the instrument into the buffer; the MIDI is left unchanged. */
     void processBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
+    /** An offline render's block, on the render's own thread while the audio thread is held
+        off: as processBlock, except that the start-up mute after a load neither silences it
+        nor is spent by it, so a render begins with the instrument sounding. */
+    void processOfflineBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
 
     /** Queues the MPE configuration (lower zone, member channels clamped to 0..15, then the
         null RPN) for the instrument's blocks after its start-up mute, one message a block.
@@ -136,8 +141,8 @@ private:
     void loadRestoredPlugin (const juce::PluginDescription&, std::shared_ptr<const juce::XmlElement>, int generation);
     void onRestoredPluginLoaded (bool ok, const juce::XmlElement& saved, int generation);
 
+    void render (juce::AudioBuffer<float>&, const juce::MidiBuffer&, bool startupMute) noexcept;
     void safeProcessBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept;
-    void renderDirect (juce::AudioBuffer<float>&) noexcept;
     void takePendingMidi (int numSamples) noexcept;
     void writeAudioDiagnostics (const juce::AudioBuffer<float>&, int midiIn) noexcept;
 
@@ -174,7 +179,6 @@ private:
     juce::int64 diagnosticsNameHash = 0;
     int loadGeneration = 0;
     bool quietInsertion = false;
-    bool directRender = false; ///< prepared off the message thread: the instrument renders without the graph
     std::shared_ptr<const juce::XmlElement> unappliedRestore; ///< written back until a load succeeds
     BreadcrumbLog audioLog;
     static constexpr int retireDelayMs = 500;

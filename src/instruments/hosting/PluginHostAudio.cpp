@@ -76,6 +76,16 @@ void PluginHost::takePendingMidi (int numSamples) noexcept
 
 void PluginHost::processBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi) noexcept
 {
+    render (audio, midi, true);
+}
+
+void PluginHost::processOfflineBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi) noexcept
+{
+    render (audio, midi, false);
+}
+
+void PluginHost::render (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, bool startupMute) noexcept
+{
     const juce::ScopedTryLock callbackLock (graph.getCallbackLock());
     if (! callbackLock.isLocked() || graph.isSuspended() || ! pluginLoaded.load())
     {
@@ -97,18 +107,14 @@ void PluginHost::processBlock (juce::AudioBuffer<float>& audio, const juce::Midi
     const int midiIn = graphMidi.getNumEvents();
 
     const int mute = muteSamplesRemaining.load();
-    if (mute > 0)
+    if (startupMute && mute > 0)
     {
         muteSamplesRemaining.exchange (juce::jmax (0, mute - n));
         audio.clear();
         return;
     }
 
-    if (directRender)
-    {
-        renderDirect (audio);
-    }
-    else if (pluginChannelCount > hostChannels)
+    if (pluginChannelCount > hostChannels)
     {
         if (scratchBuffer.getNumChannels() < pluginChannelCount || scratchBuffer.getNumSamples() < n)
         {
@@ -132,41 +138,6 @@ void PluginHost::processBlock (juce::AudioBuffer<float>& audio, const juce::Midi
         safeProcessBlock (audio, graphMidi);
     }
     writeAudioDiagnostics (audio, midiIn);
-}
-
-void PluginHost::renderDirect (juce::AudioBuffer<float>& audio) noexcept
-{
-    auto* instrument = pluginNode->getProcessor();
-    const int n = audio.getNumSamples();
-    const int hostChannels = audio.getNumChannels();
-    const int channels = juce::jmax (hostChannels, instrument->getTotalNumOutputChannels());
-    const juce::ScopedTryLock instrumentLock (instrument->getCallbackLock());
-    if (! instrumentLock.isLocked() || instrument->isSuspended() || scratchBuffer.getNumChannels() < channels
-        || scratchBuffer.getNumSamples() < n)
-    {
-        audio.clear();
-        return;
-    }
-    juce::AudioBuffer<float> view (scratchBuffer.getArrayOfWritePointers(), channels, n);
-    view.clear();
-    try
-    {
-        instrument->processBlock (view, graphMidi);
-    }
-    catch (...)
-    {
-        audio.clear();
-        return;
-    }
-    const int outputs = juce::jmin (channels, juce::jmax (2, pluginChannelCount));
-    for (int c = 0; c < hostChannels; ++c)
-        audio.copyFrom (c, 0, view, c, 0, n);
-    for (int j = 2; j < outputs; j += 2)
-    {
-        audio.addFrom (0, 0, view, j, 0, n);
-        if (j + 1 < outputs && hostChannels > 1)
-            audio.addFrom (1, 0, view, j + 1, 0, n);
-    }
 }
 
 void PluginHost::safeProcessBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) noexcept

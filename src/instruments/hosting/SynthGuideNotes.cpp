@@ -49,4 +49,16 @@ juce::String pluginBaseName (const juce::File& file)
 {
     return file.getFileNameWithoutExtension();
 }
+
+juce::File pluginFileFor (const juce::File& chosen)
+{
+    for (auto f = chosen; f.getFullPathName().isNotEmpty(); f = f.getParentDirectory())
+    {
+        if (f.hasFileExtension ("vst3"))
+            return f;
+        if (f.isRoot())
+            break;
+    }
+    return chosen;
+}
 } // namespace vt::synths

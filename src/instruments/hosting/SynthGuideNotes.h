@@ -22,4 +22,8 @@ bool noteSaysReady (const juce::String& note);
 /** The name a plug-in file is shown under while it loads: the file name without its last
     extension ("Foo.Bar.vst3" gives "Foo.Bar"). */
 juce::String pluginBaseName (const juce::File&);
+
+/** The plug-in a chosen path stands for: a VST3 bundle is a folder, so a choice inside one (its
+    module, or a folder of it) means the bundle; any other path is itself. */
+juce::File pluginFileFor (const juce::File& chosen);
 } // namespace vt::synths

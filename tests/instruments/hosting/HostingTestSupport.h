@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -170,11 +171,11 @@ struct Recorded
     juce::String hex;
 };
 
-inline std::vector<Recorded> recordedMidi (juce::AudioProcessor& instrument)
+/** The test instrument's own state, also through the VST3 host's wrapper; null when unreadable. */
+inline std::unique_ptr<juce::XmlElement> testInstrumentState (juce::AudioProcessor& instrument)
 {
     juce::MemoryBlock state;
     instrument.getStateInformation (state);
-    std::vector<Recorded> out;
     auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
     // Through the VST3 host the instrument's own bytes sit base64-coded inside the host's wrapper.
     if (xml != nullptr && xml->getTagName() == "VST3PluginState")
@@ -183,6 +184,13 @@ inline std::vector<Recorded> recordedMidi (juce::AudioProcessor& instrument)
         if (const auto* inner = xml->getChildByName ("IComponent"); inner != nullptr && component.fromBase64Encoding (inner->getAllSubText()))
             xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     }
+    return xml;
+}
+
+inline std::vector<Recorded> recordedMidi (juce::AudioProcessor& instrument)
+{
+    std::vector<Recorded> out;
+    const auto xml = testInstrumentState (instrument);
     if (xml == nullptr)
         return out;
     if (const auto* midi = xml->getChildByName ("Midi"))
@@ -193,6 +201,30 @@ inline std::vector<Recorded> recordedMidi (juce::AudioProcessor& instrument)
                 out.push_back ({ fields[0].getIntValue(), fields[1].getIntValue(), fields[2] });
         }
     return out;
+}
+
+/** Every preparation of the test instrument: its sample rate and the thread it ran on. */
+struct Preparation
+{
+    double rate;
+    juce::String thread; ///< the thread's id in hex
+};
+
+inline std::vector<Preparation> preparations (juce::AudioProcessor& instrument)
+{
+    std::vector<Preparation> out;
+    const auto xml = testInstrumentState (instrument);
+    if (const auto* list = xml != nullptr ? xml->getChildByName ("Preparations") : nullptr)
+        for (const auto& token : juce::StringArray::fromTokens (list->getAllSubText(), " ", ""))
+            out.push_back ({ token.upToFirstOccurrenceOf ("@", false, false).getDoubleValue(),
+                             token.fromFirstOccurrenceOf ("@", false, false) });
+    return out;
+}
+
+/** The calling thread's id as the test instrument writes it. */
+inline juce::String currentThreadHex()
+{
+    return juce::String::toHexString ((juce::pointer_sized_int) juce::Thread::getCurrentThreadId());
 }
 
 /** Frequency of the strongest sine in the samples, from interpolated rising zero crossings. */

@@ -267,33 +267,40 @@ TEST (PluginHostProcess, LoadsAndUnloadsWhileTheAudioThreadRuns)
     EXPECT_GT (blocks.load(), 80);
 }
 
-TEST (PluginHostProcess, PreparedOffTheMessageThreadRendersDirectlyThenReturnsToTheGraph)
+TEST (PluginHostProcess, AnOfflineRenderPreparesOnTheMessageThreadAndItsWorkerRendersThroughTheGraph)
 {
+    TempFolders folders;
     HostRig rig (256);
-    auto recorder = std::make_unique<RecordingInstrument> ("Offline", 6);
-    auto& inst = *recorder;
-    ASSERT_TRUE (rig.host.loadInstrument (std::move (recorder)));
+    loadBundle (rig, VT_TEST_VST3_OUT6);
+    auto* instrument = rig.host.getInstrument();
+    ASSERT_NE (instrument, nullptr);
 
-    // An offline render prepares and renders on a worker thread of its own.
+    // The render prepares at its own rate here, on the message thread; its worker only renders,
+    // and its first block sounds although the start-up mute of the load has not run out.
+    rig.host.prepareToPlay (44100.0, 1024);
     std::thread worker ([&]
     {
-        rig.host.prepareToPlay (44100.0, 1024);
         juce::AudioBuffer<float> audio (2, 1024);
         juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (2, 60, 1.0f), 5);
-        rig.host.processBlock (audio, midi);
-        EXPECT_NEAR (audio.getSample (0, 100), 0.1f + 0.3f + 0.5f, 1.0e-6f);
-        EXPECT_NEAR (audio.getSample (1, 100), 0.2f + 0.4f + 0.6f, 1.0e-6f);
+        midi.addEvent (juce::MidiMessage::noteOn (2, 69, 1.0f), 0);
+        rig.host.processOfflineBlock (audio, midi);
+        // Six outputs at 0.1 .. 0.6 of the gain fold onto left (0, 2, 4) and right (1, 3, 5).
+        const float left = audio.getMagnitude (0, 0, 1024), right = audio.getMagnitude (1, 0, 1024);
+        EXPECT_GT (left, 0.01f);
+        EXPECT_NEAR (right / left, (0.2f + 0.4f + 0.6f) / (0.1f + 0.3f + 0.5f), 0.01f);
     });
     worker.join();
-    EXPECT_EQ (inst.getSampleRate(), 44100.0);
-    ASSERT_EQ (inst.received.size(), 1u);
-    EXPECT_EQ (inst.received[0].position, 5);
+    const auto message = currentThreadHex();
+    const auto prepared = preparations (*instrument);
+    ASSERT_FALSE (prepared.empty());
+    EXPECT_EQ (prepared.back().rate, 44100.0);
+    for (const auto& p : prepared)
+        EXPECT_EQ (p.thread, message) << p.rate;
 
-    // Back at the live rate on the message thread: through the graph again.
+    // Back at the live rate the start-up mute still silences the live blocks it had left.
     rig.host.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (inst.getSampleRate(), 48000.0);
-    rig.run (256);
-    EXPECT_NEAR (rig.audio.getSample (0, 10), 0.1f + 0.3f + 0.5f, 1.0e-6f);
-    EXPECT_EQ (inst.blocks, 2);
+    rig.midi.addEvent (juce::MidiMessage::noteOn (2, 72, 1.0f), 0);
+    rig.run();
+    EXPECT_TRUE (rig.isSilent());
+    EXPECT_EQ (preparations (*instrument).back().rate, 48000.0);
 }
