@@ -113,61 +113,8 @@ public:
             xs[static_cast<size_t> (i)] = k > 1 ? static_cast<double> (i) / (k - 1) : 0.0;
             ys[static_cast<size_t> (i)] = pitch[static_cast<size_t> (s + i)] - e.noteNumber;
         }
-        for (const int idx : vt::scantrace::simplifyCurvePoints (xs, ys, settings.simplifyCents / 100.0))
-            e.points.emplace_back (xs[static_cast<size_t> (idx)], ys[static_cast<size_t> (idx)]);
-        e.pointHasHandles.assign (e.points.size(), false);
-        if (settings.smoothCurves && e.points.size() > 2)
-            fitCurveHandles (e, xs, ys, settings.curveFitCents / 100.0);
+        vt::scantrace::setEventCurve (e, settings, xs, ys);
         return e;
-    }
-
-    static void fitCurveHandles (ScannedNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
-    {
-        auto& p = e.points;
-        const int m = static_cast<int> (p.size());
-        for (int j = 0; j < m; ++j)
-        {
-            const auto& a = p[static_cast<size_t> (std::max (0, j - 1))];
-            const auto& b = p[static_cast<size_t> (std::min (m - 1, j + 1))];
-            const double dx = b.t - a.t;
-            const double slope = dx > 1.0e-12 ? (b.value - a.value) / dx : 0.0;
-            auto& q = p[static_cast<size_t> (j)];
-            if (j > 0)
-            {
-                const double w = q.t - p[static_cast<size_t> (j - 1)].t;
-                q.hix = -w / 3.0;
-                q.hiy = -w / 3.0 * slope;
-            }
-            if (j < m - 1)
-            {
-                const double w = p[static_cast<size_t> (j + 1)].t - q.t;
-                q.hox = w / 3.0;
-                q.hoy = w / 3.0 * slope;
-            }
-            e.pointHasHandles[static_cast<size_t> (j)] = true;
-        }
-        for (int j = 0; j + 1 < m; ++j)
-        {
-            auto& p0 = p[static_cast<size_t> (j)];
-            auto& p1 = p[static_cast<size_t> (j + 1)];
-            const double span = p1.t - p0.t;
-            double worst = 0.0;
-            for (size_t i = 0; i < xs.size(); ++i)
-            {
-                if (xs[i] < p0.t || xs[i] > p1.t)
-                    continue;
-                const double f = span > 1.0e-12 ? (xs[i] - p0.t) / span : 0.0;
-                const double g = 1.0 - f;
-                const double y = g * g * g * p0.value + 3.0 * g * g * f * (p0.value + p0.hoy) + 3.0 * g * f * f * (p1.value + p1.hiy)
-                                 + f * f * f * p1.value;
-                worst = std::max (worst, std::abs (y - ys[i]));
-            }
-            if (worst > tolerance)
-            {
-                p0.hox = p0.hoy = 0.0;
-                p1.hix = p1.hiy = 0.0;
-            }
-        }
     }
 
     const ScanRequest& request;
@@ -272,6 +219,7 @@ bool refreshScanRequest (const AudioScan& scan, ScanRequest& request, float peak
         request.lowestPitch = 21.0;
         request.bpm = scan.getScanBpm();
         request.prepare (peakFloor);
+        request.audio = scan.getScanAudio();
     }
     return ! request.magnitudes.empty() && request.columnCount > 0;
 }
@@ -517,5 +465,64 @@ std::vector<int> simplifyCurvePoints (const std::vector<double>& x, const std::v
     simplify (0, n - 1);
     kept.push_back (n - 1);
     return kept;
+}
+
+void fitCurveHandles (ScannedNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
+{
+    auto& p = e.points;
+    const int m = static_cast<int> (p.size());
+    for (int j = 0; j < m; ++j)
+    {
+        const auto& a = p[static_cast<size_t> (std::max (0, j - 1))];
+        const auto& b = p[static_cast<size_t> (std::min (m - 1, j + 1))];
+        const double dx = b.t - a.t;
+        const double slope = dx > 1.0e-12 ? (b.value - a.value) / dx : 0.0;
+        auto& q = p[static_cast<size_t> (j)];
+        if (j > 0)
+        {
+            const double w = q.t - p[static_cast<size_t> (j - 1)].t;
+            q.hix = -w / 3.0;
+            q.hiy = -w / 3.0 * slope;
+        }
+        if (j < m - 1)
+        {
+            const double w = p[static_cast<size_t> (j + 1)].t - q.t;
+            q.hox = w / 3.0;
+            q.hoy = w / 3.0 * slope;
+        }
+        e.pointHasHandles[static_cast<size_t> (j)] = true;
+    }
+    for (int j = 0; j + 1 < m; ++j)
+    {
+        auto& p0 = p[static_cast<size_t> (j)];
+        auto& p1 = p[static_cast<size_t> (j + 1)];
+        const double span = p1.t - p0.t;
+        double worst = 0.0;
+        for (size_t i = 0; i < xs.size(); ++i)
+        {
+            if (xs[i] < p0.t || xs[i] > p1.t)
+                continue;
+            const double f = span > 1.0e-12 ? (xs[i] - p0.t) / span : 0.0;
+            const double g = 1.0 - f;
+            const double y = g * g * g * p0.value + 3.0 * g * g * f * (p0.value + p0.hoy) + 3.0 * g * f * f * (p1.value + p1.hiy)
+                             + f * f * f * p1.value;
+            worst = std::max (worst, std::abs (y - ys[i]));
+        }
+        if (worst > tolerance)
+        {
+            p0.hox = p0.hoy = 0.0;
+            p1.hix = p1.hiy = 0.0;
+        }
+    }
+}
+
+void setEventCurve (ScannedNoteEvent& e, const NoteScanSettings& settings, const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    e.points.clear();
+    for (const int idx : simplifyCurvePoints (xs, ys, settings.simplifyCents / 100.0))
+        e.points.emplace_back (xs[static_cast<size_t> (idx)], ys[static_cast<size_t> (idx)]);
+    e.pointHasHandles.assign (e.points.size(), false);
+    if (settings.smoothCurves && e.points.size() > 2)
+        fitCurveHandles (e, xs, ys, settings.curveFitCents / 100.0);
 }
 } // namespace vt::scantrace
