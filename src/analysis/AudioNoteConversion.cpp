@@ -17,11 +17,13 @@ struct NoteWindows
         shortest = frames (0.045);
         held = std::max (3, frames (0.06));
         transition = frames (0.12);
-        rise = std::max (2, frames (0.025));
+        rise = std::max (2, frames (0.03));
+        persist = frames (0.16);
+        attack = frames (0.05);
         onsetBefore = frames (0.08);
         onsetAfter = frames (0.035);
     }
-    int bridge, shortest, held, transition, rise, onsetBefore, onsetAfter;
+    int bridge, shortest, held, transition, rise, persist, attack, onsetBefore, onsetAfter;
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -114,77 +116,86 @@ std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int
     return out;
 }
 
-/** Where a run moves quickly from one held pitch to another, far from the note so far. */
-std::vector<int> pitchCuts (const std::vector<double>& p, int first, int end, const NoteWindows& w)
+/** Where a run reaches a held pitch far from the note so far, and stays near it: quickly (a
+    new note, cut where the pitch passes halfway) or gliding (one note bending, whose key is
+    the pitch it glided from). */
+struct PitchChange
 {
-    std::vector<int> cuts;
-    int noteStart = first, previousEnd = -1;
+    int frame = 0;
+    bool cut = false;
+    double from = 0.0;
+};
+
+std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, int end, const NoteWindows& w)
+{
+    std::vector<PitchChange> changes;
+    int centreFrom = first, previousEnd = -1;
     for (const auto& h : heldPitches (p, first, end, w))
     {
-        if (previousEnd >= 0)
+        if (previousEnd >= 0 && h.first + w.persist <= end)
         {
-            const double centre = medianOf (p, noteStart, previousEnd);
-            if (std::abs (h.pitch - centre) > newPitch && h.first - previousEnd <= w.transition)
+            const double centre = medianOf (p, centreFrom, previousEnd);
+            // A vibrato's crest can hold for a moment, but the pitch soon swings back.
+            if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOf (p, h.first, h.first + w.persist) - centre) > newPitch)
             {
-                // Where the pitch passes halfway between the two.
-                const double half = 0.5 * (h.pitch + centre);
-                int cut = h.first;
-                for (int t = previousEnd; t < h.first; ++t)
-                    if ((p[static_cast<size_t> (t)] - half) * (h.pitch - centre) >= 0.0)
-                    {
-                        cut = t;
-                        break;
-                    }
-                cuts.push_back (cut);
-                noteStart = cut;
+                const bool quick = h.first - previousEnd <= w.transition;
+                int at = h.first;
+                if (quick)
+                {
+                    const double half = 0.5 * (h.pitch + centre);
+                    for (int t = previousEnd; t < h.first; ++t)
+                        if ((p[static_cast<size_t> (t)] - half) * (h.pitch - centre) >= 0.0)
+                        {
+                            at = t;
+                            break;
+                        }
+                }
+                changes.push_back ({ at, quick, centre });
+                centreFrom = at;
             }
         }
         previousEnd = h.end;
     }
-    return cuts;
+    return changes;
 }
 
-double meanLevel (const std::vector<float>& level, int from, int to)
+/** The frame where the level rises a fifth of the way from its lowest in [from, at] (the
+    last such frame) to its highest in [at, at + span); `at` when it never does. */
+int attackFrame (const std::vector<float>& level, int from, int at, int span)
 {
-    from = std::max (0, from);
-    to = std::min (static_cast<int> (level.size()), to);
-    if (to <= from)
-        return 0.0;
-    double sum = 0.0;
-    for (int t = from; t < to; ++t)
-        sum += level[static_cast<size_t> (t)];
-    return sum / (to - from);
+    const int n = static_cast<int> (level.size());
+    from = std::clamp (from, 0, n - 1);
+    at = std::clamp (at, from, n - 1);
+    int lowest = from;
+    for (int t = from; t <= at; ++t)
+        if (level[static_cast<size_t> (t)] <= level[static_cast<size_t> (lowest)])
+            lowest = t;
+    const float high = *std::max_element (level.begin() + at, level.begin() + std::min (n, at + std::max (1, span)));
+    const float threshold = level[static_cast<size_t> (lowest)] + 0.2f * (high - level[static_cast<size_t> (lowest)]);
+    for (int t = lowest; t < std::min (n, at + span); ++t)
+        if (level[static_cast<size_t> (t)] >= threshold && level[static_cast<size_t> (t)] > 0.0f)
+            return t;
+    return at;
 }
 
-/** Onsets inside a run where the note is struck again: strong, and the level rises. */
+/** Onsets inside a run where the note is struck again: strong, and the loudness rises;
+    each placed where the level rises. */
 std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w)
 {
     std::vector<int> cuts;
+    const int n = frames.size();
     for (const auto& o : onsets)
     {
         if (o.frame < first + w.shortest || o.frame > end - w.shortest || o.ratio < restrikeRatio)
             continue;
-        const double before = meanLevel (frames.level, o.frame - w.rise - 2, o.frame - 1);
-        const double after = meanLevel (frames.level, o.frame, o.frame + w.rise);
+        const double before = frames.loudness[static_cast<size_t> (std::max (0, o.frame - w.rise))];
+        const double after = frames.loudness[static_cast<size_t> (std::min (n - 1, o.frame + w.rise))];
         if (after > restrikeRise * before)
-            cuts.push_back (o.frame);
+            cuts.push_back (attackFrame (frames.level, o.frame - w.rise, o.frame, w.rise));
     }
     return cuts;
 }
 
-/** The strongest onset within [from, to], or -1. */
-int strongestOnset (const std::vector<Onset>& onsets, int from, int to)
-{
-    int best = -1;
-    float strength = 0.0f;
-    for (const auto& o : onsets)
-        if (o.frame >= from && o.frame <= to && o.strength > strength)
-        {
-            strength = o.strength;
-            best = o.frame;
-        }
-    return best;
-}
 } // namespace
 
 std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<Onset>& onsets)
@@ -200,11 +211,14 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     {
         if (end - first < w.shortest)
             continue;
-        // Cuts at pitch changes and re-strikes; the one nearer the run's start of two close
-        // cuts wins, and none leaves a piece shorter than the shortest note.
-        std::vector<std::pair<int, bool>> cuts; // frame, placed at an onset
-        for (const int c : pitchCuts (p, first, end, w))
-            cuts.emplace_back (c, false);
+        // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
+        // note the first stays, unless the second is a re-strike (it places the cut where
+        // the note is struck); none leaves a piece shorter than the shortest note.
+        const auto changes = pitchChanges (p, first, end, w);
+        std::vector<std::pair<int, bool>> cuts; // frame, struck
+        for (const auto& c : changes)
+            if (c.cut)
+                cuts.emplace_back (c.frame, false);
         for (const int c : restrikes (frames, onsets, first, end, w))
             cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
@@ -214,28 +228,51 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
             const int last = kept.empty() ? first : kept.back().first;
             if (c.first - last >= w.shortest && end - c.first >= w.shortest)
                 kept.push_back (c);
-            else if (! kept.empty() && c.second && ! kept.back().second && c.first - last < w.shortest)
-                kept.back() = c; // an onset beside a pitch cut places it
+            else if (! kept.empty() && c.second && ! kept.back().second && end - c.first >= w.shortest)
+                kept.back() = c;
         }
 
-        // The run starts at its onset: the strongest just before or at the first voiced frame.
-        const int onset = strongestOnset (onsets, std::max (previousEnd, first - w.onsetBefore), first + w.onsetAfter);
-        double runStart = frames.secondsAt (onset >= 0 ? std::min (onset, first) : first);
-        if (onset > first)
-            runStart = frames.secondsAt (onset);
+        // The run starts where its sound rises, at most a little before its first pitch; a
+        // run after a short gap in which the sound went on (a legato change the pitch
+        // tracker could not follow) starts at the strongest onset in the gap, or halfway
+        // through it, and the note before it lasts until then.
+        const int searchFrom = std::max (previousEnd, first - w.onsetBefore);
+        int start = std::min (first, attackFrame (frames.level, searchFrom, first, w.attack));
+        const auto quiet = std::min_element (frames.level.begin() + searchFrom, frames.level.begin() + first + 1);
+        const bool legato = ! notes.empty() && previousEnd > 0 && first - previousEnd <= w.onsetBefore
+                            && *quiet >= 0.3f * std::min (frames.level[static_cast<size_t> (previousEnd - 1)], frames.level[static_cast<size_t> (first)]);
+        if (legato)
+        {
+            start = (previousEnd + first) / 2;
+            float strongest = 0.0f;
+            for (const auto& o : onsets)
+                if (o.frame >= previousEnd - w.bridge && o.frame <= first && o.strength > strongest)
+                {
+                    strongest = o.strength;
+                    start = o.frame;
+                }
+            notes.back().end = std::max (notes.back().start, frames.secondsAt (start));
+        }
         for (size_t k = 0; k <= kept.size(); ++k)
         {
             const int from = k == 0 ? first : kept[k - 1].first;
             const int to = k < kept.size() ? kept[k].first : end;
             FoundNote note;
-            note.start = k == 0 ? runStart : frames.secondsAt (from);
+            note.start = frames.secondsAt (k == 0 ? start : from);
             note.end = k < kept.size() ? frames.secondsAt (to) : frames.secondsAt (to - 1) + 0.5 * frames.secondsPerFrame;
+            // A note that glides to another held pitch keeps the key it started from.
+            for (const auto& c : changes)
+                if (! c.cut && c.frame > from && c.frame < to)
+                {
+                    note.key = c.from;
+                    break;
+                }
             double voicing = 0.0;
             for (int t = from; t < to; ++t)
             {
                 note.times.push_back (frames.secondsAt (t));
                 note.pitches.push_back (p[static_cast<size_t> (t)]);
-                note.level = std::max (note.level, frames.level[static_cast<size_t> (t)]);
+                note.level = std::max (note.level, frames.loudness[static_cast<size_t> (t)]);
                 voicing += frames.voicing[static_cast<size_t> (t)];
             }
             note.voicing = static_cast<float> (voicing / std::max (1, to - from));
@@ -258,7 +295,7 @@ std::vector<ScannedNoteEvent> foundNotesToEvents (const std::vector<FoundNote>& 
         if (n.pitches.empty() || ! (n.end > n.start))
             continue;
         ScannedNoteEvent e;
-        e.noteNumber = std::clamp (static_cast<int> (std::lround (medianOf (n.pitches))), 0, 127);
+        e.noteNumber = std::clamp (static_cast<int> (std::lround (n.key > 0.0 ? n.key : medianOf (n.pitches))), 0, 127);
         e.startBeat = audio.beatAtSecond (n.start);
         e.lengthBeats = (n.end - n.start) * audio.beatsPerSecond;
         e.strength = n.voicing;

@@ -17,6 +17,7 @@ struct FoundNote
 {
     double start = 0.0, end = 0.0;
     std::vector<double> times, pitches; ///< the tracked pitch inside the note (MIDI)
+    double key = 0.0;                   ///< the pitch a gliding note started from; 0: the median
     float level = 0.0f;                 ///< the loudest frame's RMS
     float voicing = 0.0f;               ///< mean likelihood that the frames hold a pitch
 };

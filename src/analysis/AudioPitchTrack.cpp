@@ -195,6 +195,39 @@ private:
     std::vector<int> spreadFrom;
     double unvoiced = 0.0;
 };
+/** The pitch near `pitch` measured over two periods around `centre` (the analysis window
+    is long enough for the lowest notes, so it smooths a fast vibrato): the lag within 6 % of
+    the period whose difference is least. The pitch as given when no dip is found there. */
+double refinePitch (const float* centre, double pitch, double rate)
+{
+    const double period = rate / (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0));
+    const int length = std::max (static_cast<int> (std::ceil (2.0 * period)), static_cast<int> (0.006 * rate));
+    const int low = std::max (2, static_cast<int> (std::floor (period * 0.94))), high = static_cast<int> (std::ceil (period * 1.06)) + 1;
+    const float* const from = centre - (length + high) / 2;
+    thread_local std::vector<double> d;
+    d.assign (static_cast<size_t> (high - low + 1), 0.0);
+    for (int tau = low; tau <= high; ++tau)
+    {
+        double sum = 0.0;
+        for (int j = 0; j < length; ++j)
+        {
+            const double e = static_cast<double> (from[j]) - from[j + tau];
+            sum += e * e;
+        }
+        d[static_cast<size_t> (tau - low)] = sum;
+    }
+    int best = -1;
+    for (int i = 1; i + 1 < static_cast<int> (d.size()); ++i)
+        if (d[static_cast<size_t> (i)] < d[static_cast<size_t> (i - 1)] && d[static_cast<size_t> (i)] <= d[static_cast<size_t> (i + 1)]
+            && (best < 0 || d[static_cast<size_t> (i)] < d[static_cast<size_t> (best)]))
+            best = i;
+    if (best < 0)
+        return pitch;
+    const double a = d[static_cast<size_t> (best - 1)], b = d[static_cast<size_t> (best)], c = d[static_cast<size_t> (best + 1)];
+    const double curvature = a - 2.0 * b + c;
+    const double shift = curvature > 0.0 ? std::clamp (0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
+    return pitchOfPeriod (low + best + shift, rate);
+}
 } // namespace
 
 AnalysisSignal decimateForAnalysis (const float* x, std::int64_t count, double sampleRate)
@@ -279,6 +312,7 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()
     out.pitch.assign (static_cast<size_t> (frames), 0.0f);
     out.voicing.assign (static_cast<size_t> (frames), 0.0f);
     out.level.assign (static_cast<size_t> (frames), 0.0f);
+    out.loudness.assign (static_cast<size_t> (frames), 0.0f);
 
     // The signal with silence around it, and the running sum of its squares.
     const std::int64_t pad = g.window + g.longestPeriod + 2 * g.hop;
@@ -350,6 +384,7 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()
             const double windowEnergy = energyOf (s, g.window);
             const std::int64_t centre = pad + static_cast<std::int64_t> (t) * g.hop;
             out.level[static_cast<size_t> (t)] = static_cast<float> (std::sqrt (energyOf (centre - g.hop, 2 * g.hop) / (2.0 * g.hop)));
+            out.loudness[static_cast<size_t> (t)] = static_cast<float> (std::sqrt (energyOf (centre - g.window / 2, g.window) / g.window));
             if (windowEnergy < 1.0e-10 * g.window)
                 continue;
             double running = 0.0;
@@ -398,7 +433,7 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()
                 pitch = p;
             }
         }
-        out.pitch[static_cast<size_t> (t)] = static_cast<float> (pitch);
+        out.pitch[static_cast<size_t> (t)] = static_cast<float> (refinePitch (x.data() + pad + static_cast<std::int64_t> (t) * g.hop, pitch, rate));
     }
     return out;
 }

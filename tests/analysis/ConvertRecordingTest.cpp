@@ -108,3 +108,143 @@ TEST (ConvertRecording, FindsTheNotesOfInstrumentsAndVoicesOnTime)
     EXPECT_LE (std::abs (total.medianLag()), 0.02);
     EXPECT_GE (total.shareWithin (0.05), 0.95) << misses;
 }
+
+namespace
+{
+/** One held tone: silence, `seconds` of the wave along keyAt, silence. */
+std::vector<float> heldTone (rec::Wave wave, double seconds, const std::function<double (double)>& keyAt, double leadIn = 0.25)
+{
+    return rec::lead (wave, leadIn + seconds + 0.3, keyAt, [leadIn, seconds] (double t) { return t >= leadIn && t < leadIn + seconds ? 1.0 : 0.0; });
+}
+} // namespace
+
+// A held note with vibrato (up to a semitone either way, 4 to 8 Hz), sawtooth, square or
+// sung, is one note at its key whose curve follows the vibrato.
+TEST (ConvertRecording, AVibratoIsOneNoteWhoseCurveFollowsIt)
+{
+    using rec::Wave;
+    struct Case
+    {
+        const char* name;
+        Wave wave;
+        double key, depth, hz;
+    };
+    const Case cases[] {
+        { "saw E4, a semitone at 6.5 Hz", Wave::saw, 64, 1.0, 6.5 },
+        { "saw E4, half a semitone at 6 Hz", Wave::saw, 64, 0.5, 6.0 },
+        { "saw A3, a semitone at 4 Hz", Wave::saw, 57, 1.0, 4.0 },
+        { "square C5, a semitone at 8 Hz", Wave::square, 72, 1.0, 8.0 },
+        { "sung G3, 60 cents at 5 Hz", Wave::voice, 55, 0.6, 5.0 },
+        { "sung D4, a semitone at 4.5 Hz", Wave::voice, 62, 1.0, 4.5 },
+        { "sung A2, 40 cents at 5.5 Hz", Wave::voice, 45, 0.4, 5.5 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto keyAt = [c] (double t) { return c.key + c.depth * std::sin (rec::twoPi * c.hz * (t - 0.25)); };
+        const auto notes = convertTake (heldTone (c.wave, 1.5, keyAt));
+        ASSERT_EQ (notes.size(), 1u) << c.name << ": " << describeNotes (notes);
+        EXPECT_EQ (notes[0].nn, static_cast<int> (c.key)) << c.name;
+        EXPECT_NEAR (notes[0].start / 2.0, 0.25, 0.02) << c.name;
+        EXPECT_NEAR ((notes[0].start + notes[0].len) / 2.0, 1.75, 0.05) << c.name;
+        EXPECT_LT (curveErrorCents (notes[0], keyAt), 15.0) << c.name;
+    }
+}
+
+// A bend up three semitones and back, and a slow glide, stay one note that bends.
+TEST (ConvertRecording, ABendIsOneNoteWhoseCurveFollowsIt)
+{
+    const auto bend = [] (double t) { return 60.0 + 3.0 * std::clamp (std::sin (3.14159265 * (t - 0.25) / 1.2), 0.0, 1.0); };
+    const auto notes = convertTake (heldTone (rec::Wave::saw, 1.2, bend));
+    ASSERT_EQ (notes.size(), 1u) << describeNotes (notes);
+    EXPECT_LT (curveErrorCents (notes[0], bend), 15.0);
+}
+
+// A note struck again at its pitch is two notes, the second starting where it is struck:
+// a plucked string, and a sustained tone released for 40 ms.
+TEST (ConvertRecording, ANoteStruckAgainIsTwoNotes)
+{
+    const auto plucks = rec::plucked ("plucks", { { 64, 0.45 }, { 64, 0.45 }, { 64, 0.45 } });
+    const auto gaps = rec::lead (rec::Wave::saw, 1.6, [] (double) { return 62.0; }, [] (double t) {
+        return (t >= 0.25 && t < 0.75) || (t >= 0.79 && t < 1.3) ? 1.0 : 0.0;
+    });
+    const std::pair<const char*, std::pair<std::vector<float>, std::vector<double>>> cases[] {
+        { "plucked E4 three times", { plucks.samples, { 0.2, 0.65, 1.1 } } },
+        { "saw D4 released for 40 ms", { gaps, { 0.25, 0.79 } } },
+    };
+    for (const auto& [name, take] : cases)
+    {
+        const auto notes = convertTake (take.first);
+        ASSERT_EQ (notes.size(), take.second.size()) << name << ": " << describeNotes (notes);
+        for (size_t i = 0; i < notes.size(); ++i)
+            EXPECT_NEAR (notes[i].start / 2.0, take.second[i], 0.02) << name << ", note " << i;
+    }
+}
+
+// Notes start on their onsets at every pitch the scan covers, down to the bass's E1.
+TEST (ConvertRecording, NotesStartOnTheirOnsets)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> samples;
+        double onset;
+    };
+    const Case cases[] {
+        { "saw C3", heldTone (rec::Wave::saw, 0.8, [] (double) { return 48.0; }), 0.25 },
+        { "square G2", heldTone (rec::Wave::square, 0.8, [] (double) { return 43.0; }), 0.25 },
+        { "plucked E1", rec::plucked ("E1", { { 28, 0.8 } }, 0.3, 1.5).samples, 0.3 },
+        { "plucked A1", rec::plucked ("A1", { { 33, 0.8 } }, 0.3, 1.5).samples, 0.3 },
+        { "sung C3", heldTone (rec::Wave::voice, 0.8, [] (double) { return 48.0; }), 0.25 },
+        { "plucked C7", rec::plucked ("C7", { { 96, 0.5 } }, 0.3, 4.0).samples, 0.3 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertTake (c.samples);
+        ASSERT_EQ (notes.size(), 1u) << c.name << ": " << describeNotes (notes);
+        EXPECT_NEAR (notes[0].start / 2.0, c.onset, 0.02) << c.name;
+    }
+}
+
+// A portamento between two held notes leaves no hole and makes no short note of the glide:
+// the notes cover the sound from its start to its end, and their curves follow it.
+TEST (ConvertRecording, APortamentoLeavesNoHole)
+{
+    const auto glide = [] (double t) { return 53.0 + 7.0 * std::clamp ((t - 1.05) / 0.4, 0.0, 1.0); };
+    const auto notes = convertTake (heldTone (rec::Wave::saw, 2.0, glide));
+    ASSERT_FALSE (notes.empty());
+    ASSERT_LE (notes.size(), 2u) << describeNotes (notes);
+    EXPECT_NEAR (notes.front().start / 2.0, 0.25, 0.02);
+    EXPECT_NEAR ((notes.back().start + notes.back().len) / 2.0, 2.25, 0.05);
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        EXPECT_GT (notes[i].len / 2.0, 0.3) << "note " << i << ": " << describeNotes (notes);
+        EXPECT_LT (curveErrorCents (notes[i], glide), 15.0) << "note " << i;
+        if (i > 0)
+            EXPECT_NEAR (notes[i].start, notes[i - 1].start + notes[i - 1].len, 0.02) << "a hole before note " << i;
+    }
+    EXPECT_EQ (notes.front().nn, 53);
+    if (notes.size() == 2)
+        EXPECT_EQ (notes.back().nn, 60);
+}
+
+// The scan's FFT size and hop are for the eye: Convert finds the same notes at every
+// setting the panel offers.
+TEST (ConvertRecording, EveryScanSettingGivesTheSameNotes)
+{
+    const auto take = rec::plucked ("plucked", { { 62, 0.3 }, { 62, 0.3 }, { 65, 0.3 }, { 45, 0.4 }, { 69, 0.4 } });
+    const auto reference = convertTake (take.samples);
+    rec::NoteScore first;
+    first.add ("default", take.notes, heardNotesOf (reference));
+    EXPECT_EQ (first.found, static_cast<int> (take.notes.size())) << describeNotes (reference);
+    for (int fft = 0; fft <= 4; ++fft)
+        for (int hop = 1; hop <= 4; ++hop)
+        {
+            const auto notes = convertTake (take.samples, fft, hop);
+            ASSERT_EQ (notes.size(), reference.size()) << "FFT index " << fft << ", hop index " << hop << ": " << describeNotes (notes);
+            for (size_t i = 0; i < notes.size(); ++i)
+            {
+                EXPECT_EQ (notes[i].nn, reference[i].nn) << "FFT index " << fft << ", hop index " << hop;
+                EXPECT_NEAR (notes[i].start, reference[i].start, 1.0e-9) << "FFT index " << fft << ", hop index " << hop;
+            }
+        }
+}
