@@ -197,7 +197,8 @@ private:
 };
 /** The pitch near `pitch` measured over two periods around `centre` (the analysis window
     is long enough for the lowest notes, so it smooths a fast vibrato): the lag within 6 % of
-    the period whose difference is least. The pitch as given when no dip is found there. */
+    the period whose normalised difference is least. The pitch as given when no clean dip is
+    found there. */
 double refinePitch (const float* centre, double pitch, double rate)
 {
     const double period = rate / (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0));
@@ -208,20 +209,23 @@ double refinePitch (const float* centre, double pitch, double rate)
     d.assign (static_cast<size_t> (high - low + 1), 0.0);
     for (int tau = low; tau <= high; ++tau)
     {
-        double sum = 0.0;
+        double sum = 0.0, power = 0.0;
         for (int j = 0; j < length; ++j)
         {
-            const double e = static_cast<double> (from[j]) - from[j + tau];
-            sum += e * e;
+            const double a = from[j], b = from[j + tau];
+            sum += (a - b) * (a - b);
+            power += a * a + b * b;
         }
-        d[static_cast<size_t> (tau - low)] = sum;
+        d[static_cast<size_t> (tau - low)] = power > 0.0 ? sum / power : 1.0;
     }
     int best = -1;
     for (int i = 1; i + 1 < static_cast<int> (d.size()); ++i)
         if (d[static_cast<size_t> (i)] < d[static_cast<size_t> (i - 1)] && d[static_cast<size_t> (i)] <= d[static_cast<size_t> (i + 1)]
             && (best < 0 || d[static_cast<size_t> (i)] < d[static_cast<size_t> (best)]))
             best = i;
-    if (best < 0)
+    // Where the period does not repeat cleanly (an onset or a release inside the short
+    // window), the long window's pitch stands.
+    if (best < 0 || d[static_cast<size_t> (best)] > 0.05)
         return pitch;
     const double a = d[static_cast<size_t> (best - 1)], b = d[static_cast<size_t> (best)], c = d[static_cast<size_t> (best + 1)];
     const double curvature = a - 2.0 * b + c;
