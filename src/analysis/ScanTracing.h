@@ -85,13 +85,12 @@ struct ScannedNoteEvent
     seconds; 0.01 where its span gives no length. */
 double scanSecondsPerColumn (const ScanRequest&);
 
-/** The harmonics a pitch is weighed with, on the request's rows: for harmonics
-    1..harmonicCount, the row offset above the fundamental and the weight 1 / h^harmonicPower. */
+/** The harmonics a pitch is weighed with, on the request's rows (ScanAnalyzer::buildHarmonicTemplate):
+    for harmonics 1..harmonicCount, the row offset above the fundamental and the weight. */
 struct HarmonicTemplate
 {
     std::vector<double> rowOffsets, weights;
 };
-HarmonicTemplate harmonicTemplate (const ScanRequest&, const NoteScanSettings&);
 
 /** A point of the drawn path: x in fractional columns, y in semitones. */
 struct TracePoint
@@ -109,7 +108,8 @@ struct ScanTrack
 };
 
 /** Follows the harmonic pitch nearest to the path column by column, splits it at pitch jumps
-    and builds one event per segment. Empty without magnitudes, columns, or two path points. */
+    and builds one event per segment. Empty without magnitudes, columns, or two path points,
+    and when the magnitudes fall short of columns x rows. */
 std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest&, const NoteScanSettings&, std::vector<TracePoint> path,
                                                  double widthSemitones);
 
