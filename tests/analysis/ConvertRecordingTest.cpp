@@ -248,3 +248,85 @@ TEST (ConvertRecording, EveryScanSettingGivesTheSameNotes)
             }
         }
 }
+
+// Notes land where the audio plays: the sample at a note's start beat is its onset, at any
+// scan tempo and offset, the file's own tempo and the user's offset.
+TEST (ConvertRecording, NotesLandWhereTheAudioPlays)
+{
+    const auto take = rec::plucked ("plucked", { { 60, 0.4 }, { 67, 0.4 } }, 0.5);
+    vt::test::analysis::TempFolder folder;
+    const auto file = folder.file ("take.wav");
+    vt::test::analysis::writeWav (file, { take.samples }, rec::rate);
+    struct Case
+    {
+        double bpm, offset, audioBpm, audioOffset;
+    };
+    for (const auto& c : { Case { 120, 0, -1, 0 }, Case { 90, 2, -1, 0 }, Case { 150, -1, -1, 0.75 }, Case { 120, 4, 100, 0 } })
+    {
+        AudioScan scan;
+        scan.setAudioBpm (c.audioBpm);
+        scan.setAudioOffsetBeats (c.audioOffset);
+        scan.startScan (file.getFullPathName(), c.bpm, c.offset);
+        scan.waitForScan();
+        ScanRequest request;
+        ASSERT_TRUE (refreshScanRequest (scan, request));
+        auto notes = NoteScanWorker::traceWholeScan (request, {});
+        ASSERT_EQ (notes.size(), 2u) << c.bpm << " BPM";
+        std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+        AudioScan::Placement place;
+        place.scanBpm = scan.getScanBpm();
+        place.scanOffsetBeats = scan.getScanOffsetBeats();
+        place.sampleRate = rec::rate;
+        place.count = static_cast<std::int64_t> (take.samples.size());
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const double position = AudioScan::referencePositionAt (notes[i].start, place, c.audioBpm, c.audioOffset);
+            EXPECT_NEAR (position / rec::rate, take.notes[i].start, 0.02) << c.bpm << " BPM, offset " << c.offset << ", note " << i;
+        }
+    }
+}
+
+// Recordings at other sample rates give the same notes; a stop request ends the run with
+// nothing; samples that are not finite are read as silence.
+TEST (ConvertRecording, RatesStopsAndBadSamples)
+{
+    const auto take = rec::plucked ("plucked", { { 57, 0.35 }, { 57, 0.35 }, { 64, 0.4 }, { 40, 0.5 } });
+    for (const double rate : { 22050.0, 32000.0, 48000.0, 96000.0 })
+    {
+        // The same melody at this rate (linear interpolation is plenty for plucks).
+        std::vector<float> resampled (static_cast<size_t> (take.samples.size() * rate / rec::rate));
+        for (size_t i = 0; i < resampled.size(); ++i)
+        {
+            const double x = i * rec::rate / rate;
+            const auto k = static_cast<size_t> (x);
+            const double f = x - k;
+            resampled[i] = static_cast<float> ((1 - f) * take.samples[k] + f * take.samples[std::min (k + 1, take.samples.size() - 1)]);
+        }
+        auto samples = std::make_shared<std::vector<float>> (std::move (resampled));
+        ScanRequest request;
+        request.audio.samples = std::shared_ptr<const float> (samples, samples->data());
+        request.audio.count = static_cast<std::int64_t> (samples->size());
+        request.audio.sampleRate = rate;
+        rec::NoteScore score;
+        score.add ("resampled", take.notes, heardNotesOf (NoteScanWorker::traceWholeScan (request, {})));
+        EXPECT_EQ (score.found, 4) << rate << " Hz";
+        EXPECT_EQ (score.heard, 4) << rate << " Hz";
+        EXPECT_TRUE (NoteScanWorker::traceWholeScan (request, {}, [] { return true; }).empty()) << rate << " Hz";
+    }
+
+    auto bad = std::make_shared<std::vector<float>> (take.samples);
+    for (size_t i = 20000; i < 20100; ++i)
+        (*bad)[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+    ScanRequest request;
+    request.audio.samples = std::shared_ptr<const float> (bad, bad->data());
+    request.audio.count = static_cast<std::int64_t> (bad->size());
+    request.audio.sampleRate = rec::rate;
+    const auto notes = NoteScanWorker::traceWholeScan (request, {});
+    EXPECT_GE (notes.size(), 3u);
+    for (const auto& n : notes)
+    {
+        EXPECT_TRUE (std::isfinite (n.start) && std::isfinite (n.len) && n.len > 0.0);
+        for (const auto& p : n.PP)
+            EXPECT_TRUE (std::isfinite (p.value));
+    }
+}
