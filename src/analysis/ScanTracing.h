@@ -45,7 +45,8 @@ private:
 };
 
 /** Copies the scan's spectrogram into the request only when its revision moved (a drag
-    traces many times on one copy). True when the request holds a usable spectrogram. */
+    traces many times on one copy), with the scan's samples (shared, not copied) and where
+    they play. True when the request holds a usable spectrogram. */
 bool refreshScanRequest (const AudioScan&, ScanRequest&, float peakFloor = 0.04f);
 
 /** The tracer's constants. */
