@@ -31,7 +31,11 @@ constexpr double heldRange = 0.2;
 /** A held pitch this far from the note's centre, reached quickly, starts another note. */
 constexpr double newPitch = 0.7;
 /** A strong onset inside a voiced stretch splits it when the level rises by this much. */
-constexpr double restrikeRise = 1.45, restrikeRatio = 2.0;
+constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
+/** A level this far below both sides of an onset is a new stroke of the key. */
+constexpr float restrikeDip = 0.3f;
+/** A note ends where its level has fallen this far below its loudest (26 dB). */
+constexpr float endLevel = 0.05f;
 
 double medianOf (std::vector<double> v)
 {
@@ -178,8 +182,8 @@ int attackFrame (const std::vector<float>& level, int from, int at, int span)
     return at;
 }
 
-/** Onsets inside a run where the note is struck again: strong, and the loudness rises;
-    each placed where the level rises. */
+/** Onsets inside a run where the note is struck again: strong, and the loudness rises or
+    the sound pauses for a moment. */
 std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w)
 {
     std::vector<int> cuts;
@@ -190,8 +194,31 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
             continue;
         const double before = frames.loudness[static_cast<size_t> (std::max (0, o.frame - w.rise))];
         const double after = frames.loudness[static_cast<size_t> (std::min (n - 1, o.frame + w.rise))];
-        if (after > restrikeRise * before)
-            cuts.push_back (attackFrame (frames.level, o.frame - w.rise, o.frame, w.rise));
+        // Or the sound stops for a moment: the level dips far below both sides.
+        const auto peakOf = [&] (int a, int b) {
+            a = std::clamp (a, 0, n - 1);
+            b = std::clamp (b, a + 1, n);
+            return *std::max_element (frames.level.begin() + a, frames.level.begin() + b);
+        };
+        const int dipFrom = std::max (0, o.frame - w.rise - 2), dipTo = std::min (n, o.frame + 2);
+        const float dip = *std::min_element (frames.level.begin() + dipFrom, frames.level.begin() + dipTo);
+        const float around = std::min (peakOf (o.frame - 3 * w.rise, o.frame - w.rise), peakOf (o.frame + 2, o.frame + 3 * w.rise));
+        // Or a key struck over the note still sounding: within 60 ms the level climbs well
+        // above where it was; a little above after a very sharp attack (a click across the
+        // spectrum, where the old and the new stroke may at first cancel).
+        double held = 0.0;
+        const int heldFrom = std::max (0, o.frame - 2 * w.rise), heldTo = std::max (heldFrom + 1, o.frame - 1);
+        for (int t = heldFrom; t < heldTo; ++t)
+            held += frames.level[static_cast<size_t> (t)];
+        held /= heldTo - heldFrom;
+        const double climb = peakOf (o.frame, o.frame + 2 * w.rise + 1) / std::max (1.0e-9, held);
+        const bool jumps = o.ratio >= jumpRatio && climb > levelJump;
+        const bool sharp = o.ratio >= sharpRatio && climb > sharpRise;
+        // After a pause the note starts where the level rises again; otherwise at the onset.
+        if (dip < restrikeDip * around)
+            cuts.push_back (attackFrame (frames.level, dipFrom, std::min (n - 1, o.frame + 1), w.rise));
+        else if (after > restrikeRise * before || jumps || sharp)
+            cuts.push_back (o.frame);
     }
     return cuts;
 }
@@ -256,10 +283,16 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         for (size_t k = 0; k <= kept.size(); ++k)
         {
             const int from = k == 0 ? first : kept[k - 1].first;
-            const int to = k < kept.size() ? kept[k].first : end;
+            int to = k < kept.size() ? kept[k].first : end;
             FoundNote note;
             note.start = frames.secondsAt (k == 0 ? start : from);
-            note.end = k < kept.size() ? frames.secondsAt (to) : frames.secondsAt (to - 1) + 0.5 * frames.secondsPerFrame;
+            // A ringing tail (a release, a room) or a pause before the next stroke is no
+            // longer the note.
+            const int next = to;
+            const float loudest = *std::max_element (frames.level.begin() + from, frames.level.begin() + to);
+            while (to - from > w.shortest && frames.level[static_cast<size_t> (to - 1)] < endLevel * loudest)
+                --to;
+            note.end = k < kept.size() && to == next ? frames.secondsAt (to) : frames.secondsAt (to - 1) + 0.5 * frames.secondsPerFrame;
             // A note that glides to another held pitch keeps the key it started from.
             for (const auto& c : changes)
                 if (! c.cut && c.frame > from && c.frame < to)

@@ -438,6 +438,10 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()
             }
         }
         out.pitch[static_cast<size_t> (t)] = static_cast<float> (refinePitch (x.data() + pad + static_cast<std::int64_t> (t) * g.hop, pitch, rate));
+        // Over at least two periods, so a low note's level does not swing with its waveform.
+        const auto span = static_cast<std::int64_t> (std::max (2.0 * g.hop, std::ceil (2.0 * rate / (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0)))));
+        const std::int64_t middle = pad + static_cast<std::int64_t> (t) * g.hop;
+        out.level[static_cast<size_t> (t)] = static_cast<float> (std::sqrt (energyOf (middle - span / 2, span) / static_cast<double> (span)));
     }
     return out;
 }

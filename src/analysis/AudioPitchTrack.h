@@ -26,7 +26,7 @@ struct PitchFrames
     int hop = 1;
     std::vector<float> pitch;   ///< MIDI note number on the chosen path; 0 where unvoiced
     std::vector<float> voicing; ///< how likely the frame holds a pitch at all, 0..1
-    std::vector<float> level;   ///< RMS over about 12 ms around the frame's centre
+    std::vector<float> level;   ///< RMS over about 12 ms around the frame's centre (two periods where voiced)
     std::vector<float> loudness; ///< RMS over about 46 ms around the frame's centre
 
     int size() const noexcept { return static_cast<int> (pitch.size()); }

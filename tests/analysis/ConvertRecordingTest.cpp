@@ -160,16 +160,39 @@ TEST (ConvertRecording, ABendIsOneNoteWhoseCurveFollowsIt)
 }
 
 // A note struck again at its pitch is two notes, the second starting where it is struck:
-// a plucked string, and a sustained tone released for 40 ms.
+// a plucked string, a sustained tone released for 40 ms, and a synthesiser's sine struck
+// again over its own release.
 TEST (ConvertRecording, ANoteStruckAgainIsTwoNotes)
 {
     const auto plucks = rec::plucked ("plucks", { { 64, 0.45 }, { 64, 0.45 }, { 64, 0.45 } });
     const auto gaps = rec::lead (rec::Wave::saw, 1.6, [] (double) { return 62.0; }, [] (double t) {
         return (t >= 0.25 && t < 0.75) || (t >= 0.79 && t < 1.3) ? 1.0 : 0.0;
     });
+    // A synthesiser's voices (5 ms attack to full level, 100 ms decay to 70 %, 50 ms
+    // release): the key struck again while the first stroke still rings out.
+    const auto voice = [] (double on, double off, double phase) {
+        std::vector<float> v (static_cast<size_t> (1.6 * rec::rate));
+        double level = 0.0, cycle = phase;
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            const double t = static_cast<double> (i) / rec::rate;
+            if (t < on)
+                continue;
+            level = t >= off ? std::max (0.0, level - 1.0 / (0.05 * rec::rate))
+                             : (t - on < 0.005 ? (t - on) / 0.005 : std::max (0.7, 1.0 - 0.3 * (t - on - 0.005) / 0.1));
+            cycle += rec::hzOf (62.0) / rec::rate;
+            v[i] = static_cast<float> (0.3 * level * std::sin (rec::twoPi * cycle));
+        }
+        return v;
+    };
+    auto struckTwice = voice (0.25, 0.75, 0.0);
+    const auto second = voice (0.75, 1.3, 0.3);
+    for (size_t i = 0; i < struckTwice.size(); ++i)
+        struckTwice[i] += second[i];
     const std::pair<const char*, std::pair<std::vector<float>, std::vector<double>>> cases[] {
         { "plucked E4 three times", { plucks.samples, { 0.2, 0.65, 1.1 } } },
         { "saw D4 released for 40 ms", { gaps, { 0.25, 0.79 } } },
+        { "sine D4 struck again while it rings", { struckTwice, { 0.25, 0.75 } } },
     };
     for (const auto& [name, take] : cases)
     {
