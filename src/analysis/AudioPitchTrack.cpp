@@ -196,14 +196,15 @@ private:
     double unvoiced = 0.0;
 };
 /** The pitch near `pitch` measured over two periods around `centre` (the analysis window
-    is long enough for the lowest notes, so it smooths a fast vibrato): the lag within 6 % of
-    the period whose normalised difference is least. The pitch as given when no clean dip is
+    is long enough for the lowest notes, so it smooths a fast vibrato): the lag within 2.5 %
+    of the period (0.4 semitone) whose normalised difference is least. The pitch as given when no clean dip is
     found there. */
 double refinePitch (const float* centre, double pitch, double rate)
 {
     const double period = rate / (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0));
     const int length = std::max (static_cast<int> (std::ceil (2.0 * period)), static_cast<int> (0.006 * rate));
-    const int low = std::max (2, static_cast<int> (std::floor (period * 0.94))), high = static_cast<int> (std::ceil (period * 1.06)) + 1;
+    const int reach = std::max (2, static_cast<int> (std::ceil (period * 0.025)));
+    const int low = std::max (2, static_cast<int> (std::floor (period)) - reach), high = static_cast<int> (std::ceil (period)) + reach;
     const float* const from = centre - (length + high) / 2;
     thread_local std::vector<double> d;
     d.assign (static_cast<size_t> (high - low + 1), 0.0);
@@ -322,11 +323,11 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()
     const std::int64_t pad = g.window + g.longestPeriod + 2 * g.hop;
     std::vector<float> x (static_cast<size_t> (n + 2 * pad), 0.0f);
     std::copy (signal.samples.begin(), signal.samples.end(), x.begin() + pad);
-    std::vector<double> energy (x.size() + 1, 0.0);
-    for (size_t i = 0; i < x.size(); ++i)
-        energy[i + 1] = energy[i] + static_cast<double> (x[i]) * x[i];
     const auto energyOf = [&] (std::int64_t from, std::int64_t length) {
-        return energy[static_cast<size_t> (from + length)] - energy[static_cast<size_t> (from)];
+        double sum = 0.0;
+        for (const float* v = x.data() + from; v < x.data() + from + length; ++v)
+            sum += static_cast<double> (*v) * *v;
+        return sum;
     };
 
     const int size = g.fftSize;
@@ -393,10 +394,14 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()
                 continue;
             double running = 0.0;
             difference[0] = 1.0f;
+            // The energy of the lagged window, slid one sample at a time.
+            double lagged = windowEnergy;
+            const float* const w = x.data() + s;
             for (int tau = 1; tau <= g.longestPeriod; ++tau)
             {
+                lagged += static_cast<double> (w[tau + g.window - 1]) * w[tau + g.window - 1] - static_cast<double> (w[tau - 1]) * w[tau - 1];
                 const double correlation = (k == 0 ? re[static_cast<size_t> (tau)] : -im[static_cast<size_t> (tau)]) / size;
-                const double dv = std::max (0.0, windowEnergy + energyOf (s + tau, g.window) - 2.0 * correlation);
+                const double dv = std::max (0.0, windowEnergy + std::max (0.0, lagged) - 2.0 * correlation);
                 running += dv;
                 difference[static_cast<size_t> (tau)] = running > 0.0 ? static_cast<float> (dv * tau / running) : 1.0f;
             }
