@@ -245,7 +245,19 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)
             if (c.cut)
-                cuts.emplace_back (c.frame, false);
+            {
+                // The pitch passes halfway a little after the new note sounds: its onset,
+                // when one stands out just before, places the cut.
+                int at = c.frame;
+                float strongest = 0.0f;
+                for (const auto& o : onsets)
+                    if (o.frame >= c.frame - w.rise && o.frame <= c.frame + 1 && o.ratio >= restrikeRatio && o.strength > strongest)
+                    {
+                        strongest = o.strength;
+                        at = o.frame;
+                    }
+                cuts.emplace_back (at, false);
+            }
         for (const int c : restrikes (frames, onsets, first, end, w))
             cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
