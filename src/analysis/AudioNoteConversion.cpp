@@ -16,6 +16,7 @@ struct NoteWindows
         bridge = frames (0.025);
         shortest = frames (0.045);
         held = std::max (3, frames (0.06));
+        vibrato = frames (0.2);
         transition = frames (0.12);
         rise = std::max (2, frames (0.03));
         persist = frames (0.16);
@@ -23,7 +24,7 @@ struct NoteWindows
         onsetBefore = frames (0.08);
         onsetAfter = frames (0.035);
     }
-    int bridge, shortest, held, transition, rise, persist, attack, onsetBefore, onsetAfter;
+    int bridge, shortest, held, vibrato, transition, rise, persist, attack, onsetBefore, onsetAfter;
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -91,6 +92,7 @@ struct HeldPitch
 {
     int first = 0, end = 0;
     double pitch = 0.0;
+    bool averaged = false; ///< found on the pitch averaged over a vibrato period
 };
 
 std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int end, const NoteWindows& w)
@@ -134,7 +136,32 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, 
 {
     std::vector<PitchChange> changes;
     int centreFrom = first, previousEnd = -1;
-    for (const auto& h : heldPitches (p, first, end, w))
+    bool previousAveraged = false;
+    // Held pitches of the pitch itself and, where it never holds still (a deep or fast
+    // vibrato), of its mean over about a vibrato period, where the swing averages out.
+    std::vector<double> mean (p.size(), 0.0);
+    double sum = 0.0;
+    const int half = w.vibrato / 2;
+    for (int t = first; t < std::min (end, first + half); ++t)
+        sum += p[static_cast<size_t> (t)];
+    for (int t = first; t < end; ++t)
+    {
+        if (t + half < end)
+            sum += p[static_cast<size_t> (t + half)];
+        if (t - half - 1 >= first)
+            sum -= p[static_cast<size_t> (t - half - 1)];
+        const int a = std::max (first, t - half), b = std::min (end, t + half + 1);
+        mean[static_cast<size_t> (t)] = sum / (b - a);
+    }
+    auto held = heldPitches (p, first, end, w);
+    for (auto h : heldPitches (mean, first, end, w))
+        if (std::none_of (held.begin(), held.end(), [&h] (const HeldPitch& o) { return o.first < h.end && h.first < o.end; }))
+        {
+            h.averaged = true;
+            held.push_back (h);
+        }
+    std::sort (held.begin(), held.end(), [] (const HeldPitch& x, const HeldPitch& y) { return x.first < y.first; });
+    for (const auto& h : held)
     {
         if (previousEnd >= 0 && h.first + w.persist <= end)
         {
@@ -142,23 +169,34 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, 
             // A vibrato's crest can hold for a moment, but the pitch soon swings back.
             if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOf (p, h.first, h.first + w.persist) - centre) > newPitch)
             {
-                const bool quick = h.first - previousEnd <= w.transition;
+                // Quick: the pitch crosses the middle half of the interval within the
+                // transition window (a bend or a glide takes longer), and the held pitches are
+                // no farther apart than that (the average takes its window's length more).
+                const double step = h.pitch - centre;
+                const auto reached = [&] (int t, double share) { return (p[static_cast<size_t> (t)] - (centre + share * step)) * step >= 0.0; };
+                int upper = -1;
+                for (int t = previousEnd; t < std::min (end, h.first + w.held) && upper < 0; ++t)
+                    if (reached (t, 0.75))
+                        upper = t;
+                int lower = upper;
+                while (lower > previousEnd && reached (lower - 1, 0.25))
+                    --lower;
+                const bool quick = upper >= 0 && upper - lower <= w.transition
+                                   && h.first - previousEnd <= w.transition + (h.averaged || previousAveraged ? w.vibrato : 0);
                 int at = h.first;
                 if (quick)
-                {
-                    const double half = 0.5 * (h.pitch + centre);
-                    for (int t = previousEnd; t < h.first; ++t)
-                        if ((p[static_cast<size_t> (t)] - half) * (h.pitch - centre) >= 0.0)
+                    for (int t = lower; t <= upper; ++t)
+                        if (reached (t, 0.5))
                         {
                             at = t;
                             break;
                         }
-                }
                 changes.push_back ({ at, quick, centre });
                 centreFrom = at;
             }
         }
         previousEnd = h.end;
+        previousAveraged = h.averaged;
     }
     return changes;
 }
