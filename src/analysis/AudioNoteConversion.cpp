@@ -22,16 +22,26 @@ struct NoteWindows
         persist = frames (0.16);
         attack = frames (0.05);
         onsetBefore = frames (0.08);
-        onsetAfter = frames (0.035);
     }
-    int bridge, shortest, held, vibrato, transition, rise, persist, attack, onsetBefore, onsetAfter;
+    int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
+    int shortest;    ///< the shortest note
+    int held;        ///< how long a pitch must hold still to count as held
+    int vibrato;     ///< about a vibrato period, over which the pitch is averaged
+    int transition;  ///< the longest quick move from one held pitch to another
+    int rise;        ///< the span over which a level's rise is judged
+    int persist;     ///< how long a new pitch must stay away from the note's centre
+    int attack;      ///< how far after its first pitch a note's attack is looked for
+    int onsetBefore; ///< how far before its first pitch a note's start is looked for
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
 constexpr double heldRange = 0.2;
 /** A held pitch this far from the note's centre, reached quickly, starts another note. */
 constexpr double newPitch = 0.7;
-/** A strong onset inside a voiced stretch splits it when the level rises by this much. */
+/** An onset inside a voiced stretch (its flux at least restrikeRatio times the median around
+    it) is the key struck again when the loudness rises by restrikeRise; or with a flux ratio of
+    jumpRatio when the short level climbs by levelJump within 60 ms; or with a flux ratio of
+    sharpRatio (a click across the spectrum) when it climbs by sharpRise. */
 constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
