@@ -102,7 +102,6 @@ struct HeldPitch
 {
     int first = 0, end = 0;
     double pitch = 0.0;
-    bool averaged = false; ///< found on the pitch averaged over a vibrato period
 };
 
 std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int end, const NoteWindows& w)
@@ -146,7 +145,6 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, 
 {
     std::vector<PitchChange> changes;
     int centreFrom = first, previousEnd = -1;
-    bool previousAveraged = false;
     // Held pitches of the pitch itself and, where it never holds still (a deep or fast
     // vibrato), of its mean over about a vibrato period, where the swing averages out.
     std::vector<double> mean (p.size(), 0.0);
@@ -164,12 +162,9 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, 
         mean[static_cast<size_t> (t)] = sum / (b - a);
     }
     auto held = heldPitches (p, first, end, w);
-    for (auto h : heldPitches (mean, first, end, w))
+    for (const auto& h : heldPitches (mean, first, end, w))
         if (std::none_of (held.begin(), held.end(), [&h] (const HeldPitch& o) { return o.first < h.end && h.first < o.end; }))
-        {
-            h.averaged = true;
             held.push_back (h);
-        }
     std::sort (held.begin(), held.end(), [] (const HeldPitch& x, const HeldPitch& y) { return x.first < y.first; });
     for (const auto& h : held)
     {
@@ -180,8 +175,9 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, 
             if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOf (p, h.first, h.first + w.persist) - centre) > newPitch)
             {
                 // Quick: the pitch crosses the middle half of the interval within the
-                // transition window (a bend or a glide takes longer), and the held pitches are
-                // no farther apart than that (the average takes its window's length more).
+                // transition window (a bend or a glide takes longer), between held pitches no
+                // farther apart than that and a vibrato period (under a vibrato the pitch
+                // holds still only at its crests).
                 const double step = h.pitch - centre;
                 const auto reached = [&] (int t, double share) { return (p[static_cast<size_t> (t)] - (centre + share * step)) * step >= 0.0; };
                 int upper = -1;
@@ -191,8 +187,7 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, 
                 int lower = upper;
                 while (lower > previousEnd && reached (lower - 1, 0.25))
                     --lower;
-                const bool quick = upper >= 0 && upper - lower <= w.transition
-                                   && h.first - previousEnd <= w.transition + (h.averaged || previousAveraged ? w.vibrato : 0);
+                const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato;
                 int at = h.first;
                 if (quick)
                     for (int t = lower; t <= upper; ++t)
@@ -206,7 +201,6 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, 
             }
         }
         previousEnd = h.end;
-        previousAveraged = h.averaged;
     }
     return changes;
 }
