@@ -45,6 +45,8 @@ constexpr double newPitch = 0.7;
 constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
+/** Frames this far below the recording's loudest moment (40 dB) are silent. */
+constexpr float quietest = 0.01f;
 /** A note ends where its level has fallen this far below its loudest (26 dB). */
 constexpr float endLevel = 0.05f;
 
@@ -275,6 +277,11 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         return notes;
     const NoteWindows w (frames.secondsPerFrame);
     std::vector<double> p (frames.pitch.begin(), frames.pitch.end());
+    // What sounds 40 dB below the loudest moment (hum, a faint room) holds no note.
+    const float loudest = *std::max_element (frames.loudness.begin(), frames.loudness.end());
+    for (int t = 0; t < n; ++t)
+        if (frames.loudness[static_cast<size_t> (t)] < quietest * loudest)
+            p[static_cast<size_t> (t)] = 0.0;
     int previousEnd = 0;
     for (const auto& [first, end] : voicedRuns (p, w))
     {

@@ -353,3 +353,16 @@ TEST (ConvertRecording, RatesStopsAndBadSamples)
             EXPECT_TRUE (std::isfinite (p.value));
     }
 }
+
+// Mains hum 46 dB below the music holds no note, before, between or after the notes.
+TEST (ConvertRecording, AFaintHumHoldsNoNote)
+{
+    auto take = rec::plucked ("plucked", { { 60, 0.4 }, { 64, 0.4 } }, 0.8);
+    take.samples.resize (take.samples.size() + static_cast<size_t> (rec::rate), 0.0f);
+    for (size_t i = 0; i < take.samples.size(); ++i)
+        take.samples[i] += static_cast<float> (0.002 * std::sin (rec::twoPi * 50.0 * i / rec::rate) + 0.001 * std::sin (rec::twoPi * 150.0 * i / rec::rate));
+    const auto notes = convertTake (take.samples);
+    ASSERT_EQ (notes.size(), 2u) << describeNotes (notes);
+    EXPECT_EQ (notes[0].nn, 60);
+    EXPECT_EQ (notes[1].nn, 64);
+}
