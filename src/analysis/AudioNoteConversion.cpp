@@ -143,13 +143,13 @@ struct PitchChange
     double from = 0.0;
 };
 
-std::vector<PitchChange> pitchChanges (const std::vector<double>& p, int first, int end, const NoteWindows& w)
+/** `mean` is scratch space as long as `p`; only [first, end) of it is written. */
+std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w)
 {
     std::vector<PitchChange> changes;
     int centreFrom = first, previousEnd = -1;
     // Held pitches of the pitch itself and, where it never holds still (a deep or fast
     // vibrato), of its mean over about a vibrato period, where the swing averages out.
-    std::vector<double> mean (p.size(), 0.0);
     double sum = 0.0;
     const int half = w.vibrato / 2;
     for (int t = first; t < std::min (end, first + half); ++t)
@@ -282,6 +282,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     for (int t = 0; t < n; ++t)
         if (frames.loudness[static_cast<size_t> (t)] < quietest * loudest)
             p[static_cast<size_t> (t)] = 0.0;
+    std::vector<double> mean (p.size(), 0.0);
     int previousEnd = 0;
     for (const auto& [first, end] : voicedRuns (p, w))
     {
@@ -290,7 +291,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
-        const auto changes = pitchChanges (p, first, end, w);
+        const auto changes = pitchChanges (p, mean, first, end, w);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)
             if (c.cut)
