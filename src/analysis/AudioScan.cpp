@@ -304,6 +304,37 @@ double AudioScan::referencePositionAt (double beat, const Placement& p, double f
     return std::max (0.0, position);
 }
 
+double AudioScan::beatAtReferencePosition (double position, const Placement& p, double fileBpm, double offset) noexcept
+{
+    const double tempo = fileBpm > 0.0 ? fileBpm : p.scanBpm;
+    if (! (tempo > 0.0) || ! (p.sampleRate > 0.0))
+        return 0.0;
+    double a = position / p.sampleRate * tempo / 60.0;
+    if (fileBpm > 0.0 && p.scanBpm > 0.0 && std::abs (fileBpm - p.scanBpm) > 0.01)
+        a /= fileBpm / p.scanBpm;
+    return a + offset - p.mp3OffsetBeats + p.scanOffsetBeats;
+}
+
+ScanAudio AudioScan::getScanAudio() const
+{
+    ScanAudio audio;
+    Placement place;
+    {
+        const std::lock_guard lock (samplesMutex);
+        if (referenceSamples == nullptr || referenceSamples->size == 0)
+            return audio;
+        // Shares the samples' ownership: they stay alive while the caller reads them.
+        audio.samples = std::shared_ptr<const float> (referenceSamples, referenceSamples->data.get());
+        audio.count = static_cast<std::int64_t> (referenceSamples->size);
+        place = placement;
+    }
+    const double fileBpm = audioBpm.load(), offset = audioOffsetBeats.load();
+    audio.sampleRate = place.sampleRate;
+    audio.startBeat = beatAtReferencePosition (0.0, place, fileBpm, offset);
+    audio.beatsPerSecond = beatAtReferencePosition (place.sampleRate, place, fileBpm, offset) - audio.startBeat;
+    return audio;
+}
+
 std::int64_t AudioScan::referenceIndexAt (double beat, const Placement& p, double fileBpm, double offset) noexcept
 {
     const double position = referencePositionAt (beat, p, fileBpm, offset);

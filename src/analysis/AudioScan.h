@@ -1,4 +1,5 @@
 #pragma once
+#include "analysis/ScanAudio.h"
 #include "analysis/SpectrogramAnalysis.h"
 #include "analysis/SpectrogramImage.h"
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -136,6 +137,13 @@ public:
     /** The same position with its fraction (0 for a beat a fraction of a sample before the
         file), or -1 outside the file. */
     static double referencePositionAt (double beat, const Placement&, double audioBpm, double audioOffsetBeats) noexcept;
+    /** The beat at which the sample at `position` plays: the inverse of referencePositionAt
+        (without its bounds). */
+    static double beatAtReferencePosition (double position, const Placement&, double audioBpm, double audioOffsetBeats) noexcept;
+
+    /** Any thread but the audio thread: the reference samples, shared with this object
+        rather than copied, and where they play now; empty (count 0) without samples. */
+    ScanAudio getScanAudio() const;
 
 private:
     bool runScan (std::uint64_t job, juce::String path, double bpm, double offsetBeats);

@@ -1,4 +1,5 @@
 #include "analysis/NoteScanWorker.h"
+#include "analysis/AudioNoteConversion.h"
 #include "analysis/ScanConversion.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ NoteScanWorker::~NoteScanWorker() { stop(); }
 std::vector<NoteData> NoteScanWorker::traceWholeScan (const ScanRequest& request, const NoteScanSettings& settings,
                                                       const std::function<bool()>& stopRequested)
 {
+    if (request.audio.isUsable())
+        return scanEventsToNotes (vt::audionotes::convertAudioToNoteEvents (request.audio, settings, stopRequested), false);
     if (request.magnitudes.empty() || request.columnCount <= 0)
         return {};
     ScanRequest prepared = request;

@@ -7,12 +7,15 @@
 #include <thread>
 #include <vector>
 
-/** Turns a whole spectrogram into notes on its own thread: the tracer follows the pitch whose
-    harmonics weigh most in every column (in stretches of columns, so a stop request is seen
-    between them), the traced pitch is cut into notes at its jumps, and runs shorter than the
-    transition window are left out. The worker never touches the sketch: its result goes
-    to the completion, called on the worker's thread unless the run was stopped. Stopping or
-    destroying the worker waits for its thread. */
+/** Turns a whole scan into notes on its own thread. With the scanned samples in the request
+    it analyses them (vt::audionotes: the pitch from the waveform, notes cut at onsets,
+    re-strikes and quick pitch changes, placed where the audio plays), whatever resolution
+    the spectrogram was drawn at. Without them it traces the spectrogram: the pitch whose
+    harmonics weigh most in every column (in stretches of columns), cut into notes at its
+    jumps, runs shorter than the transition window left out. A stop request is polled as the
+    work goes on. The worker never touches the sketch: its result goes to the completion,
+    called on the worker's thread unless the run was stopped. Stopping or destroying the
+    worker waits for its thread. */
 class NoteScanWorker
 {
 public:
@@ -33,8 +36,8 @@ public:
     void stop();
     bool isBusy() const noexcept { return busy.load(); }
 
-    /** The notes of a whole spectrogram (the run's work, for callers that need no thread);
-        `stopRequested` is polled between stretches of columns. */
+    /** The notes of a whole scan (the run's work, for callers that need no thread);
+        `stopRequested` is polled as it goes, and a stopped run gives no notes. */
     static std::vector<NoteData> traceWholeScan (const ScanRequest&, const NoteScanSettings&,
                                                  const std::function<bool()>& stopRequested = {});
 

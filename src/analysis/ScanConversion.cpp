@@ -1,4 +1,5 @@
 #include "analysis/ScanConversion.h"
+#include "analysis/ScanAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,10 @@ namespace vt::scanconvert
 {
 std::vector<TracePoint> harmonicPeakPath (const ScanRequest& r, const NoteScanSettings& settings, int first, int last)
 {
-    const auto harmonics = harmonicTemplate (r, settings);
+    // A request whose magnitudes fall short of its columns has no peaks to weigh.
+    if (! r.isPrepared())
+        return {};
+    const auto harmonics = ScanAnalyzer::buildHarmonicTemplate (r, settings);
     const auto& offsets = harmonics.rowOffsets;
     const auto& weights = harmonics.weights;
     std::vector<TracePoint> path;

@@ -11,7 +11,7 @@ namespace vt::scanconvert
     peak with its harmonics weighs most: the sum of the harmonic template over its rows, so a
     fundamental whose peak is lower than its octave's still wins through the octave itself.
     Columns without a peak continue the previous pitch; those before the first peak are left
-    out. */
+    out. Empty when the request's magnitudes fall short of its columns x rows. */
 std::vector<TracePoint> harmonicPeakPath (const ScanRequest& prepared, const NoteScanSettings&, int first, int last);
 
 /** The transition window of the settings in whole columns of the request (at least 1). */

@@ -1,182 +1,12 @@
 #include "analysis/ScanTracing.h"
 #include "analysis/AudioScan.h"
+#include "analysis/ScanAnalyzer.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 namespace
 {
-int roundHalfAway (double v) noexcept
-{
-    return static_cast<int> (std::round (v));
-}
-
-/** The per-call analysis of one request. */
-class ScanAnalyzer
-{
-public:
-    ScanAnalyzer (const ScanRequest& r, const NoteScanSettings& s)
-        : request (r), settings (s), secondsPerColumn (scanSecondsPerColumn (r)), harmonics (harmonicTemplate (r, s))
-    {
-        minNoteColumns = std::max (1, columnsFor (s.minNoteMs));
-        const int median = columnsFor (s.medianMs);
-        medianWindow = median < 2 ? 1 : (median | 1);
-    }
-
-    int columnsFor (double ms) const noexcept { return roundHalfAway (ms * 0.001 / secondsPerColumn); }
-
-    double salienceAt (int column, double y) const noexcept
-    {
-        double sum = 0.0, total = 0.0;
-        for (size_t h = 0; h < harmonics.rowOffsets.size(); ++h)
-        {
-            const double row = y + harmonics.rowOffsets[h];
-            if (row >= request.rowCount)
-                break;
-            sum += harmonics.weights[h] * request.magnitudeAt (column, row);
-            total += harmonics.weights[h];
-        }
-        return total > 0.0 ? sum / total : 0.0;
-    }
-
-    std::vector<std::pair<int, int>> splitTrack (const std::vector<double>& pitches) const
-    {
-        const int n = static_cast<int> (pitches.size());
-        const auto f = vt::scantrace::medianFilter (pitches, medianWindow);
-        const double jump = settings.jumpCents / 100.0;
-        const double steady = 2.0 * 0.6 * jump;
-        const int maxRun = std::max (1, columnsFor (settings.maxTransitionMs));
-        const int stable = std::max (1, columnsFor (settings.stableMs));
-        const auto spans = [&] (int from, int to) { // [from, to)
-            if (to - from < 2)
-                return true;
-            const auto [lo, hi] = std::minmax_element (f.begin() + from, f.begin() + to);
-            return *hi - *lo < steady;
-        };
-
-        std::vector<int> splits;
-        for (int i = 0; i <= n - 2;)
-        {
-            int j = i;
-            while (j + 1 < n && std::abs (f[static_cast<size_t> (j + 1)] - f[static_cast<size_t> (i)]) < jump && j - i < maxRun)
-                ++j;
-            const int e = j + 1;
-            if (std::abs (f[static_cast<size_t> (std::min (e, n - 1))] - f[static_cast<size_t> (i)]) >= jump && j - i + 1 <= maxRun
-                && spans (std::max (0, i - stable), i) && spans (std::min (e, n), std::min (n, j + stable + 1)))
-            {
-                // At the first column past the jump: the middle of the run before it would put
-                // a clean jump up to half a transition window early.
-                splits.push_back (e);
-                i = j + 1;
-                continue;
-            }
-            ++i;
-        }
-        std::sort (splits.begin(), splits.end());
-        splits.erase (std::unique (splits.begin(), splits.end()), splits.end());
-
-        std::vector<std::pair<int, int>> segments;
-        int from = 0;
-        for (size_t k = 0; k <= splits.size(); ++k)
-        {
-            const int to = k < splits.size() ? splits[k] : n;
-            if (to - from >= minNoteColumns)
-                segments.emplace_back (from, to - from);
-            from = to;
-        }
-        if (segments.empty())
-            segments.emplace_back (0, n);
-        return segments;
-    }
-
-    ScannedNoteEvent buildNoteEvent (const std::vector<double>& pitch, const std::vector<float>& strength, int trackStart, int s, int k) const
-    {
-        ScannedNoteEvent e;
-        std::vector<double> sorted (pitch.begin() + s, pitch.begin() + s + k);
-        std::nth_element (sorted.begin(), sorted.begin() + k / 2, sorted.end());
-        e.noteNumber = std::clamp (roundHalfAway (sorted[static_cast<size_t> (k / 2)]), 0, 127);
-
-        const double span = request.endBeat - request.startBeat;
-        const double width = span / request.columnCount;
-        const int column = trackStart + s;
-        e.startBeat = request.startBeat + (column + 0.5) / request.columnCount * span;
-        e.lengthBeats = std::max (width, request.startBeat + (column + k - 1 + 0.5) / request.columnCount * span - e.startBeat);
-        double sum = 0.0;
-        for (int i = 0; i < k; ++i)
-            sum += strength[static_cast<size_t> (s + i)];
-        e.strength = sum / k;
-        e.velocity = roundHalfAway (settings.velocityMin + (settings.velocityMax - settings.velocityMin) * std::clamp (2.0 * e.strength, 0.0, 1.0));
-
-        std::vector<double> xs (static_cast<size_t> (k)), ys (static_cast<size_t> (k));
-        for (int i = 0; i < k; ++i)
-        {
-            xs[static_cast<size_t> (i)] = k > 1 ? static_cast<double> (i) / (k - 1) : 0.0;
-            ys[static_cast<size_t> (i)] = pitch[static_cast<size_t> (s + i)] - e.noteNumber;
-        }
-        for (const int idx : vt::scantrace::simplifyCurvePoints (xs, ys, settings.simplifyCents / 100.0))
-            e.points.emplace_back (xs[static_cast<size_t> (idx)], ys[static_cast<size_t> (idx)]);
-        e.pointHasHandles.assign (e.points.size(), false);
-        if (settings.smoothCurves && e.points.size() > 2)
-            fitCurveHandles (e, xs, ys, settings.curveFitCents / 100.0);
-        return e;
-    }
-
-    static void fitCurveHandles (ScannedNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
-    {
-        auto& p = e.points;
-        const int m = static_cast<int> (p.size());
-        for (int j = 0; j < m; ++j)
-        {
-            const auto& a = p[static_cast<size_t> (std::max (0, j - 1))];
-            const auto& b = p[static_cast<size_t> (std::min (m - 1, j + 1))];
-            const double dx = b.t - a.t;
-            const double slope = dx > 1.0e-12 ? (b.value - a.value) / dx : 0.0;
-            auto& q = p[static_cast<size_t> (j)];
-            if (j > 0)
-            {
-                const double w = q.t - p[static_cast<size_t> (j - 1)].t;
-                q.hix = -w / 3.0;
-                q.hiy = -w / 3.0 * slope;
-            }
-            if (j < m - 1)
-            {
-                const double w = p[static_cast<size_t> (j + 1)].t - q.t;
-                q.hox = w / 3.0;
-                q.hoy = w / 3.0 * slope;
-            }
-            e.pointHasHandles[static_cast<size_t> (j)] = true;
-        }
-        for (int j = 0; j + 1 < m; ++j)
-        {
-            auto& p0 = p[static_cast<size_t> (j)];
-            auto& p1 = p[static_cast<size_t> (j + 1)];
-            const double span = p1.t - p0.t;
-            double worst = 0.0;
-            for (size_t i = 0; i < xs.size(); ++i)
-            {
-                if (xs[i] < p0.t || xs[i] > p1.t)
-                    continue;
-                const double f = span > 1.0e-12 ? (xs[i] - p0.t) / span : 0.0;
-                const double g = 1.0 - f;
-                const double y = g * g * g * p0.value + 3.0 * g * g * f * (p0.value + p0.hoy) + 3.0 * g * f * f * (p1.value + p1.hiy)
-                                 + f * f * f * p1.value;
-                worst = std::max (worst, std::abs (y - ys[i]));
-            }
-            if (worst > tolerance)
-            {
-                p0.hox = p0.hoy = 0.0;
-                p1.hix = p1.hiy = 0.0;
-            }
-        }
-    }
-
-    const ScanRequest& request;
-    const NoteScanSettings& settings;
-    const double secondsPerColumn;
-    const HarmonicTemplate harmonics;
-    int minNoteColumns = 1, medianWindow = 1;
-};
-
 /** The path's pitch at column x: linear between the points around it, held beyond its ends.
     The path is sorted by x; the pair around x is found by bisection, so tracing a long path
     costs a logarithm per column, not a walk along the path. */
@@ -272,6 +102,7 @@ bool refreshScanRequest (const AudioScan& scan, ScanRequest& request, float peak
         request.lowestPitch = 21.0;
         request.bpm = scan.getScanBpm();
         request.prepare (peakFloor);
+        request.audio = scan.getScanAudio();
     }
     return ! request.magnitudes.empty() && request.columnCount > 0;
 }
@@ -284,16 +115,6 @@ double scanSecondsPerColumn (const ScanRequest& r)
     return seconds > 0.0 && std::isfinite (seconds) ? seconds : 0.01;
 }
 
-HarmonicTemplate harmonicTemplate (const ScanRequest& r, const NoteScanSettings& settings)
-{
-    HarmonicTemplate t;
-    for (int h = 1; h <= settings.harmonicCount; ++h)
-    {
-        t.rowOffsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * r.rowsPerSemitone);
-        t.weights.push_back (1.0 / std::pow (static_cast<double> (h), settings.harmonicPower));
-    }
-    return t;
-}
 
 namespace
 {
@@ -312,6 +133,9 @@ ScanTrack followPath (const ScanRequest& r, const NoteScanSettings& settings, co
                       const std::vector<TracePoint>& path, double widthSemitones)
 {
     ScanTrack track;
+    // A request whose magnitudes fall short of its columns has no peaks to follow.
+    if (! r.isPrepared())
+        return track;
     const int lastColumn = r.columnCount - 1;
     const int first = static_cast<int> (std::clamp (std::ceil (path.front().x), 0.0, static_cast<double> (lastColumn)));
     const int last = static_cast<int> (std::clamp (std::floor (path.back().x), 0.0, static_cast<double> (lastColumn)));
@@ -517,5 +341,64 @@ std::vector<int> simplifyCurvePoints (const std::vector<double>& x, const std::v
     simplify (0, n - 1);
     kept.push_back (n - 1);
     return kept;
+}
+
+void fitCurveHandles (ScannedNoteEvent& e, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance)
+{
+    auto& p = e.points;
+    const int m = static_cast<int> (p.size());
+    for (int j = 0; j < m; ++j)
+    {
+        const auto& a = p[static_cast<size_t> (std::max (0, j - 1))];
+        const auto& b = p[static_cast<size_t> (std::min (m - 1, j + 1))];
+        const double dx = b.t - a.t;
+        const double slope = dx > 1.0e-12 ? (b.value - a.value) / dx : 0.0;
+        auto& q = p[static_cast<size_t> (j)];
+        if (j > 0)
+        {
+            const double w = q.t - p[static_cast<size_t> (j - 1)].t;
+            q.hix = -w / 3.0;
+            q.hiy = -w / 3.0 * slope;
+        }
+        if (j < m - 1)
+        {
+            const double w = p[static_cast<size_t> (j + 1)].t - q.t;
+            q.hox = w / 3.0;
+            q.hoy = w / 3.0 * slope;
+        }
+        e.pointHasHandles[static_cast<size_t> (j)] = true;
+    }
+    for (int j = 0; j + 1 < m; ++j)
+    {
+        auto& p0 = p[static_cast<size_t> (j)];
+        auto& p1 = p[static_cast<size_t> (j + 1)];
+        const double span = p1.t - p0.t;
+        double worst = 0.0;
+        for (size_t i = 0; i < xs.size(); ++i)
+        {
+            if (xs[i] < p0.t || xs[i] > p1.t)
+                continue;
+            const double f = span > 1.0e-12 ? (xs[i] - p0.t) / span : 0.0;
+            const double g = 1.0 - f;
+            const double y = g * g * g * p0.value + 3.0 * g * g * f * (p0.value + p0.hoy) + 3.0 * g * f * f * (p1.value + p1.hiy)
+                             + f * f * f * p1.value;
+            worst = std::max (worst, std::abs (y - ys[i]));
+        }
+        if (worst > tolerance)
+        {
+            p0.hox = p0.hoy = 0.0;
+            p1.hix = p1.hiy = 0.0;
+        }
+    }
+}
+
+void setEventCurve (ScannedNoteEvent& e, const NoteScanSettings& settings, const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    e.points.clear();
+    for (const int idx : simplifyCurvePoints (xs, ys, settings.simplifyCents / 100.0))
+        e.points.emplace_back (xs[static_cast<size_t> (idx)], ys[static_cast<size_t> (idx)]);
+    e.pointHasHandles.assign (e.points.size(), false);
+    if (settings.smoothCurves && e.points.size() > 2)
+        fitCurveHandles (e, xs, ys, settings.curveFitCents / 100.0);
 }
 } // namespace vt::scantrace

@@ -1,4 +1,5 @@
 #pragma once
+#include "analysis/ScanAudio.h"
 #include "model/NoteData.h"
 #include "model/PitchPoint.h"
 #include <cstdint>
@@ -24,6 +25,9 @@ struct ScanRequest
     double lowestPitch = 21.0;
     double startBeat = 0.0, endBeat = 0.0, bpm = 120.0;
     int revision = -1; ///< the scan's image revision the copy was taken at
+    /** The scanned samples and where they play; Convert analyses them when they are there
+        (the spectrogram's resolution is for the eye) and the spectrogram otherwise. */
+    ScanAudio audio;
 
     /** (1 - u) m[c][r] + u m[c][r + 1] with r = floor(y); outside the grid 0. */
     float magnitudeAt (int column, double y) const noexcept;
@@ -41,7 +45,8 @@ private:
 };
 
 /** Copies the scan's spectrogram into the request only when its revision moved (a drag
-    traces many times on one copy). True when the request holds a usable spectrogram. */
+    traces many times on one copy), with the scan's samples (shared, not copied) and where
+    they play. True when the request holds a usable spectrogram. */
 bool refreshScanRequest (const AudioScan&, ScanRequest&, float peakFloor = 0.04f);
 
 /** The tracer's constants. */
@@ -81,13 +86,12 @@ struct ScannedNoteEvent
     seconds; 0.01 where its span gives no length. */
 double scanSecondsPerColumn (const ScanRequest&);
 
-/** The harmonics a pitch is weighed with, on the request's rows: for harmonics
-    1..harmonicCount, the row offset above the fundamental and the weight 1 / h^harmonicPower. */
+/** The harmonics a pitch is weighed with, on the request's rows (ScanAnalyzer::buildHarmonicTemplate):
+    for harmonics 1..harmonicCount, the row offset above the fundamental and the weight. */
 struct HarmonicTemplate
 {
     std::vector<double> rowOffsets, weights;
 };
-HarmonicTemplate harmonicTemplate (const ScanRequest&, const NoteScanSettings&);
 
 /** A point of the drawn path: x in fractional columns, y in semitones. */
 struct TracePoint
@@ -105,7 +109,8 @@ struct ScanTrack
 };
 
 /** Follows the harmonic pitch nearest to the path column by column, splits it at pitch jumps
-    and builds one event per segment. Empty without magnitudes, columns, or two path points. */
+    and builds one event per segment. Empty without magnitudes, columns, or two path points,
+    and when the magnitudes fall short of columns x rows. */
 std::vector<ScannedNoteEvent> traceSpectrogramPath (const ScanRequest&, const NoteScanSettings&, std::vector<TracePoint> path,
                                                  double widthSemitones);
 
@@ -127,4 +132,11 @@ namespace vt::scantrace
 std::vector<double> medianFilter (const std::vector<double>& values, int window);
 /** Keeps the first and last sample and those farther than tolerance from the chords. */
 std::vector<int> simplifyCurvePoints (const std::vector<double>& x, const std::vector<double>& y, double tolerance);
+/** Gives every point handles along its neighbours' slope, then straightens each piece whose
+    cubic strays more than tolerance from the samples (xs, ys) it spans. */
+void fitCurveHandles (ScannedNoteEvent&, const std::vector<double>& xs, const std::vector<double>& ys, double tolerance);
+/** The event's points from curve samples (x 0..1 of the note, y relative to its key):
+    simplified within simplifyCents, with handles fitted within curveFitCents when
+    smoothCurves is set. */
+void setEventCurve (ScannedNoteEvent&, const NoteScanSettings&, const std::vector<double>& xs, const std::vector<double>& ys);
 } // namespace vt::scantrace

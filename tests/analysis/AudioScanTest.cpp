@@ -90,6 +90,17 @@ TEST (AudioScan, ReferencePlacementFollowsOffsetsAndTempo)
         else
             EXPECT_NEAR ((double) index, (double) c.expected, 1.0) << c.name; // the tempo factors cancel up to rounding
     }
+    // The beat at which a sample plays is the inverse, at every tempo and offset.
+    for (const auto& c : cases)
+    {
+        p.scanOffsetBeats = c.scanOffset;
+        p.mp3OffsetBeats = c.mp3Offset;
+        for (const double position : { 0.0, 1000.5, 54321.0 })
+        {
+            const double beat = AudioScan::beatAtReferencePosition (position, p, c.audioBpm, c.audioOffset);
+            EXPECT_NEAR (AudioScan::referencePositionAt (beat, p, c.audioBpm, c.audioOffset), position, 1.0e-6) << c.name << ", sample " << position;
+        }
+    }
     // Huge or non-finite positions never become an index.
     EXPECT_EQ (AudioScan::referenceIndexAt (1.0e300, p, -1, 0), -1);
     EXPECT_EQ (AudioScan::referenceIndexAt (std::nan (""), p, -1, 0), -1);

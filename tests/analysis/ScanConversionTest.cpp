@@ -1,4 +1,5 @@
 #include "AnalysisTestSupport.h"
+#include "analysis/NoteScanWorker.h"
 #include "analysis/ScanConversion.h"
 
 using vt::scanconvert::NoteRun;
@@ -117,4 +118,24 @@ TEST (ScanConversion, TransitionWindowInColumns)
     EXPECT_EQ (columnsFor (256.0 / 44100.0, 400), 16);
     EXPECT_EQ (columnsFor (0.5, 10), 1);
     EXPECT_EQ (columnsFor (0.0, 10), 9) << "an empty beat range counts columns of 10 ms";
+}
+
+// A request whose magnitudes fall short of its columns x rows has no peaks once prepared:
+// the path, the trace and Convert of it are empty, reading nothing beyond the data.
+TEST (ScanConversion, MagnitudesShorterThanTheGridGiveNothing)
+{
+    const std::vector<std::vector<std::pair<double, float>>> tones (40, { { 60.0, 1.0f } });
+    for (const size_t kept : { size_t (0), size_t (1), size_t (conversionRows * 20), size_t (conversionRows * 40 - 1) })
+    {
+        auto request = makeColumns (tones);
+        ASSERT_TRUE (request.isPrepared());
+        request.magnitudes.resize (kept == 0 ? 1 : kept);
+        request.prepare (0.04f);
+        EXPECT_FALSE (request.isPrepared()) << kept;
+        EXPECT_TRUE (vt::scanconvert::harmonicPeakPath (request, {}, 0, 39).empty()) << kept;
+        const std::vector<TracePoint> path { { 0.0, 60.0 }, { 39.0, 60.0 } };
+        EXPECT_TRUE (traceSpectrogramPath (request, {}, path, 1.5).empty()) << kept;
+        EXPECT_TRUE (traceSpectrogramTrack (request, {}, path, 1.5).pitches.empty()) << kept;
+        EXPECT_TRUE (NoteScanWorker::traceWholeScan (request, {}).empty()) << kept;
+    }
 }

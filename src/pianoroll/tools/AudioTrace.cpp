@@ -87,6 +87,7 @@ void retraceIfDue (PianoRollEditor& roll)
     }
     if (roll.audioScan == nullptr || ! refreshScanRequest (*roll.audioScan, roll.traceRequest))
         return;
+    roll.traceRequest.audio = {}; // the trace reads the spectrogram: it keeps no samples alive
     roll.audioTraceCandidates = traceSpectrogramPath (roll.traceRequest, NoteScanSettings {}, roll.tracePath, roll.traceTolerance);
 }
 

@@ -1,0 +1,436 @@
+#include "analysis/AudioNoteConversion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::audionotes
+{
+namespace
+{
+/** The note-finding windows in frames. */
+struct NoteWindows
+{
+    explicit NoteWindows (double secondsPerFrame)
+    {
+        const auto frames = [secondsPerFrame] (double seconds) { return std::max (1, static_cast<int> (std::lround (seconds / secondsPerFrame))); };
+        bridge = frames (0.025);
+        shortest = frames (0.045);
+        held = std::max (3, frames (0.06));
+        vibrato = frames (0.2);
+        transition = frames (0.12);
+        rise = std::max (2, frames (0.03));
+        persist = frames (0.16);
+        attack = frames (0.05);
+        onsetBefore = frames (0.08);
+    }
+    int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
+    int shortest;    ///< the shortest note
+    int held;        ///< how long a pitch must hold still to count as held
+    int vibrato;     ///< about a vibrato period, over which the pitch is averaged
+    int transition;  ///< the longest quick move from one held pitch to another
+    int rise;        ///< the span over which a level's rise is judged
+    int persist;     ///< how long a new pitch must stay away from the note's centre
+    int attack;      ///< how far after its first pitch a note's attack is looked for
+    int onsetBefore; ///< how far before its first pitch a note's start is looked for
+};
+
+/** A pitch counts as held when it stays within this range for `held` frames. */
+constexpr double heldRange = 0.2;
+/** A held pitch this far from the note's centre, reached quickly, starts another note. */
+constexpr double newPitch = 0.7;
+/** An onset inside a voiced stretch (its flux at least restrikeRatio times the median around
+    it) is the key struck again when the loudness rises by restrikeRise; or with a flux ratio of
+    jumpRatio when the short level climbs by levelJump within 60 ms; or with a flux ratio of
+    sharpRatio (a click across the spectrum) when it climbs by sharpRise. */
+constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
+/** A level this far below both sides of an onset is a new stroke of the key. */
+constexpr float restrikeDip = 0.3f;
+/** Frames this far below the recording's loudest moment (40 dB) are silent. */
+constexpr float quietest = 0.01f;
+/** A note ends where its level has fallen this far below its loudest (26 dB). */
+constexpr float endLevel = 0.05f;
+
+double medianOf (std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element (v.begin(), v.begin() + static_cast<long> (v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+double medianOf (const std::vector<double>& p, int from, int to)
+{
+    return medianOf (std::vector<double> (p.begin() + from, p.begin() + std::max (from + 1, to)));
+}
+
+/** Stretches of voiced frames [first, end), joined across short unvoiced gaps at one pitch,
+    with the gaps' pitches filled in. */
+std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteWindows& w)
+{
+    std::vector<std::pair<int, int>> runs;
+    const int n = static_cast<int> (p.size());
+    for (int t = 0; t < n;)
+    {
+        if (p[static_cast<size_t> (t)] <= 0.0)
+        {
+            ++t;
+            continue;
+        }
+        int end = t;
+        while (end < n && p[static_cast<size_t> (end)] > 0.0)
+            ++end;
+        if (! runs.empty())
+        {
+            auto& last = runs.back();
+            const double before = p[static_cast<size_t> (last.second - 1)], after = p[static_cast<size_t> (t)];
+            if (t - last.second <= w.bridge && std::abs (after - before) < 1.0)
+            {
+                for (int g = last.second; g < t; ++g)
+                    p[static_cast<size_t> (g)] = before + (after - before) * (g - last.second + 1) / (t - last.second + 1);
+                last.second = end;
+                t = end;
+                continue;
+            }
+        }
+        runs.emplace_back (t, end);
+        t = end;
+    }
+    return runs;
+}
+
+/** Held stretches of a run: at least `held` frames within heldRange, as [first, end) with
+    their median pitch. */
+struct HeldPitch
+{
+    int first = 0, end = 0;
+    double pitch = 0.0;
+};
+
+std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int end, const NoteWindows& w)
+{
+    std::vector<char> held (static_cast<size_t> (end - first), 0);
+    for (int u = first; u + w.held <= end; ++u)
+    {
+        const auto [lo, hi] = std::minmax_element (p.begin() + u, p.begin() + u + w.held);
+        if (*hi - *lo <= heldRange)
+            std::fill (held.begin() + (u - first), held.begin() + (u - first + w.held), 1);
+    }
+    std::vector<HeldPitch> out;
+    for (int t = first; t < end;)
+    {
+        if (! held[static_cast<size_t> (t - first)])
+        {
+            ++t;
+            continue;
+        }
+        int e = t + 1;
+        while (e < end && held[static_cast<size_t> (e - first)] && std::abs (p[static_cast<size_t> (e)] - p[static_cast<size_t> (e - 1)]) <= heldRange)
+            ++e;
+        if (e - t >= w.held)
+            out.push_back ({ t, e, medianOf (p, t, e) });
+        t = e;
+    }
+    return out;
+}
+
+/** Where a run reaches a held pitch far from the note so far, and stays near it: quickly (a
+    new note, cut where the pitch passes halfway) or gliding (one note bending, whose key is
+    the pitch it glided from). */
+struct PitchChange
+{
+    int frame = 0;
+    bool cut = false;
+    double from = 0.0;
+};
+
+/** `mean` is scratch space as long as `p`; only [first, end) of it is written. */
+std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w)
+{
+    std::vector<PitchChange> changes;
+    int centreFrom = first, previousEnd = -1;
+    // Held pitches of the pitch itself and, where it never holds still (a deep or fast
+    // vibrato), of its mean over about a vibrato period, where the swing averages out.
+    double sum = 0.0;
+    const int half = w.vibrato / 2;
+    for (int t = first; t < std::min (end, first + half); ++t)
+        sum += p[static_cast<size_t> (t)];
+    for (int t = first; t < end; ++t)
+    {
+        if (t + half < end)
+            sum += p[static_cast<size_t> (t + half)];
+        if (t - half - 1 >= first)
+            sum -= p[static_cast<size_t> (t - half - 1)];
+        const int a = std::max (first, t - half), b = std::min (end, t + half + 1);
+        mean[static_cast<size_t> (t)] = sum / (b - a);
+    }
+    auto held = heldPitches (p, first, end, w);
+    for (const auto& h : heldPitches (mean, first, end, w))
+        if (std::none_of (held.begin(), held.end(), [&h] (const HeldPitch& o) { return o.first < h.end && h.first < o.end; }))
+            held.push_back (h);
+    std::sort (held.begin(), held.end(), [] (const HeldPitch& x, const HeldPitch& y) { return x.first < y.first; });
+    for (const auto& h : held)
+    {
+        if (previousEnd >= 0 && h.first + w.persist <= end)
+        {
+            const double centre = medianOf (p, centreFrom, previousEnd);
+            // A vibrato's crest can hold for a moment, but the pitch soon swings back.
+            if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOf (p, h.first, h.first + w.persist) - centre) > newPitch)
+            {
+                // Quick: the pitch crosses the middle half of the interval within the
+                // transition window (a bend or a glide takes longer), between held pitches no
+                // farther apart than that and a vibrato period (under a vibrato the pitch
+                // holds still only at its crests).
+                const double step = h.pitch - centre;
+                const auto reached = [&] (int t, double share) { return (p[static_cast<size_t> (t)] - (centre + share * step)) * step >= 0.0; };
+                int upper = -1;
+                for (int t = previousEnd; t < std::min (end, h.first + w.held) && upper < 0; ++t)
+                    if (reached (t, 0.75))
+                        upper = t;
+                int lower = upper;
+                while (lower > previousEnd && reached (lower - 1, 0.25))
+                    --lower;
+                const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato;
+                int at = h.first;
+                if (quick)
+                    for (int t = lower; t <= upper; ++t)
+                        if (reached (t, 0.5))
+                        {
+                            at = t;
+                            break;
+                        }
+                changes.push_back ({ at, quick, centre });
+                centreFrom = at;
+            }
+        }
+        previousEnd = h.end;
+    }
+    return changes;
+}
+
+/** The frame where the level rises a fifth of the way from its lowest in [from, at] (the
+    last such frame) to its highest in [at, at + span); `at` when it never does. */
+int attackFrame (const std::vector<float>& level, int from, int at, int span)
+{
+    const int n = static_cast<int> (level.size());
+    from = std::clamp (from, 0, n - 1);
+    at = std::clamp (at, from, n - 1);
+    int lowest = from;
+    for (int t = from; t <= at; ++t)
+        if (level[static_cast<size_t> (t)] <= level[static_cast<size_t> (lowest)])
+            lowest = t;
+    const float high = *std::max_element (level.begin() + at, level.begin() + std::min (n, at + std::max (1, span)));
+    const float threshold = level[static_cast<size_t> (lowest)] + 0.2f * (high - level[static_cast<size_t> (lowest)]);
+    for (int t = lowest; t < std::min (n, at + span); ++t)
+        if (level[static_cast<size_t> (t)] >= threshold && level[static_cast<size_t> (t)] > 0.0f)
+            return t;
+    return at;
+}
+
+/** Onsets inside a run where the note is struck again: strong, and the loudness rises or
+    the sound pauses for a moment. */
+std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w)
+{
+    std::vector<int> cuts;
+    const int n = frames.size();
+    for (const auto& o : onsets)
+    {
+        if (o.frame < first + w.shortest || o.frame > end - w.shortest || o.ratio < restrikeRatio)
+            continue;
+        const double before = frames.loudness[static_cast<size_t> (std::max (0, o.frame - w.rise))];
+        const double after = frames.loudness[static_cast<size_t> (std::min (n - 1, o.frame + w.rise))];
+        // Or the sound stops for a moment: the level dips far below both sides.
+        const auto peakOf = [&] (int a, int b) {
+            a = std::clamp (a, 0, n - 1);
+            b = std::clamp (b, a + 1, n);
+            return *std::max_element (frames.level.begin() + a, frames.level.begin() + b);
+        };
+        const int dipFrom = std::max (0, o.frame - w.rise - 2), dipTo = std::min (n, o.frame + 2);
+        const float dip = *std::min_element (frames.level.begin() + dipFrom, frames.level.begin() + dipTo);
+        const float around = std::min (peakOf (o.frame - 3 * w.rise, o.frame - w.rise), peakOf (o.frame + 2, o.frame + 3 * w.rise));
+        // Or a key struck over the note still sounding: within 60 ms the level climbs well
+        // above where it was; a little above after a very sharp attack (a click across the
+        // spectrum, where the old and the new stroke may at first cancel).
+        double held = 0.0;
+        const int heldFrom = std::max (0, o.frame - 2 * w.rise), heldTo = std::max (heldFrom + 1, o.frame - 1);
+        for (int t = heldFrom; t < heldTo; ++t)
+            held += frames.level[static_cast<size_t> (t)];
+        held /= heldTo - heldFrom;
+        const double climb = peakOf (o.frame, o.frame + 2 * w.rise + 1) / std::max (1.0e-9, held);
+        const bool jumps = o.ratio >= jumpRatio && climb > levelJump;
+        const bool sharp = o.ratio >= sharpRatio && climb > sharpRise;
+        // After a pause the note starts where the level rises again; otherwise at the onset.
+        if (dip < restrikeDip * around)
+            cuts.push_back (attackFrame (frames.level, dipFrom, std::min (n - 1, o.frame + 1), w.rise));
+        else if (after > restrikeRise * before || jumps || sharp)
+            cuts.push_back (o.frame);
+    }
+    return cuts;
+}
+
+} // namespace
+
+std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<Onset>& onsets)
+{
+    std::vector<FoundNote> notes;
+    const int n = frames.size();
+    if (n == 0 || ! (frames.secondsPerFrame > 0.0))
+        return notes;
+    const NoteWindows w (frames.secondsPerFrame);
+    std::vector<double> p (frames.pitch.begin(), frames.pitch.end());
+    // What sounds 40 dB below the loudest moment (hum, a faint room) holds no note.
+    const float loudest = *std::max_element (frames.loudness.begin(), frames.loudness.end());
+    for (int t = 0; t < n; ++t)
+        if (frames.loudness[static_cast<size_t> (t)] < quietest * loudest)
+            p[static_cast<size_t> (t)] = 0.0;
+    std::vector<double> mean (p.size(), 0.0);
+    int previousEnd = 0;
+    for (const auto& [first, end] : voicedRuns (p, w))
+    {
+        if (end - first < w.shortest)
+            continue;
+        // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
+        // note the first stays, unless the second is a re-strike (it places the cut where
+        // the note is struck); none leaves a piece shorter than the shortest note.
+        const auto changes = pitchChanges (p, mean, first, end, w);
+        std::vector<std::pair<int, bool>> cuts; // frame, struck
+        for (const auto& c : changes)
+            if (c.cut)
+            {
+                // The pitch passes halfway a little after the new note sounds: its onset,
+                // when one stands out just before, places the cut.
+                int at = c.frame;
+                float strongest = 0.0f;
+                for (const auto& o : onsets)
+                    if (o.frame >= c.frame - w.rise && o.frame <= c.frame + 1 && o.ratio >= restrikeRatio && o.strength > strongest)
+                    {
+                        strongest = o.strength;
+                        at = o.frame;
+                    }
+                cuts.emplace_back (at, false);
+            }
+        for (const int c : restrikes (frames, onsets, first, end, w))
+            cuts.emplace_back (c, true);
+        std::sort (cuts.begin(), cuts.end());
+        std::vector<std::pair<int, bool>> kept;
+        for (const auto& c : cuts)
+        {
+            const int last = kept.empty() ? first : kept.back().first;
+            if (c.first - last >= w.shortest && end - c.first >= w.shortest)
+                kept.push_back (c);
+            else if (! kept.empty() && c.second && ! kept.back().second && end - c.first >= w.shortest)
+                kept.back() = c;
+        }
+
+        // The run starts where its sound rises, at most a little before its first pitch; a
+        // run after a short gap in which the sound went on (a legato change the pitch
+        // tracker could not follow) starts at the strongest onset in the gap, or halfway
+        // through it, and the note before it lasts until then.
+        const int searchFrom = std::max (previousEnd, first - w.onsetBefore);
+        int start = std::min (first, attackFrame (frames.level, searchFrom, first, w.attack));
+        const auto quiet = std::min_element (frames.level.begin() + searchFrom, frames.level.begin() + first + 1);
+        const bool legato = ! notes.empty() && previousEnd > 0 && first - previousEnd <= w.onsetBefore
+                            && *quiet >= 0.3f * std::min (frames.level[static_cast<size_t> (previousEnd - 1)], frames.level[static_cast<size_t> (first)]);
+        if (legato)
+        {
+            start = (previousEnd + first) / 2;
+            float strongest = 0.0f;
+            for (const auto& o : onsets)
+                if (o.frame >= previousEnd - w.bridge && o.frame <= first && o.strength > strongest)
+                {
+                    strongest = o.strength;
+                    start = o.frame;
+                }
+            notes.back().end = std::max (notes.back().start, frames.secondsAt (start));
+        }
+        for (size_t k = 0; k <= kept.size(); ++k)
+        {
+            const int from = k == 0 ? first : kept[k - 1].first;
+            int to = k < kept.size() ? kept[k].first : end;
+            FoundNote note;
+            note.start = frames.secondsAt (k == 0 ? start : from);
+            // A ringing tail (a release, a room) or a pause before the next stroke is no
+            // longer the note.
+            const int next = to;
+            const float loudest = *std::max_element (frames.level.begin() + from, frames.level.begin() + to);
+            while (to - from > w.shortest && frames.level[static_cast<size_t> (to - 1)] < endLevel * loudest)
+                --to;
+            note.end = k < kept.size() && to == next ? frames.secondsAt (to) : frames.secondsAt (to - 1) + 0.5 * frames.secondsPerFrame;
+            // A note that glides to another held pitch keeps the key it started from.
+            for (const auto& c : changes)
+                if (! c.cut && c.frame > from && c.frame < to)
+                {
+                    note.key = c.from;
+                    break;
+                }
+            double voicing = 0.0;
+            for (int t = from; t < to; ++t)
+            {
+                note.times.push_back (frames.secondsAt (t));
+                note.pitches.push_back (p[static_cast<size_t> (t)]);
+                note.level = std::max (note.level, frames.loudness[static_cast<size_t> (t)]);
+                voicing += frames.voicing[static_cast<size_t> (t)];
+            }
+            note.voicing = static_cast<float> (voicing / std::max (1, to - from));
+            if (note.end > note.start)
+                notes.push_back (std::move (note));
+        }
+        previousEnd = end;
+    }
+    return notes;
+}
+
+std::vector<ScannedNoteEvent> foundNotesToEvents (const std::vector<FoundNote>& notes, const ScanAudio& audio, const NoteScanSettings& settings)
+{
+    std::vector<ScannedNoteEvent> events;
+    float loudest = 0.0f;
+    for (const auto& n : notes)
+        loudest = std::max (loudest, n.level);
+    for (const auto& n : notes)
+    {
+        if (n.pitches.empty() || ! (n.end > n.start))
+            continue;
+        ScannedNoteEvent e;
+        e.noteNumber = std::clamp (static_cast<int> (std::lround (n.key > 0.0 ? n.key : medianOf (n.pitches))), 0, 127);
+        e.startBeat = audio.beatAtSecond (n.start);
+        e.lengthBeats = (n.end - n.start) * audio.beatsPerSecond;
+        e.strength = n.voicing;
+        const double db = loudest > 0.0f && n.level > 0.0f ? 20.0 * std::log10 (n.level / loudest) : -96.0;
+        e.velocity = static_cast<int> (std::lround (settings.velocityMin + (settings.velocityMax - settings.velocityMin) * std::clamp (1.0 + db / 36.0, 0.0, 1.0)));
+        // The curve from the note's start to its end; before the first tracked frame and
+        // after the last the pitch holds.
+        const double length = n.end - n.start;
+        std::vector<double> xs, ys;
+        const auto add = [&] (double x, double pitch) {
+            if (xs.empty() || x > xs.back() + 1.0e-9)
+            {
+                xs.push_back (std::clamp (x, 0.0, 1.0));
+                ys.push_back (pitch - e.noteNumber);
+            }
+        };
+        add (0.0, n.pitches.front());
+        for (size_t i = 0; i < n.pitches.size(); ++i)
+            add ((n.times[i] - n.start) / length, n.pitches[i]);
+        add (1.0, n.pitches.back());
+        vt::scantrace::setEventCurve (e, settings, xs, ys);
+        events.push_back (std::move (e));
+    }
+    return events;
+}
+
+std::vector<ScannedNoteEvent> convertAudioToNoteEvents (const ScanAudio& audio, const NoteScanSettings& settings,
+                                                        const std::function<bool()>& stopRequested)
+{
+    if (! audio.isUsable())
+        return {};
+    const auto signal = decimateForAnalysis (audio.samples.get(), audio.count, audio.sampleRate);
+    if (stopRequested && stopRequested())
+        return {};
+    const auto frames = trackPitch (signal, stopRequested);
+    if (frames.size() == 0 || (stopRequested && stopRequested()))
+        return {};
+    const auto onsets = pickOnsets (spectralFlux (signal, frames.hop, frames.size()), frames.secondsPerFrame);
+    if (stopRequested && stopRequested())
+        return {};
+    return foundNotesToEvents (findNotes (frames, onsets), audio, settings);
+}
+} // namespace vt::audionotes

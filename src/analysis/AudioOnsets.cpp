@@ -1,0 +1,84 @@
+#include "analysis/AudioOnsets.h"
+#include "analysis/RadixTwoFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace vt::audionotes
+{
+std::vector<float> spectralFlux (const AnalysisSignal& signal, int hop, int frames)
+{
+    std::vector<float> flux (static_cast<size_t> (std::max (0, frames)), 0.0f);
+    const auto n = static_cast<std::int64_t> (signal.samples.size());
+    if (n == 0 || frames <= 0 || hop <= 0 || ! (signal.sampleRate > 0.0))
+        return flux;
+    int size = 64;
+    while (size < 0.023 * signal.sampleRate)
+        size *= 2;
+    const RadixTwoFft fft (size);
+    std::vector<float> window (static_cast<size_t> (size));
+    for (int i = 0; i < size; ++i)
+        window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * i / size));
+    float peak = 0.0f;
+    for (const float v : signal.samples)
+        peak = std::max (peak, std::abs (v));
+    if (! (peak > 0.0f))
+        return flux;
+    // A full-scale partial reads about log(101); one 40 dB down about log(2).
+    const float gain = 100.0f / (peak * static_cast<float> (size) * 0.25f);
+    const int half = size / 2;
+    std::vector<float> re (static_cast<size_t> (size)), im (static_cast<size_t> (size));
+    std::vector<float> previous (static_cast<size_t> (half), 0.0f), current (static_cast<size_t> (half));
+    const int* const order = fft.bitReversedIndex();
+    for (int t = 0; t < frames; ++t)
+    {
+        const std::int64_t start = static_cast<std::int64_t> (t) * hop - half;
+        for (int i = 0; i < size; ++i)
+        {
+            const std::int64_t j = start + i;
+            const auto at = static_cast<size_t> (order[i]);
+            re[at] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] * window[static_cast<size_t> (i)] : 0.0f;
+            im[at] = 0.0f;
+        }
+        fft.performOnBitReversed (re.data(), im.data());
+        double sum = 0.0;
+        for (int k = 1; k < half; ++k)
+        {
+            const float magnitude = std::sqrt (re[static_cast<size_t> (k)] * re[static_cast<size_t> (k)] + im[static_cast<size_t> (k)] * im[static_cast<size_t> (k)]);
+            current[static_cast<size_t> (k)] = std::log1p (gain * magnitude);
+            sum += std::max (0.0f, current[static_cast<size_t> (k)] - previous[static_cast<size_t> (k)]);
+        }
+        flux[static_cast<size_t> (t)] = t == 0 ? 0.0f : static_cast<float> (sum / half);
+        previous.swap (current);
+    }
+    return flux;
+}
+
+std::vector<Onset> pickOnsets (const std::vector<float>& flux, double secondsPerFrame)
+{
+    std::vector<Onset> onsets;
+    const int n = static_cast<int> (flux.size());
+    if (n < 3 || ! (secondsPerFrame > 0.0))
+        return onsets;
+    const int around = std::max (2, static_cast<int> (std::lround (0.05 / secondsPerFrame)));
+    const int apart = std::max (1, static_cast<int> (std::lround (0.03 / secondsPerFrame)));
+    const double mean = std::accumulate (flux.begin(), flux.end(), 0.0) / n;
+    const double margin = std::max (1.0e-4, 0.5 * mean);
+    std::vector<float> scratch;
+    for (int t = 1; t + 1 < n; ++t)
+    {
+        const float v = flux[static_cast<size_t> (t)];
+        const int from = std::max (0, t - apart), to = std::min (n - 1, t + apart);
+        if (v < *std::max_element (flux.begin() + from, flux.begin() + to + 1) || ! (v > flux[static_cast<size_t> (t - 1)]))
+            continue;
+        const int a = std::max (0, t - around), b = std::min (n - 1, t + around);
+        scratch.assign (flux.begin() + a, flux.begin() + b + 1);
+        std::nth_element (scratch.begin(), scratch.begin() + static_cast<long> (scratch.size() / 2), scratch.end());
+        const double median = scratch[scratch.size() / 2];
+        if (v > median + margin)
+            onsets.push_back ({ t, static_cast<float> (v - median), static_cast<float> (v / std::max (1.0e-6, median)) });
+    }
+    return onsets;
+}
+} // namespace vt::audionotes

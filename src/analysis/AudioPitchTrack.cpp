@@ -1,0 +1,453 @@
+#include "analysis/AudioPitchTrack.h"
+#include "analysis/RadixTwoFft.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace vt::audionotes
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+/** The rates and sizes of the tracker at an analysis rate. */
+struct TrackerGeometry
+{
+    explicit TrackerGeometry (double rate)
+        : hop (std::max (1, static_cast<int> (std::lround (0.0058 * rate)))),
+          window (std::max (16, static_cast<int> (std::lround (0.046 * rate)))),
+          shortestPeriod (std::max (2, static_cast<int> (std::floor (rate / (440.0 * std::pow (2.0, (highestTrackedPitch - 69.0) / 12.0)))))),
+          longestPeriod (std::max (shortestPeriod + 2, static_cast<int> (std::ceil (rate / (440.0 * std::pow (2.0, (lowestTrackedPitch - 69.0) / 12.0))))))
+    {
+        while (fftSize < window + longestPeriod + 1)
+            fftSize *= 2;
+    }
+    int hop, window, shortestPeriod, longestPeriod, fftSize = 16;
+};
+
+/** The thresholds' weights: a beta distribution (2, 11.33) over 0.01..1, mean about 0.15;
+    cumulative[k] is the weight of thresholds 0.01..k / 100. */
+const std::array<double, 101>& cumulativeThresholdWeights()
+{
+    static const std::array<double, 101> table = [] {
+        std::array<double, 101> c {};
+        constexpr double a = 2.0, b = 11.33;
+        double sum = 0.0;
+        std::array<double, 101> w {};
+        for (int k = 1; k <= 100; ++k)
+        {
+            const double s = std::min (0.995, k / 100.0);
+            w[static_cast<size_t> (k)] = std::pow (s, a - 1.0) * std::pow (1.0 - s, b - 1.0);
+            sum += w[static_cast<size_t> (k)];
+        }
+        for (int k = 1; k <= 100; ++k)
+            c[static_cast<size_t> (k)] = c[static_cast<size_t> (k - 1)] + w[static_cast<size_t> (k)] / sum;
+        return c;
+    }();
+    return table;
+}
+
+/** The weight of the thresholds s with low < s <= high. */
+double thresholdWeightBetween (double low, double high)
+{
+    const auto& c = cumulativeThresholdWeights();
+    const auto index = [] (double v) { return std::clamp (static_cast<int> (std::floor (v * 100.0 + 1.0e-9)), 0, 100); };
+    const int from = index (low), to = index (high);
+    return to > from ? c[static_cast<size_t> (to)] - c[static_cast<size_t> (from)] : 0.0;
+}
+
+double pitchOfPeriod (double period, double rate)
+{
+    return 69.0 + 12.0 * std::log2 (rate / period / 440.0);
+}
+
+constexpr int maxCandidates = 6;
+constexpr double binSemitones = 0.2;
+
+/** The Viterbi pass over the frames' candidates: voiced pitch bins plus one unvoiced state. */
+class PitchPath
+{
+public:
+    PitchPath (int frames) : frameCount (frames)
+    {
+        back.assign (static_cast<size_t> (frames) * static_cast<size_t> (states()), 0);
+        value.assign (static_cast<size_t> (bins), 0.0);
+        next.assign (static_cast<size_t> (bins), 0.0);
+        observed.assign (static_cast<size_t> (bins), 0.0);
+        spread.assign (static_cast<size_t> (bins), 0.0);
+        spreadFrom.assign (static_cast<size_t> (bins), 0);
+    }
+
+    static constexpr int bins = static_cast<int> ((highestTrackedPitch - lowestTrackedPitch) / binSemitones) + 1;
+    static int states() noexcept { return bins + 1; }
+    static double pitchOfBin (int b) noexcept { return lowestTrackedPitch + b * binSemitones; }
+
+    void addFrame (int t, const PitchCandidate* candidates, int count)
+    {
+        constexpr double floorProbability = 1.0e-5, width = 0.25;
+        const double logFloor = std::log (floorProbability);
+        std::fill (observed.begin(), observed.end(), logFloor);
+        double voiced = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& c = candidates[i];
+            voiced += c.probability;
+            const double centre = (c.pitch - lowestTrackedPitch) / binSemitones;
+            const int from = std::max (0, static_cast<int> (std::floor (centre - 4.0))), to = std::min (bins - 1, static_cast<int> (std::ceil (centre + 4.0)));
+            for (int b = from; b <= to; ++b)
+            {
+                const double d = (b - centre) * binSemitones / width;
+                const double v = std::log (std::max (floorProbability, c.probability * std::exp (-0.5 * d * d)));
+                observed[static_cast<size_t> (b)] = std::max (observed[static_cast<size_t> (b)], v);
+            }
+        }
+        const double unvoicedObserved = std::log (std::max (floorProbability, 1.0 - std::min (1.0, voiced)));
+
+        auto* const from = back.data() + static_cast<size_t> (t) * static_cast<size_t> (states());
+        if (t == 0)
+        {
+            for (int b = 0; b < bins; ++b)
+                value[static_cast<size_t> (b)] = logSwitch + observed[static_cast<size_t> (b)];
+            unvoiced = unvoicedObserved;
+            return;
+        }
+        // max over j of value[j] - slope |b - j|: one pass up, one pass down.
+        for (int b = 0; b < bins; ++b)
+        {
+            const double own = value[static_cast<size_t> (b)];
+            if (b > 0 && spread[static_cast<size_t> (b - 1)] - slope > own)
+            {
+                spread[static_cast<size_t> (b)] = spread[static_cast<size_t> (b - 1)] - slope;
+                spreadFrom[static_cast<size_t> (b)] = spreadFrom[static_cast<size_t> (b - 1)];
+            }
+            else
+            {
+                spread[static_cast<size_t> (b)] = own;
+                spreadFrom[static_cast<size_t> (b)] = b;
+            }
+        }
+        for (int b = bins - 2; b >= 0; --b)
+            if (spread[static_cast<size_t> (b + 1)] - slope > spread[static_cast<size_t> (b)])
+            {
+                spread[static_cast<size_t> (b)] = spread[static_cast<size_t> (b + 1)] - slope;
+                spreadFrom[static_cast<size_t> (b)] = spreadFrom[static_cast<size_t> (b + 1)];
+            }
+        const auto best = std::max_element (value.begin(), value.end());
+        const double bestValue = *best;
+        const int bestBin = static_cast<int> (best - value.begin());
+        const double jump = bestValue + logJump, wake = unvoiced + logSwitch;
+        double top = -std::numeric_limits<double>::infinity();
+        for (int b = 0; b < bins; ++b)
+        {
+            double v = spread[static_cast<size_t> (b)] + logStay;
+            int source = spreadFrom[static_cast<size_t> (b)];
+            if (jump > v)
+            {
+                v = jump;
+                source = bestBin;
+            }
+            if (wake > v)
+            {
+                v = wake;
+                source = bins;
+            }
+            next[static_cast<size_t> (b)] = v + observed[static_cast<size_t> (b)];
+            from[b] = static_cast<std::int16_t> (source);
+            top = std::max (top, next[static_cast<size_t> (b)]);
+        }
+        const double rest = unvoiced + logStay, fall = bestValue + logSwitch;
+        from[bins] = static_cast<std::int16_t> (rest >= fall ? bins : bestBin);
+        unvoiced = std::max (rest, fall) + unvoicedObserved;
+        top = std::max (top, unvoiced);
+        // Kept near 0, so a long recording loses no precision.
+        for (auto& v : next)
+            v -= top;
+        unvoiced -= top;
+        value.swap (next);
+    }
+
+    /** The states of the best path, frame by frame (bins for voiced, `bins` for unvoiced). */
+    std::vector<int> decode() const
+    {
+        std::vector<int> path (static_cast<size_t> (frameCount), bins);
+        if (frameCount == 0)
+            return path;
+        const auto best = std::max_element (value.begin(), value.end());
+        int state = *best > unvoiced ? static_cast<int> (best - value.begin()) : bins;
+        for (int t = frameCount - 1; t >= 0; --t)
+        {
+            path[static_cast<size_t> (t)] = state;
+            if (t > 0)
+                state = back[static_cast<size_t> (t) * static_cast<size_t> (states()) + static_cast<size_t> (state)];
+        }
+        return path;
+    }
+
+private:
+    // Moving a bin (a fifth of a semitone) from one frame to the next costs `slope`; a leap
+    // anywhere costs `logJump`, so an octave for one frame and back costs twice as much.
+    static constexpr double slope = 0.35, logJump = -10.0, logSwitch = -4.6, logStay = -0.01;
+    int frameCount;
+    std::vector<std::int16_t> back;
+    std::vector<double> value, next, observed, spread;
+    std::vector<int> spreadFrom;
+    double unvoiced = 0.0;
+};
+/** The pitch near `pitch` measured over two periods around `centre` (the analysis window
+    is long enough for the lowest notes, so it smooths a fast vibrato): the lag within 2.5 %
+    of the period (0.4 semitone) whose normalised difference is least. The pitch as given when no clean dip is
+    found there. */
+double refinePitch (const float* centre, double pitch, double rate)
+{
+    const double period = rate / (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0));
+    const int length = std::max (static_cast<int> (std::ceil (2.0 * period)), static_cast<int> (0.006 * rate));
+    const int reach = std::max (2, static_cast<int> (std::ceil (period * 0.025)));
+    const int low = std::max (2, static_cast<int> (std::floor (period)) - reach), high = static_cast<int> (std::ceil (period)) + reach;
+    const float* const from = centre - (length + high) / 2;
+    thread_local std::vector<double> d;
+    d.assign (static_cast<size_t> (high - low + 1), 0.0);
+    for (int tau = low; tau <= high; ++tau)
+    {
+        double sum = 0.0, power = 0.0;
+        for (int j = 0; j < length; ++j)
+        {
+            const double a = from[j], b = from[j + tau];
+            sum += (a - b) * (a - b);
+            power += a * a + b * b;
+        }
+        d[static_cast<size_t> (tau - low)] = power > 0.0 ? sum / power : 1.0;
+    }
+    int best = -1;
+    for (int i = 1; i + 1 < static_cast<int> (d.size()); ++i)
+        if (d[static_cast<size_t> (i)] < d[static_cast<size_t> (i - 1)] && d[static_cast<size_t> (i)] <= d[static_cast<size_t> (i + 1)]
+            && (best < 0 || d[static_cast<size_t> (i)] < d[static_cast<size_t> (best)]))
+            best = i;
+    // Where the period does not repeat cleanly (an onset or a release inside the short
+    // window), the long window's pitch stands.
+    if (best < 0 || d[static_cast<size_t> (best)] > 0.05)
+        return pitch;
+    const double a = d[static_cast<size_t> (best - 1)], b = d[static_cast<size_t> (best)], c = d[static_cast<size_t> (best + 1)];
+    const double curvature = a - 2.0 * b + c;
+    const double shift = curvature > 0.0 ? std::clamp (0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
+    return pitchOfPeriod (low + best + shift, rate);
+}
+} // namespace
+
+AnalysisSignal decimateForAnalysis (const float* x, std::int64_t count, double sampleRate)
+{
+    AnalysisSignal out;
+    if (x == nullptr || count <= 0 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return out;
+    const int factor = std::max (1, static_cast<int> (std::floor (sampleRate / 20000.0)));
+    out.sampleRate = sampleRate / factor;
+    const auto clean = [] (float v) { return std::isfinite (v) ? std::clamp (v, -8.0f, 8.0f) : 0.0f; };
+    if (factor == 1)
+    {
+        out.samples.resize (static_cast<size_t> (count));
+        std::transform (x, x + count, out.samples.begin(), clean);
+        return out;
+    }
+    // A windowed-sinc low-pass at 90 % of the new Nyquist frequency.
+    const int half = 8 * factor;
+    std::vector<float> taps (static_cast<size_t> (2 * half + 1));
+    const double cutoff = 0.45 / factor;
+    double sum = 0.0;
+    for (int k = -half; k <= half; ++k)
+    {
+        const double sinc = k == 0 ? 2.0 * cutoff : std::sin (2.0 * pi * cutoff * k) / (pi * k);
+        const double w = 0.42 + 0.5 * std::cos (pi * k / half) + 0.08 * std::cos (2.0 * pi * k / half);
+        taps[static_cast<size_t> (k + half)] = static_cast<float> (sinc * w);
+        sum += sinc * w;
+    }
+    for (auto& t : taps)
+        t = static_cast<float> (t / sum);
+    out.samples.resize (static_cast<size_t> ((count + factor - 1) / factor));
+    for (std::int64_t i = 0, o = 0; i < count; i += factor, ++o)
+    {
+        float s = 0.0f;
+        const std::int64_t from = std::max<std::int64_t> (-half, -i), to = std::min<std::int64_t> (half, count - 1 - i);
+        for (std::int64_t k = from; k <= to; ++k)
+            s += taps[static_cast<size_t> (k + half)] * clean (x[i + k]);
+        out.samples[static_cast<size_t> (o)] = s;
+    }
+    return out;
+}
+
+std::vector<PitchCandidate> pitchCandidates (const std::vector<float>& d, int shortestPeriod, double rate)
+{
+    std::vector<PitchCandidate> found;
+    const int size = static_cast<int> (d.size());
+    double earlierLowest = 1.0;
+    for (int tau = std::max (1, shortestPeriod); tau + 1 < size; ++tau)
+    {
+        const double v = d[static_cast<size_t> (tau)];
+        if (! (v < d[static_cast<size_t> (tau - 1)] && v <= d[static_cast<size_t> (tau + 1)]))
+            continue;
+        // The dip is the first below every threshold in (v, lowest dip before it].
+        const double weight = thresholdWeightBetween (v, earlierLowest);
+        earlierLowest = std::min (earlierLowest, v);
+        if (weight < 1.0e-4)
+            continue;
+        const double a = d[static_cast<size_t> (tau - 1)], c = d[static_cast<size_t> (tau + 1)];
+        const double curvature = a - 2.0 * v + c;
+        const double shift = curvature > 1.0e-12 ? std::clamp (0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
+        const double pitch = pitchOfPeriod (tau + shift, rate);
+        if (pitch >= lowestTrackedPitch && pitch <= highestTrackedPitch)
+            found.push_back ({ static_cast<float> (pitch), static_cast<float> (weight) });
+    }
+    std::stable_sort (found.begin(), found.end(), [] (const PitchCandidate& x, const PitchCandidate& y) { return x.probability > y.probability; });
+    if (found.size() > static_cast<size_t> (maxCandidates))
+        found.resize (static_cast<size_t> (maxCandidates));
+    return found;
+}
+
+PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()>& stopRequested)
+{
+    PitchFrames out;
+    const auto n = static_cast<std::int64_t> (signal.samples.size());
+    const double rate = signal.sampleRate;
+    if (n == 0 || ! (rate > 0.0))
+        return out;
+    const TrackerGeometry g (rate);
+    const int frames = static_cast<int> (n / g.hop) + 1;
+    out.hop = g.hop;
+    out.secondsPerFrame = g.hop / rate;
+    out.pitch.assign (static_cast<size_t> (frames), 0.0f);
+    out.voicing.assign (static_cast<size_t> (frames), 0.0f);
+    out.level.assign (static_cast<size_t> (frames), 0.0f);
+    out.loudness.assign (static_cast<size_t> (frames), 0.0f);
+
+    // The signal with silence around it, and the running sum of its squares.
+    const std::int64_t pad = g.window + g.longestPeriod + 2 * g.hop;
+    std::vector<float> x (static_cast<size_t> (n + 2 * pad), 0.0f);
+    std::copy (signal.samples.begin(), signal.samples.end(), x.begin() + pad);
+    const auto energyOf = [&] (std::int64_t from, std::int64_t length) {
+        double sum = 0.0;
+        for (const float* v = x.data() + from; v < x.data() + from + length; ++v)
+            sum += static_cast<double> (*v) * *v;
+        return sum;
+    };
+
+    const int size = g.fftSize;
+    const RadixTwoFft fft (size);
+    std::vector<float> re (static_cast<size_t> (size)), im (static_cast<size_t> (size));
+    std::array<std::vector<float>, 2> productRe, productIm;
+    for (int k = 0; k < 2; ++k)
+    {
+        productRe[static_cast<size_t> (k)].assign (static_cast<size_t> (size), 0.0f);
+        productIm[static_cast<size_t> (k)].assign (static_cast<size_t> (size), 0.0f);
+    }
+    std::vector<float> difference (static_cast<size_t> (g.longestPeriod + 1));
+    std::vector<PitchCandidate> candidates (static_cast<size_t> (frames) * maxCandidates);
+    std::vector<int> candidateCount (static_cast<size_t> (frames), 0);
+    const auto regionStart = [&] (int t) { return pad + static_cast<std::int64_t> (t) * g.hop - g.window / 2 - g.longestPeriod / 4; };
+
+    for (int pair = 0; pair < frames; pair += 2)
+    {
+        if ((pair & 255) == 0 && stopRequested && stopRequested())
+            return {};
+        const int inPair = std::min (2, frames - pair);
+        // Each frame's cross-correlation of its window with the window and the lags after it,
+        // through one transform of both at once (real and imaginary parts).
+        for (int k = 0; k < inPair; ++k)
+        {
+            const float* s = x.data() + regionStart (pair + k);
+            for (int j = 0; j < size; ++j)
+            {
+                re[static_cast<size_t> (j)] = j < g.window ? s[j] : 0.0f;
+                im[static_cast<size_t> (j)] = j < g.window + g.longestPeriod ? s[j] : 0.0f;
+            }
+            fft.perform (re.data(), im.data());
+            auto& pr = productRe[static_cast<size_t> (k)];
+            auto& pi2 = productIm[static_cast<size_t> (k)];
+            for (int j = 0; j < size; ++j)
+            {
+                const int m = (size - j) & (size - 1);
+                const float zr = re[static_cast<size_t> (j)], zi = im[static_cast<size_t> (j)];
+                const float mr = re[static_cast<size_t> (m)], mi = -im[static_cast<size_t> (m)];
+                const float ar = 0.5f * (zr + mr), ai = 0.5f * (zi + mi);  // the window's transform
+                const float br = 0.5f * (zi - mi), bi = -0.5f * (zr - mr); // the longer span's
+                pr[static_cast<size_t> (j)] = ar * br + ai * bi;           // conj(A) B
+                pi2[static_cast<size_t> (j)] = ar * bi - ai * br;
+            }
+        }
+        // Both inverse transforms at once: the correlations are real.
+        for (int j = 0; j < size; ++j)
+        {
+            const float qr = productRe[0][static_cast<size_t> (j)] - (inPair > 1 ? productIm[1][static_cast<size_t> (j)] : 0.0f);
+            const float qi = productIm[0][static_cast<size_t> (j)] + (inPair > 1 ? productRe[1][static_cast<size_t> (j)] : 0.0f);
+            re[static_cast<size_t> (j)] = qr;
+            im[static_cast<size_t> (j)] = -qi;
+        }
+        fft.perform (re.data(), im.data());
+        for (int k = 0; k < inPair; ++k)
+        {
+            const int t = pair + k;
+            const std::int64_t s = regionStart (t);
+            const double windowEnergy = energyOf (s, g.window);
+            const std::int64_t centre = pad + static_cast<std::int64_t> (t) * g.hop;
+            out.level[static_cast<size_t> (t)] = static_cast<float> (std::sqrt (energyOf (centre - g.hop, 2 * g.hop) / (2.0 * g.hop)));
+            out.loudness[static_cast<size_t> (t)] = static_cast<float> (std::sqrt (energyOf (centre - g.window / 2, g.window) / g.window));
+            if (windowEnergy < 1.0e-10 * g.window)
+                continue;
+            double running = 0.0;
+            difference[0] = 1.0f;
+            // The energy of the lagged window, slid one sample at a time.
+            double lagged = windowEnergy;
+            const float* const w = x.data() + s;
+            for (int tau = 1; tau <= g.longestPeriod; ++tau)
+            {
+                lagged += static_cast<double> (w[tau + g.window - 1]) * w[tau + g.window - 1] - static_cast<double> (w[tau - 1]) * w[tau - 1];
+                const double correlation = (k == 0 ? re[static_cast<size_t> (tau)] : -im[static_cast<size_t> (tau)]) / size;
+                const double dv = std::max (0.0, windowEnergy + std::max (0.0, lagged) - 2.0 * correlation);
+                running += dv;
+                difference[static_cast<size_t> (tau)] = running > 0.0 ? static_cast<float> (dv * tau / running) : 1.0f;
+            }
+            const auto found = pitchCandidates (difference, g.shortestPeriod, rate);
+            float voiced = 0.0f;
+            for (size_t i = 0; i < found.size(); ++i)
+            {
+                candidates[static_cast<size_t> (t) * maxCandidates + i] = found[i];
+                voiced += found[i].probability;
+            }
+            candidateCount[static_cast<size_t> (t)] = static_cast<int> (found.size());
+            out.voicing[static_cast<size_t> (t)] = std::min (1.0f, voiced);
+        }
+    }
+
+    PitchPath path (frames);
+    for (int t = 0; t < frames; ++t)
+    {
+        if ((t & 1023) == 0 && stopRequested && stopRequested())
+            return {};
+        path.addFrame (t, candidates.data() + static_cast<size_t> (t) * maxCandidates, candidateCount[static_cast<size_t> (t)]);
+    }
+    const auto states = path.decode();
+    for (int t = 0; t < frames; ++t)
+    {
+        const int b = states[static_cast<size_t> (t)];
+        if (b >= PitchPath::bins)
+            continue;
+        // The path's bin holds the frame's candidate nearest to it: the exact pitch.
+        const double centre = PitchPath::pitchOfBin (b);
+        double pitch = centre, nearest = 0.6;
+        for (int i = 0; i < candidateCount[static_cast<size_t> (t)]; ++i)
+        {
+            const double p = candidates[static_cast<size_t> (t) * maxCandidates + static_cast<size_t> (i)].pitch;
+            if (std::abs (p - centre) < nearest)
+            {
+                nearest = std::abs (p - centre);
+                pitch = p;
+            }
+        }
+        out.pitch[static_cast<size_t> (t)] = static_cast<float> (refinePitch (x.data() + pad + static_cast<std::int64_t> (t) * g.hop, pitch, rate));
+        // Over at least two periods, so a low note's level does not swing with its waveform.
+        const auto span = static_cast<std::int64_t> (std::max (2.0 * g.hop, std::ceil (2.0 * rate / (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0)))));
+        const std::int64_t middle = pad + static_cast<std::int64_t> (t) * g.hop;
+        out.level[static_cast<size_t> (t)] = static_cast<float> (std::sqrt (energyOf (middle - span / 2, span) / static_cast<double> (span)));
+    }
+    return out;
+}
+} // namespace vt::audionotes

@@ -1,0 +1,368 @@
+// Convert on melodies that sound like instruments and voices: scanned as a file at 120 BPM
+// (a second is two beats) and converted as the scan panel's Convert does.
+#include "AnalysisTestSupport.h"
+#include "RecordingRenders.h"
+#include "analysis/AudioScan.h"
+#include "analysis/NoteScanWorker.h"
+
+#include <cstdio>
+
+namespace
+{
+namespace rec = vt::test::recordings;
+
+/** The file scanned at the given FFT size and hop indices and converted. */
+std::vector<NoteData> convertTake (const std::vector<float>& samples, int fftIndex = 2, int hopIndex = 2)
+{
+    vt::test::analysis::TempFolder folder;
+    const auto file = folder.file ("take.wav");
+    vt::test::analysis::writeWav (file, { samples }, rec::rate);
+    AudioScan scan;
+    scan.setFftSizeIndex (fftIndex);
+    scan.setHopIndex (hopIndex);
+    scan.startScan (file.getFullPathName(), 120.0, 0.0);
+    scan.waitForScan();
+    ScanRequest request;
+    if (! refreshScanRequest (scan, request))
+        return {};
+    auto notes = NoteScanWorker::traceWholeScan (request, {});
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+    return notes;
+}
+
+std::vector<rec::HeardNote> heardNotesOf (const std::vector<NoteData>& notes)
+{
+    std::vector<rec::HeardNote> out;
+    for (const auto& n : notes)
+        out.push_back ({ n.start / 2.0, (n.start + n.len) / 2.0, static_cast<double> (n.nn) });
+    return out;
+}
+
+std::string describeNotes (const std::vector<NoteData>& notes)
+{
+    std::string s;
+    for (const auto& n : notes)
+        s += std::to_string (n.nn) + " at " + std::to_string (n.start / 2.0).substr (0, 5) + " s for " + std::to_string (n.len / 2.0).substr (0, 5)
+             + " s; ";
+    return s;
+}
+
+/** The distance in cents (RMS) between a note's curve and the pitch played, over the part
+    of the note at least 60 ms from its ends. */
+double curveErrorCents (const NoteData& n, const std::function<double (double)>& keyAt)
+{
+    const double start = n.start / 2.0, length = n.len / 2.0;
+    double sum = 0.0;
+    int count = 0;
+    for (double t = start + 0.06; t < start + length - 0.06; t += 0.005)
+    {
+        const double d = n.nn + n.pitchOffsetAtFraction ((t - start) / length) - keyAt (t);
+        sum += d * d;
+        ++count;
+    }
+    return count > 0 ? 100.0 * std::sqrt (sum / count) : 0.0;
+}
+
+std::vector<rec::Recording> recordingSet()
+{
+    using rec::Wave;
+    std::vector<rec::Recording> set;
+    // A re-struck A3 and a leap of a thirteenth up.
+    set.push_back (rec::plucked ("plucked", { { 57, 0.35 }, { 57, 0.35 }, { 60, 0.3 }, { 64, 0.3 }, { 77, 0.45 }, { 74, 0.35 }, { 59, 0.5 } }));
+    set.push_back (rec::legato ("legato saw with vibrato", Wave::saw, { { 55, 0.5 }, { 58, 0.45 }, { 62, 0.6 }, { 65, 0.5 }, { 63, 0.7 } }, 0.35, 5.0));
+    set.push_back (rec::legato ("legato saw", Wave::saw, { { 50, 0.4 }, { 53, 0.4 }, { 57, 0.5 }, { 48, 0.6 } }, 0.0, 5.0));
+    set.push_back (rec::legato ("square with vibrato", Wave::square, { { 67, 0.45 }, { 69, 0.45 }, { 71, 0.45 }, { 74, 0.6 } }, 0.25, 6.0));
+    set.push_back (rec::legato ("sung vowel", Wave::voice, { { 52, 0.55 }, { 57, 0.5 }, { 59, 0.55 }, { 62, 0.6 }, { 55, 0.7 } }, 0.3, 5.5));
+    set.push_back (rec::plucked ("bass line", { { 28, 0.45 }, { 31, 0.45 }, { 33, 0.45 }, { 36, 0.45 }, { 38, 0.45 }, { 40, 0.45 }, { 45, 0.6 } }, 0.2, 1.5));
+    // Sixteenths at 140 BPM.
+    set.push_back (rec::plucked ("sixteenths", { { 72, 0.107 }, { 74, 0.107 }, { 76, 0.107 }, { 79, 0.107 }, { 76, 0.107 }, { 74, 0.107 }, { 72, 0.107 }, { 69, 0.2 } }, 0.2, 6.0));
+    auto room = rec::plucked ("plucked in a small room", { { 62, 0.4 }, { 66, 0.35 }, { 69, 0.35 }, { 69, 0.35 }, { 74, 0.5 }, { 57, 0.5 } });
+    room.samples = rec::inSmallRoom (room.samples);
+    set.push_back (std::move (room));
+    return set;
+}
+} // namespace
+
+// Over all kinds of tone, Convert finds nine in ten notes by the field's metric (on time and
+// at their key), slips to no octave or twelfth, and starts notes on their onsets.
+TEST (ConvertRecording, FindsTheNotesOfInstrumentsAndVoicesOnTime)
+{
+    rec::NoteScore total;
+    for (const auto& r : recordingSet())
+    {
+        const auto notes = convertTake (r.samples);
+        rec::NoteScore one;
+        one.add (r.name, r.notes, heardNotesOf (notes));
+        total.add (r.name, r.notes, heardNotesOf (notes));
+        std::printf ("%-26s F %.2f, octave errors %d, median onset lag %+.0f ms\n", r.name.c_str(), one.fMeasure(), one.octaveErrors,
+                     1000.0 * one.medianLag());
+        EXPECT_GE (one.fMeasure(), 0.8) << r.name << ": " << describeNotes (notes);
+    }
+    std::printf ("%-26s F %.2f, octave errors %d, median onset lag %+.0f ms, within 50 ms %.2f\n", "all", total.fMeasure(), total.octaveErrors,
+                 1000.0 * total.medianLag(), total.shareWithin (0.05));
+    std::string misses;
+    for (const auto& m : total.misses)
+        misses += m + "\n";
+    EXPECT_GT (total.fMeasure(), 0.9) << misses;
+    EXPECT_EQ (total.octaveErrors, 0) << misses;
+    EXPECT_LE (std::abs (total.medianLag()), 0.02);
+    EXPECT_GE (total.shareWithin (0.05), 0.95) << misses;
+}
+
+namespace
+{
+/** One held tone: silence, `seconds` of the wave along keyAt, silence. */
+std::vector<float> heldTone (rec::Wave wave, double seconds, const std::function<double (double)>& keyAt, double leadIn = 0.25)
+{
+    return rec::lead (wave, leadIn + seconds + 0.3, keyAt, [leadIn, seconds] (double t) { return t >= leadIn && t < leadIn + seconds ? 1.0 : 0.0; });
+}
+} // namespace
+
+// A held note with vibrato (up to a semitone either way, 4 to 8 Hz), sawtooth, square or
+// sung, is one note at its key whose curve follows the vibrato.
+TEST (ConvertRecording, AVibratoIsOneNoteWhoseCurveFollowsIt)
+{
+    using rec::Wave;
+    struct Case
+    {
+        const char* name;
+        Wave wave;
+        double key, depth, hz;
+    };
+    const Case cases[] {
+        { "saw E4, a semitone at 6.5 Hz", Wave::saw, 64, 1.0, 6.5 },
+        { "saw E4, half a semitone at 6 Hz", Wave::saw, 64, 0.5, 6.0 },
+        { "saw A3, a semitone at 4 Hz", Wave::saw, 57, 1.0, 4.0 },
+        { "square C5, a semitone at 8 Hz", Wave::square, 72, 1.0, 8.0 },
+        { "sung G3, 60 cents at 5 Hz", Wave::voice, 55, 0.6, 5.0 },
+        { "sung D4, a semitone at 4.5 Hz", Wave::voice, 62, 1.0, 4.5 },
+        { "sung A2, 40 cents at 5.5 Hz", Wave::voice, 45, 0.4, 5.5 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto keyAt = [c] (double t) { return c.key + c.depth * std::sin (rec::twoPi * c.hz * (t - 0.25)); };
+        const auto notes = convertTake (heldTone (c.wave, 1.5, keyAt));
+        ASSERT_EQ (notes.size(), 1u) << c.name << ": " << describeNotes (notes);
+        EXPECT_EQ (notes[0].nn, static_cast<int> (c.key)) << c.name;
+        EXPECT_NEAR (notes[0].start / 2.0, 0.25, 0.02) << c.name;
+        EXPECT_NEAR ((notes[0].start + notes[0].len) / 2.0, 1.75, 0.05) << c.name;
+        EXPECT_LT (curveErrorCents (notes[0], keyAt), 15.0) << c.name;
+    }
+}
+
+// A bend up three semitones and back, and a slow glide, stay one note that bends.
+TEST (ConvertRecording, ABendIsOneNoteWhoseCurveFollowsIt)
+{
+    const auto bend = [] (double t) { return 60.0 + 3.0 * std::clamp (std::sin (3.14159265 * (t - 0.25) / 1.2), 0.0, 1.0); };
+    const auto notes = convertTake (heldTone (rec::Wave::saw, 1.2, bend));
+    ASSERT_EQ (notes.size(), 1u) << describeNotes (notes);
+    EXPECT_LT (curveErrorCents (notes[0], bend), 15.0);
+}
+
+// A note struck again at its pitch is two notes, the second starting where it is struck:
+// a plucked string, a sustained tone released for 40 ms, and a synthesiser's sine struck
+// again over its own release.
+TEST (ConvertRecording, ANoteStruckAgainIsTwoNotes)
+{
+    const auto plucks = rec::plucked ("plucks", { { 64, 0.45 }, { 64, 0.45 }, { 64, 0.45 } });
+    const auto gaps = rec::lead (rec::Wave::saw, 1.6, [] (double) { return 62.0; }, [] (double t) {
+        return (t >= 0.25 && t < 0.75) || (t >= 0.79 && t < 1.3) ? 1.0 : 0.0;
+    });
+    // A synthesiser's voices (5 ms attack to full level, 100 ms decay to 70 %, 50 ms
+    // release): the key struck again while the first stroke still rings out.
+    const auto voice = [] (double on, double off, double phase) {
+        std::vector<float> v (static_cast<size_t> (1.6 * rec::rate));
+        double level = 0.0, cycle = phase;
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            const double t = static_cast<double> (i) / rec::rate;
+            if (t < on)
+                continue;
+            level = t >= off ? std::max (0.0, level - 1.0 / (0.05 * rec::rate))
+                             : (t - on < 0.005 ? (t - on) / 0.005 : std::max (0.7, 1.0 - 0.3 * (t - on - 0.005) / 0.1));
+            cycle += rec::hzOf (62.0) / rec::rate;
+            v[i] = static_cast<float> (0.3 * level * std::sin (rec::twoPi * cycle));
+        }
+        return v;
+    };
+    auto struckTwice = voice (0.25, 0.75, 0.0);
+    const auto second = voice (0.75, 1.3, 0.3);
+    for (size_t i = 0; i < struckTwice.size(); ++i)
+        struckTwice[i] += second[i];
+    const std::pair<const char*, std::pair<std::vector<float>, std::vector<double>>> cases[] {
+        { "plucked E4 three times", { plucks.samples, { 0.2, 0.65, 1.1 } } },
+        { "saw D4 released for 40 ms", { gaps, { 0.25, 0.79 } } },
+        { "sine D4 struck again while it rings", { struckTwice, { 0.25, 0.75 } } },
+    };
+    for (const auto& [name, take] : cases)
+    {
+        const auto notes = convertTake (take.first);
+        ASSERT_EQ (notes.size(), take.second.size()) << name << ": " << describeNotes (notes);
+        for (size_t i = 0; i < notes.size(); ++i)
+            EXPECT_NEAR (notes[i].start / 2.0, take.second[i], 0.02) << name << ", note " << i;
+    }
+}
+
+// Notes start on their onsets at every pitch the scan covers, down to the bass's E1.
+TEST (ConvertRecording, NotesStartOnTheirOnsets)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> samples;
+        double onset;
+    };
+    const Case cases[] {
+        { "saw C3", heldTone (rec::Wave::saw, 0.8, [] (double) { return 48.0; }), 0.25 },
+        { "square G2", heldTone (rec::Wave::square, 0.8, [] (double) { return 43.0; }), 0.25 },
+        { "plucked E1", rec::plucked ("E1", { { 28, 0.8 } }, 0.3, 1.5).samples, 0.3 },
+        { "plucked A1", rec::plucked ("A1", { { 33, 0.8 } }, 0.3, 1.5).samples, 0.3 },
+        { "sung C3", heldTone (rec::Wave::voice, 0.8, [] (double) { return 48.0; }), 0.25 },
+        { "plucked C7", rec::plucked ("C7", { { 96, 0.5 } }, 0.3, 4.0).samples, 0.3 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertTake (c.samples);
+        ASSERT_EQ (notes.size(), 1u) << c.name << ": " << describeNotes (notes);
+        EXPECT_NEAR (notes[0].start / 2.0, c.onset, 0.02) << c.name;
+    }
+}
+
+// A portamento between two held notes leaves no hole and makes no short note of the glide:
+// the notes cover the sound from its start to its end, and their curves follow it.
+TEST (ConvertRecording, APortamentoLeavesNoHole)
+{
+    const auto glide = [] (double t) { return 53.0 + 7.0 * std::clamp ((t - 1.05) / 0.4, 0.0, 1.0); };
+    const auto notes = convertTake (heldTone (rec::Wave::saw, 2.0, glide));
+    ASSERT_FALSE (notes.empty());
+    ASSERT_LE (notes.size(), 2u) << describeNotes (notes);
+    EXPECT_NEAR (notes.front().start / 2.0, 0.25, 0.02);
+    EXPECT_NEAR ((notes.back().start + notes.back().len) / 2.0, 2.25, 0.05);
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        EXPECT_GT (notes[i].len / 2.0, 0.3) << "note " << i << ": " << describeNotes (notes);
+        EXPECT_LT (curveErrorCents (notes[i], glide), 15.0) << "note " << i;
+        if (i > 0)
+            EXPECT_NEAR (notes[i].start, notes[i - 1].start + notes[i - 1].len, 0.02) << "a hole before note " << i;
+    }
+    EXPECT_EQ (notes.front().nn, 53);
+    if (notes.size() == 2)
+        EXPECT_EQ (notes.back().nn, 60);
+}
+
+// The scan's FFT size and hop are for the eye: Convert finds the same notes at every
+// setting the panel offers.
+TEST (ConvertRecording, EveryScanSettingGivesTheSameNotes)
+{
+    const auto take = rec::plucked ("plucked", { { 62, 0.3 }, { 62, 0.3 }, { 65, 0.3 }, { 45, 0.4 }, { 69, 0.4 } });
+    const auto reference = convertTake (take.samples);
+    rec::NoteScore first;
+    first.add ("default", take.notes, heardNotesOf (reference));
+    EXPECT_EQ (first.found, static_cast<int> (take.notes.size())) << describeNotes (reference);
+    for (int fft = 0; fft <= 4; ++fft)
+        for (int hop = 1; hop <= 4; ++hop)
+        {
+            const auto notes = convertTake (take.samples, fft, hop);
+            ASSERT_EQ (notes.size(), reference.size()) << "FFT index " << fft << ", hop index " << hop << ": " << describeNotes (notes);
+            for (size_t i = 0; i < notes.size(); ++i)
+            {
+                EXPECT_EQ (notes[i].nn, reference[i].nn) << "FFT index " << fft << ", hop index " << hop;
+                EXPECT_NEAR (notes[i].start, reference[i].start, 1.0e-9) << "FFT index " << fft << ", hop index " << hop;
+            }
+        }
+}
+
+// Notes land where the audio plays: the sample at a note's start beat is its onset, at any
+// scan tempo and offset, the file's own tempo and the user's offset.
+TEST (ConvertRecording, NotesLandWhereTheAudioPlays)
+{
+    const auto take = rec::plucked ("plucked", { { 60, 0.4 }, { 67, 0.4 } }, 0.5);
+    vt::test::analysis::TempFolder folder;
+    const auto file = folder.file ("take.wav");
+    vt::test::analysis::writeWav (file, { take.samples }, rec::rate);
+    struct Case
+    {
+        double bpm, offset, audioBpm, audioOffset;
+    };
+    for (const auto& c : { Case { 120, 0, -1, 0 }, Case { 90, 2, -1, 0 }, Case { 150, -1, -1, 0.75 }, Case { 120, 4, 100, 0 } })
+    {
+        AudioScan scan;
+        scan.setAudioBpm (c.audioBpm);
+        scan.setAudioOffsetBeats (c.audioOffset);
+        scan.startScan (file.getFullPathName(), c.bpm, c.offset);
+        scan.waitForScan();
+        ScanRequest request;
+        ASSERT_TRUE (refreshScanRequest (scan, request));
+        auto notes = NoteScanWorker::traceWholeScan (request, {});
+        ASSERT_EQ (notes.size(), 2u) << c.bpm << " BPM";
+        std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+        AudioScan::Placement place;
+        place.scanBpm = scan.getScanBpm();
+        place.scanOffsetBeats = scan.getScanOffsetBeats();
+        place.sampleRate = rec::rate;
+        place.count = static_cast<std::int64_t> (take.samples.size());
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const double position = AudioScan::referencePositionAt (notes[i].start, place, c.audioBpm, c.audioOffset);
+            EXPECT_NEAR (position / rec::rate, take.notes[i].start, 0.02) << c.bpm << " BPM, offset " << c.offset << ", note " << i;
+        }
+    }
+}
+
+// Recordings at other sample rates give the same notes; a stop request ends the run with
+// nothing; samples that are not finite are read as silence.
+TEST (ConvertRecording, RatesStopsAndBadSamples)
+{
+    const auto take = rec::plucked ("plucked", { { 57, 0.35 }, { 57, 0.35 }, { 64, 0.4 }, { 40, 0.5 } });
+    for (const double rate : { 22050.0, 32000.0, 48000.0, 96000.0 })
+    {
+        // The same melody at this rate (linear interpolation is plenty for plucks).
+        std::vector<float> resampled (static_cast<size_t> (take.samples.size() * rate / rec::rate));
+        for (size_t i = 0; i < resampled.size(); ++i)
+        {
+            const double x = i * rec::rate / rate;
+            const auto k = static_cast<size_t> (x);
+            const double f = x - k;
+            resampled[i] = static_cast<float> ((1 - f) * take.samples[k] + f * take.samples[std::min (k + 1, take.samples.size() - 1)]);
+        }
+        auto samples = std::make_shared<std::vector<float>> (std::move (resampled));
+        ScanRequest request;
+        request.audio.samples = std::shared_ptr<const float> (samples, samples->data());
+        request.audio.count = static_cast<std::int64_t> (samples->size());
+        request.audio.sampleRate = rate;
+        rec::NoteScore score;
+        score.add ("resampled", take.notes, heardNotesOf (NoteScanWorker::traceWholeScan (request, {})));
+        EXPECT_EQ (score.found, 4) << rate << " Hz";
+        EXPECT_EQ (score.heard, 4) << rate << " Hz";
+        EXPECT_TRUE (NoteScanWorker::traceWholeScan (request, {}, [] { return true; }).empty()) << rate << " Hz";
+    }
+
+    auto bad = std::make_shared<std::vector<float>> (take.samples);
+    for (size_t i = 20000; i < 20100; ++i)
+        (*bad)[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+    ScanRequest request;
+    request.audio.samples = std::shared_ptr<const float> (bad, bad->data());
+    request.audio.count = static_cast<std::int64_t> (bad->size());
+    request.audio.sampleRate = rec::rate;
+    const auto notes = NoteScanWorker::traceWholeScan (request, {});
+    EXPECT_GE (notes.size(), 3u);
+    for (const auto& n : notes)
+    {
+        EXPECT_TRUE (std::isfinite (n.start) && std::isfinite (n.len) && n.len > 0.0);
+        for (const auto& p : n.PP)
+            EXPECT_TRUE (std::isfinite (p.value));
+    }
+}
+
+// Mains hum 46 dB below the music holds no note, before, between or after the notes.
+TEST (ConvertRecording, AFaintHumHoldsNoNote)
+{
+    auto take = rec::plucked ("plucked", { { 60, 0.4 }, { 64, 0.4 } }, 0.8);
+    take.samples.resize (take.samples.size() + static_cast<size_t> (rec::rate), 0.0f);
+    for (size_t i = 0; i < take.samples.size(); ++i)
+        take.samples[i] += static_cast<float> (0.002 * std::sin (rec::twoPi * 50.0 * i / rec::rate) + 0.001 * std::sin (rec::twoPi * 150.0 * i / rec::rate));
+    const auto notes = convertTake (take.samples);
+    ASSERT_EQ (notes.size(), 2u) << describeNotes (notes);
+    EXPECT_EQ (notes[0].nn, 60);
+    EXPECT_EQ (notes[1].nn, 64);
+}
