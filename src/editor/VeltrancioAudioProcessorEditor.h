@@ -281,6 +281,6 @@ private:
     double lastStateDumpPollMs = -1.0e9;
     /** Input the window system left waiting in its queue is handled at once, not at the next
         movement of the pointer: a press after the window was left alone acts where it lands. */
-    vt::platform::StrandedInputWake strandedInputWake;
+    vt::platform::StrandedInputWake strandedInputWake { *this };
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltrancioAudioProcessorEditor)
 };
