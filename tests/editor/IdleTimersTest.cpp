@@ -2,6 +2,7 @@
 // while they are out of sight, and every window shares the process's one watch of the X queue.
 #include "OpenEditor.h"
 #include "platform/StrandedInputWake.h"
+#include "support/DesktopWindows.h"
 #include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
@@ -68,4 +69,30 @@ TEST (IdleTimers, WindowsShareOneWatchOfTheInputQueue)
     }
     EXPECT_EQ (Wake::watchCount(), 0);
     EXPECT_EQ (Wake::windowCount(), 0);
+}
+
+// On screen with nothing playing, the window's heartbeat rides the frame clock the framework
+// paints on (no timer of its own wakes the process) and still does its work; taken off the
+// screen, its own timer takes the heartbeat back.
+TEST (IdleTimers, TheHeartbeatRidesTheFrameClockOnScreen)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    VeltrancioAudioProcessor processor;
+    vt::test::OpenEditor open (processor);
+    auto& editor = open.e();
+    EXPECT_FALSE (editor.ticksOnFrames()) << "no window, no frames";
+
+    juce::DocumentWindow frame ("Veltrancio", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+    frame.setContentNonOwned (&editor, true);
+    ASSERT_TRUE (vt::test::showOnDesktop (frame));
+    EXPECT_TRUE (idlePumpUntil ([&] { return editor.ticksOnFrames(); }));
+    // A state the host restored reaches the roll on the next tick.
+    processor.stateRestored = true;
+    EXPECT_TRUE (idlePumpUntil ([&] { return ! processor.stateRestored.load(); })) << "no tick on frames";
+
+    frame.removeFromDesktop();
+    EXPECT_TRUE (idlePumpUntil ([&] { return ! editor.ticksOnFrames(); }));
+    processor.stateRestored = true;
+    EXPECT_TRUE (idlePumpUntil ([&] { return ! processor.stateRestored.load(); })) << "no tick off screen";
+    frame.clearContentComponent();
 }
