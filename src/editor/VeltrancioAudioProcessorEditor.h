@@ -75,6 +75,9 @@ public:
     /** Whether the heartbeat rides the window's frame clock now (frames arrive, nothing
         plays); otherwise a timer of its own ticks it. */
     bool ticksOnFrames() const noexcept;
+    /** The interval of the heartbeat's own timer: its tick rate, or the slow watch it keeps
+        while the frame clock ticks; 0 when stopped. */
+    int heartbeatTimerMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
 
     // The synth menu, the synth tab's commands and the end of a hosted load (EditorSynthMenu.cpp).
     /** The Synth tab button's right click: "Unload Synth" for a loaded instrument. */

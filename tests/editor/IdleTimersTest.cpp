@@ -85,13 +85,14 @@ TEST (IdleTimers, TheHeartbeatRidesTheFrameClockOnScreen)
     juce::DocumentWindow frame ("Veltrancio", juce::Colours::black, juce::DocumentWindow::allButtons, false);
     frame.setContentNonOwned (&editor, true);
     ASSERT_TRUE (vt::test::showOnDesktop (frame));
-    EXPECT_TRUE (idlePumpUntil ([&] { return editor.ticksOnFrames(); }));
+    EXPECT_TRUE (idlePumpUntil ([&] { return editor.ticksOnFrames() && editor.heartbeatTimerMs() >= 500; }))
+        << "its own timer still ticks at " << editor.heartbeatTimerMs() << " ms";
     // A state the host restored reaches the roll on the next tick.
     processor.stateRestored = true;
     EXPECT_TRUE (idlePumpUntil ([&] { return ! processor.stateRestored.load(); })) << "no tick on frames";
 
     frame.removeFromDesktop();
-    EXPECT_TRUE (idlePumpUntil ([&] { return ! editor.ticksOnFrames(); }));
+    EXPECT_TRUE (idlePumpUntil ([&] { return ! editor.ticksOnFrames() && editor.heartbeatTimerMs() == vt::editor::timerIntervalFor (false); }));
     processor.stateRestored = true;
     EXPECT_TRUE (idlePumpUntil ([&] { return ! processor.stateRestored.load(); })) << "no tick off screen";
     frame.clearContentComponent();
