@@ -7,8 +7,11 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 // The processor's factory, defined with the processor.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -17,13 +20,22 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
-// Set from a signal handler (a lock-free store is all it may do), read by a timer.
+// Set from a signal handler (a lock-free store and a write are all it may do); the byte written
+// to the pipe wakes the message loop, which reads the flag.
 std::atomic<bool> quitSignalled { false };
 static_assert (std::atomic<bool>::is_always_lock_free);
+int quitPipe[2] = { -1, -1 };
 
 extern "C" void requestQuitFromSignal (int)
 {
+    const int savedErrno = errno;
     quitSignalled.store (true);
+    if (quitPipe[1] >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write (quitPipe[1], &byte, 1);
+    }
+    errno = savedErrno;
 }
 
 /** The settings file (audio setup and the sketch): in the app-data folder. */
@@ -52,7 +64,7 @@ public:
 /** The processor in a desktop window with audio and MIDI device settings. The
     sketch is saved on every way out: the window's close button, a quit request
     from the desktop session, SIGTERM and SIGINT. */
-class VeltrancioStandaloneApp final : public juce::JUCEApplication, private juce::Timer
+class VeltrancioStandaloneApp final : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override { return "Veltrancio"; }
@@ -62,10 +74,19 @@ public:
     void initialise (const juce::String&) override
     {
         vt::registerMainEditorFactory();
-        // A signal only raises a flag; the message thread turns it into a quit.
+        // A signal only raises a flag and writes to a pipe the message loop watches; the
+        // message thread turns it into a quit.
+        if (quitPipe[0] < 0 && ::pipe2 (quitPipe, O_NONBLOCK | O_CLOEXEC) == 0)
+            juce::LinuxEventLoop::registerFdCallback (quitPipe[0], [this] (int fd) {
+                char bytes[16];
+                while (::read (fd, bytes, sizeof (bytes)) > 0)
+                {
+                }
+                if (quitSignalled.exchange (false))
+                    systemRequestedQuit();
+            });
         std::signal (SIGTERM, requestQuitFromSignal);
         std::signal (SIGINT, requestQuitFromSignal);
-        startTimer (50);
 
         juce::PropertiesFile::Options options;
         options.applicationName = "Veltrancio";
@@ -81,7 +102,8 @@ public:
 
     void shutdown() override
     {
-        stopTimer();
+        if (quitPipe[0] >= 0)
+            juce::LinuxEventLoop::unregisterFdCallback (quitPipe[0]);
         saveSketch();
         window = nullptr;
         settings = nullptr;
@@ -106,12 +128,6 @@ private:
         const auto* limits = editor->getConstrainer();
         const juce::Point<int> minimum { limits != nullptr ? limits->getMinimumWidth() : 0, limits != nullptr ? limits->getMinimumHeight() : 0 };
         vt::window::fitContentInWorkArea (*editor, { editor->getWidth(), editor->getHeight() }, minimum);
-    }
-
-    void timerCallback() override
-    {
-        if (quitSignalled.exchange (false))
-            systemRequestedQuit();
     }
 
     void saveSketch()

@@ -14,7 +14,6 @@ namespace vt::clap
 {
 namespace
 {
-    constexpr uint32_t timerPeriodMs = 16;
     constexpr int maxDispatchesPerCall = 256; // a flood of messages must not stall the host
 }
 
@@ -51,7 +50,7 @@ void MessageLoopDriver::attachToHost()
     {
         timerSupport = timers;
         clap_id id = CLAP_INVALID_ID;
-        if (timers->register_timer (&host, timerPeriodMs, &id))
+        if (timers->register_timer (&host, static_cast<uint32_t> (hostTimerPeriodMs (fdSupport != nullptr)), &id))
             timerId = id;
     }
 }

@@ -19,7 +19,9 @@ namespace vt::clap
     - posix-fd-support: every file descriptor the framework watches (its message
       queue, the X connection) is registered with the host, kept in step as the
       framework adds and removes them; the host calls back when one is ready.
-    - timer-support: a periodic timer catches up with anything else.
+    - timer-support: a periodic timer catches up with anything else: at the editor's frame
+      rate when it is the only way in, and slowly when the descriptors already bring
+      everything (each tick wakes the host's main thread).
     - neither: while the editor is open a small thread of the module's own asks
       the host for a main-thread callback at the editor's frame rate (never
       from the callback itself, which would keep the host's main thread busy). */
@@ -42,6 +44,9 @@ public:
     /** Interval of the fallback's callback requests. */
     static constexpr int fallbackPeriodMs = 16;
     bool usesHostTimer() const noexcept { return timerId != CLAP_INVALID_ID; }
+    /** The period asked of the host's timer, with and without the host watching the
+        framework's descriptors. */
+    static constexpr int hostTimerPeriodMs (bool hostWatchesFds) noexcept { return hostWatchesFds ? 500 : 16; }
 
     /** Dispatches whatever the framework has ready, without blocking. Only on
         the message thread. */

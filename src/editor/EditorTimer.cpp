@@ -49,8 +49,29 @@ void setAndRepaint (juce::Component& c, T& field, T value)
 }
 } // namespace
 
+void VeltrancioAudioProcessorEditor::onFrame()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (lastFrameMs > 0.0)
+        framePeriodMs = vt::editor::nextFramePeriod (framePeriodMs, now - lastFrameMs);
+    lastFrameMs = now;
+    if (heartbeatMs != vt::editor::timerIntervalFor (false))
+        return; // something plays: the timer ticks
+    if (vt::editor::frameTicks (now - lastTickMs, framePeriodMs, heartbeatMs))
+        frameTick.triggerAsyncUpdate();
+}
+
+bool VeltrancioAudioProcessorEditor::ticksOnFrames() const noexcept
+{
+    // Frames that stopped coming (the window lost its frame clock) hand the tick back to the timer.
+    const double sinceFrame = juce::Time::getMillisecondCounterHiRes() - lastFrameMs;
+    return heartbeatMs == vt::editor::timerIntervalFor (false) && lastFrameMs > 0.0 && sinceFrame < 4.0 * framePeriodMs + 50.0
+           && getPeer() != nullptr;
+}
+
 void VeltrancioAudioProcessorEditor::timerCallback()
 {
+    lastTickMs = juce::Time::getMillisecondCounterHiRes();
     // The debug log is the process's own; a window may add its own polling hook too.
     MidiDebugLog::instance().serviceFromTimer();
     if (pollDebugLog)
@@ -93,8 +114,10 @@ void VeltrancioAudioProcessorEditor::timerCallback()
     handArmedLanesToAudio();
     movePlayhead (playing, fast, position);
 
-    const int wanted = vt::editor::timerIntervalFor (fast);
-    if (vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
+    heartbeatMs = vt::editor::timerIntervalFor (fast);
+    // Riding the frame clock, the timer only watches, slowly, that frames still come.
+    const int wanted = ticksOnFrames() ? frameWatchMs : heartbeatMs;
+    if (! isTimerRunning() || vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
     takeRecordings();
     completeCcLearn();

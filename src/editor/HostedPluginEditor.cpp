@@ -27,7 +27,7 @@ HostedPluginEditor::HostedPluginEditor()
     hostingMode = [] { return GlobalSettings::getInstance().pluginHostingMode; };
     setOpaque (true);
     buildBrowser();
-    startTimer (33);
+    startTimer (timerIntervalMs);
 }
 
 HostedPluginEditor::~HostedPluginEditor()
@@ -201,8 +201,13 @@ void HostedPluginEditor::syncNativeWindowVisibility()
 
 void HostedPluginEditor::timerCallback()
 {
-    if (hostedEditor == nullptr)
+    // With no instrument's editor, or out of sight, it has nothing to follow: the view's next
+    // paint (a new editor or the view shown again repaints it) restarts the timer.
+    if (hostedEditor == nullptr || (! isShowing() && (! isNativeWindow || ! hostedEditor->isVisible())))
+    {
+        stopTimer();
         return;
+    }
     if (! isNativeWindow)
     {
         if (isVisible())
@@ -349,6 +354,8 @@ void HostedPluginEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::
 
 void HostedPluginEditor::paint (juce::Graphics& g)
 {
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
     paintBackdrop (g);
     if (hostedEditor != nullptr)
         paintHosted (g);

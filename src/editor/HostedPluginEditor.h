@@ -16,7 +16,7 @@ class SynthDatabase;
 
     The editor is hosted either embedded (a child component) or as a native window: put on
     the desktop as a child of the top-level window's native handle and kept over this view
-    by a 33 ms timer, for editors that misbehave as child components. The choice follows the
+    by a timer, for editors that misbehave as child components. The choice follows the
     hosting mode (0 Auto by name, 1 Embedded, 2 Native Window). Message thread only. */
 class HostedPluginEditor : public juce::Component,
                            private juce::Timer,
@@ -25,6 +25,12 @@ class HostedPluginEditor : public juce::Component,
 public:
     HostedPluginEditor();
     ~HostedPluginEditor() override;
+
+    /** Its timer keeps an instrument's editor over this view while there is one to keep and
+        the view shows (or its native window still does); otherwise it stops, and the view's
+        next paint starts it again. */
+    static constexpr int timerIntervalMs = 33;
+    bool isTicking() const noexcept { return isTimerRunning(); }
 
     /** Takes ownership of the editor and shows it; null leaves the browser. */
     void setHostedEditor (juce::Component* editor);

@@ -27,6 +27,20 @@ std::optional<double> triggerVoiceBeat (double position, double startBeat, doubl
 
 /** The timer's interval: 60 ticks a second while something plays, else 30. */
 constexpr int timerIntervalFor (bool fast) noexcept { return 1000 / (fast ? 60 : 30); }
+/** While nothing plays the heartbeat rides the window's frame clock (the framework paints on
+    it, so it ticks anyway) instead of a timer of its own: a frame `elapsedMs` after the last tick
+    is the one to tick on when waiting for the next frame would overshoot the interval by more
+    than this frame falls short of it. */
+constexpr bool frameTicks (double elapsedMs, double framePeriodMs, int wantedMs) noexcept
+{
+    return elapsedMs + framePeriodMs / 2.0 >= static_cast<double> (wantedMs);
+}
+/** The frame clock's period, followed from one frame to the next and kept within sane bounds. */
+constexpr double nextFramePeriod (double periodMs, double sinceLastFrameMs) noexcept
+{
+    const double p = 0.75 * periodMs + 0.25 * sinceLastFrameMs;
+    return p < 4.0 ? 4.0 : (p > 50.0 ? 50.0 : p);
+}
 /** The timer restarts only when it runs more than 5 ms away from the wanted interval. */
 constexpr bool timerNeedsRestart (int currentMs, int wantedMs) noexcept
 {

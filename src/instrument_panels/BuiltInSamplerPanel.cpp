@@ -12,14 +12,17 @@ BuiltInSamplerPanel::BuiltInSamplerPanel()
 {
     setName ("BuiltInSamplerPanel");
     setWantsKeyboardFocus (true);
-    startTimer (50);
+    startTimer (timerIntervalMs);
 }
 
 BuiltInSamplerPanel::~BuiltInSamplerPanel() { stopTimer(); }
 
 void BuiltInSamplerPanel::timerCallback()
 {
-    if (sampler != nullptr && isVisible())
+    // Hidden, it has nothing to follow: its next paint, when it shows again, restarts the timer.
+    if (! isShowing())
+        stopTimer();
+    else if (sampler != nullptr)
         repaint();
 }
 

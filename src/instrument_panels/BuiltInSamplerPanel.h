@@ -29,6 +29,11 @@ public:
     BuiltInSamplerPanel();
     ~BuiltInSamplerPanel() override;
 
+    /** Its timer repaints the panel while it shows, and stops while it is hidden (its next
+        paint starts it again). */
+    static constexpr int timerIntervalMs = 50;
+    bool isTicking() const noexcept { return isTimerRunning(); }
+
     void setSampler (BuiltInSampler* s) { sampler = s; repaint(); }
     BuiltInSampler* getSampler() const noexcept { return sampler; }
 

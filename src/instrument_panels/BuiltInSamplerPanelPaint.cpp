@@ -32,6 +32,8 @@ void graphBox (juce::Graphics& g, juce::Rectangle<float> r, juce::uint32 fill, j
 
 void BuiltInSamplerPanel::paint (juce::Graphics& g)
 {
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
     controlsPainted = false;
     if (sampler == nullptr)

@@ -10,7 +10,7 @@ BuiltInSynthPanel::BuiltInSynthPanel()
 {
     setName ("BuiltInSynthPanel");
     setWantsKeyboardFocus (true);
-    startTimer (33);
+    startTimer (timerIntervalMs);
 }
 
 BuiltInSynthPanel::~BuiltInSynthPanel() { stopTimer(); }
@@ -140,7 +140,13 @@ int BuiltInSynthPanel::displayedVoice() const noexcept
 
 void BuiltInSynthPanel::timerCallback()
 {
-    if (synth == nullptr || ! isShowing())
+    // Hidden, it has nothing to follow: its next paint, when it shows again, restarts the timer.
+    if (! isShowing())
+    {
+        stopTimer();
+        return;
+    }
+    if (synth == nullptr)
         return;
     const int v = displayedVoice();
     if (v >= 0 && synth->getVoiceDisplayState (v).stage != EnvelopeStage::Idle)

@@ -21,6 +21,11 @@ public:
     BuiltInSynthPanel();
     ~BuiltInSynthPanel() override;
 
+    /** Its timer follows the shown voice's envelope while the panel shows, and stops while it
+        is hidden (its next paint starts it again). */
+    static constexpr int timerIntervalMs = 33;
+    bool isTicking() const noexcept { return isTimerRunning(); }
+
     void setSynth (BuiltInSynth* s) { synth = s; repaint(); }
     BuiltInSynth* getSynth() const noexcept { return synth; }
 

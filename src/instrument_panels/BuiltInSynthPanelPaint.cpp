@@ -33,6 +33,8 @@ void smallLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<fl
 
 void BuiltInSynthPanel::paint (juce::Graphics& g)
 {
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
     const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
     knobCount = 0;
     if (synth == nullptr || W < 100.0f)

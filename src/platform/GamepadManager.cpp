@@ -30,7 +30,7 @@ bool GamepadManager::start()
     SDL_GameControllerEventState (SDL_ENABLE);
     started = true;
     openFirstController();
-    startTimer (16);
+    pace();
     return true;
 }
 
@@ -43,6 +43,13 @@ void GamepadManager::stop()
     SDL_Quit();
     started = false;
     state.connected = false;
+}
+
+void GamepadManager::pace()
+{
+    const int wanted = controller != nullptr ? controllerPollMs : arrivalPollMs;
+    if (getTimerInterval() != wanted)
+        startTimer (wanted);
 }
 
 void GamepadManager::openFirstController()
@@ -125,6 +132,7 @@ void GamepadManager::timerCallback()
             removed = true;
         }
     }
+    pace();
     if (controller == nullptr)
     {
         // The roll hears once that the last controller went, so it drops its overlays.
@@ -145,5 +153,6 @@ void GamepadManager::openFirstController() {}
 void GamepadManager::closeController() {}
 void GamepadManager::readController() {}
 void GamepadManager::timerCallback() {}
+void GamepadManager::pace() {}
 
 #endif

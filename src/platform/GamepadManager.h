@@ -5,7 +5,8 @@
 
 #include <functional>
 
-/** Polls one game controller every 16 ms and reports each poll to one callback.
+/** Polls one game controller every 16 ms and reports each poll to one callback. While no
+    controller is plugged in it only looks for one arriving, once a second.
 
     Only the standalone application starts it (the editor, when the wrapper is the standalone
     one): as a plug-in nothing here initialises the controller library. Message thread only. */
@@ -19,6 +20,11 @@ public:
     /** Stops polling, closes the controller and shuts the library down. */
     void stop();
     bool isStarted() const noexcept { return started; }
+    /** How often it polls now, in milliseconds: 0 while stopped. */
+    int pollIntervalMs() const noexcept { return started ? getTimerInterval() : 0; }
+
+    static constexpr int controllerPollMs = 16;
+    static constexpr int arrivalPollMs = 1000;
 
     /** The one callback slot: the last installer wins; an empty function removes it. */
     void setCallback (std::function<void (const GamepadState&, const ButtonEdges&)> callback) { onInput = std::move (callback); }
@@ -35,6 +41,8 @@ public:
 
 private:
     void timerCallback() override;
+    /** The poll's pace for what is plugged in. */
+    void pace();
     void openFirstController();
     void closeController();
     void readController();

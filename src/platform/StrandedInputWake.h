@@ -1,31 +1,42 @@
 #pragma once
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vt::platform
 {
 /** The framework reads its X connection only when the connection's socket has news. A round
     trip that the message thread makes outside that reading (a pointer or focus query while
-    painting, the framework's own wait for a finished paint) takes whatever input arrived
+    painting, the framework's own check for a finished paint) takes whatever input arrived
     meanwhile into Xlib's queue, and there it waits until something else comes over the socket:
     on a window left alone, the next movement of the pointer. A press made then does nothing
     until the pointer moves, and then acts late, at its own (by then earlier) place.
 
-    While one of these lives, it looks at Xlib's queue every few milliseconds and, when anything
-    waits there, sends the framework's connection an empty message of its own, which makes the
-    socket readable: the framework then handles everything queued, in order. Without an X
-    display it does nothing. Message thread only. */
-class StrandedInputWake : private juce::Timer
+    Each window that wants its input handled at once holds one of these. They share one watch
+    for the whole process: on every frame of a window's own frame clock (the framework paints on
+    it, so it ticks anyway and the watch adds no wake-up of its own) it asks Xlib whether events
+    already sit in its queue, which reads nothing from the socket. When some do, the message loop
+    is asked to run the framework's own handler of the display connection, which handles
+    everything queued, in order. The round trips that strand input are made while painting, on
+    that same clock, so what one frame strands the next one finds. Without an X display it does
+    nothing. Message thread only. */
+class StrandedInputWake
 {
 public:
-    StrandedInputWake();
-    ~StrandedInputWake() override;
+    /** The window's top component (or any component in it); it must outlive this. */
+    explicit StrandedInputWake (juce::Component& window);
+    ~StrandedInputWake();
 
-    /** How often the queue is looked at, in milliseconds. */
-    static constexpr int intervalMs = 8;
+    /** How many watches the process has: one while any window holds a wake, else none. */
+    static int watchCount() noexcept;
+    /** How many windows the watch serves. */
+    static int windowCount() noexcept;
+
+    /** Looks at Xlib's queue once; when input waits there, asks the message loop to hand it to
+        the framework's handler of the display connection. True when it asked. What a frame of
+        the watch does; tests call it directly. */
+    static bool wakeIfInputWaits();
 
 private:
-    void timerCallback() override;
-    /** Sends the empty message when events wait in Xlib's queue; true when it did. */
-    static bool wakeIfInputWaits();
+    juce::Component& window;
+    JUCE_DECLARE_NON_COPYABLE (StrandedInputWake)
 };
 } // namespace vt::platform

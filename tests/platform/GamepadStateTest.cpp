@@ -43,3 +43,21 @@ TEST (GamepadState, ManagerIsIdleUntilStarted)
     EXPECT_FALSE (GamepadManager::getInstance().isStarted());
     EXPECT_FALSE (GamepadManager::getInstance().getState().connected);
 }
+
+// Started with no controller plugged in, the manager only looks for one arriving, once a second;
+// stopped, it polls nothing.
+TEST (GamepadState, WithoutAControllerItOnlyLooksForOneArrivingSlowly)
+{
+    auto& manager = GamepadManager::getInstance();
+    if (! manager.start())
+        GTEST_SKIP() << "no controller library here";
+    if (manager.getState().connected)
+    {
+        manager.stop();
+        GTEST_SKIP() << "a controller is plugged in";
+    }
+    EXPECT_EQ (manager.pollIntervalMs(), GamepadManager::arrivalPollMs);
+    EXPECT_GE (GamepadManager::arrivalPollMs, 500);
+    manager.stop();
+    EXPECT_EQ (manager.pollIntervalMs(), 0);
+}

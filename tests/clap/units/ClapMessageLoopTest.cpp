@@ -1,4 +1,5 @@
-// The message loop's fallback for hosts with neither timer nor fd support.
+// The message loop: the timer it asks of the host, and its fallback for hosts with neither
+// timer nor fd support.
 #include "clap/ClapMessageLoop.h"
 
 #include "ClapTestHost.h"
@@ -64,4 +65,30 @@ TEST (ClapMessageLoop, FallbackPacesItsCallbackRequests)
         std::this_thread::yield();
     }
     EXPECT_EQ (host.callbackRequests.load(), afterClose) << "no requests with the editor closed";
+}
+
+// A host that watches the framework's descriptors is called back for everything through them:
+// the timer asked of it only catches up, slowly, where it would otherwise wake the host's main
+// thread at the editor's frame rate for nothing. Without descriptors it drives the loop.
+TEST (ClapMessageLoop, TheHostTimerIsSlowWhereDescriptorsBringEverything)
+{
+    const struct
+    {
+        bool fds;
+        bool slow;
+    } cases[] = { { true, true }, { false, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fds ? "fds and timer" : "timer only");
+        ClapTestHost host (ClapTestHost::Options { true, c.fds, true });
+        vt::clap::MessageLoopDriver loop (*host.get());
+        loop.attachToHost();
+        ASSERT_TRUE (loop.usesHostTimer());
+        ASSERT_EQ (host.timers.size(), 1u);
+        const auto period = host.timers.begin()->second;
+        if (c.slow)
+            EXPECT_GE (period, 250u);
+        else
+            EXPECT_LE (period, 16u);
+    }
 }

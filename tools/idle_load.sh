@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# What the application costs while nothing happens: CPU as % of one core, and wake-ups a second
+# per thread (voluntary context switches: a thread that blocks and is woken again counts one).
+#
+#   tools/idle_load.sh [--app PATH] [--seconds N] [--rounds K]
+#       Starts the standalone application (default: build/release, else build/test) on a virtual
+#       display of its own with a home of its own: MPE output, the quick-start help open, the
+#       pointer resting on the roll, nothing playing. Then K rounds (default 1) of N seconds
+#       (default 30) with the window shown, and as many with it unmapped (what a window manager
+#       does when it minimises a window).
+#   tools/idle_load.sh --pid PID [--seconds N]
+#       Measures a process already running (a host with the plug-in's window open, say).
+#
+# The machine's other load shows in the figures: compare builds by alternating them in one sitting.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+app="" pid="" secs=30 rounds=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --app) app=$(readlink -f "$2"); shift 2 ;;
+        --pid) pid=$2; shift 2 ;;
+        --seconds) secs=$2; shift 2 ;;
+        --rounds) rounds=$2; shift 2 ;;
+        *) sed -n '2,15p' "$0" >&2; exit 2 ;;
+    esac
+done
+
+# measure PID SECONDS LABEL: the process's CPU and its threads' wake-ups over SECONDS.
+measure() {
+    local p=$1 s=$2 label=$3 tck before after c0 c1
+    tck=$(getconf CLK_TCK)
+    snapshot() {
+        for t in /proc/"$p"/task/*; do
+            printf '%s %s %s\n' "${t##*/}" "$(tr ' ' '_' <"$t/comm")" \
+                "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2>/dev/null || echo 0)"
+        done | sort
+    }
+    cpu() { awk '{ print $14 + $15 }' /proc/"$p"/stat; }
+    before=$(snapshot); c0=$(cpu)
+    sleep "$s"
+    after=$(snapshot); c1=$(cpu)
+    echo "$label: CPU $(awk -v d=$((c1 - c0)) -v t="$tck" -v s="$s" 'BEGIN { printf "%.2f", d / t / s * 100 }') % of one core over $s s"
+    join <(echo "$before") <(echo "$after") | awk -v s="$s" '
+        { w = ($5 - $3) / s; total += w; byName[$2] += w }
+        END {
+            for (n in byName) if (byName[n] >= 0.5) printf "    %-20s %8.1f wake-ups/s\n", n, byName[n]
+            printf "    %-20s %8.1f wake-ups/s\n", "all threads", total
+        }'
+}
+
+if [ -n "$pid" ]; then
+    [ -d /proc/"$pid" ] || { echo "no process $pid" >&2; exit 1; }
+    measure "$pid" "$secs" "process $pid"
+    exit 0
+fi
+
+if [ -z "$app" ]; then
+    for candidate in "$repo_root/build/release/app/Veltrancio" "$repo_root/build/test/app/Veltrancio"; do
+        [ -x "$candidate" ] && { app=$candidate; break; }
+    done
+fi
+[ -x "$app" ] || { echo "build the standalone first (tools/run-standalone.sh)" >&2; exit 1; }
+for tool in Xvfb xdotool xdpyinfo; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb xdotool x11-utils)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/veltrancio-idle.XXXXXX")
+xvfb_pid="" app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+isolate_home "$work"
+# The first-run output chooser stays away (MPE, the default, is the output); the quick-start help
+# opens with the window as it does on a first start.
+printf '{"showModeOnboarding": false, "showQuickStartOnOpen": true}\n' >"$VELTRANCIO_APPDATA_DIR/settings.json"
+
+number=$((50 + RANDOM % 100))
+while [ -e /tmp/.X$number-lock ] || [ -e /tmp/.X11-unix/X$number ]; do number=$((number + 1)); done
+export DISPLAY=:$number
+Xvfb "$DISPLAY" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$app" >"$work/app.log" 2>&1 & app_pid=$!
+window=""
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Veltrancio' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "$app: window ${WIDTH}x${HEIGHT}"
+# The pointer rests over the grid; then everything the start set going is given time to end.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+sleep 5
+
+for round in $(seq "$rounds"); do
+    measure "$app_pid" "$secs" "shown (round $round)"
+done
+xdotool windowunmap --sync "$window"
+sleep 2
+for round in $(seq "$rounds"); do
+    measure "$app_pid" "$secs" "unmapped (round $round)"
+done
