@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vt::editor
 {
@@ -174,10 +175,16 @@ ModalOverlay::ModalOverlay (std::function<void (float, float)> onPressIn) : onPr
     setAlwaysOnTop (true);
 }
 
-void ModalOverlay::mouseDown (const juce::MouseEvent& e)
+void ModalOverlay::mouseDown (const juce::MouseEvent&)
 {
-    if (onPress == nullptr)
+    pressedHere = true;
+}
+
+void ModalOverlay::mouseUp (const juce::MouseEvent& e)
+{
+    if (! std::exchange (pressedHere, false) || onPress == nullptr)
         return;
-    const auto p = e.getEventRelativeTo (getParentComponent() != nullptr ? getParentComponent() : this).getPosition();
+    const auto* parent = getParentComponent();
+    const auto p = (parent != nullptr ? parent->getLocalPoint (this, e.mouseDownPosition) : e.mouseDownPosition).roundToInt();
     onPress (static_cast<float> (p.x), static_cast<float> (p.y));
 }

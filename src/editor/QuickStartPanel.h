@@ -30,13 +30,20 @@ struct QuickStartLook
 void paintQuickStartPanel (juce::Graphics&, int windowW, int windowH, float scale, const QuickStartLook&);
 } // namespace vt::editor
 
-/** A transparent click catcher over the whole window while the quick-start panel shows. */
+/** A transparent click catcher over the whole window while the quick-start panel shows. A
+    press that starts on it is its own whole gesture: the drags and double-clicks go nowhere, and
+    the click acts (at the spot pressed) only when the button is let go, so the overlay is still
+    there for every event of the gesture and none of them falls through to what lies below. */
 class ModalOverlay : public juce::Component
 {
 public:
     explicit ModalOverlay (std::function<void (float, float)> onPressIn);
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
 
 private:
     std::function<void (float, float)> onPress;
+    bool pressedHere = false;
 };

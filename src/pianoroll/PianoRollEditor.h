@@ -39,6 +39,7 @@
 #include "pianoroll/commands/KeyboardMidiState.h"
 #include "pianoroll/tools/PencilGestureState.h"
 #include "pianoroll/tools/PerformGestureState.h"
+#include "pianoroll/tools/PressGuard.h"
 #include "pianoroll/tools/PanelScrollState.h"
 #include "pianoroll/tools/PointPlacementState.h"
 #include "pianoroll/tools/PointerEvent.h"
@@ -705,6 +706,8 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    /** Coming into view, the roll refuses presses that went down before (see PressGuard). */
+    void visibilityChanged() override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void mouseMagnify (const juce::MouseEvent&, float scaleFactor) override;
     void onPress (const PointerEvent&);
@@ -1176,6 +1179,7 @@ public:
     void placeFileDrag (int x, int y);
 
 private:
+    PressGuard pressGuard;
     void moveGamepadCursor (const GamepadState&, const ButtonEdges&, double step, std::int64_t now);
     void gamepadPressA (const GamepadState&, const ButtonEdges&, float x, float y);
     void gamepadHoldA (const GamepadState&, const ButtonEdges&, double step);

@@ -31,11 +31,36 @@
 // list, empty, so the order is fixed before they arrive.
 
 void PianoRollEditor::mouseMove (const juce::MouseEvent& e) { onMove (PointerEvent::from (e)); }
-void PianoRollEditor::mouseDown (const juce::MouseEvent& e) { onPress (PointerEvent::from (e)); }
-void PianoRollEditor::mouseDrag (const juce::MouseEvent& e) { onDrag (PointerEvent::from (e)); }
-void PianoRollEditor::mouseUp (const juce::MouseEvent& e) { onRelease (PointerEvent::from (e)); }
+void PianoRollEditor::visibilityChanged()
+{
+    if (isVisible())
+        pressGuard.shown (juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime().toMilliseconds());
+}
+
+void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (pressGuard.press (e.eventTime.toMilliseconds()))
+        onPress (PointerEvent::from (e));
+}
+
+// The events of a press the roll refused come here too (the framework sends a gesture's events to
+// where it began); a panel's events passed on to the roll are not the refused gesture's.
+void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! (pressGuard.refusingGesture() && e.originalComponent == this))
+        onDrag (PointerEvent::from (e));
+}
+
+void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
+{
+    if (! (pressGuard.refusingGesture() && e.originalComponent == this))
+        onRelease (PointerEvent::from (e));
+}
+
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (pressGuard.refusingGesture() && e.originalComponent == this)
+        return;
     if (vt::roll::doubleClickHelpCurves (*this, e.position) || handleLinkPanelDoubleClick (e.position))
         return;
     onDoubleClick (PointerEvent::from (e));
