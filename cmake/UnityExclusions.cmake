@@ -11,6 +11,7 @@ set(VT_UNITY_EXCLUDED
     src/instruments/synth/BuiltInSynthMidi.cpp
     src/instruments/synth/BuiltInSynthSettings.cpp
     src/platform/HostWindowKeys.cpp
+    src/platform/RepaintPump.cpp
     src/platform/StrandedInputWake.cpp
     src/pianoroll/panels/ExportPanelPainter.cpp
     src/pianoroll/panels/ImageOverlayPanel.cpp

@@ -49,29 +49,18 @@ void setAndRepaint (juce::Component& c, T& field, T value)
 }
 } // namespace
 
-void VeltrancioAudioProcessorEditor::onFrame()
+void VeltrancioAudioProcessorEditor::noteActivity()
 {
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    if (lastFrameMs > 0.0)
-        framePeriodMs = vt::editor::nextFramePeriod (framePeriodMs, now - lastFrameMs);
-    lastFrameMs = now;
-    if (heartbeatMs != vt::editor::timerIntervalFor (false))
-        return; // something plays: the timer ticks
-    if (vt::editor::frameTicks (now - lastTickMs, framePeriodMs, heartbeatMs))
-        frameTick.triggerAsyncUpdate();
-}
-
-bool VeltrancioAudioProcessorEditor::ticksOnFrames() const noexcept
-{
-    // Frames that stopped coming (the window lost its frame clock) hand the tick back to the timer.
-    const double sinceFrame = juce::Time::getMillisecondCounterHiRes() - lastFrameMs;
-    return heartbeatMs == vt::editor::timerIntervalFor (false) && lastFrameMs > 0.0 && sinceFrame < 4.0 * framePeriodMs + 50.0
-           && getPeer() != nullptr;
+    if (ticking)
+        return; // the heartbeat's own repaints say nothing changed from outside
+    lastActivityMs = juce::Time::getMillisecondCounterHiRes();
+    if (isTimerRunning() && getTimerInterval() > heartbeatMs)
+        startTimer (heartbeatMs);
 }
 
 void VeltrancioAudioProcessorEditor::timerCallback()
 {
-    lastTickMs = juce::Time::getMillisecondCounterHiRes();
+    const juce::ScopedValueSetter<bool> inTick (ticking, true);
     // The debug log is the process's own; a window may add its own polling hook too.
     MidiDebugLog::instance().serviceFromTimer();
     if (pollDebugLog)
@@ -115,8 +104,7 @@ void VeltrancioAudioProcessorEditor::timerCallback()
     movePlayhead (playing, fast, position);
 
     heartbeatMs = vt::editor::timerIntervalFor (fast);
-    // Riding the frame clock, the timer only watches, slowly, that frames still come.
-    const int wanted = ticksOnFrames() ? frameWatchMs : heartbeatMs;
+    const int wanted = vt::editor::heartbeatIntervalFor (fast, juce::Time::getMillisecondCounterHiRes() - lastActivityMs);
     if (! isTimerRunning() || vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
     takeRecordings();

@@ -27,19 +27,16 @@ std::optional<double> triggerVoiceBeat (double position, double startBeat, doubl
 
 /** The timer's interval: 60 ticks a second while something plays, else 30. */
 constexpr int timerIntervalFor (bool fast) noexcept { return 1000 / (fast ? 60 : 30); }
-/** While nothing plays the heartbeat rides the window's frame clock (the framework paints on
-    it, so it ticks anyway) instead of a timer of its own: a frame `elapsedMs` after the last tick
-    is the one to tick on when waiting for the next frame would overshoot the interval by more
-    than this frame falls short of it. */
-constexpr bool frameTicks (double elapsedMs, double framePeriodMs, int wantedMs) noexcept
+/** While nothing plays and nothing in the window changed for `idleAfterMs`, the heartbeat
+    ticks only this often: enough for what it watches from outside the window (a state the host
+    restored, a warning to show) to arrive soon, few enough to cost next to nothing. */
+constexpr int idleHeartbeatMs = 250;
+constexpr double idleAfterMs = 2000.0;
+/** The heartbeat's interval: the tick rate while something plays or the window changed
+    `sinceActivityMs` ago, less than `idleAfterMs`; the slow one after. */
+constexpr int heartbeatIntervalFor (bool fast, double sinceActivityMs) noexcept
 {
-    return elapsedMs + framePeriodMs / 2.0 >= static_cast<double> (wantedMs);
-}
-/** The frame clock's period, followed from one frame to the next and kept within sane bounds. */
-constexpr double nextFramePeriod (double periodMs, double sinceLastFrameMs) noexcept
-{
-    const double p = 0.75 * periodMs + 0.25 * sinceLastFrameMs;
-    return p < 4.0 ? 4.0 : (p > 50.0 ? 50.0 : p);
+    return fast || sinceActivityMs < idleAfterMs ? timerIntervalFor (fast) : idleHeartbeatMs;
 }
 /** The timer restarts only when it runs more than 5 ms away from the wanted interval. */
 constexpr bool timerNeedsRestart (int currentMs, int wantedMs) noexcept

@@ -71,7 +71,6 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     vt::web::startUpdateCheck();
     startTimer (heartbeatMs);
-    frameClock = juce::VBlankAttachment (this, [this] { onFrame(); });
     // A settings file refused at start is reported once, by the first window that opens.
     if (const auto notice = GlobalSettings::getInstance().takeSetAsideNotice(); notice.isNotEmpty())
         environment->showAlert (FileCommandUi::AlertIcon::warning, "Settings", notice);
@@ -97,8 +96,6 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
         keyFrame->removeKeyListener (&frameKeys);
     pianoRoll->dialogTakingKeys = nullptr;
     stopTimer();
-    frameClock = juce::VBlankAttachment();
-    frameTick.cancelPendingUpdate();
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
         GamepadManager::getInstance().setCallback ({});

@@ -13,6 +13,7 @@
 #include "editor/StatusBar.h"
 #include "editor/TempoDisplay.h"
 #include "editor/UpdateBanner.h"
+#include "platform/RepaintPump.h"
 #include "platform/StrandedInputWake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,11 +73,8 @@ public:
     void handleQuickStartClick (float x, float y);
     /** One tick of the window's heartbeat (tests call it directly). */
     void tick() { timerCallback(); }
-    /** Whether the heartbeat rides the window's frame clock now (frames arrive, nothing
-        plays); otherwise a timer of its own ticks it. */
-    bool ticksOnFrames() const noexcept;
-    /** The interval of the heartbeat's own timer: its tick rate, or the slow watch it keeps
-        while the frame clock ticks; 0 when stopped. */
+    /** The interval of the heartbeat's timer: its tick rate, or the slow one it keeps while
+        nothing plays and nothing in the window changed for a while; 0 when stopped. */
     int heartbeatTimerMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
 
     // The synth menu, the synth tab's commands and the end of a hosted load (EditorSynthMenu.cpp).
@@ -210,8 +208,6 @@ private:
     juce::Component::SafePointer<juce::Component> keyFrame;
 
     void timerCallback() override;
-    /** A frame of the window's frame clock: the heartbeat's tick while nothing plays. */
-    void onFrame();
     void globalFocusChanged (juce::Component* focused) override;
     /** The window's open dialog that keeps the keyboard (MPE guide, MIDI Settings); none: null. */
     juce::Component* dialogTakingKeys() const;
@@ -290,19 +286,16 @@ private:
     /** Input the window system left waiting in its queue is handled at once, not at the next
         movement of the pointer: a press after the window was left alone acts where it lands. */
     vt::platform::StrandedInputWake strandedInputWake { *this };
-    /** The heartbeat: its own timer while something plays or the window has no frame clock,
-        the frame clock otherwise. A frame only asks for the tick; it runs from the message loop,
-        outside the window's own frame handling. */
-    struct FrameTick : juce::AsyncUpdater
-    {
-        explicit FrameTick (VeltrancioAudioProcessorEditor& e) : editor (e) {}
-        void handleAsyncUpdate() override { editor.timerCallback(); }
-        VeltrancioAudioProcessorEditor& editor;
-    };
-    FrameTick frameTick { *this };
-    juce::VBlankAttachment frameClock;
+    /** The heartbeat's interval: its tick rate while something plays or something in the window
+        changed lately, else the slow one. */
     int heartbeatMs = vt::editor::timerIntervalFor (false);
-    double lastFrameMs = 0.0, lastTickMs = 0.0, framePeriodMs = 10.0;
-    static constexpr int frameWatchMs = 1000;
+    double lastActivityMs = 0.0;
+    bool ticking = false;
+    /** Something in the window asked for a repaint (not the heartbeat itself): the heartbeat
+        takes its tick rate back at once. */
+    void noteActivity();
+    /** The window is painted as soon as something in it changes, not on the framework's frame
+        clock, which runs slowly while the window exists. */
+    vt::platform::RepaintPump repaintPump { *this, [this] { noteActivity(); } };
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltrancioAudioProcessorEditor)
 };

@@ -11,12 +11,12 @@ namespace vt::platform
     until the pointer moves, and then acts late, at its own (by then earlier) place.
 
     Each window that wants its input handled at once holds one of these. They share one watch
-    for the whole process: on every frame of a window's own frame clock (the framework paints on
-    it, so it ticks anyway and the watch adds no wake-up of its own) it asks Xlib whether events
-    already sit in its queue, which reads nothing from the socket. When some do, the message loop
-    is asked to run the framework's own handler of the display connection, which handles
-    everything queued, in order. The round trips that strand input are made while painting, on
-    that same clock, so what one frame strands the next one finds. Without an X display it does
+    for the whole process: after every paint of the process's repaint pump, and on every frame
+    of a window's own frame clock (both run anyway, so the watch adds no wake-up of its own), it
+    asks Xlib whether events already sit in its queue, which reads nothing from the socket. When
+    some do, the message loop is asked to run the framework's own handler of the display
+    connection, which handles everything queued, in order. The round trips that strand input are
+    made while painting, so what a paint strands is found right after it. Without an X display it does
     nothing. Message thread only. */
 class StrandedInputWake
 {

@@ -1,6 +1,7 @@
 // A window left alone costs next to nothing: the views that follow something on a timer stop it
 // while they are out of sight, and every window shares the process's one watch of the X queue.
 #include "OpenEditor.h"
+#include "platform/RepaintPump.h"
 #include "platform/StrandedInputWake.h"
 #include "support/DesktopWindows.h"
 #include "support/PumpUntil.h"
@@ -71,29 +72,58 @@ TEST (IdleTimers, WindowsShareOneWatchOfTheInputQueue)
     EXPECT_EQ (Wake::windowCount(), 0);
 }
 
-// On screen with nothing playing, the window's heartbeat rides the frame clock the framework
-// paints on (no timer of its own wakes the process) and still does its work; taken off the
-// screen, its own timer takes the heartbeat back.
-TEST (IdleTimers, TheHeartbeatRidesTheFrameClockOnScreen)
+// Left alone on screen with nothing playing, the window's heartbeat slows down and still does its
+// work; anything in the window that changes gives it its tick rate back at once.
+TEST (IdleTimers, TheHeartbeatSlowsWhileNothingChanges)
 {
     VT_SKIP_WITHOUT_DESKTOP()
     VeltrancioAudioProcessor processor;
     vt::test::OpenEditor open (processor);
     auto& editor = open.e();
-    EXPECT_FALSE (editor.ticksOnFrames()) << "no window, no frames";
-
     juce::DocumentWindow frame ("Veltrancio", juce::Colours::black, juce::DocumentWindow::allButtons, false);
     frame.setContentNonOwned (&editor, true);
     ASSERT_TRUE (vt::test::showOnDesktop (frame));
-    EXPECT_TRUE (idlePumpUntil ([&] { return editor.ticksOnFrames() && editor.heartbeatTimerMs() >= 500; }))
-        << "its own timer still ticks at " << editor.heartbeatTimerMs() << " ms";
-    // A state the host restored reaches the roll on the next tick.
+    EXPECT_TRUE (idlePumpUntil ([&] { return editor.heartbeatTimerMs() == vt::editor::idleHeartbeatMs; }))
+        << "its timer still ticks every " << editor.heartbeatTimerMs() << " ms";
+    // A state the host restored reaches the roll on a slow tick.
     processor.stateRestored = true;
-    EXPECT_TRUE (idlePumpUntil ([&] { return ! processor.stateRestored.load(); })) << "no tick on frames";
+    EXPECT_TRUE (idlePumpUntil ([&] { return ! processor.stateRestored.load(); })) << "no tick while idle";
 
-    frame.removeFromDesktop();
-    EXPECT_TRUE (idlePumpUntil ([&] { return ! editor.ticksOnFrames() && editor.heartbeatTimerMs() == vt::editor::timerIntervalFor (false); }));
-    processor.stateRestored = true;
-    EXPECT_TRUE (idlePumpUntil ([&] { return ! processor.stateRestored.load(); })) << "no tick off screen";
+    editor.repaint (0, 0, 10, 10);
+    EXPECT_EQ (editor.heartbeatTimerMs(), vt::editor::timerIntervalFor (false)) << "a change in the window left it slow";
     frame.clearContentComponent();
+}
+
+// A repaint asked of a window is painted by the pump, without waiting for the framework's frame
+// clock, which runs slowly; the pump stops when nothing more is asked.
+TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    using Pump = vt::platform::RepaintPump;
+    struct Counting : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::black);
+        }
+    };
+    Counting window;
+    window.setSize (200, 100);
+    {
+        Pump pump (window, {});
+        ASSERT_TRUE (vt::test::showOnDesktop (window));
+        EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+        for (int round = 0; round < 3; ++round)
+        {
+            const int before = window.paints;
+            window.repaint();
+            EXPECT_TRUE (Pump::isPumping());
+            EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
+            EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on";
+        }
+    }
+    EXPECT_EQ (Pump::pumpCount(), 0);
+    window.removeFromDesktop();
 }

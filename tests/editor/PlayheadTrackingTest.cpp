@@ -46,29 +46,6 @@ TEST (PlayheadTracking, TimerRunsFastOnlyWhilePlaying)
     EXPECT_FALSE (timerNeedsRestart (33, 30));
 }
 
-// Riding a frame clock of any common rate (the 100 Hz the framework falls back to, 60 Hz, 144 Hz,
-// a 30 Hz one), the idle heartbeat ticks about 30 times a second, never twice in one frame.
-TEST (PlayheadTracking, IdleHeartbeatOnFramesTicksAboutThirtyTimesASecond)
-{
-    for (const double frameMs : { 10.0, 1000.0 / 60.0, 1000.0 / 144.0, 1000.0 / 30.0 })
-    {
-        SCOPED_TRACE (frameMs);
-        double period = 10.0, lastTick = 0.0;
-        int ticks = 0;
-        for (double now = frameMs; now <= 1000.0; now += frameMs)
-        {
-            period = nextFramePeriod (period, frameMs);
-            if (frameTicks (now - lastTick, period, timerIntervalFor (false)))
-            {
-                ++ticks;
-                lastTick = now;
-            }
-        }
-        EXPECT_GE (ticks, 27);
-        EXPECT_LE (ticks, 34);
-    }
-}
-
 TEST (PlayheadTracking, PolyphonyHintShowsAtFifteenVoicesThenCoolsDown)
 {
     VoiceWarnings w;

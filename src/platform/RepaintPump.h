@@ -1,0 +1,44 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vt::platform
+{
+/** The framework paints a window only on that window's frame clock, a timer that runs at the
+    display's refresh rate for as long as the window exists, whether anything changed or not:
+    some 100 wake-ups a second per window, each costing the timer thread and the message thread
+    several switches. While any window holds a pump, the process's windows get a slow frame clock
+    instead (a few frames a second, which still catches what the window system alone asks to be
+    redrawn), and the pump paints a window as soon as something in it asks for a repaint: a
+    short timer that runs while paints are wanted and stops itself when none are.
+
+    It sees the requests through a hook on each window's top component (the one the window
+    system's window belongs to), which it places on every window of the process as it finds
+    them (whenever it paints, and when the focus moves): the windows of the editor, and the
+    menus, dialogs, choosers and tips the framework opens. A component that already keeps its own cached image is left alone (its window paints
+    on the slow clock). After painting it runs the process's watch of the X queue, as a frame
+    would. Message thread only. */
+class RepaintPump
+{
+public:
+    /** `window` is the window's top component (or any component in it); it must outlive this.
+        `onRepaint` runs whenever something in that window asks for a repaint. */
+    RepaintPump (juce::Component& window, std::function<void()> onRepaint);
+    ~RepaintPump();
+
+    /** The frame rate the process's windows get while a pump exists. */
+    static constexpr int slowFrameHz = 4;
+    /** How often the pump paints while repaints keep coming. */
+    static constexpr int paintIntervalMs = 15;
+
+    /** Whether the pump is running now (paints are wanted). */
+    static bool isPumping() noexcept;
+    /** How many pumps the process has: one while any window holds one, else none. */
+    static int pumpCount() noexcept;
+
+private:
+    juce::Component& window;
+    JUCE_DECLARE_NON_COPYABLE (RepaintPump)
+};
+} // namespace vt::platform
