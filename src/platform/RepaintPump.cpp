@@ -27,10 +27,16 @@ namespace
     /** Sits on a window's top component and hears every repaint asked of it or anything in it.
         A top component is painted whole by its window, never through this; should it become a
         child, it paints as it would without. */
-    class Hook final : public juce::CachedComponentImage
+    class Hook final : public juce::CachedComponentImage,
+                       private juce::ComponentListener
     {
     public:
-        explicit Hook (juce::Component& c) : component (c) {}
+        explicit Hook (juce::Component& c) : component (c) { component.addComponentListener (this); }
+        ~Hook() override
+        {
+            if (listening)
+                component.removeComponentListener (this);
+        }
         void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
         bool invalidateAll() override
         {
@@ -45,7 +51,19 @@ namespace
         void releaseResources() override {}
 
     private:
+        // A window mapped again (restored from minimised, or shown anew) is painted whole at
+        // once, rather than on the slow frame clock that would otherwise answer the window
+        // system's request to draw it.
+        void componentBroughtToFront (juce::Component& c) override { c.repaint(); }
+        // The component's listeners go before its cached image does.
+        void componentBeingDeleted (juce::Component& c) override
+        {
+            c.removeComponentListener (this);
+            listening = false;
+        }
+
         juce::Component& component;
+        bool listening = true;
     };
 
     class Pump final : private juce::Timer,
@@ -155,8 +173,18 @@ namespace
             }
         }
 
-        // A window that opens taking the focus (a dialog, a chooser) is found at once.
-        void globalFocusChanged (juce::Component*) override { hookWindows(); }
+        // A window that opens taking the focus (a dialog, a chooser) is found at once. A window
+        // that takes the focus back (raised, or restored from minimised) is painted whole at
+        // once: what the window system alone asks to be redrawn would otherwise wait for the
+        // slow frame clock.
+        void globalFocusChanged (juce::Component* focused) override
+        {
+            hookWindows();
+            auto* peer = focused != nullptr ? focused->getPeer() : nullptr;
+            if (peer != nullptr && peer != focusedPeer)
+                peer->getComponent().repaint();
+            focusedPeer = peer;
+        }
 
         void timerCallback() override
         {
@@ -191,6 +219,7 @@ namespace
         std::vector<std::unique_ptr<Client>> clients;
         std::vector<juce::ComponentPeer*> wanted;
         std::vector<std::optional<double>> ownRates;
+        juce::ComponentPeer* focusedPeer = nullptr; // compared only, never dereferenced
     };
 
     void repaintAsked (juce::Component& top)
