@@ -123,6 +123,12 @@ TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
             EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
             EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on";
         }
+        // Mapped again (restored from minimised): the window system wants it drawn, and the
+        // pump paints it whole rather than leaving it to the slow frame clock.
+        const int before = window.paints;
+        window.getPeer()->handleBroughtToFront();
+        EXPECT_TRUE (Pump::isPumping()) << "a window brought to the front waits for the slow frame clock";
+        EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
     }
     EXPECT_EQ (Pump::pumpCount(), 0);
     window.removeFromDesktop();
