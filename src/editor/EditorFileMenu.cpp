@@ -71,9 +71,10 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
 {
     using namespace vt::editor::FileMenuId;
     auto& roll = *pianoRoll;
-    // The export panel and Help are drawn by the roll: from the Synth view, the roll comes back
-    // first, so they show.
-    if ((id == exportSketch || id == help) && activeTab != Tab::PianoRoll)
+    // The export panel, Help and the visualizer are drawn by the roll: from the Synth view, the
+    // roll comes back first, so they show (hiding the visualizer needs no roll).
+    const bool showsInRoll = id == exportSketch || id == help || (id == visualizer && ! roll.isVisualizerShown());
+    if (showsInRoll && activeTab != Tab::PianoRoll)
         setActiveTab (Tab::PianoRoll);
     switch (id)
     {

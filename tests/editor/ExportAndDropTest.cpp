@@ -352,6 +352,19 @@ TEST (MidiExportChooser, ExportFromTheSynthViewBringsTheRollBackWithThePanelOpen
     EXPECT_EQ (e.getActiveTab(), Tab::PianoRoll);
     EXPECT_TRUE (roll.isVisible());
     EXPECT_TRUE (roll.helpOverlayOpen);
+
+    // So does the visualizer when it is turned on; turning it off leaves the view where it is.
+    roll.helpOverlayOpen = false;
+    e.setActiveTab (Tab::Synth);
+    ASSERT_FALSE (roll.isVisualizerShown());
+    e.handleFileMenuResult (vt::editor::FileMenuId::visualizer);
+    EXPECT_EQ (e.getActiveTab(), Tab::PianoRoll);
+    EXPECT_TRUE (roll.isVisible());
+    EXPECT_TRUE (roll.isVisualizerShown());
+    e.setActiveTab (Tab::Synth);
+    e.handleFileMenuResult (vt::editor::FileMenuId::visualizer);
+    EXPECT_EQ (e.getActiveTab(), Tab::Synth);
+    EXPECT_FALSE (roll.isVisualizerShown());
 }
 
 TEST (DroppedFiles, ImagesAndAudioTakeTheFileMenusWays)
