@@ -65,7 +65,7 @@ void requireSameAsTreeReader (const Pattern& read, const juce::File& file)
     if (! treeReaderCopes (text))
         return;
     const auto old = vt::test::patterntree::patternFromJsonTree (text, file, false);
-    require (sameText (read.name, old.name) && read.createdDate == old.createdDate, "name and date as the tree reader read them");
+    require (sameText (read.name, old.name) && sameText (read.createdDate, old.createdDate), "name and date as the tree reader read them");
     require (read.tags.size() == old.tags.size(), "as many tags as the tree reader read");
     for (size_t i = 0; i < read.tags.size(); ++i)
         require (sameText (read.tags[i], old.tags[i]), "tags as the tree reader read them");
