@@ -1,4 +1,5 @@
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/DriftRemoval.h"
 
 #include <algorithm>
 #include <cmath>
@@ -422,7 +423,8 @@ std::vector<ScannedNoteEvent> convertAudioToNoteEvents (const ScanAudio& audio, 
 {
     if (! audio.isUsable())
         return {};
-    const auto signal = decimateForAnalysis (audio.samples.get(), audio.count, audio.sampleRate);
+    auto signal = decimateForAnalysis (audio.samples.get(), audio.count, audio.sampleRate);
+    removeDrift (signal.samples, signal.sampleRate);
     if (stopRequested && stopRequested())
         return {};
     const auto frames = trackPitch (signal, stopRequested);

@@ -19,6 +19,11 @@ int workerThreads() noexcept
 }
 } // namespace
 
+AudioScan::AudioScan (StageHook hook)
+    : beforeSpectrogram (std::move (hook))
+{
+}
+
 AudioScan::~AudioScan()
 {
     stopWorker();
@@ -45,9 +50,7 @@ void AudioScan::startScan (const juce::String& path, double bpm, double offsetBe
 
     bpm = finiteOr (bpm, 0.0) > 0.0 ? std::clamp (bpm, minBpm, maxBpm) : 120.0;
     offsetBeats = std::clamp (finiteOr (offsetBeats, 0.0), -maxOffsetBeats, maxOffsetBeats);
-    filePath = path;
-    scanBpm.store (bpm);
-    scanOffsetBeats.store (offsetBeats);
+    requested = { path, bpm, offsetBeats };
     cancelRequested.store (false);
     failed.store (false);
     progress.store (0.01f);
@@ -58,11 +61,17 @@ void AudioScan::startScan (const juce::String& path, double bpm, double offsetBe
 
 void AudioScan::rescan()
 {
-    if (filePath.isEmpty())
-        return;
-    const juce::File file (filePath);
-    if (file.existsAsFile())
-        startScan (filePath, scanBpm.load(), scanOffsetBeats.load());
+    Request again = requested;
+    if (! isScanning())
+        again = { getFilePath(), scanBpm.load(), scanOffsetBeats.load() };
+    if (again.path.isNotEmpty() && juce::File (again.path).existsAsFile())
+        startScan (again.path, again.bpm, again.offsetBeats);
+}
+
+juce::String AudioScan::getFilePath() const
+{
+    const std::lock_guard lock (imageMutex);
+    return filePath;
 }
 
 void AudioScan::requestCancel() noexcept
@@ -73,14 +82,18 @@ void AudioScan::requestCancel() noexcept
 
 void AudioScan::clear()
 {
+    // Cancelled before the locks are taken: a worker that completes later finds it and
+    // stores nothing; one that completed first is cleared here.
+    if (busy.load())
+        cancelRequested.store (true);
     std::shared_ptr<const MonoSamples> released;
+    const std::lock_guard lock (imageMutex);
     {
-        const std::lock_guard lock (samplesMutex);
+        const std::lock_guard samplesLock (samplesMutex);
         released.swap (referenceSamples);
         placement.count = 0;
         referenceSampleCount.store (0);
     }
-    const std::lock_guard lock (imageMutex);
     image = {};
     magnitudes.clear();
     columnCount = 0;
@@ -144,19 +157,8 @@ bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, doubl
     place.sampleRate = rate;
     place.count = length;
     place.mp3OffsetBeats = sp::mp3OffsetBeats (path, rate, fileBpm, bpm);
-    std::shared_ptr<const MonoSamples> samples = mono;
-    {
-        std::shared_ptr<const MonoSamples> replaced;
-        {
-            const std::lock_guard lock (samplesMutex);
-            if (currentJob.load() != job)
-                return false;
-            replaced.swap (referenceSamples);
-            referenceSamples = samples;
-            placement = place;
-            referenceSampleCount.store (static_cast<int> (std::min<std::int64_t> (length, std::numeric_limits<int>::max())));
-        }
-    }
+    if (beforeSpectrogram)
+        beforeSpectrogram();
 
     sp::Params params;
     params.fftSize = n;
@@ -171,39 +173,56 @@ bool AudioScan::runScan (std::uint64_t job, juce::String path, double bpm, doubl
 
     sp::Result result;
     const bool complete = sp::analyse (
-        samples->data.get(), static_cast<std::int64_t> (samples->size), params, result, [this, job] { return isCancelled (job); },
+        mono->data.get(), static_cast<std::int64_t> (mono->size), params, result, [this, job] { return isCancelled (job); },
         [this, job] (float p) { setProgress (job, p); });
-    samples.reset();
     if (! complete || isCancelled (job))
         return false;
     setProgress (job, 0.9f);
 
+    // The whole result replaces the shown scan at once, unless the scan was cancelled: the
+    // image is rendered before anything is replaced, the samples are swapped under their
+    // lock only for the moment it takes (the audio thread skips a block meanwhile), and what
+    // is replaced is freed after both locks are released.
+    std::shared_ptr<const MonoSamples> replaced = std::move (mono);
     {
         const std::lock_guard lock (imageMutex);
-        if (currentJob.load() != job)
+        if (isCancelled (job))
             return false;
+        juce::Image rendered;
+        vt::spectrogram::renderImage (result.magnitudes, result.columns, displaySettings(), rendered);
+        {
+            const std::lock_guard samplesLock (samplesMutex);
+            replaced.swap (referenceSamples);
+            placement = place;
+            referenceSampleCount.store (static_cast<int> (std::min<std::int64_t> (length, std::numeric_limits<int>::max())));
+        }
         magnitudes.swap (result.magnitudes);
         columnCount = result.columns;
         startBeat = result.startBeat;
         endBeat = result.endBeat;
-        renderImageLocked();
+        image = std::move (rendered);
         ++imageRevision;
+        filePath = path;
+        scanBpm.store (bpm);
+        scanOffsetBeats.store (offsetBeats);
     }
-    setProgress (job, 0.95f);
-    if (isCancelled (job))
-        return false;
     setProgress (job, 1.0f);
     return true;
 }
 
 //==============================================================================
-void AudioScan::renderImageLocked()
+vt::spectrogram::DisplaySettings AudioScan::displaySettings() const noexcept
 {
     vt::spectrogram::DisplaySettings s;
     s.thresholdDb = thresholdDb.load();
     s.brightness = brightness.load();
     s.octaveShift = octaveShift.load();
-    vt::spectrogram::renderImage (magnitudes, columnCount, s, image);
+    return s;
+}
+
+void AudioScan::renderImageLocked()
+{
+    vt::spectrogram::renderImage (magnitudes, columnCount, displaySettings(), image);
 }
 
 void AudioScan::rebuildImage()

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,10 @@ struct SpectrogramImageSnapshot
     - Audio thread: mixReferenceAudio only try-locks the samples and skips the block when the
       lock is taken. The worker builds the samples outside the lock and swaps them in; the
       replaced ones are freed after the lock is released.
+    A scan shows nothing until it is complete: the samples, their placement, the spectrogram,
+    the file's path and its tempo are replaced together, under the image lock, or not at all.
+    A cancelled or failed scan leaves the previous one whole, so what plays, what is drawn and
+    what Convert reads always belong to one file.
     Settings are atomics; bad values are clamped (tempo 1..999 BPM, offsets within +-1e5 beats). */
 class AudioScan
 {
@@ -41,7 +46,12 @@ public:
     static constexpr double minBpm = 1.0, maxBpm = 999.0, maxOffsetBeats = 1.0e5;
     static constexpr int maxChannels = 64; ///< channels mixed into the mono reference
 
+    /** Called on the worker once a file is read, before its spectrogram is made (tests stop a
+        scan there). */
+    using StageHook = std::function<void()>;
+
     AudioScan() = default;
+    explicit AudioScan (StageHook beforeSpectrogram);
     virtual ~AudioScan();
 
     AudioScan (const AudioScan&) = delete;
@@ -54,10 +64,11 @@ public:
         120), offsetBeats where the audio starts on the timeline. A running scan is cancelled
         and joined first. */
     void startScan (const juce::String& path, double bpm, double offsetBeats);
-    /** Scans the last file again with its tempo and offset, when it still exists. */
+    /** Scans the shown file again with its tempo and offset, when it still exists (while a scan
+        runs: the file being scanned). */
     virtual void rescan();
     virtual void requestCancel() noexcept;
-    /** Empties the reference samples and the spectrogram. */
+    /** Empties the reference samples and the spectrogram; a running scan is cancelled. */
     virtual void clear();
     /** Renders the image again with the current display settings. */
     virtual void rebuildImage();
@@ -69,7 +80,8 @@ public:
     bool isCancelRequested() const noexcept { return cancelRequested.load(); }
     float getProgress() const noexcept { return progress.load(); }
     bool hasFailed() const noexcept { return failed.load(); }
-    juce::String getFilePath() const { return filePath; }
+    /** The file whose scan is shown (not one still being scanned). */
+    juce::String getFilePath() const;
     double getScanBpm() const noexcept { return scanBpm.load(); }
     double getScanOffsetBeats() const noexcept { return scanOffsetBeats.load(); }
 
@@ -150,6 +162,7 @@ private:
     void runScanSafely (std::uint64_t job, juce::String path, double bpm, double offsetBeats);
     bool isCancelled (std::uint64_t job) const noexcept { return cancelRequested.load() || currentJob.load() != job; }
     void setProgress (std::uint64_t job, float value) noexcept;
+    vt::spectrogram::DisplaySettings displaySettings() const noexcept;
     void renderImageLocked();
     void stopWorker();
 
@@ -162,8 +175,16 @@ private:
     std::atomic<bool> referencePlaybackOn { false };
     std::atomic<float> referenceGain { 0.5f };
 
-    // Job state.
-    juce::String filePath; ///< message thread
+    const StageHook beforeSpectrogram;
+
+    // Job state. The shown scan's path (under imageMutex), tempo and offset change only when
+    // a scan completes; the last one asked for is the message thread's.
+    struct Request
+    {
+        juce::String path;
+        double bpm = 120.0, offsetBeats = 0.0;
+    } requested;
+    juce::String filePath;
     std::atomic<double> scanBpm { 120.0 }, scanOffsetBeats { 0.0 };
     std::atomic<float> progress { 0.0f };
     std::atomic<bool> busy { false }, cancelRequested { false }, failed { false };

@@ -95,14 +95,19 @@ void ScanRequest::prepare (float peakFloor)
 
 bool refreshScanRequest (const AudioScan& scan, ScanRequest& request, float peakFloor)
 {
-    if (scan.copyMagnitudesIfChanged (request.revision, request.magnitudes, request.columnCount, request.startBeat, request.endBeat))
+    // A scan completing between the copies replaces the spectrogram and the samples together
+    // (the revision moves): both are copied again, so they always belong to one file.
+    while (scan.copyMagnitudesIfChanged (request.revision, request.magnitudes, request.columnCount, request.startBeat, request.endBeat))
     {
+        request.bpm = scan.getScanBpm();
+        request.audio = scan.getScanAudio();
+        if (scan.getImageRevision() != request.revision)
+            continue;
         request.rowCount = 348;
         request.rowsPerSemitone = 4.0;
         request.lowestPitch = 21.0;
-        request.bpm = scan.getScanBpm();
         request.prepare (peakFloor);
-        request.audio = scan.getScanAudio();
+        break;
     }
     return ! request.magnitudes.empty() && request.columnCount > 0;
 }

@@ -1,5 +1,6 @@
 #include "AnalysisTestSupport.h"
 #include "analysis/AudioScan.h"
+#include "analysis/NoteScanWorker.h"
 
 using namespace vt::test::analysis;
 
@@ -8,6 +9,40 @@ namespace
 bool scanFinished (AudioScan& scan)
 {
     return waitFor ([&] { return ! scan.isScanning(); });
+}
+
+/** The keys and starts (beats) Convert makes of the shown scan. */
+std::vector<std::pair<int, double>> keysConvertedFrom (const AudioScan& scan)
+{
+    ScanRequest request;
+    if (! refreshScanRequest (scan, request))
+        return {};
+    std::vector<std::pair<int, double>> keys;
+    for (const auto& n : NoteScanWorker::traceWholeScan (request, {}))
+        keys.emplace_back (n.nn, n.start);
+    std::sort (keys.begin(), keys.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+    return keys;
+}
+
+/** What the scan shows, plays and converts. */
+struct ShownScan
+{
+    juce::String path;
+    double bpm = 0.0;
+    int sampleCount = 0, columns = 0;
+    std::vector<float> magnitudes;
+    std::vector<float> played;
+    std::vector<std::pair<int, double>> converted;
+};
+
+ShownScan shownScanOf (AudioScan& scan)
+{
+    ShownScan s { scan.getFilePath(), scan.getScanBpm(), scan.getReferenceSampleCount(), scan.getColumnCount(), scan.copyMagnitudes(), {}, keysConvertedFrom (scan) };
+    juce::AudioBuffer<float> block (1, 256);
+    block.clear();
+    scan.mixReferenceAudio (block, 1.0, 2.0 / 44100.0);
+    s.played.assign (block.getReadPointer (0), block.getReadPointer (0) + 256);
+    return s;
 }
 } // namespace
 
@@ -281,4 +316,74 @@ TEST (AudioScan, AReferenceSinePlaysWithoutDistortion)
         ASSERT_GT (signal, 0.0);
         EXPECT_LT (10.0 * std::log10 (error / signal), -70.0);
     }
+}
+
+// A scan that is cancelled while its spectrogram is being made, or that cannot read its file,
+// leaves the scan shown before whole: the same file, spectrogram, reference samples and
+// placement, and Convert converts what is on screen. A scan that completes replaces it all.
+TEST (AudioScan, ACancelledOrFailedRescanLeavesThePreviousScanWhole)
+{
+    TempFolder t;
+    const auto c4 = t.file ("c4.wav");
+    writeWav (c4, { melody ({ 60, 60 }, 44100.0, 0.3, 0.01, 0.2, 0.8, 0.2) }, 44100.0);
+    const auto c5 = t.file ("c5.wav");
+    writeWav (c5, { melody ({ 72 }, 44100.0, 0.3, 0.01, 0.1, 2.5, 0.2) }, 44100.0);
+    const auto junk = t.file ("junk.wav");
+    junk.replaceWithText ("not audio");
+
+    std::atomic<bool> stopAtSpectrogram { false };
+    AudioScan* self = nullptr;
+    AudioScan scan ([&] {
+        if (stopAtSpectrogram.load())
+            self->requestCancel();
+    });
+    self = &scan;
+    scan.setReferencePlaybackOn (true);
+    scan.setReferenceGain (1.0f);
+    scan.startScan (c4.getFullPathName(), 120.0, 0.0);
+    ASSERT_TRUE (scanFinished (scan));
+    const auto before = shownScanOf (scan);
+    ASSERT_EQ (before.converted.size(), 2u);
+    EXPECT_EQ (before.converted[0].first, 60);
+    EXPECT_EQ (before.converted[1].first, 60);
+    ASSERT_GT (std::abs (before.played[100]), 0.0f);
+
+    struct Case
+    {
+        const char* name;
+        juce::File file;
+        bool cancel;
+    };
+    for (const auto& c : { Case { "cancelled", c5, true }, Case { "unreadable", junk, false }, Case { "missing", t.file ("gone.wav"), false } })
+    {
+        SCOPED_TRACE (c.name);
+        stopAtSpectrogram.store (c.cancel);
+        scan.startScan (c.file.getFullPathName(), 90.0, 0.0);
+        ASSERT_TRUE (scanFinished (scan));
+        const auto after = shownScanOf (scan);
+        EXPECT_EQ (after.path, c4.getFullPathName());
+        EXPECT_EQ (after.bpm, 120.0);
+        EXPECT_EQ (after.sampleCount, before.sampleCount);
+        EXPECT_EQ (after.columns, before.columns);
+        EXPECT_EQ (after.magnitudes, before.magnitudes);
+        EXPECT_EQ (after.played, before.played);
+        EXPECT_EQ (after.converted, before.converted);
+    }
+
+    // Scanning again after them scans the file shown.
+    stopAtSpectrogram.store (false);
+    scan.rescan();
+    ASSERT_TRUE (scanFinished (scan));
+    EXPECT_EQ (scan.getFilePath(), c4.getFullPathName());
+    EXPECT_EQ (scan.getReferenceSampleCount(), before.sampleCount);
+
+    // Completed, the other file replaces everything.
+    scan.startScan (c5.getFullPathName(), 90.0, 0.0);
+    ASSERT_TRUE (scanFinished (scan));
+    const auto replaced = shownScanOf (scan);
+    EXPECT_EQ (replaced.path, c5.getFullPathName());
+    EXPECT_EQ (replaced.bpm, 90.0);
+    EXPECT_NE (replaced.sampleCount, before.sampleCount);
+    ASSERT_EQ (replaced.converted.size(), 1u);
+    EXPECT_EQ (replaced.converted[0].first, 72);
 }

@@ -1,5 +1,6 @@
 #include "OpenEditor.h"
 #include "support/TempFolder.h"
+#include "analysis/AnalysisTestSupport.h"
 #include "editor/EditorMenus.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST (FileMenu, ScanConfirmationNamesTheBareFileAndStartsAtTheTempo)
     VeltrancioAudioProcessor p;
     OpenEditor w (p);
     const auto audio = temp.get().getChildFile ("take one.wav");
-    audio.replaceWithText ("not really audio");
+    vt::test::analysis::writeWav (audio, { vt::test::analysis::sine (440.0, 44100.0, 4410) }, 44100.0);
 
     w.e().confirmAudioScan (temp.get());
     w.e().confirmAudioScan (temp.get().getChildFile ("missing.wav"));
@@ -168,9 +169,9 @@ TEST (FileMenu, ScanConfirmationNamesTheBareFileAndStartsAtTheTempo)
     EXPECT_TRUE (w.env->alerts.back().message.endsWith ("\n\nFile: take one.wav"));
     EXPECT_FALSE (w.env->alerts.back().message.contains (temp.get().getFullPathName()));
     w.env->answerAlert (1);
+    p.audioScan.waitForScan(); // the scanned file and its tempo show once the scan is complete
     EXPECT_EQ (p.audioScan.getScanBpm(), 120.0);
     EXPECT_EQ (p.audioScan.getFilePath(), audio.getFullPathName());
-    p.audioScan.waitForScan();
 }
 
 TEST (FileMenu, ImportedImageIsPlacedAtTheFirstVisibleBeatHalfTransparent)
