@@ -298,3 +298,44 @@ TEST (KeyboardMidi, AHeldKeyIsOneNoteFromKeyDownToKeyUpWhateverItsRepeats)
     EXPECT_DOUBLE_EQ (notes[1].start, 1.75);
     EXPECT_DOUBLE_EQ (notes[1].len, 0.75);
 }
+
+// A key held while Play counts in begins with the take where playback starts (here beat 8,
+// the play start), not where the stopped playhead stood at its key-down; one let go before
+// playback stays a short note at the playhead.
+TEST (KeyboardMidi, AKeyHeldIntoTheTakeBeginsWhereItStarts)
+{
+    HeldKeyFixture f;
+    f.world->keysOnKeyboard.emplace();
+    double started = -1.0;
+    f.roll.onTransportRequest = [&] (double beat) { started = beat; };
+    f.roll.playStartBeat = 8.0;
+    f.press ('z', 0.0);
+    f.roll.togglePreviewPlayback();
+    ASSERT_TRUE (f.roll.countInActive) << "an armed recorder counts in";
+    f.press ('x', 0.0);
+    f.lift ('x', 0.0);
+    f.press ('c', 0.0);
+    for (int i = 0; i < 10 && f.roll.countInActive; ++i)
+    {
+        f.world->nowMs += static_cast<std::int64_t> (f.roll.countInIntervalMs) + 1;
+        f.repeat ('z', 0.0);
+        f.roll.timerCallback();
+    }
+    ASSERT_EQ (started, 8.0);
+    f.repeat ('z', 8.5);
+    f.lift ('z', 9.0);
+    f.lift ('c', 9.5);
+
+    auto notes = f.recorded();
+    ASSERT_EQ (notes.size(), 3u);
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.nn < b.nn; });
+    EXPECT_EQ (notes[0].nn, 36);
+    EXPECT_DOUBLE_EQ (notes[0].start, 8.0);
+    EXPECT_DOUBLE_EQ (notes[0].len, 1.0);
+    EXPECT_EQ (notes[1].nn, 38) << "let go in the count-in";
+    EXPECT_DOUBLE_EQ (notes[1].start, 0.0);
+    EXPECT_DOUBLE_EQ (notes[1].len, 1.0 / 32.0);
+    EXPECT_EQ (notes[2].nn, 40);
+    EXPECT_DOUBLE_EQ (notes[2].start, 8.0);
+    EXPECT_DOUBLE_EQ (notes[2].len, 1.5);
+}
