@@ -73,6 +73,8 @@ private:
         }
         if (P)
         {
+            if (rs.freeRunActive.load())
+                startTakeFromFreeClock();
             recActive = true;
             return true;
         }
@@ -114,6 +116,25 @@ private:
         rs.freeRunBeat.store (recBeat + L);
         recActive = true;
         return true;
+    }
+
+    /** The transport starts while the stopped recorder's own clock runs: keys played in a
+        count-in, or a key held while Play is pressed. The clock's beats have nothing to do
+        with the transport's, so the clock ends here: what is still held begins with the take,
+        at this block, and lasts to its key-up. The jump from the clock's beat to the
+        transport's is no loop. Notes let go before stay where the clock put them. */
+    void startTakeFromFreeClock() noexcept
+    {
+        rs.freeRunActive.store (false);
+        rs.freeRunBeat.store (0.0);
+        rs.freeRunIdleBlocks = 0;
+        for (auto& e : rs.pending)
+            if (e.active)
+                e.startBeat = recBeat;
+        for (auto& v : rs.voices)
+            if (v.active)
+                restartVoice (v, recBeat);
+        rs.lastBeat = -1.0;
     }
 
     /** Plain mode, stopped: the first key played starts the clock, at beat 0 for that key. */
@@ -265,23 +286,39 @@ private:
         }
     }
 
+    /** The voice starts again at `beat` with the last values of its lists as first points. */
+    static void restartVoice (RecordingVoice& v, double beat) noexcept
+    {
+        const auto last = [] (const RecordingVoice::PointList& l, double fallback) { return l.empty() ? fallback : l.back().second; };
+        startVoice (v, v.channel, v.note, v.velocity, beat, last (v.pitch, 0.0), last (v.pressure, 0.0), last (v.slide, 0.5),
+                    last (v.pan, 0.5));
+    }
+
+    /** Where open notes end when the transport jumps back: where the last block took the
+        transport, or the loop's end when that block crossed it (the wrap came from there). A
+        loop end elsewhere, the editor's "no loop" end among them, says nothing of this jump. */
+    double endAtJump() const noexcept
+    {
+        const double reached = rs.lastBeat + L;
+        double loopEnd = -1.0;
+        if (p.inRollLoopEnabled.load() && p.inRollLoopEnd.load() > p.inRollLoopStart.load())
+            loopEnd = p.inRollLoopEnd.load();
+        else if (p.loopLengthBeats.load() > 0.0)
+            loopEnd = p.loopLengthBeats.load();
+        return loopEnd >= rs.lastBeat && loopEnd <= reached + 1e-9 ? loopEnd : reached;
+    }
+
     void detectLoop() noexcept
     {
         if (rs.lastBeat >= 0.0 && recBeat < rs.lastBeat - 0.5)
         {
-            double loopEnd = rs.lastBeat + L;
-            if (p.inRollLoopEnabled.load() && p.inRollLoopEnd.load() > p.inRollLoopStart.load())
-                loopEnd = p.inRollLoopEnd.load();
-            else if (p.loopLengthBeats.load() > 0.0)
-                loopEnd = p.loopLengthBeats.load();
+            const double loopEnd = endAtJump();
             for (auto& v : rs.voices)
             {
                 if (! v.active)
                     continue;
                 finishVoice (v, loopEnd - v.startBeat, 64);
-                const auto last = [] (const RecordingVoice::PointList& l, double fallback) { return l.empty() ? fallback : l.back().second; };
-                startVoice (v, v.channel, v.note, v.velocity, recBeat, last (v.pitch, 0.0), last (v.pressure, 0.0),
-                            last (v.slide, 0.5), last (v.pan, 0.5));
+                restartVoice (v, recBeat);
             }
             for (auto& e : rs.pending)
                 if (e.active)

@@ -57,6 +57,15 @@ public:
 
     bool isSpaceKeyDownByEvents() override { return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey); }
 
+    std::optional<bool> isKeyHeldOnKeyboard (int keyCode) override
+    {
+        // The keys that play notes type characters, whose codes are their X key symbols (a
+        // letter's upper-case symbol names the same key); other keys are left to the events.
+        if (keyCode < 0x20 || keyCode > 0xff)
+            return std::nullopt;
+        return vt::platform::isKeyHeldOnServer (static_cast<unsigned long> (keyCode));
+    }
+
     std::optional<std::uint64_t> spacePressesOnKeyboard() override { return vt::platform::spacePressesOnServer(); }
 
     void stopCountingSpacePresses() override { vt::platform::stopCountingSpacePresses(); }

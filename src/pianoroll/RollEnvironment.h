@@ -71,8 +71,16 @@ public:
     virtual std::optional<std::uint64_t> spacePressesOnKeyboard() { return std::nullopt; }
     /** Ends the count spacePressesOnKeyboard began. */
     virtual void stopCountingSpacePresses() {}
-    /** Whether the key with this key code is held right now (computer-keyboard notes). */
+    /** Whether the key with this key code is held, as the key events handled so far tell it
+        (computer-keyboard notes): a held key's repeat may read up here for a moment. */
     virtual bool isKeyDown (int keyCode) { return juce::KeyPress::isKeyCurrentlyDown (keyCode); }
+    /** Whether the display's keyboard itself has the key down now, whatever release events
+        its repeats send; nullopt when it cannot be asked. */
+    virtual std::optional<bool> isKeyHeldOnKeyboard (int keyCode)
+    {
+        juce::ignoreUnused (keyCode);
+        return std::nullopt;
+    }
     /** The mouse position relative to the component. */
     virtual juce::Point<float> mousePosition (const juce::Component&) = 0;
     virtual juce::ModifierKeys modifiers() = 0;

@@ -336,13 +336,13 @@ public:
     KeyboardConnection (const KeyboardConnection&) = delete;
     KeyboardConnection& operator= (const KeyboardConnection&) = delete;
 
-    std::optional<bool> spaceHeld() const
+    std::optional<bool> spaceHeld() const { return keycodeHeld (space); }
+
+    std::optional<bool> keyHeld (unsigned long keysym) const
     {
-        if (display == nullptr || space == 0)
+        if (display == nullptr)
             return std::nullopt;
-        char keys[32] {};
-        x.queryKeymap (display, keys);
-        return ((static_cast<unsigned char> (keys[space / 8]) >> (space % 8)) & 1) != 0;
+        return keycodeHeld (x.keysymToKeycode (display, static_cast<KeySym> (keysym)));
     }
 
     /** The input extension's raw key presses are the keyboard's own: a key repeating while
@@ -373,6 +373,15 @@ public:
     }
 
 private:
+    std::optional<bool> keycodeHeld (KeyCode key) const
+    {
+        if (display == nullptr || key == 0)
+            return std::nullopt;
+        char keys[32] {};
+        x.queryKeymap (display, keys);
+        return ((static_cast<unsigned char> (keys[key / 8]) >> (key % 8)) & 1) != 0;
+    }
+
     KeyboardConnection()
     {
         if (display == nullptr || space == 0)
@@ -429,6 +438,8 @@ private:
 
 std::optional<bool> isSpaceHeldOnServer() { return KeyboardConnection::instance().spaceHeld(); }
 
+std::optional<bool> isKeyHeldOnServer (unsigned long keysym) { return KeyboardConnection::instance().keyHeld (keysym); }
+
 std::optional<std::uint64_t> spacePressesOnServer() { return KeyboardConnection::instance().spacePresses(); }
 
 void stopCountingSpacePresses() { KeyboardConnection::instance().stopCounting(); }
@@ -468,6 +479,7 @@ bool postSpaceToHostWindow (void* ownWindow, const std::vector<void*>& pluginWin
 }
 #else
 std::optional<bool> isSpaceHeldOnServer() { return std::nullopt; }
+std::optional<bool> isKeyHeldOnServer (unsigned long) { return std::nullopt; }
 std::optional<std::uint64_t> spacePressesOnServer() { return std::nullopt; }
 void stopCountingSpacePresses() {}
 unsigned long hostTopLevelWindow (void*) { return 0; }

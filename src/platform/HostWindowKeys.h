@@ -15,6 +15,11 @@ namespace vt::platform
     nothing without a display or X11. */
 std::optional<bool> isSpaceHeldOnServer();
 
+/** The same for the key that types the X key symbol `keysym` (a Latin-1 character's symbol is
+    its code): true while it is held, however its repeats come; nothing without a display, X11
+    or a key for the symbol. */
+std::optional<bool> isKeyHeldOnServer (unsigned long keysym);
+
 /** How many times Space has gone down on the display's keyboards from the first call up to
     this one (a key repeating while held goes down once); nullopt without a display, X11 or
     version 2 of the input extension. */

@@ -30,6 +30,9 @@ public:
         std::optional<std::uint64_t> spacePressesOnKeyboard;
         bool countingSpacePresses = false; ///< the roll asked for the count and has not ended it
         std::set<int> keysDown; ///< key codes held, for the computer keyboard's releases
+        /** Key codes the keyboard itself has down (a repeating key is down throughout); none
+            when the keyboard cannot be asked. */
+        std::optional<std::set<int>> keysOnKeyboard;
         juce::Point<float> mouse { 200.0f, 300.0f };
         juce::ModifierKeys modifiers;
         RollGlobalOptions options;
@@ -59,6 +62,12 @@ public:
     }
     void stopCountingSpacePresses() override { shared->countingSpacePresses = false; }
     bool isKeyDown (int keyCode) override { return shared->keysDown.count (keyCode) != 0; }
+    std::optional<bool> isKeyHeldOnKeyboard (int keyCode) override
+    {
+        if (! shared->keysOnKeyboard)
+            return std::nullopt;
+        return shared->keysOnKeyboard->count (keyCode) != 0;
+    }
     juce::Point<float> mousePosition (const juce::Component&) override { return shared->mouse; }
     juce::ModifierKeys modifiers() override { return shared->modifiers; }
     RollGlobalOptions globalOptions() override

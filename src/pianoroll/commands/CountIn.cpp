@@ -37,7 +37,13 @@ void PianoRollEditor::serveCountIn()
         countInForwardSpace = false;
         // A host that went away meanwhile: the sketch plays itself, as Space would.
         if ((! toHost || ! requestHostTransport (HostTransportRequest::start)) && onTransportRequest)
+        {
+            // Keys held since the count-in (or before it) begin with the take, where it starts,
+            // not where the stopped playhead stood when they went down.
+            for (auto& [code, start] : keyboardHeldStarts)
+                start = countInStartBeat;
             onTransportRequest (countInStartBeat);
+        }
     }
     repaint();
 }

@@ -92,9 +92,11 @@ bool PianoRollEditor::releaseLiftedKeyboardKeys()
     if (! keyboardMidiEnabled || previewOutbox.getSink() == nullptr || keyboardHeldNotes.empty())
         return false;
 
+    // A held key repeating on X sends a release and a press each time; the events can read up
+    // between them while the keyboard itself has the key down throughout.
     std::vector<int> lifted;
     for (const auto& [code, note] : keyboardHeldNotes)
-        if (! environment->isKeyDown (code))
+        if (! environment->isKeyDown (code) && ! environment->isKeyHeldOnKeyboard (code).value_or (false))
             lifted.push_back (code);
     if (lifted.empty())
         return false;

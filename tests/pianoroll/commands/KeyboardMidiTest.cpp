@@ -1,6 +1,7 @@
 #include "pianoroll/RollTestSupport.h"
 #include "support/SharedSettingsGuards.h"
 
+#include "core/VeltrancioAudioProcessor.h"
 #include "services/GlobalSettings.h"
 #include "pianoroll/commands/KeyboardMidiKeys.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
@@ -8,6 +9,8 @@
 #include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using vt::keys::keyToMidiNote;
 
@@ -162,4 +165,177 @@ TEST (KeyboardMidi, DragMovesAndCloseKeepsTheFeature)
     EXPECT_EQ (f.roll.keyboardMidiDialog, nullptr);
     EXPECT_EQ (f.roll.getNumChildComponents(), 0);
     EXPECT_TRUE (f.roll.keyboardMidiEnabled);
+}
+
+namespace
+{
+/** A roll over an armed processor, the computer keyboard on, keys pressed and lifted as X
+    delivers them: a held key repeats as a release and a press, between which the key events
+    read up while the keyboard itself has the key down. */
+/** Built before the roll and gone after it: the roll keeps a pointer to it. */
+struct ProcessorFirst
+{
+    const vt::test::ScopedGlobalSettings keepSettings;
+    VeltrancioAudioProcessor processor;
+};
+
+struct HeldKeyFixture : ProcessorFirst, vt::test::RollFixture
+{
+    HeldKeyFixture()
+    {
+        GlobalSettings::getInstance().keyboardLayout.store (0);
+        roll.attachProcessor (processor);
+        roll.setPreviewSink (&sink);
+        roll.keyboardMidiEnabled = true;
+        roll.keyboardOctave = 3;
+        processor.recordingState.armed.store (true);
+    }
+
+    static int codeOf (char c) { return c - 'a' + 'A'; }
+
+    void press (char c, double beat)
+    {
+        roll.playheadBeat.store (beat);
+        world->keysDown.insert (codeOf (c));
+        if (world->keysOnKeyboard)
+            world->keysOnKeyboard->insert (codeOf (c));
+        roll.keyStateChanged (true);
+        roll.keyPressed (juce::KeyPress (codeOf (c), {}, static_cast<juce::juce_wchar> (c)));
+    }
+
+    /** One repeat of a held key: its release is handled before the press that follows it. */
+    void repeat (char c, double beat)
+    {
+        roll.playheadBeat.store (beat);
+        world->keysDown.erase (codeOf (c));
+        roll.keyStateChanged (false);
+        world->keysDown.insert (codeOf (c));
+        roll.keyStateChanged (true);
+        roll.keyPressed (juce::KeyPress (codeOf (c), {}, static_cast<juce::juce_wchar> (c)));
+    }
+
+    void lift (char c, double beat)
+    {
+        roll.playheadBeat.store (beat);
+        world->keysDown.erase (codeOf (c));
+        if (world->keysOnKeyboard)
+            world->keysOnKeyboard->erase (codeOf (c));
+        roll.keyStateChanged (false);
+    }
+
+    int count (bool noteOns) const
+    {
+        int n = 0;
+        for (const auto& m : sink.messages)
+            n += (noteOns ? m.isNoteOn() : m.isNoteOff()) ? 1 : 0;
+        return n;
+    }
+
+    std::vector<NoteData> recorded()
+    {
+        std::vector<NoteData> notes;
+        NoteData n;
+        while (processor.popRecordedNote (n))
+            notes.push_back (n);
+        return notes;
+    }
+};
+} // namespace
+
+// A key held while X repeats it sounds and records one note from its key-down to its key-up,
+// also beside another key played meanwhile; a keyboard that cannot be asked leaves the key
+// events to decide.
+TEST (KeyboardMidi, AHeldKeyIsOneNoteFromKeyDownToKeyUpWhateverItsRepeats)
+{
+    struct Hold
+    {
+        const char* name;
+        bool keyboardAnswers;
+        double down, up;
+        int repeats;
+    };
+    for (const auto& h : { Hold { "a 1.5 s hold at 120 BPM, repeating", true, 1.0, 4.0, 20 },
+                           Hold { "a 4 s hold, repeating", true, 0.5, 8.5, 60 },
+                           Hold { "a short press, no repeat", true, 2.0, 2.25, 0 },
+                           Hold { "no keyboard to ask, no repeat", false, 2.0, 3.0, 0 } })
+    {
+        SCOPED_TRACE (h.name);
+        HeldKeyFixture f;
+        if (h.keyboardAnswers)
+            f.world->keysOnKeyboard.emplace();
+        f.press ('z', h.down);
+        for (int i = 1; i <= h.repeats; ++i)
+            f.repeat ('z', h.down + (h.up - h.down) * i / (h.repeats + 1));
+        EXPECT_EQ (f.roll.keyboardHeldNotes.count ('Z'), 1u) << "still sounding before the key-up";
+        f.lift ('z', h.up);
+
+        EXPECT_EQ (f.count (true), 1);
+        EXPECT_EQ (f.count (false), 1) << "the note-off reaches the instrument once";
+        EXPECT_TRUE (f.roll.keyboardHeldNotes.empty());
+        const auto notes = f.recorded();
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes[0].nn, 36);
+        EXPECT_DOUBLE_EQ (notes[0].start, h.down);
+        EXPECT_DOUBLE_EQ (notes[0].len, h.up - h.down);
+    }
+
+    // A chord: X is played and lifted while Z repeats; each keeps its own length.
+    HeldKeyFixture f;
+    f.world->keysOnKeyboard.emplace();
+    f.press ('z', 1.0);
+    f.repeat ('z', 1.5);
+    f.press ('x', 1.75);
+    f.repeat ('x', 2.0);
+    f.lift ('x', 2.5);
+    f.repeat ('z', 3.0);
+    f.lift ('z', 3.5);
+    auto notes = f.recorded();
+    ASSERT_EQ (notes.size(), 2u);
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.nn < b.nn; });
+    EXPECT_DOUBLE_EQ (notes[0].start, 1.0);
+    EXPECT_DOUBLE_EQ (notes[0].len, 2.5);
+    EXPECT_EQ (notes[1].nn, 38);
+    EXPECT_DOUBLE_EQ (notes[1].start, 1.75);
+    EXPECT_DOUBLE_EQ (notes[1].len, 0.75);
+}
+
+// A key held while Play counts in begins with the take where playback starts (here beat 8,
+// the play start), not where the stopped playhead stood at its key-down; one let go before
+// playback stays a short note at the playhead.
+TEST (KeyboardMidi, AKeyHeldIntoTheTakeBeginsWhereItStarts)
+{
+    HeldKeyFixture f;
+    f.world->keysOnKeyboard.emplace();
+    double started = -1.0;
+    f.roll.onTransportRequest = [&] (double beat) { started = beat; };
+    f.roll.playStartBeat = 8.0;
+    f.press ('z', 0.0);
+    f.roll.togglePreviewPlayback();
+    ASSERT_TRUE (f.roll.countInActive) << "an armed recorder counts in";
+    f.press ('x', 0.0);
+    f.lift ('x', 0.0);
+    f.press ('c', 0.0);
+    for (int i = 0; i < 10 && f.roll.countInActive; ++i)
+    {
+        f.world->nowMs += static_cast<std::int64_t> (f.roll.countInIntervalMs) + 1;
+        f.repeat ('z', 0.0);
+        f.roll.timerCallback();
+    }
+    ASSERT_EQ (started, 8.0);
+    f.repeat ('z', 8.5);
+    f.lift ('z', 9.0);
+    f.lift ('c', 9.5);
+
+    auto notes = f.recorded();
+    ASSERT_EQ (notes.size(), 3u);
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.nn < b.nn; });
+    EXPECT_EQ (notes[0].nn, 36);
+    EXPECT_DOUBLE_EQ (notes[0].start, 8.0);
+    EXPECT_DOUBLE_EQ (notes[0].len, 1.0);
+    EXPECT_EQ (notes[1].nn, 38) << "let go in the count-in";
+    EXPECT_DOUBLE_EQ (notes[1].start, 0.0);
+    EXPECT_DOUBLE_EQ (notes[1].len, 1.0 / 32.0);
+    EXPECT_EQ (notes[2].nn, 40);
+    EXPECT_DOUBLE_EQ (notes[2].start, 8.0);
+    EXPECT_DOUBLE_EQ (notes[2].len, 1.5);
 }
