@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,10 @@ std::string sketchForPencil()
 constexpr int gridX = 700, gridY = 330;
 constexpr int undoX = 1160, undoY = 23;
 constexpr int recordX = 590, recordY = 23;
+/** The header's switch to the Synth view, and the built-in synthesiser's entry in the synth
+    browser that view shows while no sound source is chosen. */
+constexpr int synthTabX = 1305, synthTabY = 23;
+constexpr int builtInEntryX = 84, builtInEntryY = 181;
 
 int countOf (const std::vector<char>& bytes, const std::string& what)
 {
@@ -208,6 +213,46 @@ TEST_P (ClapDirtyNotice, PencilTakeAndUndoTellTheHostAndItsLoadDoesNot)
     host->pumpFor (plugin, 1500);
     EXPECT_EQ (host->dirtyMarks, before) << "the host's own load";
     EXPECT_EQ (countOf (save(), "<Note "), 1);
+}
+
+// Choosing a sound source renames the mapping slots: the host rescans their names, on its main
+// thread, whether or not it answers requests for callbacks.
+TEST_P (ClapDirtyNotice, ASoundSourceChosenInTheWindowRenamesTheHostsParameters)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto* params = extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS);
+    const auto shownNames = [&] {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < params->count (plugin); ++i)
+        {
+            clap_param_info_t info {};
+            if (params->get_info (plugin, i, &info) && (info.flags & CLAP_PARAM_IS_HIDDEN) == 0)
+                names.emplace_back (info.name);
+        }
+        return names;
+    };
+    const auto showsCutoff = [&] {
+        const auto names = shownNames();
+        return std::find (names.begin(), names.end(), "Cutoff") != names.end();
+    };
+
+    // A project with no sound source chosen and no slot mapped.
+    load (stateDocument ("<ParamMappings/><Notes/>", " editorW=\"1400\" editorH=\"850\" useBuiltInSynth=\"0\""));
+    host->pumpFor (plugin, 300);
+    ASSERT_FALSE (showsCutoff());
+    host->rescans.clear();
+    const int before = host->dirtyMarks;
+
+    display->click (editorWindow, synthTabX, synthTabY);
+    host->pumpFor (plugin, 300);
+    display->click (editorWindow, builtInEntryX, builtInEntryY);
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] {
+        return std::any_of (host->rescans.begin(), host->rescans.end(), [] (uint32_t f) { return (f & CLAP_PARAM_RESCAN_INFO) != 0; });
+    }, 10000)) << "the host never rescanned the parameters' names";
+    EXPECT_TRUE (toldAgain (before)) << "the sound source is part of the saved state";
+
+    EXPECT_TRUE (showsCutoff()) << "the slots carry the synthesiser's names";
 }
 
 INSTANTIATE_TEST_SUITE_P (MainThreadCallbacks, ClapDirtyNotice, ::testing::Bool(),
