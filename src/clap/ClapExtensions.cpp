@@ -77,15 +77,11 @@ namespace
     const clap_plugin_state_t state {
         [] (const clap_plugin_t* p, const clap_ostream_t* stream) -> bool {
             auto* s = self (p);
-            return s != nullptr && stream != nullptr && saveState (s->getProcessor(), *stream);
+            return s != nullptr && stream != nullptr && s->saveState (*stream);
         },
         [] (const clap_plugin_t* p, const clap_istream_t* stream) -> bool {
             auto* s = self (p);
-            if (s == nullptr || stream == nullptr)
-                return false;
-            // The host restoring its project: not an edit, so nothing is echoed back.
-            return s->getParams().loadHostState (
-                [s, stream] { return loadState (s->getProcessor(), *stream, maxStateBytes, hooks::restoreState); });
+            return s != nullptr && stream != nullptr && s->loadState (*stream);
         },
     };
 

@@ -72,6 +72,7 @@ void MessageLoopDriver::onTimer (clap_id id)
     if (fdsChanged.exchange (false))
         syncFds();
     dispatchPending();
+    runWork();
 }
 
 void MessageLoopDriver::onFd (int)
@@ -80,6 +81,7 @@ void MessageLoopDriver::onFd (int)
     // this descriptor directly: another instance may have drained it already,
     // and a blind read would block the host.
     dispatchPending();
+    runWork();
 }
 
 void MessageLoopDriver::onMainThread()
@@ -87,6 +89,13 @@ void MessageLoopDriver::onMainThread()
     if (fdsChanged.exchange (false))
         syncFds();
     dispatchPending();
+    runWork();
+}
+
+void MessageLoopDriver::runWork()
+{
+    if (mainThreadWork)
+        mainThreadWork();
 }
 
 void MessageLoopDriver::setEditorOpen (bool isOpen)

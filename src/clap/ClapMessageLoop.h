@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     /** Looks up the host's extensions and registers; call from the plug-in's init. */
     void attachToHost();
 
+    /** The wrapper's own main-thread work (notices for the host), run after the framework's
+        messages whenever the host calls in: by its timer, a ready descriptor or a main-thread
+        callback. A host that never answers request_callback still runs it. */
+    std::function<void()> mainThreadWork;
+
     void onTimer (clap_id timerId);
     void onFd (int fd);
     void onMainThread();
@@ -54,6 +60,7 @@ public:
 
 private:
     void fdCallbacksChanged() override;
+    void runWork();
     void syncFds();
     bool polling() const noexcept { return fdSupport == nullptr && timerId == CLAP_INVALID_ID; }
     void startPacer();

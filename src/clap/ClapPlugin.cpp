@@ -3,11 +3,13 @@
 #include "clap/ClapDescriptor.h"
 #include "clap/ClapExtensions.h"
 #include "clap/ClapProcessorHooks.h"
+#include "clap/ClapState.h"
 #include "clap/ClapTransportControl.h"
 #include "clap/JuceLifetime.h"
 #include "platform/PreparedMemory.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 // The processor factory every plug-in format wrapper calls.
@@ -21,6 +23,12 @@ namespace
     constexpr int midiBytesReserved = 64 * 1024;
 
     ClapPlugin* self (const clap_plugin_t* p) noexcept { return ClapPlugin::initialised (p); }
+
+    std::int64_t nowMs() noexcept
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+    }
 
     void silence (const clap_process_t& p, uint32_t numFrames) noexcept
     {
@@ -143,6 +151,7 @@ ClapPlugin::~ClapPlugin()
     // Editor first (it refers to the processor), then what listens to the processor.
     gui.reset();
     messageLoop.reset();
+    savedState.reset();
     params.reset();
     if (processor != nullptr)
         processor->setPlayHead (nullptr);
@@ -168,8 +177,15 @@ bool ClapPlugin::init()
     gui = std::make_unique<ClapGui> (*processor, host);
     params = std::make_unique<ClapParameters> (*processor, host, hooks::parameterTraits);
 
+    savedState = std::make_unique<SavedStateWatch> ([this] { return hooks::savedStateRevision (*processor); },
+                                                    [this] { return hooks::savedSettingsFingerprint (*processor); },
+                                                    [this] { return params->hostChangeCount(); });
+    savedState->start (nowMs());
+    hostState = host.get_extension != nullptr ? static_cast<const clap_host_state_t*> (host.get_extension (&host, CLAP_EXT_STATE)) : nullptr;
+
     params->attachToHost();
     gui->attachToHost();
+    messageLoop->mainThreadWork = [this] { runMainThreadWork(); };
     messageLoop->attachToHost();
     gui->onOpenChanged = [this] (bool isOpen) { messageLoop->setEditorOpen (isOpen); };
     hooks::setWakeCallback (*processor, [this] { requestProcess(); });
@@ -420,7 +436,31 @@ const void* ClapPlugin::getExtension (const char* id) const
 
 void ClapPlugin::onMainThread()
 {
+    messageLoop->onMainThread(); // runs runMainThreadWork after the framework's messages
+}
+
+void ClapPlugin::runMainThreadWork()
+{
     params->onMainThread();
-    messageLoop->onMainThread();
+    if (savedState->poll (nowMs()) && hostState != nullptr && hostState->mark_dirty != nullptr)
+        hostState->mark_dirty (&host);
+}
+
+bool ClapPlugin::saveState (const clap_ostream_t& stream)
+{
+    const bool saved = vt::clap::saveState (*processor, stream);
+    if (saved)
+        savedState->hostSaved();
+    return saved;
+}
+
+bool ClapPlugin::loadState (const clap_istream_t& stream)
+{
+    // The host restoring its project: not an edit, so nothing is echoed back and what the
+    // load leaves is what the host has.
+    savedState->beginHostLoad();
+    const bool loaded = params->loadHostState ([this, &stream] { return vt::clap::loadState (*processor, stream, maxStateBytes, hooks::restoreState); });
+    savedState->endHostLoad (nowMs());
+    return loaded;
 }
 }

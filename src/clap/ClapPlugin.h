@@ -5,6 +5,7 @@
 #include "clap/ClapMessageLoop.h"
 #include "clap/ClapParams.h"
 #include "clap/ClapPlayHead.h"
+#include "clap/ClapSavedStateWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,6 +39,9 @@ public:
     clap_process_status process (const clap_process_t& process) noexcept;
     const void* getExtension (const char* id) const;
     void onMainThread();
+    /** The host's state extension: a save, and a load of the host's own (no edit). Main thread. */
+    bool saveState (const clap_ostream_t& stream);
+    bool loadState (const clap_istream_t& stream);
     bool setRenderMode (clap_plugin_render_mode mode);
 
     juce::AudioProcessor& getProcessor() noexcept { return *processor; }
@@ -70,6 +74,9 @@ private:
     bool outputIsSilent (uint32_t numFrames) const noexcept;
     void writeOutputs (const clap_process_t& process, uint32_t numFrames) noexcept;
     void requestProcess() noexcept;
+    /** What is left for the host's main thread: parameter notices, and telling the host its
+        project changed. Run whenever the host calls in on its main thread. */
+    void runMainThreadWork();
 
     std::unique_ptr<FrameworkUser> frameworkUser;
     const clap_host_t& host;
@@ -78,6 +85,8 @@ private:
     std::unique_ptr<ClapParameters> params;
     std::unique_ptr<MessageLoopDriver> messageLoop;
     std::unique_ptr<ClapGui> gui;
+    std::unique_ptr<SavedStateWatch> savedState;
+    const clap_host_state_t* hostState = nullptr;
     ClapPlayHead playHead;
     NoteInput noteInput;
 

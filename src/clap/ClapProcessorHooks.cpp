@@ -28,6 +28,18 @@ bool processorIsIdle (juce::AudioProcessor& processor) noexcept
     return ! previewsWaiting;
 }
 
+std::uint64_t savedStateRevision (juce::AudioProcessor& processor) noexcept
+{
+    const auto* p = dynamic_cast<const VeltrancioAudioProcessor*> (&processor);
+    return p != nullptr ? p->savedStateRevision() : 0;
+}
+
+std::uint64_t savedSettingsFingerprint (juce::AudioProcessor& processor)
+{
+    auto* p = dynamic_cast<VeltrancioAudioProcessor*> (&processor);
+    return p != nullptr ? settingsFingerprint (*p) : 0;
+}
+
 bool restoreState (juce::AudioProcessor& processor, const void* data, int size)
 {
     // Our processor tells whether it took the document; setStateInformation cannot.

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace vt::clap::hooks
@@ -18,6 +19,14 @@ ClapParameters::Traits parameterTraits (const juce::AudioProcessorParameter& par
 /** True while nothing of the processor's own needs blocks (no local playback,
     no trigger voice, no preview or panic waiting). Audio thread. */
 bool processorIsIdle (juce::AudioProcessor& processor) noexcept;
+
+/** The processor's count of changes to what its state saves (0 for any other processor).
+    Any thread. */
+std::uint64_t savedStateRevision (juce::AudioProcessor& processor) noexcept;
+
+/** A fingerprint of the settings the processor's state keeps beside its sketch (0 for any
+    other processor). Main thread. */
+std::uint64_t savedSettingsFingerprint (juce::AudioProcessor& processor);
 
 /** Restores state bytes; false when the processor refused them (nothing restored). */
 bool restoreState (juce::AudioProcessor& processor, const void* data, int size);

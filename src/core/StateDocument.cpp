@@ -173,6 +173,44 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     vt::writeStateContainer (head, dest);
 }
 
+std::uint64_t settingsFingerprint (VeltrancioAudioProcessor& p)
+{
+    using namespace vt::state;
+
+    std::string attributes, children;
+    vt::xml::Writer root (attributes);
+    vt::xml::Writer body (children);
+    root.startElement ("Settings");
+    root.attribute ("instanceName", p.instanceName);
+    root.attribute ("hostedFile", p.pluginHost.getFilePath());
+    writeParamMappings (body, p);
+    writeOutputSettings (root, p);
+    writeTriggerRoutes (root, body, p.triggerModRoutes);
+    writeTriggerCues (body, p.triggerCues);
+    writeViewSettings (root, p);
+    writeSynthSettings (root, p.builtInSynth);
+    writeUiSettings (root, p);
+    writeSavedDesigns (body, p.savedDesigns);
+    writeColourOptions (root, p);
+    writeSavedExprGrads (body, p.savedExprGrads);
+    writeCustomNoteSettings (body, p.customNoteSettings);
+    writeTuneSnap (root, p);
+    root.endElement();
+
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (const auto* text : { &attributes, &children })
+    {
+        for (const char c : *text)
+        {
+            h ^= static_cast<unsigned char> (c);
+            h *= 1099511628211ull;
+        }
+        h ^= 0xff; // keeps the two texts apart
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 namespace
 {
 bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, int size)

@@ -127,6 +127,22 @@ public:
     /** Moves "_undo_guard" across 0.5 in one gesture so that the host records an edit. */
     void notifyHostOfStateChange();
 
+    // ---- Saved-state revision (any thread, lock-free) ----
+
+    /** Grows with every change the processor counts in what the state saves: each note or
+        lane change of the sketch store (an edit, a take, undo and redo, a loaded file, a Link
+        push) and each noteSavedStateChanged. The settings the state document keeps have their
+        own fingerprint (settingsFingerprint in core/StateDocument.h). */
+    std::uint64_t savedStateRevision() const noexcept
+    {
+        return static_cast<std::uint64_t> (sketchStore.getChangeCounter()) + static_cast<std::uint64_t> (sketchStore.getLaneChangeCounter())
+             + savedStateChanges.load();
+    }
+    /** Counts a change to saved state that neither the store nor the settings fingerprint sees
+        (for example the hosted instrument's own settings). Call it when a value really
+        changed: writing back the same value is no change. */
+    void noteSavedStateChanged() noexcept { savedStateChanges.fetch_add (1); }
+
     // ---- Trigger cues ----
 
     /** Publishes triggerCues and triggerModRoutes (at most 8 and 16) to the audio thread as one
@@ -341,6 +357,7 @@ private:
     void addHeldInput (const juce::MidiBuffer& input);
 
     bool outputWasEnabled = true; ///< audio thread: the output switch as the last block saw it
+    std::atomic<std::uint64_t> savedStateChanges { 0 };
     std::array<LaneSample, SketchStore::maxLaneSamples> laneSamples {};
     BreadcrumbLog breadcrumbLog;
     UsageHeartbeat heartbeat;

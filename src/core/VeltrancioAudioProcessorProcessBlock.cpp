@@ -38,6 +38,22 @@ namespace midi = vt::midi;
 constexpr int nibble (int channel) noexcept { return channel - 1; }
 
 const char* yesNo (bool b, const char* yes, const char* no) { return b ? yes : no; }
+
+/** The MPE member channels (bit i: channel i + 2) that input notes hold: those held from earlier
+    blocks (keys (channel << 8) | note) and those starting in this block's input. */
+std::uint32_t passingMemberChannels (const HeldInputNoteSet& held, const juce::MidiBuffer& input) noexcept
+{
+    std::uint32_t mask = 0;
+    const auto take = [&mask] (int channel) {
+        if (channel >= 2 && channel <= 15)
+            mask |= 1u << (channel - 2);
+    };
+    held.forEach ([&] (int key) { take ((key >> 8) & 0xff); });
+    for (const auto meta : input)
+        if (meta.numBytes >= 3 && (meta.data[0] & 0xf0) == 0x90 && meta.data[2] > 0)
+            take ((meta.data[0] & 0x0f) + 1);
+    return mask;
+}
 } // namespace
 
 void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -148,6 +164,8 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     // The engine.
     // The snapshot's list comes with its lookup, built by the store off this thread.
     const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback();
+    // The input's notes go out beside the sketch's (routeToSource): the sketch keeps off their channels.
+    outputEngine.setReservedMembers (ctx.triggerMode ? 0u : passingMemberChannels (heldInputNotes, midi));
     outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing,
                               snapshotList ? &audioSnapshot->playbackLookup : nullptr);
 

@@ -96,6 +96,10 @@ public:
     /** Member-channel and pitch-wheel bend ranges in semitones (kept within 1..96 when used). */
     void setBendRange (double semitones) noexcept { bendRange = semitones; }
     void setMonoBendRange (double semitones) noexcept { monoBendRange = semitones; }
+    /** Member channels that notes passing through to the same output hold (bit i: MIDI channel
+        i + 2). New notes take the other channels while one of those is free, so that a passing
+        note and a sketch note never share a channel and key. Rendering thread, before renderBlock. */
+    void setReservedMembers (std::uint32_t mask) noexcept { reservedMembers = mask; }
     /** The modulation trigger playback hands in before each block (rendering thread). */
     TriggerModState& triggerModulation() noexcept { return triggerMod; }
     /** Any thread: member slots (MPE) or pitch-wheel voices sounding, for the polyphony hint. */
@@ -134,6 +138,7 @@ private:
     TriggerModState triggerMod;
     std::array<MemberChannelSlot, numMembers> members {};
     std::int32_t nextMember = 0;
+    std::uint32_t reservedMembers = 0;
     bool playing = false;
     bool configured = false;
     double lastBlockEnd = -1.0;

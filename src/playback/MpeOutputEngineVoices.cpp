@@ -147,16 +147,20 @@ int MpeOutputEngine::startMemberVoice (juce::MidiBuffer& out, const NoteData& no
 int MpeOutputEngine::allocateMemberChannelAt (juce::MidiBuffer& out, int sampleOffset, int& effectiveOffset)
 {
     effectiveOffset = sampleOffset;
-    for (int k = 0; k < numMembers; ++k)
-    {
-        const int i = (nextMember + k) % numMembers;
-        if (! members[static_cast<std::size_t> (i)].active && endingAt[static_cast<std::size_t> (i)] <= sampleOffset)
+    // A free channel that no passing note holds, else any free channel.
+    for (const bool skipReserved : { true, false })
+        for (int k = 0; k < numMembers; ++k)
         {
-            sendPendingNoteOff (out, i);
-            nextMember = (i + 1) % numMembers;
-            return i;
+            const int i = (nextMember + k) % numMembers;
+            if (skipReserved && ((reservedMembers >> i) & 1u) != 0)
+                continue;
+            if (! members[static_cast<std::size_t> (i)].active && endingAt[static_cast<std::size_t> (i)] <= sampleOffset)
+            {
+                sendPendingNoteOff (out, i);
+                nextMember = (i + 1) % numMembers;
+                return i;
+            }
         }
-    }
 
     // Only channels whose notes end later in this block: the new note follows the first note-off.
     if (std::none_of (members.begin(), members.end(), [] (const auto& m) { return m.active; }))

@@ -128,7 +128,7 @@ void ClapTestHost::pump (const clap_plugin_t* plugin)
             if (ext != nullptr)
                 ext->on_timer (plugin, id);
     }
-    if (callbackPending.exchange (false))
+    if (options.answersCallbackRequests && callbackPending.exchange (false))
         plugin->on_main_thread (plugin);
 }
 

@@ -27,6 +27,8 @@ public:
         /** The transport-control revision offered (CLAP_EXT_TRANSPORT_CONTROL, its
             predecessor or the draft), or nullptr for none; the host offers only that id. */
         const char* transportControl = nullptr;
+        /** Whether requested main-thread callbacks are ever made (some hosts never make them). */
+        bool answersCallbackRequests = true;
     };
 
     ClapTestHost();

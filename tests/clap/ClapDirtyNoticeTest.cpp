@@ -1,0 +1,259 @@
+// The host hears that its project changed whenever what the plug-in saves changes: a note
+// drawn with the pencil, a recorded take, an undo. Its own state load is no change. The editor
+// is embedded in a window of this test and clicked as a musician would click it; a host that
+// never answers the plug-in's requests for main-thread callbacks hears it all the same.
+#include "ClapPluginFixture.h"
+#include "XDisplayForTests.h"
+#include "support/StateBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vt::test;
+
+namespace
+{
+/** Two notes far from where the test draws, the pencil tool, the roll at its default view. */
+std::string sketchForPencil()
+{
+    return stateDocument ("<Notes><Note nn=\"40\" start=\"0\" len=\"1\" vel=\"100\"/><Note nn=\"41\" start=\"1\" len=\"1\" vel=\"100\"/></Notes>",
+                          " editorW=\"1400\" editorH=\"850\" uiTool=\"0\"");
+}
+
+/** Points of the editor at its default size (1400 x 850): an empty place of the roll's grid,
+    and the header's Undo and Record buttons. */
+constexpr int gridX = 700, gridY = 330;
+constexpr int undoX = 1160, undoY = 23;
+constexpr int recordX = 590, recordY = 23;
+/** The header's switch to the Synth view, and the built-in synthesiser's entry in the synth
+    browser that view shows while no sound source is chosen. */
+constexpr int synthTabX = 1305, synthTabY = 23;
+constexpr int builtInEntryX = 84, builtInEntryY = 181;
+
+int countOf (const std::vector<char>& bytes, const std::string& what)
+{
+    const std::string text (bytes.begin(), bytes.end());
+    int n = 0;
+    for (auto at = text.find (what); at != std::string::npos; at = text.find (what, at + 1))
+        ++n;
+    return n;
+}
+
+class ClapDirtyNotice : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        // A musician who has used the plug-in before: no first-run chooser or help over the roll.
+        char folderTemplate[] = "/tmp/vt-dirty-test-XXXXXX";
+        ASSERT_NE (::mkdtemp (folderTemplate), nullptr);
+        settingsFolder = folderTemplate;
+        std::ofstream (settingsFolder + "/settings.json")
+            << R"({"showModeOnboarding": false, "showQuickStartOnOpen": false, "showSynthQuickStart": false})";
+        if (const char* before = std::getenv ("VELTRANCIO_APPDATA_DIR"))
+            appDataBefore = before;
+        ::setenv ("VELTRANCIO_APPDATA_DIR", settingsFolder.c_str(), 1);
+
+        display = std::make_unique<XDisplayForTests>();
+        if (! display->problem().empty())
+            GTEST_SKIP() << display->problem();
+        ClapTestHost::Options options;
+        options.answersCallbackRequests = GetParam();
+        host = std::make_unique<ClapTestHost> (options);
+        module = std::make_unique<ClapModule>();
+        ASSERT_TRUE (module->init());
+        const auto* factory = module->factory();
+        plugin = factory->create_plugin (factory, host->get(), veltrancioId);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->init (plugin));
+        state = extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE);
+        ASSERT_NE (state, nullptr);
+
+        load (sketchForPencil());
+        ASSERT_TRUE (plugin->activate (plugin, testSampleRate, 1, testBlockSize));
+        host->audioThread = std::this_thread::get_id();
+        ASSERT_TRUE (plugin->start_processing (plugin));
+
+        gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
+        ASSERT_NE (gui, nullptr);
+        parent = display->createWindow (1400, 850);
+        ASSERT_TRUE (embedEditor (plugin, gui, parent));
+        ASSERT_TRUE (host->pumpUntil (plugin, [&] {
+            editorWindow = display->firstChild (parent);
+            return editorWindow != 0 && display->isViewable (editorWindow) && display->coloursOfFirstChild (parent) > 8;
+        })) << "the editor never showed";
+        // Loaded, shown, left alone: nothing the musician did, nothing to tell.
+        host->pumpFor (plugin, 1500);
+        EXPECT_EQ (host->dirtyMarks, 0) << "the host's own load and an editor left alone changed nothing";
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+        {
+            if (gui != nullptr)
+                gui->destroy (plugin);
+            plugin->stop_processing (plugin);
+            plugin->deactivate (plugin);
+            plugin->destroy (plugin);
+        }
+        module.reset();
+        if (parent != 0)
+            display->destroyWindow (parent);
+        display.reset();
+        if (! settingsFolder.empty())
+        {
+            std::filesystem::remove_all (settingsFolder);
+            if (appDataBefore.empty())
+                ::unsetenv ("VELTRANCIO_APPDATA_DIR");
+            else
+                ::setenv ("VELTRANCIO_APPDATA_DIR", appDataBefore.c_str(), 1);
+        }
+    }
+
+    void load (const std::string& document)
+    {
+        ByteSource source { stateBlock (document) };
+        ASSERT_TRUE (state->load (plugin, &source.stream));
+    }
+
+    /** What the host would write into its project now. Saving also tells the plug-in that
+        the host's project is clean again. */
+    std::vector<char> save()
+    {
+        ByteSink sink;
+        EXPECT_TRUE (state->save (plugin, &sink.stream));
+        return sink.bytes;
+    }
+
+    /** Runs blocks of a playing transport from `beat`, handing the plug-in `events` in the first. */
+    void playBlocks (double& beat, int blocks, const std::vector<clap_event_note_t>& events = {})
+    {
+        const double beatsPerBlock = testBlockSize / testSampleRate * 2.0; // 120 BPM
+        for (int b = 0; b < blocks; ++b)
+        {
+            clap_event_transport_t t {};
+            t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+            t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+            t.tempo = 120.0;
+            t.song_pos_beats = static_cast<clap_beattime> (beat * CLAP_BEATTIME_FACTOR);
+            InputEvents in;
+            if (b == 0)
+                for (const auto& e : events)
+                    in.add (e);
+            OutputEvents out;
+            StereoOutput audio (testBlockSize);
+            processBlock (plugin, testBlockSize, in, out, audio, &t, steadyTime += testBlockSize);
+            beat += beatsPerBlock;
+        }
+    }
+
+    /** Waits until the host has been told once more than `before`. */
+    bool toldAgain (int before) { return host->pumpUntil (plugin, [&] { return host->dirtyMarks > before; }, 10000); }
+
+    std::unique_ptr<XDisplayForTests> display;
+    std::unique_ptr<ClapTestHost> host;
+    std::unique_ptr<ClapModule> module;
+    const clap_plugin_t* plugin = nullptr;
+    const clap_plugin_gui_t* gui = nullptr;
+    const clap_plugin_state_t* state = nullptr;
+    unsigned long parent = 0, editorWindow = 0;
+    int64_t steadyTime = 0;
+    std::string settingsFolder, appDataBefore;
+};
+} // namespace
+
+// The edits a musician makes, each told to the host; each step starts after a save, so the
+// host's project is clean when it begins.
+TEST_P (ClapDirtyNotice, PencilTakeAndUndoTellTheHostAndItsLoadDoesNot)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int notesAtStart = countOf (save(), "<Note ");
+    ASSERT_EQ (notesAtStart, 2);
+
+    // A note drawn with the pencil.
+    int before = host->dirtyMarks;
+    display->click (editorWindow, gridX, gridY);
+    EXPECT_TRUE (toldAgain (before)) << "a pencil note";
+    EXPECT_EQ (countOf (save(), "<Note "), notesAtStart + 1) << "the click drew no note";
+
+    // Undo takes it away again. The button takes clicks once the window has seen that there
+    // is something to undo; the history holds this one step, so a click too many does nothing.
+    before = host->dirtyMarks;
+    const bool undone = host->pumpUntil (plugin, [&] {
+        display->click (editorWindow, undoX, undoY);
+        return host->pumpUntil (plugin, [&] { return host->dirtyMarks > before; }, 200);
+    });
+    EXPECT_TRUE (undone) << "an undo";
+    EXPECT_EQ (countOf (save(), "<Note "), notesAtStart) << "the undo did not happen";
+
+    // A take: recording armed, a key played into the playing transport.
+    before = host->dirtyMarks;
+    display->click (editorWindow, recordX, recordY);
+    host->pumpFor (plugin, 100);
+    double beat = 8.0;
+    playBlocks (beat, 4, { noteEvent (CLAP_EVENT_NOTE_ON, 10, 0, 72, 0.8) });
+    playBlocks (beat, 40, { noteEvent (CLAP_EVENT_NOTE_OFF, 10, 0, 72, 0.5) });
+    EXPECT_TRUE (toldAgain (before)) << "a take";
+    EXPECT_EQ (countOf (save(), "<Note "), notesAtStart + 1) << "nothing was recorded";
+
+    // The host opening another project: not told.
+    before = host->dirtyMarks;
+    load (stateDocument ("<Notes><Note nn=\"50\" start=\"2\" len=\"1\" vel=\"90\"/></Notes>", " editorW=\"1400\" editorH=\"850\" uiTool=\"0\""));
+    host->pumpFor (plugin, 1500);
+    EXPECT_EQ (host->dirtyMarks, before) << "the host's own load";
+    EXPECT_EQ (countOf (save(), "<Note "), 1);
+}
+
+// Choosing a sound source renames the mapping slots: the host rescans their names, on its main
+// thread, whether or not it answers requests for callbacks.
+TEST_P (ClapDirtyNotice, ASoundSourceChosenInTheWindowRenamesTheHostsParameters)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto* params = extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS);
+    const auto shownNames = [&] {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < params->count (plugin); ++i)
+        {
+            clap_param_info_t info {};
+            if (params->get_info (plugin, i, &info) && (info.flags & CLAP_PARAM_IS_HIDDEN) == 0)
+                names.emplace_back (info.name);
+        }
+        return names;
+    };
+    const auto showsCutoff = [&] {
+        const auto names = shownNames();
+        return std::find (names.begin(), names.end(), "Cutoff") != names.end();
+    };
+
+    // A project with no sound source chosen and no slot mapped.
+    load (stateDocument ("<ParamMappings/><Notes/>", " editorW=\"1400\" editorH=\"850\" useBuiltInSynth=\"0\""));
+    host->pumpFor (plugin, 300);
+    ASSERT_FALSE (showsCutoff());
+    host->rescans.clear();
+    const int before = host->dirtyMarks;
+
+    display->click (editorWindow, synthTabX, synthTabY);
+    host->pumpFor (plugin, 300);
+    display->click (editorWindow, builtInEntryX, builtInEntryY);
+    EXPECT_TRUE (host->pumpUntil (plugin, [&] {
+        return std::any_of (host->rescans.begin(), host->rescans.end(), [] (uint32_t f) { return (f & CLAP_PARAM_RESCAN_INFO) != 0; });
+    }, 10000)) << "the host never rescanned the parameters' names";
+    EXPECT_TRUE (toldAgain (before)) << "the sound source is part of the saved state";
+
+    EXPECT_TRUE (showsCutoff()) << "the slots carry the synthesiser's names";
+}
+
+INSTANTIATE_TEST_SUITE_P (MainThreadCallbacks, ClapDirtyNotice, ::testing::Bool(),
+                          [] (const auto& info) { return info.param ? std::string ("Answered") : std::string ("NeverAnswered"); });
