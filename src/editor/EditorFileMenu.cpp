@@ -71,9 +71,11 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
 {
     using namespace vt::editor::FileMenuId;
     auto& roll = *pianoRoll;
-    // The export panel, Help and the visualizer are drawn by the roll: from the Synth view, the
-    // roll comes back first, so they show (hiding the visualizer needs no roll).
-    const bool showsInRoll = id == exportSketch || id == help || (id == visualizer && ! roll.isVisualizerShown());
+    // What these do shows on the roll (its export panel, Help, the visualizer, the overlay image
+    // and the audio scan): from the Synth view, the roll comes back first, so the musician sees
+    // it happen (hiding the visualizer needs no roll).
+    const bool showsInRoll = id == exportSketch || id == help || (id == visualizer && ! roll.isVisualizerShown())
+                             || id == importImage || id == clearImage || id == scanAudio || id == clearScan;
     if (showsInRoll && activeTab != Tab::PianoRoll)
         setActiveTab (Tab::PianoRoll);
     switch (id)

@@ -89,6 +89,7 @@ void VeltrancioAudioProcessorEditor::timerCallback()
     roll.checkLongPressMenus();
     roll.checkSegmentHold();
     roll.fadeHintBanner();
+    roll.stepImageOverlayAnimation();
     const bool trigger = roll.playbackMode == 1;
     bool anyTriggerVoice = false;
     for (const auto& v : processor.triggerVoiceViews)

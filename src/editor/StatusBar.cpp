@@ -1,5 +1,6 @@
 #include "editor/StatusBar.h"
 
+#include "editor/StatusTextFit.h"
 #include "services/GlobalSettings.h"
 #include "services/SkinManager.h"
 #include "pianoroll/view/RollVeils.h"
@@ -92,7 +93,11 @@ void StatusBar::paint (juce::Graphics& g)
         g.drawText (prefix, juce::Rectangle<float> (6.0f, 0.0f, std::min (W, 20 * s + 6), H), juce::Justification::centred, false);
         startX = std::min (W, 20 * s + 6);
     }
-    g.setFont (juce::Font (11.0f * s));
+    const juce::Font font (11.0f * s);
+    const float room = std::max (W - startX, 0.0f);
+    g.setFont (font);
     g.setColour (vt::roll::throughVeils (juce::Colour (skins.isCurrentSkinLight() ? 0xff111111u : 0xfff1f5f9u).withAlpha (a), veils));
-    g.drawText (text, juce::Rectangle<float> (startX, 0.0f, std::max (W - startX, 0.0f), H), juce::Justification::centredLeft, true);
+    // A pixel to spare: the fitted text is measured as the drawing measures it.
+    g.drawText (vt::editor::statusTextToFit (text, font, std::max (0.0f, room - 1.0f)), juce::Rectangle<float> (startX, 0.0f, room, H),
+                juce::Justification::centredLeft, true);
 }

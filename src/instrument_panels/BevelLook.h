@@ -1,5 +1,6 @@
 #pragma once
 #include "services/SkinManager.h"
+#include "platform/ScopedLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +20,7 @@ BevelColourSet guideBevelColours (int style);
 } // namespace vt::panels
 
 /** A look-and-feel that draws text buttons as bevels in one colour set. */
-class BevelLF : public juce::LookAndFeel_V4
+class BevelLF : public vt::platform::ScopedLookAndFeel
 {
 public:
     explicit BevelLF (BevelColourSet c = vt::panels::neutralBevelColours()) : colours (c) {}

@@ -42,7 +42,7 @@ public:
     void onClearClicked();
     void onGuideClicked();
 
-    class CappedPopupLookAndFeel : public juce::LookAndFeel_V4
+    class CappedPopupLookAndFeel : public vt::platform::ScopedLookAndFeel
     {
     };
 

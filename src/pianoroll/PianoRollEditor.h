@@ -353,6 +353,19 @@ public:
     bool isAnyPanelOpen() const noexcept;
     bool isBlockingPanelOpen() const noexcept;
 
+    // ======== Image overlay animation (view/ReferenceImageLayer.cpp) ========
+
+    /** Advances the image overlay's animation by at most one frame, on the frames' own delays
+        (100 ms for a frame without one), and asks for a repaint of the overlay's area when the
+        frame changes. The editor's timer runs it every tick. Returns whether a frame changed. */
+    bool stepImageOverlayAnimation();
+    /** Whether an animated overlay is playing where the musician can see it: shown, with
+        frames, and the roll visible in its window. Whoever drives the step keeps its rate up
+        only while this holds. */
+    bool isAnimatingOverlay() const;
+    /** The roll's area the overlay image covers, inside the grid (empty without an image). */
+    juce::Rectangle<int> imageOverlayArea() const;
+
     // ======== New-note defaults (view/NewNoteDefaults.cpp) ========
 
     void applyNewNoteExpressionDefaults (int noteId);
@@ -494,8 +507,6 @@ public:
     juce::Colour currentBackgroundColour() const;
     void loadRunnerFrames();
     void tintRunnerFrames (std::uint32_t argb);
-    /** Advances the image overlay's animation by at most one frame (the editor's timer). */
-    void stepImageOverlayAnimation();
 
     // Layer painters, in paint order. Each reads the roll's state and draws; none edits.
     void paintGrid (juce::Graphics&);

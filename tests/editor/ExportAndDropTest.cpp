@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using vt::test::OpenEditor;
 
 namespace
@@ -365,6 +367,60 @@ TEST (MidiExportChooser, ExportFromTheSynthViewBringsTheRollBackWithThePanelOpen
     e.handleFileMenuResult (vt::editor::FileMenuId::visualizer);
     EXPECT_EQ (e.getActiveTab(), Tab::Synth);
     EXPECT_FALSE (roll.isVisualizerShown());
+}
+
+// Whatever the File menu does to the roll, chosen from the Synth view, happens where the
+// musician sees it: the roll comes back first.
+TEST (FileMenu, ActionsOnTheRollBringItBackFromTheSynthView)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    p.useBuiltInSynth = true;
+    OpenEditor w (p);
+    using Tab = VeltrancioAudioProcessorEditor::Tab;
+    auto& e = w.e();
+    auto& roll = w.roll();
+    e.setSize (1008, 684);
+    using namespace vt::editor::FileMenuId;
+    struct Case
+    {
+        const char* name;
+        int id;
+        std::function<void()> before;
+        std::function<bool()> done; ///< what the action did, seen on the roll or in the window's requests
+    };
+    const Case cases[] = {
+        { "Export...", exportSketch, {}, [&] { return roll.exportPanelOpen; } },
+        { "Help", help, {}, [&] { return roll.helpOverlayOpen; } },
+        { "Visualizer", visualizer, {}, [&] { return roll.isVisualizerShown(); } },
+        { "Import Image...", importImage, {}, [&] { return ! w.env->choosers.empty() && w.env->choosers.back().title == "Import Image for Overlay"; } },
+        { "Clear Image",
+          clearImage,
+          [&] {
+              roll.imageOverlay = juce::Image (juce::Image::ARGB, 8, 8, true);
+              roll.imageOverlayShown = true;
+          },
+          [&] { return ! roll.imageOverlayShown && ! roll.imageOverlay.isValid(); } },
+        { "Scan Audio...", scanAudio, {}, [&] { return ! w.env->choosers.empty() && w.env->choosers.back().title == "SCAN AUDIO (Spectrogram)"; } },
+        { "Clear Scan", clearScan, {}, [&] { return ! p.audioScan.hasImage(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        roll.exportPanelOpen = roll.helpOverlayOpen = false;
+        if (roll.isVisualizerShown())
+            roll.toggleVisualizer();
+        w.env->choosers.clear();
+        if (c.before)
+            c.before();
+        e.setActiveTab (Tab::Synth);
+        ASSERT_FALSE (roll.isVisible());
+        e.handleFileMenuResult (c.id);
+        EXPECT_EQ (e.getActiveTab(), Tab::PianoRoll);
+        EXPECT_TRUE (roll.isVisible());
+        EXPECT_FALSE (e.builtInSynthPanel.isVisible());
+        EXPECT_TRUE (c.done());
+    }
 }
 
 TEST (DroppedFiles, ImagesAndAudioTakeTheFileMenusWays)

@@ -1,6 +1,8 @@
 #include "support/TempFolder.h"
 #include "analysis/AnalysisTestSupport.h"
 #include "pianoroll/WindowSizes.h"
+#include "pianoroll/view/ChromeLayout.h"
+#include "support/TextRecorder.h"
 #include "support/SharedSettingsGuards.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "services/GlobalSettings.h"
@@ -547,4 +549,65 @@ TEST (StatusBarFeed, NoHintIsDrawnOverACardOrPanel)
     // The table reaches the strip where the Link card was seen over it.
     for (const auto* seen : { "Link, Expression open, 600 x 400 at 100 %", "Link, Expression open, 750 x 500 at 125 %" })
         EXPECT_NE (std::find (reached.begin(), reached.end(), seen), reached.end()) << seen << " does not reach the strip";
+}
+
+// Over the Stamp's tool button, and as the Stamp's own hint, the strip names the chord the Stamp
+// places. The strip is too short for the whole message (the hint's always, the button's in the
+// smallest window of each scale): the rest of the message gives way and the chord's name is drawn
+// whole, inside the strip; in the default window the tool's name stays in front.
+TEST (StatusBarFeed, TheStampsChordNameIsDrawnWholeInTheSmallestWindows)
+{
+    const vt::test::ScopedGlobalSettings keepSettings;
+    StatusFeedEditor w;
+    auto& roll = w.roll();
+    struct Chord { int family, index; };
+    struct Source
+    {
+        const char* name;
+        const char* start;
+        std::function<void (PianoRollEditor&)> show;
+    };
+    const Source sources[] = {
+        { "the tool button", "(S) Stamp [",
+          [] (PianoRollEditor& r) {
+              const auto button = vt::roll::toolButtonRects (static_cast<float> (r.getWidth()), static_cast<float> (r.toolbarHeight),
+                                                             GlobalSettings::getInstance().getUiScaleFactor())[5];
+              r.onMove ({ button.getCentre(), {}, 1 });
+          } },
+        { "the tool's hint", "(S) Stamp  |  Click: Place",
+          [] (PianoRollEditor& r) {
+              r.hoverStatusText.clear();
+              r.selectTool (RollTool::stamp);
+          } },
+    };
+    for (const auto& size : vt::test::windowSizes)
+        for (const auto& source : sources)
+            for (const auto chord : { Chord { 2, 0 }, Chord { 3, 0 }, Chord { 3, 3 }, Chord { 4, 2 } })
+            {
+                GlobalSettings::getInstance().setUiScale (size.percent);
+                w.e().setSize (size.width, size.height);
+                w.e().resized();
+                roll.updateLayoutMetrics();
+                roll.chordFamily = chord.family;
+                roll.chordIndex = chord.index;
+                const auto name = roll.getCurrentChordName();
+                SCOPED_TRACE (juce::String (size.name) + ", " + source.name + ", " + name);
+                source.show (roll);
+                w.e().tick();
+                ASSERT_TRUE (w.bar().text.startsWith (source.start)) << w.bar().text;
+                ASSERT_TRUE (w.bar().isVisible());
+
+                const auto drawn = vt::test::recordPaint (w.bar());
+                juce::String ink;
+                float right = 0.0f;
+                for (const auto& run : drawn.runs)
+                {
+                    ink << run.text;
+                    right = std::max (right, run.ink.getRight());
+                }
+                EXPECT_TRUE (ink.removeCharacters (" ").contains (name.removeCharacters (" "))) << "drawn: " << ink;
+                EXPECT_LE (right, static_cast<float> (w.bar().getWidth()) + 0.5f) << "drawn: " << ink;
+                if (size.width == vt::test::defaultSize.width)
+                    EXPECT_TRUE (ink.removeCharacters (" ").startsWith ("(S)Stamp")) << "the tool's name gave way: " << ink;
+            }
 }

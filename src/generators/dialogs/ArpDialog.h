@@ -3,13 +3,14 @@
 #include "model/NoteData.h"
 #include "generators/widgets/DialogFrame.h"
 #include "generators/widgets/GlowButton.h"
+#include "platform/ScopedLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 /** Round knobs in the accent colour. */
-class ArpKnobLookAndFeel : public juce::LookAndFeel_V4
+class ArpKnobLookAndFeel : public vt::platform::ScopedLookAndFeel
 {
 public:
     explicit ArpKnobLookAndFeel (juce::uint32 accentColour) : accent (accentColour) {}

@@ -105,7 +105,7 @@ private:
     DialogServices services;
     std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder;
     PitchPointSliderLookAndFeel sliderLook;
-    ScaledComboBoxLookAndFeel presetBoxLook { look.uiScale };
+    ScaledComboBoxLookAndFeel presetBoxLook { look.uiScale, look.regularFace };
     double t0 = 0.0, p0 = 0.0, t1 = 1.0, p1 = 0.0;
     vt::lfo::BaseCurve baseCurve;
     bool perpMode = false;

@@ -4,6 +4,25 @@
 #include "generators/lfo/LfoBuiltInPresets.h"
 #include "generators/lfo/WaveformShapes.h"
 
+namespace
+{
+/** A die showing five, drawn beside "Random" in the preset list (the interface face has no
+    die of its own): 14 px, it is never grown to fill the row. */
+std::unique_ptr<juce::Drawable> dieIcon (juce::Colour colour)
+{
+    juce::Path die;
+    die.addRoundedRectangle (0.5f, 0.5f, 13.0f, 13.0f, 3.0f);
+    die.addRoundedRectangle (2.0f, 2.0f, 10.0f, 10.0f, 2.0f);
+    for (const auto& pip : { juce::Point<float> (4.5f, 4.5f), { 9.5f, 4.5f }, { 7.0f, 7.0f }, { 4.5f, 9.5f }, { 9.5f, 9.5f } })
+        die.addEllipse (pip.x - 1.1f, pip.y - 1.1f, 2.2f, 2.2f);
+    die.setUsingNonZeroWinding (false);
+    auto icon = std::make_unique<juce::DrawablePath>();
+    icon->setPath (die);
+    icon->setFill (colour);
+    return icon;
+}
+} // namespace
+
 void LFODialog::rebuildPresetMenu()
 {
     const int remembered = presetBox.getSelectedId();
@@ -14,7 +33,10 @@ void LFODialog::rebuildPresetMenu()
         if (p.id == 6 || p.id == 10)
             presetBox.addSeparator();
     }
-    presetBox.addItem (vt::lfo::randomPresetName(), vt::lfo::randomPresetId);
+    juce::PopupMenu::Item random (vt::lfo::randomPresetName());
+    random.itemID = vt::lfo::randomPresetId;
+    random.image = dieIcon (juce::Colour (0xffa0aec0u));
+    presetBox.getRootMenu()->addItem (std::move (random));
     nextUserPresetId = vt::lfo::firstUserPresetId;
     for (const auto& f : vt::lfo::listUserPresets (getLfoPresetsFolder()))
         presetBox.addItem (f.getFileNameWithoutExtension(), nextUserPresetId++);

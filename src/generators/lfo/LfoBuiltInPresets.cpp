@@ -42,7 +42,7 @@ const LfoBuiltInPreset* builtInPreset (int id)
     return it == all.end() ? nullptr : &*it;
 }
 
-juce::String randomPresetName() { return juce::String::fromUTF8 ("\xf0\x9f\x8e\xb2 Random"); }
+juce::String randomPresetName() { return "Random"; }
 
 RandomLfo makeRandomLfo (juce::Random& rng)
 {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "generators/widgets/GeneratorLook.h"
+#include "platform/ScopedLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Thin-track linear sliders with a round accent thumb. */
-class PitchPointSliderLookAndFeel : public juce::LookAndFeel_V4
+class PitchPointSliderLookAndFeel : public vt::platform::ScopedLookAndFeel
 {
 public:
     explicit PitchPointSliderLookAndFeel (juce::uint32 accent = currentGeneratorLook().accent);

@@ -1,22 +1,35 @@
 #pragma once
 
+#include "platform/ScopedLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
-/** A combo box whose text grows with the UI scale: the framework's own font (at most 16 px,
-    85 % of the box's height) with its 16 px limit grown by the scale, so at 100 % it is the
-    framework's font unchanged. */
-class ScaledComboBoxLookAndFeel : public juce::LookAndFeel_V4
+/** A combo box whose text grows with the UI scale: at most 16 px, 85 % of the box's height,
+    with the 16 px limit grown by the scale. Its text and its drop-down list are drawn in the
+    interface face when one is given (the framework's font otherwise); the list's rows keep the
+    framework's 17 px. */
+class ScaledComboBoxLookAndFeel : public vt::platform::ScopedLookAndFeel
 {
 public:
-    explicit ScaledComboBoxLookAndFeel (float uiScale) : scale (std::clamp (uiScale, 1.0f, 1.5f)) {}
+    explicit ScaledComboBoxLookAndFeel (float uiScale, std::function<juce::Font (float)> faceIn = {})
+        : scale (std::clamp (uiScale, 1.0f, 1.5f)), face (std::move (faceIn))
+    {
+    }
 
     juce::Font getComboBoxFont (juce::ComboBox& box) override
     {
-        return { std::min (16.0f * scale, static_cast<float> (box.getHeight()) * 0.85f) };
+        return inFace (std::min (16.0f * scale, static_cast<float> (box.getHeight()) * 0.85f));
     }
 
+    juce::Font getPopupMenuFont() override { return inFace (17.0f); }
+
 private:
+    juce::Font inFace (float height) const { return face ? face (height) : juce::Font (height); }
+
     float scale;
+    std::function<juce::Font (float)> face;
 };

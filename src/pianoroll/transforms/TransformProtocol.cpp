@@ -1,5 +1,6 @@
 #include "pianoroll/transforms/TransformProtocol.h"
 
+#include "services/Fonts.h"
 #include "services/ShortcutRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/transforms/PreviewSettle.h"
@@ -111,6 +112,11 @@ GeneratorLook transformLook (const PianoRollEditor& roll)
     look.uiScale = roll.globalOptions().uiScaleFactor();
     if (! look.primaryKey)
         look.primaryKey = [] (int actionId) { return ShortcutRegistry::getInstance().getBinding (actionId).key; };
+    // The dialogs write in the interface faces (the look grows them with the scale).
+    if (! look.regularFace)
+        look.regularFace = [] (float height) { return vt::fonts::make (vt::fonts::Weight::regular, height); };
+    if (! look.semiBoldFace)
+        look.semiBoldFace = [] (float height) { return vt::fonts::make (vt::fonts::Weight::semiBold, height); };
     return look;
 }
 

@@ -1,43 +1,99 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** Where the overlay image lies in the roll, unclipped: placed at a view (its zoom when placed)
+    and drawn at the view the roll has now. Empty when the view cannot place it. */
+juce::Rectangle<float> overlayPlacement (const PianoRollEditor& roll)
+{
+    const float ppbPlaced = static_cast<float> (roll.getWidth() - roll.keyboardWidth)
+                            / (static_cast<float> (roll.timelineBeats) / roll.imageOverlayZoomX);
+    const float rowPlaced = static_cast<float> (roll.getHeight() - roll.gridTop) / (128.0f / roll.imageOverlayZoomY);
+    if (! (ppbPlaced > 0.0f) || ! (rowPlaced > 0.0f))
+        return {};
+    const float w = static_cast<float> (roll.imageOverlay.getWidth()) * roll.imageOverlayScaleX * roll.getPixelsPerBeat() / ppbPlaced;
+    const float h = static_cast<float> (roll.imageOverlay.getHeight()) * roll.imageOverlayScaleY * roll.getRowHeight() / rowPlaced;
+    const auto clampPx = [] (float v) { return std::isfinite (v) ? juce::jlimit (-1.0e7f, 1.0e7f, v) : 0.0f; };
+    return { clampPx (roll.beatToX (roll.imageOverlayBeat)), clampPx (roll.pitchToY (static_cast<int> (roll.imageOverlayPitch))),
+             clampPx (w), clampPx (h) };
+}
+
+juce::Rectangle<int> toWholePixels (juce::Rectangle<float> r)
+{
+    return { static_cast<int> (r.getX()), static_cast<int> (r.getY()), static_cast<int> (r.getWidth()), static_cast<int> (r.getHeight()) };
+}
+
+/** Whether a component would be seen in its window: it and every component it sits in are
+    visible, and the window they are in, if they are on the desktop, is shown and not minimised.
+    (A component on no window at all, as a test paints it, counts as seen where it is visible.) */
+bool visibleInItsWindow (const juce::Component& c)
+{
+    const juce::Component* top = &c;
+    for (; top->getParentComponent() != nullptr; top = top->getParentComponent())
+        if (! top->isVisible())
+            return false;
+    if (const auto* peer = top->getPeer())
+        return top->isVisible() && ! peer->isMinimised();
+    return true;
+}
+} // namespace
+
 void PianoRollEditor::paintImageOverlay (juce::Graphics& g)
 {
     if (! imageOverlay.isValid())
         return;
+    const auto placed = overlayPlacement (*this);
+    if (placed.isEmpty())
+        return;
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (getGridBounds().toNearestInt());
-
-    const float x = beatToX (imageOverlayBeat);
-    const float y = pitchToY (static_cast<int> (imageOverlayPitch));
-    const float ppbPlaced = static_cast<float> (getWidth() - keyboardWidth)
-                            / (static_cast<float> (timelineBeats) / imageOverlayZoomX);
-    const float rowPlaced = static_cast<float> (getHeight() - gridTop) / (128.0f / imageOverlayZoomY);
-    if (! (ppbPlaced > 0.0f) || ! (rowPlaced > 0.0f))
-        return;
-    const float w = static_cast<float> (imageOverlay.getWidth()) * imageOverlayScaleX * getPixelsPerBeat() / ppbPlaced;
-    const float h = static_cast<float> (imageOverlay.getHeight()) * imageOverlayScaleY * getRowHeight() / rowPlaced;
-    const auto toInt = [] (float v) { return static_cast<int> (juce::jlimit (-1.0e7f, 1.0e7f, v)); };
-
+    const auto r = toWholePixels (placed);
     g.setOpacity (juce::jlimit (0.0f, 1.0f, imageOverlayOpacity));
-    g.drawImage (imageOverlay, toInt (x), toInt (y), toInt (w), toInt (h), 0, 0, imageOverlay.getWidth(),
+    g.drawImage (imageOverlay, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 0, 0, imageOverlay.getWidth(),
                  imageOverlay.getHeight());
     g.setOpacity (1.0f);
 }
 
-void PianoRollEditor::stepImageOverlayAnimation()
+juce::Rectangle<int> PianoRollEditor::imageOverlayArea() const
+{
+    if (! imageOverlay.isValid())
+        return {};
+    // A pixel more on each side: the scaled image's edges are filtered into their neighbours.
+    return toWholePixels (overlayPlacement (*this)).expanded (1).getIntersection (getGridBounds().toNearestInt());
+}
+
+bool PianoRollEditor::isAnimatingOverlay() const
+{
+    return imageOverlayShown && imageOverlayFrames.size() > 1 && visibleInItsWindow (*this);
+}
+
+bool PianoRollEditor::stepImageOverlayAnimation()
 {
     if (! imageOverlayShown || imageOverlayFrames.empty())
-        return;
+        return false;
     const double now = static_cast<double> (environment->nowMs());
-    imageOverlayElapsedMs += now - imageOverlayLastTickMs;
+    const double since = now - imageOverlayLastTickMs;
     imageOverlayLastTickMs = now;
+    // Out of sight the animation waits where it is, and goes on from there when it shows again.
+    if (! visibleInItsWindow (*this))
+        return false;
+    imageOverlayElapsedMs += std::max (0.0, since);
     const auto index = static_cast<size_t> (imageOverlayFrameIndex) % imageOverlayFrames.size();
     const int delay = index < imageOverlayFrameDelaysMs.size() && imageOverlayFrameDelaysMs[index] > 0
                           ? imageOverlayFrameDelaysMs[index]
                           : 100;
     if (imageOverlayElapsedMs < delay)
-        return;
-    imageOverlayElapsedMs -= delay;
+        return false;
+    // At most one frame a step; a step that came late leaves the next frame at most one delay
+    // behind rather than a run of frames to catch up.
+    imageOverlayElapsedMs = std::min (imageOverlayElapsedMs - delay, static_cast<double> (delay));
     imageOverlayFrameIndex = static_cast<int> ((index + 1) % imageOverlayFrames.size());
     imageOverlay = imageOverlayFrames[static_cast<size_t> (imageOverlayFrameIndex)];
+    // The roll repaints only what asks, so the new frame asks for its own area.
+    if (const auto area = imageOverlayArea(); ! area.isEmpty())
+        repaint (area);
+    return true;
 }

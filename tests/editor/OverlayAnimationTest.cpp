@@ -1,0 +1,192 @@
+// A dropped animated GIF plays on the roll at its frames' delays, on the editor's ticks, and each
+// new frame asks for the roll's area under it to be painted again.
+#include "OpenEditor.h"
+#include "analysis/GifTestWriter.h"
+#include "pianoroll/RollTestSupport.h"
+#include "support/PaintToImage.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Tab = VeltrancioAudioProcessorEditor::Tab;
+
+/** Sits on the roll and hears every area asked to be painted again. */
+class RepaintRecorder final : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintRecorder (juce::Component& c) : component (c) {}
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+    bool invalidateAll() override
+    {
+        asked.push_back (component.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        asked.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    std::vector<juce::Rectangle<int>> asked;
+
+private:
+    juce::Component& component;
+};
+
+/** A 40 x 40 GIF of solid frames in palette colours 1, 2, ..., with these delays (centiseconds). */
+juce::File animatedGif (const vt::test::TempFolder& temp, const char* name, const std::vector<int>& delays)
+{
+    vt::test::gif::Writer gif (40, 40);
+    for (size_t i = 0; i < delays.size(); ++i)
+    {
+        auto frame = vt::test::gif::solid (0, 0, 40, 40, static_cast<std::uint8_t> (i + 1));
+        frame.delay = delays[i];
+        gif.add (frame);
+    }
+    const auto bytes = gif.finish();
+    const auto f = temp.get().getChildFile (name);
+    f.replaceWithData (bytes.data(), bytes.size());
+    return f;
+}
+
+/** An editor on the roll with a hand-driven clock and an animated overlay dropped in the grid,
+    drawn opaque so its pixels are the frame's colour. */
+struct OverlayRig
+{
+    explicit OverlayRig (const std::vector<int>& delays)
+    {
+        processor.useBuiltInSynth = true; // no quick-start card
+        open = std::make_unique<vt::test::OpenEditor> (processor);
+        open->e().setSize (1008, 684);
+        open->e().setActiveTab (Tab::PianoRoll);
+        roll().setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (clock));
+        recorder = new RepaintRecorder (roll());
+        roll().setCachedComponentImage (recorder); // the roll owns it
+        const auto grid = roll().getGridBounds();
+        roll().scrollX = 0.0;
+        EXPECT_TRUE (roll().onDropImage (animatedGif (temp, "dancing.gif", delays)));
+        roll().imageOverlayOpacity = 1.0f;
+        roll().imageOverlayBeat = 2.0f;
+        roll().imageOverlayPitch = static_cast<float> (roll().yToPitch (grid.getCentreY()));
+    }
+
+    PianoRollEditor& roll() { return open->roll(); }
+
+    /** Ticks the editor every 25 ms of the clock until it reads `untilMs` after the drop. */
+    void tickUntil (int untilMs)
+    {
+        while (clock->nowMs - startMs < untilMs)
+        {
+            clock->nowMs += 25;
+            open->e().tick();
+        }
+    }
+
+    juce::Colour overlayPixel()
+    {
+        const auto area = roll().imageOverlayArea();
+        const auto image = vt::test::paintToImage (roll(), roll().getWidth(), roll().getHeight());
+        return image.getPixelAt (area.getCentreX(), area.getCentreY());
+    }
+
+    static juce::Colour frameColour (int frame) { return juce::Colour (vt::test::gif::Writer::colour (frame + 1)); }
+
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor processor;
+    std::shared_ptr<vt::test::FakeRollEnvironment::Shared> clock = std::make_shared<vt::test::FakeRollEnvironment::Shared>();
+    const std::int64_t startMs = clock->nowMs;
+    std::unique_ptr<vt::test::OpenEditor> open;
+    RepaintRecorder* recorder = nullptr;
+};
+} // namespace
+
+TEST (OverlayAnimation, PlaysOnTheEditorsTicksAtItsFramesDelays)
+{
+    struct Checkpoint { int ms, frame; };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> delays; ///< centiseconds
+        std::vector<Checkpoint> checkpoints;
+    };
+    const Case cases[] = {
+        // 100 ms, 300 ms, 100 ms: a frame without a delay shows for 100 ms.
+        { "mixed delays", { 0, 30, 0 }, { { 75, 0 }, { 100, 1 }, { 375, 1 }, { 400, 2 }, { 500, 0 }, { 600, 1 }, { 950, 2 }, { 1000, 0 } } },
+        { "no delays", { 0, 0, 0, 0 }, { { 50, 0 }, { 100, 1 }, { 350, 3 }, { 400, 0 }, { 950, 1 }, { 1000, 2 } } },
+        { "50 ms frames", { 5, 5 }, { { 25, 0 }, { 50, 1 }, { 100, 0 }, { 975, 1 }, { 1000, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OverlayRig rig (c.delays);
+        auto& roll = rig.roll();
+        ASSERT_EQ (roll.imageOverlayFrames.size(), c.delays.size());
+        const auto area = roll.imageOverlayArea();
+        ASSERT_GE (area.getWidth(), 20);
+        ASSERT_GE (area.getHeight(), 20);
+        ASSERT_TRUE (roll.getGridBounds().toNearestInt().contains (area));
+        EXPECT_TRUE (roll.isAnimatingOverlay());
+        EXPECT_EQ (rig.overlayPixel(), OverlayRig::frameColour (0));
+
+        for (const auto& point : c.checkpoints)
+        {
+            const int before = roll.imageOverlayFrameIndex;
+            rig.recorder->asked.clear();
+            rig.tickUntil (point.ms);
+            EXPECT_EQ (roll.imageOverlayFrameIndex, point.frame) << "after " << point.ms << " ms";
+            EXPECT_EQ (rig.overlayPixel(), OverlayRig::frameColour (point.frame)) << "after " << point.ms << " ms";
+            if (roll.imageOverlayFrameIndex != before)
+            {
+                // The new frame asked for its area: at rest nothing else paints the roll.
+                const bool askedForIt = std::any_of (rig.recorder->asked.begin(), rig.recorder->asked.end(),
+                                                     [&area] (const auto& r) { return r.contains (area); });
+                EXPECT_TRUE (askedForIt) << "after " << point.ms << " ms the new frame was never painted";
+            }
+        }
+    }
+}
+
+// Nothing plays where the musician cannot see it: the editor's timer has no animation to keep up
+// for, and the animation waits where it was and goes on from there when the roll comes back.
+TEST (OverlayAnimation, OnlyAnAnimatedOverlayInSightAnimates)
+{
+    OverlayRig rig ({ 0, 0, 0 });
+    auto& roll = rig.roll();
+    auto& editor = rig.open->e();
+    ASSERT_TRUE (roll.isAnimatingOverlay());
+
+    editor.setActiveTab (Tab::Synth);
+    EXPECT_FALSE (roll.isAnimatingOverlay()) << "the roll is out of sight";
+    rig.tickUntil (1000);
+    EXPECT_EQ (roll.imageOverlayFrameIndex, 0) << "frames turned behind the Synth view";
+    editor.setActiveTab (Tab::PianoRoll);
+    EXPECT_TRUE (roll.isAnimatingOverlay());
+    rig.tickUntil (1075);
+    EXPECT_EQ (roll.imageOverlayFrameIndex, 0) << "the time out of sight was made up at once";
+    rig.tickUntil (1100);
+    EXPECT_EQ (roll.imageOverlayFrameIndex, 1);
+
+    roll.imageOverlayShown = false;
+    EXPECT_FALSE (roll.isAnimatingOverlay()) << "a hidden overlay";
+    rig.tickUntil (2000);
+    EXPECT_EQ (roll.imageOverlayFrameIndex, 1);
+    roll.imageOverlayShown = true;
+
+    // A still image: nothing to animate.
+    vt::test::gif::Writer still (8, 8);
+    still.add (vt::test::gif::solid (0, 0, 8, 8, 4));
+    const auto bytes = still.finish();
+    const auto file = rig.temp.get().getChildFile ("still.gif");
+    file.replaceWithData (bytes.data(), bytes.size());
+    ASSERT_TRUE (roll.onDropImage (file));
+    EXPECT_TRUE (roll.imageOverlayShown);
+    EXPECT_FALSE (roll.isAnimatingOverlay());
+    EXPECT_FALSE (roll.stepImageOverlayAnimation());
+}
