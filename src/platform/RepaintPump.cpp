@@ -6,7 +6,10 @@
 #include "platform/RepaintPump.h"
 #include "platform/StrandedInputWake.h"
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,7 +69,110 @@ namespace
         bool listening = true;
     };
 
+    void windowsExposed();
+
+#if JUCE_LINUX || JUCE_BSD
+    /** Hears, as Xlib takes them off the connection, the X server's requests to draw part of a
+        window (a window mapped, or uncovered): the framework would draw that part only on the
+        window's next (slow) frame. Xlib converts each event from the wire through a routine the
+        client may chain onto; this one passes everything on unchanged and only notes which
+        windows were exposed. Installed while the pump exists, on the framework's connection. */
+    class ExposureWatch
+    {
+    public:
+        using WireToEvent = int (*) (::Display*, ::XEvent*, void*);
+        using SetWireToEvent = WireToEvent (*) (::Display*, int, WireToEvent);
+
+        ExposureWatch()
+        {
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            display = system != nullptr ? system->getDisplay() : nullptr;
+            if (display == nullptr || ! xlib.open ("libX11.so.6"))
+                return;
+            set = reinterpret_cast<SetWireToEvent> (xlib.getFunction ("XESetWireToEvent"));
+            if (set == nullptr)
+                return;
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            previous() = set (display, Expose, &onWire);
+            installed = previous() != nullptr;
+            if (! installed)
+                set (display, Expose, nullptr); // (a null routine puts Xlib's own back)
+        }
+
+        ~ExposureWatch()
+        {
+            if (! installed)
+                return;
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            // Put back what was there, unless something chained on after this.
+            const auto current = set (display, Expose, previous());
+            if (current != &onWire)
+                set (display, Expose, current);
+            previous() = nullptr;
+        }
+
+        /** The windows exposed since the last call, and whether more were than it could note. */
+        static std::vector<::Window> take (bool& overflowed)
+        {
+            std::vector<::Window> result (exposed().begin(), exposed().begin() + exposedCount());
+            overflowed = overflow();
+            exposedCount() = 0;
+            overflow() = false;
+            return result;
+        }
+
+    private:
+        static WireToEvent& previous()
+        {
+            static WireToEvent routine = nullptr;
+            return routine;
+        }
+        static std::array<::Window, 16>& exposed()
+        {
+            static std::array<::Window, 16> windows {};
+            return windows;
+        }
+        static size_t& exposedCount()
+        {
+            static size_t count = 0;
+            return count;
+        }
+        static bool& overflow()
+        {
+            static bool flag = false;
+            return flag;
+        }
+
+        // Runs inside Xlib with the display locked: it notes the window and asks the message
+        // loop for a paint, which comes after the framework has handled the event.
+        static int onWire (::Display* d, ::XEvent* event, void* wire)
+        {
+            auto* routine = previous();
+            const int keep = routine != nullptr ? routine (d, event, wire) : 0;
+            if (keep == 0 || event->type != Expose || ! juce::MessageManager::existsAndIsCurrentThread())
+                return keep;
+            const auto window = event->xexpose.window;
+            auto& count = exposedCount();
+            if (std::find (exposed().begin(), exposed().begin() + count, window) == exposed().begin() + count)
+            {
+                if (count < exposed().size())
+                    exposed()[count++] = window;
+                else
+                    overflow() = true;
+            }
+            windowsExposed();
+            return keep;
+        }
+
+        juce::DynamicLibrary xlib;
+        ::Display* display = nullptr;
+        SetWireToEvent set = nullptr;
+        bool installed = false;
+    };
+#endif
+
     class Pump final : private juce::Timer,
+                       private juce::AsyncUpdater,
                        private juce::FocusChangeListener
     {
     public:
@@ -80,6 +186,7 @@ namespace
         ~Pump() override
         {
             juce::Desktop::getInstance().removeFocusChangeListener (this);
+            cancelPendingUpdate();
             stopTimer();
             for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
                 if (auto* peer = juce::ComponentPeer::getPeer (i))
@@ -102,15 +209,13 @@ namespace
         }
 
         bool empty() const noexcept { return clients.empty(); }
-        bool pumping() const noexcept { return isTimerRunning(); }
+        bool pumping() const noexcept { return isTimerRunning() || isUpdatePending(); }
 
         void asked (juce::Component& top)
         {
             if (auto* peer = top.getPeer())
-                if (std::find (wanted.begin(), wanted.end(), peer) == wanted.end())
-                    wanted.push_back (peer);
-            if (! isTimerRunning())
-                startTimer (RepaintPump::paintIntervalMs);
+                want (peer);
+            paintSoon();
             for (const auto& c : clients)
                 if (c->onRepaint && (c->window == &top || top.isParentOf (c->window)))
                     c->onRepaint();
@@ -125,11 +230,20 @@ namespace
                     if (auto& top = peer->getComponent(); top.getCachedComponentImage() == nullptr)
                     {
                         top.setCachedComponentImage (new Hook (top)); // repaints it, which wakes the pump
-                        if (std::find (wanted.begin(), wanted.end(), peer) == wanted.end())
-                            wanted.push_back (peer);
+                        want (peer);
                     }
-            if (! wanted.empty() && ! isTimerRunning())
-                startTimer (RepaintPump::paintIntervalMs);
+            if (! wanted.empty())
+                paintSoon();
+        }
+
+        /** The X server asked for parts of windows to be drawn: they are drawn now, after the
+            framework has taken the requests, rather than on the windows' slow frame clocks. A
+            window the framework has just opened (a menu, a dialog, a tip) is exposed when it is
+            mapped: it is found here and drawn at once. */
+        void exposed()
+        {
+            if (! isUpdatePending())
+                triggerAsyncUpdate();
         }
 
     private:
@@ -186,13 +300,77 @@ namespace
             focusedPeer = peer;
         }
 
+        void want (juce::ComponentPeer* peer)
+        {
+            if (std::find (wanted.begin(), wanted.end(), peer) == wanted.end())
+                wanted.push_back (peer);
+        }
+
+        /** The first request after a pause is painted as soon as the message loop is free; the
+            ones that follow within a paint interval wait for the timer, which paints them
+            together and stops once an interval passes without any. */
+        void paintSoon()
+        {
+            if (! painting && ! isTimerRunning() && ! isUpdatePending())
+                triggerAsyncUpdate();
+        }
+
+        void handleAsyncUpdate() override
+        {
+#if JUCE_LINUX || JUCE_BSD
+            bool everyWindow = false;
+            const auto windows = ExposureWatch::take (everyWindow);
+            if (! windows.empty() || everyWindow)
+            {
+                // An event read during a round trip outside the framework's handler waits in
+                // Xlib's queue: that handler takes it first, so the exposed parts are known.
+                // What it handles may close the last window served, and this pump with it.
+                drainXQueue();
+                if (thePump().get() != this)
+                    return;
+                for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+                    if (auto* peer = juce::ComponentPeer::getPeer (i))
+                        if (everyWindow || std::find (windows.begin(), windows.end(), reinterpret_cast<::Window> (peer->getNativeHandle())) != windows.end())
+                            want (peer);
+            }
+#endif
+            paintWanted();
+            if (! isTimerRunning())
+                startTimer (RepaintPump::paintIntervalMs);
+        }
+
+#if JUCE_LINUX || JUCE_BSD
+        static void drainXQueue()
+        {
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            auto* display = system != nullptr ? system->getDisplay() : nullptr;
+            if (display == nullptr)
+                return;
+            int queued = 0;
+            {
+                const juce::XWindowSystemUtilities::ScopedXLock lock;
+                queued = juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready);
+            }
+            if (queued > 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (juce::X11Symbols::getInstance()->xConnectionNumber (display));
+        }
+#endif
+
         void timerCallback() override
         {
+            paintWanted();
+            if (wanted.empty())
+                stopTimer();
+        }
+
+        void paintWanted()
+        {
+            const juce::ScopedValueSetter<bool> inPaint (painting, true);
             slowFrameClocks();
             hookWindows();
-            auto painting = std::move (wanted);
+            auto peers = std::move (wanted);
             wanted.clear();
-            for (auto* peer : painting)
+            for (auto* peer : peers)
             {
                 if (! juce::ComponentPeer::isValidPeer (peer))
                     continue;
@@ -212,15 +390,23 @@ namespace
                 peer->performAnyPendingRepaintsNow();
             }
             StrandedInputWake::wakeIfInputWaits();
-            if (wanted.empty())
-                stopTimer();
         }
 
         std::vector<std::unique_ptr<Client>> clients;
         std::vector<juce::ComponentPeer*> wanted;
         std::vector<std::optional<double>> ownRates;
         juce::ComponentPeer* focusedPeer = nullptr; // compared only, never dereferenced
+        bool painting = false; // the timer that follows a paint serves what painting asks
+#if JUCE_LINUX || JUCE_BSD
+        ExposureWatch exposureWatch;
+#endif
     };
+
+    void windowsExposed()
+    {
+        if (auto& pump = thePump())
+            pump->exposed();
+    }
 
     void repaintAsked (juce::Component& top)
     {
