@@ -111,10 +111,17 @@ namespace
             previous() = nullptr;
         }
 
-        /** The windows exposed since the last call, and whether more were than it could note. */
-        static std::vector<::Window> take (bool& overflowed)
+        /** A part of a window the server asked to be drawn (in the window's pixels). */
+        struct Exposure
         {
-            std::vector<::Window> result (exposed().begin(), exposed().begin() + exposedCount());
+            ::Window window;
+            juce::Rectangle<int> area;
+        };
+
+        /** The parts exposed since the last call, and whether more were than it could note. */
+        static std::vector<Exposure> take (bool& overflowed)
+        {
+            std::vector<Exposure> result (exposed().begin(), exposed().begin() + static_cast<std::ptrdiff_t> (exposedCount()));
             overflowed = overflow();
             exposedCount() = 0;
             overflow() = false;
@@ -127,10 +134,10 @@ namespace
             static WireToEvent routine = nullptr;
             return routine;
         }
-        static std::array<::Window, 16>& exposed()
+        static std::array<Exposure, 32>& exposed()
         {
-            static std::array<::Window, 16> windows {};
-            return windows;
+            static std::array<Exposure, 32> parts {};
+            return parts;
         }
         static size_t& exposedCount()
         {
@@ -151,15 +158,12 @@ namespace
             const int keep = routine != nullptr ? routine (d, event, wire) : 0;
             if (keep == 0 || event->type != Expose || ! juce::MessageManager::existsAndIsCurrentThread())
                 return keep;
-            const auto window = event->xexpose.window;
+            const auto& e = event->xexpose;
             auto& count = exposedCount();
-            if (std::find (exposed().begin(), exposed().begin() + count, window) == exposed().begin() + count)
-            {
-                if (count < exposed().size())
-                    exposed()[count++] = window;
-                else
-                    overflow() = true;
-            }
+            if (count < exposed().size())
+                exposed()[count++] = { e.window, { e.x, e.y, e.width, e.height } };
+            else
+                overflow() = true;
             windowsExposed();
             return keep;
         }
@@ -319,19 +323,34 @@ namespace
         {
 #if JUCE_LINUX || JUCE_BSD
             bool everyWindow = false;
-            const auto windows = ExposureWatch::take (everyWindow);
-            if (! windows.empty() || everyWindow)
+            const auto parts = ExposureWatch::take (everyWindow);
+            if (! parts.empty() || everyWindow)
             {
                 // An event read during a round trip outside the framework's handler waits in
-                // Xlib's queue: that handler takes it first, so the exposed parts are known.
-                // What it handles may close the last window served, and this pump with it.
+                // Xlib's queue: that handler takes it first, as it would. What it handles may
+                // close the last window served, and this pump with it.
                 drainXQueue();
                 if (thePump().get() != this)
                     return;
+                // The parts are asked of the windows here too: the framework may not have
+                // handled their events yet (they wait in its queue when they were read by a
+                // round trip made while handling the message loop's other work).
                 for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
                     if (auto* peer = juce::ComponentPeer::getPeer (i))
-                        if (everyWindow || std::find (windows.begin(), windows.end(), reinterpret_cast<::Window> (peer->getNativeHandle())) != windows.end())
+                    {
+                        const auto handle = reinterpret_cast<::Window> (peer->getNativeHandle());
+                        bool exposedHere = everyWindow;
+                        for (const auto& part : parts)
+                            if (part.window == handle)
+                            {
+                                peer->repaint ((part.area.toDouble() / peer->getPlatformScaleFactor()).getSmallestIntegerContainer());
+                                exposedHere = true;
+                            }
+                        if (everyWindow)
+                            peer->repaint (peer->getComponent().getLocalBounds());
+                        if (exposedHere)
                             want (peer);
+                    }
             }
 #endif
             paintWanted();
@@ -389,6 +408,17 @@ namespace
 #endif
                 peer->performAnyPendingRepaintsNow();
             }
+#if JUCE_LINUX || JUCE_BSD
+            // The framework leaves its drawing in Xlib's output buffer, for whatever reads or
+            // writes the connection next to send: on a window at rest that may be a slow frame
+            // away. It goes to the server now.
+            if (! peers.empty())
+                if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating(); system != nullptr && system->getDisplay() != nullptr)
+                {
+                    const juce::XWindowSystemUtilities::ScopedXLock lock;
+                    juce::X11Symbols::getInstance()->xFlush (system->getDisplay());
+                }
+#endif
             StrandedInputWake::wakeIfInputWaits();
         }
 

@@ -4,6 +4,7 @@
 #include "platform/RepaintPump.h"
 #include "platform/StrandedInputWake.h"
 #include "support/DesktopWindows.h"
+#include "support/FakeUserInput.h"
 #include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
@@ -149,20 +150,33 @@ struct FrameCount
 struct Painted : juce::Component
 {
     int paints = 0;
+    juce::Colour colour = juce::Colours::darkgrey;
     void paint (juce::Graphics& g) override
     {
         ++paints;
-        g.fillAll (juce::Colours::darkgrey);
+        g.fillAll (colour);
     }
+};
+
+/** What a window the framework opens shows, where, and how often it was painted. */
+struct Drawn
+{
+    int paints = 0;
+    juce::Component::SafePointer<juce::Component> where;
+    static constexpr juce::uint32 colour = 0xff12ab34;
 };
 
 /** A menu item that counts the paints of the menu around it. */
 struct PaintedItem : juce::PopupMenu::CustomComponent
 {
-    explicit PaintedItem (int& p) : paints (p) {}
+    explicit PaintedItem (Drawn& d) : drawn (d) { drawn.where = this; }
     void getIdealSize (int& w, int& h) override { w = 120, h = 24; }
-    void paint (juce::Graphics&) override { ++paints; }
-    int& paints;
+    void paint (juce::Graphics& g) override
+    {
+        ++drawn.paints;
+        g.fillAll (juce::Colour (Drawn::colour));
+    }
+    Drawn& drawn;
 };
 
 /** The editor at rest on a clock of the test's: nothing plays and nothing changed for long. */
@@ -187,37 +201,40 @@ struct RestingEditor
 };
 } // namespace
 
-// Windows the framework opens itself (a menu, a tip) are drawn as soon as they are mapped, not
-// on their own frame clock, which runs slowly while a pump exists. A frame may fall between the
-// two by chance now and then; before, the window was drawn on a frame every time.
-TEST (IdleTimers, AWindowTheFrameworkOpensIsDrawnBeforeAnyFrame)
+// Windows the framework opens itself (a menu, a tip) are on the screen as soon as they are
+// mapped, not on their own frame clock, which runs slowly while a pump exists. A frame may fall
+// between the two by chance now and then; before, the window reached the screen on a frame
+// every time.
+TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
 {
     VT_SKIP_WITHOUT_DESKTOP()
+    if (! vt::test::FakeUserInput().ready())
+        GTEST_SKIP() << "needs Xlib and the X test extension";
     using Pump = vt::platform::RepaintPump;
     struct CountedTip : juce::TooltipWindow
     {
-        CountedTip (int& p) : juce::TooltipWindow (nullptr, 0), paints (p) {}
+        explicit CountedTip (Drawn& d) : juce::TooltipWindow (nullptr, 0), drawn (d) { drawn.where = this; }
         void paint (juce::Graphics& g) override
         {
-            ++paints;
-            getLookAndFeel().drawTooltip (g, "A tip", getWidth(), getHeight());
+            ++drawn.paints;
+            g.fillAll (juce::Colour (Drawn::colour));
         }
-        int& paints;
+        Drawn& drawn;
     };
     struct Opener
     {
         const char* name;
-        std::function<std::shared_ptr<void> (int& paints)> open;
+        std::function<std::shared_ptr<void> (Drawn&)> open;
     };
     const Opener openers[] = {
-        { "popup menu", [] (int& paints) -> std::shared_ptr<void> {
+        { "popup menu", [] (Drawn& drawn) -> std::shared_ptr<void> {
              juce::PopupMenu menu;
-             menu.addCustomItem (1, std::make_unique<PaintedItem> (paints), nullptr, "Counted");
+             menu.addCustomItem (1, std::make_unique<PaintedItem> (drawn), nullptr, "Counted");
              menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 300, 10, 10 }));
              return std::shared_ptr<void> (nullptr, [] (void*) { juce::PopupMenu::dismissAllActiveMenus(); });
          } },
-        { "tooltip", [] (int& paints) -> std::shared_ptr<void> {
-             auto tip = std::make_shared<CountedTip> (paints);
+        { "tooltip", [] (Drawn& drawn) -> std::shared_ptr<void> {
+             auto tip = std::make_shared<CountedTip> (drawn);
              tip->displayTip ({ 300, 300 }, "A tip");
              return tip;
          } },
@@ -225,24 +242,32 @@ TEST (IdleTimers, AWindowTheFrameworkOpensIsDrawnBeforeAnyFrame)
     juce::Component served;
     served.setSize (200, 100);
     Pump pump (served, {});
+    const auto onScreen = [] (const Drawn& drawn) {
+        if (drawn.where == nullptr)
+            return false;
+        // Read through a connection of its own, one that stays idle: it nudges nothing.
+        const auto centre = drawn.where->getScreenBounds().getCentre();
+        return vt::test::FakeUserInput().screenImage ({ centre.x, centre.y, 1, 1 }).getPixelAt (0, 0) == juce::Colour (Drawn::colour);
+    };
     for (const auto& opener : openers)
     {
         SCOPED_TRACE (opener.name);
         bool beforeAnyFrame = false;
         for (int round = 0; round < 5 && ! beforeAnyFrame; ++round)
         {
-            int paints = 0;
-            auto opened = opener.open (paints);
+            Drawn drawn;
+            auto opened = opener.open (drawn);
             auto* window = vt::test::findDesktopWindow (&served);
             ASSERT_NE (window, nullptr) << "no window";
-            const int paintsAtOpen = paints;
             FrameCount frames (*window);
-            ASSERT_TRUE (idlePumpUntil ([&] { return paints > paintsAtOpen; }, 3000)) << "the window is never drawn";
-            beforeAnyFrame = frames.frames == 0;
+            ASSERT_TRUE (idlePumpUntil ([&] { return drawn.paints > 0; }, 3000)) << "the window is never drawn";
+            // Drawn once it was mapped, the window is on the screen before a frame comes.
+            idlePumpUntil ([&] { return frames.frames > 0 || onScreen (drawn); }, 3000);
+            beforeAnyFrame = frames.frames == 0 && onScreen (drawn);
             opened.reset();
             idlePumpUntil ([&] { return vt::test::findDesktopWindow (&served) == nullptr; }, 3000);
         }
-        EXPECT_TRUE (beforeAnyFrame) << "the window waited for a frame of its clock in every round";
+        EXPECT_TRUE (beforeAnyFrame) << "the window reached the screen on a frame of its clock in every round";
     }
 }
 
@@ -369,4 +394,37 @@ TEST (IdleTimers, PlaybackShowsBeforeTheHeartbeatsTimerFires)
     }
     EXPECT_TRUE (beforeTheTimer) << "the window learnt of playback only on its heartbeat's timer";
     processor.releaseResources();
+}
+
+// What the pump paints reaches the X server at once: the framework leaves its drawing in
+// Xlib's buffer, which on a window at rest the next slow frame would send. (A round in which a
+// frame fell between says nothing, and another is played.)
+TEST (IdleTimers, WhatThePumpPaintsReachesTheScreenAtOnce)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    using Pump = vt::platform::RepaintPump;
+    if (! vt::test::FakeUserInput().ready())
+        GTEST_SKIP() << "needs Xlib and the X test extension";
+    Painted window;
+    window.setBounds (120, 120, 200, 120);
+    window.setOpaque (true);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+    const juce::Colour colours[] = { juce::Colours::red, juce::Colours::blue };
+    bool shown = false;
+    for (int round = 0; round < 6 && ! shown; ++round)
+    {
+        window.colour = colours[round % 2];
+        const int before = window.paints;
+        FrameCount frames (window);
+        window.repaint();
+        ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
+        // Read at once through a connection of its own (one that stays idle: it nudges nothing).
+        const auto pixel = vt::test::FakeUserInput().screenImage (window.getScreenBounds().withSizeKeepingCentre (4, 4)).getPixelAt (2, 2);
+        shown = frames.frames == 0 && pixel == window.colour;
+        idlePumpUntil ([] { return false; }, 100);
+    }
+    EXPECT_TRUE (shown) << "the drawing stayed in the window's buffer until a frame sent it";
+    window.removeFromDesktop();
 }
