@@ -75,8 +75,8 @@ namespace
     /** Hears, as Xlib takes them off the connection, the X server's requests to draw part of a
         window (a window mapped, or uncovered): the framework would draw that part only on the
         window's next (slow) frame. Xlib converts each event from the wire through a routine the
-        client may chain onto; this one passes everything on unchanged and only notes which
-        windows were exposed. Installed while the pump exists, on the framework's connection. */
+        client may chain onto; this one passes everything on unchanged and only notes the parts
+        exposed. Installed while the pump exists, on the framework's connection. */
     class ExposureWatch
     {
     public:
@@ -94,15 +94,16 @@ namespace
                 return;
             const juce::XWindowSystemUtilities::ScopedXLock lock;
             previous() = set (display, Expose, &onWire);
-            installed = previous() != nullptr;
-            if (! installed)
-                set (display, Expose, nullptr); // (a null routine puts Xlib's own back)
+            if (previous() == nullptr) // (none chained yet: Xlib's own converts core events)
+                previous() = reinterpret_cast<WireToEvent> (xlib.getFunction ("_XWireToEvent"));
+            installed = true;
         }
 
         ~ExposureWatch()
         {
-            if (! installed)
-                return;
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            if (! installed || system == nullptr || system->getDisplay() != display)
+                return; // (the connection went first, and the routine with it)
             const juce::XWindowSystemUtilities::ScopedXLock lock;
             // Put back what was there, unless something chained on after this.
             const auto current = set (display, Expose, previous());
@@ -150,8 +151,8 @@ namespace
             return flag;
         }
 
-        // Runs inside Xlib with the display locked: it notes the window and asks the message
-        // loop for a paint, which comes after the framework has handled the event.
+        // Runs inside Xlib with the display locked: it notes the part and asks the message loop
+        // for a paint.
         static int onWire (::Display* d, ::XEvent* event, void* wire)
         {
             auto* routine = previous();
