@@ -24,6 +24,7 @@
 #include "playback/TriggerCue.h"
 #include "playback/TriggerVoice.h"
 #include "playback/VeltrancioPlayHead.h"
+#include "platform/RealtimeWake.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -239,6 +240,10 @@ public:
     std::atomic<double> hostPpqPosition { 0.0 };
     std::atomic<double> hostBpm { 120.0 };
     std::atomic<bool> hostIsPlaying { false };
+    /** Rung by the audio thread when a block plays after one that did not, or the other way
+        round: the editor shows it at once instead of on its next tick. */
+    vt::platform::RealtimeWake playStateWake;
+    bool blockWasPlaying = false; ///< audio thread: whether the last block played
     double currentSampleRate = 44100.0;
     std::int32_t currentBlockSize = 512;
     juce::MidiBuffer outMidi;

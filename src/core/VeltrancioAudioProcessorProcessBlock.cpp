@@ -146,6 +146,11 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
     // Block length and internal playback.
     advanceInternalPlayhead (ctx);
+    if (ctx.playing != blockWasPlaying)
+    {
+        blockWasPlaying = ctx.playing;
+        playStateWake.ring();
+    }
 
     // Play head for a hosted instrument.
     playHead.ppqPosition = ctx.startBeat;

@@ -53,12 +53,26 @@ void VeltrancioAudioProcessorEditor::noteActivity()
 {
     if (ticking)
         return; // the heartbeat's own repaints say nothing changed from outside
-    lastActivityMs = juce::Time::getMillisecondCounterHiRes();
+    lastActivityMs = heartbeatClock();
     if (isTimerRunning() && getTimerInterval() > heartbeatMs)
         startTimer (heartbeatMs);
 }
 
+bool VeltrancioAudioProcessorEditor::tickedWorkRuns() const
+{
+    // What the heartbeat times in its own ticks: the hint banner's fade, the warnings' counts
+    // and cool-downs, the quick-start card's fade and the status bar's.
+    return pianoRoll->hintVisible || vt::editor::VoiceWarnings::shared().counting() || (quickStartVisible && quickStartFade < 1.0f)
+           || (statusBar.requestedText.isNotEmpty() ? statusBar.alpha < 1.0f : statusBar.alpha > 0.0f);
+}
+
 void VeltrancioAudioProcessorEditor::timerCallback()
+{
+    ++timerFirings;
+    heartbeat();
+}
+
+void VeltrancioAudioProcessorEditor::heartbeat()
 {
     const juce::ScopedValueSetter<bool> inTick (ticking, true);
     // The debug log is the process's own; a window may add its own polling hook too.
@@ -105,7 +119,7 @@ void VeltrancioAudioProcessorEditor::timerCallback()
     movePlayhead (playing, fast, position);
 
     heartbeatMs = vt::editor::timerIntervalFor (fast);
-    const int wanted = vt::editor::heartbeatIntervalFor (fast, juce::Time::getMillisecondCounterHiRes() - lastActivityMs);
+    const int wanted = vt::editor::heartbeatIntervalFor (fast, tickedWorkRuns(), heartbeatClock() - lastActivityMs);
     if (! isTimerRunning() || vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
     takeRecordings();

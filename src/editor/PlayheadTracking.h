@@ -32,11 +32,12 @@ constexpr int timerIntervalFor (bool fast) noexcept { return 1000 / (fast ? 60 :
     restored, a warning to show) to arrive soon, few enough to cost next to nothing. */
 constexpr int idleHeartbeatMs = 250;
 constexpr double idleAfterMs = 2000.0;
-/** The heartbeat's interval: the tick rate while something plays or the window changed
-    `sinceActivityMs` ago, less than `idleAfterMs`; the slow one after. */
-constexpr int heartbeatIntervalFor (bool fast, double sinceActivityMs) noexcept
+/** The heartbeat's interval: the tick rate while something plays, while something counted in
+    its ticks runs (`counting`: a fade, a cool-down), or when the window changed `sinceActivityMs`
+    ago, less than `idleAfterMs`; the slow one after. */
+constexpr int heartbeatIntervalFor (bool fast, bool counting, double sinceActivityMs) noexcept
 {
-    return fast || sinceActivityMs < idleAfterMs ? timerIntervalFor (fast) : idleHeartbeatMs;
+    return fast || counting || sinceActivityMs < idleAfterMs ? timerIntervalFor (fast) : idleHeartbeatMs;
 }
 /** The timer restarts only when it runs more than 5 ms away from the wanted interval. */
 constexpr bool timerNeedsRestart (int currentMs, int wantedMs) noexcept
@@ -57,6 +58,9 @@ struct VoiceWarnings
     /** One tick: true when the stuck-notes hint shows now (voices sounding while nothing plays
         and no trigger key is held, for more than 90 ticks in a row). */
     bool tickStuckNotes (int soundingVoices, bool playing, int heldTriggerKeys) noexcept;
+
+    /** Whether a cool-down or the stuck-notes count runs: each needs its ticks on time. */
+    bool counting() const noexcept { return polyphonyCooldown > 0 || stuckCooldown > 0 || stuckTicks > 0; }
 
     static VoiceWarnings& shared() noexcept;
 };

@@ -71,6 +71,8 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     vt::web::startUpdateCheck();
     startTimer (heartbeatMs);
+    // Playback that starts or stops shows at once, not on a slow tick.
+    processor.playStateWake.setHandler ([this] { heartbeat(); });
     // A settings file refused at start is reported once, by the first window that opens.
     if (const auto notice = GlobalSettings::getInstance().takeSetAsideNotice(); notice.isNotEmpty())
         environment->showAlert (FileCommandUi::AlertIcon::warning, "Settings", notice);
@@ -96,6 +98,7 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
         keyFrame->removeKeyListener (&frameKeys);
     pianoRoll->dialogTakingKeys = nullptr;
     stopTimer();
+    processor.playStateWake.setHandler ({});
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
         GamepadManager::getInstance().setCallback ({});

@@ -72,7 +72,12 @@ public:
     void openQuickStartPanel();
     void handleQuickStartClick (float x, float y);
     /** One tick of the window's heartbeat (tests call it directly). */
-    void tick() { timerCallback(); }
+    void tick() { heartbeat(); }
+    /** How often the heartbeat's timer has fired (ticks run for other reasons not counted). */
+    int heartbeatTimerFirings() const noexcept { return timerFirings; }
+    /** The heartbeat's clock in milliseconds, by which it tells how long the window has rested:
+        the framework's monotonic one unless a test holds its own. */
+    std::function<double()> heartbeatClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     /** The interval of the heartbeat's timer: its tick rate, or the slow one it keeps while
         nothing plays and nothing in the window changed for a while; 0 when stopped. */
     int heartbeatTimerMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
@@ -208,6 +213,11 @@ private:
     juce::Component::SafePointer<juce::Component> keyFrame;
 
     void timerCallback() override;
+    /** The heartbeat's work, run by its timer and at once when playback starts or stops. */
+    void heartbeat();
+    /** Whether something the heartbeat counts in its ticks runs now (then it keeps its rate). */
+    bool tickedWorkRuns() const;
+    int timerFirings = 0;
     void globalFocusChanged (juce::Component* focused) override;
     /** The window's open dialog that keeps the keyboard (MPE guide, MIDI Settings); none: null. */
     juce::Component* dialogTakingKeys() const;

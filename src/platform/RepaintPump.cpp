@@ -6,7 +6,10 @@
 #include "platform/RepaintPump.h"
 #include "platform/StrandedInputWake.h"
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,7 +69,115 @@ namespace
         bool listening = true;
     };
 
+    void windowsExposed();
+
+#if JUCE_LINUX || JUCE_BSD
+    /** Hears, as Xlib takes them off the connection, the X server's requests to draw part of a
+        window (a window mapped, or uncovered): the framework would draw that part only on the
+        window's next (slow) frame. Xlib converts each event from the wire through a routine the
+        client may chain onto; this one passes everything on unchanged and only notes the parts
+        exposed. Installed while the pump exists, on the framework's connection. */
+    class ExposureWatch
+    {
+    public:
+        using WireToEvent = int (*) (::Display*, ::XEvent*, void*);
+        using SetWireToEvent = WireToEvent (*) (::Display*, int, WireToEvent);
+
+        ExposureWatch()
+        {
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            display = system != nullptr ? system->getDisplay() : nullptr;
+            if (display == nullptr || ! xlib.open ("libX11.so.6"))
+                return;
+            set = reinterpret_cast<SetWireToEvent> (xlib.getFunction ("XESetWireToEvent"));
+            if (set == nullptr)
+                return;
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            previous() = set (display, Expose, &onWire);
+            if (previous() == nullptr) // (none chained yet: Xlib's own converts core events)
+                previous() = reinterpret_cast<WireToEvent> (xlib.getFunction ("_XWireToEvent"));
+            installed = true;
+        }
+
+        ~ExposureWatch()
+        {
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            if (! installed || system == nullptr || system->getDisplay() != display)
+                return; // (the connection went first, and the routine with it)
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            // Put back what was there, unless something chained on after this.
+            const auto current = set (display, Expose, previous());
+            if (current != &onWire)
+                set (display, Expose, current);
+            previous() = nullptr;
+        }
+
+        /** A part of a window the server asked to be drawn (in the window's pixels). */
+        struct Exposure
+        {
+            ::Window window;
+            juce::Rectangle<int> area;
+        };
+
+        /** The parts exposed since the last call, and whether more were than it could note. */
+        static std::vector<Exposure> take (bool& overflowed)
+        {
+            std::vector<Exposure> result (exposed().begin(), exposed().begin() + static_cast<std::ptrdiff_t> (exposedCount()));
+            overflowed = overflow();
+            exposedCount() = 0;
+            overflow() = false;
+            return result;
+        }
+
+    private:
+        static WireToEvent& previous()
+        {
+            static WireToEvent routine = nullptr;
+            return routine;
+        }
+        static std::array<Exposure, 32>& exposed()
+        {
+            static std::array<Exposure, 32> parts {};
+            return parts;
+        }
+        static size_t& exposedCount()
+        {
+            static size_t count = 0;
+            return count;
+        }
+        static bool& overflow()
+        {
+            static bool flag = false;
+            return flag;
+        }
+
+        // Runs inside Xlib with the display locked: it notes the part and asks the message loop
+        // for a paint.
+        static int onWire (::Display* d, ::XEvent* event, void* wire)
+        {
+            auto* routine = previous();
+            const int keep = routine != nullptr ? routine (d, event, wire) : 0;
+            if (keep == 0 || event->type != Expose || ! juce::MessageManager::existsAndIsCurrentThread())
+                return keep;
+            const auto& e = event->xexpose;
+            auto& count = exposedCount();
+            if (count < exposed().size())
+                exposed()[count++] = { e.window, { e.x, e.y, e.width, e.height } };
+            else
+                overflow() = true;
+            windowsExposed();
+            return keep;
+        }
+
+        juce::DynamicLibrary xlib;
+        ::Display* display = nullptr;
+        SetWireToEvent set = nullptr;
+        bool installed = false;
+    };
+#endif
+
     class Pump final : private juce::Timer,
+                       private juce::AsyncUpdater,
                        private juce::FocusChangeListener
     {
     public:
@@ -80,6 +191,7 @@ namespace
         ~Pump() override
         {
             juce::Desktop::getInstance().removeFocusChangeListener (this);
+            cancelPendingUpdate();
             stopTimer();
             for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
                 if (auto* peer = juce::ComponentPeer::getPeer (i))
@@ -102,15 +214,13 @@ namespace
         }
 
         bool empty() const noexcept { return clients.empty(); }
-        bool pumping() const noexcept { return isTimerRunning(); }
+        bool pumping() const noexcept { return isTimerRunning() || isUpdatePending(); }
 
         void asked (juce::Component& top)
         {
             if (auto* peer = top.getPeer())
-                if (std::find (wanted.begin(), wanted.end(), peer) == wanted.end())
-                    wanted.push_back (peer);
-            if (! isTimerRunning())
-                startTimer (RepaintPump::paintIntervalMs);
+                want (peer);
+            paintSoon();
             for (const auto& c : clients)
                 if (c->onRepaint && (c->window == &top || top.isParentOf (c->window)))
                     c->onRepaint();
@@ -125,11 +235,20 @@ namespace
                     if (auto& top = peer->getComponent(); top.getCachedComponentImage() == nullptr)
                     {
                         top.setCachedComponentImage (new Hook (top)); // repaints it, which wakes the pump
-                        if (std::find (wanted.begin(), wanted.end(), peer) == wanted.end())
-                            wanted.push_back (peer);
+                        want (peer);
                     }
-            if (! wanted.empty() && ! isTimerRunning())
-                startTimer (RepaintPump::paintIntervalMs);
+            if (! wanted.empty())
+                paintSoon();
+        }
+
+        /** The X server asked for parts of windows to be drawn: they are drawn now, after the
+            framework has taken the requests, rather than on the windows' slow frame clocks. A
+            window the framework has just opened (a menu, a dialog, a tip) is exposed when it is
+            mapped: it is found here and drawn at once. */
+        void exposed()
+        {
+            if (! isUpdatePending())
+                triggerAsyncUpdate();
         }
 
     private:
@@ -186,13 +305,92 @@ namespace
             focusedPeer = peer;
         }
 
+        void want (juce::ComponentPeer* peer)
+        {
+            if (std::find (wanted.begin(), wanted.end(), peer) == wanted.end())
+                wanted.push_back (peer);
+        }
+
+        /** The first request after a pause is painted as soon as the message loop is free; the
+            ones that follow within a paint interval wait for the timer, which paints them
+            together and stops once an interval passes without any. */
+        void paintSoon()
+        {
+            if (! painting && ! isTimerRunning() && ! isUpdatePending())
+                triggerAsyncUpdate();
+        }
+
+        void handleAsyncUpdate() override
+        {
+#if JUCE_LINUX || JUCE_BSD
+            bool everyWindow = false;
+            const auto parts = ExposureWatch::take (everyWindow);
+            if (! parts.empty() || everyWindow)
+            {
+                // An event read during a round trip outside the framework's handler waits in
+                // Xlib's queue: that handler takes it first, as it would. What it handles may
+                // close the last window served, and this pump with it.
+                drainXQueue();
+                if (thePump().get() != this)
+                    return;
+                // The parts are asked of the windows here too: the framework may not have
+                // handled their events yet (they wait in its queue when they were read by a
+                // round trip made while handling the message loop's other work).
+                for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+                    if (auto* peer = juce::ComponentPeer::getPeer (i))
+                    {
+                        const auto handle = reinterpret_cast<::Window> (peer->getNativeHandle());
+                        bool exposedHere = everyWindow;
+                        for (const auto& part : parts)
+                            if (part.window == handle)
+                            {
+                                peer->repaint ((part.area.toDouble() / peer->getPlatformScaleFactor()).getSmallestIntegerContainer());
+                                exposedHere = true;
+                            }
+                        if (everyWindow)
+                            peer->repaint (peer->getComponent().getLocalBounds());
+                        if (exposedHere)
+                            want (peer);
+                    }
+            }
+#endif
+            paintWanted();
+            if (! isTimerRunning())
+                startTimer (RepaintPump::paintIntervalMs);
+        }
+
+#if JUCE_LINUX || JUCE_BSD
+        static void drainXQueue()
+        {
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            auto* display = system != nullptr ? system->getDisplay() : nullptr;
+            if (display == nullptr)
+                return;
+            int queued = 0;
+            {
+                const juce::XWindowSystemUtilities::ScopedXLock lock;
+                queued = juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready);
+            }
+            if (queued > 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (juce::X11Symbols::getInstance()->xConnectionNumber (display));
+        }
+#endif
+
         void timerCallback() override
         {
+            paintWanted();
+            if (wanted.empty())
+                stopTimer();
+        }
+
+        void paintWanted()
+        {
+            const juce::ScopedValueSetter<bool> inPaint (painting, true);
             slowFrameClocks();
             hookWindows();
-            auto painting = std::move (wanted);
+            auto peers = std::move (wanted);
             wanted.clear();
-            for (auto* peer : painting)
+            for (auto* peer : peers)
             {
                 if (! juce::ComponentPeer::isValidPeer (peer))
                     continue;
@@ -211,16 +409,35 @@ namespace
 #endif
                 peer->performAnyPendingRepaintsNow();
             }
+#if JUCE_LINUX || JUCE_BSD
+            // The framework leaves its drawing in Xlib's output buffer, for whatever reads or
+            // writes the connection next to send: on a window at rest that may be a slow frame
+            // away. It goes to the server now.
+            if (! peers.empty())
+                if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating(); system != nullptr && system->getDisplay() != nullptr)
+                {
+                    const juce::XWindowSystemUtilities::ScopedXLock lock;
+                    juce::X11Symbols::getInstance()->xFlush (system->getDisplay());
+                }
+#endif
             StrandedInputWake::wakeIfInputWaits();
-            if (wanted.empty())
-                stopTimer();
         }
 
         std::vector<std::unique_ptr<Client>> clients;
         std::vector<juce::ComponentPeer*> wanted;
         std::vector<std::optional<double>> ownRates;
         juce::ComponentPeer* focusedPeer = nullptr; // compared only, never dereferenced
+        bool painting = false; // the timer that follows a paint serves what painting asks
+#if JUCE_LINUX || JUCE_BSD
+        ExposureWatch exposureWatch;
+#endif
     };
+
+    void windowsExposed()
+    {
+        if (auto& pump = thePump())
+            pump->exposed();
+    }
 
     void repaintAsked (juce::Component& top)
     {

@@ -9,9 +9,11 @@ namespace vt::platform
     display's refresh rate for as long as the window exists, whether anything changed or not:
     some 100 wake-ups a second per window, each costing the timer thread and the message thread
     several switches. While any window holds a pump, the process's windows get a slow frame clock
-    instead (a few frames a second, which still catches what the window system alone asks to be
-    redrawn), and the pump paints a window as soon as something in it asks for a repaint: a
-    short timer that runs while paints are wanted and stops itself when none are.
+    instead, and the pump paints a window as soon as something in it asks for a repaint: the
+    first request after a pause at once (as soon as the message loop is free), the ones that
+    follow on a short timer that runs while paints are wanted and stops itself when none are.
+    What the X server alone asks to be drawn (a window just mapped, a part uncovered) is heard
+    as Xlib reads it and drawn at once too.
 
     It sees the requests through a hook on each window's top component (the one the window
     system's window belongs to), which it places on every window of the process as it finds

@@ -4,11 +4,13 @@
 #include "platform/RepaintPump.h"
 #include "platform/StrandedInputWake.h"
 #include "support/DesktopWindows.h"
+#include "support/FakeUserInput.h"
 #include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -131,5 +133,298 @@ TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
         EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
     }
     EXPECT_EQ (Pump::pumpCount(), 0);
+    window.removeFromDesktop();
+}
+
+namespace
+{
+/** Counts the frames of a window's frame clock (the framework's, slow while a pump exists). */
+struct FrameCount
+{
+    explicit FrameCount (juce::Component& window) : attachment (&window, [this] { ++frames; }) {}
+    int frames = 0;
+    juce::VBlankAttachment attachment;
+};
+
+/** A component that counts its paints. */
+struct Painted : juce::Component
+{
+    int paints = 0;
+    juce::Colour colour = juce::Colours::darkgrey;
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (colour);
+    }
+};
+
+/** What a window the framework opens shows, where, and how often it was painted. */
+struct Drawn
+{
+    int paints = 0;
+    juce::Component::SafePointer<juce::Component> where;
+    static constexpr juce::uint32 colour = 0xff12ab34;
+};
+
+/** A menu item that counts the paints of the menu around it. */
+struct PaintedItem : juce::PopupMenu::CustomComponent
+{
+    explicit PaintedItem (Drawn& d) : drawn (d) { drawn.where = this; }
+    void getIdealSize (int& w, int& h) override { w = 120, h = 24; }
+    void paint (juce::Graphics& g) override
+    {
+        ++drawn.paints;
+        g.fillAll (juce::Colour (Drawn::colour));
+    }
+    Drawn& drawn;
+};
+
+/** The editor at rest on a clock of the test's: nothing plays and nothing changed for long. */
+struct RestingEditor
+{
+    explicit RestingEditor (VeltrancioAudioProcessor& p) : open (p)
+    {
+        open.e().heartbeatClock = [this] { return nowMs; };
+        for (int i = 0; i < 100 && open.e().heartbeatTimerMs() != vt::editor::idleHeartbeatMs; ++i)
+            step();
+    }
+    /** Waits as long as the heartbeat's timer would, then ticks. */
+    void step()
+    {
+        const int interval = open.e().heartbeatTimerMs();
+        nowMs += interval;
+        elapsedMs += interval;
+        open.e().tick();
+    }
+    vt::test::OpenEditor open;
+    double nowMs = 1.0e6, elapsedMs = 0.0;
+};
+} // namespace
+
+// Windows the framework opens itself (a menu, a tip) are on the screen as soon as they are
+// mapped, not on their own frame clock, which runs slowly while a pump exists. A frame may fall
+// between the two by chance now and then; before, the window reached the screen on a frame
+// every time.
+TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    if (! vt::test::FakeUserInput().ready())
+        GTEST_SKIP() << "needs Xlib and the X test extension";
+    using Pump = vt::platform::RepaintPump;
+    struct CountedTip : juce::TooltipWindow
+    {
+        explicit CountedTip (Drawn& d) : juce::TooltipWindow (nullptr, 0), drawn (d) { drawn.where = this; }
+        void paint (juce::Graphics& g) override
+        {
+            ++drawn.paints;
+            g.fillAll (juce::Colour (Drawn::colour));
+        }
+        Drawn& drawn;
+    };
+    struct Opener
+    {
+        const char* name;
+        std::function<std::shared_ptr<void> (Drawn&)> open;
+    };
+    const Opener openers[] = {
+        { "popup menu", [] (Drawn& drawn) -> std::shared_ptr<void> {
+             juce::PopupMenu menu;
+             menu.addCustomItem (1, std::make_unique<PaintedItem> (drawn), nullptr, "Counted");
+             menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 300, 10, 10 }));
+             return std::shared_ptr<void> (nullptr, [] (void*) { juce::PopupMenu::dismissAllActiveMenus(); });
+         } },
+        { "tooltip", [] (Drawn& drawn) -> std::shared_ptr<void> {
+             auto tip = std::make_shared<CountedTip> (drawn);
+             tip->displayTip ({ 300, 300 }, "A tip");
+             return tip;
+         } },
+    };
+    juce::Component served;
+    served.setSize (200, 100);
+    Pump pump (served, {});
+    const auto onScreen = [] (const Drawn& drawn) {
+        if (drawn.where == nullptr)
+            return false;
+        // Read through a connection of its own, one that stays idle: it nudges nothing.
+        const auto centre = drawn.where->getScreenBounds().getCentre();
+        return vt::test::FakeUserInput().screenImage ({ centre.x, centre.y, 1, 1 }).getPixelAt (0, 0) == juce::Colour (Drawn::colour);
+    };
+    for (const auto& opener : openers)
+    {
+        SCOPED_TRACE (opener.name);
+        bool beforeAnyFrame = false;
+        for (int round = 0; round < 5 && ! beforeAnyFrame; ++round)
+        {
+            Drawn drawn;
+            auto opened = opener.open (drawn);
+            auto* window = vt::test::findDesktopWindow (&served);
+            ASSERT_NE (window, nullptr) << "no window";
+            FrameCount frames (*window);
+            ASSERT_TRUE (idlePumpUntil ([&] { return drawn.paints > 0; }, 3000)) << "the window is never drawn";
+            // Drawn once it was mapped, the window is on the screen before a frame comes.
+            idlePumpUntil ([&] { return frames.frames > 0 || onScreen (drawn); }, 3000);
+            beforeAnyFrame = frames.frames == 0 && onScreen (drawn);
+            opened.reset();
+            idlePumpUntil ([&] { return vt::test::findDesktopWindow (&served) == nullptr; }, 3000);
+        }
+        EXPECT_TRUE (beforeAnyFrame) << "the window reached the screen on a frame of its clock in every round";
+    }
+}
+
+// The X server asks a window to draw what another window uncovered: it is drawn then, not on
+// the window's next (slow) frame.
+TEST (IdleTimers, AnUncoveredPartIsDrawnBeforeTheNextFrame)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    using Pump = vt::platform::RepaintPump;
+    Painted window;
+    window.setBounds (100, 100, 300, 200);
+    window.setOpaque (true); // (a window with an alpha channel is kept off screen whole by the server)
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+    bool beforeTheFrame = false;
+    for (int round = 0; round < 5 && ! beforeTheFrame; ++round)
+    {
+        Painted cover;
+        cover.setBounds (150, 150, 100, 80);
+        cover.setOpaque (true);
+        ASSERT_TRUE (vt::test::showOnDesktop (cover));
+        ASSERT_TRUE (idlePumpUntil ([&] { return cover.paints > 0 && ! Pump::isPumping(); }));
+        // Whatever the window still had to draw is drawn before the cover goes.
+        idlePumpUntil ([] { return false; }, 300);
+        const int before = window.paints;
+        FrameCount frames (window);
+        cover.removeFromDesktop();
+        ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > before; }, 3000)) << "the uncovered part is never drawn";
+        beforeTheFrame = frames.frames == 0;
+    }
+    EXPECT_TRUE (beforeTheFrame) << "the uncovered part waited for the window's frame in every round";
+    window.removeFromDesktop();
+}
+
+// Left at rest, the heartbeat slows down, but what it counts in its ticks takes the time those
+// ticks promise: the hint banner fades in about six seconds (0.0055 a tick at 30 ticks a
+// second), so after four and a half it is about a quarter.
+TEST (IdleTimers, TheHintBannerFadesInItsTimeWhileTheWindowRests)
+{
+    VeltrancioAudioProcessor processor;
+    RestingEditor rest (processor);
+    ASSERT_EQ (rest.open.e().heartbeatTimerMs(), vt::editor::idleHeartbeatMs);
+    auto& roll = rest.open.roll();
+    roll.showStuckNotesHint();
+    rest.elapsedMs = 0.0;
+    while (rest.elapsedMs < 4500.0)
+        rest.step();
+    EXPECT_TRUE (roll.hintVisible);
+    EXPECT_NEAR (roll.hintAlpha, 1.0 - 4.5 / 6.0, 0.06) << "after " << rest.elapsedMs << " ms";
+}
+
+// Each thing the heartbeat counts in ticks keeps it at its tick rate while it runs; once all of
+// them are done, the heartbeat at rest slows down again.
+TEST (IdleTimers, WhatTheHeartbeatCountsKeepsItsRateUntilDone)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (VeltrancioAudioProcessorEditor&)> start;
+        std::function<bool (VeltrancioAudioProcessorEditor&)> runs;
+    };
+    auto& warnings = vt::editor::VoiceWarnings::shared();
+    const Case cases[] = {
+        { "hint banner", [] (VeltrancioAudioProcessorEditor& e) { e.getPianoRoll()->showPolyphonyHint(); },
+          [] (VeltrancioAudioProcessorEditor& e) { return e.getPianoRoll()->hintVisible; } },
+        { "polyphony hint cool-down", [&] (VeltrancioAudioProcessorEditor&) { warnings.polyphonyCooldown = 40; },
+          [&] (VeltrancioAudioProcessorEditor&) { return warnings.polyphonyCooldown > 0; } },
+        { "stuck-notes hint cool-down", [&] (VeltrancioAudioProcessorEditor&) { warnings.stuckCooldown = 40; },
+          [&] (VeltrancioAudioProcessorEditor&) { return warnings.stuckCooldown > 0; } },
+        { "quick-start card's fade", [] (VeltrancioAudioProcessorEditor& e) { e.openQuickStartPanel(); },
+          [] (VeltrancioAudioProcessorEditor& e) { return e.quickStartFade < 1.0f; } },
+        { "status bar's fade", [] (VeltrancioAudioProcessorEditor& e) { e.hoverHintText = "over a control"; },
+          [] (VeltrancioAudioProcessorEditor& e) { return e.statusBar.alpha < 1.0f; } },
+    };
+    const auto tickRate = vt::editor::timerIntervalFor (false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VeltrancioAudioProcessor processor;
+        RestingEditor rest (processor);
+        auto& editor = rest.open.e();
+        ASSERT_EQ (editor.heartbeatTimerMs(), vt::editor::idleHeartbeatMs);
+        c.start (editor);
+        rest.step();
+        int ticks = 1;
+        for (; c.runs (editor) && ticks < 2000; ++ticks)
+        {
+            ASSERT_EQ (editor.heartbeatTimerMs(), tickRate) << "slow while it runs, at tick " << ticks;
+            rest.step();
+        }
+        EXPECT_FALSE (c.runs (editor)) << "it never ends";
+        rest.step();
+        EXPECT_EQ (editor.heartbeatTimerMs(), vt::editor::idleHeartbeatMs) << "it keeps the tick rate once done";
+        warnings = {};
+    }
+}
+
+// The first block that plays wakes the window at once: the playhead shows before the
+// heartbeat's slow timer would have noticed. (Should that timer fire by chance in between, the
+// round says nothing and another is played.)
+TEST (IdleTimers, PlaybackShowsBeforeTheHeartbeatsTimerFires)
+{
+    VeltrancioAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    RestingEditor rest (processor);
+    auto& editor = rest.open.e();
+    auto& roll = rest.open.roll();
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    bool beforeTheTimer = false;
+    for (int round = 0; round < 5 && ! beforeTheTimer; ++round)
+    {
+        ASSERT_FALSE (roll.isPlaying.load());
+        const int firings = editor.heartbeatTimerFirings();
+        processor.toggleLocalPlayback (0.0);
+        processor.processBlock (audio, midi);
+        ASSERT_TRUE (idlePumpUntil ([&] { return roll.isPlaying.load(); }, 3000)) << "playback never shows";
+        beforeTheTimer = editor.heartbeatTimerFirings() == firings;
+        processor.stopLocalPlayback();
+        for (int i = 0; i < 3; ++i)
+            processor.processBlock (audio, midi);
+        ASSERT_TRUE (idlePumpUntil ([&] { return ! roll.isPlaying.load(); }, 3000)) << "the stop never shows";
+    }
+    EXPECT_TRUE (beforeTheTimer) << "the window learnt of playback only on its heartbeat's timer";
+    processor.releaseResources();
+}
+
+// What the pump paints reaches the X server at once: the framework leaves its drawing in
+// Xlib's buffer, which on a window at rest the next slow frame would send. (A round in which a
+// frame fell between says nothing, and another is played.)
+TEST (IdleTimers, WhatThePumpPaintsReachesTheScreenAtOnce)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    using Pump = vt::platform::RepaintPump;
+    if (! vt::test::FakeUserInput().ready())
+        GTEST_SKIP() << "needs Xlib and the X test extension";
+    Painted window;
+    window.setBounds (120, 120, 200, 120);
+    window.setOpaque (true);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+    const juce::Colour colours[] = { juce::Colours::red, juce::Colours::blue };
+    bool shown = false;
+    for (int round = 0; round < 6 && ! shown; ++round)
+    {
+        window.colour = colours[round % 2];
+        const int before = window.paints;
+        FrameCount frames (window);
+        window.repaint();
+        ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
+        // Read at once through a connection of its own (one that stays idle: it nudges nothing).
+        const auto pixel = vt::test::FakeUserInput().screenImage (window.getScreenBounds().withSizeKeepingCentre (4, 4)).getPixelAt (2, 2);
+        shown = frames.frames == 0 && pixel == window.colour;
+        idlePumpUntil ([] { return false; }, 100);
+    }
+    EXPECT_TRUE (shown) << "the drawing stayed in the window's buffer until a frame sent it";
     window.removeFromDesktop();
 }
