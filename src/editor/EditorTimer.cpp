@@ -61,8 +61,9 @@ void VeltrancioAudioProcessorEditor::noteActivity()
 bool VeltrancioAudioProcessorEditor::tickedWorkRuns() const
 {
     // What the heartbeat times in its own ticks: the hint banner's fade, the warnings' counts
-    // and cool-downs, the quick-start card's fade and the status bar's.
-    return pianoRoll->hintVisible || vt::editor::VoiceWarnings::shared().counting() || (quickStartVisible && quickStartFade < 1.0f)
+    // and cool-downs, the quick-start card's fade and the status bar's; and an animated image
+    // overlay in sight, whose frames it steps.
+    return pianoRoll->hintVisible || pianoRoll->isAnimatingOverlay() || vt::editor::VoiceWarnings::shared().counting() || (quickStartVisible && quickStartFade < 1.0f)
            || (statusBar.requestedText.isNotEmpty() ? statusBar.alpha < 1.0f : statusBar.alpha > 0.0f);
 }
 

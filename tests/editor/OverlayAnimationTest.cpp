@@ -190,3 +190,27 @@ TEST (OverlayAnimation, OnlyAnAnimatedOverlayInSightAnimates)
     EXPECT_FALSE (roll.isAnimatingOverlay());
     EXPECT_FALSE (roll.stepImageOverlayAnimation());
 }
+
+// At rest the editor's timer slows to a few ticks a second, too slow for the frames: while an
+// animated overlay is in sight it keeps its tick rate, and slows again once the overlay is hidden.
+TEST (OverlayAnimation, KeepsTheEditorsTickRateWhileItPlays)
+{
+    OverlayRig rig ({ 0, 0, 0 });
+    auto& editor = rig.open->e();
+    double nowMs = 1.0e6;
+    editor.heartbeatClock = [&nowMs] { return nowMs; };
+    const auto restFor = [&] (double ms)
+    {
+        for (const double end = nowMs + ms; nowMs < end;)
+        {
+            nowMs += std::max (1, editor.heartbeatTimerMs());
+            rig.clock->nowMs = static_cast<std::int64_t> (nowMs);
+            editor.tick();
+        }
+    };
+    restFor (5000.0);
+    EXPECT_EQ (editor.heartbeatTimerMs(), vt::editor::timerIntervalFor (false)) << "slowed under a playing overlay";
+    rig.roll().imageOverlayShown = false;
+    restFor (5000.0);
+    EXPECT_EQ (editor.heartbeatTimerMs(), vt::editor::idleHeartbeatMs) << "kept its rate for a hidden overlay";
+}
