@@ -22,6 +22,7 @@ struct NoteWindows
         persist = frames (0.16);
         attack = frames (0.05);
         onsetBefore = frames (0.08);
+        slowAttack = frames (0.5);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int shortest;    ///< the shortest note
@@ -32,6 +33,7 @@ struct NoteWindows
     int persist;     ///< how long a new pitch must stay away from the note's centre
     int attack;      ///< how far after its first pitch a note's attack is looked for
     int onsetBefore; ///< how far before its first pitch a note's start is looked for
+    int slowAttack;  ///< how far back a note's own harmonics are followed to where they start
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -267,11 +269,52 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
     return cuts;
 }
 
+
+/** A note that rises slowly, or comes in under the note before it, starts where its own
+    harmonics start to sound: the tracked pitch and the level find it only once it dominates.
+    A note struck again keeps the onset that placed it. */
+template <typename Kind>
+void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds, const std::vector<int>& startFrames, const PitchFrames& frames,
+                  const AnalysisSignal& signal, const NoteWindows& w)
+{
+    const int n = frames.size();
+    const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        if (kinds[i] == Kind::struck)
+            continue;
+        const int at = std::clamp (startFrames[i], 0, n - 1);
+        const bool quietBefore = kinds[i] == Kind::afterQuiet;
+        int from = std::max (0, at - w.slowAttack);
+        double avoid = 0.0;
+        if (i > 0)
+        {
+            const auto& before = notes[i - 1];
+            // Back into the note before only while it may still sound (a fade into this one).
+            const bool overlaps = ! quietBefore || frameOf (before.end) + w.slowAttack > at;
+            from = std::max (from, overlaps ? frameOf (before.start) + w.shortest : frameOf (before.end));
+            if (overlaps)
+                avoid = before.key > 0.0 ? before.key : medianOf (before.pitches);
+        }
+        const int until = std::min ({ n, at + 2 * w.transition, i + 1 < notes.size() ? frameOf (notes[i + 1].start) : n });
+        const double pitch = medianOf (notes[i].pitches);
+        const int onset = harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
+        if (onset >= at)
+            continue;
+        notes[i].start = frames.secondsAt (onset);
+        if (i > 0)
+            notes[i - 1].end = quietBefore ? std::min (notes[i - 1].end, notes[i].start) : notes[i].start;
+    }
+}
 } // namespace
 
-std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<Onset>& onsets)
+std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<Onset>& onsets, const AnalysisSignal& signal)
 {
     std::vector<FoundNote> notes;
+    // How each note's start was placed, and its frame.
+    enum class Start { afterQuiet, legato, struck };
+    std::vector<Start> startKinds;
+    std::vector<int> startFrames;
     const int n = frames.size();
     if (n == 0 || ! (frames.secondsPerFrame > 0.0))
         return notes;
@@ -372,10 +415,15 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
             }
             note.voicing = static_cast<float> (voicing / std::max (1, to - from));
             if (note.end > note.start)
+            {
                 notes.push_back (std::move (note));
+                startKinds.push_back (k == 0 ? (legato ? Start::legato : Start::afterQuiet) : (kept[k - 1].second ? Start::struck : Start::legato));
+                startFrames.push_back (k == 0 ? start : from);
+            }
         }
         previousEnd = end;
     }
+    placeStarts (notes, startKinds, startFrames, frames, signal, w);
     return notes;
 }
 
@@ -431,6 +479,6 @@ std::vector<ScannedNoteEvent> convertAudioToNoteEvents (const ScanAudio& audio, 
     const auto onsets = pickOnsets (spectralFlux (signal, frames.hop, frames.size()), frames.secondsPerFrame);
     if (stopRequested && stopRequested())
         return {};
-    return foundNotesToEvents (findNotes (frames, onsets), audio, settings);
+    return foundNotesToEvents (findNotes (frames, onsets, signal), audio, settings);
 }
 } // namespace vt::audionotes
