@@ -23,6 +23,7 @@ struct NoteWindows
         attack = frames (0.05);
         onsetBefore = frames (0.08);
         slowAttack = frames (0.5);
+        undertone = frames (0.16);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int shortest;    ///< the shortest note
@@ -34,6 +35,7 @@ struct NoteWindows
     int attack;      ///< how far after its first pitch a note's attack is looked for
     int onsetBefore; ///< how far before its first pitch a note's start is looked for
     int slowAttack;  ///< how far back a note's own harmonics are followed to where they start
+    int undertone;   ///< the longest note an octave or a twelfth below its neighbour taken for their overlap
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -270,6 +272,47 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
 }
 
 
+/** Where one note passes into the next, both sound for a moment and their common period (an
+    octave or a twelfth below) can win the pitch for a frame or twenty: a short note that low
+    under the note after it belongs to that note, which sounds from its start; one under the
+    note before it only, to that one. */
+template <typename Kind>
+void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, std::vector<int>& startFrames, const NoteWindows& w, double secondsPerFrame)
+{
+    const auto under = [] (double low, double high) {
+        const double interval = high - low;
+        return std::abs (interval - 12.0) < 0.5 || std::abs (interval - 19.0) < 0.5 || std::abs (interval - 24.0) < 0.5;
+    };
+    const double longest = w.undertone * secondsPerFrame, touching = 2.0 * secondsPerFrame;
+    for (size_t i = 0; i < notes.size();)
+    {
+        const auto& n = notes[i];
+        if (n.end - n.start > longest)
+        {
+            ++i;
+            continue;
+        }
+        const double pitch = medianOf (n.pitches);
+        const auto keyOf = [] (const FoundNote& o) { return o.key > 0.0 ? o.key : medianOf (o.pitches); };
+        if (i + 1 < notes.size() && notes[i + 1].start - n.end < touching && under (pitch, keyOf (notes[i + 1])))
+        {
+            notes[i + 1].start = n.start;
+            kinds[i + 1] = kinds[i];
+            startFrames[i + 1] = startFrames[i];
+        }
+        else if (i > 0 && n.start - notes[i - 1].end < touching && under (pitch, keyOf (notes[i - 1])))
+            notes[i - 1].end = n.end;
+        else
+        {
+            ++i;
+            continue;
+        }
+        notes.erase (notes.begin() + static_cast<long> (i));
+        kinds.erase (kinds.begin() + static_cast<long> (i));
+        startFrames.erase (startFrames.begin() + static_cast<long> (i));
+    }
+}
+
 /** A note that rises slowly, or comes in under the note before it, starts where its own
     harmonics start to sound: the tracked pitch and the level find it only once it dominates.
     A note struck again keeps the onset that placed it. */
@@ -423,6 +466,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         }
         previousEnd = end;
     }
+    dropUndertones (notes, startKinds, startFrames, w, frames.secondsPerFrame);
     placeStarts (notes, startKinds, startFrames, frames, signal, w);
     return notes;
 }

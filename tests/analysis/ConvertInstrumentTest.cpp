@@ -265,3 +265,23 @@ TEST (ConvertInstruments, ASlowAttackStartsWhereItsSoundStarts)
             EXPECT_NEAR (notes[i].start / 2.0, c.starts[i], 0.03) << c.name << ", note " << i << ": " << listNotes (notes);
     }
 }
+
+// Where a bowed note passes into the next, both sound for a moment and their common period
+// lies an octave or a twelfth below: that is no note, and the next note starts on time.
+TEST (ConvertInstruments, AnOverlapMakesNoNoteBelowBoth)
+{
+    std::vector<ins::Melody> set;
+    set.push_back ({ "violin B4 E5 B4 G4 D5", 40, ins::line ({ 71, 76, 71, 67, 74 }, 0.3, 0.55, 0.03) });
+    set.push_back ({ "violin G4 D5 G5 D5", 40, ins::line ({ 67, 74, 79, 74 }, 0.3, 0.55, 0.03) });
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.octaveErrors, 0) << set[k].name << ": " << listNotes (notes);
+    }
+}
