@@ -16,6 +16,7 @@ struct NoteWindows
         bridge = frames (0.025);
         shortest = frames (0.045);
         held = std::max (3, frames (0.06));
+        brief = std::max (3, frames (0.045));
         vibrato = frames (0.2);
         transition = frames (0.12);
         rise = std::max (2, frames (0.03));
@@ -28,6 +29,7 @@ struct NoteWindows
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int shortest;    ///< the shortest note
     int held;        ///< how long a pitch must hold still to count as held
+    int brief;       ///< how long a quick run's note holds still
     int vibrato;     ///< about a vibrato period, over which the pitch is averaged
     int transition;  ///< the longest quick move from one held pitch to another
     int rise;        ///< the span over which a level's rise is judged
@@ -40,6 +42,9 @@ struct NoteWindows
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
 constexpr double heldRange = 0.2;
+/** The notes of a quick run hold still only briefly: within this range for `brief` frames,
+    reached and left at least `briefSpeed` semitones a second. */
+constexpr double briefRange = 0.35, briefSpeed = 15.0;
 /** A held pitch this far from the note's centre, reached quickly, starts another note. */
 constexpr double newPitch = 0.7;
 /** An onset inside a voiced stretch (its flux at least restrikeRatio times the median around
@@ -108,16 +113,19 @@ struct HeldPitch
 {
     int first = 0, end = 0;
     double pitch = 0.0;
+    bool brief = false; ///< held only as a quick run's notes hold: a little looser and shorter
 };
 
-std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int end, const NoteWindows& w)
+std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int end, const NoteWindows& w, bool brief = false)
 {
+    const double heldRange = brief ? briefRange : vt::audionotes::heldRange;
+    const int minimum = brief ? w.brief : w.held;
     std::vector<char> held (static_cast<size_t> (end - first), 0);
-    for (int u = first; u + w.held <= end; ++u)
+    for (int u = first; u + minimum <= end; ++u)
     {
-        const auto [lo, hi] = std::minmax_element (p.begin() + u, p.begin() + u + w.held);
+        const auto [lo, hi] = std::minmax_element (p.begin() + u, p.begin() + u + minimum);
         if (*hi - *lo <= heldRange)
-            std::fill (held.begin() + (u - first), held.begin() + (u - first + w.held), 1);
+            std::fill (held.begin() + (u - first), held.begin() + (u - first + minimum), 1);
     }
     std::vector<HeldPitch> out;
     for (int t = first; t < end;)
@@ -130,8 +138,8 @@ std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int
         int e = t + 1;
         while (e < end && held[static_cast<size_t> (e - first)] && std::abs (p[static_cast<size_t> (e)] - p[static_cast<size_t> (e - 1)]) <= heldRange)
             ++e;
-        if (e - t >= w.held)
-            out.push_back ({ t, e, medianOf (p, t, e) });
+        if (e - t >= minimum)
+            out.push_back ({ t, e, medianOf (p, t, e), brief });
         t = e;
     }
     return out;
@@ -148,7 +156,8 @@ struct PitchChange
 };
 
 /** `mean` is scratch space as long as `p`; only [first, end) of it is written. */
-std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w)
+std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w,
+                                      double secondsPerFrame)
 {
     std::vector<PitchChange> changes;
     int centreFrom = first, previousEnd = -1;
@@ -171,14 +180,19 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
     for (const auto& h : heldPitches (mean, first, end, w))
         if (std::none_of (held.begin(), held.end(), [&h] (const HeldPitch& o) { return o.first < h.end && h.first < o.end; }))
             held.push_back (h);
+    for (const auto& h : heldPitches (p, first, end, w, true))
+        if (std::none_of (held.begin(), held.end(), [&h] (const HeldPitch& o) { return o.first < h.end && h.first < o.end; }))
+            held.push_back (h);
     std::sort (held.begin(), held.end(), [] (const HeldPitch& x, const HeldPitch& y) { return x.first < y.first; });
     for (const auto& h : held)
     {
-        if (previousEnd >= 0 && h.first + w.persist <= end)
+        // A new pitch stays for a while, or holds until the sound ends (a run's last note).
+        const bool lasts = h.first + w.persist <= end || h.end >= end - 1;
+        if (previousEnd >= 0 && lasts)
         {
             const double centre = medianOf (p, centreFrom, previousEnd);
             // A vibrato's crest can hold for a moment, but the pitch soon swings back.
-            if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOf (p, h.first, h.first + w.persist) - centre) > newPitch)
+            if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOf (p, h.first, std::min (end, h.first + w.persist)) - centre) > newPitch)
             {
                 // Quick: the pitch crosses the middle half of the interval within the
                 // transition window (a bend or a glide takes longer), between held pitches no
@@ -194,6 +208,20 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 while (lower > previousEnd && reached (lower - 1, 0.25))
                     --lower;
                 const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato;
+                // A brief hold counts only between moves as quick as a run's.
+                const double seconds = (upper - lower + 1) * secondsPerFrame;
+                if (h.brief && ! (quick && 0.5 * std::abs (step) >= briefSpeed * seconds))
+                    continue;
+                // Nor where the pitch swings back and out again, as a vibrato does.
+                if (h.brief)
+                {
+                    int swing = 0;
+                    for (int t = h.end; t < std::min (end, h.end + 2 * w.vibrato) && swing < 2; ++t)
+                        if (std::abs (p[static_cast<size_t> (t)] - (swing == 0 ? centre : h.pitch)) < briefRange)
+                            ++swing;
+                    if (swing == 2)
+                        continue;
+                }
                 int at = h.first;
                 if (quick)
                     for (int t = lower; t <= upper; ++t)
@@ -204,9 +232,13 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                         }
                 changes.push_back ({ at, quick, centre });
                 centreFrom = at;
+                previousEnd = h.end;
+                continue;
             }
         }
-        previousEnd = h.end;
+        // A brief hold that starts no note leaves the note as it was.
+        if (! h.brief)
+            previousEnd = h.end;
     }
     return changes;
 }
@@ -377,7 +409,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
-        const auto changes = pitchChanges (p, mean, first, end, w);
+        const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)
             if (c.cut)

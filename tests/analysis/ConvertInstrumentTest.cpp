@@ -205,6 +205,8 @@ TEST (ConvertInstruments, DISABLED_FindsTheNotesOfRecordedInstrumentsOnTime)
     for (size_t k = 0; k < set.size(); ++k)
     {
         const auto& m = set[k];
+        if (getenv ("VT_CONVERT_ONLY") != nullptr && m.name != getenv ("VT_CONVERT_ONLY"))
+            continue;
         const auto& samples = instrumentRenders()[k];
         ASSERT_FALSE (samples.empty()) << m.name << ": the render failed";
         const auto notes = convertSamples (samples);
@@ -283,5 +285,32 @@ TEST (ConvertInstruments, AnOverlapMakesNoNoteBelowBoth)
         EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
         EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
         EXPECT_EQ (score.octaveErrors, 0) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
+// Slurred sixteenths at 140 BPM are a note each, down to the run's last short note before
+// the sound stops: a sawtooth gliding 25 ms between them, and a flute and a violin whose
+// notes hold still for only a moment between quick moves.
+TEST (ConvertInstruments, ASlurredRunIsANoteASixteenth)
+{
+    const double sixteenth = 60.0 / 140.0 / 4.0;
+    std::vector<ins::Melody> set;
+    auto runs = ins::line ({ 60, 62, 64, 65 }, 0.3, sixteenth, 0.01);
+    for (const auto& n : ins::line ({ 74, 72, 71, 69, 67 }, 1.2, sixteenth, 0.01))
+        runs.push_back (n);
+    set.push_back ({ "flute", 73, runs });
+    set.push_back ({ "violin", 40, runs });
+    auto renders = ins::render (set, renderFolder());
+    const auto saw = rec::legato ("saw", rec::Wave::saw, { { 60, sixteenth }, { 62, sixteenth }, { 64, sixteenth }, { 65, sixteenth } }, 0.0, 5.0);
+    set.push_back ({ "saw", 0, ins::line ({ 60, 62, 64, 65 }, 0.25, sixteenth) });
+    renders.push_back (saw.samples);
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
     }
 }
