@@ -24,7 +24,9 @@ struct NoteWindows
         attack = frames (0.05);
         onsetBefore = frames (0.08);
         slowAttack = frames (0.5);
+        legatoAttack = frames (0.2);
         undertone = frames (0.16);
+        edge = frames (0.1);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int shortest;    ///< the shortest note
@@ -37,7 +39,9 @@ struct NoteWindows
     int attack;      ///< how far after its first pitch a note's attack is looked for
     int onsetBefore; ///< how far before its first pitch a note's start is looked for
     int slowAttack;  ///< how far back a note's own harmonics are followed to where they start
+    int legatoAttack; ///< the same under a note that sounds on
     int undertone;   ///< the longest note an octave or a twelfth below its neighbour taken for their overlap
+    int edge;        ///< how far into a note its neighbour's pitch may linger
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -345,6 +349,38 @@ void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, st
     }
 }
 
+/** A note's pitch from its start to its end is its own: frames outside it go, and where it
+    passes into or out of a neighbour, the frames at its edges still at the neighbour's pitch
+    or on the way (within `edge` seconds of the start or end, more than half a semitone from
+    the note's key) hold the note's own first or last pitch. */
+void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
+{
+    constexpr double away = 0.4;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        std::vector<double> times, pitches;
+        for (size_t k = 0; k < n.times.size(); ++k)
+            if (n.times[k] >= n.start - 1.0e-9 && n.times[k] <= n.end + 1.0e-9)
+            {
+                times.push_back (n.times[k]);
+                pitches.push_back (n.pitches[k]);
+            }
+        if (times.empty())
+            continue;
+        const double key = std::round (n.key > 0.0 ? n.key : medianOf (pitches));
+        size_t from = 0, to = times.size();
+        if (i > 0 && n.start - notes[i - 1].end < touching)
+            while (from + 1 < to && times[from] < n.start + edge && std::abs (pitches[from] - key) > away)
+                ++from;
+        if (i + 1 < notes.size() && notes[i + 1].start - n.end < touching)
+            while (to - 1 > from && times[to - 1] > n.end - edge && std::abs (pitches[to - 1] - key) > away)
+                --to;
+        n.times.assign (times.begin() + static_cast<long> (from), times.begin() + static_cast<long> (to));
+        n.pitches.assign (pitches.begin() + static_cast<long> (from), pitches.begin() + static_cast<long> (to));
+    }
+}
+
 /** A note that rises slowly, or comes in under the note before it, starts where its own
     harmonics start to sound: the tracked pitch and the level find it only once it dominates.
     A note struck again keeps the onset that placed it. */
@@ -368,6 +404,9 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
             // Back into the note before only while it may still sound (a fade into this one).
             const bool overlaps = ! quietBefore || frameOf (before.end) + w.slowAttack > at;
             from = std::max (from, overlaps ? frameOf (before.start) + w.shortest : frameOf (before.end));
+            // Under a note still held, the next one comes in over a short while.
+            if (! quietBefore)
+                from = std::max (from, at - w.legatoAttack);
             if (overlaps)
                 avoid = before.key > 0.0 ? before.key : medianOf (before.pitches);
         }
@@ -500,6 +539,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     }
     dropUndertones (notes, startKinds, startFrames, w, frames.secondsPerFrame);
     placeStarts (notes, startKinds, startFrames, frames, signal, w);
+    trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     return notes;
 }
 

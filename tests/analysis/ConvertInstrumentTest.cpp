@@ -69,8 +69,9 @@ struct RenderFolderCleanup : ::testing::Environment
 };
 [[maybe_unused]] const auto* const cleanup = ::testing::AddGlobalTestEnvironment (new RenderFolderCleanup);
 
-/** How far (cents) each heard note's curve strays from the pitch the played notes hold,
-    over the part of the heard note where a played note at its key sounds; the worst note. */
+/** How far (cents) each heard note's curve strays from the pitch of the played note it
+    matches (its key and bends), over the part of the heard note where that note sounds; the
+    worst of all. */
 double worstCurveCents (const ins::Melody& m, const std::vector<NoteData>& notes, std::string& where)
 {
     double worst = 0.0;
@@ -83,9 +84,7 @@ double worstCurveCents (const ins::Melody& m, const std::vector<NoteData>& notes
                 continue;
             for (double t = std::max (start, p.start); t < std::min (end, p.start + p.length); t += 0.002)
             {
-                const double truth = m.pitchAt (t);
-                if (truth <= 0.0)
-                    continue;
+                const double truth = m.pitchOf (p, t);
                 const double d = 100.0 * std::abs (n.nn + n.pitchOffsetAtFraction ((t - start) / (end - start)) - truth);
                 if (d > worst)
                 {
@@ -158,8 +157,8 @@ std::vector<ins::Melody> instrumentSet()
         for (const auto& [key, semitones, seconds] : { std::tuple { 69, 2.0, 0.5 }, std::tuple { 72, 4.0, 0.4 }, std::tuple { 64, 3.0, 0.6 },
                                                        std::tuple { 67, -2.0, 0.3 } })
         {
-            v.notes.push_back ({ at, 1.2, key, 100 });
-            v.bends.push_back ({ at + 0.3, seconds, semitones, at + 1.3 });
+            v.notes.push_back ({ at, 1.1, key, 100 });
+            v.bends.push_back ({ at + 0.3, seconds, semitones, at + 1.45 });
             at += 1.5;
         }
         set.push_back (v);
@@ -312,5 +311,40 @@ TEST (ConvertInstruments, ASlurredRunIsANoteASixteenth)
         score.add (set[k].name, set[k].truth(), heardOf (notes));
         EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
         EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
+// A note's curve holds its own pitch from its start to its end: it neither starts at the
+// note before nor ends at the note after (fast plucked sixteenths, a leap up from a plucked
+// note, a legato line, slurred flute sixteenths).
+TEST (ConvertInstruments, ACurveHoldsItsOwnPitchFromStartToEnd)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<float> samples;
+        std::vector<rec::PlayedNote> played;
+    };
+    std::vector<Case> cases;
+    const auto sixteenths = rec::plucked ("sixteenths", { { 74, 0.107 }, { 76, 0.107 }, { 79, 0.107 }, { 76, 0.107 }, { 74, 0.107 }, { 71, 0.2 } }, 0.2, 6.0);
+    cases.push_back ({ sixteenths.name, sixteenths.samples, sixteenths.notes });
+    const auto leap = rec::plucked ("leap", { { 62, 0.3 }, { 77, 0.4 }, { 65, 0.4 } });
+    cases.push_back ({ leap.name, leap.samples, leap.notes });
+    const auto line = rec::legato ("legato saw", rec::Wave::saw, { { 50, 0.35 }, { 53, 0.35 }, { 57, 0.4 }, { 52, 0.5 } }, 0.0, 5.0);
+    cases.push_back ({ line.name, line.samples, line.notes });
+    const ins::Melody flute { "flute", 73, ins::line ({ 72, 74, 76, 77, 79 }, 0.3, 0.125, 0.01) };
+    const auto renders = ins::render ({ flute }, renderFolder());
+    cases.push_back ({ flute.name, renders[0], flute.truth() });
+    for (const auto& c : cases)
+    {
+        ASSERT_FALSE (c.samples.empty()) << c.name;
+        const auto notes = convertSamples (c.samples);
+        rec::NoteScore score;
+        score.add (c.name, c.played, heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << c.name << ": " << listNotes (notes);
+        for (const auto& n : notes)
+            for (double f = 0.0; f <= 1.0; f += 0.01)
+                ASSERT_LT (std::abs (n.pitchOffsetAtFraction (f)), 0.5)
+                    << c.name << ": the note at " << n.start / 2.0 << " s strays at " << f << " of its length: " << listNotes (notes);
     }
 }

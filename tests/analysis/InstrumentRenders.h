@@ -52,15 +52,10 @@ struct Melody
     int bendRange = 2; ///< semitones of a full wheel deflection, set by RPN 0
     bool room = false; ///< reverb on and noise 30 dB below the music
 
-    /** The pitch the played notes hold at `t` (bends included); 0 where none sounds. */
-    double pitchAt (double t) const
+    /** The pitch a played note holds at `t`, its bends included. */
+    double pitchOf (const Played& n, double t) const
     {
-        double key = 0.0;
-        for (const auto& n : notes)
-            if (t >= n.start && t < n.start + n.length)
-                key = n.key; // the later of two overlapping notes
-        if (key <= 0.0)
-            return 0.0;
+        double key = n.key;
         for (const auto& b : bends)
             if (t >= b.from && t < b.reset)
                 key += b.semitones * std::clamp ((t - b.from) / b.seconds, 0.0, 1.0);
