@@ -49,6 +49,8 @@ constexpr double heldRange = 0.2;
 /** The notes of a quick run hold still only briefly: within this range for `brief` frames,
     reached and left at least `briefSpeed` semitones a second. */
 constexpr double briefRange = 0.35, briefSpeed = 15.0;
+/** The slowest move from one held pitch to another that changes the note (semitones a second). */
+constexpr double quickSpeed = 13.0;
 /** A held pitch this far from the note's centre, reached quickly, starts another note. */
 constexpr double newPitch = 0.7;
 /** An onset inside a voiced stretch (its flux at least restrikeRatio times the median around
@@ -161,7 +163,7 @@ struct PitchChange
 
 /** `mean` is scratch space as long as `p`; only [first, end) of it is written. */
 std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w,
-                                      double secondsPerFrame)
+                                      double secondsPerFrame, const std::vector<Onset>& onsets)
 {
     std::vector<PitchChange> changes;
     int centreFrom = first, previousEnd = -1;
@@ -211,9 +213,15 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 int lower = upper;
                 while (lower > previousEnd && reached (lower - 1, 0.25))
                     --lower;
-                const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato;
-                // A brief hold counts only between moves as quick as a run's.
+                // A pitch wheel or a finger sliding along a string moves slower than a change
+                // of note, however the instrument wobbles on the way, and strikes nothing.
                 const double seconds = (upper - lower + 1) * secondsPerFrame;
+                const bool struck = upper >= 0 && std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                    return o.frame >= lower - w.rise && o.frame <= upper && o.ratio >= restrikeRatio;
+                });
+                const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato
+                                   && (0.5 * std::abs (step) >= quickSpeed * seconds || struck);
+                // A brief hold counts only between moves as quick as a run's.
                 if (h.brief && ! (quick && 0.5 * std::abs (step) >= briefSpeed * seconds))
                     continue;
                 // Nor where the pitch swings back and out again, as a vibrato does.
@@ -448,7 +456,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
-        const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame);
+        const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame, onsets);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)
             if (c.cut)

@@ -348,3 +348,31 @@ TEST (ConvertInstruments, ACurveHoldsItsOwnPitchFromStartToEnd)
                     << c.name << ": the note at " << n.start / 2.0 << " s strays at " << f << " of its length: " << listNotes (notes);
     }
 }
+
+// A bend by the pitch wheel is one note at the key it bends from, however the instrument
+// wobbles on the way: two to four semitones over 0.3 to 0.6 s on a violin and a saxophone.
+TEST (ConvertInstruments, ABendIsOneNote)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [program, key, semitones, seconds] : { std::tuple { 40, 72, 4.0, 0.4 }, std::tuple { 40, 67, -2.0, 0.3 },
+                                                           std::tuple { 40, 62, 3.0, 0.4 }, std::tuple { 40, 66, 4.0, 0.6 },
+                                                           std::tuple { 66, 53, 4.0, 0.6 }, std::tuple { 66, 58, 3.0, 0.5 } })
+    {
+        ins::Melody m { "program " + std::to_string (program) + ", key " + std::to_string (key) + " bent " + std::to_string (semitones), program,
+                        { { 0.3, 1.1, key, 100 } } };
+        m.bendRange = 4;
+        m.bends.push_back ({ 0.6, seconds, semitones, 1.6 });
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        EXPECT_EQ (notes.size(), 1u) << set[k].name << ": " << listNotes (notes);
+        if (notes.empty())
+            continue;
+        EXPECT_EQ (notes[0].nn, set[k].notes[0].key) << set[k].name;
+        EXPECT_NEAR (notes[0].start / 2.0, 0.3, 0.05) << set[k].name;
+    }
+}
