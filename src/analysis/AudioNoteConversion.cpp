@@ -25,6 +25,7 @@ struct NoteWindows
         onsetBefore = frames (0.08);
         slowAttack = frames (0.5);
         legatoAttack = frames (0.2);
+        fadeAttack = frames (0.35);
         undertone = frames (0.16);
         edge = frames (0.1);
     }
@@ -40,6 +41,7 @@ struct NoteWindows
     int onsetBefore; ///< how far before its first pitch a note's start is looked for
     int slowAttack;  ///< how far back a note's own harmonics are followed to where they start
     int legatoAttack; ///< the same under a note that sounds on
+    int fadeAttack;  ///< the same under a note that fades out
     int undertone;   ///< the longest note an octave or a twelfth below its neighbour taken for their overlap
     int edge;        ///< how far into a note its neighbour's pitch may linger
 };
@@ -58,6 +60,9 @@ constexpr double newPitch = 0.7;
     jumpRatio when the short level climbs by levelJump within 60 ms; or with a flux ratio of
     sharpRatio (a click across the spectrum) when it climbs by sharpRise. */
 constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
+/** A string plucked again as hard as before, or softer, over its own ringing: an onset of
+    evenRatio times the median flux around it where the level does not fall. */
+constexpr double evenRatio = 8.0, evenRise = 1.0;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
 /** Frames this far below the recording's loudest moment (40 dB) are silent. */
@@ -305,7 +310,9 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         held /= heldTo - heldFrom;
         const double climb = peakOf (o.frame, o.frame + 2 * w.rise + 1) / std::max (1.0e-9, held);
         const bool jumps = o.ratio >= jumpRatio && climb > levelJump;
-        const bool sharp = o.ratio >= sharpRatio && climb > sharpRise;
+        const auto pitchAt = [&] (int t) { return frames.pitch[static_cast<size_t> (std::clamp (t, 0, n - 1))]; };
+        const bool samePitch = pitchAt (o.frame - w.rise) > 0.0f && std::abs (pitchAt (o.frame - w.rise) - pitchAt (o.frame + w.rise)) < 0.5f;
+        const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch);
         // After a pause the note starts where the level rises again; otherwise at the onset.
         if (dip < restrikeDip * around)
             cuts.push_back (attackFrame (frames.level, dipFrom, std::min (n - 1, o.frame + 1), w.rise));
@@ -412,9 +419,9 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
             // Back into the note before only while it may still sound (a fade into this one).
             const bool overlaps = ! quietBefore || frameOf (before.end) + w.slowAttack > at;
             from = std::max (from, overlaps ? frameOf (before.start) + w.shortest : frameOf (before.end));
-            // Under a note still held, the next one comes in over a short while.
-            if (! quietBefore)
-                from = std::max (from, at - w.legatoAttack);
+            // Under a note that still sounds, the next one comes in over a short while.
+            if (overlaps)
+                from = std::max (from, at - (quietBefore ? w.fadeAttack : w.legatoAttack));
             if (overlaps)
                 avoid = before.key > 0.0 ? before.key : medianOf (before.pitches);
         }

@@ -130,7 +130,8 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         windowSum += window[static_cast<size_t> (i)];
     }
     std::vector<float> chunk (static_cast<size_t> (length));
-    for (int t = from; t < to; ++t)
+    // Every other frame measured, the ones between halfway.
+    for (int t = from; t < to; t += (t + 2 < to ? 2 : 1))
     {
         const std::int64_t start = static_cast<std::int64_t> (t) * hop - half;
         for (int i = 0; i < length; ++i)
@@ -158,6 +159,8 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         }
         out[static_cast<size_t> (t - from)] = static_cast<float> (2.0 * std::sqrt (power) / windowSum);
     }
+    for (int t = from + 1; t + 1 < to; t += 2)
+        out[static_cast<size_t> (t - from)] = 0.5f * (out[static_cast<size_t> (t - from - 1)] + out[static_cast<size_t> (t - from + 1)]);
     return out;
 }
 

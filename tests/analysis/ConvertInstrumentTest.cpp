@@ -376,3 +376,24 @@ TEST (ConvertInstruments, ABendIsOneNote)
         EXPECT_NEAR (notes[0].start / 2.0, 0.3, 0.05) << set[k].name;
     }
 }
+
+// A string plucked again at its pitch, as hard as before or softer, over its own ringing, is
+// a second note from the new pluck: nylon guitar and acoustic bass, high and low.
+TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 32, 28, 100 },
+                                               std::tuple { 32, 36, 70 } })
+        set.push_back ({ "program " + std::to_string (program) + ", key " + std::to_string (key) + " again at velocity " + std::to_string (second), program,
+                         { { 0.3, 0.45, key, 100 }, { 0.75, 0.45, key, second } } });
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, 2) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, 2) << set[k].name << ": " << listNotes (notes);
+    }
+}
