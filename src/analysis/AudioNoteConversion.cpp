@@ -65,6 +65,8 @@ constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, leve
 constexpr double evenRatio = 8.0, evenRise = 1.0;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
+/** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
+constexpr double sharedPeriods[] { 12.0, 19.0, 24.0, 27.86, 31.02 };
 /** Frames this far below the recording's loudest moment (40 dB) are silent. */
 constexpr float quietest = 0.01f;
 /** A note ends where its level has fallen this far below its loudest (26 dB). */
@@ -330,15 +332,21 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
 template <typename Kind>
 void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, std::vector<int>& startFrames, const NoteWindows& w, double secondsPerFrame)
 {
+    // The period two notes share: an octave, a twelfth, two octaves, or (a third or a fourth
+    // apart) the fifth or sixth partial's below the higher.
     const auto under = [] (double low, double high) {
         const double interval = high - low;
-        return std::abs (interval - 12.0) < 0.5 || std::abs (interval - 19.0) < 0.5 || std::abs (interval - 24.0) < 0.5;
+        return std::any_of (std::begin (sharedPeriods), std::end (sharedPeriods), [interval] (double s) { return std::abs (interval - s) < 0.5; });
     };
-    const double longest = w.undertone * secondsPerFrame, touching = 2.0 * secondsPerFrame;
+    const double touching = 2.0 * secondsPerFrame;
     for (size_t i = 0; i < notes.size();)
     {
         const auto& n = notes[i];
-        if (n.end - n.start > longest)
+        // Far below (two octaves and more), a longer stretch is still no note.
+        const double pitch0 = medianOf (n.pitches);
+        const bool farBelow = (i + 1 < notes.size() && medianOf (notes[i + 1].pitches) - pitch0 > 23.5)
+                              || (i > 0 && medianOf (notes[i - 1].pitches) - pitch0 > 23.5);
+        if (n.end - n.start > (farBelow ? 2 : 1) * w.undertone * secondsPerFrame)
         {
             ++i;
             continue;
