@@ -62,7 +62,7 @@ constexpr double newPitch = 0.7;
 constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
 /** A string plucked again as hard as before, or softer, over its own ringing: an onset of
     evenRatio times the median flux around it where the level does not fall. */
-constexpr double evenRatio = 8.0, evenRise = 1.0;
+constexpr double evenRatio = 8.0, evenRise = 1.1;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
 /** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
