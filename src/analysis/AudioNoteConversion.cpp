@@ -330,8 +330,24 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
     under the note after it belongs to that note, which sounds from its start; one under the
     note before it only, to that one. */
 template <typename Kind>
-void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, std::vector<int>& startFrames, const NoteWindows& w, double secondsPerFrame)
+void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, std::vector<int>& startFrames, const NoteWindows& w,
+                     const PitchFrames& frames, const AnalysisSignal& signal)
 {
+    const double secondsPerFrame = frames.secondsPerFrame;
+    // A shared period has no fundamental of its own: the note's lowest harmonic is a small
+    // part of what sounds at its harmonics.
+    const auto hollow = [&] (const FoundNote& n, double pitch) {
+        const int from = static_cast<int> (std::lround (n.start / secondsPerFrame)), to = std::max (from + 1, static_cast<int> (std::lround (n.end / secondsPerFrame)));
+        const auto all = harmonicAmplitude (signal, frames.hop, from, to, pitch);
+        const auto lowest = harmonicAmplitude (signal, frames.hop, from, to, pitch, 0.0, 1);
+        double a = 0.0, b = 0.0;
+        for (size_t k = 0; k < all.size(); ++k)
+        {
+            a += all[k];
+            b += lowest[k];
+        }
+        return b < 0.25 * a;
+    };
     // The period two notes share: an octave, a twelfth, two octaves, or (a third or a fourth
     // apart) the fifth or sixth partial's below the higher.
     const auto under = [] (double low, double high) {
@@ -353,6 +369,11 @@ void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, st
         }
         const double pitch = medianOf (n.pitches);
         const auto keyOf = [] (const FoundNote& o) { return o.key > 0.0 ? o.key : medianOf (o.pitches); };
+        if (! hollow (n, pitch))
+        {
+            ++i;
+            continue;
+        }
         if (i + 1 < notes.size() && notes[i + 1].start - n.end < touching && under (pitch, keyOf (notes[i + 1])))
         {
             notes[i + 1].start = n.start;
@@ -560,7 +581,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         }
         previousEnd = end;
     }
-    dropUndertones (notes, startKinds, startFrames, w, frames.secondsPerFrame);
+    dropUndertones (notes, startKinds, startFrames, w, frames, signal);
     placeStarts (notes, startKinds, startFrames, frames, signal, w);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     return notes;

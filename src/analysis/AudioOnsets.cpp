@@ -85,7 +85,7 @@ std::vector<Onset> pickOnsets (const std::vector<float>& flux, double secondsPer
 
 namespace vt::audionotes
 {
-std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int from, int to, double pitch, double avoid)
+std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int from, int to, double pitch, double avoid, int harmonicCount)
 {
     std::vector<float> out (static_cast<size_t> (std::max (0, to - from)), 0.0f);
     const auto n = static_cast<std::int64_t> (signal.samples.size());
@@ -103,11 +103,11 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         const double k = std::max (1.0, std::round (f / g));
         return std::abs (12.0 * std::log2 (f / (k * g))) < 0.5;
     };
-    for (int h = 1; h <= 8 && h * f0 < top; ++h)
+    for (int h = 1; h <= harmonicCount && h * f0 < top; ++h)
         if (! shared (h * f0))
             harmonics.push_back (h * f0);
     if (harmonics.empty())
-        for (int h = 1; h <= 8 && h * f0 < top; ++h)
+        for (int h = 1; h <= harmonicCount && h * f0 < top; ++h)
             harmonics.push_back (h * f0);
     if (harmonics.empty())
         return out;

@@ -293,6 +293,24 @@ TEST (ConvertInstruments, AnOverlapMakesNoNoteBelowBoth)
         EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
         EXPECT_EQ (score.octaveErrors, 0) << set[k].name << ": " << listNotes (notes);
     }
+    // A short note that low is kept when it sounds itself: a lead leaping down to a brief
+    // bass note and back up, with 30 ms between them.
+    std::vector<float> leaps;
+    std::vector<rec::PlayedNote> played;
+    double at = 0.2;
+    for (const auto& [key, seconds] : { std::pair { 76.0, 0.4 }, std::pair { 48.0, 0.25 }, std::pair { 79.0, 0.4 }, std::pair { 55.0, 0.25 }, std::pair { 67.0, 0.4 } })
+    {
+        const double k = key;
+        const auto tone = rec::lead (rec::Wave::saw, seconds, [k] (double) { return k; }, [] (double) { return 1.0; });
+        rec::addAt (leaps, tone, at);
+        played.push_back ({ at, at + seconds, key });
+        at += seconds + 0.03;
+    }
+    leaps.resize (leaps.size() + static_cast<size_t> (0.3 * rec::rate), 0.0f);
+    const auto notes = convertSamples (leaps);
+    rec::NoteScore score;
+    score.add ("leaps", played, heardOf (notes));
+    EXPECT_EQ (score.found, score.played) << "leaps: " << listNotes (notes);
 }
 
 // Slurred sixteenths at 140 BPM are a note each, down to the run's last short note before
