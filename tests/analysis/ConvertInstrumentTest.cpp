@@ -42,12 +42,13 @@ std::string listNotes (const std::vector<NoteData>& notes)
     return s;
 }
 
-/** The folder renders go to for this process, inside the test's home. */
+/** The folder renders go to for this process, inside the test's home (a name of its own, as
+    test processes may run side by side); removed when the tests end. */
 juce::File renderFolder()
 {
     static const juce::File folder = [] {
         auto f = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                     .getChildFile ("instrument-renders-" + juce::String (juce::Time::currentTimeMillis()));
+                     .getChildFile ("instrument-renders-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         f.createDirectory();
         return f;
     }();
