@@ -166,7 +166,10 @@ inline std::vector<std::vector<float>> render (const std::vector<Melody>& melodi
             const auto mid = folder.getChildFile ("melodies.mid"), wav = folder.getChildFile ("melodies.wav");
             const auto data = midiFileOf (batch, offsets, room);
             mid.replaceWithData (data.getData(), data.getSize());
-            juce::StringArray args { synthesiser().getFullPathName(), "-ni", "-q", "-C", "0", "-R", room ? "1" : "0", "-r", "44100", "-g", "0.4" };
+            // The synthesiser's libraries leave state in the home they see: give it the folder.
+            juce::StringArray args { "/usr/bin/env", "HOME=" + folder.getFullPathName(), "XDG_CONFIG_HOME=" + folder.getChildFile ("config").getFullPathName(),
+                                     "XDG_RUNTIME_DIR=" + folder.getFullPathName(), synthesiser().getFullPathName(), "-ni", "-q", "-C", "0", "-R",
+                                     room ? "1" : "0", "-r", "44100", "-g", "0.4" };
             if (room)
                 args.addArray ({ "-o", "synth.reverb.room-size=0.6", "-o", "synth.reverb.level=0.7", "-o", "synth.reverb.damp=0.3" });
             args.addArray ({ "-F", wav.getFullPathName(), soundFont().getFullPathName(), mid.getFullPathName() });
