@@ -17,26 +17,43 @@ struct NoteWindows
         bridge = frames (0.025);
         shortest = frames (0.045);
         held = std::max (3, frames (0.06));
+        brief = std::max (3, frames (0.045));
         vibrato = frames (0.2);
         transition = frames (0.12);
         rise = std::max (2, frames (0.03));
         persist = frames (0.16);
         attack = frames (0.05);
         onsetBefore = frames (0.08);
+        slowAttack = frames (0.5);
+        legatoAttack = frames (0.2);
+        fadeAttack = frames (0.35);
+        undertone = frames (0.16);
+        edge = frames (0.1);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int shortest;    ///< the shortest note
     int held;        ///< how long a pitch must hold still to count as held
+    int brief;       ///< how long a quick run's note holds still
     int vibrato;     ///< about a vibrato period, over which the pitch is averaged
     int transition;  ///< the longest quick move from one held pitch to another
     int rise;        ///< the span over which a level's rise is judged
     int persist;     ///< how long a new pitch must stay away from the note's centre
     int attack;      ///< how far after its first pitch a note's attack is looked for
     int onsetBefore; ///< how far before its first pitch a note's start is looked for
+    int slowAttack;  ///< how far back a note's own harmonics are followed to where they start
+    int legatoAttack; ///< the same under a note that sounds on
+    int fadeAttack;  ///< the same under a note that fades out
+    int undertone;   ///< the longest note an octave or a twelfth below its neighbour taken for their overlap
+    int edge;        ///< how far into a note its neighbour's pitch may linger
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
 constexpr double heldRange = 0.2;
+/** The notes of a quick run hold still only briefly: within this range for `brief` frames,
+    reached and left at least `briefSpeed` semitones a second. */
+constexpr double briefRange = 0.35, briefSpeed = 15.0;
+/** The slowest move from one held pitch to another that changes the note (semitones a second). */
+constexpr double quickSpeed = 13.0;
 /** A held pitch this far from the note's centre, reached quickly, starts another note. */
 constexpr double newPitch = 0.7;
 /** An onset inside a voiced stretch (its flux at least restrikeRatio times the median around
@@ -44,8 +61,13 @@ constexpr double newPitch = 0.7;
     jumpRatio when the short level climbs by levelJump within 60 ms; or with a flux ratio of
     sharpRatio (a click across the spectrum) when it climbs by sharpRise. */
 constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
+/** A string plucked again as hard as before, or softer, over its own ringing: an onset of
+    evenRatio times the median flux around it where the level does not fall. */
+constexpr double evenRatio = 8.0, evenRise = 1.1;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
+/** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
+constexpr double sharedPeriods[] { 12.0, 19.0, 24.0, 27.86, 31.02 };
 /** Frames this far below the recording's loudest moment (40 dB) are silent. */
 constexpr float quietest = 0.01f;
 /** A note ends where its level has fallen this far below its loudest (26 dB). */
@@ -105,16 +127,19 @@ struct HeldPitch
 {
     int first = 0, end = 0;
     double pitch = 0.0;
+    bool brief = false; ///< held only as a quick run's notes hold: a little looser and shorter
 };
 
-std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int end, const NoteWindows& w)
+std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int end, const NoteWindows& w, bool brief = false)
 {
+    const double heldRange = brief ? briefRange : vt::audionotes::heldRange;
+    const int minimum = brief ? w.brief : w.held;
     std::vector<char> held (static_cast<size_t> (end - first), 0);
-    for (int u = first; u + w.held <= end; ++u)
+    for (int u = first; u + minimum <= end; ++u)
     {
-        const auto [lo, hi] = std::minmax_element (p.begin() + u, p.begin() + u + w.held);
+        const auto [lo, hi] = std::minmax_element (p.begin() + u, p.begin() + u + minimum);
         if (*hi - *lo <= heldRange)
-            std::fill (held.begin() + (u - first), held.begin() + (u - first + w.held), 1);
+            std::fill (held.begin() + (u - first), held.begin() + (u - first + minimum), 1);
     }
     std::vector<HeldPitch> out;
     for (int t = first; t < end;)
@@ -127,8 +152,8 @@ std::vector<HeldPitch> heldPitches (const std::vector<double>& p, int first, int
         int e = t + 1;
         while (e < end && held[static_cast<size_t> (e - first)] && std::abs (p[static_cast<size_t> (e)] - p[static_cast<size_t> (e - 1)]) <= heldRange)
             ++e;
-        if (e - t >= w.held)
-            out.push_back ({ t, e, medianOf (p, t, e) });
+        if (e - t >= minimum)
+            out.push_back ({ t, e, medianOf (p, t, e), brief });
         t = e;
     }
     return out;
@@ -145,7 +170,8 @@ struct PitchChange
 };
 
 /** `mean` is scratch space as long as `p`; only [first, end) of it is written. */
-std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w)
+std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w,
+                                      double secondsPerFrame, const std::vector<Onset>& onsets)
 {
     std::vector<PitchChange> changes;
     int centreFrom = first, previousEnd = -1;
@@ -168,14 +194,19 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
     for (const auto& h : heldPitches (mean, first, end, w))
         if (std::none_of (held.begin(), held.end(), [&h] (const HeldPitch& o) { return o.first < h.end && h.first < o.end; }))
             held.push_back (h);
+    for (const auto& h : heldPitches (p, first, end, w, true))
+        if (std::none_of (held.begin(), held.end(), [&h] (const HeldPitch& o) { return o.first < h.end && h.first < o.end; }))
+            held.push_back (h);
     std::sort (held.begin(), held.end(), [] (const HeldPitch& x, const HeldPitch& y) { return x.first < y.first; });
     for (const auto& h : held)
     {
-        if (previousEnd >= 0 && h.first + w.persist <= end)
+        // A new pitch stays for a while, or holds until the sound ends (a run's last note).
+        const bool lasts = h.first + w.persist <= end || h.end >= end - 1;
+        if (previousEnd >= 0 && lasts)
         {
             const double centre = medianOf (p, centreFrom, previousEnd);
             // A vibrato's crest can hold for a moment, but the pitch soon swings back.
-            if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOf (p, h.first, h.first + w.persist) - centre) > newPitch)
+            if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOf (p, h.first, std::min (end, h.first + w.persist)) - centre) > newPitch)
             {
                 // Quick: the pitch crosses the middle half of the interval within the
                 // transition window (a bend or a glide takes longer), between held pitches no
@@ -190,7 +221,27 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 int lower = upper;
                 while (lower > previousEnd && reached (lower - 1, 0.25))
                     --lower;
-                const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato;
+                // A pitch wheel or a finger sliding along a string moves slower than a change
+                // of note, however the instrument wobbles on the way, and strikes nothing.
+                const double seconds = (upper - lower + 1) * secondsPerFrame;
+                const bool struck = upper >= 0 && std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                    return o.frame >= lower - w.rise && o.frame <= upper && o.ratio >= restrikeRatio;
+                });
+                const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato
+                                   && (0.5 * std::abs (step) >= quickSpeed * seconds || struck);
+                // A brief hold counts only between moves as quick as a run's.
+                if (h.brief && ! (quick && 0.5 * std::abs (step) >= briefSpeed * seconds))
+                    continue;
+                // Nor where the pitch swings back and out again, as a vibrato does.
+                if (h.brief)
+                {
+                    int swing = 0;
+                    for (int t = h.end; t < std::min (end, h.end + 2 * w.vibrato) && swing < 2; ++t)
+                        if (std::abs (p[static_cast<size_t> (t)] - (swing == 0 ? centre : h.pitch)) < briefRange)
+                            ++swing;
+                    if (swing == 2)
+                        continue;
+                }
                 int at = h.first;
                 if (quick)
                     for (int t = lower; t <= upper; ++t)
@@ -201,9 +252,13 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                         }
                 changes.push_back ({ at, quick, centre });
                 centreFrom = at;
+                previousEnd = h.end;
+                continue;
             }
         }
-        previousEnd = h.end;
+        // A brief hold that starts no note leaves the note as it was.
+        if (! h.brief)
+            previousEnd = h.end;
     }
     return changes;
 }
@@ -258,7 +313,9 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         held /= heldTo - heldFrom;
         const double climb = peakOf (o.frame, o.frame + 2 * w.rise + 1) / std::max (1.0e-9, held);
         const bool jumps = o.ratio >= jumpRatio && climb > levelJump;
-        const bool sharp = o.ratio >= sharpRatio && climb > sharpRise;
+        const auto pitchAt = [&] (int t) { return frames.pitch[static_cast<size_t> (std::clamp (t, 0, n - 1))]; };
+        const bool samePitch = pitchAt (o.frame - w.rise) > 0.0f && std::abs (pitchAt (o.frame - w.rise) - pitchAt (o.frame + w.rise)) < 0.5f;
+        const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch);
         // After a pause the note starts where the level rises again; otherwise at the onset.
         if (dip < restrikeDip * around)
             cuts.push_back (attackFrame (frames.level, dipFrom, std::min (n - 1, o.frame + 1), w.rise));
@@ -268,11 +325,155 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
     return cuts;
 }
 
+
+/** Where one note passes into the next, both sound for a moment and their common period (an
+    octave or a twelfth below) can win the pitch for a frame or twenty: a short note that low
+    under the note after it belongs to that note, which sounds from its start; one under the
+    note before it only, to that one. */
+template <typename Kind>
+void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, std::vector<int>& startFrames, const NoteWindows& w,
+                     const PitchFrames& frames, const AnalysisSignal& signal)
+{
+    const double secondsPerFrame = frames.secondsPerFrame;
+    // A shared period has no fundamental of its own: the note's lowest harmonic is a small
+    // part of what sounds at its harmonics.
+    const auto hollow = [&] (const FoundNote& n, double pitch) {
+        const int from = static_cast<int> (std::lround (n.start / secondsPerFrame)), to = std::max (from + 1, static_cast<int> (std::lround (n.end / secondsPerFrame)));
+        const auto all = harmonicAmplitude (signal, frames.hop, from, to, pitch);
+        const auto lowest = harmonicAmplitude (signal, frames.hop, from, to, pitch, 0.0, 1);
+        double a = 0.0, b = 0.0;
+        for (size_t k = 0; k < all.size(); ++k)
+        {
+            a += all[k];
+            b += lowest[k];
+        }
+        return b < 0.25 * a;
+    };
+    // The period two notes share: an octave, a twelfth, two octaves, or (a third or a fourth
+    // apart) the fifth or sixth partial's below the higher.
+    const auto under = [] (double low, double high) {
+        const double interval = high - low;
+        return std::any_of (std::begin (sharedPeriods), std::end (sharedPeriods), [interval] (double s) { return std::abs (interval - s) < 0.5; });
+    };
+    const double touching = 2.0 * secondsPerFrame;
+    for (size_t i = 0; i < notes.size();)
+    {
+        const auto& n = notes[i];
+        // Far below (two octaves and more), a longer stretch is still no note.
+        const double pitch0 = medianOf (n.pitches);
+        const bool farBelow = (i + 1 < notes.size() && medianOf (notes[i + 1].pitches) - pitch0 > 23.5)
+                              || (i > 0 && medianOf (notes[i - 1].pitches) - pitch0 > 23.5);
+        if (n.end - n.start > (farBelow ? 2 : 1) * w.undertone * secondsPerFrame)
+        {
+            ++i;
+            continue;
+        }
+        const double pitch = medianOf (n.pitches);
+        const auto keyOf = [] (const FoundNote& o) { return o.key > 0.0 ? o.key : medianOf (o.pitches); };
+        if (! hollow (n, pitch))
+        {
+            ++i;
+            continue;
+        }
+        if (i + 1 < notes.size() && notes[i + 1].start - n.end < touching && under (pitch, keyOf (notes[i + 1])))
+        {
+            notes[i + 1].start = n.start;
+            kinds[i + 1] = kinds[i];
+            startFrames[i + 1] = startFrames[i];
+        }
+        else if (i > 0 && n.start - notes[i - 1].end < touching && under (pitch, keyOf (notes[i - 1])))
+            notes[i - 1].end = n.end;
+        else
+        {
+            ++i;
+            continue;
+        }
+        notes.erase (notes.begin() + static_cast<long> (i));
+        kinds.erase (kinds.begin() + static_cast<long> (i));
+        startFrames.erase (startFrames.begin() + static_cast<long> (i));
+    }
+}
+
+/** A note's pitch from its start to its end is its own: frames outside it go, and where it
+    passes into or out of a neighbour, the frames at its edges still at the neighbour's pitch
+    or on the way (within `edge` seconds of the start or end, more than half a semitone from
+    the note's key) hold the note's own first or last pitch. */
+void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
+{
+    constexpr double away = 0.4;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        std::vector<double> times, pitches;
+        for (size_t k = 0; k < n.times.size(); ++k)
+            if (n.times[k] >= n.start - 1.0e-9 && n.times[k] <= n.end + 1.0e-9)
+            {
+                times.push_back (n.times[k]);
+                pitches.push_back (n.pitches[k]);
+            }
+        if (times.empty())
+            continue;
+        const double key = std::round (n.key > 0.0 ? n.key : medianOf (pitches));
+        size_t from = 0, to = times.size();
+        if (i > 0 && n.start - notes[i - 1].end < touching)
+            while (from + 1 < to && times[from] < n.start + edge && std::abs (pitches[from] - key) > away)
+                ++from;
+        if (i + 1 < notes.size() && notes[i + 1].start - n.end < touching)
+            while (to - 1 > from && times[to - 1] > n.end - edge && std::abs (pitches[to - 1] - key) > away)
+                --to;
+        n.times.assign (times.begin() + static_cast<long> (from), times.begin() + static_cast<long> (to));
+        n.pitches.assign (pitches.begin() + static_cast<long> (from), pitches.begin() + static_cast<long> (to));
+    }
+}
+
+/** A note that rises slowly, or comes in under the note before it, starts where its own
+    harmonics start to sound: the tracked pitch and the level find it only once it dominates.
+    A note struck again keeps the onset that placed it. */
+template <typename Kind>
+void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds, const std::vector<int>& startFrames, const PitchFrames& frames,
+                  const AnalysisSignal& signal, const NoteWindows& w)
+{
+    const int n = frames.size();
+    const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        if (kinds[i] == Kind::struck)
+            continue;
+        const int at = std::clamp (startFrames[i], 0, n - 1);
+        const bool quietBefore = kinds[i] == Kind::afterQuiet;
+        int from = std::max (0, at - w.slowAttack);
+        double avoid = 0.0;
+        if (i > 0)
+        {
+            const auto& before = notes[i - 1];
+            // Back into the note before only while it may still sound (a fade into this one).
+            const bool overlaps = ! quietBefore || frameOf (before.end) + w.slowAttack > at;
+            from = std::max (from, overlaps ? frameOf (before.start) + w.shortest : frameOf (before.end));
+            // Under a note that still sounds, the next one comes in over a short while.
+            if (overlaps)
+                from = std::max (from, at - (quietBefore ? w.fadeAttack : w.legatoAttack));
+            if (overlaps)
+                avoid = before.key > 0.0 ? before.key : medianOf (before.pitches);
+        }
+        const int until = std::min ({ n, at + 2 * w.transition, i + 1 < notes.size() ? frameOf (notes[i + 1].start) : n });
+        const double pitch = medianOf (notes[i].pitches);
+        const int onset = harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
+        if (onset >= at)
+            continue;
+        notes[i].start = frames.secondsAt (onset);
+        if (i > 0)
+            notes[i - 1].end = quietBefore ? std::min (notes[i - 1].end, notes[i].start) : notes[i].start;
+    }
+}
 } // namespace
 
-std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<Onset>& onsets)
+std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<Onset>& onsets, const AnalysisSignal& signal)
 {
     std::vector<FoundNote> notes;
+    // How each note's start was placed, and its frame.
+    enum class Start { afterQuiet, legato, struck };
+    std::vector<Start> startKinds;
+    std::vector<int> startFrames;
     const int n = frames.size();
     if (n == 0 || ! (frames.secondsPerFrame > 0.0))
         return notes;
@@ -292,7 +493,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
-        const auto changes = pitchChanges (p, mean, first, end, w);
+        const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame, onsets);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)
             if (c.cut)
@@ -373,10 +574,17 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
             }
             note.voicing = static_cast<float> (voicing / std::max (1, to - from));
             if (note.end > note.start)
+            {
                 notes.push_back (std::move (note));
+                startKinds.push_back (k == 0 ? (legato ? Start::legato : Start::afterQuiet) : (kept[k - 1].second ? Start::struck : Start::legato));
+                startFrames.push_back (k == 0 ? start : from);
+            }
         }
         previousEnd = end;
     }
+    dropUndertones (notes, startKinds, startFrames, w, frames, signal);
+    placeStarts (notes, startKinds, startFrames, frames, signal, w);
+    trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     return notes;
 }
 
@@ -433,6 +641,6 @@ std::vector<ScannedNoteEvent> convertAudioToNoteEvents (const ScanAudio& audio, 
     const auto onsets = pickOnsets (spectralFlux (signal, frames.hop, frames.size()), frames.secondsPerFrame);
     if (stopRequested && stopRequested())
         return {};
-    return foundNotesToEvents (findNotes (frames, onsets), audio, settings);
+    return foundNotesToEvents (findNotes (frames, onsets, signal), audio, settings);
 }
 } // namespace vt::audionotes

@@ -22,8 +22,9 @@ struct FoundNote
     float voicing = 0.0f;               ///< mean likelihood that the frames hold a pitch
 };
 
-/** Cuts tracked pitch into notes, using the onsets to place starts and split re-struck notes. */
-std::vector<FoundNote> findNotes (const PitchFrames&, const std::vector<Onset>&);
+/** Cuts tracked pitch into notes, using the onsets to place starts and split re-struck notes,
+    and the signal the pitch was tracked on to find where slow or overlapping notes start. */
+std::vector<FoundNote> findNotes (const PitchFrames&, const std::vector<Onset>&, const AnalysisSignal&);
 
 /** The found notes as events on the timeline of `audio`: note number from the median pitch,
     the curve relative to it (simplified and smoothed as the settings say), velocity from

@@ -82,3 +82,114 @@ std::vector<Onset> pickOnsets (const std::vector<float>& flux, double secondsPer
     return onsets;
 }
 } // namespace vt::audionotes
+
+namespace vt::audionotes
+{
+std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int from, int to, double pitch, double avoid, int harmonicCount)
+{
+    std::vector<float> out (static_cast<size_t> (std::max (0, to - from)), 0.0f);
+    const auto n = static_cast<std::int64_t> (signal.samples.size());
+    const double rate = signal.sampleRate;
+    if (out.empty() || n == 0 || hop <= 0 || ! (rate > 0.0) || ! (pitch > 0.0))
+        return out;
+    const auto hz = [] (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); };
+    const double f0 = hz (pitch);
+    const double top = std::min (5000.0, 0.45 * rate);
+    std::vector<double> harmonics;
+    const auto shared = [&] (double f) {
+        if (! (avoid > 0.0))
+            return false;
+        const double g = hz (avoid);
+        const double k = std::max (1.0, std::round (f / g));
+        return std::abs (12.0 * std::log2 (f / (k * g))) < 0.5;
+    };
+    for (int h = 1; h <= harmonicCount && h * f0 < top; ++h)
+        if (! shared (h * f0))
+            harmonics.push_back (h * f0);
+    if (harmonics.empty())
+        for (int h = 1; h <= harmonicCount && h * f0 < top; ++h)
+            harmonics.push_back (h * f0);
+    if (harmonics.empty())
+        return out;
+    // Long enough that the window's main lobe keeps clear of the other pitch's harmonics.
+    double nearest = rate;
+    if (avoid > 0.0)
+        for (const double f : harmonics)
+        {
+            const double g = hz (avoid);
+            nearest = std::min ({ nearest, std::abs (f - g * std::floor (f / g)), std::abs (g * std::ceil (f / g) - f) });
+        }
+    const double seconds = std::clamp (2.7 / std::max (1.0, nearest), 0.023, 0.09);
+    const int length = std::max (static_cast<int> (seconds * rate), static_cast<int> (std::ceil (3.0 * rate / f0))) | 1;
+    const int half = length / 2;
+    std::vector<float> window (static_cast<size_t> (length));
+    double windowSum = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * (i + 0.5) / length));
+        windowSum += window[static_cast<size_t> (i)];
+    }
+    std::vector<float> chunk (static_cast<size_t> (length));
+    // Every other frame measured, the ones between halfway.
+    for (int t = from; t < to; t += (t + 2 < to ? 2 : 1))
+    {
+        const std::int64_t start = static_cast<std::int64_t> (t) * hop - half;
+        for (int i = 0; i < length; ++i)
+        {
+            const std::int64_t j = start + i;
+            chunk[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] * window[static_cast<size_t> (i)] : 0.0f;
+        }
+        double power = 0.0;
+        for (const double f : harmonics)
+        {
+            // The windowed chunk against a phasor turned by a rotation each sample.
+            const double w = 2.0 * 3.14159265358979323846 * f / rate;
+            const double c = std::cos (w), s = std::sin (w);
+            double pr = 1.0, pi = 0.0, re = 0.0, im = 0.0;
+            for (int i = 0; i < length; ++i)
+            {
+                const double v = chunk[static_cast<size_t> (i)];
+                re += v * pr;
+                im -= v * pi;
+                const double r = pr * c - pi * s;
+                pi = pr * s + pi * c;
+                pr = r;
+            }
+            power += re * re + im * im;
+        }
+        out[static_cast<size_t> (t - from)] = static_cast<float> (2.0 * std::sqrt (power) / windowSum);
+    }
+    for (int t = from + 1; t + 1 < to; t += 2)
+        out[static_cast<size_t> (t - from)] = 0.5f * (out[static_cast<size_t> (t - from - 1)] + out[static_cast<size_t> (t - from + 1)]);
+    return out;
+}
+
+int harmonicOnset (const AnalysisSignal& signal, int hop, int from, int at, int peakUntil, double pitch, double avoid)
+{
+    if (from >= at)
+        return at;
+    peakUntil = std::max (peakUntil, at + 1);
+    const auto amplitude = harmonicAmplitude (signal, hop, from, peakUntil, pitch, avoid);
+    const auto a = [&] (int t) { return amplitude[static_cast<size_t> (t - from)]; };
+    float quietest = a (at), loudest = 0.0f;
+    for (int t = from; t <= at; ++t)
+        quietest = std::min (quietest, a (t));
+    for (int t = at; t < peakUntil; ++t)
+        loudest = std::max (loudest, a (t));
+    if (! (loudest > quietest))
+        return at;
+    // Where the rise crosses a sixth and a half of the way, drawn back along its slope to
+    // where it left the quiet: a slow attack starts well before it is loud.
+    const auto crossing = [&] (float share) {
+        const float threshold = quietest + (loudest - quietest) * share;
+        int t = at;
+        while (t < peakUntil - 1 && a (t) < threshold)
+            ++t;
+        while (t > from && a (t - 1) >= threshold)
+            --t;
+        return t;
+    };
+    const int sixth = crossing (1.0f / 6.0f), half = std::max (sixth, crossing (0.5f));
+    return std::max (from, sixth - (half - sixth) / 2);
+}
+} // namespace vt::audionotes

@@ -22,3 +22,18 @@ struct Onset
     margin, keeping the strongest within 30 ms of each other. */
 std::vector<Onset> pickOnsets (const std::vector<float>& flux, double secondsPerFrame);
 } // namespace vt::audionotes
+
+namespace vt::audionotes
+{
+/** How loud the harmonics of `pitch` (MIDI) sound at frames [from, to) of the signal (frame t
+    centred on sample t x hop), over a Hann window of about 23 ms or three periods: the root of
+    the summed powers of the first `harmonicCount` harmonics below 5 kHz. Harmonics within a quarter tone of
+    one of `avoid`'s (a pitch sounding alongside; 0 for none) are left out, unless that leaves
+    none. */
+std::vector<float> harmonicAmplitude (const AnalysisSignal&, int hop, int from, int to, double pitch, double avoid = 0.0, int harmonicCount = 8);
+
+/** The frame in [from, at] where a note at `pitch` starts to sound: going back from `at`, the
+    first frame after which its harmonics stay above a sixth of the way from their quietest in
+    [from, at] to their loudest in [at, peakUntil). */
+int harmonicOnset (const AnalysisSignal&, int hop, int from, int at, int peakUntil, double pitch, double avoid = 0.0);
+} // namespace vt::audionotes

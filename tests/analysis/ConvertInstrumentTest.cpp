@@ -1,0 +1,426 @@
+// Convert on melodies played by sampled instruments (strings, winds, voices, a choir, plucked
+// guitar and bass struck again at their pitch, pitch-wheel bends, staccato, slurred runs, a
+// room with noise), rendered at test time and scored against the notes that played them.
+#include "AnalysisTestSupport.h"
+#include "InstrumentRenders.h"
+#include "analysis/NoteScanWorker.h"
+
+#include <cstdio>
+#include <map>
+
+namespace
+{
+namespace rec = vt::test::recordings;
+namespace ins = vt::test::instruments;
+
+std::vector<NoteData> convertSamples (const std::vector<float>& samples)
+{
+    auto shared = std::make_shared<std::vector<float>> (samples);
+    ScanRequest request;
+    request.audio.samples = std::shared_ptr<const float> (shared, shared->data());
+    request.audio.count = static_cast<std::int64_t> (shared->size());
+    request.audio.sampleRate = rec::rate;
+    auto notes = NoteScanWorker::traceWholeScan (request, {});
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+    return notes;
+}
+
+std::vector<rec::HeardNote> heardOf (const std::vector<NoteData>& notes)
+{
+    std::vector<rec::HeardNote> out;
+    for (const auto& n : notes)
+        out.push_back ({ n.start / 2.0, (n.start + n.len) / 2.0, static_cast<double> (n.nn) });
+    return out;
+}
+
+std::string listNotes (const std::vector<NoteData>& notes)
+{
+    std::string s;
+    for (const auto& n : notes)
+        s += std::to_string (n.nn) + " at " + std::to_string (n.start / 2.0).substr (0, 5) + " s for " + std::to_string (n.len / 2.0).substr (0, 5)
+             + " s; ";
+    return s;
+}
+
+/** The folder renders go to for this process, inside the test's home (a name of its own, as
+    test processes may run side by side); removed when the tests end. */
+juce::File renderFolder()
+{
+    static const juce::File folder = [] {
+        auto f = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                     .getChildFile ("instrument-renders-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        f.createDirectory();
+        return f;
+    }();
+    return folder;
+}
+
+std::vector<ins::Melody> instrumentSet();
+
+/** The renders of the instrument set, made once per process. */
+const std::vector<std::vector<float>>& instrumentRenders()
+{
+    static const auto renders = ins::render (instrumentSet(), renderFolder());
+    return renders;
+}
+
+struct RenderFolderCleanup : ::testing::Environment
+{
+    void TearDown() override { renderFolder().deleteRecursively(); }
+};
+[[maybe_unused]] const auto* const cleanup = ::testing::AddGlobalTestEnvironment (new RenderFolderCleanup);
+
+/** How far (cents) each heard note's curve strays from the pitch of the played note it
+    matches (its key and bends), over the part of the heard note where that note sounds; the
+    worst of all. */
+double worstCurveCents (const ins::Melody& m, const std::vector<NoteData>& notes, std::string& where)
+{
+    double worst = 0.0;
+    for (const auto& n : notes)
+    {
+        const double start = n.start / 2.0, end = (n.start + n.len) / 2.0;
+        for (const auto& p : m.notes)
+        {
+            if (p.key != n.nn || std::abs (p.start - start) > 0.05)
+                continue;
+            for (double t = std::max (start, p.start); t < std::min (end, p.start + p.length); t += 0.002)
+            {
+                const double truth = m.pitchOf (p, t);
+                const double d = 100.0 * std::abs (n.nn + n.pitchOffsetAtFraction ((t - start) / (end - start)) - truth);
+                if (d > worst)
+                {
+                    worst = d;
+                    where = "note " + std::to_string (n.nn) + " at " + std::to_string (start).substr (0, 5) + " s, " + std::to_string (t).substr (0, 5)
+                            + " s";
+                }
+            }
+        }
+    }
+    return worst;
+}
+
+std::vector<ins::Melody> instrumentSet()
+{
+    using ins::line;
+    std::vector<ins::Melody> set;
+    const auto join = [] (std::vector<ins::Played> a, const std::vector<ins::Played>& b) {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    };
+    set.push_back ({ "violin legato", 40, line ({ 67, 71, 76, 74, 72, 69, 71, 67, 66, 67, 74 }, 0.3, 0.55, 0.03) });
+    set.push_back ({ "cello legato", 42, line ({ 48, 52, 55, 53, 50, 45, 47, 48, 43, 48 }, 0.3, 0.6, 0.03) });
+    set.push_back ({ "flute", 73, line ({ 76, 79, 81, 84, 83, 79, 76, 74, 76 }, 0.3, 0.5, 0.02) });
+    set.push_back ({ "clarinet", 71, line ({ 65, 69, 72, 70, 67, 64, 65, 60, 65 }, 0.3, 0.5, -0.03) });
+    set.push_back ({ "alto sax", 65, line ({ 57, 60, 64, 62, 59, 55, 57, 52, 57 }, 0.3, 0.55, -0.05) });
+    set.push_back ({ "trumpet", 56, line ({ 72, 76, 79, 76, 77, 74, 71, 72 }, 0.3, 0.5, -0.04) });
+    set.push_back ({ "voice oohs", 53, line ({ 60, 62, 64, 67, 64, 60 }, 0.3, 1.3, 0.02) });
+    set.push_back ({ "choir aahs", 52, line ({ 53, 57, 60, 57, 55, 53 }, 0.3, 1.4, 0.02) });
+    {
+        // Struck again at the same pitch, as loud and softer, over the ringing string.
+        std::vector<ins::Played> g;
+        double at = 0.3;
+        for (const auto& [key, second] : { std::pair { 45, 100 }, std::pair { 50, 60 }, std::pair { 55, 100 }, std::pair { 59, 70 }, std::pair { 64, 100 },
+                                           std::pair { 52, 100 }, std::pair { 40, 100 } })
+        {
+            g.push_back ({ at, 0.45, key, 100 });
+            g.push_back ({ at + 0.45, 0.45, key, second });
+            at += 0.9;
+        }
+        set.push_back ({ "nylon guitar struck again", 24, g });
+        std::vector<ins::Played> b;
+        at = 0.3;
+        for (const auto& [key, second] : { std::pair { 31, 100 }, std::pair { 36, 65 }, std::pair { 38, 100 }, std::pair { 41, 70 }, std::pair { 33, 100 },
+                                           std::pair { 28, 100 } })
+        {
+            b.push_back ({ at, 0.5, key, 100 });
+            b.push_back ({ at + 0.5, 0.5, key, second });
+            at += 1.0;
+        }
+        set.push_back ({ "acoustic bass struck again", 32, b });
+    }
+    {
+        // Bends of 2 to 5 semitones over 0.3 to 0.6 s, each on a note of its own.
+        ins::Melody m { "tenor sax bends", 66, {} };
+        m.bendRange = 5;
+        double at = 0.3;
+        for (const auto& [key, semitones, seconds] : { std::tuple { 55, 2.0, 0.4 }, std::tuple { 58, 3.0, 0.5 }, std::tuple { 53, 4.0, 0.6 },
+                                                       std::tuple { 60, 5.0, 0.3 }, std::tuple { 56, 2.0, 0.6 }, std::tuple { 51, 3.0, 0.3 } })
+        {
+            m.notes.push_back ({ at, 1.1, key, 100 });
+            m.bends.push_back ({ at + 0.25, seconds, semitones, at + 1.2 });
+            m.notes.push_back ({ at + 1.3, 0.4, key + 2, 100 });
+            at += 1.9;
+        }
+        set.push_back (m);
+        ins::Melody v { "violin bends", 40, {} };
+        v.bendRange = 4;
+        at = 0.3;
+        for (const auto& [key, semitones, seconds] : { std::tuple { 69, 2.0, 0.5 }, std::tuple { 72, 4.0, 0.4 }, std::tuple { 64, 3.0, 0.6 },
+                                                       std::tuple { 67, -2.0, 0.3 } })
+        {
+            v.notes.push_back ({ at, 1.1, key, 100 });
+            v.bends.push_back ({ at + 0.3, seconds, semitones, at + 1.45 });
+            at += 1.5;
+        }
+        set.push_back (v);
+    }
+    {
+        // Staccato sixteenths at 120 BPM, held a little under half their length.
+        std::vector<ins::Played> s;
+        const int keys[] { 72, 74, 76, 79, 77, 74, 71, 72, 76, 72, 69, 67, 69, 71, 72, 79, 84, 79, 76, 72 };
+        for (size_t i = 0; i < std::size (keys); ++i)
+            s.push_back ({ 0.3 + 0.125 * static_cast<double> (i), 0.055, keys[i], 100 });
+        set.push_back ({ "clarinet staccato", 71, s });
+    }
+    {
+        // Slurred sixteenths at 140 BPM, each run ending on its last short note.
+        const double sixteenth = 60.0 / 140.0 / 4.0;
+        auto runs = join (line ({ 60, 62, 64, 65 }, 0.3, sixteenth, 0.01), line ({ 67, 69, 71, 72 }, 1.2, sixteenth, 0.01));
+        runs = join (runs, line ({ 77, 76, 74, 72, 71, 72 }, 2.1, sixteenth, 0.01));
+        runs = join (runs, line ({ 65, 67, 69, 70, 72 }, 3.3, sixteenth, 0.01));
+        set.push_back ({ "flute slurred runs", 73, runs });
+        set.push_back ({ "violin slurred runs", 40, runs });
+    }
+    {
+        ins::Melody g { "nylon guitar in a room", 24, line ({ 52, 57, 60, 64, 62, 60, 59, 57, 57, 55, 52 }, 0.3, 0.45, 0.0) };
+        g.room = true;
+        set.push_back (g);
+        ins::Melody c { "clarinet in a room", 71, line ({ 62, 65, 69, 67, 65, 64, 62, 60, 62 }, 0.3, 0.5, -0.02) };
+        c.room = true;
+        set.push_back (c);
+    }
+    return set;
+}
+} // namespace
+
+// Convert finds the notes of recorded instruments and voices at their key and on time, with
+// curves that hold to the pitch the audio holds. The floors are what it reaches today: every
+// input scores at least 0.7 and all of them 0.92, with no octave or twelfth; the median onset
+// lag stays within 30 ms on every input (a choir starts early, a flute and a clarinet late by
+// 20-27 ms), 94 % of the notes start within 50 ms, and curves stray at most 90 cents (the
+// first frames of a sung note).
+TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
+{
+    ASSERT_TRUE (ins::synthesiser().existsAsFile() && ins::soundFont().existsAsFile())
+        << "fluidsynth and the fluid-soundfont-gm font are needed: run tools/install-deps.sh";
+    rec::NoteScore total;
+    std::string misses;
+    const auto set = instrumentSet();
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        const auto& m = set[k];
+        const auto& samples = instrumentRenders()[k];
+        ASSERT_FALSE (samples.empty()) << m.name << ": the render failed";
+        const auto notes = convertSamples (samples);
+        rec::NoteScore one;
+        one.add (m.name, m.truth(), heardOf (notes));
+        total.add (m.name, m.truth(), heardOf (notes));
+        std::string where;
+        const double curve = worstCurveCents (m, notes, where);
+        std::printf ("%-28s F %.3f (%d of %d, heard %d), octave errors %d, median onset lag %+5.1f ms, within 50 ms %3.0f %%, curve %4.0f cents (%s)\n",
+                     m.name.c_str(), one.fMeasure(), one.found, one.played, one.heard, one.octaveErrors, 1000.0 * one.medianLag(),
+                     100.0 * one.shareWithin (0.05), curve, where.c_str());
+        if (getenv ("VT_CONVERT_VERBOSE") != nullptr)
+            std::printf ("    %s\n", listNotes (notes).c_str());
+        for (const auto& miss : one.misses)
+            misses += miss + "\n";
+        EXPECT_GE (one.fMeasure(), 0.7) << m.name << ": " << listNotes (notes);
+        EXPECT_EQ (one.octaveErrors, 0) << m.name << ": " << listNotes (notes);
+        EXPECT_LE (std::abs (one.medianLag()), 0.03) << m.name;
+        EXPECT_LE (curve, 90.0) << m.name << ": " << where;
+    }
+    std::printf ("%-28s F %.3f, octave errors %d, median onset lag %+.1f ms, within 50 ms %.1f %%\n", "all", total.fMeasure(), total.octaveErrors,
+                 1000.0 * total.medianLag(), 100.0 * total.shareWithin (0.05));
+    EXPECT_GE (total.fMeasure(), 0.92) << misses;
+    EXPECT_GE (total.shareWithin (0.05), 0.94) << misses;
+    EXPECT_EQ (total.octaveErrors, 0) << misses;
+}
+
+// A note that swells in slowly, alone or under the note before it (a bowed or sung legato
+// where one note fades out as the next fades in), starts where its sound starts, not where
+// it grows loud enough to win.
+TEST (ConvertInstruments, ASlowAttackStartsWhereItsSoundStarts)
+{
+    using rec::Wave;
+    const auto ramp = [] (double t, double from, double seconds) { return std::clamp ((t - from) / seconds, 0.0, 1.0); };
+    struct Case
+    {
+        const char* name;
+        std::vector<float> samples;
+        std::vector<double> starts;
+    };
+    const auto crossfade = [&] (Wave wave, double first, double second) {
+        auto a = rec::lead (wave, 2.0, [first] (double) { return first; }, [&] (double t) { return t < 0.3 ? 0.0 : 1.0 - ramp (t, 1.0, 0.2); });
+        const auto b = rec::lead (wave, 2.0, [second] (double) { return second; }, [&] (double t) { return t < 1.7 ? ramp (t, 1.0, 0.2) : 0.0; });
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] += b[i];
+        return a;
+    };
+    const Case cases[] {
+        { "sung C4 swelling over 300 ms", rec::lead (Wave::voice, 1.6, [] (double) { return 60.0; }, [&] (double t) { return t < 1.3 ? ramp (t, 0.3, 0.3) : 0.0; }), { 0.3 } },
+        { "saw G3 swelling over 250 ms", rec::lead (Wave::saw, 1.6, [] (double) { return 55.0; }, [&] (double t) { return t < 1.3 ? ramp (t, 0.3, 0.25) : 0.0; }), { 0.3 } },
+        { "saw C3 fading into E3", crossfade (Wave::saw, 48.0, 52.0), { 0.3, 1.0 } },
+        { "sung A3 fading into C4", crossfade (Wave::voice, 57.0, 60.0), { 0.3, 1.0 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertSamples (c.samples);
+        ASSERT_EQ (notes.size(), c.starts.size()) << c.name << ": " << listNotes (notes);
+        for (size_t i = 0; i < notes.size(); ++i)
+            EXPECT_NEAR (notes[i].start / 2.0, c.starts[i], 0.03) << c.name << ", note " << i << ": " << listNotes (notes);
+    }
+}
+
+// Where a note passes into the next, both sound for a moment and their common period lies
+// an octave, a twelfth or further below: that is no note, and the next note starts on time.
+TEST (ConvertInstruments, AnOverlapMakesNoNoteBelowBoth)
+{
+    std::vector<ins::Melody> set;
+    set.push_back ({ "violin B4 E5 B4 G4 D5", 40, ins::line ({ 71, 76, 71, 67, 74 }, 0.3, 0.55, 0.03) });
+    set.push_back ({ "violin G4 D5 G5 D5", 40, ins::line ({ 67, 74, 79, 74 }, 0.3, 0.55, 0.03) });
+    // A guitar ringing into the next note in a room: their shared period lies two octaves and
+    // more below.
+    ins::Melody guitar { "nylon guitar E3 A3 C4 E4 in a room", 24, ins::line ({ 52, 57, 60, 64 }, 0.3, 0.45) };
+    guitar.room = true;
+    set.push_back (guitar);
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.octaveErrors, 0) << set[k].name << ": " << listNotes (notes);
+    }
+    // A short note that low is kept when it sounds itself: a lead leaping down to a brief
+    // bass note and back up, with 30 ms between them.
+    std::vector<float> leaps;
+    std::vector<rec::PlayedNote> played;
+    double at = 0.2;
+    for (const auto& [key, seconds] : { std::pair { 76.0, 0.4 }, std::pair { 48.0, 0.25 }, std::pair { 79.0, 0.4 }, std::pair { 55.0, 0.25 }, std::pair { 67.0, 0.4 } })
+    {
+        const double k = key;
+        const auto tone = rec::lead (rec::Wave::saw, seconds, [k] (double) { return k; }, [] (double) { return 1.0; });
+        rec::addAt (leaps, tone, at);
+        played.push_back ({ at, at + seconds, key });
+        at += seconds + 0.03;
+    }
+    leaps.resize (leaps.size() + static_cast<size_t> (0.3 * rec::rate), 0.0f);
+    const auto notes = convertSamples (leaps);
+    rec::NoteScore score;
+    score.add ("leaps", played, heardOf (notes));
+    EXPECT_EQ (score.found, score.played) << "leaps: " << listNotes (notes);
+}
+
+// Slurred sixteenths at 140 BPM are a note each, down to the run's last short note before
+// the sound stops: a sawtooth gliding 25 ms between them, and a flute and a violin whose
+// notes hold still for only a moment between quick moves.
+TEST (ConvertInstruments, ASlurredRunIsANoteASixteenth)
+{
+    const double sixteenth = 60.0 / 140.0 / 4.0;
+    std::vector<ins::Melody> set;
+    auto runs = ins::line ({ 60, 62, 64, 65 }, 0.3, sixteenth, 0.01);
+    for (const auto& n : ins::line ({ 74, 72, 71, 69, 67 }, 1.2, sixteenth, 0.01))
+        runs.push_back (n);
+    set.push_back ({ "flute", 73, runs });
+    set.push_back ({ "violin", 40, runs });
+    auto renders = ins::render (set, renderFolder());
+    const auto saw = rec::legato ("saw", rec::Wave::saw, { { 60, sixteenth }, { 62, sixteenth }, { 64, sixteenth }, { 65, sixteenth } }, 0.0, 5.0);
+    set.push_back ({ "saw", 0, ins::line ({ 60, 62, 64, 65 }, 0.25, sixteenth) });
+    renders.push_back (saw.samples);
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
+// A note's curve holds its own pitch from its start to its end: it neither starts at the
+// note before nor ends at the note after (fast plucked sixteenths, a leap up from a plucked
+// note, a legato line, slurred flute sixteenths).
+TEST (ConvertInstruments, ACurveHoldsItsOwnPitchFromStartToEnd)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<float> samples;
+        std::vector<rec::PlayedNote> played;
+    };
+    std::vector<Case> cases;
+    const auto sixteenths = rec::plucked ("sixteenths", { { 74, 0.107 }, { 76, 0.107 }, { 79, 0.107 }, { 76, 0.107 }, { 74, 0.107 }, { 71, 0.2 } }, 0.2, 6.0);
+    cases.push_back ({ sixteenths.name, sixteenths.samples, sixteenths.notes });
+    const auto leap = rec::plucked ("leap", { { 62, 0.3 }, { 77, 0.4 }, { 65, 0.4 } });
+    cases.push_back ({ leap.name, leap.samples, leap.notes });
+    const auto line = rec::legato ("legato saw", rec::Wave::saw, { { 50, 0.35 }, { 53, 0.35 }, { 57, 0.4 }, { 52, 0.5 } }, 0.0, 5.0);
+    cases.push_back ({ line.name, line.samples, line.notes });
+    const ins::Melody flute { "flute", 73, ins::line ({ 72, 74, 76, 77, 79 }, 0.3, 0.125, 0.01) };
+    const auto renders = ins::render ({ flute }, renderFolder());
+    cases.push_back ({ flute.name, renders[0], flute.truth() });
+    for (const auto& c : cases)
+    {
+        ASSERT_FALSE (c.samples.empty()) << c.name;
+        const auto notes = convertSamples (c.samples);
+        rec::NoteScore score;
+        score.add (c.name, c.played, heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << c.name << ": " << listNotes (notes);
+        for (const auto& n : notes)
+            for (double f = 0.0; f <= 1.0; f += 0.01)
+                ASSERT_LT (std::abs (n.pitchOffsetAtFraction (f)), 0.5)
+                    << c.name << ": the note at " << n.start / 2.0 << " s strays at " << f << " of its length: " << listNotes (notes);
+    }
+}
+
+// A bend by the pitch wheel is one note at the key it bends from, however the instrument
+// wobbles on the way: two to four semitones over 0.3 to 0.6 s on a violin and a saxophone.
+TEST (ConvertInstruments, ABendIsOneNote)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [program, key, semitones, seconds] : { std::tuple { 40, 72, 4.0, 0.4 }, std::tuple { 40, 67, -2.0, 0.3 },
+                                                           std::tuple { 40, 62, 3.0, 0.4 }, std::tuple { 40, 66, 4.0, 0.6 },
+                                                           std::tuple { 66, 53, 4.0, 0.6 }, std::tuple { 66, 58, 3.0, 0.5 } })
+    {
+        ins::Melody m { "program " + std::to_string (program) + ", key " + std::to_string (key) + " bent " + std::to_string (semitones), program,
+                        { { 0.3, 1.1, key, 100 } } };
+        m.bendRange = 4;
+        m.bends.push_back ({ 0.6, seconds, semitones, 1.6 });
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        EXPECT_EQ (notes.size(), 1u) << set[k].name << ": " << listNotes (notes);
+        if (notes.empty())
+            continue;
+        EXPECT_EQ (notes[0].nn, set[k].notes[0].key) << set[k].name;
+        EXPECT_NEAR (notes[0].start / 2.0, 0.3, 0.05) << set[k].name;
+    }
+}
+
+// A string plucked again at its pitch, as hard as before or softer, over its own ringing, is
+// a second note from the new pluck: nylon guitar and acoustic bass, high and low.
+TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 32, 28, 100 },
+                                               std::tuple { 32, 36, 70 } })
+        set.push_back ({ "program " + std::to_string (program) + ", key " + std::to_string (key) + " again at velocity " + std::to_string (second), program,
+                         { { 0.3, 0.45, key, 100 }, { 0.75, 0.45, key, second } } });
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, 2) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, 2) << set[k].name << ": " << listNotes (notes);
+    }
+}

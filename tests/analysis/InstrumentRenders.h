@@ -1,0 +1,219 @@
+#pragma once
+// Melodies played by sampled instruments: written as MIDI files, rendered by the fluidsynth
+// command-line synthesiser with the General MIDI sound font Debian ships (its samples are
+// recordings of real players), read back as mono samples. The notes that played them, with
+// their pitch-wheel bends, are the truth a transcription is scored against.
+#include "RecordingRenders.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt::test::instruments
+{
+namespace rec = vt::test::recordings;
+
+inline juce::File soundFont()
+{
+    return juce::File ("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+}
+
+inline juce::File synthesiser()
+{
+    for (const auto* path : { "/usr/bin/fluidsynth", "/usr/local/bin/fluidsynth" })
+        if (juce::File (path).existsAsFile())
+            return juce::File (path);
+    return {};
+}
+
+/** A played note: seconds, key, velocity. */
+struct Played
+{
+    double start = 0.0, length = 0.5;
+    int key = 60, velocity = 100;
+};
+
+/** The pitch wheel moving linearly from 0 to `semitones` over [from, from + seconds], held,
+    and back to 0 at `reset` (where no note sounds). */
+struct Bend
+{
+    double from = 0.0, seconds = 0.4, semitones = 2.0, reset = 0.0;
+};
+
+struct Melody
+{
+    std::string name;
+    int program = 0;
+    std::vector<Played> notes;
+    std::vector<Bend> bends;
+    int bendRange = 2; ///< semitones of a full wheel deflection, set by RPN 0
+    bool room = false; ///< reverb on and noise 30 dB below the music
+
+    /** The pitch a played note holds at `t`, its bends included. */
+    double pitchOf (const Played& n, double t) const
+    {
+        double key = n.key;
+        for (const auto& b : bends)
+            if (t >= b.from && t < b.reset)
+                key += b.semitones * std::clamp ((t - b.from) / b.seconds, 0.0, 1.0);
+        return key;
+    }
+
+    std::vector<rec::PlayedNote> truth() const
+    {
+        std::vector<rec::PlayedNote> out;
+        for (const auto& n : notes)
+            out.push_back ({ n.start, n.start + n.length, static_cast<double> (n.key) });
+        return out;
+    }
+};
+
+/** Notes one after another from `start`, each `seconds` long; legato overlaps each note into
+    the next by `overlap` seconds (negative: a gap). */
+inline std::vector<Played> line (const std::vector<int>& keys, double start, double seconds, double overlap = 0.0, int velocity = 100)
+{
+    std::vector<Played> out;
+    for (size_t i = 0; i < keys.size(); ++i)
+        out.push_back ({ start + static_cast<double> (i) * seconds, seconds + (i + 1 < keys.size() ? overlap : 0.0), keys[i], velocity });
+    return out;
+}
+
+/** The last moment the melody sounds (its last note's end). */
+inline double lengthOf (const Melody& m)
+{
+    double end = 0.0;
+    for (const auto& n : m.notes)
+        end = std::max (end, n.start + n.length);
+    return end;
+}
+
+/** Melodies side by side in one MIDI file at 120 BPM (1920 ticks a second): melody k on a
+    channel of its own (the drum channel skipped), starting at offsets[k] seconds. */
+inline juce::MemoryBlock midiFileOf (const std::vector<const Melody*>& melodies, const std::vector<double>& offsets, bool room)
+{
+    constexpr double ticksPerSecond = 1920.0;
+    juce::MidiMessageSequence track;
+    const auto at = [] (double seconds) { return std::round (seconds * ticksPerSecond); };
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (size_t k = 0; k < melodies.size(); ++k)
+    {
+        const auto& m = *melodies[k];
+        const int channel = k < 9 ? static_cast<int> (k) + 1 : static_cast<int> (k) + 2;
+        const double offset = offsets[k];
+        track.addEvent (juce::MidiMessage::programChange (channel, m.program), 0.0);
+        track.addEvent (juce::MidiMessage::controllerEvent (channel, 91, room ? 110 : 0), 0.0);
+        track.addEvent (juce::MidiMessage::controllerEvent (channel, 93, 0), 0.0);
+        // RPN 0 (pitch-bend sensitivity) to bendRange semitones.
+        for (const auto& [cc, value] : { std::pair { 101, 0 }, std::pair { 100, 0 }, std::pair { 6, m.bendRange }, std::pair { 38, 0 },
+                                         std::pair { 101, 127 }, std::pair { 100, 127 } })
+            track.addEvent (juce::MidiMessage::controllerEvent (channel, cc, value), 0.0);
+        track.addEvent (juce::MidiMessage::pitchWheel (channel, 8192), 0.0);
+        for (const auto& n : m.notes)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (channel, n.key, static_cast<juce::uint8> (n.velocity)), at (offset + n.start));
+            track.addEvent (juce::MidiMessage::noteOff (channel, n.key), at (offset + n.start + n.length));
+        }
+        for (const auto& b : m.bends)
+        {
+            for (double t = 0.0; t <= b.seconds + 1.0e-9; t += 0.01)
+            {
+                const double share = b.semitones / m.bendRange * std::min (1.0, t / b.seconds);
+                track.addEvent (juce::MidiMessage::pitchWheel (channel, std::clamp (8192 + static_cast<int> (std::lround (share * 8191.0)), 0, 16383)),
+                                at (offset + b.from + t));
+            }
+            track.addEvent (juce::MidiMessage::pitchWheel (channel, 8192), at (offset + b.reset));
+        }
+    }
+    track.sort();
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (track);
+    juce::MemoryOutputStream out;
+    file.writeTo (out, 1);
+    return out.getMemoryBlock();
+}
+
+/** Each melody rendered at 44.1 kHz and mixed to mono, made inside `folder` (one synthesiser
+    run for up to fifteen melodies, one after another with two seconds between them); empty
+    renders when the synthesiser or the font is missing or a render fails. */
+inline std::vector<std::vector<float>> render (const std::vector<Melody>& melodies, const juce::File& folder)
+{
+    std::vector<std::vector<float>> out (melodies.size());
+    if (! synthesiser().existsAsFile() || ! soundFont().existsAsFile())
+        return out;
+    constexpr double rate = 44100.0, gap = 2.0;
+    for (const bool room : { false, true })
+    {
+        std::vector<size_t> group;
+        for (size_t k = 0; k < melodies.size(); ++k)
+            if (melodies[k].room == room)
+                group.push_back (k);
+        for (size_t from = 0; from < group.size(); from += 15)
+        {
+            std::vector<const Melody*> batch;
+            std::vector<double> offsets;
+            double at = 0.0;
+            for (size_t k = from; k < std::min (group.size(), from + 15); ++k)
+            {
+                batch.push_back (&melodies[group[k]]);
+                offsets.push_back (at);
+                at += lengthOf (melodies[group[k]]) + gap;
+            }
+            const auto mid = folder.getChildFile ("melodies.mid"), wav = folder.getChildFile ("melodies.wav");
+            const auto data = midiFileOf (batch, offsets, room);
+            mid.replaceWithData (data.getData(), data.getSize());
+            // The synthesiser's libraries leave state in the home they see: give it the folder.
+            juce::StringArray args { "/usr/bin/env", "HOME=" + folder.getFullPathName(), "XDG_CONFIG_HOME=" + folder.getChildFile ("config").getFullPathName(),
+                                     "XDG_RUNTIME_DIR=" + folder.getFullPathName(), synthesiser().getFullPathName(), "-ni", "-q", "-C", "0", "-R",
+                                     room ? "1" : "0", "-r", "44100", "-g", "0.4" };
+            if (room)
+                args.addArray ({ "-o", "synth.reverb.room-size=0.6", "-o", "synth.reverb.level=0.7", "-o", "synth.reverb.damp=0.3" });
+            args.addArray ({ "-F", wav.getFullPathName(), soundFont().getFullPathName(), mid.getFullPathName() });
+            juce::ChildProcess process;
+            if (! process.start (args) || ! process.waitForProcessToFinish (120000) || process.getExitCode() != 0)
+                return out;
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (wav));
+            if (reader == nullptr)
+                return out;
+            const int count = static_cast<int> (reader->lengthInSamples), channels = static_cast<int> (reader->numChannels);
+            juce::AudioBuffer<float> buffer (channels, count);
+            reader->read (&buffer, 0, count, 0, true, true);
+            reader.reset();
+            mid.deleteFile();
+            wav.deleteFile();
+            for (size_t b = 0; b < batch.size(); ++b)
+            {
+                // From the melody's start to a second after its last note.
+                const int first = static_cast<int> (offsets[b] * rate);
+                const int last = std::min (count, static_cast<int> ((offsets[b] + lengthOf (*batch[b]) + 1.0) * rate));
+                auto& mono = out[group[from + b]];
+                mono.assign (static_cast<size_t> (std::max (0, last - first)), 0.0f);
+                for (int c = 0; c < channels; ++c)
+                    for (int i = first; i < last; ++i)
+                        mono[static_cast<size_t> (i - first)] += buffer.getSample (c, i) / static_cast<float> (channels);
+                if (room)
+                {
+                    // Noise 30 dB below the music's RMS, from a fixed seed.
+                    double power = 0.0;
+                    for (const float s : mono)
+                        power += static_cast<double> (s) * s;
+                    const double level = std::sqrt (power / static_cast<double> (std::max<size_t> (1, mono.size()))) * std::pow (10.0, -30.0 / 20.0) * std::sqrt (3.0);
+                    std::uint32_t seed = 2024u;
+                    for (auto& s : mono)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        s += static_cast<float> (level * (2.0 * (seed >> 8) / 16777216.0 - 1.0));
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+} // namespace vt::test::instruments
