@@ -101,6 +101,9 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
         GamepadManager::getInstance().setCallback ({});
         GamepadManager::getInstance().stop();
     }
+    // A running offline render is cancelled and its worker joined first: only then may the
+    // audio thread have the instrument back.
+    audioRenderCommands.reset();
     // An offline render that outlives its window leaves the output switched back on.
     if (renderInProgress)
     {
