@@ -117,9 +117,6 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
     if (! processor.stateRestored.load())
     {
         mirrorIntoProcessor();
-        pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
-        processor.loopEndBeat = pianoRoll->loopEndBeat;
-        processor.loopEndManual = pianoRoll->loopEndManual;
         processor.customNoteSettings = pianoRoll->customNoteSettings;
     }
     for (auto* c : getChildren())
@@ -259,10 +256,11 @@ void VeltrancioAudioProcessorEditor::resized()
     const float s = GlobalSettings::getInstance().getUiScaleFactor();
     // The saved size is the last size of the piano-roll view.
     const auto min = vt::editor::minimumWindowSize (1.0f);
-    if (activeTab == Tab::PianoRoll && W >= min.x && H >= min.y)
+    if (activeTab == Tab::PianoRoll && W >= min.x && H >= min.y && (processor.editorW != W || processor.editorH != H))
     {
         processor.editorW = W;
         processor.editorH = H;
+        processor.keptSettingChanged();
     }
 
     vt::editor::HeaderInput in;
