@@ -9,9 +9,10 @@
     events' own, in milliseconds on the pointer's clock.
 
     That clock is the display server's 32-bit millisecond count moved by a fixed offset: it wraps
-    every 49.7 days, so a time is "before" another when it is less than half that cycle behind it
-    (the low 32 bits compared as a signed difference). The first press taken after coming into
-    view ends the guard: every later press went down after it. */
+    every 49.7 days, so times are compared by the difference of their low 32 bits. A refused
+    press reaches the roll late, but not by more than `staleReachMs`: a press further behind is
+    taken as one made after a wrap. The first press taken after coming into view ends the
+    guard: every later press went down after it. */
 class PressGuard
 {
 public:
@@ -35,11 +36,14 @@ public:
     /** Whether the gesture under way (its drags, release and double-click) is a refused one. */
     bool refusingGesture() const noexcept { return refusing; }
 
-    /** Whether `a` lies before `b` on the wrapping 32-bit clock. */
+    /** How far behind the roll's showing a press can still arrive from the input queue. */
+    static constexpr std::uint32_t staleReachMs = 10 * 60 * 1000;
+
+    /** Whether `a` lies before `b` on the wrapping 32-bit clock, by at most staleReachMs. */
     static constexpr bool wentDownBefore (std::int64_t a, std::int64_t b) noexcept
     {
-        const auto ahead = static_cast<std::uint32_t> (static_cast<std::uint64_t> (a) - static_cast<std::uint64_t> (b));
-        return static_cast<std::int32_t> (ahead) < 0;
+        const auto behind = static_cast<std::uint32_t> (static_cast<std::uint64_t> (b) - static_cast<std::uint64_t> (a));
+        return behind != 0 && behind <= staleReachMs;
     }
 
 private:

@@ -40,6 +40,7 @@ TEST (PressGuard, RefusesOnlyPressesFromBeforeTheRollWasShownAcrossTheClocksWrap
         { "a press days later", 0x1000u, { { 0x800u, false }, { 0x0800'0000u, true } } },
         { "a press taken ends the guard, however long the roll stays shown",
           100, { { 200, true }, { 100 + 0x8000'0005u, true }, { 50, true } } },
+        { "the roll left alone for longer than half the clock's cycle", 100, { { 100 + 0x8000'0005u, true } } },
         { "no press seen before the roll was shown", 0, { { 1, true }, { wrapsIn (1), true } } },
     };
     for (const auto& c : cases)
