@@ -65,4 +65,5 @@ set(VT_UNITY_EXCLUDED
     tests/pianoroll/transforms/TransformEntryTest.cpp
     tests/playback/MpeOutputEngineTest.cpp
     tests/playback/PitchWheelModeTest.cpp
+    tests/platform/XQueueForTests.cpp
 )

@@ -41,4 +41,16 @@ struct RollDisplayOptions
     bool spaceBarDAW = false;      ///< "spaceBarDAW"
     double lastNoteLength = 1.0;   ///< "uiNoteLen"
     std::int32_t keyboardOctave = 3; ///< "uiKbOctave"
+
+    bool operator== (const RollDisplayOptions&) const = default;
 };
+
+namespace vt::rollview
+{
+/** Whether two sets of options agree on everything the saved state keeps of them. */
+inline bool sameSavedOptions (RollDisplayOptions a, const RollDisplayOptions& b) noexcept
+{
+    a.flatBackground = b.flatBackground; // not saved
+    return a == b;
+}
+} // namespace vt::rollview

@@ -50,6 +50,16 @@ struct RollViewState
     std::int32_t exprPanelCollapsedHeight = 34;
 };
 
+namespace vt::rollview
+{
+/** Whether two views agree on everything the saved state keeps of them. */
+inline bool sameSavedView (const RollViewState& a, const RollViewState& b) noexcept
+{
+    return a.zoomX == b.zoomX && a.zoomY == b.zoomY && a.scrollX == b.scrollX && a.scrollY == b.scrollY
+           && a.currentTool == b.currentTool && a.followMode == b.followMode && a.exprPanelHeight == b.exprPanelHeight;
+}
+} // namespace vt::rollview
+
 /** The widest ranges any zoom input allows (wheel, pinch, keys, zoom to fit); a restored view
     keeps a zoom within them. The hand-driven inputs stop at a closer vertical ceiling. */
 namespace vt::rollview

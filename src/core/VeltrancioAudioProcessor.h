@@ -279,6 +279,18 @@ public:
     std::vector<NoteDesign> savedDesigns;
     std::vector<ExprGradient> savedExprGrads;
     std::map<std::int32_t, CustomNoteSetting> customNoteSettings;
+    /** The window's hand-over of the roll's view and display options and its loop end, made as
+        they change and on the window's tick (message thread). What the saved state keeps of
+        them and differs from the values held is told through keptSettingChanged(); equal
+        values cost a comparison. */
+    void keepRollSettings (const RollViewState&, const RollDisplayOptions&, double newLoopEndBeat, bool newLoopEndManual);
+    /** The one place every window hand-over of a setting the saved state keeps reports a
+        change (message thread): the roll's view, display options and loop end, the loop's
+        start, count and playback mode, the generators' memory, per-pitch settings, saved
+        designs and the window's size. */
+    void keptSettingChanged() noexcept;
+    /** Moves once per keptSettingChanged(). */
+    std::atomic<std::uint32_t> keptSettingsRevision { 0 };
 
     // ---- Saved settings read and written by the state document ----
     /** A restored "HostedPlugin" element naming an instrument that is not loaded; saved back

@@ -308,12 +308,14 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
 void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()
 {
     auto& roll = *pianoRoll;
-    processor.loopStartBar.exchange (roll.loopStartBar);
-    processor.loopCount.exchange (roll.loopCount);
+    bool changed = processor.loopStartBar.exchange (roll.loopStartBar) != roll.loopStartBar;
+    changed = processor.loopCount.exchange (roll.loopCount) != roll.loopCount || changed;
     processor.loopLengthBeats.exchange (roll.getPlaybackEndBeat());
-    processor.playbackMode.exchange (roll.playbackMode);
-    roll.storeViewState (processor.rollView, processor.rollDisplay);
-    vt::transforms::writeGeneratorMemory (roll, processor);
+    changed = processor.playbackMode.exchange (roll.playbackMode) != roll.playbackMode || changed;
+    changed = vt::transforms::writeGeneratorMemory (roll, processor) || changed;
+    if (changed)
+        processor.keptSettingChanged();
+    roll.handKeptSettingsToProcessor();
     // The roll's record options say which expressions the recorder turns into curves.
     auto& rec = processor.recordingState;
     rec.recordPitch.store (roll.recordPitch);

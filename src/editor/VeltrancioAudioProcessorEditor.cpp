@@ -104,6 +104,9 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
         GamepadManager::getInstance().setCallback ({});
         GamepadManager::getInstance().stop();
     }
+    // A running offline render is cancelled and its worker joined first: only then may the
+    // audio thread have the instrument back.
+    audioRenderCommands.reset();
     // An offline render that outlives its window leaves the output switched back on.
     if (renderInProgress)
     {
@@ -117,9 +120,6 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
     if (! processor.stateRestored.load())
     {
         mirrorIntoProcessor();
-        pianoRoll->storeViewState (processor.rollView, processor.rollDisplay);
-        processor.loopEndBeat = pianoRoll->loopEndBeat;
-        processor.loopEndManual = pianoRoll->loopEndManual;
         processor.customNoteSettings = pianoRoll->customNoteSettings;
     }
     for (auto* c : getChildren())
@@ -259,10 +259,11 @@ void VeltrancioAudioProcessorEditor::resized()
     const float s = GlobalSettings::getInstance().getUiScaleFactor();
     // The saved size is the last size of the piano-roll view.
     const auto min = vt::editor::minimumWindowSize (1.0f);
-    if (activeTab == Tab::PianoRoll && W >= min.x && H >= min.y)
+    if (activeTab == Tab::PianoRoll && W >= min.x && H >= min.y && (processor.editorW != W || processor.editorH != H))
     {
         processor.editorW = W;
         processor.editorH = H;
+        processor.keptSettingChanged();
     }
 
     vt::editor::HeaderInput in;

@@ -95,6 +95,16 @@ void PianoRollEditor::storeViewState (RollViewState& view, RollDisplayOptions& d
         view.currentTool = previousTool;
 }
 
+void PianoRollEditor::handKeptSettingsToProcessor()
+{
+    if (processor == nullptr || processor->stateRestored.load())
+        return;
+    RollViewState view;
+    RollDisplayOptions display;
+    storeViewState (view, display);
+    processor->keepRollSettings (view, display, loopEndBeat, loopEndManual);
+}
+
 void PianoRollEditor::setEnvironment (std::unique_ptr<RollEnvironment> e)
 {
     if (e != nullptr)

@@ -193,6 +193,9 @@ public:
     void restoreViewState (const RollViewState&, const RollDisplayOptions&);
     /** Writes the view and display options back (the processor's record). */
     void storeViewState (RollViewState&, RollDisplayOptions&) const;
+    /** Hands the view, display options and loop end to the linked processor, for its saved
+        state; nothing while the processor holds a restored state the window has not taken. */
+    void handKeptSettingsToProcessor();
     void setEnvironment (std::unique_ptr<RollEnvironment>);
     RollEnvironment& getEnvironment() noexcept { return *environment; }
     /** Replaces the preview destination (tests); null goes back to the processor's queue. */

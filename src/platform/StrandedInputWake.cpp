@@ -46,8 +46,11 @@ namespace
         return watch;
     }
 
-    // A drain asked of the message loop and not yet run: frames meanwhile ask for no other.
-    bool drainAsked = false;
+    // The drain asked of the message loop and not yet run: frames meanwhile ask for no other.
+    // It is held by the posted message itself, so it ends when that message runs or is thrown
+    // away unrun (the framework shut down with it still queued, as when a host unloads the
+    // module's last instance): a later message loop is then asked again.
+    std::weak_ptr<void> pendingDrain;
 
 #if JUCE_LINUX || JUCE_BSD
     ::Display* xDisplay()
@@ -60,7 +63,7 @@ namespace
         and whatever the socket holds, and handles it in order. */
     void drainQueue()
     {
-        drainAsked = false;
+        pendingDrain.reset();
         if (auto* display = xDisplay())
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (juce::X11Symbols::getInstance()->xConnectionNumber (display));
     }
@@ -94,7 +97,7 @@ int StrandedInputWake::windowCount() noexcept { return theWatch() != nullptr ? t
 bool StrandedInputWake::wakeIfInputWaits()
 {
 #if JUCE_LINUX || JUCE_BSD
-    if (drainAsked)
+    if (! pendingDrain.expired())
         return false;
     auto* display = xDisplay();
     if (display == nullptr)
@@ -107,8 +110,11 @@ bool StrandedInputWake::wakeIfInputWaits()
     }
     // Handled from the message loop, not from inside a window's frame: a press may close the
     // window whose frame clock is ticking.
-    drainAsked = juce::MessageManager::callAsync (drainQueue);
-    return drainAsked;
+    const auto asked = std::make_shared<char> (0);
+    if (! juce::MessageManager::callAsync ([asked] { drainQueue(); }))
+        return false;
+    pendingDrain = asked;
+    return true;
 #else
     return false;
 #endif

@@ -510,3 +510,28 @@ TEST (Visualizer, AtLeast200PxWideAndInsideTheRoll)
         roll.toggleVisualizer();
     }
 }
+
+// The window closed while a render runs: the worker is stopped before the flag that keeps the
+// audio thread away from the instrument goes back, so the worker sees it set to its last block.
+TEST (ExportAudio, ClosingTheWindowStopsTheRenderBeforeTheAudioThreadGetsTheInstrumentBack)
+{
+    VeltrancioAudioProcessor p;
+    p.useBuiltInSynth = true;
+    const bool outputWasEnabled = p.outputEnabled.load();
+    OpenEditor w (p);
+    auto& render = w.e().getAudioRenderCommands();
+    render.playbackEndBeat = [] { return 100000.0; }; // far longer than the test runs: closing cuts it
+    std::atomic<int> flagWhenTheWorkerEnded { -1 };
+    render.startThread = [&p, &flagWhenTheWorkerEnded] (std::function<void()> body) {
+        return std::thread ([&p, &flagWhenTheWorkerEnded, body = std::move (body)] {
+            body();
+            flagWhenTheWorkerEnded = p.offlineRenderActive.load() ? 1 : 0;
+        });
+    };
+    ASSERT_TRUE (render.startAudioRender (false, false));
+    ASSERT_TRUE (p.offlineRenderActive.load());
+    w.close();
+    EXPECT_EQ (flagWhenTheWorkerEnded.load(), 1) << "the audio thread had the instrument back while the worker rendered";
+    EXPECT_FALSE (p.offlineRenderActive.load()) << "given back once the worker stopped";
+    EXPECT_EQ (p.outputEnabled.load(), outputWasEnabled);
+}

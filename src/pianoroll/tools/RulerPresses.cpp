@@ -135,6 +135,7 @@ bool PianoRollEditor::dragRuler (const PointerEvent& e)
         const double step = timeSnapOn ? vt::roll::gridStepForZoom (getPixelsPerBeat(), tripletGrid) : 0.0;
         loopEndBeat = ruler::loopEndDragBeat (xToBeat (x), xToBeat (static_cast<float> (getWidth())), step);
         loopEndManual = true;
+        handKeptSettingsToProcessor(); // a save while the window stays open keeps it
     }
     else if (cueMarkerDragging)
     {

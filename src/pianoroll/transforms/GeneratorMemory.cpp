@@ -27,18 +27,24 @@ void readGeneratorMemory (GeneratorMemory& m, const VeltrancioAudioProcessor& p)
     static_cast<RampSettings&> (m.lastRamp) = ramp.clamped();
 }
 
-void writeGeneratorMemory (const GeneratorMemory& m, VeltrancioAudioProcessor& p)
+bool writeGeneratorMemory (const GeneratorMemory& m, VeltrancioAudioProcessor& p)
 {
-    p.joinLen = m.joinSettings.transitionLength;
-    p.joinRand = m.joinSettings.randomize;
-    p.joinRMin = m.joinSettings.randomMin;
-    p.joinRMax = m.joinSettings.randomMax;
-    p.uiStrumAmt = m.lastStrum.amount;
-    p.uiStrumDir = m.lastStrum.direction;
-    p.uiStrumKeep = m.lastStrum.keepEnd;
-    p.uiRampD = m.lastRamp.depth;
-    p.uiRampT = m.lastRamp.time;
-    p.uiRampExt = m.lastRamp.extendMidi;
-    p.uiRampEnd = m.lastRamp.fromEnd;
+    bool changed = false;
+    const auto keep = [&changed] (auto& kept, const auto value) {
+        changed = changed || kept != value;
+        kept = value;
+    };
+    keep (p.joinLen, m.joinSettings.transitionLength);
+    keep (p.joinRand, m.joinSettings.randomize);
+    keep (p.joinRMin, m.joinSettings.randomMin);
+    keep (p.joinRMax, m.joinSettings.randomMax);
+    keep (p.uiStrumAmt, m.lastStrum.amount);
+    keep (p.uiStrumDir, m.lastStrum.direction);
+    keep (p.uiStrumKeep, m.lastStrum.keepEnd);
+    keep (p.uiRampD, m.lastRamp.depth);
+    keep (p.uiRampT, m.lastRamp.time);
+    keep (p.uiRampExt, m.lastRamp.extendMidi);
+    keep (p.uiRampEnd, m.lastRamp.fromEnd);
+    return changed;
 }
 } // namespace vt::transforms

@@ -39,6 +39,6 @@ namespace vt::transforms
 /** The processor's kept join, strum and ramp values into the memory, each kept in its range;
     what the processor does not keep (shapes, curves, seeds, the saved flag) is left alone. */
 void readGeneratorMemory (GeneratorMemory&, const VeltrancioAudioProcessor&);
-/** The memory's kept values back into the processor. */
-void writeGeneratorMemory (const GeneratorMemory&, VeltrancioAudioProcessor&);
+/** The memory's kept values back into the processor; true when any of them differed. */
+bool writeGeneratorMemory (const GeneratorMemory&, VeltrancioAudioProcessor&);
 } // namespace vt::transforms

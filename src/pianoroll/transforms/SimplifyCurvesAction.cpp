@@ -156,18 +156,31 @@ void PianoRollEditor::showSimplifyExpressionDialog()
     const int mode = exprLaneMode;
     if (mode < 1 || mode > 3)
         return;
-    std::map<int, NoteData> originals;
+    const auto takeOriginals = [this, mode] (size_t& largest, size_t& total) {
+        std::map<int, NoteData> taken;
+        largest = total = 0;
+        for (const auto& n : notes)
+            if ((selectedNoteIds.count (n.id) > 0 || n.id == activeNoteId) && curveOf (n, mode).size() >= 3)
+            {
+                taken[n.id] = n;
+                largest = std::max (largest, curveOf (n, mode).size());
+                total += curveOf (n, mode).size();
+            }
+        return taken;
+    };
     size_t largest = 0, total = 0;
-    for (const auto& n : notes)
-        if ((selectedNoteIds.count (n.id) > 0 || n.id == activeNoteId) && curveOf (n, mode).size() >= 3)
-        {
-            originals[n.id] = n;
-            largest = std::max (largest, curveOf (n, mode).size());
-            total += curveOf (n, mode).size();
-        }
-    if (originals.empty())
+    if (takeOriginals (largest, total).empty())
         return;
     vt::transforms::pushSimplifyLaunchStep (*this);
+    // The launch has applied another kind's previewing dialog (an LFO on these curves leaves
+    // other points than its preview showed): the copies are taken from what it left.
+    auto originals = takeOriginals (largest, total);
+    if (originals.empty())
+    {
+        vt::transforms::dropSimplifyLaunchStep (*this);
+        vt::transforms::previewClosed (*this);
+        return;
+    }
     simplifyExprOriginals = std::move (originals);
     simplifyExprMode = mode;
     openSimplifyDialog (
@@ -203,10 +216,18 @@ void PianoRollEditor::showSimplifyLaneDialog()
     vt::transforms::cancelOpenSimplify (*this);
     if (exprLaneMode != 4 || activeCcLaneId < 0)
         return;
-    const auto lane = sketchStore->findLane (activeCcLaneId);
-    if (! lane.has_value() || lane->CCP.size() < 3)
+    if (const auto shown = sketchStore->findLane (activeCcLaneId); ! shown.has_value() || shown->CCP.size() < 3)
         return;
     vt::transforms::pushSimplifyLaunchStep (*this);
+    // Read after the launch has applied another kind's previewing dialog: an LFO applied on
+    // this lane leaves its points and a segment, not the points its preview showed.
+    const auto lane = sketchStore->findLane (activeCcLaneId);
+    if (! lane.has_value() || lane->CCP.size() < 3)
+    {
+        vt::transforms::dropSimplifyLaunchStep (*this);
+        vt::transforms::previewClosed (*this);
+        return;
+    }
     simplifyLaneId = lane->id;
     simplifyLaneOriginals = lane->CCP;
     simplifyLaneLfoOriginals = lane->CCLFO;

@@ -370,3 +370,61 @@ TEST (LaneLfo, AnEditThatOpensNoDialogKeepsItsSegment)
     EXPECT_EQ (f.roll.lfoDialog, nullptr) << "0.005 beat is too short a span";
     EXPECT_EQ (f.sketch(), before);
 }
+
+// Simplify launched while an LFO dialog previews applies the LFO first and then works on what the
+// LFO left (its points and its segment), not on the preview's points: Cancel gives that back, and
+// Undo then takes the LFO back.
+TEST (CurveLfo, SimplifyLaunchedDuringAPreviewStartsFromTheAppliedLfo)
+{
+    struct Case
+    {
+        const char* name;
+        bool lane;
+    };
+    for (const auto& c : { Case { "lane", true }, Case { "pressure", false } })
+    {
+        const auto setUp = [&] (TransformFixture& f) {
+            const int id = curvedNote (f, fivePoints);
+            CCLane lane;
+            lane.id = 7;
+            lane.CCP = { { 0.0, 0.2 }, { 1.0, 0.8 }, { 2.0, 0.2 }, { 3.0, 0.8 } };
+            f.store.setLanes ({ lane });
+            f.roll.syncFromStore();
+            f.roll.exprLaneMode = c.lane ? 4 : 1;
+            f.roll.activeCcLaneId = 7;
+            f.roll.selectedNoteIds = { id };
+            return id;
+        };
+        const auto openLfo = [&] (TransformFixture& f, int id) {
+            if (c.lane)
+                f.roll.showLaneLfoDialog (7, 1, 3);
+            else
+                f.roll.showExpressionLfoDialog (id, 1, 1, 3);
+        };
+
+        TransformFixture applied;
+        openLfo (applied, setUp (applied));
+        ASSERT_NE (applied.roll.lfoDialog, nullptr) << c.name;
+        applied.roll.lfoDialog->onApply();
+        const auto afterLfo = applied.sketch();
+
+        TransformFixture f;
+        const int id = setUp (f);
+        const auto before = f.sketch();
+        openLfo (f, id);
+        ASSERT_NE (f.sketch(), afterLfo) << c.name << ": the preview's points differ from what Apply leaves";
+        if (c.lane)
+            f.roll.showSimplifyLaneDialog();
+        else
+            f.roll.showSimplifyExpressionDialog();
+        ASSERT_NE (f.roll.simplifyDialog, nullptr) << c.name;
+        EXPECT_EQ (f.roll.lfoDialog, nullptr) << c.name;
+        EXPECT_EQ (f.roll.simplifyDialog->totalPoints, c.lane ? 4 : 5) << c.name << ": the applied curve's points";
+        const auto cancel = f.roll.simplifyDialog->onCancel; // it closes the dialog that holds it
+        cancel();
+        EXPECT_EQ (f.sketch(), afterLfo) << c.name;
+        EXPECT_EQ (c.lane ? f.store.findLane (7)->CCLFO.size() : f.stored (id).ExprLFO.size(), 1u) << c.name;
+        f.store.undo();
+        EXPECT_EQ (f.sketch(), before) << c.name << ": one step back is before the LFO";
+    }
+}

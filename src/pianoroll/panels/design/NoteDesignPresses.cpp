@@ -100,6 +100,7 @@ void mirrorSavedDesigns (PianoRollEditor& roll)
         return;
     roll.processor->savedDesigns = roll.savedDesigns;
     roll.processor->savedExprGrads = roll.savedExprGradients;
+    roll.processor->keptSettingChanged();
 }
 
 void closeNoteDesign (PianoRollEditor& roll)

@@ -127,7 +127,10 @@ void PianoRollEditor::applyCustomNoteSettings (int pitch, const CustomNoteSettin
     updateKeyboardWidth();
     // The processor holds the map at once, so a save while the window stays open keeps it.
     if (processor != nullptr)
+    {
         processor->customNoteSettings = { customNoteSettings.begin(), customNoteSettings.end() };
+        processor->keptSettingChanged();
+    }
     if (result.autoCol && sketchStore != nullptr)
     {
         std::set<int> ids;
