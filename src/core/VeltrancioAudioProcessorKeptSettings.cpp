@@ -15,4 +15,9 @@ void VeltrancioAudioProcessor::keepRollSettings (const RollViewState& view, cons
         keptSettingChanged();
 }
 
-void VeltrancioAudioProcessor::keptSettingChanged() noexcept { keptSettingsRevision.fetch_add (1); }
+void VeltrancioAudioProcessor::keptSettingChanged() noexcept
+{
+    keptSettingsRevision.fetch_add (1);
+    // The host hears of it at once, without waiting for the settings' next fingerprint.
+    noteSavedStateChanged();
+}

@@ -86,6 +86,7 @@ TEST (KeptSettings, ViewSettingsAreSavedWhileTheWindowStaysOpenAndEachChangeIsTo
         OpenEditor w (p);
         w.e().tick();
         const auto atRest = p.keptSettingsRevision.load();
+        const auto savedAtRest = p.savedStateRevision();
         w.e().tick();
         EXPECT_EQ (p.keptSettingsRevision.load(), atRest) << c.name << ": told a change at rest";
         ASSERT_FALSE (c.saved (*reloaded (p))) << c.name;
@@ -94,6 +95,7 @@ TEST (KeptSettings, ViewSettingsAreSavedWhileTheWindowStaysOpenAndEachChangeIsTo
         w.e().tick();
         EXPECT_TRUE (c.saved (*reloaded (p))) << c.name << ": not in the saved state with the window open";
         EXPECT_EQ (p.keptSettingsRevision.load(), atRest + 1) << c.name;
+        EXPECT_NE (p.savedStateRevision(), savedAtRest) << c.name << ": the host is not told";
         w.e().tick();
         EXPECT_EQ (p.keptSettingsRevision.load(), atRest + 1) << c.name << ": told again at rest";
     }
