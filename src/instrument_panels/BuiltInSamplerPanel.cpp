@@ -21,9 +21,18 @@ void BuiltInSamplerPanel::timerCallback()
 {
     // Hidden, it has nothing to follow: its next paint, when it shows again, restarts the timer.
     if (! isShowing())
+    {
         stopTimer();
-    else if (sampler != nullptr)
+        return;
+    }
+    const auto digest = sampler != nullptr ? samplerShownDigest (*sampler) : 0;
+    const bool changed = digest != shownDigest;
+    shownDigest = digest;
+    if (changed)
         repaint();
+    quietTicks = changed ? 0 : std::min (quietTicks + 1, quietTicksBeforeRest);
+    if (const int wanted = quietTicks < quietTicksBeforeRest ? timerIntervalMs : restIntervalMs; getTimerInterval() != wanted)
+        startTimer (wanted);
 }
 
 bool BuiltInSamplerPanel::keyPressed (const juce::KeyPress& key) { return forwardSpaceToEditor (*this, key); }

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,10 +30,16 @@ public:
     BuiltInSamplerPanel();
     ~BuiltInSamplerPanel() override;
 
-    /** Its timer repaints the panel while it shows, and stops while it is hidden (its next
-        paint starts it again). */
+    /** While it shows, its timer watches the engine for what the panel shows (a value the host
+        or a loaded state changed, a new sample) and repaints when that differs: this often
+        while changes keep coming, every restIntervalMs once quietTicksBeforeRest ticks found
+        none. Hidden, it stops (its next paint starts it again). */
     static constexpr int timerIntervalMs = 50;
+    static constexpr int restIntervalMs = 250;
+    static constexpr int quietTicksBeforeRest = 20;
     bool isTicking() const noexcept { return isTimerRunning(); }
+    /** The timer's period now, 0 while it is stopped. */
+    int getTickIntervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
 
     void setSampler (BuiltInSampler* s) { sampler = s; repaint(); }
     BuiltInSampler* getSampler() const noexcept { return sampler; }
@@ -132,6 +139,9 @@ private:
     juce::String loadMessage, shownName;
     bool controlsPainted = false;
     int scroll = 0; ///< asked for by the wheel; the next layout keeps it within range
+
+    std::uint64_t shownDigest = 0; ///< of the engine's values, as the last tick saw them
+    int quietTicks = quietTicksBeforeRest; ///< ticks since the digest last changed
 
     // The min/max overview of the shown sample, rebuilt when the sample changes.
     vt::panels::WaveformOverview overview;

@@ -138,6 +138,12 @@ int BuiltInSynthPanel::displayedVoice() const noexcept
     return synth->getVoiceDisplayState (BuiltInSynth::numVoices).active ? BuiltInSynth::numVoices : -1;
 }
 
+bool BuiltInSynthPanel::envelopeMoving() const noexcept
+{
+    const int v = displayedVoice();
+    return v >= 0 && synth->getVoiceDisplayState (v).stage != EnvelopeStage::Idle;
+}
+
 void BuiltInSynthPanel::timerCallback()
 {
     // Hidden, it has nothing to follow: its next paint, when it shows again, restarts the timer.
@@ -146,9 +152,10 @@ void BuiltInSynthPanel::timerCallback()
         stopTimer();
         return;
     }
-    if (synth == nullptr)
-        return;
-    const int v = displayedVoice();
-    if (v >= 0 && synth->getVoiceDisplayState (v).stage != EnvelopeStage::Idle)
+    const bool moving = synth != nullptr && envelopeMoving();
+    // A dot left from the last note goes with one more paint.
+    if (moving || dotShown)
         repaint();
+    if (const int wanted = moving ? timerIntervalMs : restIntervalMs; getTimerInterval() != wanted)
+        startTimer (wanted);
 }

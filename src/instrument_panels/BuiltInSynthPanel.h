@@ -21,10 +21,14 @@ public:
     BuiltInSynthPanel();
     ~BuiltInSynthPanel() override;
 
-    /** Its timer follows the shown voice's envelope while the panel shows, and stops while it
-        is hidden (its next paint starts it again). */
+    /** While the panel shows, its timer follows the shown voice's envelope this often; with
+        no envelope moving it only watches for one, every restIntervalMs. Hidden, it stops
+        (its next paint starts it again). */
     static constexpr int timerIntervalMs = 33;
+    static constexpr int restIntervalMs = 250;
     bool isTicking() const noexcept { return isTimerRunning(); }
+    /** The timer's period now, 0 while it is stopped. */
+    int getTickIntervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
 
     void setSynth (BuiltInSynth* s) { synth = s; repaint(); }
     BuiltInSynth* getSynth() const noexcept { return synth; }
@@ -76,6 +80,8 @@ private:
     void drawKnob (juce::Graphics&, int knob);
     /** The voice the envelope dot follows: the highest active one, else the audition voice; -1 if idle. */
     int displayedVoice() const noexcept;
+    /** Whether the displayed voice's envelope is in a stage that moves its dot. */
+    bool envelopeMoving() const noexcept;
 
     BuiltInSynth* synth = nullptr;
     vt::panels::SynthPanelLayout layout;
@@ -87,6 +93,7 @@ private:
     vt::panels::SynthPressValues valueAtPress;
     bool tuningPopoverOpen = false;
     bool tuningDragActive = false;
+    bool dotShown = false; ///< the last paint drew the envelope's dot
     int scroll = 0; ///< asked for by the wheel; the next layout keeps it within range
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)

@@ -35,6 +35,7 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
 {
     if (! isTimerRunning())
         startTimer (timerIntervalMs);
+    dotShown = false;
     const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
     knobCount = 0;
     if (synth == nullptr || W < 100.0f)
@@ -290,6 +291,10 @@ void BuiltInSynthPanel::drawEnvelopeGraph (juce::Graphics& g, juce::Rectangle<fl
     const float dotY = bottom - std::clamp (state.level, 0.0f, 1.0f) * (in.getHeight() - 4.0f);
     g.setColour (juce::Colour (0xfffbbf24));
     g.fillEllipse (dotX - 3.0f, dotY - 3.0f, 6.0f, 6.0f);
+    dotShown = true;
+    // Painted for another reason while it rested, the dot moves on from here at full rate.
+    if (getTimerInterval() != timerIntervalMs)
+        startTimer (timerIntervalMs);
 }
 
 void BuiltInSynthPanel::drawFilterSection (juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include "instrument_panels/PanelText.h"
 #include "instruments/sampler/BuiltInSampler.h"
+#include "instruments/sampler/SamplerSample.h"
 
 #include <cmath>
 
@@ -117,5 +118,39 @@ bool applyRootNoteChoice (BuiltInSampler& s, int menuId)
     if (s.hasSample())
         s.setRootNote (menuId - 1);
     return true;
+}
+
+std::uint64_t samplerShownDigest (const BuiltInSampler& s)
+{
+    // FNV-1a over the shown values; a collision costs one missed repaint at worst.
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h] (const void* data, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+        {
+            h ^= static_cast<const unsigned char*> (data)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    const auto mixText = [&mix] (const juce::String& t) { mix (t.toRawUTF8(), t.getNumBytesAsUTF8()); };
+    const auto* sample = s.getCurrentSample();
+    mix (&sample, sizeof (sample));
+    const bool loaded = s.sampleLoaded();
+    mix (&loaded, sizeof (loaded));
+    mixText (s.getSampleName());
+    if (sample != nullptr)
+    {
+        const auto r = sample->getRegion();
+        const std::int32_t fields[] { r.loopMode, r.loopStart, r.loopEnd, r.crossfadeLength, r.startMarker, r.endMarker, r.rootNote };
+        mix (fields, sizeof (fields));
+    }
+    for (const int id : { loopControl, octaveControl, semitoneControl, levelControl, interpControl, attackControl, holdControl,
+                          decayControl, sustainControl, releaseControl, powerControl, typeControl, cutoffControl, resoControl })
+    {
+        const auto knob = samplerKnobView (s, id);
+        mixText (knob.text);
+        mix (&knob.position, sizeof (knob.position));
+        mixText (samplerSelectorView (s, id, {}).value);
+    }
+    return h;
 }
 } // namespace vt::panels

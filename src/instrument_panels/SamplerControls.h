@@ -3,6 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
 class BuiltInSampler;
 
 /** The sampler panel's knobs and selectors by control id, and what a drag, a wheel step or a
@@ -51,4 +53,8 @@ int samplerRootNote (const BuiltInSampler&);
 juce::PopupMenu buildRootNoteMenu (int currentRoot);
 /** A chosen menu id: the root set (id - 1) when there is a sample. False for no choice. */
 bool applyRootNoteChoice (BuiltInSampler&, int menuId);
+
+/** A digest of everything the panel shows of the engine (the sample, its name and region, each
+    knob's and selector's value): it differs whenever a paint would show something else. */
+std::uint64_t samplerShownDigest (const BuiltInSampler&);
 } // namespace vt::panels
