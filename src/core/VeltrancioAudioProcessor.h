@@ -244,6 +244,10 @@ public:
         round: the editor shows it at once instead of on its next tick. */
     vt::platform::RealtimeWake playStateWake;
     bool blockWasPlaying = false; ///< audio thread: whether the last block played
+    bool synthWasSounding = false; ///< audio thread: whether a built-in synth voice sounded after the last block
+    /** Audio thread: wakes the window when the built-in synthesiser starts sounding from
+        silence, so its panel follows the note from the first frame. */
+    void wakeOnSynthSounding() noexcept;
     double currentSampleRate = 44100.0;
     std::int32_t currentBlockSize = 512;
     juce::MidiBuffer outMidi;

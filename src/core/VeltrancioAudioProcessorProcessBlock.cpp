@@ -247,8 +247,21 @@ void VeltrancioAudioProcessor::renderSource (juce::AudioBuffer<float>& audio, bo
         if (useSamplerMode.load())
             builtInSampler.renderNextBlock (audio, outMidi);
         else
+        {
             builtInSynth.renderNextBlock (audio, outMidi);
+            wakeOnSynthSounding();
+        }
     }
+}
+
+void VeltrancioAudioProcessor::wakeOnSynthSounding() noexcept
+{
+    bool sounding = false;
+    for (int v = 0; v <= BuiltInSynth::numVoices && ! sounding; ++v)
+        sounding = builtInSynth.getVoiceDisplayState (v).stage != EnvelopeStage::Idle;
+    if (sounding && ! synthWasSounding)
+        playStateWake.ring();
+    synthWasSounding = sounding;
 }
 
 void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -681,7 +694,10 @@ void VeltrancioAudioProcessor::routeToSource (juce::AudioBuffer<float>& audio, j
         else if (useSamplerMode.load())
             builtInSampler.renderNextBlock (audio, outMidi);
         else
+        {
             builtInSynth.renderNextBlock (audio, outMidi);
+            wakeOnSynthSounding();
+        }
     }
     else
     {

@@ -71,8 +71,13 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
     vt::web::startUpdateCheck();
     startTimer (heartbeatMs);
-    // Playback that starts or stops shows at once, not on a slow tick.
-    processor.playStateWake.setHandler ([this] { heartbeat(); });
+    // Playback that starts or stops, and a note the synthesiser starts from silence, show at
+    // once, not on a slow tick.
+    processor.playStateWake.setHandler ([this]
+    {
+        heartbeat();
+        builtInSynthPanel.followVoices();
+    });
     // A settings file refused at start is reported once, by the first window that opens.
     if (const auto notice = GlobalSettings::getInstance().takeSetAsideNotice(); notice.isNotEmpty())
         environment->showAlert (FileCommandUi::AlertIcon::warning, "Settings", notice);

@@ -144,6 +144,12 @@ bool BuiltInSynthPanel::envelopeMoving() const noexcept
     return v >= 0 && synth->getVoiceDisplayState (v).stage != EnvelopeStage::Idle;
 }
 
+void BuiltInSynthPanel::followVoices()
+{
+    if (isShowing() && synth != nullptr && envelopeMoving())
+        timerCallback();
+}
+
 void BuiltInSynthPanel::timerCallback()
 {
     // Hidden, it has nothing to follow: its next paint, when it shows again, restarts the timer.

@@ -29,6 +29,9 @@ public:
     bool isTicking() const noexcept { return isTimerRunning(); }
     /** The timer's period now, 0 while it is stopped. */
     int getTickIntervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
+    /** A voice may have started sounding: shown, the panel follows it from now on, without
+        waiting for its slow tick at rest. */
+    void followVoices();
 
     void setSynth (BuiltInSynth* s) { synth = s; repaint(); }
     BuiltInSynth* getSynth() const noexcept { return synth; }

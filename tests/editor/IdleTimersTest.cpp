@@ -428,3 +428,31 @@ TEST (IdleTimers, WhatThePumpPaintsReachesTheScreenAtOnce)
     EXPECT_TRUE (shown) << "the drawing stayed in the window's buffer until a frame sent it";
     window.removeFromDesktop();
 }
+
+// A note the synthesiser starts from silence (a keyboard played into the window's Synth view)
+// wakes the window: the panel follows its envelope from that block on, not from its slow tick at
+// rest.
+TEST (IdleTimers, ANoteStartedAtRestIsFollowedFromItsFirstBlock)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    VeltrancioAudioProcessor processor;
+    processor.useBuiltInSynth = true; // no quick-start card
+    processor.prepareToPlay (48000.0, 512);
+    vt::test::OpenEditor open (processor);
+    auto& editor = open.e();
+    editor.setActiveTab (VeltrancioAudioProcessorEditor::Tab::Synth);
+    ASSERT_TRUE (vt::test::showOnDesktop (editor));
+    auto& panel = editor.builtInSynthPanel;
+    ASSERT_TRUE (idlePumpUntil ([&] { return panel.getTickIntervalMs() == BuiltInSynthPanel::restIntervalMs; }))
+        << "the panel never rests";
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, 0.8f), 0);
+    processor.processBlock (audio, midi);
+    EXPECT_TRUE (processor.playStateWake.isRinging()) << "the window is not woken";
+    ASSERT_TRUE (idlePumpUntil ([&] { return ! processor.playStateWake.isRinging(); })) << "the wake is never heard";
+    EXPECT_EQ (panel.getTickIntervalMs(), BuiltInSynthPanel::timerIntervalMs) << "the panel waits for its slow tick";
+    editor.removeFromDesktop();
+    open.close();
+    processor.releaseResources();
+}
