@@ -59,3 +59,17 @@ target_link_libraries(vt_juce PUBLIC PkgConfig::VT_SYSLIBS Threads::Threads ${CM
 find_package(Threads REQUIRED)
 set_target_properties(vt_juce PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_compile_options(vt_juce PRIVATE -w)
+# The sanitized builds check our code, not the framework's: the modules named in
+# VT_FRAMEWORK_PLAIN_MODULES compile with VT_FRAMEWORK_PLAIN_OPTIONS after the build's own flags
+# (tools/run_tsan_model.sh and tools/fuzz_build.sh pass their instrumentation off and a cheaper
+# optimisation there for the modules whose code their runs do not need to watch).
+set(VT_FRAMEWORK_PLAIN_MODULES "" CACHE STRING "Framework modules compiled with VT_FRAMEWORK_PLAIN_OPTIONS")
+set(VT_FRAMEWORK_PLAIN_OPTIONS "" CACHE STRING "Options for the framework modules in VT_FRAMEWORK_PLAIN_MODULES")
+separate_arguments(vt_framework_plain_options UNIX_COMMAND "${VT_FRAMEWORK_PLAIN_OPTIONS}")
+foreach(m IN LISTS VT_FRAMEWORK_PLAIN_MODULES)
+    file(GLOB vt_module_units ${JUCE_MODULES_DIR}/${m}/${m}*.cpp)
+    if(NOT vt_module_units)
+        message(FATAL_ERROR "VT_FRAMEWORK_PLAIN_MODULES: no framework module ${m}")
+    endif()
+    set_source_files_properties(${vt_module_units} PROPERTIES COMPILE_OPTIONS "${vt_framework_plain_options}")
+endforeach()

@@ -3,9 +3,12 @@
 # side, each for its usual time, as the test suite does. Each run lasts a fixed time, so side by
 # side they end together instead of one after another. Each script's output follows once all are
 # done; the first failing script decides the exit status.
+#   tools/fuzz_all.sh                  # build and fuzz
+#   tools/fuzz_all.sh --build-only     # build every fuzz target and stop (the test command's head start)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 source "$repo_root/tools/fuzz_build.sh" vt_fuzzers
+[ "${1:-}" != "--build-only" ] || exit 0
 
 export VT_FUZZ_PREBUILT=1
 scripts=(fuzz_state.sh fuzz_media.sh fuzz_readers.sh)

@@ -6,13 +6,27 @@
 # and recording rings, destruction during a block), the MPE engine's reset
 # request and the synthesiser's settings read by its render. Every suite must
 # come out without a single race report.
+#   tools/run_tsan_model.sh                   # build and run (arguments after it go to every suite)
+#   tools/run_tsan_model.sh --build-only      # build the suites and stop (the test command's head start)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then
+    build_only=1
+    shift
+fi
 
 build="$repo_root/build/tsan-model"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 # Line tables only: reports keep their files and lines at a fraction of full debug information.
 optimise="-O2 -g1 -DNDEBUG"
+# The framework's drawing, window, file format, plug-in hosting and device modules compile without
+# the detector, at -O1 and without line tables: they are the larger part of the framework, and
+# the hand-overs the suites check are ours. The modules with the threads, locks, atomics and message loop
+# that our code synchronises through (core, events, data structures, audio basics) keep the
+# detector, so it sees every hand-over they make.
+plain_modules="juce_graphics;juce_gui_basics;juce_gui_extra;juce_audio_formats;juce_audio_processors"
+plain_modules="$plain_modules;juce_audio_devices;juce_audio_utils;juce_dsp"
 # clang with the precompiled framework header when it is there, gcc otherwise. clang++ links
 # its runtime's own operator new, which the tests' counting operator new replaces: the programs
 # link in the C driver's mode, which leaves that part of the runtime out.
@@ -26,10 +40,12 @@ reset_cache_on_compiler_change "$build" "${clang_cxx:-c++}"
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" \
       -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZERS=OFF \
+      -DVT_FRAMEWORK_PLAIN_MODULES="$plain_modules" -DVT_FRAMEWORK_PLAIN_OPTIONS="-fno-sanitize=all -O1 -g0" \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >/dev/null
 suites=(test_model test_core test_playback test_instruments)
 cmake --build "$build" --target "${suites[@]}" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+[ "$build_only" = 0 ] || exit 0
 
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}"
 isolate_home "$build/home"

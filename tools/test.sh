@@ -3,7 +3,7 @@
 # unit and integration tests (CTest: GoogleTest binaries, our CLAP test host,
 # the exported-symbol check and qtractor's plug-in scanner), the thread
 # sanitizer run of the model tests and short fuzzing runs (side by side) of the state, media
-# and file readers.
+# and file readers. The thread sanitizer and fuzz builds compile while CTest runs.
 # The include check of the library layers runs first.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -28,6 +28,21 @@ cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${
 # Progress lines are dropped; warnings and errors stay, and a failed build stops here.
 cmake --build "$build" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
 
+# The race-detector and fuzz builds compile while CTest runs, one after the other, at the lowest
+# priority: they take only the cycles the tests leave idle (waiting on windows and the display, on
+# real-time paced playback, on the child processes they start), so no test gets less time, and
+# what is left when CTest ends compiles after it. Their output follows CTest's; a failed build
+# fails the run there. They run in a process group of their own (job control on while they
+# start), which ends with this script; not in a session of their own, where the scheduler would
+# weigh them as much as CTest.
+sanitizer_log="$build/sanitizer-builds.log"
+set -m
+nice -n 19 bash -c '"$1/tools/run_tsan_model.sh" --build-only && "$1/tools/fuzz_all.sh" --build-only' \
+    _ "$repo_root" >"$sanitizer_log" 2>&1 &
+sanitizer_builds=$!
+set +m
+trap 'kill -- -"$sanitizer_builds" 2>/dev/null || true' EXIT
+
 # The suite runs in a home of its own inside the build folder, and must leave that home as empty
 # as it found it: a test that reads or writes the user's real home fails the run here, instead of
 # passing only on machines where an earlier run or the user made what it needs.
@@ -50,6 +65,15 @@ if [ -n "$leftovers" ]; then
 fi
 )
 
+echo "== race-detector and fuzz builds"
+sanitizer_status=0
+wait "$sanitizer_builds" || sanitizer_status=$?
+trap - EXIT
+cat "$sanitizer_log"
+if [ "$sanitizer_status" -ne 0 ]; then
+    echo "The race-detector or fuzz build failed (exit $sanitizer_status)"
+    exit "$sanitizer_status"
+fi
 echo "== run_tsan_model.sh"
 "$repo_root/tools/run_tsan_model.sh"
 echo "== fuzz_all.sh"
