@@ -66,6 +66,7 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     const auto min = vt::editor::minimumWindowSize (s);
     setResizeLimits (min.x, min.y, vt::editor::maxWindowWidth, vt::editor::maxWindowHeight);
     setSize (size.x, size.y);
+    opening = false;
     setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
@@ -268,7 +269,8 @@ void VeltrancioAudioProcessorEditor::resized()
     {
         processor.editorW = W;
         processor.editorH = H;
-        processor.keptSettingChanged();
+        if (! opening)
+            processor.keptSettingChanged();
     }
 
     vt::editor::HeaderInput in;

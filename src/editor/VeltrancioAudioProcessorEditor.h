@@ -301,6 +301,8 @@ private:
     int heartbeatMs = vt::editor::timerIntervalFor (false);
     double lastActivityMs = 0.0;
     bool ticking = false;
+    /** The constructor sizes the window: the sizes it passes through are not the musician's. */
+    bool opening = true;
     /** Something in the window asked for a repaint (not the heartbeat itself): the heartbeat
         takes its tick rate back at once. */
     void noteActivity();
