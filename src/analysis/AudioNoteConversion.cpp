@@ -431,16 +431,35 @@ void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
     A note struck again keeps the onset that placed it. */
 template <typename Kind>
 void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds, const std::vector<int>& startFrames, const PitchFrames& frames,
-                  const AnalysisSignal& signal, const NoteWindows& w)
+                  const AnalysisSignal& signal, const NoteWindows& w, const std::vector<Onset>& onsets)
 {
     const int n = frames.size();
     const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     for (size_t i = 0; i < notes.size(); ++i)
     {
         if (kinds[i] == Kind::struck)
+        {
+            // Struck at a new pitch as the note before fades: the sound starts where the
+            // level leaves its dip, which the flux peak of a soft attack trails.
+            if (i == 0 || std::abs (medianOf (notes[i].pitches) - medianOf (notes[i - 1].pitches)) < newPitch)
+                continue;
+            const int at = std::clamp (startFrames[i], 0, n - 1);
+            const int from = std::max (at - w.attack, frameOf (notes[i - 1].start) + w.shortest);
+            const int rise = attackFrame (frames.level, from, at, w.rise);
+            if (rise < at)
+            {
+                notes[i].start = frames.secondsAt (rise);
+                notes[i - 1].end = std::min (notes[i - 1].end, notes[i].start);
+            }
             continue;
+        }
         const int at = std::clamp (startFrames[i], 0, n - 1);
         const bool quietBefore = kinds[i] == Kind::afterQuiet;
+        // Out of quiet with a sharp attack (a pluck), the level's rise is where it starts.
+        if (quietBefore && std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                return o.frame >= at - w.rise && o.frame <= at + w.attack && o.ratio >= jumpRatio;
+            }))
+            continue;
         int from = std::max (0, at - w.slowAttack);
         double avoid = 0.0;
         if (i > 0)
@@ -583,7 +602,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         previousEnd = end;
     }
     dropUndertones (notes, startKinds, startFrames, w, frames, signal);
-    placeStarts (notes, startKinds, startFrames, frames, signal, w);
+    placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     return notes;
 }

@@ -194,11 +194,10 @@ std::vector<ins::Melody> instrumentSet()
 } // namespace
 
 // Convert finds the notes of recorded instruments and voices at their key and on time, with
-// curves that hold to the pitch the audio holds. The floors are what it reaches today: every
-// input scores at least 0.7 and all of them 0.92, with no octave or twelfth; the median onset
-// lag stays within 30 ms on every input (a choir starts early, a flute and a clarinet late by
-// 20-27 ms), 94 % of the notes start within 50 ms, and curves stray at most 90 cents (the
-// first frames of a sung note).
+// curves that hold to the pitch the audio holds: every input scores at least 0.7 and all of
+// them 0.92, with no octave or twelfth; the median onset lag stays within 20 ms on every input
+// (a choir swelling in, a flute and a clarinet changing note), 95 % of the notes start within
+// 50 ms, and curves stray at most 90 cents (the first frames of a sung note).
 TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
 {
     ASSERT_TRUE (ins::synthesiser().existsAsFile() && ins::soundFont().existsAsFile())
@@ -226,13 +225,13 @@ TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
             misses += miss + "\n";
         EXPECT_GE (one.fMeasure(), 0.7) << m.name << ": " << listNotes (notes);
         EXPECT_EQ (one.octaveErrors, 0) << m.name << ": " << listNotes (notes);
-        EXPECT_LE (std::abs (one.medianLag()), 0.03) << m.name;
+        EXPECT_LE (std::abs (one.medianLag()), 0.02) << m.name;
         EXPECT_LE (curve, 90.0) << m.name << ": " << where;
     }
     std::printf ("%-28s F %.3f, octave errors %d, median onset lag %+.1f ms, within 50 ms %.1f %%\n", "all", total.fMeasure(), total.octaveErrors,
                  1000.0 * total.medianLag(), 100.0 * total.shareWithin (0.05));
     EXPECT_GE (total.fMeasure(), 0.92) << misses;
-    EXPECT_GE (total.shareWithin (0.05), 0.94) << misses;
+    EXPECT_GE (total.shareWithin (0.05), 0.95) << misses;
     EXPECT_EQ (total.octaveErrors, 0) << misses;
 }
 
