@@ -423,3 +423,54 @@ TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
         EXPECT_EQ (score.heard, 2) << set[k].name << ": " << listNotes (notes);
     }
 }
+
+// A held voice is one note through a breath (the sound fading out for 40-50 ms and back in,
+// the pitch going on where it was) and through an ensemble's swell (the level rising and falling again with no
+// new attack).
+TEST (ConvertInstruments, AHeldVoiceBreathesAndSwellsAsOneNote)
+{
+    using rec::Wave;
+    const auto ramp = [] (double t, double from, double seconds) { return std::clamp ((t - from) / seconds, 0.0, 1.0); };
+    // The sound fades out over 15 ms, stays down, and fades back in over 15 ms.
+    const auto breath = [ramp] (double from, double seconds, double depth) {
+        return [=] (double t) {
+            if (t < 0.3 || t > 1.7)
+                return 0.0;
+            const double down = ramp (t, from - 0.015, 0.015) - ramp (t, from + seconds, 0.015);
+            return 1.0 - (1.0 - depth) * down;
+        };
+    };
+    const auto vibrato = [] (double key) { return [key] (double t) { return key + 0.25 * std::sin (2.0 * 3.14159265358979 * 5.5 * t); }; };
+    // Three voices a little apart in pitch swelling together from half their level to full and
+    // back over 0.3 s each way.
+    const auto ensemble = [&] (double key) {
+        const auto gate = [&] (double t) {
+            return t < 0.3 || t > 1.7 ? 0.0 : 0.5 + 0.5 * ramp (t, 0.8, 0.3) - 0.5 * ramp (t, 1.15, 0.3);
+        };
+        std::vector<float> sum;
+        for (const double detune : { -0.08, 0.0, 0.07 })
+            rec::addAt (sum, rec::lead (Wave::voice, 2.0, [key, detune] (double) { return key + detune; }, gate, 0.15f), 0.0);
+        return sum;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<float> samples;
+    };
+    const Case cases[] {
+        { "sung C4, the sound gone for 40 ms", rec::lead (Wave::voice, 2.0, [] (double) { return 60.0; }, breath (0.9, 0.04, 0.0)) },
+        { "sung A3 with vibrato, the sound gone for 50 ms", rec::lead (Wave::voice, 2.0, vibrato (57.0), breath (1.0, 0.05, 0.0)) },
+        { "sung E4, the sound down to a tenth for 45 ms", rec::lead (Wave::voice, 2.0, [] (double) { return 64.0; }, breath (0.85, 0.045, 0.1)) },
+        { "three voices on F3 swelling", ensemble (53.0) },
+        { "three voices on C4 swelling", ensemble (60.0) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertSamples (c.samples);
+        EXPECT_EQ (notes.size(), 1u) << c.name << ": " << listNotes (notes);
+        if (notes.empty())
+            continue;
+        EXPECT_NEAR (notes.front().start / 2.0, 0.3, 0.03) << c.name;
+        EXPECT_NEAR ((notes.back().start + notes.back().len) / 2.0, 1.7, 0.05) << c.name;
+    }
+}
