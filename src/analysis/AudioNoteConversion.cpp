@@ -15,6 +15,8 @@ struct NoteWindows
     {
         const auto frames = [secondsPerFrame] (double seconds) { return std::max (1, static_cast<int> (std::lround (seconds / secondsPerFrame))); };
         bridge = frames (0.025);
+        breath = frames (0.065);
+        fade = std::max (3, frames (0.029));
         shortest = frames (0.045);
         held = std::max (3, frames (0.06));
         brief = std::max (3, frames (0.045));
@@ -31,6 +33,8 @@ struct NoteWindows
         edge = frames (0.1);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
+    int breath;      ///< and this short where the sound fades out and back in (a breath)
+    int fade;        ///< how long a breath's fade takes at the least
     int shortest;    ///< the shortest note
     int held;        ///< how long a pitch must hold still to count as held
     int brief;       ///< how long a quick run's note holds still
@@ -64,6 +68,10 @@ constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, leve
 /** A string plucked again as hard as before, or softer, over its own ringing: an onset of
     evenRatio times the median flux around it where the level does not fall. */
 constexpr double evenRatio = 8.0, evenRise = 1.1;
+/** A breath comes back within breathRange of the pitch it left, the level before it and after
+    within breathSteady of each other. */
+constexpr double breathRange = 0.6;
+constexpr float breathSteady = 1.25f;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
 /** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
@@ -86,9 +94,23 @@ double medianOf (const std::vector<double>& p, int from, int to)
     return medianOf (std::vector<double> (p.begin() + from, p.begin() + std::max (from + 1, to)));
 }
 
+/** Whether the level fades into its low at `low` and back out over `fadeFrames` frames each way
+    (to and from 0.8 of `before` and `after`): a breath, where a stroke or a gate stops and
+    starts at once. */
+bool fadesAt (const std::vector<float>& level, int low, float before, float after, int fadeFrames)
+{
+    const int n = static_cast<int> (level.size());
+    int fall = low, rise = low;
+    while (fall > 0 && level[static_cast<size_t> (fall - 1)] < 0.8f * before)
+        --fall;
+    while (rise + 1 < n && level[static_cast<size_t> (rise + 1)] < 0.8f * after)
+        ++rise;
+    return low - fall >= fadeFrames && rise - low >= fadeFrames;
+}
+
 /** Stretches of voiced frames [first, end), joined across short unvoiced gaps at one pitch,
     with the gaps' pitches filled in. */
-std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteWindows& w)
+std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteWindows& w, const std::vector<float>& level)
 {
     std::vector<std::pair<int, int>> runs;
     const int n = static_cast<int> (p.size());
@@ -106,7 +128,14 @@ std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteW
         {
             auto& last = runs.back();
             const double before = p[static_cast<size_t> (last.second - 1)], after = p[static_cast<size_t> (t)];
-            if (t - last.second <= w.bridge && std::abs (after - before) < 1.0)
+            // Longer where the sound fades for a breath and comes back at the pitch it left.
+            const auto breath = [&] {
+                const auto low = std::min_element (level.begin() + last.second, level.begin() + t) - level.begin();
+                return t - last.second <= w.breath && std::abs (after - before) < breathRange
+                       && fadesAt (level, static_cast<int> (low), level[static_cast<size_t> (std::max (0, last.second - 2 * w.rise))],
+                                   level[static_cast<size_t> (std::min (n - 1, t + 2 * w.rise))], w.fade);
+            };
+            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath())
             {
                 for (int g = last.second; g < t; ++g)
                     p[static_cast<size_t> (g)] = before + (after - before) * (g - last.second + 1) / (t - last.second + 1);
@@ -316,6 +345,18 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         const auto pitchAt = [&] (int t) { return frames.pitch[static_cast<size_t> (std::clamp (t, 0, n - 1))]; };
         const bool samePitch = pitchAt (o.frame - w.rise) > 0.0f && std::abs (pitchAt (o.frame - w.rise) - pitchAt (o.frame + w.rise)) < 0.5f;
         const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch);
+        // A breath is no new stroke: a held sound (as loud over the 100 ms before as just
+        // before) fades for a moment and comes back at its pitch, no louder than it was.
+        const float held100 = peakOf (o.frame - 6 * w.rise, o.frame - 3 * w.rise), justBefore = peakOf (o.frame - 3 * w.rise, o.frame - w.rise);
+        const bool steady = held100 < breathSteady * justBefore && justBefore < breathSteady * held100;
+        // It fades out and back in, where a stroke or a gate stops and starts at once.
+        const int low = static_cast<int> (std::min_element (frames.level.begin() + dipFrom, frames.level.begin() + dipTo) - frames.level.begin());
+        const bool fades = fadesAt (frames.level, low, justBefore, peakOf (o.frame + 2, o.frame + 3 * w.rise), w.fade);
+        const float pitchBefore = pitchAt (o.frame - 3 * w.rise), pitchAfter = pitchAt (o.frame + 2 * w.rise);
+        const bool breath = fades && steady && peakOf (o.frame + 2, o.frame + 3 * w.rise) < breathSteady * justBefore && pitchBefore > 0.0f
+                            && pitchAfter > 0.0f && std::abs (pitchBefore - pitchAfter) < breathRange;
+        if (breath)
+            continue;
         // After a pause the note starts where the level rises again; otherwise at the onset.
         if (dip < restrikeDip * around)
             cuts.push_back (attackFrame (frames.level, dipFrom, std::min (n - 1, o.frame + 1), w.rise));
@@ -431,16 +472,35 @@ void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
     A note struck again keeps the onset that placed it. */
 template <typename Kind>
 void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds, const std::vector<int>& startFrames, const PitchFrames& frames,
-                  const AnalysisSignal& signal, const NoteWindows& w)
+                  const AnalysisSignal& signal, const NoteWindows& w, const std::vector<Onset>& onsets)
 {
     const int n = frames.size();
     const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     for (size_t i = 0; i < notes.size(); ++i)
     {
         if (kinds[i] == Kind::struck)
+        {
+            // Struck at a new pitch as the note before fades: the sound starts where the
+            // level leaves its dip, which the flux peak of a soft attack trails.
+            if (i == 0 || std::abs (medianOf (notes[i].pitches) - medianOf (notes[i - 1].pitches)) < newPitch)
+                continue;
+            const int at = std::clamp (startFrames[i], 0, n - 1);
+            const int from = std::max (at - w.attack, frameOf (notes[i - 1].start) + w.shortest);
+            const int rise = attackFrame (frames.level, from, at, w.rise);
+            if (rise < at)
+            {
+                notes[i].start = frames.secondsAt (rise);
+                notes[i - 1].end = std::min (notes[i - 1].end, notes[i].start);
+            }
             continue;
+        }
         const int at = std::clamp (startFrames[i], 0, n - 1);
         const bool quietBefore = kinds[i] == Kind::afterQuiet;
+        // Out of quiet with a sharp attack (a pluck), the level's rise is where it starts.
+        if (quietBefore && std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                return o.frame >= at - w.rise && o.frame <= at + w.attack && o.ratio >= jumpRatio;
+            }))
+            continue;
         int from = std::max (0, at - w.slowAttack);
         double avoid = 0.0;
         if (i > 0)
@@ -486,7 +546,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
             p[static_cast<size_t> (t)] = 0.0;
     std::vector<double> mean (p.size(), 0.0);
     int previousEnd = 0;
-    for (const auto& [first, end] : voicedRuns (p, w))
+    for (const auto& [first, end] : voicedRuns (p, w, frames.level))
     {
         if (end - first < w.shortest)
             continue;
@@ -583,7 +643,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         previousEnd = end;
     }
     dropUndertones (notes, startKinds, startFrames, w, frames, signal);
-    placeStarts (notes, startKinds, startFrames, frames, signal, w);
+    placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     return notes;
 }

@@ -178,7 +178,7 @@ int harmonicOnset (const AnalysisSignal& signal, int hop, int from, int at, int 
         loudest = std::max (loudest, a (t));
     if (! (loudest > quietest))
         return at;
-    // Where the rise crosses a sixth and a half of the way, drawn back along its slope to
+    // Where the rise crosses a tenth and a half of the way, drawn back along its slope to
     // where it left the quiet: a slow attack starts well before it is loud.
     const auto crossing = [&] (float share) {
         const float threshold = quietest + (loudest - quietest) * share;
@@ -189,7 +189,7 @@ int harmonicOnset (const AnalysisSignal& signal, int hop, int from, int at, int 
             --t;
         return t;
     };
-    const int sixth = crossing (1.0f / 6.0f), half = std::max (sixth, crossing (0.5f));
-    return std::max (from, sixth - (half - sixth) / 2);
+    const int tenth = crossing (0.1f), half = std::max (tenth, crossing (0.5f));
+    return std::max (from, tenth - (half - tenth) * 2 / 5);
 }
 } // namespace vt::audionotes

@@ -32,8 +32,8 @@ namespace vt::audionotes
     none. */
 std::vector<float> harmonicAmplitude (const AnalysisSignal&, int hop, int from, int to, double pitch, double avoid = 0.0, int harmonicCount = 8);
 
-/** The frame in [from, at] where a note at `pitch` starts to sound: going back from `at`, the
-    first frame after which its harmonics stay above a sixth of the way from their quietest in
-    [from, at] to their loudest in [at, peakUntil). */
+/** The frame in [from, at] where a note at `pitch` starts to sound: where its harmonics' rise
+    from their quietest in [from, at] to their loudest in [at, peakUntil) crosses a tenth of
+    the way, drawn back along the rise towards where it left the quiet. */
 int harmonicOnset (const AnalysisSignal&, int hop, int from, int at, int peakUntil, double pitch, double avoid = 0.0);
 } // namespace vt::audionotes

@@ -194,11 +194,10 @@ std::vector<ins::Melody> instrumentSet()
 } // namespace
 
 // Convert finds the notes of recorded instruments and voices at their key and on time, with
-// curves that hold to the pitch the audio holds. The floors are what it reaches today: every
-// input scores at least 0.7 and all of them 0.92, with no octave or twelfth; the median onset
-// lag stays within 30 ms on every input (a choir starts early, a flute and a clarinet late by
-// 20-27 ms), 94 % of the notes start within 50 ms, and curves stray at most 90 cents (the
-// first frames of a sung note).
+// curves that hold to the pitch the audio holds: every input scores at least 0.7 and all of
+// them 0.92, with no octave or twelfth; the median onset lag stays within 20 ms on every input
+// (a choir swelling in, a flute and a clarinet changing note), 95 % of the notes start within
+// 50 ms, and curves stray at most 90 cents (the first frames of a sung note).
 TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
 {
     ASSERT_TRUE (ins::synthesiser().existsAsFile() && ins::soundFont().existsAsFile())
@@ -226,13 +225,13 @@ TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
             misses += miss + "\n";
         EXPECT_GE (one.fMeasure(), 0.7) << m.name << ": " << listNotes (notes);
         EXPECT_EQ (one.octaveErrors, 0) << m.name << ": " << listNotes (notes);
-        EXPECT_LE (std::abs (one.medianLag()), 0.03) << m.name;
+        EXPECT_LE (std::abs (one.medianLag()), 0.02) << m.name;
         EXPECT_LE (curve, 90.0) << m.name << ": " << where;
     }
     std::printf ("%-28s F %.3f, octave errors %d, median onset lag %+.1f ms, within 50 ms %.1f %%\n", "all", total.fMeasure(), total.octaveErrors,
                  1000.0 * total.medianLag(), 100.0 * total.shareWithin (0.05));
     EXPECT_GE (total.fMeasure(), 0.92) << misses;
-    EXPECT_GE (total.shareWithin (0.05), 0.94) << misses;
+    EXPECT_GE (total.shareWithin (0.05), 0.95) << misses;
     EXPECT_EQ (total.octaveErrors, 0) << misses;
 }
 
@@ -422,5 +421,56 @@ TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
         score.add (set[k].name, set[k].truth(), heardOf (notes));
         EXPECT_EQ (score.found, 2) << set[k].name << ": " << listNotes (notes);
         EXPECT_EQ (score.heard, 2) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
+// A held voice is one note through a breath (the sound fading out for 40-50 ms and back in,
+// the pitch going on where it was) and through an ensemble's swell (the level rising and falling again with no
+// new attack).
+TEST (ConvertInstruments, AHeldVoiceBreathesAndSwellsAsOneNote)
+{
+    using rec::Wave;
+    const auto ramp = [] (double t, double from, double seconds) { return std::clamp ((t - from) / seconds, 0.0, 1.0); };
+    // The sound fades out over 15 ms, stays down, and fades back in over 15 ms.
+    const auto breath = [ramp] (double from, double seconds, double depth) {
+        return [=] (double t) {
+            if (t < 0.3 || t > 1.7)
+                return 0.0;
+            const double down = ramp (t, from - 0.015, 0.015) - ramp (t, from + seconds, 0.015);
+            return 1.0 - (1.0 - depth) * down;
+        };
+    };
+    const auto vibrato = [] (double key) { return [key] (double t) { return key + 0.25 * std::sin (2.0 * 3.14159265358979 * 5.5 * t); }; };
+    // Three voices a little apart in pitch swelling together from half their level to full and
+    // back over 0.3 s each way.
+    const auto ensemble = [&] (double key) {
+        const auto gate = [&] (double t) {
+            return t < 0.3 || t > 1.7 ? 0.0 : 0.5 + 0.5 * ramp (t, 0.8, 0.3) - 0.5 * ramp (t, 1.15, 0.3);
+        };
+        std::vector<float> sum;
+        for (const double detune : { -0.08, 0.0, 0.07 })
+            rec::addAt (sum, rec::lead (Wave::voice, 2.0, [key, detune] (double) { return key + detune; }, gate, 0.15f), 0.0);
+        return sum;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<float> samples;
+    };
+    const Case cases[] {
+        { "sung C4, the sound gone for 40 ms", rec::lead (Wave::voice, 2.0, [] (double) { return 60.0; }, breath (0.9, 0.04, 0.0)) },
+        { "sung A3 with vibrato, the sound gone for 50 ms", rec::lead (Wave::voice, 2.0, vibrato (57.0), breath (1.0, 0.05, 0.0)) },
+        { "sung E4, the sound down to a tenth for 45 ms", rec::lead (Wave::voice, 2.0, [] (double) { return 64.0; }, breath (0.85, 0.045, 0.1)) },
+        { "three voices on F3 swelling", ensemble (53.0) },
+        { "three voices on C4 swelling", ensemble (60.0) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertSamples (c.samples);
+        EXPECT_EQ (notes.size(), 1u) << c.name << ": " << listNotes (notes);
+        if (notes.empty())
+            continue;
+        EXPECT_NEAR (notes.front().start / 2.0, 0.3, 0.03) << c.name;
+        EXPECT_NEAR ((notes.back().start + notes.back().len) / 2.0, 1.7, 0.05) << c.name;
     }
 }
