@@ -2,9 +2,7 @@
 // drawn with the pencil, a recorded take, an undo. Its own state load is no change. The editor
 // is embedded in a window of this test and clicked as a musician would click it; a host that
 // never answers the plug-in's requests for main-thread callbacks hears it all the same.
-#include "ClapPluginFixture.h"
-#include "XDisplayForTests.h"
-#include "support/StateBlock.h"
+#include "EmbeddedEditorSession.h"
 
 #include <gtest/gtest.h>
 
@@ -48,77 +46,25 @@ int countOf (const std::vector<char>& bytes, const std::string& what)
     return n;
 }
 
-class ClapDirtyNotice : public ::testing::TestWithParam<bool>
+class ClapDirtyNotice : public ::testing::TestWithParam<bool>, protected EmbeddedEditorSession
 {
 protected:
     void SetUp() override
     {
         // A musician who has used the plug-in before: no first-run chooser or help over the roll.
-        char folderTemplate[] = "/tmp/vt-dirty-test-XXXXXX";
-        ASSERT_NE (::mkdtemp (folderTemplate), nullptr);
-        settingsFolder = folderTemplate;
-        std::ofstream (settingsFolder + "/settings.json")
-            << R"({"showModeOnboarding": false, "showQuickStartOnOpen": false, "showSynthQuickStart": false})";
-        if (const char* before = std::getenv ("VELTRANCIO_APPDATA_DIR"))
-            appDataBefore = before;
-        ::setenv ("VELTRANCIO_APPDATA_DIR", settingsFolder.c_str(), 1);
-
-        display = std::make_unique<XDisplayForTests>();
-        if (! display->problem().empty())
-            GTEST_SKIP() << display->problem();
-        ClapTestHost::Options options;
-        options.answersCallbackRequests = GetParam();
-        host = std::make_unique<ClapTestHost> (options);
-        module = std::make_unique<ClapModule>();
-        ASSERT_TRUE (module->init());
-        const auto* factory = module->factory();
-        plugin = factory->create_plugin (factory, host->get(), veltrancioId);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_TRUE (plugin->init (plugin));
-        state = extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE);
-        ASSERT_NE (state, nullptr);
-
-        load (sketchForPencil());
-        ASSERT_TRUE (plugin->activate (plugin, testSampleRate, 1, testBlockSize));
-        host->audioThread = std::this_thread::get_id();
-        ASSERT_TRUE (plugin->start_processing (plugin));
-
-        gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
-        ASSERT_NE (gui, nullptr);
-        parent = display->createWindow (1400, 850);
-        ASSERT_TRUE (embedEditor (plugin, gui, parent));
-        ASSERT_TRUE (host->pumpUntil (plugin, [&] {
-            editorWindow = display->firstChild (parent);
-            return editorWindow != 0 && display->isViewable (editorWindow) && display->coloursOfFirstChild (parent) > 8;
-        })) << "the editor never showed";
+        SessionSetup setup;
+        setup.settingsJson = R"({"showModeOnboarding": false, "showQuickStartOnOpen": false, "showSynthQuickStart": false})";
+        setup.options.answersCallbackRequests = GetParam();
+        setup.document = sketchForPencil();
+        openSession (setup);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Loaded, shown, left alone: nothing the musician did, nothing to tell.
         host->pumpFor (plugin, 1500);
         EXPECT_EQ (host->dirtyMarks, 0) << "the host's own load and an editor left alone changed nothing";
     }
 
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-        {
-            if (gui != nullptr)
-                gui->destroy (plugin);
-            plugin->stop_processing (plugin);
-            plugin->deactivate (plugin);
-            plugin->destroy (plugin);
-        }
-        module.reset();
-        if (parent != 0)
-            display->destroyWindow (parent);
-        display.reset();
-        if (! settingsFolder.empty())
-        {
-            std::filesystem::remove_all (settingsFolder);
-            if (appDataBefore.empty())
-                ::unsetenv ("VELTRANCIO_APPDATA_DIR");
-            else
-                ::setenv ("VELTRANCIO_APPDATA_DIR", appDataBefore.c_str(), 1);
-        }
-    }
+    void TearDown() override { closeSession(); }
 
     void load (const std::string& document)
     {
@@ -160,15 +106,7 @@ protected:
     /** Waits until the host has been told once more than `before`. */
     bool toldAgain (int before) { return host->pumpUntil (plugin, [&] { return host->dirtyMarks > before; }, 10000); }
 
-    std::unique_ptr<XDisplayForTests> display;
-    std::unique_ptr<ClapTestHost> host;
-    std::unique_ptr<ClapModule> module;
-    const clap_plugin_t* plugin = nullptr;
-    const clap_plugin_gui_t* gui = nullptr;
-    const clap_plugin_state_t* state = nullptr;
-    unsigned long parent = 0, editorWindow = 0;
     int64_t steadyTime = 0;
-    std::string settingsFolder, appDataBefore;
 };
 } // namespace
 

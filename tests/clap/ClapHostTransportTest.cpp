@@ -2,9 +2,7 @@
 // host's transport-control extension when it offers one, else by a Space key sent to the
 // host's window. The editor is embedded in a window of this test, clicked and sent Space,
 // as a musician's keyboard would.
-#include "ClapPluginFixture.h"
-#include "XDisplayForTests.h"
-#include "support/StateBlock.h"
+#include "EmbeddedEditorSession.h"
 
 #include <gtest/gtest.h>
 
@@ -38,73 +36,22 @@ std::string sketchWithSpaceSwitch (bool spaceToHost, bool performTool)
     nothing but give the roll the keyboard (editor coordinates at its default size). */
 constexpr int rollToolbarX = 206, rollToolbarY = 74;
 
-class ClapHostTransport : public ::testing::Test
+class ClapHostTransport : public ::testing::Test, protected EmbeddedEditorSession
 {
 protected:
     void open (const char* transportControl, bool spaceToHost, bool performTool = false)
     {
         // A musician who has used the plug-in before: the first-run chooser stays away.
-        char folderTemplate[] = "/tmp/vt-transport-test-XXXXXX";
-        ASSERT_NE (::mkdtemp (folderTemplate), nullptr);
-        settingsFolder = folderTemplate;
-        std::ofstream (settingsFolder + "/settings.json") << "{\"showModeOnboarding\": false}";
-        if (const char* before = std::getenv ("VELTRANCIO_APPDATA_DIR"))
-            appDataBefore = before;
-        ::setenv ("VELTRANCIO_APPDATA_DIR", settingsFolder.c_str(), 1);
-
-        // The display must exist before the module's framework opens one.
-        display = std::make_unique<XDisplayForTests>();
-        if (! display->problem().empty())
-            GTEST_SKIP() << display->problem();
-        ClapTestHost::Options options;
-        options.transportControl = transportControl;
-        host = std::make_unique<ClapTestHost> (options);
-        module = std::make_unique<ClapModule>();
-        ASSERT_TRUE (module->init());
-        const auto* factory = module->factory();
-        plugin = factory->create_plugin (factory, host->get(), veltrancioId);
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_TRUE (plugin->init (plugin));
-
-        ByteSource source { stateBlock (sketchWithSpaceSwitch (spaceToHost, performTool)) };
-        ASSERT_TRUE (extension<clap_plugin_state_t> (plugin, CLAP_EXT_STATE)->load (plugin, &source.stream));
-        ASSERT_TRUE (plugin->activate (plugin, testSampleRate, 1, testBlockSize));
-        host->audioThread = std::this_thread::get_id();
-        ASSERT_TRUE (plugin->start_processing (plugin));
-
-        gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
-        ASSERT_NE (gui, nullptr);
-        parent = display->createWindow (1500, 1000);
-        ASSERT_TRUE (embedEditor (plugin, gui, parent));
-        ASSERT_TRUE (host->pumpUntil (plugin, [&] {
-            editorWindow = display->firstChild (parent);
-            return editorWindow != 0 && display->isViewable (editorWindow) && display->coloursOfFirstChild (parent) > 8;
-        })) << "the editor never showed";
+        SessionSetup setup;
+        setup.settingsJson = "{\"showModeOnboarding\": false}";
+        setup.options.transportControl = transportControl;
+        setup.document = sketchWithSpaceSwitch (spaceToHost, performTool);
+        setup.windowWidth = 1500;
+        setup.windowHeight = 1000;
+        openSession (setup);
     }
 
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-        {
-            if (gui != nullptr)
-                gui->destroy (plugin);
-            plugin->stop_processing (plugin);
-            plugin->deactivate (plugin);
-            plugin->destroy (plugin);
-        }
-        module.reset();
-        if (parent != 0)
-            display->destroyWindow (parent);
-        display.reset();
-        if (! settingsFolder.empty())
-        {
-            std::filesystem::remove_all (settingsFolder);
-            if (appDataBefore.empty())
-                ::unsetenv ("VELTRANCIO_APPDATA_DIR");
-            else
-                ::setenv ("VELTRANCIO_APPDATA_DIR", appDataBefore.c_str(), 1);
-        }
-    }
+    void TearDown() override { closeSession(); }
 
     /** What the musician does: a click in the roll, then Space. */
     void pressSpaceInTheRoll()
@@ -148,14 +95,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<XDisplayForTests> display;
-    std::unique_ptr<ClapTestHost> host;
-    std::unique_ptr<ClapModule> module;
-    const clap_plugin_t* plugin = nullptr;
-    const clap_plugin_gui_t* gui = nullptr;
-    unsigned long parent = 0, editorWindow = 0;
     int64_t steadyTime = 0;
-    std::string settingsFolder, appDataBefore;
 };
 } // namespace
 
