@@ -65,3 +65,26 @@ clone_files_state() {
             done
     )
 }
+
+# start_standalone_on_virtual_display APP WORK SETTINGS_JSON: a virtual display of its own (a free
+# number, picked at random) and the standalone application on it, in a home inside WORK whose
+# settings file holds SETTINGS_JSON. Sets DISPLAY, xvfb_pid and app_pid (the caller's exit trap
+# ends both) and window (the main window's id); fails when the window does not appear.
+start_standalone_on_virtual_display() {
+    local app="$1" work="$2" settings="$3" number
+    isolate_home "$work"
+    printf '%s\n' "$settings" >"$VELTRANCIO_APPDATA_DIR/settings.json"
+    number=$((50 + RANDOM % 200))
+    while [ -e /tmp/.X$number-lock ] || [ -e /tmp/.X11-unix/X$number ]; do number=$((number + 1)); done
+    export DISPLAY=:$number
+    Xvfb "$DISPLAY" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    "$app" >"$work/app.log" 2>&1 & app_pid=$!
+    window=""
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name '^Veltrancio' 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; return 1; }
+}

@@ -74,25 +74,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-isolate_home "$work"
 # The first-run output chooser stays away (MPE, the default, is the output); the quick-start help
 # opens with the window as it does on a first start.
-printf '{"showModeOnboarding": false, "showQuickStartOnOpen": true}\n' >"$VELTRANCIO_APPDATA_DIR/settings.json"
-
-number=$((50 + RANDOM % 100))
-while [ -e /tmp/.X$number-lock ] || [ -e /tmp/.X11-unix/X$number ]; do number=$((number + 1)); done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-"$app" >"$work/app.log" 2>&1 & app_pid=$!
-window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Veltrancio' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+start_standalone_on_virtual_display "$app" "$work" '{"showModeOnboarding": false, "showQuickStartOnOpen": true}'
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "$app: window ${WIDTH}x${HEIGHT}"
 # The pointer rests over the grid; then everything the start set going is given time to end.
