@@ -92,7 +92,7 @@ void VeltrancioAudioProcessorEditor::heartbeat()
     if (playing != lastPlayingState)
     {
         lastPlayingState = playing;
-        repaint (0, 0, getWidth(), 40);
+        repaint (0, 0, getWidth(), headerLayout.headerHeight); // the play status
     }
     serveVoiceWarnings (playing);
     serveSketchFullWarning();

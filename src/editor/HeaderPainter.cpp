@@ -132,7 +132,7 @@ void VeltrancioAudioProcessorEditor::paintVersionAndStatus (juce::Graphics& g)
     // The status's own ground, 100 (scaled) wide but never under the pill.
     g.setColour (D);
     const float x0 = h.statusDot.getX();
-    g.fillRect (juce::Rectangle<float> (x0, h.statusDot.getCentreY() - 8.0f, std::min (100.0f * s, static_cast<float> (h.pill.getX()) - x0), 16.0f));
+    g.fillRect (juce::Rectangle<float> (x0, h.statusDot.getCentreY() - 8.0f * s, std::min (100.0f * s, static_cast<float> (h.pill.getX()) - x0), 16.0f * s));
     g.setColour (c);
     g.fillEllipse (h.statusDot);
     g.setColour (c.withAlpha ((juce::uint8) 0xd9));

@@ -1,6 +1,7 @@
 // A dropped animated GIF plays on the roll at its frames' delays, on the editor's ticks, and each
 // new frame asks for the roll's area under it to be painted again.
 #include "OpenEditor.h"
+#include "RepaintRecorder.h"
 #include "analysis/GifTestWriter.h"
 #include "pianoroll/RollTestSupport.h"
 #include "support/PaintToImage.h"
@@ -16,29 +17,7 @@ namespace
 {
 using Tab = VeltrancioAudioProcessorEditor::Tab;
 
-/** Sits on the roll and hears every area asked to be painted again. */
-class RepaintRecorder final : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder (juce::Component& c) : component (c) {}
-    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
-    bool invalidateAll() override
-    {
-        asked.push_back (component.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        asked.push_back (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    std::vector<juce::Rectangle<int>> asked;
-
-private:
-    juce::Component& component;
-};
+using vt::test::RepaintRecorder;
 
 /** A 40 x 40 GIF of solid frames in palette colours 1, 2, ..., with these delays (centiseconds). */
 juce::File animatedGif (const vt::test::TempFolder& temp, const char* name, const std::vector<int>& delays)
