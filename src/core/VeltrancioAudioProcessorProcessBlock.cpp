@@ -5,6 +5,7 @@
 
 #include "core/LoopPasses.h"
 #include "playback/MidiWriter.h"
+#include "playback/PassingMemberChannels.h"
 #include "playback/TriggerScheduling.h"
 
 #include <algorithm>
@@ -39,21 +40,6 @@ constexpr int nibble (int channel) noexcept { return channel - 1; }
 
 const char* yesNo (bool b, const char* yes, const char* no) { return b ? yes : no; }
 
-/** The MPE member channels (bit i: channel i + 2) that input notes hold: those held from earlier
-    blocks (keys (channel << 8) | note) and those starting in this block's input. */
-std::uint32_t passingMemberChannels (const HeldInputNoteSet& held, const juce::MidiBuffer& input) noexcept
-{
-    std::uint32_t mask = 0;
-    const auto take = [&mask] (int channel) {
-        if (channel >= 2 && channel <= 15)
-            mask |= 1u << (channel - 2);
-    };
-    held.forEach ([&] (int key) { take ((key >> 8) & 0xff); });
-    for (const auto meta : input)
-        if (meta.numBytes >= 3 && (meta.data[0] & 0xf0) == 0x90 && meta.data[2] > 0)
-            take ((meta.data[0] & 0x0f) + 1);
-    return mask;
-}
 } // namespace
 
 void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -170,7 +156,7 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     // The snapshot's list comes with its lookup, built by the store off this thread.
     const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback();
     // The input's notes go out beside the sketch's (routeToSource): the sketch keeps off their channels.
-    outputEngine.setReservedMembers (ctx.triggerMode ? 0u : passingMemberChannels (heldInputNotes, midi));
+    outputEngine.setReservedMembers (ctx.triggerMode ? 0u : vt::playback::passingMemberChannels (heldInputNotes, midi));
     outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing,
                               snapshotList ? &audioSnapshot->playbackLookup : nullptr);
 
@@ -252,16 +238,6 @@ void VeltrancioAudioProcessor::renderSource (juce::AudioBuffer<float>& audio, bo
             wakeOnSynthSounding();
         }
     }
-}
-
-void VeltrancioAudioProcessor::wakeOnSynthSounding() noexcept
-{
-    bool sounding = false;
-    for (int v = 0; v <= BuiltInSynth::numVoices && ! sounding; ++v)
-        sounding = builtInSynth.getVoiceDisplayState (v).stage != EnvelopeStage::Idle;
-    if (sounding && ! synthWasSounding)
-        playStateWake.ring();
-    synthWasSounding = sounding;
 }
 
 void VeltrancioAudioProcessor::renderPanic (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
