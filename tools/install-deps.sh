@@ -10,7 +10,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libxcomposite-dev libxi-dev libx11-xcb1 libsdl2-dev
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev lld-14
     qtractor valgrind
     python3-mido midicsv sox fluidsynth fluid-soundfont-gm
     xvfb xauth x11-utils imagemagick
