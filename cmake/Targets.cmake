@@ -131,6 +131,17 @@ endfunction()
 
 # vt_add_test(name dir [FLAT] DEPS ...): one GoogleTest executable of the
 # .cpp files in dir, registered with CTest test by test.
+# Test code compiles at a lighter optimisation than the code it tests: a test spends its time in
+# the libraries, built as a release is, and at -O1 the suites compile in little more than half
+# the time. (Unoptimised code would not share the libraries' precompiled header.) Only in
+# optimised builds, so a debug build stays a debug build throughout.
+set(VT_TEST_CODE_OPTIONS -O1 CACHE STRING "Compile options of the test programs' own code in optimised builds")
+function(vt_use_test_code_options target)
+    if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+        target_compile_options(${target} PRIVATE ${VT_TEST_CODE_OPTIONS})
+    endif()
+endfunction()
+
 function(vt_add_test name dir)
     cmake_parse_arguments(A "FLAT" "" "DEPS;EXCLUDE" ${ARGN})
     if(A_FLAT)
@@ -146,6 +157,7 @@ function(vt_add_test name dir)
     endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE vt_test_support ${A_DEPS} vt_warnings GTest::gtest)
+    vt_use_test_code_options(${name})
     vt_use_framework_pch(${name} PROGRAM)
     vt_use_unity_build(${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

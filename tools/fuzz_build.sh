@@ -12,7 +12,7 @@ build="$repo_root/build/fuzz"
 sanitize="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 sanitize="$sanitize -fsanitize-ignorelist=$repo_root/tests/fuzz/framework_ignorelist.txt"
 # The framework's drawing, window, plug-in hosting and device modules, the larger part of it,
-# compile without the sanitizers and the fuzzer's coverage, at -O1 (in about half the time): the
+# compile without the sanitizers and the fuzzer's coverage, unoptimised (in a fifth of the time): the
 # fuzzed readers parse little with them (a plug-in description, for one, reads its attributes
 # through core's XML). The modules our readers parse with (core with its XML, JSON and streams,
 # data structures, audio basics and the audio file formats) keep both, so the fuzzer is steered
@@ -24,7 +24,7 @@ if [ "${VT_FUZZ_PREBUILT:-0}" != 1 ]; then
         -DCMAKE_C_COMPILER="$clang_cc" -DCMAKE_CXX_COMPILER="$clang_cxx" \
         -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
-        -DVT_FRAMEWORK_PLAIN_MODULES="$plain_modules" -DVT_FRAMEWORK_PLAIN_OPTIONS="-fno-sanitize=all -O1 -g0" \
+        -DVT_FRAMEWORK_PLAIN_MODULES="$plain_modules" -DVT_FRAMEWORK_PLAIN_OPTIONS="-fno-sanitize=all -O0 -g0" \
         -DVT_BUILD_TESTS=ON -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZERS=ON -DVT_LOG_ASSERTIONS=OFF >/dev/null
     cmake --build "$build" --target "$@" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
 fi

@@ -5,9 +5,15 @@
 #   tools/fuzz_readers.sh                        # as the test suite runs it
 #   VT_FUZZ_SEED=0 tools/fuzz_readers.sh 600     # a long hunt with a random seed
 #   tools/fuzz_readers.sh 60 settings_fuzz       # some targets only
+#   tools/fuzz_readers.sh --share 1 2            # every second target from the second on (two runs side by side)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
+share_index=0 share_count=1
+if [ "${1:-}" = "--share" ]; then
+    share_index=$2 share_count=$3
+    shift 3
+fi
 seconds=${1:-12}
 shift || true
 all_targets=(midi_import_fuzz chop_rhythm_fuzz mpe_json_fuzz scala_import_fuzz tuning_file_fuzz lfo_preset_fuzz
@@ -16,7 +22,10 @@ all_targets=(midi_import_fuzz chop_rhythm_fuzz mpe_json_fuzz scala_import_fuzz t
 if [ $# -gt 0 ]; then
     targets=("$@")
 else
-    targets=("${all_targets[@]}")
+    targets=()
+    for i in "${!all_targets[@]}"; do
+        [ $((i % share_count)) -ne "$share_index" ] || targets+=("${all_targets[$i]}")
+    done
 fi
 # A fixed seed by default, so the suite's short run explores the same inputs on every machine;
 # a long hunt passes its own: VT_FUZZ_SEED=0 picks one at random.

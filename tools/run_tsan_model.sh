@@ -19,9 +19,11 @@ fi
 build="$repo_root/build/tsan-model"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 # Line tables only: reports keep their files and lines at a fraction of full debug information.
-optimise="-O2 -g1 -DNDEBUG"
+# -O1, the detector's own lightest recommended optimisation: it compiles in two thirds of -O2's
+# time and sees the same accesses.
+optimise="-O1 -g1 -DNDEBUG"
 # The framework's drawing, window, file format, plug-in hosting and device modules compile without
-# the detector, at -O1 and without line tables: they are the larger part of the framework, and
+# the detector, unoptimised and without line tables: they are the larger part of the framework, and
 # the hand-overs the suites check are ours. The modules with the threads, locks, atomics and message loop
 # that our code synchronises through (core, events, data structures, audio basics) keep the
 # detector, so it sees every hand-over they make.
@@ -40,7 +42,7 @@ reset_cache_on_compiler_change "$build" "${clang_cxx:-c++}"
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" \
       -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZERS=OFF \
-      -DVT_FRAMEWORK_PLAIN_MODULES="$plain_modules" -DVT_FRAMEWORK_PLAIN_OPTIONS="-fno-sanitize=all -O1 -g0" \
+      -DVT_FRAMEWORK_PLAIN_MODULES="$plain_modules" -DVT_FRAMEWORK_PLAIN_OPTIONS="-fno-sanitize=all -O0 -g0" \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >/dev/null
 suites=(test_model test_core test_playback test_instruments)
@@ -59,7 +61,37 @@ fi
 # sketches through the output engine) teach the race
 # detector nothing and only take its time.
 skip="StateDocumentBounds.*:MpeEngineProperty.*"
+# Each suite runs in as many shards as there are cores, the shards of every suite side by side,
+# as many at once as there are cores: under the detector a test keeps about one core busy, and
+# one suite after another would leave the others idle. Each shard's output follows in order.
+logs="$build/shard-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+shards=()
 for suite in "${suites[@]}"; do
-    echo "== $suite"
-    "${runner[@]}" "$build/tests/$suite" --gtest_brief=1 --gtest_filter="-$skip" "$@"
+    for ((index = 0; index < jobs; ++index)); do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+            wait -n || true
+        done
+        shard="$suite.$index"
+        shards+=("$shard")
+        (
+            status=0
+            GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$index \
+                "${runner[@]}" "$build/tests/$suite" --gtest_brief=1 --gtest_filter="-$skip" "$@" >"$logs/$shard.log" 2>&1 || status=$?
+            echo "$status" >"$logs/$shard.status"
+        ) &
+    done
 done
+wait
+status=0
+for shard in "${shards[@]}"; do
+    echo "== $shard (shard ${shard##*.} of $jobs)"
+    cat "$logs/$shard.log"
+    shard_status=$(cat "$logs/$shard.status" 2>/dev/null || echo 1)
+    if [ "$shard_status" -ne 0 ] && [ "$status" -eq 0 ]; then
+        echo "${shard%.*} failed (exit $shard_status)"
+        status=$shard_status
+    fi
+done
+exit "$status"
