@@ -204,6 +204,7 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
 {
     std::vector<PitchChange> changes;
     int centreFrom = first, previousEnd = -1;
+    double previousPitch = 0.0; // the held pitch that ended at previousEnd
     // Held pitches of the pitch itself and, where it never holds still (a deep or fast
     // vibrato), of its mean over about a vibrato period, where the swing averages out.
     double sum = 0.0;
@@ -250,14 +251,25 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 int lower = upper;
                 while (lower > previousEnd && reached (lower - 1, 0.25))
                     --lower;
+                // Where the pitch paused on the way (a bend under a vibrato climbs in stairs,
+                // each pause a held pitch short of the new one), the whole move from where it
+                // left the note must fit the transition window too.
+                int left = lower;
+                if ((previousPitch - centre) / step >= 0.3)
+                    while (left > centreFrom && reached (left - 1, 0.25))
+                        --left;
                 // A pitch wheel or a finger sliding along a string moves slower than a change
                 // of note, however the instrument wobbles on the way, and strikes nothing.
                 const double seconds = (upper - lower + 1) * secondsPerFrame;
                 const bool struck = upper >= 0 && std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
                     return o.frame >= lower - w.rise && o.frame <= upper && o.ratio >= restrikeRatio;
                 });
-                const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato
-                                   && (0.5 * std::abs (step) >= quickSpeed * seconds || struck);
+                // A bend that paused goes on the way it went: soon after a glide, a move the
+                // same way is more of it unless struck.
+                const bool bending = ! changes.empty() && ! changes.back().cut && (centre - changes.back().from) * step > 0.0
+                                     && h.first - changes.back().frame <= w.transition + w.vibrato;
+                const bool quick = upper >= 0 && upper - left <= w.transition && h.first - previousEnd <= w.transition + w.vibrato
+                                   && (0.5 * std::abs (step) >= quickSpeed * seconds || struck) && (! bending || struck);
                 // A brief hold counts only between moves as quick as a run's.
                 if (h.brief && ! (quick && 0.5 * std::abs (step) >= briefSpeed * seconds))
                     continue;
@@ -282,12 +294,16 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 changes.push_back ({ at, quick, centre });
                 centreFrom = at;
                 previousEnd = h.end;
+                previousPitch = h.pitch;
                 continue;
             }
         }
         // A brief hold that starts no note leaves the note as it was.
         if (! h.brief)
+        {
             previousEnd = h.end;
+            previousPitch = h.pitch;
+        }
     }
     return changes;
 }

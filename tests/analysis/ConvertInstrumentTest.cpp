@@ -375,14 +375,17 @@ TEST (ConvertInstruments, ACurveHoldsItsOwnPitchFromStartToEnd)
     }
 }
 
-// A bend by the pitch wheel is one note at the key it bends from, however the instrument
-// wobbles on the way: two to four semitones over 0.3 to 0.6 s on a violin and a saxophone.
+// A bend by the pitch wheel is one note at the key it bends from, its curve following the
+// bend, however the instrument wobbles on the way: two to four semitones over 0.3 to 0.6 s
+// on a violin and a saxophone (the violin's vibrato makes a slow bend climb in stairs).
 TEST (ConvertInstruments, ABendIsOneNote)
 {
     std::vector<ins::Melody> set;
     for (const auto& [program, key, semitones, seconds] : { std::tuple { 40, 72, 4.0, 0.4 }, std::tuple { 40, 67, -2.0, 0.3 },
                                                            std::tuple { 40, 62, 3.0, 0.4 }, std::tuple { 40, 66, 4.0, 0.6 },
-                                                           std::tuple { 66, 53, 4.0, 0.6 }, std::tuple { 66, 58, 3.0, 0.5 } })
+                                                           std::tuple { 40, 67, 2.0, 0.5 }, std::tuple { 40, 72, 2.0, 0.5 },
+                                                           std::tuple { 40, 62, 3.0, 0.6 }, std::tuple { 66, 53, 4.0, 0.6 },
+                                                           std::tuple { 66, 58, 3.0, 0.5 } })
     {
         ins::Melody m { "program " + std::to_string (program) + ", key " + std::to_string (key) + " bent " + std::to_string (semitones), program,
                         { { 0.3, 1.1, key, 100 } } };
@@ -400,6 +403,8 @@ TEST (ConvertInstruments, ABendIsOneNote)
             continue;
         EXPECT_EQ (notes[0].nn, set[k].notes[0].key) << set[k].name;
         EXPECT_NEAR (notes[0].start / 2.0, 0.3, 0.05) << set[k].name;
+        std::string where;
+        EXPECT_LE (worstCurveCents (set[k], notes, where), 50.0) << set[k].name << ": " << where;
     }
 }
 
