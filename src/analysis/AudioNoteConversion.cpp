@@ -68,6 +68,9 @@ constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, leve
 /** A string plucked again as hard as before, or softer, over its own ringing: an onset of
     evenRatio times the median flux around it where the level does not fall. */
 constexpr double evenRatio = 8.0, evenRise = 1.1;
+/** Or with a flux ratio of jumpRatio where the likelihood that the frames hold a pitch falls
+    below brokenVoicing from above 0.9: the new pluck's wave breaking the old one's. */
+constexpr float brokenVoicing = 0.55f;
 /** A breath comes back within breathRange of the pitch it left, the level before it and after
     within breathSteady of each other. */
 constexpr double breathRange = 0.6;
@@ -327,6 +330,35 @@ int attackFrame (const std::vector<float>& level, int from, int at, int span)
     return at;
 }
 
+/** Where a note rings out, its lowest harmonic can fade below the next and the tracked pitch
+    slips to that harmonic (an octave or a twelfth up) or to a shared period below, with no
+    onset and the level going on falling: the frames of [first, end) from such a slip until the
+    pitch slips back are moved back by the interval, so the ringing stays the note it is. */
+void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w)
+{
+    constexpr double intervals[] { 12.0, 19.0, 24.0 };
+    constexpr float tail = 0.25f; // below this share of the loudest level so far the note rings out
+    double shift = 0.0;
+    float loudest = 0.0f;
+    for (int t = first + 1; t < end; ++t)
+    {
+        const auto at = static_cast<size_t> (t);
+        loudest = std::max (loudest, frames.level[at - 1]);
+        // From the frame before, as mended.
+        const double jump = p[at] - p[at - 1];
+        if (shift != 0.0 && std::abs (jump - shift) >= 0.5)
+            shift = 0.0;
+        else if (shift == 0.0 && frames.level[at] < tail * loudest
+                 && frames.level[at] <= frames.level[static_cast<size_t> (std::max (first, t - w.rise))]
+                 && std::none_of (onsets.begin(), onsets.end(),
+                                  [&] (const Onset& o) { return std::abs (o.frame - t) <= w.rise && o.ratio >= restrikeRatio; }))
+            for (const double interval : intervals)
+                if (std::abs (std::abs (jump) - interval) < 0.5)
+                    shift = jump > 0.0 ? interval : -interval;
+        p[at] -= shift;
+    }
+}
+
 /** Onsets inside a run where the note is struck again: strong, and the loudness rises or
     the sound pauses for a moment. */
 std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w)
@@ -360,7 +392,17 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         const bool jumps = o.ratio >= jumpRatio && climb > levelJump;
         const auto pitchAt = [&] (int t) { return frames.pitch[static_cast<size_t> (std::clamp (t, 0, n - 1))]; };
         const bool samePitch = pitchAt (o.frame - w.rise) > 0.0f && std::abs (pitchAt (o.frame - w.rise) - pitchAt (o.frame + w.rise)) < 0.5f;
-        const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch);
+        // A string plucked again over its own ringing breaks the waveform's repetition for a
+        // moment, where a swell or a bow keeps it.
+        const auto voicingOver = [&] (int a, int b) {
+            a = std::clamp (a, 0, n - 1);
+            b = std::clamp (b, a + 1, n);
+            return std::minmax_element (frames.voicing.begin() + a, frames.voicing.begin() + b);
+        };
+        const bool broken = *voicingOver (o.frame - 3 * w.rise, o.frame - w.rise).first > 0.9f
+                            && *voicingOver (o.frame - w.rise, o.frame + w.rise + 1).first < brokenVoicing;
+        const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch)
+                           || (o.ratio >= jumpRatio && climb > evenRise && samePitch && broken);
         // A breath is no new stroke: a held sound (as loud over the 100 ms before as just
         // before) fades for a moment and comes back at its pitch, no louder than it was.
         const float held100 = peakOf (o.frame - 6 * w.rise, o.frame - 3 * w.rise), justBefore = peakOf (o.frame - 3 * w.rise, o.frame - w.rise);
@@ -569,6 +611,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
+        mendTailSlips (p, first, end, frames, onsets, w);
         const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame, onsets);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)

@@ -409,12 +409,13 @@ TEST (ConvertInstruments, ABendIsOneNote)
 }
 
 // A string plucked again at its pitch, as hard as before or softer, over its own ringing, is
-// a second note from the new pluck: nylon guitar and acoustic bass, high and low.
+// a second note from the new pluck, and the ringing after it no note of its own where its
+// octave takes over: nylon guitar and acoustic bass, high and low.
 TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
 {
     std::vector<ins::Melody> set;
-    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 32, 28, 100 },
-                                               std::tuple { 32, 36, 70 } })
+    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 24, 40, 100 },
+                                               std::tuple { 32, 28, 100 }, std::tuple { 32, 36, 70 } })
         set.push_back ({ "program " + std::to_string (program) + ", key " + std::to_string (key) + " again at velocity " + std::to_string (second), program,
                          { { 0.3, 0.45, key, 100 }, { 0.75, 0.45, key, second } } });
     const auto renders = ins::render (set, renderFolder());
