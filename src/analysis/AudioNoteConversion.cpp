@@ -525,6 +525,55 @@ void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
     }
 }
 
+/** The tracked pitch is least sure where a note's sound grows out of quiet, and where two
+    sounds beat against each other (a note coming in over the ringing of the one before) it
+    jumps by up to half a semitone from frame to frame about the pitch that sounds. A note's
+    first frames, quieter than `attackShare` of the level soon after, go, and the curve takes
+    the median of each frame with its neighbours within `steady` frames either side: far
+    shorter than a vibrato's swing, and a step of pitch stays where it is. Where the first
+    sure pitch comes well after the note's start (the attack or the note before hid it), the
+    curve starts from the note's own pitch, not from a pitch it reaches only later. */
+void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, const NoteWindows& w)
+{
+    constexpr float attackShare = 0.35f;
+    constexpr int steady = 2;
+    const int n = frames.size();
+    std::vector<double> window;
+    for (auto& note : notes)
+    {
+        const auto levelAt = [&] (size_t k) {
+            return frames.level[static_cast<size_t> (std::clamp (static_cast<int> (std::lround (note.times[k] / frames.secondsPerFrame)), 0, n - 1))];
+        };
+        size_t from = 0;
+        while (from + 1 < note.times.size() && note.times[from] < note.times.front() + w.edge * frames.secondsPerFrame)
+        {
+            float soon = 0.0f;
+            for (size_t k = from; k < std::min (note.times.size(), from + static_cast<size_t> (2 * w.rise) + 1); ++k)
+                soon = std::max (soon, levelAt (k));
+            if (levelAt (from) >= attackShare * soon)
+                break;
+            ++from;
+        }
+        note.times.erase (note.times.begin(), note.times.begin() + static_cast<long> (from));
+        note.pitches.erase (note.pitches.begin(), note.pitches.begin() + static_cast<long> (from));
+        const auto& p = note.pitches;
+        std::vector<double> smooth (p.size());
+        for (size_t k = 0; k < p.size(); ++k)
+        {
+            const size_t a = k >= static_cast<size_t> (steady) ? k - steady : 0, b = std::min (p.size(), k + steady + 1);
+            window.assign (p.begin() + static_cast<long> (a), p.begin() + static_cast<long> (b));
+            std::nth_element (window.begin(), window.begin() + static_cast<long> (window.size() / 2), window.end());
+            smooth[k] = window[window.size() / 2];
+        }
+        note.pitches = std::move (smooth);
+        if (! note.times.empty() && note.times.front() - note.start > w.rise * frames.secondsPerFrame)
+        {
+            note.times.insert (note.times.begin(), note.start);
+            note.pitches.insert (note.pitches.begin(), note.key > 0.0 ? note.key : medianOf (note.pitches));
+        }
+    }
+}
+
 /** A note that rises slowly, or comes in under the note before it, starts where its own
     harmonics start to sound: the tracked pitch and the level find it only once it dominates.
     A note struck again keeps the onset that placed it. */
@@ -704,6 +753,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     dropUndertones (notes, startKinds, startFrames, w, frames, signal);
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
+    steadyCurves (notes, frames, w);
     return notes;
 }
 
