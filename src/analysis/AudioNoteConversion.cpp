@@ -394,13 +394,13 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         const bool samePitch = pitchAt (o.frame - w.rise) > 0.0f && std::abs (pitchAt (o.frame - w.rise) - pitchAt (o.frame + w.rise)) < 0.5f;
         // A string plucked again over its own ringing breaks the waveform's repetition for a
         // moment, where a swell or a bow keeps it.
-        const auto voicingOver = [&] (int a, int b) {
+        const auto leastVoicing = [&] (int a, int b) {
             a = std::clamp (a, 0, n - 1);
             b = std::clamp (b, a + 1, n);
-            return std::minmax_element (frames.voicing.begin() + a, frames.voicing.begin() + b);
+            return *std::min_element (frames.voicing.begin() + a, frames.voicing.begin() + b);
         };
-        const bool broken = *voicingOver (o.frame - 3 * w.rise, o.frame - w.rise).first > 0.9f
-                            && *voicingOver (o.frame - w.rise, o.frame + w.rise + 1).first < brokenVoicing;
+        const bool broken = leastVoicing (o.frame - 3 * w.rise, o.frame - w.rise) > 0.9f
+                            && leastVoicing (o.frame - w.rise, o.frame + w.rise + 1) < brokenVoicing;
         const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch)
                            || (o.ratio >= jumpRatio && climb > evenRise && samePitch && broken);
         // A breath is no new stroke: a held sound (as loud over the 100 ms before as just

@@ -422,7 +422,8 @@ TEST (ConvertInstruments, ABendIsOneNote)
         EXPECT_EQ (notes[0].nn, set[k].notes[0].key) << set[k].name;
         EXPECT_NEAR (notes[0].start / 2.0, 0.3, 0.05) << set[k].name;
         std::string where;
-        EXPECT_LE (worstCurveCents (set[k], notes, ins::HeldPitches (set[k], ins::soloOf (set[k]), solos[k]), where), 50.0) << set[k].name << ": " << where;
+        const ins::HeldPitches held (set[k], ins::soloOf (set[k]), solos[k]);
+        EXPECT_LE (worstCurveCents (set[k], notes, held, where), 50.0) << set[k].name << ": " << where;
     }
 }
 

@@ -107,7 +107,8 @@ inline Melody soloOf (const Melody& m)
 inline std::vector<std::pair<double, double>> cyclePitches (const std::vector<float>& x, double from, double to,
                                                             const std::function<double (double)>& expected)
 {
-    const auto first = static_cast<size_t> (std::max (0.0, (from - 0.2) * rec::rate)), last = std::min (x.size(), static_cast<size_t> ((to + 0.2) * rec::rate));
+    const auto first = static_cast<size_t> (std::max (0.0, (from - 0.2) * rec::rate));
+    const auto last = std::min (x.size(), static_cast<size_t> ((to + 0.2) * rec::rate));
     std::vector<std::pair<double, double>> out;
     if (last <= first + 2)
         return out;
