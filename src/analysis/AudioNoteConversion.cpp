@@ -60,6 +60,9 @@ constexpr double briefRange = 0.35, briefSpeed = 15.0;
 constexpr double quickSpeed = 13.0;
 /** A held pitch this far from the note's centre, reached quickly, starts another note. */
 constexpr double newPitch = 0.7;
+/** A pitch whose mean over the transition window before a move lies this far from the
+    note's centre (semitones) was bending already. */
+constexpr double driftAway = 0.2;
 /** An onset inside a voiced stretch (its flux at least restrikeRatio times the median around
     it) is the key struck again when the loudness rises by restrikeRise; or with a flux ratio of
     jumpRatio when the short level climbs by levelJump within 60 ms; or with a flux ratio of
@@ -261,6 +264,17 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 if ((previousPitch - centre) / step >= 0.3)
                     while (left > centreFrom && reached (left - 1, 0.25))
                         --left;
+                // So must a move whose pitch had already drifted from the note the same way
+                // for the transition window before it: a bend climbing from its first stair.
+                if (upper >= 0 && lower - centreFrom >= w.transition + w.vibrato)
+                {
+                    double drift = 0.0;
+                    for (int t = lower - w.transition; t < lower; ++t)
+                        drift += p[static_cast<size_t> (t)] - centre;
+                    if (drift / w.transition * (step > 0.0 ? 1.0 : -1.0) >= driftAway)
+                        while (left > centreFrom && reached (left - 1, 0.1))
+                            --left;
+                }
                 // A pitch wheel or a finger sliding along a string moves slower than a change
                 // of note, however the instrument wobbles on the way, and strikes nothing.
                 const double seconds = (upper - lower + 1) * secondsPerFrame;

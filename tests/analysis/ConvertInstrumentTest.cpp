@@ -400,7 +400,8 @@ TEST (ConvertInstruments, ABendIsOneNote)
     for (const auto& [program, key, semitones, seconds] : { std::tuple { 40, 72, 4.0, 0.4 }, std::tuple { 40, 67, -2.0, 0.3 },
                                                            std::tuple { 40, 62, 3.0, 0.4 }, std::tuple { 40, 66, 4.0, 0.6 },
                                                            std::tuple { 40, 67, 2.0, 0.5 }, std::tuple { 40, 72, 2.0, 0.5 },
-                                                           std::tuple { 40, 62, 3.0, 0.6 }, std::tuple { 66, 53, 4.0, 0.6 },
+                                                           std::tuple { 40, 62, 3.0, 0.6 }, std::tuple { 40, 64, 3.0, 0.6 },
+                                                           std::tuple { 66, 53, 4.0, 0.6 },
                                                            std::tuple { 66, 58, 3.0, 0.5 } })
     {
         ins::Melody m { "program " + std::to_string (program) + ", key " + std::to_string (key) + " bent " + std::to_string (semitones), program,
