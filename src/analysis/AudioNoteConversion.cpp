@@ -60,6 +60,9 @@ constexpr double briefRange = 0.35, briefSpeed = 15.0;
 constexpr double quickSpeed = 13.0;
 /** A held pitch this far from the note's centre, reached quickly, starts another note. */
 constexpr double newPitch = 0.7;
+/** A pitch whose mean over the transition window before a move lies this far from the
+    note's centre (semitones) was bending already. */
+constexpr double driftAway = 0.2;
 /** An onset inside a voiced stretch (its flux at least restrikeRatio times the median around
     it) is the key struck again when the loudness rises by restrikeRise; or with a flux ratio of
     jumpRatio when the short level climbs by levelJump within 60 ms; or with a flux ratio of
@@ -68,6 +71,9 @@ constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, leve
 /** A string plucked again as hard as before, or softer, over its own ringing: an onset of
     evenRatio times the median flux around it where the level does not fall. */
 constexpr double evenRatio = 8.0, evenRise = 1.1;
+/** Or with a flux ratio of jumpRatio where the likelihood that the frames hold a pitch falls
+    below brokenVoicing from above 0.9: the new pluck's wave breaking the old one's. */
+constexpr float brokenVoicing = 0.55f;
 /** A breath comes back within breathRange of the pitch it left, the level before it and after
     within breathSteady of each other. */
 constexpr double breathRange = 0.6;
@@ -204,6 +210,7 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
 {
     std::vector<PitchChange> changes;
     int centreFrom = first, previousEnd = -1;
+    double previousPitch = 0.0; // the held pitch that ended at previousEnd
     // Held pitches of the pitch itself and, where it never holds still (a deep or fast
     // vibrato), of its mean over about a vibrato period, where the swing averages out.
     double sum = 0.0;
@@ -250,14 +257,36 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 int lower = upper;
                 while (lower > previousEnd && reached (lower - 1, 0.25))
                     --lower;
+                // Where the pitch paused on the way (a bend under a vibrato climbs in stairs,
+                // each pause a held pitch short of the new one), the whole move from where it
+                // left the note must fit the transition window too.
+                int left = lower;
+                if ((previousPitch - centre) / step >= 0.3)
+                    while (left > centreFrom && reached (left - 1, 0.25))
+                        --left;
+                // So must a move whose pitch had already drifted from the note the same way
+                // for the transition window before it: a bend climbing from its first stair.
+                if (upper >= 0 && lower - centreFrom >= w.transition + w.vibrato)
+                {
+                    double drift = 0.0;
+                    for (int t = lower - w.transition; t < lower; ++t)
+                        drift += p[static_cast<size_t> (t)] - centre;
+                    if (drift / w.transition * (step > 0.0 ? 1.0 : -1.0) >= driftAway)
+                        while (left > centreFrom && reached (left - 1, 0.1))
+                            --left;
+                }
                 // A pitch wheel or a finger sliding along a string moves slower than a change
                 // of note, however the instrument wobbles on the way, and strikes nothing.
                 const double seconds = (upper - lower + 1) * secondsPerFrame;
                 const bool struck = upper >= 0 && std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
                     return o.frame >= lower - w.rise && o.frame <= upper && o.ratio >= restrikeRatio;
                 });
-                const bool quick = upper >= 0 && upper - lower <= w.transition && h.first - previousEnd <= w.transition + w.vibrato
-                                   && (0.5 * std::abs (step) >= quickSpeed * seconds || struck);
+                // A bend that paused goes on the way it went: soon after a glide, a move the
+                // same way is more of it unless struck.
+                const bool bending = ! changes.empty() && ! changes.back().cut && (centre - changes.back().from) * step > 0.0
+                                     && h.first - changes.back().frame <= w.transition + w.vibrato;
+                const bool quick = upper >= 0 && upper - left <= w.transition && h.first - previousEnd <= w.transition + w.vibrato
+                                   && (0.5 * std::abs (step) >= quickSpeed * seconds || struck) && (! bending || struck);
                 // A brief hold counts only between moves as quick as a run's.
                 if (h.brief && ! (quick && 0.5 * std::abs (step) >= briefSpeed * seconds))
                     continue;
@@ -282,12 +311,16 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 changes.push_back ({ at, quick, centre });
                 centreFrom = at;
                 previousEnd = h.end;
+                previousPitch = h.pitch;
                 continue;
             }
         }
         // A brief hold that starts no note leaves the note as it was.
         if (! h.brief)
+        {
             previousEnd = h.end;
+            previousPitch = h.pitch;
+        }
     }
     return changes;
 }
@@ -309,6 +342,35 @@ int attackFrame (const std::vector<float>& level, int from, int at, int span)
         if (level[static_cast<size_t> (t)] >= threshold && level[static_cast<size_t> (t)] > 0.0f)
             return t;
     return at;
+}
+
+/** Where a note rings out, its lowest harmonic can fade below the next and the tracked pitch
+    slips to that harmonic (an octave or a twelfth up) or to a shared period below, with no
+    onset and the level going on falling: the frames of [first, end) from such a slip until the
+    pitch slips back are moved back by the interval, so the ringing stays the note it is. */
+void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w)
+{
+    constexpr double intervals[] { 12.0, 19.0, 24.0 };
+    constexpr float tail = 0.25f; // below this share of the loudest level so far the note rings out
+    double shift = 0.0;
+    float loudest = 0.0f;
+    for (int t = first + 1; t < end; ++t)
+    {
+        const auto at = static_cast<size_t> (t);
+        loudest = std::max (loudest, frames.level[at - 1]);
+        // From the frame before, as mended.
+        const double jump = p[at] - p[at - 1];
+        if (shift != 0.0 && std::abs (jump - shift) >= 0.5)
+            shift = 0.0;
+        else if (shift == 0.0 && frames.level[at] < tail * loudest
+                 && frames.level[at] <= frames.level[static_cast<size_t> (std::max (first, t - w.rise))]
+                 && std::none_of (onsets.begin(), onsets.end(),
+                                  [&] (const Onset& o) { return std::abs (o.frame - t) <= w.rise && o.ratio >= restrikeRatio; }))
+            for (const double interval : intervals)
+                if (std::abs (std::abs (jump) - interval) < 0.5)
+                    shift = jump > 0.0 ? interval : -interval;
+        p[at] -= shift;
+    }
 }
 
 /** Onsets inside a run where the note is struck again: strong, and the loudness rises or
@@ -344,7 +406,17 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         const bool jumps = o.ratio >= jumpRatio && climb > levelJump;
         const auto pitchAt = [&] (int t) { return frames.pitch[static_cast<size_t> (std::clamp (t, 0, n - 1))]; };
         const bool samePitch = pitchAt (o.frame - w.rise) > 0.0f && std::abs (pitchAt (o.frame - w.rise) - pitchAt (o.frame + w.rise)) < 0.5f;
-        const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch);
+        // A string plucked again over its own ringing breaks the waveform's repetition for a
+        // moment, where a swell or a bow keeps it.
+        const auto leastVoicing = [&] (int a, int b) {
+            a = std::clamp (a, 0, n - 1);
+            b = std::clamp (b, a + 1, n);
+            return *std::min_element (frames.voicing.begin() + a, frames.voicing.begin() + b);
+        };
+        const bool broken = leastVoicing (o.frame - 3 * w.rise, o.frame - w.rise) > 0.9f
+                            && leastVoicing (o.frame - w.rise, o.frame + w.rise + 1) < brokenVoicing;
+        const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch)
+                           || (o.ratio >= jumpRatio && climb > evenRise && samePitch && broken);
         // A breath is no new stroke: a held sound (as loud over the 100 ms before as just
         // before) fades for a moment and comes back at its pitch, no louder than it was.
         const float held100 = peakOf (o.frame - 6 * w.rise, o.frame - 3 * w.rise), justBefore = peakOf (o.frame - 3 * w.rise, o.frame - w.rise);
@@ -467,6 +539,55 @@ void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
     }
 }
 
+/** The tracked pitch is least sure where a note's sound grows out of quiet, and where two
+    sounds beat against each other (a note coming in over the ringing of the one before) it
+    jumps by up to half a semitone from frame to frame about the pitch that sounds. A note's
+    first frames, quieter than `attackShare` of the level soon after, go, and the curve takes
+    the median of each frame with its neighbours within `steady` frames either side: far
+    shorter than a vibrato's swing, and a step of pitch stays where it is. Where the first
+    sure pitch comes well after the note's start (the attack or the note before hid it), the
+    curve starts from the note's own pitch, not from a pitch it reaches only later. */
+void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, const NoteWindows& w)
+{
+    constexpr float attackShare = 0.35f;
+    constexpr int steady = 2;
+    const int n = frames.size();
+    std::vector<double> window;
+    for (auto& note : notes)
+    {
+        const auto levelAt = [&] (size_t k) {
+            return frames.level[static_cast<size_t> (std::clamp (static_cast<int> (std::lround (note.times[k] / frames.secondsPerFrame)), 0, n - 1))];
+        };
+        size_t from = 0;
+        while (from + 1 < note.times.size() && note.times[from] < note.times.front() + w.edge * frames.secondsPerFrame)
+        {
+            float soon = 0.0f;
+            for (size_t k = from; k < std::min (note.times.size(), from + static_cast<size_t> (2 * w.rise) + 1); ++k)
+                soon = std::max (soon, levelAt (k));
+            if (levelAt (from) >= attackShare * soon)
+                break;
+            ++from;
+        }
+        note.times.erase (note.times.begin(), note.times.begin() + static_cast<long> (from));
+        note.pitches.erase (note.pitches.begin(), note.pitches.begin() + static_cast<long> (from));
+        const auto& p = note.pitches;
+        std::vector<double> smooth (p.size());
+        for (size_t k = 0; k < p.size(); ++k)
+        {
+            const size_t a = k >= static_cast<size_t> (steady) ? k - steady : 0, b = std::min (p.size(), k + steady + 1);
+            window.assign (p.begin() + static_cast<long> (a), p.begin() + static_cast<long> (b));
+            std::nth_element (window.begin(), window.begin() + static_cast<long> (window.size() / 2), window.end());
+            smooth[k] = window[window.size() / 2];
+        }
+        note.pitches = std::move (smooth);
+        if (! note.times.empty() && note.times.front() - note.start > w.rise * frames.secondsPerFrame)
+        {
+            note.times.insert (note.times.begin(), note.start);
+            note.pitches.insert (note.pitches.begin(), note.key > 0.0 ? note.key : medianOf (note.pitches));
+        }
+    }
+}
+
 /** A note that rises slowly, or comes in under the note before it, starts where its own
     harmonics start to sound: the tracked pitch and the level find it only once it dominates.
     A note struck again keeps the onset that placed it. */
@@ -553,6 +674,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
+        mendTailSlips (p, first, end, frames, onsets, w);
         const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame, onsets);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)
@@ -645,6 +767,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     dropUndertones (notes, startKinds, startFrames, w, frames, signal);
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
+    steadyCurves (notes, frames, w);
     return notes;
 }
 

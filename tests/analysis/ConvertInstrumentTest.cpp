@@ -70,23 +70,23 @@ struct RenderFolderCleanup : ::testing::Environment
 };
 [[maybe_unused]] const auto* const cleanup = ::testing::AddGlobalTestEnvironment (new RenderFolderCleanup);
 
-/** How far (cents) each heard note's curve strays from the pitch of the played note it
-    matches (its key and bends), over the part of the heard note where that note sounds; the
-    worst of all. */
-double worstCurveCents (const ins::Melody& m, const std::vector<NoteData>& notes, std::string& where)
+/** How far (cents) each heard note's curve strays from what the played note it matches
+    holds (`held`: its key and bends, and its sample's own intonation), over the part of the
+    heard note where that note sounds; the worst of all. */
+double worstCurveCents (const ins::Melody& m, const std::vector<NoteData>& notes, const ins::HeldPitches& held, std::string& where)
 {
     double worst = 0.0;
     for (const auto& n : notes)
     {
         const double start = n.start / 2.0, end = (n.start + n.len) / 2.0;
-        for (const auto& p : m.notes)
+        for (size_t i = 0; i < m.notes.size(); ++i)
         {
+            const auto& p = m.notes[i];
             if (p.key != n.nn || std::abs (p.start - start) > 0.05)
                 continue;
             for (double t = std::max (start, p.start); t < std::min (end, p.start + p.length); t += 0.002)
             {
-                const double truth = m.pitchOf (p, t);
-                const double d = 100.0 * std::abs (n.nn + n.pitchOffsetAtFraction ((t - start) / (end - start)) - truth);
+                const double d = 100.0 * held.awayFrom (i, t, n.nn + n.pitchOffsetAtFraction ((t - start) / (end - start)));
                 if (d > worst)
                 {
                     worst = d;
@@ -97,6 +97,15 @@ double worstCurveCents (const ins::Melody& m, const std::vector<NoteData>& notes
         }
     }
     return worst;
+}
+
+/** The renders of each melody's notes alone. */
+std::vector<std::vector<float>> soloRenders (const std::vector<ins::Melody>& set)
+{
+    std::vector<ins::Melody> solos;
+    for (const auto& m : set)
+        solos.push_back (ins::soloOf (m));
+    return ins::render (solos, renderFolder());
 }
 
 std::vector<ins::Melody> instrumentSet()
@@ -197,7 +206,8 @@ std::vector<ins::Melody> instrumentSet()
 // curves that hold to the pitch the audio holds: every input scores at least 0.7 and all of
 // them 0.92, with no octave or twelfth; the median onset lag stays within 20 ms on every input
 // (a choir swelling in, a flute and a clarinet changing note), 95 % of the notes start within
-// 50 ms, and curves stray at most 90 cents (the first frames of a sung note).
+// 50 ms, and no curve strays 50 cents from the pitch its note holds: the key and bends plus
+// the sample's own intonation (a singer's scoop), measured on each note rendered alone.
 TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
 {
     ASSERT_TRUE (ins::synthesiser().existsAsFile() && ins::soundFont().existsAsFile())
@@ -205,6 +215,7 @@ TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
     rec::NoteScore total;
     std::string misses;
     const auto set = instrumentSet();
+    const auto solos = soloRenders (set);
     for (size_t k = 0; k < set.size(); ++k)
     {
         const auto& m = set[k];
@@ -214,11 +225,16 @@ TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
         rec::NoteScore one;
         one.add (m.name, m.truth(), heardOf (notes));
         total.add (m.name, m.truth(), heardOf (notes));
-        std::string where;
-        const double curve = worstCurveCents (m, notes, where);
-        std::printf ("%-28s F %.3f (%d of %d, heard %d), octave errors %d, median onset lag %+5.1f ms, within 50 ms %3.0f %%, curve %4.0f cents (%s)\n",
+        ASSERT_FALSE (solos[k].empty()) << m.name << ": the render of its notes alone failed";
+        const auto solo = ins::soloOf (m);
+        std::string where, keyWhere;
+        const double curve = worstCurveCents (m, notes, ins::HeldPitches (m, solo, solos[k]), where);
+        // For comparison: the same against the keys and bends alone.
+        const double fromKeys = worstCurveCents (m, notes, ins::HeldPitches (m, solo, {}), keyWhere);
+        std::printf ("%-28s F %.3f (%d of %d, heard %d), octave errors %d, median onset lag %+5.1f ms, within 50 ms %3.0f %%, curve %4.0f cents (%s), "
+                     "%4.0f from the keys\n",
                      m.name.c_str(), one.fMeasure(), one.found, one.played, one.heard, one.octaveErrors, 1000.0 * one.medianLag(),
-                     100.0 * one.shareWithin (0.05), curve, where.c_str());
+                     100.0 * one.shareWithin (0.05), curve, where.c_str(), fromKeys);
         if (getenv ("VT_CONVERT_VERBOSE") != nullptr)
             std::printf ("    %s\n", listNotes (notes).c_str());
         for (const auto& miss : one.misses)
@@ -226,7 +242,7 @@ TEST (ConvertInstruments, FindsTheNotesOfRecordedInstrumentsOnTime)
         EXPECT_GE (one.fMeasure(), 0.7) << m.name << ": " << listNotes (notes);
         EXPECT_EQ (one.octaveErrors, 0) << m.name << ": " << listNotes (notes);
         EXPECT_LE (std::abs (one.medianLag()), 0.02) << m.name;
-        EXPECT_LE (curve, 90.0) << m.name << ": " << where;
+        EXPECT_LE (curve, 50.0) << m.name << ": " << where;
     }
     std::printf ("%-28s F %.3f, octave errors %d, median onset lag %+.1f ms, within 50 ms %.1f %%\n", "all", total.fMeasure(), total.octaveErrors,
                  1000.0 * total.medianLag(), 100.0 * total.shareWithin (0.05));
@@ -375,14 +391,18 @@ TEST (ConvertInstruments, ACurveHoldsItsOwnPitchFromStartToEnd)
     }
 }
 
-// A bend by the pitch wheel is one note at the key it bends from, however the instrument
-// wobbles on the way: two to four semitones over 0.3 to 0.6 s on a violin and a saxophone.
+// A bend by the pitch wheel is one note at the key it bends from, its curve following the
+// bend, however the instrument wobbles on the way: two to four semitones over 0.3 to 0.6 s
+// on a violin and a saxophone (the violin's vibrato makes a slow bend climb in stairs).
 TEST (ConvertInstruments, ABendIsOneNote)
 {
     std::vector<ins::Melody> set;
     for (const auto& [program, key, semitones, seconds] : { std::tuple { 40, 72, 4.0, 0.4 }, std::tuple { 40, 67, -2.0, 0.3 },
                                                            std::tuple { 40, 62, 3.0, 0.4 }, std::tuple { 40, 66, 4.0, 0.6 },
-                                                           std::tuple { 66, 53, 4.0, 0.6 }, std::tuple { 66, 58, 3.0, 0.5 } })
+                                                           std::tuple { 40, 67, 2.0, 0.5 }, std::tuple { 40, 72, 2.0, 0.5 },
+                                                           std::tuple { 40, 62, 3.0, 0.6 }, std::tuple { 40, 64, 3.0, 0.6 },
+                                                           std::tuple { 66, 53, 4.0, 0.6 },
+                                                           std::tuple { 66, 58, 3.0, 0.5 } })
     {
         ins::Melody m { "program " + std::to_string (program) + ", key " + std::to_string (key) + " bent " + std::to_string (semitones), program,
                         { { 0.3, 1.1, key, 100 } } };
@@ -391,25 +411,31 @@ TEST (ConvertInstruments, ABendIsOneNote)
         set.push_back (m);
     }
     const auto renders = ins::render (set, renderFolder());
+    const auto solos = soloRenders (set);
     for (size_t k = 0; k < set.size(); ++k)
     {
         ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        ASSERT_FALSE (solos[k].empty()) << set[k].name << ": the render of its note alone failed";
         const auto notes = convertSamples (renders[k]);
         EXPECT_EQ (notes.size(), 1u) << set[k].name << ": " << listNotes (notes);
         if (notes.empty())
             continue;
         EXPECT_EQ (notes[0].nn, set[k].notes[0].key) << set[k].name;
         EXPECT_NEAR (notes[0].start / 2.0, 0.3, 0.05) << set[k].name;
+        std::string where;
+        const ins::HeldPitches held (set[k], ins::soloOf (set[k]), solos[k]);
+        EXPECT_LE (worstCurveCents (set[k], notes, held, where), 50.0) << set[k].name << ": " << where;
     }
 }
 
 // A string plucked again at its pitch, as hard as before or softer, over its own ringing, is
-// a second note from the new pluck: nylon guitar and acoustic bass, high and low.
+// a second note from the new pluck, and the ringing after it no note of its own where its
+// octave takes over: nylon guitar and acoustic bass, high and low.
 TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
 {
     std::vector<ins::Melody> set;
-    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 32, 28, 100 },
-                                               std::tuple { 32, 36, 70 } })
+    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 24, 40, 100 },
+                                               std::tuple { 32, 28, 100 }, std::tuple { 32, 36, 70 } })
         set.push_back ({ "program " + std::to_string (program) + ", key " + std::to_string (key) + " again at velocity " + std::to_string (second), program,
                          { { 0.3, 0.45, key, 100 }, { 0.75, 0.45, key, second } } });
     const auto renders = ins::render (set, renderFolder());

@@ -9,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,175 @@ struct Melody
             out.push_back ({ n.start, n.start + n.length, static_cast<double> (n.key) });
         return out;
     }
+};
+
+/** The melody's notes each sounding alone, in order, with the bends that reach a note moved
+    along with it (dry, whatever room the melody plays in): a sampled instrument's note holds
+    its recording's own intonation (a singer's scoop, a brass attack), which its render alone
+    shows. Note i of the result is note i of the melody. */
+inline Melody soloOf (const Melody& m)
+{
+    Melody solo { m.name + " alone", m.program, {}, {}, m.bendRange, false };
+    double at = 0.3;
+    for (const auto& n : m.notes)
+    {
+        const double shift = at - n.start;
+        solo.notes.push_back ({ at, n.length, n.key, n.velocity });
+        // Far enough on for the note's release to have died away and its bends to be reset.
+        double next = at + n.length + 0.7;
+        for (const auto& b : m.bends)
+            if (b.from < n.start + n.length && b.reset > n.start)
+            {
+                solo.bends.push_back ({ b.from + shift, b.seconds, b.semitones, b.reset + shift });
+                next = std::max (next, b.reset + shift + 0.3);
+            }
+        at = next;
+    }
+    return solo;
+}
+
+/** The pitch (MIDI) a sound near `expected (t)` holds, cycle by cycle over [from, to) seconds
+    of `x`: band-passed around the expected pitch (two second-order sections, run forwards and
+    backwards over a little more than the span, which leaves the fundamental and drops the
+    harmonics), each cycle's pitch from the time between its rising zero crossings, kept where
+    the cycle is at least a third as loud as the loudest within 60 ms (not where the sound
+    fades in or out, nor where two layers of a sample cancel as they beat), as (time, pitch)
+    pairs. */
+inline std::vector<std::pair<double, double>> cyclePitches (const std::vector<float>& x, double from, double to,
+                                                            const std::function<double (double)>& expected)
+{
+    const auto first = static_cast<size_t> (std::max (0.0, (from - 0.2) * rec::rate));
+    const auto last = std::min (x.size(), static_cast<size_t> ((to + 0.2) * rec::rate));
+    std::vector<std::pair<double, double>> out;
+    if (last <= first + 2)
+        return out;
+    std::vector<double> y (x.begin() + static_cast<long> (first), x.begin() + static_cast<long> (last));
+    constexpr double q = 5.0;
+    struct Coefficients
+    {
+        double b0, a1, a2;
+    };
+    std::vector<Coefficients> c (y.size());
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        const double t = std::clamp (static_cast<double> (first + i) / rec::rate, from, to);
+        const double w0 = rec::twoPi * rec::hzOf (expected (t)) / rec::rate;
+        const double alpha = std::sin (w0) / (2.0 * q), a0 = 1.0 + alpha;
+        c[i] = { alpha / a0, -2.0 * std::cos (w0) / a0, (1.0 - alpha) / a0 };
+    }
+    const auto pass = [&] (bool forwards) {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (size_t k = 0; k < y.size(); ++k)
+        {
+            const size_t i = forwards ? k : y.size() - 1 - k;
+            const double in = y[i], o = c[i].b0 * (in - x2) - c[i].a1 * y1 - c[i].a2 * y2;
+            x2 = x1;
+            x1 = in;
+            y2 = y1;
+            y1 = o;
+            y[i] = o;
+        }
+    };
+    for (int section = 0; section < 2; ++section)
+    {
+        pass (true);
+        pass (false);
+    }
+    struct Cycle
+    {
+        double time, pitch, peak;
+    };
+    std::vector<Cycle> cycles;
+    double previous = -1.0;
+    for (size_t i = 0; i + 1 < y.size(); ++i)
+        if (y[i] < 0.0 && y[i + 1] >= 0.0)
+        {
+            const double crossing = static_cast<double> (i) + y[i] / (y[i] - y[i + 1]);
+            if (previous >= 0.0)
+            {
+                double peak = 0.0;
+                for (auto k = static_cast<size_t> (previous); k <= i; ++k)
+                    peak = std::max (peak, std::abs (y[k]));
+                cycles.push_back ({ (static_cast<double> (first) + 0.5 * (crossing + previous)) / rec::rate,
+                                    69.0 + 12.0 * std::log2 (rec::rate / (crossing - previous) / 440.0), peak });
+            }
+            previous = crossing;
+        }
+    for (const auto& cycle : cycles)
+    {
+        if (cycle.time < from || cycle.time >= to)
+            continue;
+        double loudest = 0.0;
+        for (const auto& other : cycles)
+            if (std::abs (other.time - cycle.time) <= 0.06)
+                loudest = std::max (loudest, other.peak);
+        if (cycle.peak >= loudest / 3.0)
+            out.emplace_back (cycle.time, cycle.pitch);
+    }
+    return out;
+}
+
+/** What each played note of a melody holds, from the render of its notes alone: the key and
+    the bends plus the note's own intonation, as far from its key as its sound alone strays.
+    Where its cycles within 40 ms or three periods (at least three, within a semitone of the
+    key and bends) agree within 8 cents of their median, the pitch is that median; where they
+    do not (two layers of a sample beating, an ensemble's voices, a noisy attack), it lies
+    somewhere between that median and the key and bends; with no cycles, at the key and bends. */
+class HeldPitches
+{
+public:
+    /** `alone` is the render of soloOf (m); empty: the keys and bends alone. */
+    HeldPitches (const Melody& m, const Melody& solo, const std::vector<float>& alone) : melody (m)
+    {
+        for (size_t i = 0; i < m.notes.size() && ! alone.empty(); ++i)
+        {
+            const auto& n = solo.notes[i];
+            const auto expected = [&] (double t) { return solo.pitchOf (n, t); };
+            auto cycles = cyclePitches (alone, n.start, n.start + n.length, expected);
+            for (auto& [t, pitch] : cycles)
+            {
+                pitch -= expected (t);
+                t -= n.start;
+            }
+            intonation.push_back (std::move (cycles));
+        }
+    }
+
+    /** The range of pitches note i may hold `t` seconds into the melody. */
+    std::pair<double, double> at (size_t i, double t) const
+    {
+        const auto& n = melody.notes[i];
+        const double played = melody.pitchOf (n, t);
+        if (i >= intonation.size())
+            return { played, played };
+        const double u = t - n.start, reach = std::max (0.04, 3.0 / rec::hzOf (played));
+        std::vector<double> near;
+        for (const auto& [when, away] : intonation[i])
+            if (std::abs (when - u) <= reach && std::abs (away) < 1.0)
+                near.push_back (away);
+        if (near.size() < 3)
+            return { played, played };
+        std::sort (near.begin(), near.end());
+        const double median = near[near.size() / 2];
+        std::vector<double> spread;
+        for (const double v : near)
+            spread.push_back (std::abs (v - median));
+        std::sort (spread.begin(), spread.end());
+        if (spread[spread.size() / 2] <= 0.08)
+            return { played + median, played + median };
+        return { played + std::min (0.0, median), played + std::max (0.0, median) };
+    }
+
+    /** How far (semitones) `pitch` lies from what note i may hold at `t`. */
+    double awayFrom (size_t i, double t, double pitch) const
+    {
+        const auto [low, high] = at (i, t);
+        return pitch < low ? low - pitch : pitch > high ? pitch - high : 0.0;
+    }
+
+private:
+    const Melody& melody;
+    std::vector<std::vector<std::pair<double, double>>> intonation; ///< (seconds into the note, semitones off its key and bends)
 };
 
 /** Notes one after another from `start`, each `seconds` long; legato overlaps each note into
