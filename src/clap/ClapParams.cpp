@@ -387,15 +387,23 @@ bool ClapParameters::loadHostState (const std::function<bool()>& load)
         infoChangedDuringLoad.store (false);
         loaded = load();
     }
-    if (loaded && hostParams != nullptr && hostParams->rescan != nullptr)
-    {
-        clap_param_rescan_flags flags = CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT;
-        if (infoChangedDuringLoad.load())
-            flags |= CLAP_PARAM_RESCAN_INFO;
-        hostParams->rescan (&host, flags);
-    }
+    if (loaded)
+        rescanHostParameters (infoChangedDuringLoad.load(), true);
     infoChangedDuringLoad.store (false);
     return loaded;
+}
+
+void ClapParameters::rescanHostParameters (bool infos, bool values)
+{
+    if (hostParams == nullptr || hostParams->rescan == nullptr)
+        return;
+    // New names and new values go in rescans of their own, names first: a host may act on one
+    // kind of change a rescan names and let the others go (one such reads only the values when
+    // values come with new names, and keeps the old names for good).
+    if (infos)
+        hostParams->rescan (&host, CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_TEXT);
+    if (values)
+        hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
 }
 
 void ClapParameters::onActivating()
@@ -412,16 +420,7 @@ void ClapParameters::onMainThread()
     if (notices == 0)
         return;
 
-    if (hostParams != nullptr && hostParams->rescan != nullptr)
-    {
-        clap_param_rescan_flags flags = 0;
-        if ((notices & noticeValues) != 0)
-            flags |= CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT;
-        if ((notices & noticeInfo) != 0)
-            flags |= CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_VALUES;
-        if (flags != 0)
-            hostParams->rescan (&host, flags);
-    }
+    rescanHostParameters ((notices & noticeInfo) != 0, (notices & (noticeInfo | noticeValues)) != 0);
     // A new latency may only be announced while being activated: an active
     // plug-in asks for a restart, an inactive one tells at its next activate.
     if ((notices & noticeLatency) != 0 && active.load() && processor.getLatencySamples() != reportedLatency

@@ -96,6 +96,8 @@ private:
     };
 
     const Entry* find (clap_id id) const noexcept;
+    /** Asks the host to read the parameters' infos and/or values again. */
+    void rescanHostParameters (bool infos, bool values);
     double toPlain (const Entry&, float normalised) const noexcept;
     float toNormalised (const Entry&, double plain) const noexcept;
     void queueEvent (int index, uint16_t type, float value) noexcept;

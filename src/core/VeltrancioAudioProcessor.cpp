@@ -1,4 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
+#include "core/BuiltInSynthSlots.h"
 
 #include "core/CompatListConnection.h"
 #include "core/EditorFactory.h"
@@ -276,15 +277,32 @@ void announceMappingChange (juce::AudioProcessor& processor, MappableParameter& 
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
 }
 
-constexpr const char* builtInTargetNames[] = { "Cutoff", "Resonance", "Attack", "Decay",
-                                               "Sustain", "Release", "Detune", "Level" };
 } // namespace
+
+std::optional<float> VeltrancioAudioProcessor::mappedTargetValue (int index) const
+{
+    if (auto* instrument = pluginHost.getInstrument())
+    {
+        const auto& params = instrument->getParameters();
+        if (juce::isPositiveAndBelow (index, params.size()))
+            return params.getUnchecked (index)->getValue();
+        return std::nullopt;
+    }
+    if (useBuiltInSynth.load() && juce::isPositiveAndBelow (index, vt::core::builtInSlotCount))
+        return vt::core::builtInSlotValue (builtInSynth, index);
+    return std::nullopt;
+}
 
 void VeltrancioAudioProcessor::setParameterMapping (int slot, int index, const juce::String& name)
 {
     if (auto* p = getMappableParameter (slot))
     {
         p->setMapping (index, name);
+        // The slot starts where what it reaches stands: the host reads the sound's own value,
+        // and a host that sets back what it read (as some do when they rebuild their list of
+        // parameters) changes nothing.
+        if (const auto value = mappedTargetValue (index))
+            p->setValueNotifyingHost (*value);
         announceMappingChange (*this, *p);
     }
 }
@@ -303,12 +321,8 @@ void VeltrancioAudioProcessor::resetMappingsForBuiltInSynth()
     for (auto* p : mappableParameters)
         if (p != nullptr && p->isMapped())
             p->clearMapping();
-    for (int slot = 0; slot < 8; ++slot)
-        if (auto* p = getMappableParameter (slot))
-        {
-            p->setMapping (slot, builtInTargetNames[slot]);
-            announceMappingChange (*this, *p);
-        }
+    for (int slot = 0; slot < vt::core::builtInSlotCount; ++slot)
+        setParameterMapping (slot, slot, vt::core::builtInSlotNames[slot]);
 }
 
 void VeltrancioAudioProcessor::onMappedParameterChanged (int slot, float value)
@@ -330,19 +344,7 @@ void VeltrancioAudioProcessor::onMappedParameterChanged (int slot, float value)
     if (! useBuiltInSynth.load())
         return;
 
-    const double v = value;
-    switch (index)
-    {
-        case 0: builtInSynth.setFilterCutoff (20.0 * std::pow (1000.0, v)); break;
-        case 1: builtInSynth.setFilterResonance (v); break;
-        case 2: builtInSynth.setAttack (32.0 * v); break;
-        case 3: builtInSynth.setDecay (32.0 * v); break;
-        case 4: builtInSynth.setSustain (v); break;
-        case 5: builtInSynth.setRelease (32.0 * v); break;
-        case 6: builtInSynth.setDetune (100.0 * v); break;
-        case 7: builtInSynth.setLevelDb (66.0f * value - 60.0f); break;
-        default: break;
-    }
+    vt::core::applyBuiltInSlot (builtInSynth, index, value);
 }
 
 void VeltrancioAudioProcessor::notifyHostOfStateChange()

@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 /** The plug-in object a host creates for each instance: the sketch, the output engine,
@@ -120,7 +121,11 @@ public:
     // ---- Host parameters (message thread unless said otherwise) ----
 
     MappableParameter* getMappableParameter (int slot) const noexcept;
+    /** Maps a slot to a parameter of the hosted instrument, or to a setting of the built-in
+        synthesiser when none is hosted; the slot takes that target's current value. */
     void setParameterMapping (int slot, int index, const juce::String& name);
+    /** The current value (0..1) of what a slot mapped to `index` reaches, when there is one. */
+    std::optional<float> mappedTargetValue (int index) const;
     void clearParameterMapping (int slot);
     void resetMappingsForBuiltInSynth();
     /** The value callback of every slot; runs on whichever thread set the value. Lock-free. */

@@ -99,7 +99,7 @@ TEST_F (ClapHostBehaviour, HiddenParametersAreTheInternalOneAndUnmappedSlots)
     host.rescans.clear();
     loadState (stateDocument ("<ParamMappings><Slot index=\"4\" hostedParam=\"4\" name=\"Sustain\" value=\"0.5\"/></ParamMappings>"));
     ASSERT_TRUE (host.pumpUntil (plugin, [&] {
-        return ! host.rescans.empty() && (host.rescans.back() & CLAP_PARAM_RESCAN_INFO) != 0;
+        return std::any_of (host.rescans.begin(), host.rescans.end(), [] (uint32_t f) { return (f & CLAP_PARAM_RESCAN_INFO) != 0; });
     })) << "the host is told to read the infos again";
     const auto mapped = infoAt (4);
     EXPECT_EQ (mapped.flags & hiddenAndAutomatable, uint32_t (CLAP_PARAM_IS_AUTOMATABLE));

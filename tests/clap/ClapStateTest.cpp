@@ -215,8 +215,9 @@ TEST (ClapState, HostLoadIsNotAnEdit)
         host.rescans.clear();
         ByteSource source { stateBlock (stateDocument (mappings)) };
         ASSERT_TRUE (state->load (plugin, &source.stream));
-        ASSERT_TRUE (host.pumpUntil (plugin, [&] { return ! host.rescans.empty(); })) << "the host hears of the new values";
-        EXPECT_TRUE ((host.rescans.front() & CLAP_PARAM_RESCAN_VALUES) != 0);
+        ASSERT_TRUE (host.pumpUntil (plugin, [&] {
+            return std::any_of (host.rescans.begin(), host.rescans.end(), [] (uint32_t f) { return (f & CLAP_PARAM_RESCAN_VALUES) != 0; });
+        })) << "the host hears of the new values";
         host.pumpFor (plugin, 30); // anything else the load asks for has come by now
         EXPECT_EQ (host.flushRequests, 0);
         EXPECT_EQ (host.dirtyMarks, 0) << "the host's own state is not modified by loading it";

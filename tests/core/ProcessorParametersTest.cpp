@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using vt::test::FakeInstrument;
 using vt::test::ProcessorRig;
@@ -127,6 +129,62 @@ TEST (ProcessorParameters, HostedInstrumentTakesSlotValuesInsteadOfTheSynth)
     // Once unloaded, a slot value reaches neither the old instrument nor (mapped to it) the synth.
     p.pluginHost.unloadPlugin();
     EXPECT_FALSE (p.pluginHost.setMappedParameter (0, 0.1f));
+}
+
+// A slot mapped to a setting starts where the setting stands: the host reads the sound as it
+// is, and a host that sets back what it read (as one does when it rebuilds its parameter list
+// after new names) leaves the sound as it was.
+TEST (ProcessorParameters, AMappedSlotStartsWhereItsTargetStands)
+{
+    VeltrancioAudioProcessor p;
+    auto& synth = p.builtInSynth;
+    synth.setFilterCutoff (2000.0);
+    synth.setFilterResonance (0.3);
+    synth.setAttack (0.5);
+    synth.setDecay (1.25);
+    synth.setSustain (0.6);
+    synth.setRelease (2.0);
+    synth.setDetune (12.0);
+    synth.setLevelDb (-8.0f);
+    struct Setting
+    {
+        const char* name;
+        std::function<double()> read;
+        double tolerance;
+    };
+    // (A slot moves in steps of 0.0001: a value read and set back may move its setting by a step.)
+    const Setting settings[] = {
+        { "Cutoff", [&] { return synth.getFilterCutoff(); }, 2.0 },   { "Resonance", [&] { return synth.getFilterResonance(); }, 1e-4 },
+        { "Attack", [&] { return synth.getAttack(); }, 0.0032 },      { "Decay", [&] { return synth.getDecay(); }, 0.0032 },
+        { "Sustain", [&] { return synth.getSustain(); }, 1e-4 },      { "Release", [&] { return synth.getRelease(); }, 0.0032 },
+        { "Detune", [&] { return synth.getDetune(); }, 0.01 },        { "Level", [&] { return (double) synth.getLevelDb(); }, 0.0066 },
+    };
+    std::vector<double> before;
+    for (const auto& s : settings)
+        before.push_back (s.read());
+
+    const auto valueOf = [] (VeltrancioAudioProcessor& processor, int slot) {
+        return static_cast<juce::AudioProcessorParameter*> (processor.getMappableParameter (slot))->getValue();
+    };
+    p.resetMappingsForBuiltInSynth();
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        SCOPED_TRACE (settings[slot].name);
+        EXPECT_GT (valueOf (p, slot), 0.0f) << "the slot kept a value the setting does not have";
+        p.getMappableParameter (slot)->setValueNotifyingHost (valueOf (p, slot));
+    }
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_NEAR (settings[slot].read(), before[(size_t) slot], settings[slot].tolerance) << settings[slot].name;
+    EXPECT_NEAR (valueOf (p, 0), std::log (100.0) / std::log (1000.0), 1e-4);
+    EXPECT_NEAR (valueOf (p, 7), 52.0 / 66.0, 1e-4);
+
+    // A hosted instrument's parameter, mapped, gives its slot its value the same way.
+    ProcessorRig rig;
+    auto& inst = rig.hostInstrument();
+    inst.getParameters()[5]->setValue (0.7f);
+    rig.processor->setParameterMapping (20, 5, "P5");
+    EXPECT_FLOAT_EQ (valueOf (*rig.processor, 20), 0.7f);
+    EXPECT_FLOAT_EQ (inst.param (5), 0.7f);
 }
 
 TEST (ProcessorParameters, StateLoadsNudgeTheUndoGuardBackAndForth)

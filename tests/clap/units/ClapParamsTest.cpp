@@ -191,12 +191,21 @@ TEST_F (ClapParams, ProcessorNoticesReachTheHostOnItsMainThread)
     EXPECT_TRUE (host.rescans.empty()) << "rescan belongs to the main-thread callback";
 
     params.onMainThread();
-    ASSERT_EQ (host.rescans.size(), 1u);
-    EXPECT_TRUE ((host.rescans[0] & CLAP_PARAM_RESCAN_INFO) != 0);
+    // New names in a rescan of their own, then the values: a host may read only one kind of
+    // change from a rescan that names several.
+    const std::vector<uint32_t> namesThenValues { CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_TEXT,
+                                                  CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT };
+    EXPECT_EQ (host.rescans, namesThenValues);
     EXPECT_EQ (host.dirtyMarks, 1);
 
     params.onMainThread();
-    EXPECT_EQ (host.rescans.size(), 1u) << "each notice delivered once";
+    EXPECT_EQ (host.rescans.size(), 2u) << "each notice delivered once";
+
+    // New values alone (a program chosen) are one rescan of the values.
+    host.rescans.clear();
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+    params.onMainThread();
+    EXPECT_EQ (host.rescans, std::vector<uint32_t> { CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT });
 }
 
 TEST_F (ClapParams, LatencyIsAnnouncedOnlyWhileBeingActivated)
@@ -270,12 +279,13 @@ TEST_F (ClapParams, AHostStateLoadIsNotEchoedAndEndsWithARescan)
     EXPECT_TRUE (out.events.empty());
     EXPECT_EQ (host.flushRequests, 0);
     EXPECT_EQ (host.dirtyMarks, 0);
-    ASSERT_EQ (host.rescans.size(), 1u);
-    EXPECT_EQ (host.rescans[0], uint32_t (CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_INFO));
+    const std::vector<uint32_t> namesThenValues { CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_TEXT,
+                                                  CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT };
+    EXPECT_EQ (host.rescans, namesThenValues);
 
     // A refused load tells the host nothing.
     EXPECT_FALSE (params.loadHostState ([] { return false; }));
-    EXPECT_EQ (host.rescans.size(), 1u);
+    EXPECT_EQ (host.rescans.size(), 2u);
 
     // The same from the plug-in's own interface (a sketch the user opens) is an
     // edit: the gesture goes out and the host marks its project modified.
