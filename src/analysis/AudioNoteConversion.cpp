@@ -74,6 +74,12 @@ constexpr double evenRatio = 8.0, evenRise = 1.1;
 /** Or with a flux ratio of jumpRatio where the likelihood that the frames hold a pitch falls
     below brokenVoicing from above 0.9: the new pluck's wave breaking the old one's. */
 constexpr float brokenVoicing = 0.55f;
+/** Or where the power above clickFrom (Hz) grows clickRise times within a frame or two: the
+    click of a pluck over a string that still rings. The click stands above rounding noise
+    (clickShare of the whole spectrum's power), and the level over the 90 ms after it stays
+    above clickRingsOn of the level before. */
+constexpr double clickFrom = 5000.0;
+constexpr float clickRise = 16.0f, clickShare = 1.0e-7f, clickRingsOn = 0.3f;
 /** A breath comes back within breathRange of the pitch it left, the level before it and after
     within breathSteady of each other. */
 constexpr double breathRange = 0.6;
@@ -373,9 +379,10 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
     }
 }
 
-/** Onsets inside a run where the note is struck again: strong, and the loudness rises or
-    the sound pauses for a moment. */
-std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w)
+/** Onsets inside a run where the note is struck again: strong, and the loudness rises, the
+    sound pauses for a moment, or a pluck clicks at the top of the spectrum. */
+std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w,
+                           const AnalysisSignal& signal)
 {
     std::vector<int> cuts;
     const int n = frames.size();
@@ -415,8 +422,32 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         };
         const bool broken = leastVoicing (o.frame - 3 * w.rise, o.frame - w.rise) > 0.9f
                             && leastVoicing (o.frame - w.rise, o.frame + w.rise + 1) < brokenVoicing;
-        const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch)
-                           || (o.ratio >= jumpRatio && climb > evenRise && samePitch && broken);
+        bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch)
+                     || (o.ratio >= jumpRatio && climb > evenRise && samePitch && broken);
+        // A string plucked again softer: the level may fall as the new, quieter pluck takes
+        // over from the old one, but the pluck's click lights up the top of the spectrum for a
+        // frame or two, and the string rings on. (A gate or a note's end clicks too, but the
+        // sound stops there; a clean tone's top holds only rounding noise.)
+        if (! sharp && samePitch)
+        {
+            const int from = std::max (0, o.frame - 3 * w.rise), to = std::min (n, o.frame + 3);
+            const auto high = highBandPower (signal, frames.hop, from, to, clickFrom);
+            const auto most = [&] (const std::vector<float>& v, int offset, int a, int b) {
+                float m = 0.0f;
+                for (int t = std::max (a, offset); t < std::min (b, offset + static_cast<int> (v.size())); ++t)
+                    m = std::max (m, v[static_cast<size_t> (t - offset)]);
+                return m;
+            };
+            const float was = most (high, from, from, o.frame - w.rise), now = most (high, from, o.frame - 1, o.frame + 3);
+            if (now > clickRise * was)
+            {
+                const int at = std::max (0, o.frame - 1);
+                const float all = most (highBandPower (signal, frames.hop, at, to, 0.0), at, at, to);
+                const float ringsOn = *std::min_element (frames.level.begin() + std::min (n - 1, o.frame + 1),
+                                                         frames.level.begin() + std::min (n, o.frame + 3 * w.rise + 1));
+                sharp = now > clickShare * all && ringsOn > clickRingsOn * held;
+            }
+        }
         // A breath is no new stroke: a held sound (as loud over the 100 ms before as just
         // before) fades for a moment and comes back at its pitch, no louder than it was.
         const float held100 = peakOf (o.frame - 6 * w.rise, o.frame - 3 * w.rise), justBefore = peakOf (o.frame - 3 * w.rise, o.frame - w.rise);
@@ -692,7 +723,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                     }
                 cuts.emplace_back (at, false);
             }
-        for (const int c : restrikes (frames, onsets, first, end, w))
+        for (const int c : restrikes (frames, onsets, first, end, w, signal))
             cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
         std::vector<std::pair<int, bool>> kept;

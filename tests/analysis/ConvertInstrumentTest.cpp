@@ -434,8 +434,9 @@ TEST (ConvertInstruments, ABendIsOneNote)
 TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
 {
     std::vector<ins::Melody> set;
-    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 24, 40, 100 },
-                                               std::tuple { 32, 28, 100 }, std::tuple { 32, 36, 70 } })
+    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 24, 52, 70 },
+                                               std::tuple { 24, 40, 100 }, std::tuple { 24, 40, 70 }, std::tuple { 32, 28, 100 },
+                                               std::tuple { 32, 28, 70 }, std::tuple { 32, 36, 70 } })
         set.push_back ({ "program " + std::to_string (program) + ", key " + std::to_string (key) + " again at velocity " + std::to_string (second), program,
                          { { 0.3, 0.45, key, 100 }, { 0.75, 0.45, key, second } } });
     const auto renders = ins::render (set, renderFolder());
