@@ -80,6 +80,9 @@ constexpr float brokenVoicing = 0.55f;
     above clickRingsOn of the level before. */
 constexpr double clickFrom = 5000.0;
 constexpr float clickRise = 16.0f, clickShare = 1.0e-7f, clickRingsOn = 0.3f;
+/** Where the tracked pitch of a loud note slips up by an octave or a twelfth with no onset,
+    the note's harmonics that the higher pitch lacks sound on at ringsOnShare of before. */
+constexpr double ringsOnShare = 0.5;
 /** A breath comes back within breathRange of the pitch it left, the level before it and after
     within breathSteady of each other. */
 constexpr double breathRange = 0.6;
@@ -353,11 +356,36 @@ int attackFrame (const std::vector<float>& level, int from, int at, int span)
 /** Where a note rings out, its lowest harmonic can fade below the next and the tracked pitch
     slips to that harmonic (an octave or a twelfth up) or to a shared period below, with no
     onset and the level going on falling: the frames of [first, end) from such a slip until the
-    pitch slips back are moved back by the interval, so the ringing stays the note it is. */
-void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w)
+    pitch slips back are moved back by the interval, so the ringing stays the note it is. A
+    string whose fundamental is weak from the start (its pitch heard through its odd harmonics)
+    slips up while still loud, as those fade: there the harmonics of the note that the higher
+    pitch lacks ring on after the slip, where a note slurred up an octave leaves them behind. */
+void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
+                    const AnalysisSignal& signal)
 {
     constexpr double intervals[] { 12.0, 19.0, 24.0 };
     constexpr float tail = 0.25f; // below this share of the loudest level so far the note rings out
+    const int n = frames.size();
+    // Whether the harmonics of `pitch` that `above` lacks sound after frame t at ringsOnShare
+    // of their strength before it.
+    const auto ringOn = [&] (int t, double pitch, double above) {
+        const int from = std::max (0, t - 3 * w.rise), to = std::min (n, t + 3 * w.rise);
+        const auto own = harmonicAmplitude (signal, frames.hop, from, to, pitch, above);
+        const auto mean = [&] (int a, int b) {
+            double sum = 0.0;
+            int count = 0;
+            for (int u = std::max (a, from); u < std::min (b, to); ++u, ++count)
+                sum += own[static_cast<size_t> (u - from)];
+            return count > 0 ? sum / count : 0.0;
+        };
+        const double before = mean (from, t - w.rise), after = mean (t + w.rise, to);
+        return to - t >= 3 * w.rise && before > 0.0 && after >= ringsOnShare * before;
+    };
+    // Whether a note was struck shortly before: a higher note plucked over the ringing of a
+    // lower one may take the pitch only once the lower one's release has faded a little.
+    const auto struckSince = [&] (int t) {
+        return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= t - w.persist && o.frame <= t && o.ratio >= restrikeRatio; });
+    };
     double shift = 0.0;
     float loudest = 0.0f;
     for (int t = first + 1; t < end; ++t)
@@ -368,13 +396,16 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
         const double jump = p[at] - p[at - 1];
         if (shift != 0.0 && std::abs (jump - shift) >= 0.5)
             shift = 0.0;
-        else if (shift == 0.0 && frames.level[at] < tail * loudest
-                 && frames.level[at] <= frames.level[static_cast<size_t> (std::max (first, t - w.rise))]
+        else if (shift == 0.0 && frames.level[at] <= frames.level[static_cast<size_t> (std::max (first, t - w.rise))]
                  && std::none_of (onsets.begin(), onsets.end(),
                                   [&] (const Onset& o) { return std::abs (o.frame - t) <= w.rise && o.ratio >= restrikeRatio; }))
             for (const double interval : intervals)
-                if (std::abs (std::abs (jump) - interval) < 0.5)
+                if (std::abs (std::abs (jump) - interval) < 0.5
+                    && (frames.level[at] < tail * loudest || (jump > 0.0 && ! struckSince (t) && ringOn (t, p[at - 1], p[at]))))
+                {
                     shift = jump > 0.0 ? interval : -interval;
+                    break;
+                }
         p[at] -= shift;
     }
 }
@@ -705,7 +736,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
-        mendTailSlips (p, first, end, frames, onsets, w);
+        mendTailSlips (p, first, end, frames, onsets, w, signal);
         const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame, onsets);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)

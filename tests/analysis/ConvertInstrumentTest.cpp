@@ -436,7 +436,7 @@ TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
     std::vector<ins::Melody> set;
     for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 24, 52, 70 },
                                                std::tuple { 24, 40, 100 }, std::tuple { 24, 40, 70 }, std::tuple { 32, 28, 100 },
-                                               std::tuple { 32, 28, 70 }, std::tuple { 32, 36, 70 } })
+                                               std::tuple { 32, 28, 70 }, std::tuple { 32, 36, 70 }, std::tuple { 25, 40, 100 } })
         set.push_back ({ "program " + std::to_string (program) + ", key " + std::to_string (key) + " again at velocity " + std::to_string (second), program,
                          { { 0.3, 0.45, key, 100 }, { 0.75, 0.45, key, second } } });
     const auto renders = ins::render (set, renderFolder());
@@ -448,6 +448,27 @@ TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
         score.add (set[k].name, set[k].truth(), heardOf (notes));
         EXPECT_EQ (score.found, 2) << set[k].name << ": " << listNotes (notes);
         EXPECT_EQ (score.heard, 2) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
+// A note an octave or a twelfth above the one before is a note of its own, though the pitch
+// jumps by the interval a string ringing out slips by: a nylon guitar's E3 plucked over its E2
+// still ringing, and a flute and a clarinet slurring up with no onset.
+TEST (ConvertInstruments, ALeapUpAnOctaveOrATwelfthIsTwoNotes)
+{
+    std::vector<ins::Melody> set;
+    set.push_back ({ "nylon guitar E2 E3", 24, ins::line ({ 40, 52, 40, 52 }, 0.3, 0.5) });
+    set.push_back ({ "flute C5 C6", 73, ins::line ({ 72, 84, 72, 84 }, 0.3, 0.5, 0.02) });
+    set.push_back ({ "clarinet F4 C6", 71, ins::line ({ 65, 84, 65 }, 0.3, 0.5) });
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.octaveErrors, 0) << set[k].name << ": " << listNotes (notes);
     }
 }
 
