@@ -83,6 +83,9 @@ constexpr float clickRise = 16.0f, clickShare = 1.0e-7f, clickRingsOn = 0.3f;
 /** Where the tracked pitch of a loud note slips up by an octave or a twelfth with no onset,
     the note's harmonics that the higher pitch lacks sound on at ringsOnShare of before. */
 constexpr double ringsOnShare = 0.5;
+/** A pluck of a note's own string makes the note's harmonics that its octave lacks grow
+    at least ownGrowth times over the frames just before it. */
+constexpr double ownGrowth = 1.05;
 /** A breath comes back within breathRange of the pitch it left, the level before it and after
     within breathSteady of each other. */
 constexpr double breathRange = 0.6;
@@ -353,38 +356,60 @@ int attackFrame (const std::vector<float>& level, int from, int at, int span)
     return at;
 }
 
+/** The mean of `values` (whose first element is frame `offset`) over the frames of [a, b)
+    it holds; 0 where it holds none. */
+double meanOver (const std::vector<float>& values, int offset, int a, int b)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int t = std::max (a, offset); t < std::min (b, offset + static_cast<int> (values.size())); ++t, ++count)
+        sum += values[static_cast<size_t> (t - offset)];
+    return count > 0 ? sum / count : 0.0;
+}
+
+/** Whether the onset at frame `o` plucks the note at `pitch` itself: the note's harmonics that
+    its octave lacks grow across it, where a note struck an octave up over it adds only to the
+    harmonics they share. */
+bool strikesItself (const AnalysisSignal& signal, const PitchFrames& frames, int o, double pitch, const NoteWindows& w)
+{
+    const int from = std::max (0, o - 2 * w.rise), to = std::min (frames.size(), o + 3 * w.rise);
+    const auto own = harmonicAmplitude (signal, frames.hop, from, to, pitch, pitch + 12.0);
+    return meanOver (own, from, o + w.rise, to) >= ownGrowth * meanOver (own, from, from, o - 1);
+}
+
 /** Where a note rings out, its lowest harmonic can fade below the next and the tracked pitch
     slips to that harmonic (an octave or a twelfth up) or to a shared period below, with no
     onset and the level going on falling: the frames of [first, end) from such a slip until the
     pitch slips back are moved back by the interval, so the ringing stays the note it is. A
     string whose fundamental is weak from the start (its pitch heard through its odd harmonics)
-    slips up while still loud, as those fade: there the harmonics of the note that the higher
-    pitch lacks ring on after the slip, where a note slurred up an octave leaves them behind. */
+    slips up while still loud, its level holding, as those fade: there the harmonics of the
+    note that the higher pitch lacks ring on after the slip, where a note slurred up an octave
+    leaves them behind. */
 void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
                     const AnalysisSignal& signal)
 {
     constexpr double intervals[] { 12.0, 19.0, 24.0 };
     constexpr float tail = 0.25f; // below this share of the loudest level so far the note rings out
+    constexpr float steadyLevel = 1.1f; // a loud string's level may hold, or climb this little, as it rings
     const int n = frames.size();
     // Whether the harmonics of `pitch` that `above` lacks sound after frame t at ringsOnShare
     // of their strength before it.
     const auto ringOn = [&] (int t, double pitch, double above) {
         const int from = std::max (0, t - 3 * w.rise), to = std::min (n, t + 3 * w.rise);
         const auto own = harmonicAmplitude (signal, frames.hop, from, to, pitch, above);
-        const auto mean = [&] (int a, int b) {
-            double sum = 0.0;
-            int count = 0;
-            for (int u = std::max (a, from); u < std::min (b, to); ++u, ++count)
-                sum += own[static_cast<size_t> (u - from)];
-            return count > 0 ? sum / count : 0.0;
-        };
-        const double before = mean (from, t - w.rise), after = mean (t + w.rise, to);
+        const double before = meanOver (own, from, from, t - w.rise), after = meanOver (own, from, t + w.rise, to);
         return to - t >= 3 * w.rise && before > 0.0 && after >= ringsOnShare * before;
     };
-    // Whether a note was struck shortly before: a higher note plucked over the ringing of a
-    // lower one may take the pitch only once the lower one's release has faded a little.
-    const auto struckSince = [&] (int t) {
-        return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= t - w.persist && o.frame <= t && o.ratio >= restrikeRatio; });
+    // Whether another note may have come in since the note was last plucked: a note struck
+    // shortly before, or one struck over it that leaves its own harmonics as they were (a
+    // higher note plucked over the ringing of a lower one may take the pitch only once the
+    // lower one has faded a little).
+    const auto struckSince = [&] (int t, double pitch) {
+        int last = -1;
+        for (const auto& o : onsets)
+            if (o.frame <= t && o.ratio >= restrikeRatio)
+                last = std::max (last, o.frame);
+        return last >= 0 && (last >= t - w.persist || ! strikesItself (signal, frames, last, pitch, w));
     };
     double shift = 0.0;
     float loudest = 0.0f;
@@ -396,12 +421,14 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
         const double jump = p[at] - p[at - 1];
         if (shift != 0.0 && std::abs (jump - shift) >= 0.5)
             shift = 0.0;
-        else if (shift == 0.0 && frames.level[at] <= frames.level[static_cast<size_t> (std::max (first, t - w.rise))]
+        else if (const float earlier = frames.level[static_cast<size_t> (std::max (first, t - w.rise))];
+                 shift == 0.0 && frames.level[at] <= steadyLevel * earlier
                  && std::none_of (onsets.begin(), onsets.end(),
                                   [&] (const Onset& o) { return std::abs (o.frame - t) <= w.rise && o.ratio >= restrikeRatio; }))
             for (const double interval : intervals)
                 if (std::abs (std::abs (jump) - interval) < 0.5
-                    && (frames.level[at] < tail * loudest || (jump > 0.0 && ! struckSince (t) && ringOn (t, p[at - 1], p[at]))))
+                    && ((frames.level[at] < tail * loudest && frames.level[at] <= earlier)
+                        || (jump > 0.0 && interval < 24.0 && ! struckSince (t, p[at - 1]) && ringOn (t, p[at - 1], p[at]))))
                 {
                     shift = jump > 0.0 ? interval : -interval;
                     break;
