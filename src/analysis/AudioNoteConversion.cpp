@@ -74,6 +74,18 @@ constexpr double evenRatio = 8.0, evenRise = 1.1;
 /** Or with a flux ratio of jumpRatio where the likelihood that the frames hold a pitch falls
     below brokenVoicing from above 0.9: the new pluck's wave breaking the old one's. */
 constexpr float brokenVoicing = 0.55f;
+/** Or where the power above clickFrom (Hz) grows clickRise times within a frame or two: the
+    click of a pluck over a string that still rings. The click stands above rounding noise
+    (clickShare of the whole spectrum's power), and the level over the 90 ms after it stays
+    above clickRingsOn of the level before. */
+constexpr double clickFrom = 5000.0;
+constexpr float clickRise = 16.0f, clickShare = 1.0e-7f, clickRingsOn = 0.3f;
+/** Where the tracked pitch of a loud note slips up by an octave or a twelfth with no onset,
+    the note's harmonics that the higher pitch lacks sound on at ringsOnShare of before. */
+constexpr double ringsOnShare = 0.5;
+/** A pluck of a note's own string makes the note's harmonics that its octave lacks grow
+    at least ownGrowth times over the frames just before it. */
+constexpr double ownGrowth = 1.05;
 /** A breath comes back within breathRange of the pitch it left, the level before it and after
     within breathSteady of each other. */
 constexpr double breathRange = 0.6;
@@ -344,14 +356,61 @@ int attackFrame (const std::vector<float>& level, int from, int at, int span)
     return at;
 }
 
+/** The mean of `values` (whose first element is frame `offset`) over the frames of [a, b)
+    it holds; 0 where it holds none. */
+double meanOver (const std::vector<float>& values, int offset, int a, int b)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int t = std::max (a, offset); t < std::min (b, offset + static_cast<int> (values.size())); ++t, ++count)
+        sum += values[static_cast<size_t> (t - offset)];
+    return count > 0 ? sum / count : 0.0;
+}
+
+/** Whether the onset at frame `o` plucks the note at `pitch` itself: the note's harmonics that
+    its octave lacks grow across it, where a note struck an octave up over it adds only to the
+    harmonics they share. */
+bool strikesItself (const AnalysisSignal& signal, const PitchFrames& frames, int o, double pitch, const NoteWindows& w)
+{
+    const int from = std::max (0, o - 2 * w.rise), to = std::min (frames.size(), o + 3 * w.rise);
+    const auto own = harmonicAmplitude (signal, frames.hop, from, to, pitch, pitch + 12.0);
+    return meanOver (own, from, o + w.rise, to) >= ownGrowth * meanOver (own, from, from, o - 1);
+}
+
 /** Where a note rings out, its lowest harmonic can fade below the next and the tracked pitch
     slips to that harmonic (an octave or a twelfth up) or to a shared period below, with no
     onset and the level going on falling: the frames of [first, end) from such a slip until the
-    pitch slips back are moved back by the interval, so the ringing stays the note it is. */
-void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w)
+    pitch slips back are moved back by the interval, so the ringing stays the note it is. A
+    string whose fundamental is weak from the start (its pitch heard through its odd harmonics)
+    slips up while still loud, its level holding, as those fade: there the harmonics of the
+    note that the higher pitch lacks ring on after the slip, where a note slurred up an octave
+    leaves them behind. */
+void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
+                    const AnalysisSignal& signal)
 {
     constexpr double intervals[] { 12.0, 19.0, 24.0 };
     constexpr float tail = 0.25f; // below this share of the loudest level so far the note rings out
+    constexpr float steadyLevel = 1.1f; // a loud string's level may hold, or climb this little, as it rings
+    const int n = frames.size();
+    // Whether the harmonics of `pitch` that `above` lacks sound after frame t at ringsOnShare
+    // of their strength before it.
+    const auto ringOn = [&] (int t, double pitch, double above) {
+        const int from = std::max (0, t - 3 * w.rise), to = std::min (n, t + 3 * w.rise);
+        const auto own = harmonicAmplitude (signal, frames.hop, from, to, pitch, above);
+        const double before = meanOver (own, from, from, t - w.rise), after = meanOver (own, from, t + w.rise, to);
+        return to - t >= 3 * w.rise && before > 0.0 && after >= ringsOnShare * before;
+    };
+    // Whether another note may have come in since the note was last plucked: a note struck
+    // shortly before, or one struck over it that leaves its own harmonics as they were (a
+    // higher note plucked over the ringing of a lower one may take the pitch only once the
+    // lower one has faded a little).
+    const auto struckSince = [&] (int t, double pitch) {
+        int last = -1;
+        for (const auto& o : onsets)
+            if (o.frame <= t && o.ratio >= restrikeRatio)
+                last = std::max (last, o.frame);
+        return last >= 0 && (last >= t - w.persist || ! strikesItself (signal, frames, last, pitch, w));
+    };
     double shift = 0.0;
     float loudest = 0.0f;
     for (int t = first + 1; t < end; ++t)
@@ -362,20 +421,26 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
         const double jump = p[at] - p[at - 1];
         if (shift != 0.0 && std::abs (jump - shift) >= 0.5)
             shift = 0.0;
-        else if (shift == 0.0 && frames.level[at] < tail * loudest
-                 && frames.level[at] <= frames.level[static_cast<size_t> (std::max (first, t - w.rise))]
+        else if (const float earlier = frames.level[static_cast<size_t> (std::max (first, t - w.rise))];
+                 shift == 0.0 && frames.level[at] <= steadyLevel * earlier
                  && std::none_of (onsets.begin(), onsets.end(),
                                   [&] (const Onset& o) { return std::abs (o.frame - t) <= w.rise && o.ratio >= restrikeRatio; }))
             for (const double interval : intervals)
-                if (std::abs (std::abs (jump) - interval) < 0.5)
+                if (std::abs (std::abs (jump) - interval) < 0.5
+                    && ((frames.level[at] < tail * loudest && frames.level[at] <= earlier)
+                        || (jump > 0.0 && interval < 24.0 && ! struckSince (t, p[at - 1]) && ringOn (t, p[at - 1], p[at]))))
+                {
                     shift = jump > 0.0 ? interval : -interval;
+                    break;
+                }
         p[at] -= shift;
     }
 }
 
-/** Onsets inside a run where the note is struck again: strong, and the loudness rises or
-    the sound pauses for a moment. */
-std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w)
+/** Onsets inside a run where the note is struck again: strong, and the loudness rises, the
+    sound pauses for a moment, or a pluck clicks at the top of the spectrum. */
+std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w,
+                           const AnalysisSignal& signal)
 {
     std::vector<int> cuts;
     const int n = frames.size();
@@ -415,8 +480,32 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         };
         const bool broken = leastVoicing (o.frame - 3 * w.rise, o.frame - w.rise) > 0.9f
                             && leastVoicing (o.frame - w.rise, o.frame + w.rise + 1) < brokenVoicing;
-        const bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch)
-                           || (o.ratio >= jumpRatio && climb > evenRise && samePitch && broken);
+        bool sharp = (o.ratio >= sharpRatio && climb > sharpRise) || (o.ratio >= evenRatio && climb > evenRise && samePitch)
+                     || (o.ratio >= jumpRatio && climb > evenRise && samePitch && broken);
+        // A string plucked again softer: the level may fall as the new, quieter pluck takes
+        // over from the old one, but the pluck's click lights up the top of the spectrum for a
+        // frame or two, and the string rings on. (A gate or a note's end clicks too, but the
+        // sound stops there; a clean tone's top holds only rounding noise.)
+        if (! sharp && samePitch)
+        {
+            const int from = std::max (0, o.frame - 3 * w.rise), to = std::min (n, o.frame + 3);
+            const auto high = highBandPower (signal, frames.hop, from, to, clickFrom);
+            const auto most = [&] (const std::vector<float>& v, int offset, int a, int b) {
+                float m = 0.0f;
+                for (int t = std::max (a, offset); t < std::min (b, offset + static_cast<int> (v.size())); ++t)
+                    m = std::max (m, v[static_cast<size_t> (t - offset)]);
+                return m;
+            };
+            const float was = most (high, from, from, o.frame - w.rise), now = most (high, from, o.frame - 1, o.frame + 3);
+            if (now > clickRise * was)
+            {
+                const int at = std::max (0, o.frame - 1);
+                const float all = most (highBandPower (signal, frames.hop, at, to, 0.0), at, at, to);
+                const float ringsOn = *std::min_element (frames.level.begin() + std::min (n - 1, o.frame + 1),
+                                                         frames.level.begin() + std::min (n, o.frame + 3 * w.rise + 1));
+                sharp = now > clickShare * all && ringsOn > clickRingsOn * held;
+            }
+        }
         // A breath is no new stroke: a held sound (as loud over the 100 ms before as just
         // before) fades for a moment and comes back at its pitch, no louder than it was.
         const float held100 = peakOf (o.frame - 6 * w.rise, o.frame - 3 * w.rise), justBefore = peakOf (o.frame - 3 * w.rise, o.frame - w.rise);
@@ -674,7 +763,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
-        mendTailSlips (p, first, end, frames, onsets, w);
+        mendTailSlips (p, first, end, frames, onsets, w, signal);
         const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame, onsets);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)
@@ -692,7 +781,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                     }
                 cuts.emplace_back (at, false);
             }
-        for (const int c : restrikes (frames, onsets, first, end, w))
+        for (const int c : restrikes (frames, onsets, first, end, w, signal))
             cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
         std::vector<std::pair<int, bool>> kept;

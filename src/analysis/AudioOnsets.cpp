@@ -164,6 +164,40 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
     return out;
 }
 
+std::vector<float> highBandPower (const AnalysisSignal& signal, int hop, int from, int to, double fromHz)
+{
+    std::vector<float> out (static_cast<size_t> (std::max (0, to - from)), 0.0f);
+    const auto n = static_cast<std::int64_t> (signal.samples.size());
+    if (out.empty() || n == 0 || hop <= 0 || ! (signal.sampleRate > 0.0))
+        return out;
+    int size = 16;
+    while (size < 0.0116 * signal.sampleRate)
+        size *= 2;
+    const RadixTwoFft fft (size);
+    const int half = size / 2;
+    const int lowest = std::clamp (static_cast<int> (std::ceil (fromHz * size / signal.sampleRate)), 1, half);
+    std::vector<float> re (static_cast<size_t> (size)), im (static_cast<size_t> (size));
+    const int* const order = fft.bitReversedIndex();
+    for (int t = from; t < to; ++t)
+    {
+        const std::int64_t start = static_cast<std::int64_t> (t) * hop - half;
+        for (int i = 0; i < size; ++i)
+        {
+            const std::int64_t j = start + i;
+            const auto at = static_cast<size_t> (order[i]);
+            const float window = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * i / size));
+            re[at] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] * window : 0.0f;
+            im[at] = 0.0f;
+        }
+        fft.performOnBitReversed (re.data(), im.data());
+        double power = 0.0;
+        for (int k = lowest; k < half; ++k)
+            power += re[static_cast<size_t> (k)] * re[static_cast<size_t> (k)] + im[static_cast<size_t> (k)] * im[static_cast<size_t> (k)];
+        out[static_cast<size_t> (t - from)] = static_cast<float> (power);
+    }
+    return out;
+}
+
 int harmonicOnset (const AnalysisSignal& signal, int hop, int from, int at, int peakUntil, double pitch, double avoid)
 {
     if (from >= at)

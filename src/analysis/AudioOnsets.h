@@ -32,6 +32,11 @@ namespace vt::audionotes
     none. */
 std::vector<float> harmonicAmplitude (const AnalysisSignal&, int hop, int from, int to, double pitch, double avoid = 0.0, int harmonicCount = 8);
 
+/** The power above `fromHz` of frames [from, to) of the signal (frame t centred on sample
+    t x hop), over a Hann window of about 12 ms: short enough that a pluck's broadband click
+    over a string still ringing stands out in the frame or two it lasts. */
+std::vector<float> highBandPower (const AnalysisSignal&, int hop, int from, int to, double fromHz);
+
 /** The frame in [from, at] where a note at `pitch` starts to sound: where its harmonics' rise
     from their quietest in [from, at] to their loudest in [at, peakUntil) crosses a tenth of
     the way, drawn back along the rise towards where it left the quiet. */

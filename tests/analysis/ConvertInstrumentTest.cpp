@@ -434,10 +434,12 @@ TEST (ConvertInstruments, ABendIsOneNote)
 TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
 {
     std::vector<ins::Melody> set;
-    for (const auto& [program, key, second] : { std::tuple { 24, 50, 60 }, std::tuple { 24, 52, 100 }, std::tuple { 24, 40, 100 },
-                                               std::tuple { 32, 28, 100 }, std::tuple { 32, 36, 70 } })
+    for (const auto& [program, key, second, seconds] :
+         { std::tuple { 24, 50, 60, 0.45 }, std::tuple { 24, 52, 100, 0.45 }, std::tuple { 24, 52, 70, 0.45 }, std::tuple { 24, 40, 100, 0.45 },
+           std::tuple { 24, 40, 70, 0.45 }, std::tuple { 32, 28, 100, 0.45 }, std::tuple { 32, 28, 70, 0.45 }, std::tuple { 32, 36, 70, 0.45 },
+           std::tuple { 25, 40, 100, 0.45 }, std::tuple { 25, 40, 70, 0.5 } })
         set.push_back ({ "program " + std::to_string (program) + ", key " + std::to_string (key) + " again at velocity " + std::to_string (second), program,
-                         { { 0.3, 0.45, key, 100 }, { 0.75, 0.45, key, second } } });
+                         { { 0.3, seconds, key, 100 }, { 0.3 + seconds, seconds, key, second } } });
     const auto renders = ins::render (set, renderFolder());
     for (size_t k = 0; k < set.size(); ++k)
     {
@@ -448,6 +450,33 @@ TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
         EXPECT_EQ (score.found, 2) << set[k].name << ": " << listNotes (notes);
         EXPECT_EQ (score.heard, 2) << set[k].name << ": " << listNotes (notes);
     }
+}
+
+// A note an octave or a twelfth above the one before is a note of its own, though the pitch
+// jumps by the interval a string ringing out slips by: a nylon guitar's E3 plucked over its E2
+// still ringing, and a flute and a clarinet slurring up with no onset. Plucked softer over
+// the E2 still held, the E3 is still heard at its key.
+TEST (ConvertInstruments, ALeapUpAnOctaveOrATwelfthIsTwoNotes)
+{
+    std::vector<ins::Melody> set;
+    set.push_back ({ "nylon guitar E2 E3", 24, ins::line ({ 40, 52, 40, 52 }, 0.3, 0.5) });
+    set.push_back ({ "flute C5 C6", 73, ins::line ({ 72, 84, 72, 84 }, 0.3, 0.5, 0.02) });
+    set.push_back ({ "clarinet F4 C6", 71, ins::line ({ 65, 84, 65 }, 0.3, 0.5) });
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.octaveErrors, 0) << set[k].name << ": " << listNotes (notes);
+    }
+    const ins::Melody over { "nylon guitar E3 plucked softer over its E2 held", 24, { { 0.3, 1.2, 40, 100 }, { 0.8, 0.5, 52, 60 } } };
+    const auto render = ins::render ({ over }, renderFolder());
+    ASSERT_FALSE (render[0].empty()) << over.name << ": the render failed";
+    const auto notes = convertSamples (render[0]);
+    EXPECT_TRUE (std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.nn == 52; })) << over.name << ": " << listNotes (notes);
 }
 
 // A held voice is one note through a breath (the sound fading out for 40-50 ms and back in,

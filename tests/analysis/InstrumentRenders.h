@@ -261,7 +261,8 @@ inline double lengthOf (const Melody& m)
 }
 
 /** Melodies side by side in one MIDI file at 120 BPM (1920 ticks a second): melody k on a
-    channel of its own (the drum channel skipped), starting at offsets[k] seconds. */
+    channel of its own (the drum channel skipped), starting at offsets[k] seconds, its sound
+    stopped a second after its last note ends. */
 inline juce::MemoryBlock midiFileOf (const std::vector<const Melody*>& melodies, const std::vector<double>& offsets, bool room)
 {
     constexpr double ticksPerSecond = 1920.0;
@@ -286,6 +287,8 @@ inline juce::MemoryBlock midiFileOf (const std::vector<const Melody*>& melodies,
             track.addEvent (juce::MidiMessage::noteOn (channel, n.key, static_cast<juce::uint8> (n.velocity)), at (offset + n.start));
             track.addEvent (juce::MidiMessage::noteOff (channel, n.key), at (offset + n.start + n.length));
         }
+        // Its sound stops where its render is cut, so no long release rings into the next.
+        track.addEvent (juce::MidiMessage::allSoundOff (channel), at (offset + lengthOf (m) + 1.0));
         for (const auto& b : m.bends)
         {
             for (double t = 0.0; t <= b.seconds + 1.0e-9; t += 0.01)
