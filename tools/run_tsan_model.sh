@@ -19,9 +19,7 @@ fi
 build="$repo_root/build/tsan-model"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 # Line tables only: reports keep their files and lines at a fraction of full debug information.
-# -O1, the detector's own lightest recommended optimisation: it compiles in two thirds of -O2's
-# time and sees the same accesses.
-optimise="-O1 -g1 -DNDEBUG"
+optimise="-O2 -g1 -DNDEBUG"
 # The framework's drawing, window, file format, plug-in hosting and device modules compile without
 # the detector, unoptimised and without line tables: they are the larger part of the framework, and
 # the hand-overs the suites check are ours. The modules with the threads, locks, atomics and message loop
