@@ -441,6 +441,7 @@ void ClapPlugin::onMainThread()
 
 void ClapPlugin::runMainThreadWork()
 {
+    hooks::followMappedTargets (*processor);
     params->onMainThread();
     if (savedState->poll (nowMs()) && hostState != nullptr && hostState->mark_dirty != nullptr)
         hostState->mark_dirty (&host);

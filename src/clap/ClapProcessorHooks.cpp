@@ -40,6 +40,12 @@ std::uint64_t savedSettingsFingerprint (juce::AudioProcessor& processor)
     return p != nullptr ? settingsFingerprint (*p) : 0;
 }
 
+void followMappedTargets (juce::AudioProcessor& processor)
+{
+    if (auto* p = dynamic_cast<VeltrancioAudioProcessor*> (&processor))
+        p->followMappedTargets();
+}
+
 bool restoreState (juce::AudioProcessor& processor, const void* data, int size)
 {
     // Our processor tells whether it took the document; setStateInformation cannot.

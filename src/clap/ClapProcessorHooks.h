@@ -28,6 +28,10 @@ std::uint64_t savedStateRevision (juce::AudioProcessor& processor) noexcept;
     other processor). Main thread. */
 std::uint64_t savedSettingsFingerprint (juce::AudioProcessor& processor);
 
+/** Brings the processor's mapped parameters to where what they reach stands, telling the host
+    of each one that moved (nothing for any other processor). Main thread. */
+void followMappedTargets (juce::AudioProcessor& processor);
+
 /** Restores state bytes; false when the processor refused them (nothing restored). */
 bool restoreState (juce::AudioProcessor& processor, const void* data, int size);
 

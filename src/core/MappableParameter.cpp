@@ -31,6 +31,11 @@ juce::String MappableParameter::getName (int maximumStringLength) const
     return displayName.substring (0, juce::jmax (0, maximumStringLength));
 }
 
+float MappableParameter::getDefaultValue() const
+{
+    return isMapped() ? static_cast<const juce::AudioProcessorParameter*> (this)->getValue() : 0.0f;
+}
+
 void MappableParameter::valueChanged (float newValue)
 {
     if (valueCallback)

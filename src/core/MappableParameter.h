@@ -23,6 +23,9 @@ public:
     int getSlotIndex() const noexcept { return slotIndex; }
 
     juce::String getName (int maximumStringLength) const override;
+    /** Mapped, the slot's default is where it stands: a host that sets every parameter to its
+        default when it reads new names leaves the sound as it is. Unmapped, 0. */
+    float getDefaultValue() const override;
 
     /** Called with (slot, new value) on every value change. Set it only while the host
         cannot change values (construction, destruction). */

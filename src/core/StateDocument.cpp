@@ -300,6 +300,7 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
 
     p.stateRestored.exchange (true);
     p.bendRangeSettled = true;
+    p.forgetMappedTargetLooks();
     p.notifyHostOfStateChange();
     return true;
 }

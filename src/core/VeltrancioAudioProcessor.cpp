@@ -307,6 +307,25 @@ void VeltrancioAudioProcessor::setParameterMapping (int slot, int index, const j
     }
 }
 
+void VeltrancioAudioProcessor::followMappedTargets()
+{
+    for (auto* p : mappableParameters)
+    {
+        if (p == nullptr)
+            continue;
+        auto& last = slotLooks[static_cast<size_t> (p->getSlotIndex())];
+        const auto target = p->isMapped() ? mappedTargetValue (p->getMappedIndex()) : std::nullopt;
+        if (! target.has_value())
+        {
+            last.reset();
+            continue;
+        }
+        if (const auto followed = vt::core::followedSlotValue ({ p->get(), *target }, last))
+            p->setValueNotifyingHost (*followed);
+        last = vt::core::SlotLook { p->get(), *target };
+    }
+}
+
 void VeltrancioAudioProcessor::clearParameterMapping (int slot)
 {
     if (auto* p = getMappableParameter (slot))

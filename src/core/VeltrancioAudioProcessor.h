@@ -5,6 +5,7 @@
 #include "core/HostTransportRequest.h"
 #include "core/InstanceRegistry.h"
 #include "core/MappableParameter.h"
+#include "core/MappedTargetFollowing.h"
 #include "core/ProcessorRecords.h"
 #include "core/ProcessorStateRecords.h"
 #include "core/RollDisplayOptions.h"
@@ -126,6 +127,12 @@ public:
     void setParameterMapping (int slot, int index, const juce::String& name);
     /** The current value (0..1) of what a slot mapped to `index` reaches, when there is one. */
     std::optional<float> mappedTargetValue (int index) const;
+    /** Gives each mapped slot whose target moved by itself (a knob of the built-in synthesiser's
+        panel, the hosted instrument's own editor) the target's value, telling the host. Message
+        thread; the plug-in's wrapper calls it with its other main-thread work. */
+    void followMappedTargets();
+    /** After a state load: what the load left is taken as it is at the next look. */
+    void forgetMappedTargetLooks() noexcept { slotLooks = {}; }
     void clearParameterMapping (int slot);
     void resetMappingsForBuiltInSynth();
     /** The value callback of every slot; runs on whichever thread set the value. Lock-free. */
@@ -313,6 +320,9 @@ public:
 
     // ======== Host parameters (owned by the parameter list) ========
     std::array<MappableParameter*, numMappableParameters> mappableParameters {};
+    /** Each mapped slot and its target as followMappedTargets last saw them (message thread;
+        a state load forgets them, so what it leaves is taken as it is). */
+    std::array<std::optional<vt::core::SlotLook>, numMappableParameters> slotLooks {};
     juce::AudioParameterFloat* undoGuardParameter = nullptr;
     juce::AudioParameterFloat* playTriggerParameter = nullptr;
 

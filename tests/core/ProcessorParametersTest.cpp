@@ -1,9 +1,12 @@
 #include "ProcessorTestRig.h"
+#include "core/MappedTargetFollowing.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 using vt::test::FakeInstrument;
@@ -185,6 +188,77 @@ TEST (ProcessorParameters, AMappedSlotStartsWhereItsTargetStands)
     rig.processor->setParameterMapping (20, 5, "P5");
     EXPECT_FLOAT_EQ (valueOf (*rig.processor, 20), 0.7f);
     EXPECT_FLOAT_EQ (inst.param (5), 0.7f);
+}
+
+TEST (ProcessorParameters, ASlotFollowsItsTargetOnlyWhenTheTargetMovedByItself)
+{
+    using vt::core::SlotLook;
+    struct Case
+    {
+        const char* name;
+        SlotLook now;
+        std::optional<SlotLook> last;
+        std::optional<float> expected;
+    };
+    const Case cases[] = {
+        { "both agree", { 0.5f, 0.5f }, SlotLook { 0.5f, 0.4f }, std::nullopt },
+        { "within a step", { 0.5f, 0.50004f }, SlotLook { 0.5f, 0.5f }, std::nullopt },
+        { "the target moved", { 0.5f, 0.7f }, SlotLook { 0.5f, 0.5f }, 0.7f },
+        { "the slot moved (the host's change)", { 0.6f, 0.5f }, SlotLook { 0.5f, 0.5f }, std::nullopt },
+        { "both moved", { 0.6f, 0.7f }, SlotLook { 0.5f, 0.5f }, std::nullopt },
+        { "they disagreed and nothing moved (as a load left them)", { 0.25f, 0.1f }, SlotLook { 0.25f, 0.1f }, std::nullopt },
+        { "the first look", { 0.0f, 0.7f }, std::nullopt, std::nullopt },
+        { "a target beyond the range", { 0.5f, 1.5f }, SlotLook { 0.5f, 0.5f }, 1.0f },
+        { "a target that is not a number", { 0.5f, std::numeric_limits<float>::quiet_NaN() }, SlotLook { 0.5f, 0.5f }, std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vt::core::followedSlotValue (c.now, c.last), c.expected) << c.name;
+}
+
+// A setting changed in the window (the built-in synthesiser's panel) or in a hosted instrument's
+// own editor reaches its slot, and the host hears it; the host's own moves are not undone, and
+// a mapped slot's default is where it stands.
+TEST (ProcessorParameters, MappedSlotsFollowTheirTargetsAndTellTheHost)
+{
+    VeltrancioAudioProcessor p;
+    p.resetMappingsForBuiltInSynth();
+    struct Heard : juce::AudioProcessorListener
+    {
+        std::vector<std::pair<int, float>> values;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values.emplace_back (index, value); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    } heard;
+    p.addListener (&heard);
+    const auto valueOf = [&p] (int slot) { return static_cast<juce::AudioProcessorParameter*> (p.getMappableParameter (slot))->getValue(); };
+
+    p.followMappedTargets();
+    EXPECT_TRUE (heard.values.empty()) << "nothing moved";
+
+    p.builtInSynth.setAttack (8.0); // the panel's knob
+    p.followMappedTargets();
+    EXPECT_NEAR (valueOf (2), 0.25f, 1e-4);
+    ASSERT_EQ (heard.values.size(), 1u);
+    EXPECT_EQ (heard.values[0].first, 2);
+    EXPECT_NEAR (p.getMappableParameter (2)->getDefaultValue(), 0.25f, 1e-4);
+    EXPECT_EQ (p.getMappableParameter (40)->getDefaultValue(), 0.0f);
+
+    // The host moves a slot: the setting follows it, and the next look leaves it there.
+    heard.values.clear();
+    p.getMappableParameter (4)->setValueNotifyingHost (0.2f);
+    p.followMappedTargets();
+    EXPECT_NEAR (p.builtInSynth.getSustain(), 0.2, 1e-4);
+    EXPECT_NEAR (valueOf (4), 0.2f, 1e-4);
+    EXPECT_EQ (heard.values.size(), 1u) << "only the host's own move";
+    p.removeListener (&heard);
+
+    // A hosted instrument's parameter moved in its own editor.
+    ProcessorRig rig;
+    auto& inst = rig.hostInstrument();
+    rig.processor->setParameterMapping (10, 3, "P3");
+    rig.processor->followMappedTargets();
+    inst.getParameters()[3]->setValue (0.65f);
+    rig.processor->followMappedTargets();
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (rig.processor->getMappableParameter (10))->getValue(), 0.65f);
 }
 
 TEST (ProcessorParameters, StateLoadsNudgeTheUndoGuardBackAndForth)
