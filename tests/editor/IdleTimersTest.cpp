@@ -179,6 +179,18 @@ struct PaintedItem : juce::PopupMenu::CustomComponent
     Drawn& drawn;
 };
 
+/** The content of a window that counts the paints of the window around it. */
+struct DrawnContent : juce::Component
+{
+    explicit DrawnContent (Drawn& d) : drawn (d) { drawn.where = this; }
+    void paint (juce::Graphics& g) override
+    {
+        ++drawn.paints;
+        g.fillAll (juce::Colour (Drawn::colour));
+    }
+    Drawn& drawn;
+};
+
 /** The editor at rest on a clock of the test's: nothing plays and nothing changed for long. */
 struct RestingEditor
 {
@@ -201,10 +213,14 @@ struct RestingEditor
 };
 } // namespace
 
-// Windows the framework opens itself (a menu, a tip) are on the screen as soon as they are
-// mapped, not on their own frame clock, which runs slowly while a pump exists. A frame may fall
-// between the two by chance now and then; before, the window reached the screen on a frame
-// every time.
+// Windows the framework opens itself (a menu, a tip, a call-out box) are on the screen as soon as
+// they are mapped, not on their own frame clock, which runs slowly while a pump exists. The
+// call-out box is the telling one: it opens without taking the focus and keeps the window it was
+// made with, so nothing but its mapping says it is there (a menu's window is made anew as it
+// opens, which the pump hears as a change of focus; a tip is drawn as it is put on the screen).
+// Each round starts with the pump at rest. A frame may fall between the opening and the screen
+// by chance now and then; a window left to its frame clock reaches the screen on a frame every
+// time.
 TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
 {
     VT_SKIP_WITHOUT_DESKTOP()
@@ -233,6 +249,16 @@ TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
              menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 300, 10, 10 }));
              return std::shared_ptr<void> (nullptr, [] (void*) { juce::PopupMenu::dismissAllActiveMenus(); });
          } },
+        { "call-out box", [] (Drawn& drawn) -> std::shared_ptr<void> {
+             auto content = std::make_unique<DrawnContent> (drawn);
+             content->setSize (120, 24);
+             juce::Component::SafePointer<juce::CallOutBox> box (
+                 &juce::CallOutBox::launchAsynchronously (std::move (content), { 300, 300, 10, 10 }, nullptr));
+             return std::shared_ptr<void> (nullptr, [box] (void*) {
+                 if (box != nullptr)
+                     box->dismiss();
+             });
+         } },
         { "tooltip", [] (Drawn& drawn) -> std::shared_ptr<void> {
              auto tip = std::make_shared<CountedTip> (drawn);
              tip->displayTip ({ 300, 300 }, "A tip");
@@ -255,6 +281,9 @@ TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
         bool beforeAnyFrame = false;
         for (int round = 0; round < 5 && ! beforeAnyFrame; ++round)
         {
+            // Whatever the last round set going (the focus moving as its window went) is over.
+            ASSERT_TRUE (idlePumpUntil ([] { return ! Pump::isPumping(); }, 3000));
+            idlePumpUntil ([] { return false; }, 50);
             Drawn drawn;
             auto opened = opener.open (drawn);
             auto* window = vt::test::findDesktopWindow (&served);
