@@ -54,10 +54,14 @@ namespace
         void releaseResources() override {}
 
     private:
+#if ! (JUCE_LINUX || JUCE_BSD)
         // A window mapped again (restored from minimised, or shown anew) is painted whole at
         // once, rather than on the slow frame clock that would otherwise answer the window
-        // system's request to draw it.
+        // system's request to draw it. On X the exposure watch hears that request itself; there
+        // the framework also brings a window to the front on every click in it, and painting it
+        // whole then would put a whole window's paint before whatever the click opens.
         void componentBroughtToFront (juce::Component& c) override { c.repaint(); }
+#endif
         // The component's listeners go before its cached image does.
         void componentBeingDeleted (juce::Component& c) override
         {

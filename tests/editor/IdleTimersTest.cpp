@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -125,12 +126,6 @@ TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
             EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
             EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on";
         }
-        // Mapped again (restored from minimised): the window system wants it drawn, and the
-        // pump paints it whole rather than leaving it to the slow frame clock.
-        const int before = window.paints;
-        window.getPeer()->handleBroughtToFront();
-        EXPECT_TRUE (Pump::isPumping()) << "a window brought to the front waits for the slow frame clock";
-        EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
     }
     EXPECT_EQ (Pump::pumpCount(), 0);
     window.removeFromDesktop();
@@ -329,6 +324,78 @@ TEST (IdleTimers, AnUncoveredPartIsDrawnBeforeTheNextFrame)
         beforeTheFrame = frames.frames == 0;
     }
     EXPECT_TRUE (beforeTheFrame) << "the uncovered part waited for the window's frame in every round";
+    window.removeFromDesktop();
+}
+
+// A window taken off the screen and put back by the window manager (minimised and restored) is
+// drawn again as the X server asks, not on its next (slow) frame.
+TEST (IdleTimers, AWindowMappedAgainIsDrawnBeforeTheNextFrame)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    vt::test::FakeUserInput windowManager;
+    if (! windowManager.ready())
+        GTEST_SKIP() << "needs Xlib";
+    using Pump = vt::platform::RepaintPump;
+    Painted window;
+    window.setBounds (100, 100, 300, 200);
+    window.setOpaque (true);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+    bool beforeTheFrame = false;
+    for (int round = 0; round < 5 && ! beforeTheFrame; ++round)
+    {
+        idlePumpUntil ([] { return false; }, 300);
+        const int before = window.paints;
+        FrameCount frames (window);
+        windowManager.unmapAndMapAgain (window);
+        ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > before; }, 3000)) << "the window is never drawn again";
+        beforeTheFrame = frames.frames == 0;
+    }
+    EXPECT_TRUE (beforeTheFrame) << "the window mapped again waited for its frame in every round";
+    window.removeFromDesktop();
+}
+
+// A click repaints what it changes, not the whole window: the framework brings the window to the
+// front on every press, and painting all of it then would come before whatever the click opens
+// (the pump paints the window a menu was opened from before the menu). The first click gives
+// the window the focus, which paints it whole; the clicks after it are watched.
+TEST (IdleTimers, AClickPaintsWhatItChangesNotTheWholeWindow)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    vt::test::FakeUserInput hand;
+    if (! hand.ready())
+        GTEST_SKIP() << "needs Xlib and the X test extension";
+    using Pump = vt::platform::RepaintPump;
+    struct Pressed : Painted
+    {
+        void mouseDown (const juce::MouseEvent&) override { repaint(); }
+    };
+    Painted window, elsewhere;
+    Pressed button;
+    window.setBounds (100, 100, 300, 200);
+    window.setOpaque (true);
+    button.setBounds (10, 10, 80, 30);
+    elsewhere.setBounds (0, 100, 300, 100);
+    button.setOpaque (true);
+    elsewhere.setOpaque (true);
+    window.addAndMakeVisible (button);
+    window.addAndMakeVisible (elsewhere);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (idlePumpUntil ([&] { return elsewhere.paints > 0 && ! Pump::isPumping(); }));
+    for (int click = 0; click < 3; ++click)
+    {
+        SCOPED_TRACE ("click " + std::to_string (click));
+        const int pressedBefore = button.paints, elsewhereBefore = elsewhere.paints, windowBefore = window.paints;
+        hand.click (button);
+        ASSERT_TRUE (idlePumpUntil ([&] { return button.paints > pressedBefore && ! Pump::isPumping(); }, 3000))
+            << "the pressed part is never painted";
+        if (click == 0)
+            continue;
+        EXPECT_EQ (elsewhere.paints, elsewhereBefore) << "a part the click did not change was painted";
+        EXPECT_EQ (window.paints, windowBefore) << "the window was painted whole";
+    }
     window.removeFromDesktop();
 }
 
