@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -186,6 +191,25 @@ struct DrawnContent : juce::Component
     Drawn& drawn;
 };
 
+/** The shared memory segments this process made: where the framework keeps the pictures its
+    windows are painted in, when the X server shares memory with it. */
+std::set<long> sharedSegmentsOfThisProcess()
+{
+    std::set<long> ids;
+    std::ifstream table ("/proc/sysvipc/shm");
+    std::string line;
+    std::getline (table, line); // the heading
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        long key = 0, id = 0, size = 0, creator = 0;
+        std::string permissions;
+        if (fields >> key >> id >> permissions >> size >> creator && creator == static_cast<long> (::getpid()))
+            ids.insert (id);
+    }
+    return ids;
+}
+
 /** The editor at rest on a clock of the test's: nothing plays and nothing changed for long. */
 struct RestingEditor
 {
@@ -353,6 +377,36 @@ TEST (IdleTimers, AWindowMappedAgainIsDrawnBeforeTheNextFrame)
         beforeTheFrame = frames.frames == 0;
     }
     EXPECT_TRUE (beforeTheFrame) << "the window mapped again waited for its frame in every round";
+    window.removeFromDesktop();
+}
+
+// A window at rest keeps the picture it is painted in. The framework lets a window's picture go
+// on a frame once three seconds have passed without a paint (by its own clock), and the first
+// paint after a rest then makes and clears a new one before anything reaches the screen: the
+// playhead as playback starts, or the window a menu was opened from, waited tens of
+// milliseconds for it.
+TEST (IdleTimers, AWindowAtRestKeepsItsPicture)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    using Pump = vt::platform::RepaintPump;
+    Painted window;
+    window.setBounds (100, 100, 300, 200);
+    window.setOpaque (true);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+    const auto pictures = sharedSegmentsOfThisProcess();
+    if (pictures.empty())
+        GTEST_SKIP() << "the X server shares no memory with this process: no picture to watch";
+    // Two frames after the framework's time for letting the picture go has passed.
+    const auto restStart = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (idlePumpUntil ([&] { return juce::Time::getMillisecondCounter() > restStart + 3500; }, 10000));
+    FrameCount frames (window);
+    ASSERT_TRUE (idlePumpUntil ([&] { return frames.frames >= 2; }, 5000)) << "the window's frame clock stopped";
+    const int before = window.paints;
+    window.repaint();
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > before && ! Pump::isPumping(); }));
+    EXPECT_EQ (sharedSegmentsOfThisProcess(), pictures) << "the picture was let go at rest and made anew for the paint";
     window.removeFromDesktop();
 }
 
