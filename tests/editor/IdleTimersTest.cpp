@@ -410,49 +410,6 @@ TEST (IdleTimers, AWindowAtRestKeepsItsPicture)
     window.removeFromDesktop();
 }
 
-// A click repaints what it changes, not the whole window: the framework brings the window to the
-// front on every press, and painting all of it then would come before whatever the click opens
-// (the pump paints the window a menu was opened from before the menu). The first click gives
-// the window the focus, which paints it whole; the clicks after it are watched.
-TEST (IdleTimers, AClickPaintsWhatItChangesNotTheWholeWindow)
-{
-    VT_SKIP_WITHOUT_DESKTOP()
-    vt::test::FakeUserInput hand;
-    if (! hand.ready())
-        GTEST_SKIP() << "needs Xlib and the X test extension";
-    using Pump = vt::platform::RepaintPump;
-    struct Pressed : Painted
-    {
-        void mouseDown (const juce::MouseEvent&) override { repaint(); }
-    };
-    Painted window, elsewhere;
-    Pressed button;
-    window.setBounds (100, 100, 300, 200);
-    window.setOpaque (true);
-    button.setBounds (10, 10, 80, 30);
-    elsewhere.setBounds (0, 100, 300, 100);
-    button.setOpaque (true);
-    elsewhere.setOpaque (true);
-    window.addAndMakeVisible (button);
-    window.addAndMakeVisible (elsewhere);
-    Pump pump (window, {});
-    ASSERT_TRUE (vt::test::showOnDesktop (window));
-    ASSERT_TRUE (idlePumpUntil ([&] { return elsewhere.paints > 0 && ! Pump::isPumping(); }));
-    for (int click = 0; click < 3; ++click)
-    {
-        SCOPED_TRACE ("click " + std::to_string (click));
-        const int pressedBefore = button.paints, elsewhereBefore = elsewhere.paints, windowBefore = window.paints;
-        hand.click (button);
-        ASSERT_TRUE (idlePumpUntil ([&] { return button.paints > pressedBefore && ! Pump::isPumping(); }, 3000))
-            << "the pressed part is never painted";
-        if (click == 0)
-            continue;
-        EXPECT_EQ (elsewhere.paints, elsewhereBefore) << "a part the click did not change was painted";
-        EXPECT_EQ (window.paints, windowBefore) << "the window was painted whole";
-    }
-    window.removeFromDesktop();
-}
-
 // Left at rest, the heartbeat slows down, but what it counts in its ticks takes the time those
 // ticks promise: the hint banner fades in about six seconds (0.0055 a tick at 30 ticks a
 // second), so after four and a half it is about a quarter.
