@@ -265,7 +265,9 @@ namespace
             passed without a paint, and the first paint after a rest then makes and clears a new
             one as big as what it paints, which delays what the musician asked for (playback
             starting, a menu's window). A paint of nothing, asked before the framework looks,
-            marks the picture as in use. */
+            marks the picture as in use. (The picture lives in memory shared with the X server:
+            a process killed or crashed while the window is open leaves it behind, as one did
+            before within three seconds of any paint.) */
         struct Client : private juce::ComponentMovementWatcher
         {
             Client (juce::Component& w, std::function<void()> f, Pump& p)
