@@ -39,7 +39,9 @@ sleep 3
 # Places in the window (1408 x 884), from its top left corner.
 at() { echo $((X + $1)) $((Y + $2)); }
 grid="$(at 40 135) 1330 650"
-menu="$(at 1205 62) 280 390"
+# The FILE menu's own area, below its button: the button's pressed look is drawn first and is
+# not the menu.
+menu="$(at 1210 68) 266 374"
 
 # range LABEL COMMAND...: runs the command per round, prints min-max of its last line.
 range() {
@@ -53,6 +55,9 @@ range() {
 menuOpen() { "$probe" --settle 300 --region $menu click $(at 1233 53); }
 menuClose() { xdotool key Escape; sleep 0.5; }
 fileMenu() { menuOpen; menuClose; }
+# After more than three seconds at rest the framework lets a window's picture go, and what the
+# first paint after it costs shows.
+restedFileMenu() { xdotool mousemove $(at 700 500); sleep 4; menuOpen; menuClose; }
 highlight() {
     "$probe" --settle 300 --region $menu click $(at 1233 53) >/dev/null
     xdotool mousemove $(at 1283 81); sleep 0.4
@@ -74,8 +79,12 @@ flip() {
 }
 
 xdotool mousemove $(at 700 500); sleep 0.5
+# The session's first menu, before anything else was drawn: what the first one needs is made then.
+printf '%-34s %s\n' "first FILE menu of the session (ms)" "$(menuOpen | tail -1)"
+menuClose
 range "pencil drag (worst step, ms)" pencil
 range "FILE pressed: menu drawn (ms)" fileMenu
+range "FILE pressed after 4 s at rest (ms)" restedFileMenu
 range "menu highlight follows (ms)" highlight
 range "Space: playhead moves (ms)" space
 range "Play: playhead moves (ms)" play

@@ -54,10 +54,14 @@ namespace
         void releaseResources() override {}
 
     private:
+#if ! (JUCE_LINUX || JUCE_BSD)
         // A window mapped again (restored from minimised, or shown anew) is painted whole at
         // once, rather than on the slow frame clock that would otherwise answer the window
-        // system's request to draw it.
+        // system's request to draw it. On X the exposure watch hears that request itself; there
+        // the framework also brings a window to the front on every click in it, and painting it
+        // whole then would put a whole window's paint before whatever the click opens.
         void componentBroughtToFront (juce::Component& c) override { c.repaint(); }
+#endif
         // The component's listeners go before its cached image does.
         void componentBeingDeleted (juce::Component& c) override
         {
@@ -255,13 +259,27 @@ namespace
         /** A window served, with what it is told of repaints. Its window is hooked as soon as it
             is put on the screen, and on each of its (slow) frames the process's other windows
             are looked for: one the framework opened without taking the focus (a menu, a tip)
-            is found within a frame, and from then on painted as soon as it changes. */
+            is found within a frame, and from then on painted as soon as it changes.
+            On each frame the window also keeps its picture (the image it is painted in before it
+            goes to the screen): the framework lets that go on a frame once three seconds have
+            passed without a paint, and the first paint after a rest then makes and clears a new
+            one as big as what it paints, which delays what the musician asked for (playback
+            starting, a menu's window). A paint of nothing, asked before the framework looks,
+            marks the picture as in use. (The picture lives in memory shared with the X server:
+            a process killed or crashed while the window is open leaves it behind, as one did
+            before within three seconds of any paint.) */
         struct Client : private juce::ComponentMovementWatcher
         {
             Client (juce::Component& w, std::function<void()> f, Pump& p)
                 : juce::ComponentMovementWatcher (&w), window (&w), onRepaint (std::move (f)), pump (p),
-                  frames (&w, [&p] { p.hookWindows(); })
+                  frames (&w, [this] { onFrame(); })
             {
+            }
+            void onFrame()
+            {
+                pump.hookWindows();
+                if (auto* peer = window->getPeer())
+                    peer->performAnyPendingRepaintsNow();
             }
             void componentPeerChanged() override { pump.hookWindows(); }
             void componentMovedOrResized (bool, bool) override {}

@@ -9,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -125,12 +131,6 @@ TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
             EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
             EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on";
         }
-        // Mapped again (restored from minimised): the window system wants it drawn, and the
-        // pump paints it whole rather than leaving it to the slow frame clock.
-        const int before = window.paints;
-        window.getPeer()->handleBroughtToFront();
-        EXPECT_TRUE (Pump::isPumping()) << "a window brought to the front waits for the slow frame clock";
-        EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
     }
     EXPECT_EQ (Pump::pumpCount(), 0);
     window.removeFromDesktop();
@@ -179,6 +179,37 @@ struct PaintedItem : juce::PopupMenu::CustomComponent
     Drawn& drawn;
 };
 
+/** The content of a window that counts the paints of the window around it. */
+struct DrawnContent : juce::Component
+{
+    explicit DrawnContent (Drawn& d) : drawn (d) { drawn.where = this; }
+    void paint (juce::Graphics& g) override
+    {
+        ++drawn.paints;
+        g.fillAll (juce::Colour (Drawn::colour));
+    }
+    Drawn& drawn;
+};
+
+/** The shared memory segments this process made: where the framework keeps the pictures its
+    windows are painted in, when the X server shares memory with it. */
+std::set<long> sharedSegmentsOfThisProcess()
+{
+    std::set<long> ids;
+    std::ifstream table ("/proc/sysvipc/shm");
+    std::string line;
+    std::getline (table, line); // the heading
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        long key = 0, id = 0, size = 0, creator = 0;
+        std::string permissions;
+        if (fields >> key >> id >> permissions >> size >> creator && creator == static_cast<long> (::getpid()))
+            ids.insert (id);
+    }
+    return ids;
+}
+
 /** The editor at rest on a clock of the test's: nothing plays and nothing changed for long. */
 struct RestingEditor
 {
@@ -201,10 +232,14 @@ struct RestingEditor
 };
 } // namespace
 
-// Windows the framework opens itself (a menu, a tip) are on the screen as soon as they are
-// mapped, not on their own frame clock, which runs slowly while a pump exists. A frame may fall
-// between the two by chance now and then; before, the window reached the screen on a frame
-// every time.
+// Windows the framework opens itself (a menu, a tip, a call-out box) are on the screen as soon as
+// they are mapped, not on their own frame clock, which runs slowly while a pump exists. The
+// call-out box is the telling one: it opens without taking the focus and keeps the window it was
+// made with, so nothing but its mapping says it is there (a menu's window is made anew as it
+// opens, which the pump hears as a change of focus; a tip is drawn as it is put on the screen).
+// Each round starts with the pump at rest. A frame may fall between the opening and the screen
+// by chance now and then; a window left to its frame clock reaches the screen on a frame every
+// time.
 TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
 {
     VT_SKIP_WITHOUT_DESKTOP()
@@ -233,6 +268,16 @@ TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
              menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 300, 10, 10 }));
              return std::shared_ptr<void> (nullptr, [] (void*) { juce::PopupMenu::dismissAllActiveMenus(); });
          } },
+        { "call-out box", [] (Drawn& drawn) -> std::shared_ptr<void> {
+             auto content = std::make_unique<DrawnContent> (drawn);
+             content->setSize (120, 24);
+             juce::Component::SafePointer<juce::CallOutBox> box (
+                 &juce::CallOutBox::launchAsynchronously (std::move (content), { 300, 300, 10, 10 }, nullptr));
+             return std::shared_ptr<void> (nullptr, [box] (void*) {
+                 if (box != nullptr)
+                     box->dismiss();
+             });
+         } },
         { "tooltip", [] (Drawn& drawn) -> std::shared_ptr<void> {
              auto tip = std::make_shared<CountedTip> (drawn);
              tip->displayTip ({ 300, 300 }, "A tip");
@@ -255,6 +300,9 @@ TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
         bool beforeAnyFrame = false;
         for (int round = 0; round < 5 && ! beforeAnyFrame; ++round)
         {
+            // Whatever the last round set going (the focus moving as its window went) is over.
+            ASSERT_TRUE (idlePumpUntil ([] { return ! Pump::isPumping(); }, 3000));
+            idlePumpUntil ([] { return false; }, 50);
             Drawn drawn;
             auto opened = opener.open (drawn);
             auto* window = vt::test::findDesktopWindow (&served);
@@ -300,6 +348,65 @@ TEST (IdleTimers, AnUncoveredPartIsDrawnBeforeTheNextFrame)
         beforeTheFrame = frames.frames == 0;
     }
     EXPECT_TRUE (beforeTheFrame) << "the uncovered part waited for the window's frame in every round";
+    window.removeFromDesktop();
+}
+
+// A window taken off the screen and put back by the window manager (minimised and restored) is
+// drawn again as the X server asks, not on its next (slow) frame.
+TEST (IdleTimers, AWindowMappedAgainIsDrawnBeforeTheNextFrame)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    vt::test::FakeUserInput windowManager;
+    if (! windowManager.ready())
+        GTEST_SKIP() << "needs Xlib";
+    using Pump = vt::platform::RepaintPump;
+    Painted window;
+    window.setBounds (100, 100, 300, 200);
+    window.setOpaque (true);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+    bool beforeTheFrame = false;
+    for (int round = 0; round < 5 && ! beforeTheFrame; ++round)
+    {
+        idlePumpUntil ([] { return false; }, 300);
+        const int before = window.paints;
+        FrameCount frames (window);
+        windowManager.unmapAndMapAgain (window);
+        ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > before; }, 3000)) << "the window is never drawn again";
+        beforeTheFrame = frames.frames == 0;
+    }
+    EXPECT_TRUE (beforeTheFrame) << "the window mapped again waited for its frame in every round";
+    window.removeFromDesktop();
+}
+
+// A window at rest keeps the picture it is painted in. The framework lets a window's picture go
+// on a frame once three seconds have passed without a paint (by its own clock), and the first
+// paint after a rest then makes and clears a new one before anything reaches the screen: the
+// playhead as playback starts, or the window a menu was opened from, waited tens of
+// milliseconds for it.
+TEST (IdleTimers, AWindowAtRestKeepsItsPicture)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    using Pump = vt::platform::RepaintPump;
+    Painted window;
+    window.setBounds (100, 100, 300, 200);
+    window.setOpaque (true);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+    const auto pictures = sharedSegmentsOfThisProcess();
+    if (pictures.empty())
+        GTEST_SKIP() << "the X server shares no memory with this process: no picture to watch";
+    // Two frames after the framework's time for letting the picture go has passed.
+    const auto restStart = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (idlePumpUntil ([&] { return juce::Time::getMillisecondCounter() > restStart + 3500; }, 10000));
+    FrameCount frames (window);
+    ASSERT_TRUE (idlePumpUntil ([&] { return frames.frames >= 2; }, 5000)) << "the window's frame clock stopped";
+    const int before = window.paints;
+    window.repaint();
+    ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > before && ! Pump::isPumping(); }));
+    EXPECT_EQ (sharedSegmentsOfThisProcess(), pictures) << "the picture was let go at rest and made anew for the paint";
     window.removeFromDesktop();
 }
 

@@ -1,6 +1,7 @@
 // The main window on a real display, driven by the X server's test extension as a musician
 // drives it: clicks on the header, its menus and dialogs, then keys; menus that leave nothing
-// behind; prompts that take typing at once; presses on the card drawn on top.
+// behind; prompts that take typing at once; presses on the card drawn on top; a click that
+// paints only what it changes.
 #include "NetworkTestSupport.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/ModeOnboardingDialog.h"
@@ -13,6 +14,7 @@
 #include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/view/DialogRoom.h"
+#include "platform/RepaintPump.h"
 #include "generators/widgets/DialogFrame.h"
 #include "services/GlobalSettings.h"
 #include "support/DesktopWindows.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <typeinfo>
 
 namespace
@@ -753,4 +756,49 @@ TEST (RealWindowInput, APressAfterTheWindowWasLeftAloneActsAtOnceWhereItLands)
         vt::test::flushMessages();
     }
     vt::roll::helpTabIndex() = 0;
+}
+
+// A click repaints what it changes, not the whole window: the framework brings the window to the
+// front on every press, and painting all of it then would come before whatever the click opens
+// (the repaint pump paints the window a menu was opened from before the menu). The first click
+// gives the window the focus, which paints it whole; the clicks after it are watched.
+TEST (RealWindowInput, AClickPaintsWhatItChangesNotTheWholeWindow)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    vt::test::FakeUserInput hand;
+    ASSERT_TRUE (hand.ready());
+    using Pump = vt::platform::RepaintPump;
+    struct Part : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::darkgrey);
+        }
+        void mouseDown (const juce::MouseEvent&) override { repaint(); }
+    };
+    Part window, pressed, elsewhere;
+    window.setBounds (100, 100, 300, 200);
+    pressed.setBounds (10, 10, 80, 30);
+    elsewhere.setBounds (0, 100, 300, 100);
+    for (auto* c : { &window, &pressed, &elsewhere })
+        c->setOpaque (true);
+    window.addAndMakeVisible (pressed);
+    window.addAndMakeVisible (elsewhere);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    ASSERT_TRUE (pumpUntil ([&] { return elsewhere.paints > 0 && ! Pump::isPumping(); }));
+    for (int click = 0; click < 3; ++click)
+    {
+        SCOPED_TRACE ("click " + std::to_string (click));
+        const int pressedBefore = pressed.paints, elsewhereBefore = elsewhere.paints, windowBefore = window.paints;
+        hand.click (pressed);
+        ASSERT_TRUE (pumpUntil ([&] { return pressed.paints > pressedBefore && ! Pump::isPumping(); })) << "the pressed part is never painted";
+        if (click == 0)
+            continue;
+        EXPECT_EQ (elsewhere.paints, elsewhereBefore) << "a part the click did not change was painted";
+        EXPECT_EQ (window.paints, windowBefore) << "the window was painted whole";
+    }
+    window.removeFromDesktop();
 }

@@ -45,9 +45,11 @@ public:
         key = reinterpret_cast<decltype (key)> (::dlsym (xtst, "XTestFakeKeyEvent"));
         sendEvent = reinterpret_cast<decltype (sendEvent)> (::dlsym (x11, "XSendEvent"));
         closeDisplay = reinterpret_cast<decltype (closeDisplay)> (::dlsym (x11, "XCloseDisplay"));
+        mapWindow = reinterpret_cast<decltype (mapWindow)> (::dlsym (x11, "XMapWindow"));
+        unmapWindow = reinterpret_cast<decltype (unmapWindow)> (::dlsym (x11, "XUnmapWindow"));
         if (open != nullptr && flush != nullptr && sync != nullptr && toKeysym != nullptr && toKeycode != nullptr && motion != nullptr
             && button != nullptr && key != nullptr && getImage != nullptr && getPixel != nullptr && destroyImage != nullptr
-            && rootWindow != nullptr && sendEvent != nullptr && closeDisplay != nullptr)
+            && rootWindow != nullptr && sendEvent != nullptr && closeDisplay != nullptr && mapWindow != nullptr && unmapWindow != nullptr)
             display = open (nullptr);
         if (display != nullptr)
             beActive();
@@ -150,6 +152,20 @@ public:
         }
     }
 
+    /** Takes a window off the screen and puts it back, as a window manager does when the
+        window is minimised and restored: the framework hears of it only from the X server. */
+    void unmapAndMapAgain (const juce::Component& window)
+    {
+        const auto* peer = window.getPeer();
+        if (peer == nullptr)
+            return;
+        const auto handle = reinterpret_cast<unsigned long> (peer->getNativeHandle());
+        unmapWindow (display, handle);
+        sync (display, 0);
+        mapWindow (display, handle);
+        flush (display);
+    }
+
     /** What the screen shows in an area, opaque. */
     juce::Image screenImage (juce::Rectangle<int> area)
     {
@@ -243,5 +259,7 @@ private:
     int (*key) (void*, unsigned, int, unsigned long) = nullptr;
     int (*sendEvent) (void*, unsigned long, int, long, void*) = nullptr;
     int (*closeDisplay) (void*) = nullptr;
+    int (*mapWindow) (void*, unsigned long) = nullptr;
+    int (*unmapWindow) (void*, unsigned long) = nullptr;
 };
 } // namespace vt::test
