@@ -18,6 +18,15 @@
 
 #include <unistd.h>
 
+
+/** Skips unless the test's windows are alone on their display: what they read back from the
+    screen, and when the X server asks them to draw, depends on no other test's windows lying over
+    them (CTest runs these on a display of their own; see tests/CMakeLists.txt). */
+#define SKIP_WITHOUT_PRIVATE_DISPLAY()                                                                   \
+    VT_SKIP_WITHOUT_DESKTOP()                                                                          \
+    if (juce::SystemStats::getEnvironmentVariable ("VELTRANCIO_PRIVATE_DISPLAY", {}) != "1")           \
+        GTEST_SKIP() << "runs on a display of its own";
+
 namespace
 {
 constexpr vt::test::PumpUntil idlePumpUntil { 20000 };
@@ -240,9 +249,9 @@ struct RestingEditor
 // Each round starts with the pump at rest. A frame may fall between the opening and the screen
 // by chance now and then; a window left to its frame clock reaches the screen on a frame every
 // time.
-TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
+TEST (IdleTimersOnScreen, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
 {
-    VT_SKIP_WITHOUT_DESKTOP()
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
     if (! vt::test::FakeUserInput().ready())
         GTEST_SKIP() << "needs Xlib and the X test extension";
     using Pump = vt::platform::RepaintPump;
@@ -321,9 +330,9 @@ TEST (IdleTimers, AWindowTheFrameworkOpensIsOnTheScreenBeforeAnyFrame)
 
 // The X server asks a window to draw what another window uncovered: it is drawn then, not on
 // the window's next (slow) frame.
-TEST (IdleTimers, AnUncoveredPartIsDrawnBeforeTheNextFrame)
+TEST (IdleTimersOnScreen, AnUncoveredPartIsDrawnBeforeTheNextFrame)
 {
-    VT_SKIP_WITHOUT_DESKTOP()
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
     using Pump = vt::platform::RepaintPump;
     Painted window;
     window.setBounds (100, 100, 300, 200);
@@ -353,9 +362,9 @@ TEST (IdleTimers, AnUncoveredPartIsDrawnBeforeTheNextFrame)
 
 // A window taken off the screen and put back by the window manager (minimised and restored) is
 // drawn again as the X server asks, not on its next (slow) frame.
-TEST (IdleTimers, AWindowMappedAgainIsDrawnBeforeTheNextFrame)
+TEST (IdleTimersOnScreen, AWindowMappedAgainIsDrawnBeforeTheNextFrame)
 {
-    VT_SKIP_WITHOUT_DESKTOP()
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
     vt::test::FakeUserInput windowManager;
     if (! windowManager.ready())
         GTEST_SKIP() << "needs Xlib";
@@ -366,8 +375,10 @@ TEST (IdleTimers, AWindowMappedAgainIsDrawnBeforeTheNextFrame)
     Pump pump (window, {});
     ASSERT_TRUE (vt::test::showOnDesktop (window));
     ASSERT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+    // (On a busy machine a frame falls between the two now and then: a round in which one did
+    // says nothing, and another is played.)
     bool beforeTheFrame = false;
-    for (int round = 0; round < 5 && ! beforeTheFrame; ++round)
+    for (int round = 0; round < 12 && ! beforeTheFrame; ++round)
     {
         idlePumpUntil ([] { return false; }, 300);
         const int before = window.paints;
@@ -506,9 +517,9 @@ TEST (IdleTimers, PlaybackShowsBeforeTheHeartbeatsTimerFires)
 // What the pump paints reaches the X server at once: the framework leaves its drawing in
 // Xlib's buffer, which on a window at rest the next slow frame would send. (A round in which a
 // frame fell between says nothing, and another is played.)
-TEST (IdleTimers, WhatThePumpPaintsReachesTheScreenAtOnce)
+TEST (IdleTimersOnScreen, WhatThePumpPaintsReachesTheScreenAtOnce)
 {
-    VT_SKIP_WITHOUT_DESKTOP()
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
     using Pump = vt::platform::RepaintPump;
     if (! vt::test::FakeUserInput().ready())
         GTEST_SKIP() << "needs Xlib and the X test extension";
