@@ -485,4 +485,23 @@ RepaintPump::~RepaintPump()
 bool RepaintPump::isPumping() noexcept { return thePump() != nullptr && thePump()->pumping(); }
 
 int RepaintPump::pumpCount() noexcept { return thePump() != nullptr ? 1 : 0; }
+
+bool RepaintPump::isViewable (juce::ComponentPeer& peer)
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return true;
+    ::XWindowAttributes attributes {};
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    if (juce::X11Symbols::getInstance()->xGetWindowAttributes (display, reinterpret_cast<::Window> (peer.getNativeHandle()), &attributes) == 0)
+        return true;
+    // IsUnviewable: mapped, but a window it sits in is not.
+    return attributes.map_state == IsViewable;
+#else
+    juce::ignoreUnused (peer);
+    return true;
+#endif
+}
 } // namespace vt::platform

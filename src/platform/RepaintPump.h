@@ -39,6 +39,12 @@ public:
     /** How many pumps the process has: one while any window holds one, else none. */
     static int pumpCount() noexcept;
 
+    /** Whether the window system would show the peer's window now: it and every window it sits
+        in are on the screen. A plug-in's window inside a host's window that was hidden or
+        minimised is not, though nothing tells the framework so. True where that cannot be asked.
+        Message thread. */
+    static bool isViewable (juce::ComponentPeer& peer);
+
 private:
     juce::Component& window;
     JUCE_DECLARE_NON_COPYABLE (RepaintPump)

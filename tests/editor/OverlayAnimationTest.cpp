@@ -4,6 +4,8 @@
 #include "RepaintRecorder.h"
 #include "analysis/GifTestWriter.h"
 #include "pianoroll/RollTestSupport.h"
+#include "support/DesktopWindows.h"
+#include "support/FakeUserInput.h"
 #include "support/PaintToImage.h"
 #include "support/TempFolder.h"
 
@@ -168,6 +170,36 @@ TEST (OverlayAnimation, OnlyAnAnimatedOverlayInSightAnimates)
     EXPECT_TRUE (roll.imageOverlayShown);
     EXPECT_FALSE (roll.isAnimatingOverlay());
     EXPECT_FALSE (roll.stepImageOverlayAnimation());
+}
+
+// In a host the editor's window sits inside a window of the host's: hidden or minimised there,
+// the roll is out of sight though its own window never hears so, and the animation waits.
+TEST (OverlayAnimation, WaitsWhileTheWindowItSitsInIsHidden)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    vt::test::FakeUserInput server;
+    if (! server.ready())
+        GTEST_SKIP() << "needs Xlib";
+    OverlayRig rig ({ 0, 0, 0 });
+    auto& roll = rig.roll();
+    auto& editor = rig.open->e();
+    juce::Component hostWindow;
+    hostWindow.setBounds (40, 40, editor.getWidth(), editor.getHeight());
+    ASSERT_TRUE (vt::test::showOnDesktop (hostWindow));
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
+    editor.setVisible (true);
+    ASSERT_TRUE (roll.isAnimatingOverlay());
+
+    server.setMapped (hostWindow, false);
+    EXPECT_FALSE (roll.isAnimatingOverlay()) << "the host's window around the editor's is hidden";
+    const int frame = roll.imageOverlayFrameIndex;
+    rig.tickUntil (1000);
+    EXPECT_EQ (roll.imageOverlayFrameIndex, frame) << "frames turned in a hidden window";
+
+    server.setMapped (hostWindow, true);
+    EXPECT_TRUE (roll.isAnimatingOverlay());
+    editor.removeFromDesktop();
 }
 
 // At rest the editor's timer slows to a few ticks a second, too slow for the frames: while an

@@ -166,6 +166,21 @@ public:
         flush (display);
     }
 
+    /** Takes a window off the screen (as a host hides the window it holds a plug-in's in), or
+        puts it back, and waits until the server has done it. */
+    void setMapped (const juce::Component& window, bool mapped)
+    {
+        const auto* peer = window.getPeer();
+        if (peer == nullptr)
+            return;
+        const auto handle = reinterpret_cast<unsigned long> (peer->getNativeHandle());
+        if (mapped)
+            mapWindow (display, handle);
+        else
+            unmapWindow (display, handle);
+        sync (display, 0);
+    }
+
     /** What the screen shows in an area, opaque. */
     juce::Image screenImage (juce::Rectangle<int> area)
     {

@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/RepaintPump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,8 @@ juce::Rectangle<int> toWholePixels (juce::Rectangle<float> r)
 }
 
 /** Whether a component would be seen in its window: it and every component it sits in are
-    visible, and the window they are in, if they are on the desktop, is shown and not minimised.
+    visible, and the window they are in, if they are on the desktop, is shown, not minimised, and
+    on the screen with every window it sits in (a host's window around a plug-in's may be hidden).
     (A component on no window at all, as a test paints it, counts as seen where it is visible.) */
 bool visibleInItsWindow (const juce::Component& c)
 {
@@ -35,8 +37,8 @@ bool visibleInItsWindow (const juce::Component& c)
     for (; top->getParentComponent() != nullptr; top = top->getParentComponent())
         if (! top->isVisible())
             return false;
-    if (const auto* peer = top->getPeer())
-        return top->isVisible() && ! peer->isMinimised();
+    if (auto* peer = top->getPeer())
+        return top->isVisible() && ! peer->isMinimised() && vt::platform::RepaintPump::isViewable (*peer);
     return true;
 }
 } // namespace
