@@ -187,8 +187,7 @@ TEST (OverlayAnimation, WaitsWhileTheWindowItSitsInIsHidden)
     hostWindow.setBounds (40, 40, editor.getWidth(), editor.getHeight());
     ASSERT_TRUE (vt::test::showOnDesktop (hostWindow));
     editor.setTopLeftPosition (0, 0);
-    editor.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
-    editor.setVisible (true);
+    ASSERT_TRUE (vt::test::showInsideWindowOf (editor, hostWindow));
     ASSERT_TRUE (roll.isAnimatingOverlay());
 
     server.setMapped (hostWindow, false);

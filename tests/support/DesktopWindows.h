@@ -80,6 +80,17 @@ inline bool showOnDesktop (juce::Component& window, int styleFlags = juce::Compo
     return window.isOnDesktop();
 }
 
+/** Puts a component on the desktop as a window inside another one's window (as a host holds a
+    plug-in's editor) and shows it. False, and the test failed, when the test did not ask. */
+inline bool showInsideWindowOf (juce::Component& window, juce::Component& holder)
+{
+    if (! detail::mayOpenWindows() || holder.getPeer() == nullptr)
+        return false;
+    window.addToDesktop (0, holder.getPeer()->getNativeHandle());
+    window.setVisible (true);
+    return window.isOnDesktop();
+}
+
 /** Puts a top-level window (a document window, say) on the desktop with the title bar and
     borders it asks for, and shows it. False, and the test failed, when the test did not ask. */
 inline bool showOnDesktop (juce::TopLevelWindow& window)
