@@ -1,0 +1,96 @@
+#include "analysis/AudioNoteCurves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::audionotes
+{
+double medianOf (std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element (v.begin(), v.begin() + static_cast<long> (v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+/** A note's pitch from its start to its end is its own: frames outside it go, and where it
+    passes into or out of a neighbour, the frames at its edges still at the neighbour's pitch
+    or on the way (within `edge` seconds of the start or end, more than half a semitone from
+    the note's key) hold the note's own first or last pitch. */
+void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
+{
+    constexpr double away = 0.4;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        std::vector<double> times, pitches;
+        for (size_t k = 0; k < n.times.size(); ++k)
+            if (n.times[k] >= n.start - 1.0e-9 && n.times[k] <= n.end + 1.0e-9)
+            {
+                times.push_back (n.times[k]);
+                pitches.push_back (n.pitches[k]);
+            }
+        if (times.empty())
+            continue;
+        const double key = std::round (n.key > 0.0 ? n.key : medianOf (pitches));
+        size_t from = 0, to = times.size();
+        if (i > 0 && n.start - notes[i - 1].end < touching)
+            while (from + 1 < to && times[from] < n.start + edge && std::abs (pitches[from] - key) > away)
+                ++from;
+        if (i + 1 < notes.size() && notes[i + 1].start - n.end < touching)
+            while (to - 1 > from && times[to - 1] > n.end - edge && std::abs (pitches[to - 1] - key) > away)
+                --to;
+        n.times.assign (times.begin() + static_cast<long> (from), times.begin() + static_cast<long> (to));
+        n.pitches.assign (pitches.begin() + static_cast<long> (from), pitches.begin() + static_cast<long> (to));
+    }
+}
+
+/** The tracked pitch is least sure where a note's sound grows out of quiet, and where two
+    sounds beat against each other (a note coming in over the ringing of the one before) it
+    jumps by up to half a semitone from frame to frame about the pitch that sounds. A note's
+    first frames, quieter than `attackShare` of the level soon after, go, and the curve takes
+    the median of each frame with its neighbours within `steady` frames either side: far
+    shorter than a vibrato's swing, and a step of pitch stays where it is. Where the first
+    sure pitch comes well after the note's start (the attack or the note before hid it), the
+    curve starts from the note's own pitch, not from a pitch it reaches only later. */
+void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int edgeFrames, int riseFrames)
+{
+    constexpr float attackShare = 0.35f;
+    constexpr int steady = 2;
+    const int n = frames.size();
+    std::vector<double> window;
+    for (auto& note : notes)
+    {
+        const auto levelAt = [&] (size_t k) {
+            return frames.level[static_cast<size_t> (std::clamp (static_cast<int> (std::lround (note.times[k] / frames.secondsPerFrame)), 0, n - 1))];
+        };
+        size_t from = 0;
+        while (from + 1 < note.times.size() && note.times[from] < note.times.front() + edgeFrames * frames.secondsPerFrame)
+        {
+            float soon = 0.0f;
+            for (size_t k = from; k < std::min (note.times.size(), from + static_cast<size_t> (2 * riseFrames) + 1); ++k)
+                soon = std::max (soon, levelAt (k));
+            if (levelAt (from) >= attackShare * soon)
+                break;
+            ++from;
+        }
+        note.times.erase (note.times.begin(), note.times.begin() + static_cast<long> (from));
+        note.pitches.erase (note.pitches.begin(), note.pitches.begin() + static_cast<long> (from));
+        const auto& p = note.pitches;
+        std::vector<double> smooth (p.size());
+        for (size_t k = 0; k < p.size(); ++k)
+        {
+            const size_t a = k >= static_cast<size_t> (steady) ? k - steady : 0, b = std::min (p.size(), k + steady + 1);
+            window.assign (p.begin() + static_cast<long> (a), p.begin() + static_cast<long> (b));
+            std::nth_element (window.begin(), window.begin() + static_cast<long> (window.size() / 2), window.end());
+            smooth[k] = window[window.size() / 2];
+        }
+        note.pitches = std::move (smooth);
+        if (! note.times.empty() && note.times.front() - note.start > riseFrames * frames.secondsPerFrame)
+        {
+            note.times.insert (note.times.begin(), note.start);
+            note.pitches.insert (note.pitches.begin(), note.key > 0.0 ? note.key : medianOf (note.pitches));
+        }
+    }
+}
+} // namespace vt::audionotes

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioPitchTrack.h"
+
+#include <vector>
+
+// The pitch curves of the notes Convert found: each held to its own note from start to end.
+namespace vt::audionotes
+{
+/** The median of the values (0 for none). */
+double medianOf (std::vector<double> values);
+
+/** Drops each note's frames outside it, and where it touches a neighbour (closer than
+    `touching` seconds) the frames within `edge` seconds of that edge still at the neighbour's
+    pitch or on the way. */
+void trimCurves (std::vector<FoundNote>& notes, double edge, double touching);
+
+/** Drops a note's unsure attack frames (within `edgeFrames` of its start), takes a short median
+    over its frames, and starts a curve first tracked late (later than `riseFrames`) from the
+    note's own pitch. */
+void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int edgeFrames, int riseFrames);
+} // namespace vt::audionotes
