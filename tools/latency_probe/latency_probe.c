@@ -14,8 +14,11 @@
 //                          area is drawn again
 //     count SECONDS        drawings a second over SECONDS (each damage report counts once per
 //                          15 ms, as one frame)
+//     watch                no input: until the first drawing (with --stamp, to be set against
+//                          something another program starts, such as a host's transport)
 //   Only drawing that touches --region counts (default: the whole screen). "--settle MS" waits
-//   that long first, for drawing that is under way to end.
+//   that long first, for drawing that is under way to end. "--stamp" prints, instead of a delay,
+//   the CLOCK_MONOTONIC time in milliseconds at which the drawing was reported.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -31,6 +34,8 @@ static Display* dpy;
 static int damageEvent, damageError;
 static int rx = 0, ry = 0, rw = 1 << 20, rh = 1 << 20;
 static int timeoutMs = 2000;
+static int stamp = 0;
+static double lastDrawnAt = -1.0;
 
 static double nowMs (void)
 {
@@ -65,7 +70,10 @@ static double waitForDrawing (double since)
             XEvent e;
             XNextEvent (dpy, &e);
             if (e.type == damageEvent + XDamageNotify && touchesRegion (&((XDamageNotifyEvent*) &e)->area))
-                return nowMs() - since;
+            {
+                lastDrawnAt = nowMs();
+                return lastDrawnAt - since;
+            }
         }
         const double left = since + timeoutMs - nowMs();
         if (left <= 0)
@@ -90,6 +98,8 @@ static void report (double ms)
 {
     if (ms < 0)
         printf ("timeout\n");
+    else if (stamp)
+        printf ("%.3f\n", lastDrawnAt);
     else
         printf ("%.1f\n", ms);
     fflush (stdout);
@@ -109,6 +119,8 @@ int main (int argc, char** argv)
             timeoutMs = atoi (argv[++i]);
         else if (strcmp (argv[i], "--settle") == 0 && i + 1 < argc)
             settleMs = atoi (argv[++i]);
+        else if (strcmp (argv[i], "--stamp") == 0)
+            stamp = 1;
         else
         {
             fprintf (stderr, "unknown option %s\n", argv[i]);
@@ -117,7 +129,7 @@ int main (int argc, char** argv)
     }
     if (i >= argc)
     {
-        fprintf (stderr, "usage: latency_probe [--region X Y W H] [--timeout MS] [--settle MS] ACTION...\n");
+        fprintf (stderr, "usage: latency_probe [--region X Y W H] [--timeout MS] [--settle MS] [--stamp] ACTION...\n");
         return 2;
     }
     dpy = XOpenDisplay (NULL);
@@ -208,6 +220,8 @@ int main (int argc, char** argv)
         XFlush (dpy);
         report (waitForDrawing (t));
     }
+    else if (strcmp (action, "watch") == 0)
+        report (waitForDrawing (nowMs()));
     else if (strcmp (action, "count") == 0 && i + 1 < argc)
     {
         const double seconds = atof (argv[i + 1]);
