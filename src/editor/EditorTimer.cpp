@@ -61,9 +61,9 @@ void VeltrancioAudioProcessorEditor::noteActivity()
 bool VeltrancioAudioProcessorEditor::tickedWorkRuns() const
 {
     // What the heartbeat times in its own ticks: the hint banner's fade, the warnings' counts
-    // and cool-downs, the quick-start card's fade and the status bar's; and an animated image
-    // overlay in sight, whose frames it steps.
-    return pianoRoll->hintVisible || pianoRoll->isAnimatingOverlay() || vt::editor::VoiceWarnings::shared().counting() || (quickStartVisible && quickStartFade < 1.0f)
+    // and cool-downs, the quick-start card's fade and the status bar's.
+    // An animated overlay sets its own pace (see the heartbeat).
+    return pianoRoll->hintVisible || vt::editor::VoiceWarnings::shared().counting() || (quickStartVisible && quickStartFade < 1.0f)
            || (statusBar.requestedText.isNotEmpty() ? statusBar.alpha < 1.0f : statusBar.alpha > 0.0f);
 }
 
@@ -120,8 +120,11 @@ void VeltrancioAudioProcessorEditor::heartbeat()
     movePlayhead (playing, fast, position);
 
     heartbeatMs = vt::editor::timerIntervalFor (fast);
-    const int wanted = vt::editor::heartbeatIntervalFor (fast, tickedWorkRuns(), heartbeatClock() - lastActivityMs);
-    if (! isTimerRunning() || vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
+    const int ticked = vt::editor::heartbeatIntervalFor (fast, tickedWorkRuns(), heartbeatClock() - lastActivityMs);
+    const int wanted = vt::editor::heartbeatIntervalWithOverlay (ticked, roll.overlayFrameDueInMs(), fast);
+    // A wake-up for the overlay's next frame is set from now, each time: a periodic timer would
+    // drift from the frames' own times.
+    if (! isTimerRunning() || wanted < ticked || vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
     takeRecordings();
     completeCcLearn();

@@ -39,6 +39,16 @@ constexpr int heartbeatIntervalFor (bool fast, bool counting, double sinceActivi
 {
     return fast || counting || sinceActivityMs < idleAfterMs ? timerIntervalFor (fast) : idleHeartbeatMs;
 }
+/** The heartbeat's interval with an animated overlay in sight whose next frame is due in
+    `overlayDueMs` (negative: none plays): it wakes for that frame, no sooner than the tick rate
+    and no later than `intervalMs` asks. The frames' delays set the pace, not the tick rate. */
+constexpr int heartbeatIntervalWithOverlay (int intervalMs, int overlayDueMs, bool fast) noexcept
+{
+    if (overlayDueMs < 0)
+        return intervalMs;
+    const int due = overlayDueMs > timerIntervalFor (fast) ? overlayDueMs : timerIntervalFor (fast);
+    return due < intervalMs ? due : intervalMs;
+}
 /** The timer restarts only when it runs more than 5 ms away from the wanted interval. */
 constexpr bool timerNeedsRestart (int currentMs, int wantedMs) noexcept
 {

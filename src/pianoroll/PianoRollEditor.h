@@ -366,6 +366,9 @@ public:
         frames, and the roll visible in its window. Whoever drives the step keeps its rate up
         only while this holds. */
     bool isAnimatingOverlay() const;
+    /** Milliseconds until the next frame of an animated overlay in sight is due, counted from
+        the last step; -1 when no animation plays. */
+    int overlayFrameDueInMs() const;
     /** The roll's area the overlay image covers, inside the grid (empty without an image). */
     juce::Rectangle<int> imageOverlayArea() const;
 

@@ -202,25 +202,51 @@ TEST (OverlayAnimation, WaitsWhileTheWindowItSitsInIsHidden)
 }
 
 // At rest the editor's timer slows to a few ticks a second, too slow for the frames: while an
-// animated overlay is in sight it keeps its tick rate, and slows again once the overlay is hidden.
-TEST (OverlayAnimation, KeepsTheEditorsTickRateWhileItPlays)
+// animated overlay is in sight it wakes for each frame at that frame's delay, and for little
+// else, and slows again once the overlay is hidden.
+TEST (OverlayAnimation, WakesTheEditorForEachFrameAtItsDelay)
 {
-    OverlayRig rig ({ 0, 0, 0 });
+    // 100, 300 and 50 ms.
+    OverlayRig rig ({ 0, 30, 5 });
     auto& editor = rig.open->e();
+    auto& roll = rig.roll();
     double nowMs = 1.0e6;
     editor.heartbeatClock = [&nowMs] { return nowMs; };
+    struct Change { double atMs; int frame; };
+    std::vector<Change> changes;
+    int ticks = 0;
+    // The timer as it runs: the next tick comes when the editor's own interval says, give or
+    // take the millisecond a real timer may come early or late.
     const auto restFor = [&] (double ms)
     {
+        changes.clear();
+        ticks = 0;
         for (const double end = nowMs + ms; nowMs < end;)
         {
-            nowMs += std::max (1, editor.heartbeatTimerMs());
+            nowMs += std::max (1, editor.heartbeatTimerMs()) + (ticks % 3) - 1;
             rig.clock->nowMs = static_cast<std::int64_t> (nowMs);
+            const int before = roll.imageOverlayFrameIndex;
             editor.tick();
+            ++ticks;
+            if (roll.imageOverlayFrameIndex != before)
+                changes.push_back ({ nowMs, roll.imageOverlayFrameIndex });
         }
     };
+    restFor (3000.0); // past the rest after the drop
+    ASSERT_FALSE (changes.empty()) << "the overlay stopped at rest";
+    restFor (6000.0);
+    ASSERT_GE (changes.size(), 35u); // 6 s hold 13 cycles of 450 ms
+    const int delays[] = { 100, 300, 50 };
+    for (size_t i = 1; i < changes.size(); ++i)
+    {
+        const int shown = changes[i - 1].frame;
+        EXPECT_EQ (changes[i].frame, (shown + 1) % 3);
+        EXPECT_NEAR (changes[i].atMs - changes[i - 1].atMs, delays[shown], 4.0) << "frame " << shown << ", change " << i;
+    }
+    // The timer woke for the frames and its resting ticks, not 30 times a second.
+    EXPECT_LE (ticks, static_cast<int> (changes.size()) + 6000 / vt::editor::idleHeartbeatMs) << "the timer ran at its tick rate for an overlay";
+
+    roll.imageOverlayShown = false;
     restFor (5000.0);
-    EXPECT_EQ (editor.heartbeatTimerMs(), vt::editor::timerIntervalFor (false)) << "slowed under a playing overlay";
-    rig.roll().imageOverlayShown = false;
-    restFor (5000.0);
-    EXPECT_EQ (editor.heartbeatTimerMs(), vt::editor::idleHeartbeatMs) << "kept its rate for a hidden overlay";
+    EXPECT_EQ (editor.heartbeatTimerMs(), vt::editor::idleHeartbeatMs) << "kept waking for a hidden overlay";
 }

@@ -46,6 +46,21 @@ TEST (PlayheadTracking, TimerRunsFastOnlyWhilePlaying)
     EXPECT_FALSE (timerNeedsRestart (33, 30));
 }
 
+TEST (PlayheadTracking, AnAnimatedOverlayWakesTheTimerForItsNextFrame)
+{
+    struct Case { int interval, due; bool fast; int wanted; };
+    const Case cases[] = {
+        { idleHeartbeatMs, -1, false, idleHeartbeatMs }, // no animation
+        { idleHeartbeatMs, 100, false, 100 },            // at rest: the frame's time
+        { idleHeartbeatMs, 400, false, idleHeartbeatMs }, // a long frame: the rest's own ticks
+        { idleHeartbeatMs, 2, false, 33 },               // never sooner than the tick rate
+        { 33, 100, false, 33 },                          // something else keeps the tick rate
+        { 16, 100, true, 16 },                           // playing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (heartbeatIntervalWithOverlay (c.interval, c.due, c.fast), c.wanted) << c.interval << " " << c.due;
+}
+
 TEST (PlayheadTracking, PolyphonyHintShowsAtFifteenVoicesThenCoolsDown)
 {
     VoiceWarnings w;

@@ -72,6 +72,28 @@ bool PianoRollEditor::isAnimatingOverlay() const
     return imageOverlayShown && imageOverlayFrames.size() > 1 && visibleInItsWindow (*this);
 }
 
+namespace
+{
+/** A step this close before a frame is due takes the frame: a timer set for the due time may
+    fire a little early, and waiting a whole tick more for those last milliseconds would show the
+    frame late. */
+constexpr double overlayFrameSlackMs = 3.0;
+
+int overlayFrameDelayMs (const std::vector<int>& delays, size_t index)
+{
+    return index < delays.size() && delays[index] > 0 ? delays[index] : 100;
+}
+} // namespace
+
+int PianoRollEditor::overlayFrameDueInMs() const
+{
+    if (! isAnimatingOverlay())
+        return -1;
+    const auto index = static_cast<size_t> (imageOverlayFrameIndex) % imageOverlayFrames.size();
+    const double left = overlayFrameDelayMs (imageOverlayFrameDelaysMs, index) - imageOverlayElapsedMs;
+    return std::max (0, static_cast<int> (std::ceil (left)));
+}
+
 bool PianoRollEditor::stepImageOverlayAnimation()
 {
     if (! imageOverlayShown || imageOverlayFrames.empty())
@@ -84,14 +106,13 @@ bool PianoRollEditor::stepImageOverlayAnimation()
         return false;
     imageOverlayElapsedMs += std::max (0.0, since);
     const auto index = static_cast<size_t> (imageOverlayFrameIndex) % imageOverlayFrames.size();
-    const int delay = index < imageOverlayFrameDelaysMs.size() && imageOverlayFrameDelaysMs[index] > 0
-                          ? imageOverlayFrameDelaysMs[index]
-                          : 100;
-    if (imageOverlayElapsedMs < delay)
+    const int delay = overlayFrameDelayMs (imageOverlayFrameDelaysMs, index);
+    if (imageOverlayElapsedMs + overlayFrameSlackMs < delay)
         return false;
     // At most one frame a step; a step that came late leaves the next frame at most one delay
-    // behind rather than a run of frames to catch up.
-    imageOverlayElapsedMs = std::min (imageOverlayElapsedMs - delay, static_cast<double> (delay));
+    // behind rather than a run of frames to catch up, and one that came a little early shows
+    // the next frame that much later.
+    imageOverlayElapsedMs = std::clamp (imageOverlayElapsedMs - delay, -overlayFrameSlackMs, static_cast<double> (delay));
     imageOverlayFrameIndex = static_cast<int> ((index + 1) % imageOverlayFrames.size());
     imageOverlay = imageOverlayFrames[static_cast<size_t> (imageOverlayFrameIndex)];
     // The roll repaints only what asks, so the new frame asks for its own area.
