@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -329,13 +330,19 @@ namespace
                 wanted.push_back (peer);
         }
 
-        /** The first request after a pause is painted as soon as the message loop is free; the
-            ones that follow within a paint interval wait for the timer, which paints them
-            together and stops once an interval passes without any. */
+        /** The first request after a pause is painted as soon as the message loop is free; one
+            that comes within a paint interval of the last paint waits for the timer, set for the
+            end of that interval, which paints what came meanwhile together and stops once it
+            finds nothing more to paint. A lone paint leaves no timer running. */
         void paintSoon()
         {
-            if (! painting && ! isTimerRunning() && ! isUpdatePending())
+            if (painting || isTimerRunning() || isUpdatePending())
+                return;
+            const double since = juce::Time::getMillisecondCounterHiRes() - lastPaintMs;
+            if (since >= RepaintPump::paintIntervalMs)
                 triggerAsyncUpdate();
+            else
+                startTimer (std::max (1, static_cast<int> (std::ceil (RepaintPump::paintIntervalMs - since))));
         }
 
         void handleAsyncUpdate() override
@@ -373,7 +380,8 @@ namespace
             }
 #endif
             paintWanted();
-            if (! isTimerRunning())
+            // What painting asked, and a window the server was not done with, wait an interval.
+            if (! wanted.empty() && ! isTimerRunning())
                 startTimer (RepaintPump::paintIntervalMs);
         }
 
@@ -399,6 +407,8 @@ namespace
             paintWanted();
             if (wanted.empty())
                 stopTimer();
+            else if (getTimerInterval() != RepaintPump::paintIntervalMs)
+                startTimer (RepaintPump::paintIntervalMs);
         }
 
         void paintWanted()
@@ -408,6 +418,7 @@ namespace
             hookWindows();
             auto peers = std::move (wanted);
             wanted.clear();
+            lastPaintMs = juce::Time::getMillisecondCounterHiRes();
             for (auto* peer : peers)
             {
                 if (! juce::ComponentPeer::isValidPeer (peer))
@@ -446,6 +457,7 @@ namespace
         std::vector<std::optional<double>> ownRates;
         juce::ComponentPeer* focusedPeer = nullptr; // compared only, never dereferenced
         bool painting = false; // the timer that follows a paint serves what painting asks
+        double lastPaintMs = -1.0e9;
 #if JUCE_LINUX || JUCE_BSD
         ExposureWatch exposureWatch;
 #endif

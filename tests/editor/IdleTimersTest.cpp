@@ -112,7 +112,7 @@ TEST (IdleTimers, TheHeartbeatSlowsWhileNothingChanges)
 }
 
 // A repaint asked of a window is painted by the pump, without waiting for the framework's frame
-// clock, which runs slowly; the pump stops when nothing more is asked.
+// clock, which runs slowly; the pump stops as soon as nothing more is asked.
 TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
 {
     VT_SKIP_WITHOUT_DESKTOP()
@@ -138,6 +138,8 @@ TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
             window.repaint();
             EXPECT_TRUE (Pump::isPumping());
             EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > before; }));
+            // A lone paint leaves no timer behind it to wake the process for nothing.
+            EXPECT_FALSE (Pump::isPumping()) << "the pump runs on after a lone paint";
             EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on";
         }
     }
