@@ -12,6 +12,7 @@
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/transforms/PreviewSettle.h"
 #include "platform/MidiDebugLog.h"
+#include "platform/StrandedInputWake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,11 @@ void VeltrancioAudioProcessorEditor::heartbeat()
         startTimer (wanted);
     takeRecordings();
     completeCcLearn();
+    // A tick asks the X server things (where the pointer is and which keys are held, for the
+    // status row's chips), and each such round trip takes whatever input had come into Xlib's
+    // queue, where nothing reads it until the next paint or slow frame: a move or press made
+    // just then would act up to a quarter second late.
+    vt::platform::StrandedInputWake::wakeIfInputWaits();
 }
 
 void VeltrancioAudioProcessorEditor::takeRecordings()

@@ -758,6 +758,50 @@ TEST (RealWindowInput, APressAfterTheWindowWasLeftAloneActsAtOnceWhereItLands)
     vt::roll::helpTabIndex() = 0;
 }
 
+// The editor's timer asks the X server where the pointer is and which keys are held (for the
+// status row's chips), and that round trip takes whatever input came meanwhile into Xlib's queue,
+// where the framework does not look until its socket has news. A move that came just before a
+// tick at rest is handled at once, not on the window's next (slow) frame.
+TEST (RealWindowInput, InputATickTookIntoTheQueueIsHandledBeforeTheNextFrame)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    struct Moves : juce::MouseListener
+    {
+        int moves = 0;
+        void mouseMove (const juce::MouseEvent&) override { ++moves; }
+    };
+    struct FrameCount
+    {
+        explicit FrameCount (juce::Component& window) : attachment (&window, [this] { ++frames; }) {}
+        int frames = 0;
+        juce::VBlankAttachment attachment;
+    };
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+    const auto g = w.roll().getGeometry();
+    const auto overGrid = [&] (double beat) { return w.roll().localPointToGlobal (juce::Point<float> (g.beatToX (beat), g.pitchToY (60))).roundToInt(); };
+    w.input.moveTo (overGrid (1.5));
+    ASSERT_TRUE (pumpUntil ([&w] { return ! w.roll().isTimerRunning(); }));
+    Moves moves;
+    w.editor->addMouseListener (&moves, true);
+    // (On a busy machine a frame falls between the two now and then: a round in which one did
+    // says nothing, and another is played.)
+    bool beforeTheFrame = false;
+    for (int round = 0; round < 8 && ! beforeTheFrame; ++round)
+    {
+        pumpUntil ([] { return false; }, 300);
+        const int before = moves.moves;
+        FrameCount frames (*w.editor);
+        w.input.moveUnattended (overGrid (2.0 + 0.25 * round));
+        w.editor->tick();
+        ASSERT_TRUE (pumpUntil ([&] { return moves.moves > before; }, 3000)) << "the move is never handled";
+        beforeTheFrame = frames.frames == 0;
+    }
+    EXPECT_TRUE (beforeTheFrame) << "the move waited for the window's frame in every round";
+    w.editor->removeMouseListener (&moves);
+}
+
 // A click repaints what it changes, not the whole window: the framework brings the window to the
 // front on every press, and painting all of it then would come before whatever the click opens
 // (the repaint pump paints the window a menu was opened from before the menu). The first click

@@ -135,6 +135,17 @@ public:
         (void) juce::Desktop::getMousePosition();
     }
 
+    /** The hand moves onto a point after the window was left alone, and nothing else happens:
+        the server has sent the move to the window's connection when this returns, and nothing
+        of the test's reads it there. */
+    void moveUnattended (juce::Point<int> screen)
+    {
+        active = false;
+        stopTimer();
+        motion (display, -1, screen.x, screen.y, 0);
+        sync (display, 0);
+    }
+
     /** Presses the keys named by their X key names in order ("Control_L", "z"), then lets them
         go in reverse order, as a chord is typed. */
     void keys (std::initializer_list<const char*> names)
