@@ -15,9 +15,10 @@ namespace vt::platform
     of a window's own frame clock (both run anyway, so the watch adds no wake-up of its own), it
     asks Xlib whether events already sit in its queue, which reads nothing from the socket. When
     some do, the message loop is asked to run the framework's own handler of the display
-    connection, which handles everything queued, in order. The round trips that strand input are
-    made while painting, so what a paint strands is found right after it. Without an X display it does
-    nothing. Message thread only. */
+    connection, which handles everything queued, in order. Most round trips that strand input are
+    made while painting, so what a paint strands is found right after it; work that makes them
+    outside a paint (the editor's timer) asks the watch itself when it is done. Without an X
+    display it does nothing. Message thread only. */
 class StrandedInputWake
 {
 public:
