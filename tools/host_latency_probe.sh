@@ -161,6 +161,7 @@ for r in $(seq "$rounds"); do
     [ "$check" = on-time ] || { echo "round $r: our JACK client ran late in the cycle the transport started, left out"; continue; }
     ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
     press=$(ms "$pressed" "$moving") figure=$(ms "$moving" "$drawn") late=$(ms "$rolling" "$drawn")
+    [[ "$figure" != -* ]] || { echo "round $r: the grid was drawn before the transport moved, left out"; continue; }
     printf 'round %d: press -> moving %5.1f ms, first playing block -> grid drawn %5.1f ms (from Rolling %5.1f)\n' \
         "$r" "$press" "$figure" "$late"
     presses+=("$press") figures+=("$figure") fromRolling+=("$late")
