@@ -69,14 +69,17 @@ void MessageLoopDriver::onTimer (clap_id id)
 {
     if (id != timerId)
         return;
-    if (fdsChanged.exchange (false))
-        syncFds();
+    syncFdsIfChanged();
     dispatchPending();
     runWork();
 }
 
 void MessageLoopDriver::onFd (int)
 {
+    // A host may reach the plug-in through its descriptors alone for a long while (one stops
+    // its timers once no plug-in editor is open, and leaves request_callback empty): what
+    // changed among them off the message thread is handed over here too.
+    syncFdsIfChanged();
     // Dispatch through the framework's poll rather than calling the callback of
     // this descriptor directly: another instance may have drained it already,
     // and a blind read would block the host.
@@ -86,8 +89,7 @@ void MessageLoopDriver::onFd (int)
 
 void MessageLoopDriver::onMainThread()
 {
-    if (fdsChanged.exchange (false))
-        syncFds();
+    syncFdsIfChanged();
     dispatchPending();
     runWork();
 }
@@ -151,6 +153,12 @@ void MessageLoopDriver::fdCallbacksChanged()
     fdsChanged.store (true);
     if (host.request_callback != nullptr)
         host.request_callback (&host);
+}
+
+void MessageLoopDriver::syncFdsIfChanged()
+{
+    if (fdsChanged.exchange (false))
+        syncFds();
 }
 
 void MessageLoopDriver::syncFds()

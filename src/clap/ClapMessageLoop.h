@@ -62,6 +62,8 @@ private:
     void fdCallbacksChanged() override;
     void runWork();
     void syncFds();
+    /** Hands over what changed among the framework's descriptors off the message thread. */
+    void syncFdsIfChanged();
     bool polling() const noexcept { return fdSupport == nullptr && timerId == CLAP_INVALID_ID; }
     void startPacer();
     void stopPacer();

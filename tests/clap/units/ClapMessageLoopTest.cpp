@@ -1,5 +1,5 @@
-// The message loop: the timer it asks of the host, and its fallback for hosts with neither
-// timer nor fd support.
+// The message loop: the timer it asks of the host, the descriptors it hands over, and its
+// fallback for hosts with neither timer nor fd support.
 #include "clap/ClapMessageLoop.h"
 
 #include "ClapTestHost.h"
@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace vt::test;
 
@@ -91,4 +93,32 @@ TEST (ClapMessageLoop, TheHostTimerIsSlowWhereDescriptorsBringEverything)
         else
             EXPECT_LE (period, 16u);
     }
+}
+
+// A host may stop calling in by timer and ignore callback requests, and reach the plug-in only
+// through the descriptors it watches (qtractor does, once the last plug-in editor closes: it
+// stops the timer it runs for all plug-ins and leaves request_callback empty). A descriptor the
+// framework starts watching off the message thread must still reach that host at the next
+// descriptor callback, or whatever it brings is never heard.
+TEST (ClapMessageLoop, ADescriptorAddedOffTheMessageThreadReachesAHostThatOnlyWatchesDescriptors)
+{
+    ClapTestHost host (ClapTestHost::Options { false, true, true, nullptr, false });
+    vt::clap::MessageLoopDriver loop (*host.get());
+    loop.attachToHost();
+    ASSERT_TRUE (loop.usesHostFds());
+    ASSERT_FALSE (host.fds.empty()) << "the framework's own descriptors are handed over at once";
+    const int watched = *host.fds.begin();
+
+    int ends[2] = { -1, -1 };
+    ASSERT_EQ (::pipe (ends), 0);
+    std::thread ([fd = ends[0]] { juce::LinuxEventLoop::registerFdCallback (fd, [] (int) {}); }).join();
+    ASSERT_EQ (host.fds.count (ends[0]), 0u) << "registration with the host belongs to the main thread";
+
+    loop.onFd (watched); // the host's next descriptor callback, on its main thread
+    EXPECT_EQ (host.fds.count (ends[0]), 1u) << "the new descriptor never reaches the host";
+
+    juce::LinuxEventLoop::unregisterFdCallback (ends[0]);
+    EXPECT_EQ (host.fds.count (ends[0]), 0u);
+    ::close (ends[0]);
+    ::close (ends[1]);
 }

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# How soon the plug-in's editor shows the host's transport starting, in a real host: qtractor
+# (Debian 12: 0.9.31) with the CLAP module on a MIDI track and the editor open, notes in the
+# sketch. Each round rests the editor (transport stopped, nothing touched for a few seconds, so
+# its heartbeat is at its slow rate), presses Space in qtractor's main window (qtractor's own
+# Play), and sets CLOCK_MONOTONIC times against each other:
+#   - the start of the first JACK process cycle in which the transport moves (Starting or
+#     Rolling), and of the first in which it is Rolling (a JACK client of ours,
+#     tools/host_latency_probe_transport.py). qtractor hands the plug-in its first playing block
+#     in the first moving cycle: it tells its plug-ins it plays while JACK is still Starting;
+#   - the first drawing the X server reports in the editor's grid, away from its header
+#     (vt_latency_probe --stamp ... watch): the playhead showing up.
+# Prints per round and min-max over the rounds (ms): press -> transport moving, first playing
+# block -> grid drawn, first Rolling cycle -> grid drawn.
+#
+#   tools/host_latency_probe.sh [--clap PATH] [--rounds N] [--build DIR] [--harness DIR] [--out DIR]
+#       --clap     the module (default DIR/clap/Veltrancio.clap); --build the build folder with the
+#                  probe (default build/test); --rounds (default 8); --out keeps screenshots and
+#                  logs there (default a new folder under ${TMPDIR:-/tmp}, printed first).
+#       --harness  the qtractor harness folder whose gen_session.py and fakeseq.c set the session
+#                  up (default ../shared/hosts/qtractor beside the repository).
+# Starts its own Xvfb display, a JACK server with the dummy driver under a private name and
+# qtractor in a private home; ends only what it started. Needs qtractor jackd2 xvfb xdotool
+# python3-jack-client gcc libasound2-dev x11-utils imagemagick.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+
+rounds=8 build="$repo_root/build/test" clap="" out=""
+harness="$repo_root/../shared/hosts/qtractor"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --clap) clap=$(readlink -f "$2"); shift 2 ;;
+        --rounds) rounds=$2; shift 2 ;;
+        --build) build=$(readlink -f "$2"); shift 2 ;;
+        --harness) harness=$2; shift 2 ;;
+        --out) out=$2; shift 2 ;;
+        *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+    esac
+done
+[ -n "$clap" ] || clap="$build/clap/Veltrancio.clap"
+[ -f "$clap" ] || { echo "build the CLAP module first ($clap)" >&2; exit 2; }
+harness=$(readlink -f "$harness")
+[ -f "$harness/gen_session.py" ] && [ -f "$harness/fakeseq.c" ] || { echo "no qtractor harness in $harness" >&2; exit 2; }
+probe="$build/tools/vt_latency_probe"
+[ "$probe" -nt "$repo_root/tools/latency_probe/latency_probe.c" ] || cmake --build "$build" --target vt_latency_probe >/dev/null ||
+    { echo "the probe did not build" >&2; exit 2; }
+need=()
+for p in qtractor jackd2 xvfb xdotool python3-jack-client gcc libasound2-dev x11-utils imagemagick; do
+    dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
+done
+[ ${#need[@]} -eq 0 ] || { echo "missing packages: ${need[*]}" >&2; exit 2; }
+
+out=${out:-$(mktemp -d "${TMPDIR:-/tmp}/host-latency.XXXXXX")}
+mkdir -p "$out" && out=$(readlink -f "$out") || exit 2
+echo "screenshots and logs: $out"
+
+# ---- what we start, and how it ends ----------------------------------------------------------
+pids=()
+stop_pid() { # PID: TERM, up to 3 s, then KILL
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$1" 2>/dev/null; wait "$1" 2>/dev/null; return 0
+}
+cleanup() {
+    [ -n "${transport_in:-}" ] && { echo quit >&"$transport_in"; } 2>/dev/null
+    for ((j = ${#pids[@]} - 1; j >= 0; j--)); do stop_pid "${pids[j]}"; done
+}
+trap cleanup EXIT
+trap 'echo "stopped" >&2; exit 3' INT TERM
+wait_for() { # SECONDS COMMAND...
+    local end=$((SECONDS + $1)); shift
+    until "$@" >/dev/null 2>&1; do [ $SECONDS -ge $end ] && return 1; sleep 0.2; done
+}
+shot() { timeout 10 import "$@" 2>/dev/null; }
+
+# ---- private home, session, display, JACK ----------------------------------------------------
+export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_RUNTIME_DIR=$out/xdg
+mkdir -p "$XDG_CONFIG_HOME/rncbc.org" "$XDG_CONFIG_HOME/Veltrancio" "$out/bin" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+printf '{"showModeOnboarding": false, "showQuickStartOnOpen": false, "showSynthQuickStart": false}\n' \
+    >"$XDG_CONFIG_HOME/Veltrancio/settings.json"
+gcc -shared -fPIC -O2 -o "$out/bin/fakeseq.so" "$harness/fakeseq.c" 2>"$out/gcc.log" || { echo "fakeseq.c did not build" >&2; exit 3; }
+# The plug-in's state: 32 one-beat notes, the editor at 1400x850, the Select tool, Space to the host.
+/usr/bin/python3 - "$out/probe.state" <<'EOF'
+import struct, sys
+notes = ''.join(f'<Note nn="{60 + i % 12}" start="{i}.0" len="0.9" vel="100" relVel="64"/>' for i in range(32))
+xml = (f'<?xml version="1.0" encoding="UTF-8"?><Veltrancio version="0.9.9.1" editorW="1400" editorH="850" '
+       f'spaceBarDAW="1" uiTool="2"><ParamMappings/><Notes>{notes}</Notes></Veltrancio>').encode()
+open(sys.argv[1], 'wb').write(b'VC2!' + struct.pack('<I', len(xml)) + xml + b'\0')
+EOF
+/usr/bin/python3 "$harness/gen_session.py" --name latency --state "$out/probe.state" "$out/session" "$clap" 1 >/dev/null ||
+    { echo "gen_session.py failed" >&2; exit 3; }
+
+number=$((100 + RANDOM % 100))
+while [ -e /tmp/.X$number-lock ] || [ -e /tmp/.X11-unix/X$number ]; do number=$((number + 1)); done
+export DISPLAY=:$number
+Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$out/xvfb.log" 2>&1 & pids+=($!)
+wait_for 10 xdpyinfo || { echo "Xvfb did not start" >&2; exit 3; }
+export JACK_DEFAULT_SERVER=vtlatency$$
+jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$out/jackd.log" 2>&1 & pids+=($!)
+timeout 10 jack_wait -w >/dev/null 2>&1 || { echo "jackd did not start: $out/jackd.log" >&2; exit 3; }
+
+# ---- qtractor and the plug-in's editor ---------------------------------------------------------
+printf '%s\n' '[AutoSave]' 'Enabled=false' '[Default]' 'AutoMonitor=false' 'SessionBackup=false' \
+    '[Geometry]' 'qtractorMixer\visible=true' '[Options]' 'Display\StdoutCapture=false' \
+    'Display\ConfirmRemove=false' 'Logging\MessagesLog=true' "Logging\\MessagesLogPath=$out/messages.log" \
+    'Midi\DriftCorrect=false' 'Transport\TransportMode=3' '[Plugins]' 'OpenEditor=true' '[Program]' 'Version=0.9.31' \
+    >"$XDG_CONFIG_HOME/rncbc.org/Qtractor.conf"
+LD_PRELOAD=$out/bin/fakeseq.so FAKESEQ_QUIET=1 qtractor "$out/session/latency.qtr" >"$out/qtractor.log" 2>&1 & qt=$!; pids+=($qt)
+qt_up() { kill -0 $qt && timeout 5 jack_lsp 2>/dev/null | grep -q '^Qtractor:Master/out_1$' &&
+          xdotool search --onlyvisible --name 'latency[.]qtr' && grep -q 'Open session' "$out/messages.log"; }
+wait_for 40 qt_up || { echo "qtractor did not come up: $out/qtractor.log" >&2; shot -window root "$out/no-qtractor.png"; exit 3; }
+main=$(xdotool search --onlyvisible --name 'latency[.]qtr' | head -1)
+mixer=$(xdotool search --onlyvisible --name '^Mixer' | head -1)
+sleep 1
+# The plug-in list of the track's strip in the mixer, 205,46 from its corner: a double-click opens
+# the plug-in's own editor (OpenEditor=true).
+gui=""
+editor_up() { gui=$(xdotool search --onlyvisible --name '^Veltrancio - Synth' | head -1); [ -n "$gui" ]; }
+for _ in 1 2; do
+    eval "$(xdotool getwindowgeometry --shell "$mixer")"
+    xdotool mousemove $((X + 205)) $((Y + 46)) click --repeat 2 --delay 80 1
+    wait_for 10 editor_up && break
+done
+[ -n "$gui" ] || { echo "the plug-in's editor did not open" >&2; shot -window root "$out/no-editor.png"; exit 3; }
+sized() { eval "$(xdotool getwindowgeometry --shell "$gui")"; [ "$WIDTH" -ge 1000 ]; }
+wait_for 15 sized; sleep 2
+eval "$(xdotool getwindowgeometry --shell "$gui")"
+# The grid, from the editor's corner (1400 x 850): right of the keys, below the ruler, above the
+# status line, left of the tool column. The header and the ruler (which show the play status and
+# the position too) are left out: what counts is the playhead in the grid.
+grid="$((X + 60)) $((Y + 150)) 1280 640"
+xdotool mousemove $((X + 700)) $((Y + 900))
+
+# ---- the rounds -----------------------------------------------------------------------------------
+coproc transport { exec /usr/bin/python3 "$repo_root/tools/host_latency_probe_transport.py" 2>"$out/transport.log"; }
+pids+=($transport_PID)
+transport_in=${transport[1]}
+ask() { echo "$1" >&"${transport[1]}"; local answer; read -r -t 10 answer <&"${transport[0]}" || answer="no answer"; echo "$answer"; }
+
+# Nothing may draw in the grid at rest, or the first drawing would not be the transport's.
+ask stop >/dev/null; sleep 3
+quiet=$("$probe" --timeout 2000 --region $grid watch)
+[ "$quiet" = timeout ] && echo "the grid at rest: no drawing in 2 s" || echo "the grid at rest: drawn after $quiet ms (the figures below may not be the playhead's)"
+
+presses=() figures=() fromRolling=()
+for r in $(seq "$rounds"); do
+    ask stop >/dev/null
+    sleep 3                                                   # the heartbeat slows after 2 s at rest
+    timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null  # Space goes to qtractor's main window
+    "$probe" --settle 200 --timeout 3000 --stamp --region $grid watch >"$out/drawn.txt" & watcher=$!
+    sleep 0.6
+    [ "$r" = 1 ] && shot -window root "$out/round1-rest.png"
+    read -r pressed moving rolling check <<<"$(ask press)"
+    wait $watcher
+    drawn=$(cat "$out/drawn.txt")
+    [ "$r" = 1 ] && shot -window root "$out/round1-playing.png"
+    if [ "$pressed" = timeout ] || [ -z "${rolling:-}" ] || [ "$drawn" = timeout ]; then
+        echo "round $r: transport ${pressed:-?}, grid drawn: $drawn"
+        continue
+    fi
+    [ "$check" = on-time ] || { echo "round $r: our JACK client ran late in the cycle the transport started, left out"; continue; }
+    ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+    press=$(ms "$pressed" "$moving") figure=$(ms "$moving" "$drawn") late=$(ms "$rolling" "$drawn")
+    [[ "$figure" != -* ]] || { echo "round $r: the grid was drawn before the transport moved, left out"; continue; }
+    printf 'round %d: press -> moving %5.1f ms, first playing block -> grid drawn %5.1f ms (from Rolling %5.1f)\n' \
+        "$r" "$press" "$figure" "$late"
+    presses+=("$press") figures+=("$figure") fromRolling+=("$late")
+done
+ask stop >/dev/null
+
+range() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "-" hi }'; }
+[ ${#figures[@]} -gt 0 ] || { echo "no round measured" >&2; exit 1; }
+printf '%-50s %s\n' "Space in qtractor: the transport moves (ms)" "$(range "${presses[@]}")"
+printf '%-50s %s\n' "first playing block: playhead drawn (ms)" "$(range "${figures[@]}")"
+printf '%-50s %s\n' "first Rolling cycle: playhead drawn (ms)" "$(range "${fromRolling[@]}")"
+printf '%-50s %s of %s\n' "rounds measured" "${#figures[@]}" "$rounds"
+echo "load: $(uptime | sed 's/.*load average: //')"
