@@ -128,7 +128,8 @@ if [ "$audio" = 1 ]; then
         local label=$1 stop=$2; shift 2
         local fromOnset=() fromPress=() drawn sent onset
         for _ in $(seq "$rounds"); do
-            drawn=$("$probe" --settle 300 --stamp --timeout 1500 --colour $playhead --region $grid "$@" 2>"$work/sent" | tail -1)
+            drawn=$("$probe" --settle 300 --stamp --timeout 1500 --colour $playhead --region $grid "$@" 2>"$work/sent" | tail -1) ||
+                { cat "$work/sent" >&2; exit 1; }
             sleep 0.6
             sent=$(sed -n 's/^sent //p' "$work/sent")
             # The first block that sounds after the press, if it came while the round played.
