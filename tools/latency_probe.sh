@@ -4,25 +4,39 @@
 # reports. Prints min-max in milliseconds over the rounds (Flip: drawings a second while its
 # buttons slide out).
 #
-#   tools/latency_probe.sh [--app PATH] [--rounds N] [--build DIR]
+#   tools/latency_probe.sh [--app PATH] [--rounds N] [--build DIR] [--audio]
 #       Starts the application (default: build/test) on a virtual display of its own, with a home
 #       of its own, and measures. The probe is built into DIR/tools (default build/test).
+#   --audio: the playhead against the sound instead. The application's ALSA output is a null
+#       device (`pcm.!default { type null }` in its home) that tools/latency_probe/audio_onset.c,
+#       preloaded, paces to real time and listens to: it logs when each block that sounds after
+#       silence was handed over. Playback starts at a note drawn for it, so the first block that
+#       plays sounds; then, for Space and for the header's Play button, each round times the
+#       playhead's first drawing in the grid (its colour read on a grid row, so no other drawing
+#       there counts) from that block, and that block from the press. A playhead drawn before
+#       the block shows as a negative figure. Needs the ALSA headers (libasound2-dev).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-app="" rounds=5 build="$repo_root/build/test"
+app="" rounds=5 build="$repo_root/build/test" audio=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --app) app=$(readlink -f "$2"); shift 2 ;;
         --rounds) rounds=$2; shift 2 ;;
         --build) build=$(readlink -f "$2"); shift 2 ;;
-        *) sed -n '2,10p' "$0" >&2; exit 2 ;;
+        --audio) audio=1; shift ;;
+        *) sed -n '2,17p' "$0" >&2; exit 2 ;;
     esac
 done
 [ -n "$app" ] || app="$build/app/Veltrancio"
 [ -x "$app" ] || { echo "build the standalone first" >&2; exit 1; }
 probe="$build/tools/vt_latency_probe"
 [ "$probe" -nt "$repo_root/tools/latency_probe/latency_probe.c" ] || cmake --build "$build" --target vt_latency_probe >/dev/null
+
+onset_lib="$build/tools/vt_audio_onset.so"
+if [ "$audio" = 1 ] && ! [ "$onset_lib" -nt "$repo_root/tools/latency_probe/audio_onset.c" ]; then
+    cmake --build "$build" --target vt_audio_onset >/dev/null || { echo "--audio needs the ALSA headers (libasound2-dev)" >&2; exit 1; }
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrancio-latency.XXXXXX")
 xvfb_pid="" app_pid=""
@@ -32,7 +46,22 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-start_standalone_on_virtual_display "$app" "$work" '{"showModeOnboarding": false, "showQuickStartOnOpen": false}'
+settings='{"showModeOnboarding": false, "showQuickStartOnOpen": false}'
+if [ "$audio" = 1 ]; then
+    # Only the application gets the null output and the preload: a launcher writes the ALSA
+    # settings into its home, which exists by the time it runs.
+    onsets="$work/onsets"
+    : >"$onsets"
+    cat >"$work/audio-app.sh" <<EOF
+#!/bin/sh
+printf 'pcm.!default { type null }\n' >"\$HOME/.asoundrc"
+VT_ONSET_LOG='$onsets' LD_PRELOAD='$onset_lib' exec '$app'
+EOF
+    chmod +x "$work/audio-app.sh"
+    start_standalone_on_virtual_display "$work/audio-app.sh" "$work" "$settings"
+else
+    start_standalone_on_virtual_display "$app" "$work" "$settings"
+fi
 xdotool windowsize --sync "$window" 1408 884 >/dev/null 2>&1 || true
 eval "$(xdotool getwindowgeometry --shell "$window")"
 sleep 3
@@ -77,6 +106,55 @@ flip() {
     "$probe" --region $(at 1290 380) 120 200 count 0.18
     xdotool mousemove $(at 1000 466); sleep 0.6
 }
+
+if [ "$audio" = 1 ]; then
+    # The preload names the output on its first block: without a null one nothing is paced.
+    for _ in $(seq 50); do grep -q '^\[audio_onset\] null PCM' "$work/app.log" && break; sleep 0.1; done
+    grep -q '^\[audio_onset\] null PCM' "$work/app.log" || { echo "the application plays into no null ALSA output" >&2; cat "$work/app.log" >&2; exit 1; }
+    # Playback starts at beat 2 (a press on the ruler there moves the start), where a note starts
+    # (the pencil snaps to the grid): the first block that plays sounds, and the playhead's first
+    # drawing stands clear of the keyboard's edge, where one at beat 0 would be half hidden.
+    pixel() { import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -1 | awk '{ print $3 }'; }
+    empty=$(pixel $(at 142 420))
+    xdotool mousemove $(at 139 166) click 1; sleep 0.3
+    xdotool mousemove $(at 139 420) click 1; sleep 0.3
+    xdotool mousemove $(at 700 300); sleep 1.5
+    [ "$(pixel $(at 142 420))" != "$empty" ] || { echo "no note appeared where playback starts" >&2; exit 1; }
+    # The playhead's colour, looked for on a grid row below the note.
+    playhead="E7B123 $(at 40 600) 1330"
+    # audioRounds LABEL STOP ACTION...: per round, ACTION starts playback and STOP ends it; prints
+    # the playhead's drawing from the first block that sounds, and that block from the press.
+    audioRounds() {
+        local label=$1 stop=$2; shift 2
+        local fromOnset=() fromPress=() drawn sent onset
+        for _ in $(seq "$rounds"); do
+            drawn=$("$probe" --settle 300 --stamp --timeout 1500 --colour $playhead --region $grid "$@" 2>"$work/sent" | tail -1) ||
+                { cat "$work/sent" >&2; exit 1; }
+            sleep 0.6
+            sent=$(sed -n 's/^sent //p' "$work/sent")
+            # The first block that sounds after the press, if it came while the round played.
+            onset=$(awk -v t="$sent" '$1 > t && $1 < t + 500 { print; exit }' "$onsets")
+            if [ "$drawn" = timeout ] || [ -z "$sent" ]; then
+                fromOnset+=(timeout)
+            elif [ -z "$onset" ]; then
+                fromOnset+=(silent)
+            else
+                fromOnset+=("$(awk -v a="$drawn" -v b="$onset" 'BEGIN { printf "%.1f", a - b }')")
+                fromPress+=("$(awk -v a="$onset" -v b="$sent" 'BEGIN { printf "%.1f", a - b }')")
+            fi
+            $stop
+            sleep 1.2
+        done
+        minMax() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "-" hi }'; }
+        printf '%-56s %s\n' "$label: playhead after the first block that sounds (ms)" "$(minMax "${fromOnset[@]}")"
+        printf '%-56s %s\n' "$label: first block that sounds after the press (ms)" "$( ((${#fromPress[@]})) && minMax "${fromPress[@]}")"
+    }
+    stopSpace() { xdotool key space; }
+    stopPlay() { xdotool mousemove $(at 566 53) click 1 mousemove $(at 700 300); }
+    audioRounds Space stopSpace key space
+    audioRounds Play stopPlay click $(at 566 53)
+    exit 0
+fi
 
 xdotool mousemove $(at 700 500); sleep 0.5
 # The session's first menu, before anything else was drawn: what the first one needs is made then.

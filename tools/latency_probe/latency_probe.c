@@ -2,7 +2,8 @@
 // window, when the windows under it were drawn after it. Prints one figure in milliseconds (or
 // frames a second for "count").
 //
-//   latency_probe [--region X Y W H] [--timeout MS] ACTION...
+//   latency_probe [--region X Y W H] [--colour RRGGBB X Y W] [--timeout MS] [--settle MS] [--stamp]
+//                 ACTION...
 //     click X Y            press and release the first button at X, Y: until the first drawing
 //     press X Y            press only (a menu that opens on the press)
 //     release X Y          release only
@@ -16,9 +17,14 @@
 //                          15 ms, as one frame)
 //     watch                no input: until the first drawing (with --stamp, to be set against
 //                          something another program starts, such as a host's transport)
-//   Only drawing that touches --region counts (default: the whole screen). "--settle MS" waits
-//   that long first, for drawing that is under way to end. "--stamp" prints, instead of a delay,
-//   the CLOCK_MONOTONIC time in milliseconds at which the drawing was reported.
+//   Only drawing that touches --region counts (default: the whole screen). "--colour RRGGBB X Y W"
+//   counts a drawing only once a pixel of about that colour (each channel within 40) shows on the
+//   row of W pixels from X, Y, read after each drawing: a playhead, say, where other drawing
+//   happens in the same place (the probe fails if the colour shows before the input). "--settle
+//   MS" waits that long first, for drawing that is under way to end. "--stamp" prints, instead of
+//   a delay, the CLOCK_MONOTONIC time in milliseconds at which the drawing was reported, and on
+//   stderr, as "sent MS", the time at which the input went to the server (click, press, release,
+//   move, key).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -36,6 +42,7 @@ static int rx = 0, ry = 0, rw = 1 << 20, rh = 1 << 20;
 static int timeoutMs = 2000;
 static int stamp = 0;
 static double lastDrawnAt = -1.0;
+static int wantColour = -1, cx, cy, cw;
 
 static double nowMs (void)
 {
@@ -47,6 +54,26 @@ static double nowMs (void)
 static int touchesRegion (const XRectangle* a)
 {
     return a->x < rx + rw && a->x + a->width > rx && a->y < ry + rh && a->y + a->height > ry;
+}
+
+/* Whether the --colour row shows the colour now (always true without --colour). */
+static int colourShown (void)
+{
+    if (wantColour < 0)
+        return 1;
+    XImage* row = XGetImage (dpy, DefaultRootWindow (dpy), cx, cy, (unsigned) cw, 1, AllPlanes, ZPixmap);
+    if (row == NULL)
+        return 0;
+    int shown = 0;
+    for (int x = 0; x < cw && ! shown; ++x)
+    {
+        const unsigned long p = XGetPixel (row, x, 0);
+        shown = 1;
+        for (int shift = 0; shift <= 16; shift += 8)
+            shown = shown && abs ((int) ((p >> shift) & 255) - ((wantColour >> shift) & 255)) <= 40;
+    }
+    XDestroyImage (row);
+    return shown;
 }
 
 /* Drops every report that arrived so far. */
@@ -71,7 +98,10 @@ static double waitForDrawing (double since)
             XNextEvent (dpy, &e);
             if (e.type == damageEvent + XDamageNotify && touchesRegion (&((XDamageNotifyEvent*) &e)->area))
             {
-                lastDrawnAt = nowMs();
+                const double at = nowMs();
+                if (! colourShown())
+                    continue;
+                lastDrawnAt = at;
                 return lastDrawnAt - since;
             }
         }
@@ -92,6 +122,13 @@ static void settle (int ms)
         poll (&p, 1, (int) (end - nowMs()) + 1);
         drain();
     }
+}
+
+/* With --stamp: when the input went out, on stderr. */
+static void noteSent (double at)
+{
+    if (stamp)
+        fprintf (stderr, "sent %.3f\n", at);
 }
 
 static void report (double ms)
@@ -121,6 +158,12 @@ int main (int argc, char** argv)
             settleMs = atoi (argv[++i]);
         else if (strcmp (argv[i], "--stamp") == 0)
             stamp = 1;
+        else if (strcmp (argv[i], "--colour") == 0 && i + 4 < argc)
+        {
+            wantColour = (int) strtol (argv[i + 1], NULL, 16) & 0xffffff;
+            cx = atoi (argv[i + 2]), cy = atoi (argv[i + 3]), cw = atoi (argv[i + 4]);
+            i += 4;
+        }
         else
         {
             fprintf (stderr, "unknown option %s\n", argv[i]);
@@ -129,7 +172,7 @@ int main (int argc, char** argv)
     }
     if (i >= argc)
     {
-        fprintf (stderr, "usage: latency_probe [--region X Y W H] [--timeout MS] [--settle MS] [--stamp] ACTION...\n");
+        fprintf (stderr, "usage: latency_probe [--region X Y W H] [--colour RRGGBB X Y W] [--timeout MS] [--settle MS] [--stamp] ACTION...\n");
         return 2;
     }
     dpy = XOpenDisplay (NULL);
@@ -148,6 +191,11 @@ int main (int argc, char** argv)
     XDamageCreate (dpy, root, XDamageReportRawRectangles);
     settle (settleMs);
     drain();
+    if (wantColour >= 0 && (cw <= 0 || colourShown()))
+    {
+        fprintf (stderr, cw <= 0 ? "--colour needs a row\n" : "the colour shows already\n");
+        return 1;
+    }
 
     const char* action = argv[i];
     if ((strcmp (action, "click") == 0 || strcmp (action, "press") == 0 || strcmp (action, "release") == 0) && i + 2 < argc)
@@ -161,6 +209,7 @@ int main (int argc, char** argv)
         if (strcmp (action, "press") != 0)
             XTestFakeButtonEvent (dpy, 1, False, 0);
         XFlush (dpy);
+        noteSent (t);
         report (waitForDrawing (t));
     }
     else if (strcmp (action, "move") == 0 && i + 2 < argc)
@@ -168,6 +217,7 @@ int main (int argc, char** argv)
         const double t = nowMs();
         XTestFakeMotionEvent (dpy, -1, atoi (argv[i + 1]), atoi (argv[i + 2]), 0);
         XFlush (dpy);
+        noteSent (t);
         report (waitForDrawing (t));
     }
     else if (strcmp (action, "drag") == 0 && i + 5 < argc)
@@ -201,6 +251,7 @@ int main (int argc, char** argv)
         XTestFakeKeyEvent (dpy, code, True, 0);
         XTestFakeKeyEvent (dpy, code, False, 0);
         XFlush (dpy);
+        noteSent (t);
         report (waitForDrawing (t));
     }
     else if (strcmp (action, "uncover") == 0 && i + 4 < argc)
