@@ -352,23 +352,37 @@ void VeltrancioAudioProcessorEditor::movePlayhead (bool playing, bool, double po
         if (lastPlayheadX >= 0)
         {
             lastPlayheadX = -1;
+            rollAfterPlayheadPending = false;
             roll.repaint();
         }
         return;
     }
+    // A view moved since the last playhead leaves that playhead elsewhere: the whole roll goes.
     const std::array<double, 3> viewKey { roll.scrollX, roll.scrollY, roll.zoomX };
-    if (roll.followMode != 0 || roll.revealOn || processor.recordingState.armed.load() || viewKey != lastViewKey)
+    const bool viewMoved = viewKey != lastViewKey;
+    lastViewKey = viewKey;
+    if (roll.followMode != 0 || roll.revealOn || processor.recordingState.armed.load() || (viewMoved && lastPlayheadX >= 0))
     {
-        lastViewKey = viewKey;
         roll.repaint();
         lastPlayheadX = -1;
+        rollAfterPlayheadPending = false;
         return;
     }
     const double visibleBeats = roll.timelineBeats / std::max (0.001f, roll.zoomX);
     const int x = static_cast<int> (roll.keyboardWidth + (position - roll.scrollX) * ((roll.getWidth() - roll.keyboardWidth) / visibleBeats));
     const int margin = 8 + static_cast<int> (4.0f * roll.playheadThickness);
     if (lastPlayheadX < 0)
+    {
+        // The first frame of playback draws the playhead's strip alone, so it shows at once; the
+        // rest of the roll (the notes as they look while playing) follows on the next tick.
+        roll.repaint (x - margin, 0, 2 * margin, roll.getHeight());
+        rollAfterPlayheadPending = true;
+    }
+    else if (rollAfterPlayheadPending)
+    {
         roll.repaint();
+        rollAfterPlayheadPending = false;
+    }
     else if (x != lastPlayheadX)
     {
         const int lo = std::min (x, lastPlayheadX) - margin, hi = std::max (x, lastPlayheadX) + margin;

@@ -73,11 +73,13 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
     vt::web::startUpdateCheck();
     startTimer (heartbeatMs);
     // Playback that starts or stops, and a note the synthesiser starts from silence, show at
-    // once, not on a slow tick.
+    // once, not on a slow tick, nor after the rest of the pump's paint interval (a press just
+    // painted its pressed look).
     processor.playStateWake.setHandler ([this]
     {
         heartbeat();
         builtInSynthPanel.followVoices();
+        vt::platform::RepaintPump::paintNow();
     });
     // A settings file refused at start is reported once, by the first window that opens.
     if (const auto notice = GlobalSettings::getInstance().takeSetAsideNotice(); notice.isNotEmpty())

@@ -271,6 +271,7 @@ private:
 
     vt::editor::PlayheadSmoother playheadSmoother;
     int lastPlayheadX = -1;
+    bool rollAfterPlayheadPending = false; ///< the first frame of playback drew only the playhead
     std::array<double, 3> lastViewKey { 0.0, 0.0, 1.0 };
 
     std::unique_ptr<juce::Drawable> logoDrawable;

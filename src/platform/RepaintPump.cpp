@@ -231,6 +231,17 @@ namespace
                     c->onRepaint();
         }
 
+        void paintNow()
+        {
+            if (painting)
+                return;
+            paintWanted();
+            if (wanted.empty())
+                stopTimer();
+            else if (! isTimerRunning())
+                startTimer (RepaintPump::paintIntervalMs);
+        }
+
         /** Hooks every window found without one; a new window is painted at once, since what it
             asked before it was found waits for its frame clock. */
         void hookWindows()
@@ -492,6 +503,12 @@ RepaintPump::~RepaintPump()
     pump->remove (window);
     if (pump->empty())
         pump.reset();
+}
+
+void RepaintPump::paintNow()
+{
+    if (auto& pump = thePump())
+        pump->paintNow();
 }
 
 bool RepaintPump::isPumping() noexcept { return thePump() != nullptr && thePump()->pumping(); }

@@ -34,6 +34,11 @@ public:
     /** How often the pump paints while repaints keep coming. */
     static constexpr int paintIntervalMs = 15;
 
+    /** Paints at once whatever the process's windows asked to have painted, without waiting
+        for the rest of a paint interval: for news that must reach the screen in the frame it
+        happens in (playback that has just begun). Message thread; nothing without a pump. */
+    static void paintNow();
+
     /** Whether the pump is running now (paints are wanted). */
     static bool isPumping() noexcept;
     /** How many pumps the process has: one while any window holds one, else none. */

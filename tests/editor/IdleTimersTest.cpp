@@ -1,6 +1,7 @@
 // A window left alone costs next to nothing: the views that follow something on a timer stop it
 // while they are out of sight, and every window shares the process's one watch of the X queue.
 #include "OpenEditor.h"
+#include "RepaintRecorder.h"
 #include "platform/RepaintPump.h"
 #include "platform/StrandedInputWake.h"
 #include "support/DesktopWindows.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -144,6 +146,41 @@ TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
         }
     }
     EXPECT_EQ (Pump::pumpCount(), 0);
+    window.removeFromDesktop();
+}
+
+// A repaint waits for the message loop, or for the rest of the pump's interval when it follows a
+// paint closely; news that must show in its own frame (playback that has just begun) is painted
+// at once.
+TEST (IdleTimers, PaintNowPaintsWhatWaitsWithoutWaitingForTheInterval)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    using Pump = vt::platform::RepaintPump;
+    struct Counting : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::black);
+        }
+    };
+    Counting window;
+    window.setSize (200, 100);
+    {
+        Pump pump (window, {});
+        ASSERT_TRUE (vt::test::showOnDesktop (window));
+        EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
+        // The server is done with the last paint (a window whose paint it still holds waits).
+        idlePumpUntil ([] { return false; }, 100);
+        const int before = window.paints;
+        window.repaint (0, 0, 20, 20);
+        window.repaint (50, 0, 20, 20);
+        EXPECT_EQ (window.paints, before);
+        Pump::paintNow();
+        EXPECT_GT (window.paints, before) << "what waited was left for the message loop";
+        EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on";
+    }
     window.removeFromDesktop();
 }
 
@@ -513,6 +550,41 @@ TEST (IdleTimers, PlaybackShowsBeforeTheHeartbeatsTimerFires)
         ASSERT_TRUE (idlePumpUntil ([&] { return ! roll.isPlaying.load(); }, 3000)) << "the stop never shows";
     }
     EXPECT_TRUE (beforeTheTimer) << "the window learnt of playback only on its heartbeat's timer";
+    processor.releaseResources();
+}
+
+// Playback's first frame paints the playhead's strip alone, which reaches the screen within a few
+// milliseconds; painting the whole roll first (every note drawn again as it looks while playing)
+// took long enough to hold the playhead back past a frame. The rest of the roll follows on the
+// next tick.
+TEST (IdleTimers, PlaybacksFirstFrameDrawsThePlayheadBeforeTheRestOfTheRoll)
+{
+    VeltrancioAudioProcessor processor;
+    for (int i = 0; i < 16; ++i)
+        processor.sketchStore.addNote (48 + i, 0.5 * i, 2.0);
+    processor.prepareToPlay (48000.0, 512);
+    RestingEditor rest (processor);
+    auto& roll = rest.open.roll();
+    auto* recorder = new vt::test::RepaintRecorder (roll);
+    roll.setCachedComponentImage (recorder); // the roll owns it
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    processor.toggleLocalPlayback (0.0);
+    processor.processBlock (audio, midi);
+    recorder->asked.clear();
+    rest.open.e().tick(); // as the first block's wake does
+    ASSERT_TRUE (roll.isPlaying.load());
+    ASSERT_FALSE (recorder->asked.empty()) << "the playhead is never painted";
+    const int x = static_cast<int> (roll.beatToX (roll.playheadBeat.load()));
+    for (const auto& area : recorder->asked)
+        EXPECT_LT (area.getWidth(), roll.getWidth() / 8) << "the first frame of playback painted " << area.toString();
+    EXPECT_TRUE (std::any_of (recorder->asked.begin(), recorder->asked.end(), [x] (const auto& a) { return a.getX() < x && x < a.getRight(); }))
+        << "the playhead's strip at " << x << " is not painted";
+    recorder->asked.clear();
+    rest.step();
+    EXPECT_TRUE (std::any_of (recorder->asked.begin(), recorder->asked.end(), [&roll] (const auto& a) { return a.contains (roll.getLocalBounds()); }))
+        << "the rest of the roll never follows";
+    processor.stopLocalPlayback();
     processor.releaseResources();
 }
 
