@@ -6,6 +6,7 @@
 #include "platform/StrandedInputWake.h"
 #include "support/DesktopWindows.h"
 #include "support/FakeUserInput.h"
+#include "support/FrameCount.h"
 #include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,8 @@ TEST (IdleTimers, TheHeartbeatSlowsWhileNothingChanges)
 }
 
 // A repaint asked of a window is painted by the pump, without waiting for the framework's frame
-// clock, which runs slowly; the pump stops as soon as nothing more is asked.
+// clock, which runs slowly; the pump stops as soon as nothing more is asked, and paints at once
+// when told to.
 TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
 {
     VT_SKIP_WITHOUT_DESKTOP()
@@ -144,34 +146,10 @@ TEST (IdleTimers, ARepaintIsPaintedByThePumpWhichThenStops)
             EXPECT_FALSE (Pump::isPumping()) << "the pump runs on after a lone paint";
             EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on";
         }
-    }
-    EXPECT_EQ (Pump::pumpCount(), 0);
-    window.removeFromDesktop();
-}
-
-// A repaint waits for the message loop, or for the rest of the pump's interval when it follows a
-// paint closely; news that must show in its own frame (playback that has just begun) is painted
-// at once.
-TEST (IdleTimers, PaintNowPaintsWhatWaitsWithoutWaitingForTheInterval)
-{
-    VT_SKIP_WITHOUT_DESKTOP()
-    using Pump = vt::platform::RepaintPump;
-    struct Counting : juce::Component
-    {
-        int paints = 0;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            g.fillAll (juce::Colours::black);
-        }
-    };
-    Counting window;
-    window.setSize (200, 100);
-    {
-        Pump pump (window, {});
-        ASSERT_TRUE (vt::test::showOnDesktop (window));
-        EXPECT_TRUE (idlePumpUntil ([&] { return window.paints > 0 && ! Pump::isPumping(); }));
-        // The server is done with the last paint (a window whose paint it still holds waits).
+        // What waits for the message loop (or for the rest of the paint interval, after a paint)
+        // is painted at once when asked: news that must show in its own frame, as playback that
+        // has just begun. (The server is done with the last paint first: a window whose paint
+        // it still holds waits.)
         idlePumpUntil ([] { return false; }, 100);
         const int before = window.paints;
         window.repaint (0, 0, 20, 20);
@@ -179,20 +157,15 @@ TEST (IdleTimers, PaintNowPaintsWhatWaitsWithoutWaitingForTheInterval)
         EXPECT_EQ (window.paints, before);
         Pump::paintNow();
         EXPECT_GT (window.paints, before) << "what waited was left for the message loop";
-        EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on";
+        EXPECT_TRUE (idlePumpUntil ([&] { return ! Pump::isPumping(); })) << "the pump runs on after painting at once";
     }
+    EXPECT_EQ (Pump::pumpCount(), 0);
     window.removeFromDesktop();
 }
 
 namespace
 {
-/** Counts the frames of a window's frame clock (the framework's, slow while a pump exists). */
-struct FrameCount
-{
-    explicit FrameCount (juce::Component& window) : attachment (&window, [this] { ++frames; }) {}
-    int frames = 0;
-    juce::VBlankAttachment attachment;
-};
+using vt::test::FrameCount;
 
 /** A component that counts its paints. */
 struct Painted : juce::Component

@@ -19,6 +19,7 @@
 #include "services/GlobalSettings.h"
 #include "support/DesktopWindows.h"
 #include "support/FakeUserInput.h"
+#include "support/FrameCount.h"
 #include "support/PumpUntil.h"
 #include "support/SharedSettingsGuards.h"
 #include "support/TempFolder.h"
@@ -770,12 +771,6 @@ TEST (RealWindowInput, InputATickTookIntoTheQueueIsHandledBeforeTheNextFrame)
         int moves = 0;
         void mouseMove (const juce::MouseEvent&) override { ++moves; }
     };
-    struct FrameCount
-    {
-        explicit FrameCount (juce::Component& window) : attachment (&window, [this] { ++frames; }) {}
-        int frames = 0;
-        juce::VBlankAttachment attachment;
-    };
     RealWindow w;
     ASSERT_TRUE (w.input.ready());
     ASSERT_TRUE (w.shownWithKeyboard());
@@ -792,7 +787,7 @@ TEST (RealWindowInput, InputATickTookIntoTheQueueIsHandledBeforeTheNextFrame)
     {
         pumpUntil ([] { return false; }, 300);
         const int before = moves.moves;
-        FrameCount frames (*w.editor);
+        vt::test::FrameCount frames (*w.editor);
         w.input.moveUnattended (overGrid (2.0 + 0.25 * round));
         w.editor->tick();
         ASSERT_TRUE (pumpUntil ([&] { return moves.moves > before; }, 3000)) << "the move is never handled";
