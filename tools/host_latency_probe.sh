@@ -14,18 +14,26 @@
 # block -> grid drawn, first Rolling cycle -> grid drawn.
 #
 #   tools/host_latency_probe.sh [--clap PATH] [--rounds N] [--build DIR] [--harness DIR] [--out DIR]
+#                               [--idle SECONDS]
 #       --clap     the module (default DIR/clap/Veltrancio.clap); --build the build folder with the
 #                  probe (default build/test); --rounds (default 8); --out keeps screenshots and
 #                  logs there (default a new folder under ${TMPDIR:-/tmp}, printed first).
 #       --harness  the qtractor harness folder whose gen_session.py and fakeseq.c set the session
 #                  up (default ../shared/hosts/qtractor beside the repository).
+#       --idle     instead of the rounds, qtractor's idle cost over SECONDS each, the transport
+#                  stopped (as qtractor opens the session), the pointer resting on the roll: CPU
+#                  as % of one core and wake-ups a second (voluntary context switches) of all its
+#                  threads, of its main thread (where the plug-in's message thread runs) and of
+#                  the framework's timer thread, with (a) the editor shown, (b) the editor closed,
+#                  (c) the editor open again with an animated GIF overlay (six frames of 100 ms,
+#                  imported through FILE > Import Image...), whose frames a second are counted.
 # Starts its own Xvfb display, a JACK server with the dummy driver under a private name and
 # qtractor in a private home; ends only what it started. Needs qtractor jackd2 xvfb xdotool
-# python3-jack-client gcc libasound2-dev x11-utils imagemagick.
+# python3-jack-client gcc libasound2-dev x11-utils imagemagick (and libx11-dev for --idle).
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
-rounds=8 build="$repo_root/build/test" clap="" out=""
+rounds=8 build="$repo_root/build/test" clap="" out="" idle=""
 harness="$repo_root/../shared/hosts/qtractor"
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -34,7 +42,8 @@ while [ $# -gt 0 ]; do
         --build) build=$(readlink -f "$2"); shift 2 ;;
         --harness) harness=$2; shift 2 ;;
         --out) out=$2; shift 2 ;;
-        *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+        --idle) idle=$2; shift 2 ;;
+        *) sed -n '2,32p' "$0" >&2; exit 2 ;;
     esac
 done
 [ -n "$clap" ] || clap="$build/clap/Veltrancio.clap"
@@ -45,7 +54,7 @@ probe="$build/tools/vt_latency_probe"
 [ "$probe" -nt "$repo_root/tools/latency_probe/latency_probe.c" ] || cmake --build "$build" --target vt_latency_probe >/dev/null ||
     { echo "the probe did not build" >&2; exit 2; }
 need=()
-for p in qtractor jackd2 xvfb xdotool python3-jack-client gcc libasound2-dev x11-utils imagemagick; do
+for p in qtractor jackd2 xvfb xdotool python3-jack-client gcc libasound2-dev x11-utils imagemagick ${idle:+libx11-dev}; do
     dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] || { echo "missing packages: ${need[*]}" >&2; exit 2; }
@@ -87,6 +96,22 @@ xml = (f'<?xml version="1.0" encoding="UTF-8"?><Veltrancio version="0.9.9.1" edi
        f'spaceBarDAW="1" uiTool="2"><ParamMappings/><Notes>{notes}</Notes></Veltrancio>').encode()
 open(sys.argv[1], 'wb').write(b'VC2!' + struct.pack('<I', len(xml)) + xml + b'\0')
 EOF
+if [ -n "$idle" ]; then
+    # The overlay, in the folder the plug-in's file chooser opens at; and a way to close the
+    # editor as a window manager's close button does, there being no window manager.
+    mkdir -p "$out/desktop" && export VELTRANCIO_DESKTOP_DIR=$out/desktop
+    convert -size 240x160 xc:red xc:blue xc:green xc:yellow xc:magenta xc:cyan -set delay 10 -loop 0 \
+        "$out/desktop/anim.gif" || { echo "convert failed" >&2; exit 3; }
+    printf '%s\n' '#include <X11/Xlib.h>' '#include <stdlib.h>' \
+        'int main (int argc, char** argv) {' \
+        '    Display* d = XOpenDisplay (0); if (d == 0 || argc < 2) return 1;' \
+        '    XEvent e = { 0 }; e.xclient.type = ClientMessage; e.xclient.window = strtoul (argv[1], 0, 0);' \
+        '    e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False); e.xclient.format = 32;' \
+        '    e.xclient.data.l[0] = XInternAtom (d, "WM_DELETE_WINDOW", False); e.xclient.data.l[1] = CurrentTime;' \
+        '    XSendEvent (d, e.xclient.window, False, NoEventMask, &e); XCloseDisplay (d); return 0; }' \
+        >"$out/bin/wm_close.c"
+    gcc -O2 -o "$out/bin/wm_close" "$out/bin/wm_close.c" -lX11 2>>"$out/gcc.log" || { echo "wm_close did not build" >&2; exit 3; }
+fi
 /usr/bin/python3 "$harness/gen_session.py" --name latency --state "$out/probe.state" "$out/session" "$clap" 1 >/dev/null ||
     { echo "gen_session.py failed" >&2; exit 3; }
 
@@ -116,20 +141,74 @@ sleep 1
 # the plug-in's own editor (OpenEditor=true).
 gui=""
 editor_up() { gui=$(xdotool search --onlyvisible --name '^Veltrancio - Synth' | head -1); [ -n "$gui" ]; }
-for _ in 1 2; do
-    eval "$(xdotool getwindowgeometry --shell "$mixer")"
-    xdotool mousemove $((X + 205)) $((Y + 46)) click --repeat 2 --delay 80 1
-    wait_for 10 editor_up && break
-done
-[ -n "$gui" ] || { echo "the plug-in's editor did not open" >&2; shot -window root "$out/no-editor.png"; exit 3; }
-sized() { eval "$(xdotool getwindowgeometry --shell "$gui")"; [ "$WIDTH" -ge 1000 ]; }
-wait_for 15 sized; sleep 2
-eval "$(xdotool getwindowgeometry --shell "$gui")"
+open_editor() {
+    gui=""
+    for _ in 1 2; do
+        eval "$(xdotool getwindowgeometry --shell "$mixer")"
+        xdotool mousemove $((X + 205)) $((Y + 46)) click --repeat 2 --delay 80 1
+        wait_for 10 editor_up && break
+    done
+    [ -n "$gui" ] || { echo "the plug-in's editor did not open" >&2; shot -window root "$out/no-editor.png"; exit 3; }
+    sized() { eval "$(xdotool getwindowgeometry --shell "$gui")"; [ "$WIDTH" -ge 1000 ]; }
+    wait_for 15 sized; sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$gui")"
+}
+open_editor
 # The grid, from the editor's corner (1400 x 850): right of the keys, below the ruler, above the
 # status line, left of the tool column. The header and the ruler (which show the play status and
 # the position too) are left out: what counts is the playhead in the grid.
 grid="$((X + 60)) $((Y + 150)) 1280 640"
 xdotool mousemove $((X + 700)) $((Y + 900))
+
+# ---- the idle cost ----------------------------------------------------------------------------------
+# idle_cost LABEL: qtractor's CPU and its threads' wake-ups over $idle seconds, after 3 s of rest
+# (the editor's heartbeat slows after 2 s). The main thread is told apart from qtractor's other
+# thread of its name, which wakes about as often as JACK's cycles come (48000 / 512, 94 a second).
+idle_cost() {
+    local tck c0 c1 a b
+    tck=$(getconf CLK_TCK)
+    snap() { for t in /proc/"$qt"/task/*; do
+                 local n; n=$(tr ' ' '_' <"$t/comm"); [ "${t##*/}" = "$qt" ] && n="main_thread"
+                 printf '%s %s %s\n' "${t##*/}" "$n" "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2>/dev/null || echo 0)"
+             done | sort; }
+    cpu() { awk '{ print $14 + $15 }' /proc/"$qt"/stat; }
+    sleep 3
+    a=$(snap); c0=$(cpu); sleep "$idle"; b=$(snap); c1=$(cpu)
+    join <(echo "$a") <(echo "$b") | awk -v s="$idle" -v label="$1" \
+        -v cpu="$(awk -v d=$((c1 - c0)) -v t="$tck" -v s="$idle" 'BEGIN { printf "%.2f", d / t / s * 100 }')" '
+        { w = ($5 - $3) / s; total += w; byName[$2] += w }
+        END {
+            printf "%-36s CPU %5s %%  all %6.1f/s  main thread %6.1f/s  JUCE Timer %6.1f/s\n",
+                label, cpu, total, byName["main_thread"], byName["JUCE_Timer"]
+            print label > "/dev/stderr"
+            for (n in byName) if (byName[n] >= 0.5) printf "    %-20s %8.1f wake-ups/s\n", n, byName[n] > "/dev/stderr"
+        }' 2>>"$out/idle-threads.txt"
+}
+if [ -n "$idle" ]; then
+    kill -0 "$qt" 2>/dev/null || { echo "qtractor is gone" >&2; exit 3; }
+    xdotool mousemove $((X + 700)) $((Y + 700))   # on the roll, clear of the overlay and its panel
+    echo "qtractor's idle cost, ${idle} s each (threads listed in $out/idle-threads.txt)"
+    idle_cost "(a) editor shown, at rest"
+    shot -window root "$out/a-shown.png"
+    timeout 5 "$out/bin/wm_close" "$gui"
+    editor_gone() { ! xdotool search --onlyvisible --name '^Veltrancio - Synth' >/dev/null; }
+    wait_for 10 editor_gone || { echo "the editor did not close" >&2; shot -window root "$out/no-close.png"; exit 3; }
+    idle_cost "(b) editor closed"
+    shot -window root "$out/b-closed.png"
+    open_editor
+    # FILE, then Import Image..., then the GIF, the only file in the chooser's list (the editor's
+    # layout at 1400 x 850).
+    xdotool mousemove $((X + 1229)) $((Y + 23)) click 1; sleep 1
+    xdotool mousemove $((X + 1276)) $((Y + 290)) click 1; sleep 2
+    xdotool mousemove $((X + 581)) $((Y + 343)) click --repeat 2 --delay 80 1; sleep 2
+    xdotool mousemove $((X + 700)) $((Y + 700))
+    shot -window root "$out/c-overlay.png"
+    fps=$("$probe" --region $((X + 60)) $((Y + 490)) 200 140 count 4)
+    idle_cost "(c) editor shown, animated overlay"
+    echo "the overlay's frames a second: $fps"
+    echo "load: $(uptime | sed 's/.*load average: //')"
+    exit 0
+fi
 
 # ---- the rounds -----------------------------------------------------------------------------------
 coproc transport { exec /usr/bin/python3 "$repo_root/tools/host_latency_probe_transport.py" 2>"$out/transport.log"; }
