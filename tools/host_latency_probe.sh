@@ -18,8 +18,9 @@
 #       --clap     the module (default DIR/clap/Veltrancio.clap); --build the build folder with the
 #                  probe (default build/test); --rounds (default 8); --out keeps screenshots and
 #                  logs there (default a new folder under ${TMPDIR:-/tmp}, printed first).
-#       --harness  the qtractor harness folder whose gen_session.py and fakeseq.c set the session
-#                  up (default ../shared/hosts/qtractor beside the repository).
+#       --harness  the folder whose gen_session.py and fakeseq.c set the session up (default
+#                  tools/qtractor_session: the session writer, and a stand-in for the ALSA
+#                  sequencer without which qtractor will not start on a machine with no sound card).
 #       --idle     instead of the rounds, qtractor's idle cost over SECONDS each, the transport
 #                  stopped (as qtractor opens the session), the pointer resting on the roll: CPU
 #                  as % of one core and wake-ups a second (voluntary context switches) of all its
@@ -34,7 +35,7 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 rounds=8 build="$repo_root/build/test" clap="" out="" idle=""
-harness="$repo_root/../shared/hosts/qtractor"
+harness="$repo_root/tools/qtractor_session"
 while [ $# -gt 0 ]; do
     case "$1" in
         --clap) clap=$(readlink -f "$2"); shift 2 ;;
