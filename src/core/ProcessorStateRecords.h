@@ -113,6 +113,9 @@ struct TriggerPlaybackState
 struct LocalPlayback
 {
     std::atomic<bool> localPlayActive { false };
+    /** Set while the host or the audio device has the processor prepared (between prepareToPlay
+        and releaseResources): without it no block comes, and nothing can play. */
+    std::atomic<bool> audioPrepared { false };
     std::atomic<double> internalPlayhead { 0.0 };
     std::atomic<bool> stopRequested { false };
     float lastPlayTriggerValue = 0.0f;

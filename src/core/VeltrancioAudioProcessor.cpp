@@ -189,10 +189,12 @@ void VeltrancioAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         const std::lock_guard lock (armedLaneMutex);
         audioArmedLaneTargets.reserve (juce::jmax ((size_t) 64, armedLaneTargets.size()));
     }
+    audioPrepared.store (true);
 }
 
 void VeltrancioAudioProcessor::releaseResources()
 {
+    audioPrepared.store (false);
     outputEngine.resetMemberSlots();
     if (! offlineRenderActive.load())
         pluginHost.releaseResources();

@@ -409,12 +409,24 @@ void VeltrancioAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
 namespace
 {
-/** The roll when the window's keys belong to it: it shows, and the keyboard is with the window
-    itself, its frame or nobody (a text field or an open dialog keeps its own keys). */
+/** True when the keyboard is with a part that keeps its own keys: a text field anywhere, a part
+    inside the window (an open dialog, a prompt) or another window. The window itself, its frame,
+    a plain control of the frame (the standalone application's options button, which the keyboard
+    goes back to when the audio settings it opened close) and nobody keep none. */
+bool keyboardKeptElsewhere (const juce::Component& window, juce::Component* focused)
+{
+    if (focused == nullptr || focused == &window || focused->isParentOf (&window))
+        return false;
+    const auto* frame = window.getTopLevelComponent();
+    const bool frameControl = frame != &window && frame->isParentOf (focused) && ! window.isParentOf (focused)
+                              && dynamic_cast<juce::TextInputTarget*> (focused) == nullptr;
+    return ! frameControl;
+}
+
+/** The roll when the window's keys belong to it: it shows, and no other part keeps them. */
 PianoRollEditor* rollTakingKeys (juce::Component& window, PianoRollEditor& roll)
 {
-    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (! roll.isShowing() || (focused != nullptr && focused != &window && ! focused->isParentOf (&window)))
+    if (! roll.isShowing() || keyboardKeptElsewhere (window, juce::Component::getCurrentlyFocusedComponent()))
         return nullptr;
     return &roll;
 }
@@ -438,10 +450,10 @@ void VeltrancioAudioProcessorEditor::focusGained (FocusChangeType)
 
 void VeltrancioAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
 {
-    // The keyboard landed on this window, its frame or nowhere (a header button was clicked, a
-    // menu, dialog or prompt closed): it belongs to the open dialog, else to the roll while the
-    // roll shows. A text field or a dialog of the window keeps it.
-    if (focused != nullptr && focused != this && ! focused->isParentOf (this))
+    // The keyboard landed on this window, its frame, a control of the frame or nowhere (a header
+    // button was clicked, a menu, dialog or prompt closed): it belongs to the open dialog, else to
+    // the roll while the roll shows. A text field or a dialog of the window keeps it.
+    if (keyboardKeptElsewhere (*this, focused))
         return;
     const auto* peer = getPeer();
     if (peer == nullptr || ! peer->isFocused() || isCurrentlyBlockedByAnotherModalComponent())

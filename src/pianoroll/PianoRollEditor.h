@@ -710,6 +710,8 @@ public:
     void showPolyphonyHint();
     void showOutputDisabledHint();
     void showPauseDawHint();
+    /** In the standalone application with no audio device open nothing plays: says so, and where to choose one. */
+    void showNoAudioDeviceHint();
     void showPitchModeHint();
     /** One step of the banner's rise and fade (the editor's timer, every tick). */
     void fadeHintBanner();

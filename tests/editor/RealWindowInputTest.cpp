@@ -567,6 +567,58 @@ TEST (RealWindowInput, EscapeClosesMidiSettings)
     EXPECT_TRUE (pumpUntil ([&] { return w.notes() == 2; })) << "Ctrl+Z after the dialog closed";
 }
 
+// The standalone application's frame has a button of its own (Options) that opens the audio
+// settings in a dialog window; when that dialog closes the keyboard goes back to the button.
+// Escape is then the panic at once, and the roll's keys work, without a click in the roll first.
+TEST (RealWindowInput, EscapePanicsRightAfterADialogOpenedFromTheFramesOwnButtonCloses)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    RealWindow w;
+    ASSERT_TRUE (w.input.ready());
+    ASSERT_TRUE (w.shownWithKeyboard());
+    w.addNoteAsAnEdit();
+
+    juce::TextButton options ("Options");
+    juce::Component::SafePointer<juce::DialogWindow> settings;
+    const auto openSettings = [&] {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (300, 200);
+        juce::DialogWindow::LaunchOptions launch;
+        launch.content.setOwned (content.release());
+        launch.dialogTitle = "Audio/MIDI Settings";
+        launch.escapeKeyTriggersCloseButton = true;
+        launch.useNativeTitleBar = false;
+        launch.resizable = false;
+        settings = launch.launchAsync();
+    };
+    // As the application's frame does it: the button's menu opens as the button goes down.
+    options.setTriggeredOnMouseDown (true);
+    options.onClick = [&] {
+        juce::PopupMenu menu;
+        menu.addItem ("Audio/MIDI Settings...", openSettings);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&options));
+    };
+    w.frame->Component::addAndMakeVisible (options);
+    options.setBounds (w.frame->getWidth() - 200, 2, 60, 20);
+
+    w.input.click (options);
+    ASSERT_TRUE (w.pickMenuItem ("Audio/MIDI Settings"));
+    ASSERT_TRUE (pumpUntil ([&] { return settings != nullptr && settings->isShowing() && settings->getPeer() != nullptr && settings->getPeer()->isFocused(); }));
+    w.input.keys ({ "Escape" });
+    ASSERT_TRUE (pumpUntil ([&] { return settings == nullptr; })) << "the dialog stayed open";
+    // The window manager hands the keyboard back to the main window (this display has none).
+    w.frame->toFront (true);
+    ASSERT_TRUE (w.shownWithKeyboard());
+    ASSERT_FALSE (w.processor.panicRequested.load());
+
+    w.input.keys ({ "Escape" });
+    EXPECT_TRUE (pumpUntil ([&] { return w.processor.panicRequested.load(); })) << "Escape after the dialog closed was no panic";
+    EXPECT_TRUE (w.roll().hasKeyboardFocus (true)) << "the keyboard stayed with the frame's button";
+    w.input.keys ({ "Control_L", "z" });
+    EXPECT_TRUE (pumpUntil ([&] { return w.notes() == 2; })) << "Ctrl+Z after the dialog closed";
+    w.frame->Component::removeChildComponent (&options);
+}
+
 // The Stamp tool's panels with a name or search row, typed into at a typist's speed: the
 // characters all land in the row (the chord editor's name prompt, which opens at the first one;
 // the pattern search), and neither they nor the editing chords that a text field leaves alone

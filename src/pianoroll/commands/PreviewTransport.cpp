@@ -62,6 +62,13 @@ void PianoRollEditor::togglePreviewPlayback()
         cancelCountIn();
         return;
     }
+    if (processor != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone && ! processor->audioPrepared.load())
+    {
+        // No device calls the processor: a start would wait silently, and start by surprise
+        // when a device is chosen later.
+        showNoAudioDeviceHint();
+        return;
+    }
     const double start = previewStartBeat();
     if (wantsCountIn())
         startCountIn (countInClicks, start, false);

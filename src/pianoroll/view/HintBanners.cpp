@@ -18,6 +18,7 @@ void PianoRollEditor::showPolyphonyHint()
     showHint ("Max polyphony reached (15 voices)", "Some notes may be cut off -- reduce overlapping notes at the playhead");
 }
 void PianoRollEditor::showOutputDisabledHint() { showHint ("Output is disabled", "Right-click the loop bar to re-enable output"); }
+void PianoRollEditor::showNoAudioDeviceHint() { showHint ("No audio device is running", "Choose one in Options > Audio/MIDI Settings..."); }
 void PianoRollEditor::showPauseDawHint() { showHint ("Pause the DAW to use plugin playback", "Drag the playhead to set a start location"); }
 void PianoRollEditor::showPitchModeHint() { showHint ("Switch to Pitch mode to place notes", "Click the Pitch lane button"); }
 

@@ -117,6 +117,7 @@ TEST (HostTransportRoute, TheStandaloneAppHasNoHostSoTheSwitchStaysOffAndSpacePl
 
     const ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
     VeltrancioAudioProcessor p;
+    p.prepareToPlay (48000.0, 512); // an audio device is open
     RouteFixture f (p);
     f.roll.spaceBarDAW = true; // as a sketch saved in a host left it
 
@@ -128,4 +129,48 @@ TEST (HostTransportRoute, TheStandaloneAppHasNoHostSoTheSwitchStaysOffAndSpacePl
     EXPECT_TRUE (f.roll.spaceBarDAW) << "the sketch's stored choice stays for the next host";
     EXPECT_LT (f.switchBrightness(), pluginFace * 0.7f) << "the switch shows unlit";
     EXPECT_TRUE (f.hoverOverSwitch().contains ("DAW: off, no DAW in the standalone app"));
+}
+
+// The standalone application with no audio device open: Play and Space start nothing (a start
+// would wait silently and sound by surprise once a device is chosen) and the banner says why and
+// where to choose one. With a device, and in a host, they play as before.
+TEST (HostTransportRoute, WithoutAnAudioDeviceTheStandalonesPlaySaysWhyInsteadOfWaiting)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::WrapperType wrapper;
+        bool prepared;
+        bool plays;
+    };
+    const Case cases[] = {
+        { "standalone, no device", juce::AudioProcessor::wrapperType_Standalone, false, false },
+        { "standalone, device open", juce::AudioProcessor::wrapperType_Standalone, true, true },
+        { "standalone, device closed again", juce::AudioProcessor::wrapperType_Standalone, true, false },
+        { "plug-in", juce::AudioProcessor::wrapperType_Undefined, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const ScopedWrapperType wrapper (c.wrapper);
+        VeltrancioAudioProcessor p;
+        if (c.prepared)
+            p.prepareToPlay (48000.0, 512);
+        if (juce::String (c.name).contains ("closed again"))
+            p.releaseResources();
+        RouteFixture f (p);
+        for (const bool bySpace : { false, true })
+        {
+            f.roll.hintVisible = false;
+            f.localToggles = 0;
+            if (bySpace)
+                f.tapSpace();
+            else
+                f.roll.togglePreviewPlayback();
+            EXPECT_EQ (f.localToggles, c.plays ? 1 : 0) << (bySpace ? "Space" : "Play");
+            EXPECT_EQ (f.roll.hintVisible && f.roll.hintTitle == "No audio device is running", ! c.plays);
+            if (! c.plays)
+                EXPECT_TRUE (f.roll.hintSubtitle.contains ("Options > Audio/MIDI Settings"));
+        }
+    }
 }
