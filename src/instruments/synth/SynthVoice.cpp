@@ -32,6 +32,7 @@ void SynthVoice::noteOn (int newNote, int newVelocity) noexcept
 
     note = newNote;
     velocity = newVel;
+    noteGain.restart();
     startEnvelope();
     filter.reset();
 
@@ -105,7 +106,7 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
 
     const int u = std::clamp (unisonVoices, 1, maxUnison);
     const float* const table = wavetable;
-    const float pressureGain = static_cast<float> (velocity * (1.0 + 0.3 * pressure));
+    noteGain.setTarget (static_cast<float> (velocity * (1.0 + 0.3 * pressure)), sampleRate);
 
     // Work in short chunks: oscillator and envelope first, then the filter
     // over the chunk, then the gains. Sample for sample the same as running
@@ -144,7 +145,7 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
 
             chunkL[produced] = sumL;
             chunkR[produced] = sumR;
-            chunkGain[produced] = static_cast<float> (level) * pressureGain;
+            chunkGain[produced] = static_cast<float> (level) * noteGain.next();
         }
 
         filter.processBlock (chunkL, chunkR, produced);
