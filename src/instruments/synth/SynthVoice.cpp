@@ -15,11 +15,17 @@ void SynthVoice::noteOn (int newNote, int newVelocity) noexcept
 
     if (active && stage == EnvelopeStage::Release)
     {
+        const double sounding = level + levelCatchUp.current();
         note = newNote;
         velocity = newVel;
         stage = EnvelopeStage::Sustain;
         if (level < sustain)
             level = sustain;
+        // From the next sample the envelope holds the sustain level; the sound gets there
+        // from where it was over a few milliseconds.
+        levelCatchUp.restart();
+        levelCatchUp.setTarget (static_cast<float> (sounding - std::clamp (sustain, 0.0, 1.0)), sampleRate);
+        levelCatchUp.setTarget (0.0f, sampleRate);
         return;
     }
 
@@ -33,6 +39,8 @@ void SynthVoice::noteOn (int newNote, int newVelocity) noexcept
     note = newNote;
     velocity = newVel;
     noteGain.restart();
+    levelCatchUp.restart();
+    levelCatchUp.setTarget (0.0f, sampleRate);
     startEnvelope();
     filter.reset();
 
@@ -145,7 +153,7 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
 
             chunkL[produced] = sumL;
             chunkR[produced] = sumR;
-            chunkGain[produced] = static_cast<float> (level) * noteGain.next();
+            chunkGain[produced] = (static_cast<float> (level) + levelCatchUp.next()) * noteGain.next();
         }
 
         filter.processBlock (chunkL, chunkR, produced);

@@ -40,6 +40,10 @@ struct SynthVoice : VoiceEnvelope
     /** velocity x (1 + 0.3 x pressure), gliding to a new value over a few milliseconds
         while the voice sounds; taken at once when a note starts from silence. */
     VoiceGainGlide noteGain;
+    /** Added to the envelope level: when a note-on takes a releasing voice back to its
+        sustain level, the difference between the level it had and the level it jumps to,
+        gliding to 0, so the sound does not step; 0 otherwise. */
+    VoiceGainGlide levelCatchUp;
 
     /** Starts or re-pitches the voice. A voice in Release jumps back to Sustain
         (no phase reset), a sounding voice only changes note and velocity

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
-/** A factor of a voice's gain that MIDI changes while the voice sounds (velocity, channel
-    pressure). A new value is reached along a straight line over a fixed time rather than in
-    one sample, so a pressure jump or a re-struck velocity does not put a step into the
-    waveform (heard as a click). Once there, the factor is exactly the value asked for: a held
-    value gives the same level as without the glide.
+/** A part of a voice's gain that can change while the voice sounds (velocity, channel
+    pressure, the level a re-struck releasing voice jumps to). A new value is reached along a
+    straight line over a fixed time rather than in one sample, so the change does not put a
+    step into the waveform (heard as a click). Once there, the value is exactly the one asked
+    for: a held value gives the same level as without the glide.
 
     A voice starting from silence calls restart(): the first value after it is taken at once,
     so the note's start is not ramped.

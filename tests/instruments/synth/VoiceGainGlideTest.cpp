@@ -118,6 +118,54 @@ TEST (VoiceGainGlide, NoJumpWherePressureOrVelocityChanges)
             }
 }
 
+// A note-on on a channel whose voice is still releasing takes the synthesiser's voice back to
+// its sustain level, from below (a long release) or from above (released during the decay).
+TEST (VoiceGainGlide, ReStruckReleasingSynthVoiceMovesToSustainWithoutAJump)
+{
+    struct Case
+    {
+        const char* name;
+        double decay, sustain, release;
+        int releaseBlock; ///< the note-off's block; the new note-on comes at block 60
+    };
+    const Case cases[] = {
+        { "released below sustain, raised", 0.01, 0.8, 1.0, 30 },
+        { "released above sustain, lowered", 2.0, 0.2, 2.0, 58 },
+    };
+    constexpr double rate = 48000.0;
+    constexpr int strikeBlock = 60;
+    const auto window = static_cast<size_t> (rate * 0.03);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        float worst = 0.0f;
+        for (int k = 0; k < 8; ++k)
+        {
+            const int strike = strikeBlock + k;
+            BuiltInSynth synth;
+            synth.setDecay (c.decay);
+            synth.setSustain (c.sustain);
+            synth.setRelease (c.release);
+            synth.setSampleRate (rate);
+            const auto out = synth::renderEachBlock (synth, strike + 8, blockSize, [&] (int b) {
+                juce::MidiBuffer m;
+                if (b == 0)
+                    addNoteStart (m, 0);
+                if (b == c.releaseBlock + k)
+                    m.addEvent (juce::MidiMessage::noteOff (channel, noteNumber), 0);
+                if (b == strike)
+                    m.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, static_cast<juce::uint8> (100)), 0);
+                return m;
+            }).left;
+            ASSERT_EQ (synth.getVoice (channel - 2).stage, EnvelopeStage::Sustain);
+            const auto at = static_cast<size_t> (strike * blockSize);
+            const float held = std::max (largestJump (out, at - window, at), largestJump (out, at + window / 2, at + window));
+            worst = std::max (worst, largestJump (out, at, at + window / 2) / held);
+        }
+        EXPECT_LE (worst, 1.05f) << "largest jump at the new note-on, relative to the sound either side";
+    }
+}
+
 /** Peak of the left output over [from, to). */
 float peakBetween (const std::vector<float>& x, double rate, double fromSeconds, double toSeconds)
 {
