@@ -11,11 +11,12 @@
 
     A voice is touched only by the rendering thread. Its copies of the engine's
     settings are written by BuiltInSynth at the start of each block; the note,
-    bend and pressure by the block's MIDI. A change of velocity or pressure while the
-    voice sounds glides in over a few milliseconds (VoiceGainGlide). The per-copy phase increments and pan
-    gains depend only on those values, so render() recomputes them once per call
-    when any of them differs from what they were made for, and the per-sample
-    work is table reads, the filter and gains. */
+    bend and pressure by the block's MIDI. A change of velocity or pressure while
+    the voice sounds glides in over a few milliseconds (VoiceGainGlide). The
+    per-copy phase increments and pan gains depend only on those values, so
+    render() recomputes them once per call when any of them differs from what
+    they were made for, and the per-sample work is table reads, the filter and
+    gains. */
 struct SynthVoice : VoiceEnvelope
 {
     static constexpr int maxUnison = 7;
