@@ -3,6 +3,8 @@
 #include "files/FakeFileCommandUi.h"
 #include "files/OfflineRender.h"
 #include "instruments/hosting/HostingTestSupport.h"
+#include "instruments/sampler/SamplerTestSupport.h"
+#include "instruments/synth/BuiltInSynth.h"
 #include "platform/SpecialFolders.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -387,6 +389,60 @@ TEST_F (RenderFixture, NotesSoundAtTheirTimesAtEveryTempo)
         {
             EXPECT_NEAR (sounding[k].first, notes[k].start * framesPerBeat, 1.0) << "onset of note " << k;
             EXPECT_NEAR (sounding[k].second, notes[k].getEnd() * framesPerBeat, 1.0) << "end of note " << k;
+        }
+    }
+}
+
+// A sketch note ends with pressure 0 and a note-off in one sample. Rendered through either
+// built-in instrument at its default settings, no note's end puts a larger sample-to-sample
+// jump into the file than the held note has (a step in the gain there is a click).
+TEST_F (RenderFixture, NoteEndsRenderWithoutAStepThroughTheBuiltInInstruments)
+{
+    constexpr double rate = 44100.0;
+    RenderSettings s;
+    s.sampleRate = rate;
+    s.endBeat = 16.0;
+    s.tailSeconds = 0.5;
+    // One note at a time, of lengths that end at different phases of the 220 Hz tone.
+    std::vector<NoteData> notes;
+    for (int k = 0; k < 8; ++k)
+    {
+        notes.push_back (note (57, 2.0 * k, 1.0 + 0.13 * k));
+        notes.back().id = k + 1;
+    }
+
+    BuiltInSynth synth;
+    synth.setSampleRate (rate);
+    BuiltInSampler sampler;
+    sampler.setSampleRate (rate);
+    sampler.publishSample (vt::test::sampler::makeSample ({ vt::test::sampler::sine (220.0, rate, static_cast<int> (rate * 3)) }, rate, 57));
+
+    const std::pair<const char*, RenderCallback> instruments[] = {
+        { "synth", [&synth] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { synth.renderNextBlock (b, m); } },
+        { "sampler", [&sampler] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { sampler.renderNextBlock (b, m); } },
+    };
+    for (const auto& [name, instrument] : instruments)
+    {
+        SCOPED_TRACE (name);
+        const auto out = getAudioExportFolder().getChildFile (juce::String (name) + ".wav");
+        ASSERT_TRUE (renderSketchToWav (out, instrument, notes, s));
+        const auto audio = readSamples (out);
+        ASSERT_EQ (audio.getNumSamples(), renderLengthInFrames (s));
+        const auto largestJump = [&audio] (double from, double to) {
+            float jump = 0.0f;
+            for (int i = std::max (1, static_cast<int> (from)); i < static_cast<int> (to) && i < audio.getNumSamples(); ++i)
+                jump = std::max (jump, std::abs (audio.getSample (0, i) - audio.getSample (0, i - 1)));
+            return jump;
+        };
+        const double framesPerBeat = rate / 2.0;
+        for (const auto& n : notes)
+        {
+            // Held: from half a beat in to the end beat; the note is released in the first block at
+            // or after it, and its release is over 60 ms after that block.
+            const double end = n.getEnd() * framesPerBeat;
+            const float held = largestJump ((n.start + 0.5) * framesPerBeat, end);
+            ASSERT_GT (held, 0.0f);
+            EXPECT_LE (largestJump (end, end + s.blockSize + 0.06 * rate), 1.05f * held) << "note at beat " << n.start;
         }
     }
 }

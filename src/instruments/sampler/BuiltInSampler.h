@@ -11,7 +11,8 @@
 /** The built-in sampler: plays one loaded audio file across the keyboard.
 
     Fourteen voices follow the MPE member channels (channel c in 2..15 drives voice c - 2,
-    bend scaled to +-48 semitones, channel pressure adds up to 30 % gain); channel 16 plays
+    bend scaled to +-48 semitones, channel pressure adds up to 30 % gain, reached over 4 ms
+    so that a change never steps the waveform); channel 16 plays
     the audition voice; channel 1 is ignored. After the voices a smoothed output level and
     a tanh limiter.
 

@@ -64,6 +64,7 @@ void SamplerVoice::noteOn (int newNote, int newVelocity) noexcept
 {
     note = newNote;
     velocity = static_cast<float> (newVelocity) / 127.0f;
+    pressureGain.restart();
     startEnvelope();
     filter.reset();
     position = region != nullptr && region->startMarker > 0 ? region->startMarker : 0.0;
@@ -145,6 +146,7 @@ void SamplerVoice::render (float* left, float* right, int numSamples) noexcept
     }
 
     const double rate = getRate();
+    pressureGain.setTarget (1.0f + 0.3f * static_cast<float> (pressure), sampleRate);
     constexpr int chunk = 64;
     float bufL[chunk], bufR[chunk], gains[chunk];
 
@@ -170,7 +172,7 @@ void SamplerVoice::render (float* left, float* right, int numSamples) noexcept
             }
             bufL[m] = l;
             bufR[m] = rr;
-            gains[m] = static_cast<float> (level) * velocity * (1.0f + 0.3f * static_cast<float> (pressure));
+            gains[m] = static_cast<float> (level) * velocity * pressureGain.next();
             advancePosition (rate);
         }
 

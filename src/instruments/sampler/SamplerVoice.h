@@ -2,6 +2,7 @@
 #include "instruments/sampler/SamplerSample.h"
 #include "instruments/synth/StateVariableFilter.h"
 #include "instruments/synth/VoiceEnvelope.h"
+#include "instruments/synth/VoiceGainGlide.h"
 #include <cstdint>
 
 /** One voice of the built-in sampler: reads the sample at a pitch-dependent rate with
@@ -25,6 +26,9 @@ struct SamplerVoice : VoiceEnvelope
     StateVariableFilter filter;
     double pitchBend = 0.0;       ///< semitones
     double pressure = 0.0;        ///< 0..1
+    /** 1 + 0.3 x pressure, gliding to a new value over a few milliseconds while the voice
+        sounds; taken at once when a note starts. */
+    VoiceGainGlide pressureGain;
     bool releasedAtEnd = false;   ///< a one-shot note has passed its end and was released
 
     SamplerVoice();

@@ -11,7 +11,8 @@
 
     Fourteen voices double as the MPE member channels: channel c (2..15) drives
     voice c - 2 directly, with pitch bend scaled to +-48 semitones and channel
-    pressure raising the gain by up to 30 %. Channel 1 is a shared polyphonic
+    pressure raising the gain by up to 30 % (a change reaches the sound over 4 ms,
+    so it never steps the waveform). Channel 1 is a shared polyphonic
     pool (a free voice, else voice noteCounter mod 14 is taken over legato) with
     its own bend range set by RPN 0. Channel 16 plays the audition voice.
     CC74, program change and the other controllers are ignored. After the

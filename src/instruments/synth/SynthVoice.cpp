@@ -15,11 +15,17 @@ void SynthVoice::noteOn (int newNote, int newVelocity) noexcept
 
     if (active && stage == EnvelopeStage::Release)
     {
+        const double sounding = level + levelCatchUp.current();
         note = newNote;
         velocity = newVel;
         stage = EnvelopeStage::Sustain;
         if (level < sustain)
             level = sustain;
+        // From the next sample the envelope holds the sustain level; the sound gets there
+        // from where it was over a few milliseconds.
+        levelCatchUp.restart();
+        levelCatchUp.setTarget (static_cast<float> (sounding - std::clamp (sustain, 0.0, 1.0)), sampleRate);
+        levelCatchUp.setTarget (0.0f, sampleRate);
         return;
     }
 
@@ -32,6 +38,9 @@ void SynthVoice::noteOn (int newNote, int newVelocity) noexcept
 
     note = newNote;
     velocity = newVel;
+    noteGain.restart();
+    levelCatchUp.restart();
+    levelCatchUp.setTarget (0.0f, sampleRate);
     startEnvelope();
     filter.reset();
 
@@ -105,7 +114,7 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
 
     const int u = std::clamp (unisonVoices, 1, maxUnison);
     const float* const table = wavetable;
-    const float pressureGain = static_cast<float> (velocity * (1.0 + 0.3 * pressure));
+    noteGain.setTarget (static_cast<float> (velocity * (1.0 + 0.3 * pressure)), sampleRate);
 
     // Work in short chunks: oscillator and envelope first, then the filter
     // over the chunk, then the gains. Sample for sample the same as running
@@ -144,7 +153,7 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
 
             chunkL[produced] = sumL;
             chunkR[produced] = sumR;
-            chunkGain[produced] = static_cast<float> (level) * pressureGain;
+            chunkGain[produced] = (static_cast<float> (level) + levelCatchUp.next()) * noteGain.next();
         }
 
         filter.processBlock (chunkL, chunkR, produced);

@@ -1,6 +1,7 @@
 #pragma once
 #include "instruments/synth/StateVariableFilter.h"
 #include "instruments/synth/VoiceEnvelope.h"
+#include "instruments/synth/VoiceGainGlide.h"
 #include <cstdint>
 
 /** One voice of the built-in synthesiser: a wavetable oscillator with up to
@@ -10,10 +11,12 @@
 
     A voice is touched only by the rendering thread. Its copies of the engine's
     settings are written by BuiltInSynth at the start of each block; the note,
-    bend and pressure by the block's MIDI. The per-copy phase increments and pan
-    gains depend only on those values, so render() recomputes them once per call
-    when any of them differs from what they were made for, and the per-sample
-    work is table reads, the filter and gains. */
+    bend and pressure by the block's MIDI. A change of velocity or pressure while
+    the voice sounds glides in over a few milliseconds (VoiceGainGlide). The
+    per-copy phase increments and pan gains depend only on those values, so
+    render() recomputes them once per call when any of them differs from what
+    they were made for, and the per-sample work is table reads, the filter and
+    gains. */
 struct SynthVoice : VoiceEnvelope
 {
     static constexpr int maxUnison = 7;
@@ -35,6 +38,13 @@ struct SynthVoice : VoiceEnvelope
     StateVariableFilter filter;
     double pitchBend = 0.0;           ///< semitones
     double pressure = 0.0;            ///< 0..1
+    /** velocity x (1 + 0.3 x pressure), gliding to a new value over a few milliseconds
+        while the voice sounds; taken at once when a note starts from silence. */
+    VoiceGainGlide noteGain;
+    /** Added to the envelope level: when a note-on takes a releasing voice back to its
+        sustain level, the difference between the level it had and the level it jumps to,
+        gliding to 0, so the sound does not step; 0 otherwise. */
+    VoiceGainGlide levelCatchUp;
 
     /** Starts or re-pitches the voice. A voice in Release jumps back to Sustain
         (no phase reset), a sounding voice only changes note and velocity
