@@ -298,10 +298,10 @@ void VeltrancioAudioProcessor::setParameterMapping (int slot, int index, const j
     if (auto* p = getMappableParameter (slot))
     {
         p->setMapping (index, name);
-        // The slot starts where what it reaches stands: the host reads the sound's own value,
-        // and a host that sets back what it read (as some do when they rebuild their list of
-        // parameters) changes nothing.
-        // Mapping changes no sound: the slot reads its target and passes nothing back.
+        // The slot starts where what it reaches stands: the host reads the sound's own value.
+        // Mapping changes no sound: the slot's step is not passed back to the target, nor is it
+        // when a host sets back what it read (as some do when they rebuild their list of
+        // parameters).
         slotPassing[static_cast<size_t> (slot)].readFromTarget.store (std::numeric_limits<float>::quiet_NaN());
         if (const auto value = mappedTargetValue (index))
             giveSlotTargetValue (*p, *value);
