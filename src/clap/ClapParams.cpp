@@ -250,7 +250,6 @@ bool ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
         return true;
 
     const float normalised = toNormalised (*e, ev.value);
-    hostChanges.fetch_add (1, std::memory_order_relaxed);
     applyingHostChange.store (std::this_thread::get_id());
     e->param->setValue (normalised);
     e->param->sendValueChangedMessageToListeners (normalised);

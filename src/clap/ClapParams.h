@@ -71,8 +71,6 @@ public:
     /** Called from the plug-in's activate (the only time a new latency may be
         announced). Main thread. */
     void onActivating();
-    /** How many parameter changes the host has applied so far (any thread). */
-    uint64_t hostChangeCount() const noexcept { return hostChanges.load (std::memory_order_relaxed); }
     /** Number of output events dropped because the queue was full. */
     uint32_t droppedEvents() const noexcept { return dropped.load(); }
 
@@ -124,7 +122,6 @@ private:
 
     BoundedEventQueue<OutEvent, 4096> outQueue;
     std::atomic<uint32_t> dropped { 0 };
-    std::atomic<uint64_t> hostChanges { 0 };
     std::atomic<uint32_t> hostNotices { 0 };
     int reportedLatency = 0;
     std::atomic<bool> processing { false };

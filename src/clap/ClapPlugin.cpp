@@ -178,8 +178,7 @@ bool ClapPlugin::init()
     params = std::make_unique<ClapParameters> (*processor, host, hooks::parameterTraits);
 
     savedState = std::make_unique<SavedStateWatch> ([this] { return hooks::savedStateRevision (*processor); },
-                                                    [this] { return hooks::savedSettingsFingerprint (*processor); },
-                                                    [this] { return params->hostChangeCount(); });
+                                                    [this] { return hooks::savedSettingsFingerprint (*processor); });
     savedState->start (nowMs());
     hostState = host.get_extension != nullptr ? static_cast<const clap_host_state_t*> (host.get_extension (&host, CLAP_EXT_STATE)) : nullptr;
 

@@ -37,7 +37,7 @@ std::uint64_t savedStateRevision (juce::AudioProcessor& processor) noexcept
 std::uint64_t savedSettingsFingerprint (juce::AudioProcessor& processor)
 {
     auto* p = dynamic_cast<VeltrancioAudioProcessor*> (&processor);
-    return p != nullptr ? settingsFingerprint (*p) : 0;
+    return p != nullptr ? settingsFingerprint (*p, HostReach::leftOut) : 0;
 }
 
 void followMappedTargets (juce::AudioProcessor& processor)

@@ -24,8 +24,8 @@ bool processorIsIdle (juce::AudioProcessor& processor) noexcept;
     Any thread. */
 std::uint64_t savedStateRevision (juce::AudioProcessor& processor) noexcept;
 
-/** A fingerprint of the settings the processor's state keeps beside its sketch (0 for any
-    other processor). Main thread. */
+/** A fingerprint of the settings the processor's state keeps beside its sketch, but for what
+    the host's parameter values set (0 for any other processor). Main thread. */
 std::uint64_t savedSettingsFingerprint (juce::AudioProcessor& processor);
 
 /** Brings the processor's mapped parameters to where what they reach stands, telling the host

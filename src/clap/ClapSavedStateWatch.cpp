@@ -4,8 +4,8 @@
 
 namespace vt::clap
 {
-SavedStateWatch::SavedStateWatch (Reading r, Reading s, Reading h)
-    : revision (std::move (r)), settings (std::move (s)), hostParameterChanges (std::move (h))
+SavedStateWatch::SavedStateWatch (Reading r, Reading s)
+    : revision (std::move (r)), settings (std::move (s))
 {
 }
 
@@ -13,7 +13,6 @@ void SavedStateWatch::takeBaseline (std::int64_t nowMs)
 {
     seenRevision = revision();
     seenSettings = settings();
-    seenHostChanges = hostParameterChanges();
     settingsReadAt = nowMs;
     started = true;
 }
@@ -45,14 +44,11 @@ bool SavedStateWatch::poll (std::int64_t nowMs)
     if (changed || nowMs - settingsReadAt >= fingerprintPeriodMs)
     {
         settingsReadAt = nowMs;
-        const auto hostChanges = hostParameterChanges();
         if (const auto s = settings(); s != seenSettings)
         {
             seenSettings = s;
-            const bool fromHost = hostChanges != seenHostChanges;
-            changed = changed || ! fromHost;
+            changed = true;
         }
-        seenHostChanges = hostChanges;
     }
 
     if (! armed && nowMs - lastChangeAt >= burstGapMs)

@@ -11,10 +11,11 @@ namespace vt::clap
     Two marks describe the saved state: a revision that grows with every change the processor
     counts (the sketch's edits, takes, undo and redo, loaded files, Link pushes), read on every
     call, and a fingerprint of the settings the state keeps, read at most every
-    fingerprintPeriodMs. The first change after a quiet time tells the host at once; the changes
-    that follow within burstGapMs of each other (a drag, a take) add nothing, until the host
-    saves or loads. A change of the settings alone that comes with parameter changes from the
-    host (its automation moving a mapped setting) is the host's own and is not reported.
+    fingerprintPeriodMs. Neither moves with the host's own parameter values (the fingerprint
+    leaves out what they set), so any change of either is news, whatever the host automates
+    meanwhile. The first change after a quiet time tells the host at once; the changes that
+    follow within burstGapMs of each other (a drag, a take) add nothing, until the host saves
+    or loads.
 
     The host's own state load is no change: nothing is reported while it runs, and what it
     leaves is the new baseline. */
@@ -23,9 +24,8 @@ class SavedStateWatch
 public:
     using Reading = std::function<std::uint64_t()>;
 
-    /** revision and settings read the processor's two marks; hostParameterChanges counts the
-        parameter changes the host has applied. Each is called on the main thread only. */
-    SavedStateWatch (Reading revision, Reading settings, Reading hostParameterChanges);
+    /** revision and settings read the processor's two marks, on the main thread only. */
+    SavedStateWatch (Reading revision, Reading settings);
 
     /** Takes what the instance holds now as what the host has (a new instance). */
     void start (std::int64_t nowMs) { takeBaseline (nowMs); }
@@ -45,8 +45,8 @@ public:
 private:
     void takeBaseline (std::int64_t nowMs);
 
-    Reading revision, settings, hostParameterChanges;
-    std::uint64_t seenRevision = 0, seenSettings = 0, seenHostChanges = 0;
+    Reading revision, settings;
+    std::uint64_t seenRevision = 0, seenSettings = 0;
     std::int64_t settingsReadAt = 0, lastChangeAt = 0;
     bool started = false;
     bool armed = true;

@@ -5,20 +5,16 @@
 
 namespace vt::core
 {
-namespace
+SlotFollowing followSlot (SlotLook now, std::optional<SlotLook> last) noexcept
 {
-// A slot moves in steps of 0.0001: closer than a step, two values are the same.
-constexpr float sameWithin = 0.0001f;
-
-bool same (float a, float b) noexcept { return std::abs (a - b) < sameWithin; }
-} // namespace
-
-std::optional<float> followedSlotValue (SlotLook now, std::optional<SlotLook> last) noexcept
-{
-    if (! last.has_value() || ! std::isfinite (now.target) || same (now.slot, now.target))
-        return std::nullopt;
-    if (same (now.target, last->target) || ! same (now.slot, last->slot))
-        return std::nullopt;
-    return std::clamp (now.target, 0.0f, 1.0f);
+    if (! last.has_value() || ! std::isfinite (now.target))
+        return {};
+    if (now.valuesPassedOn != last->valuesPassedOn || now.slot != last->slot || now.target == last->target)
+        return {};
+    const auto target = std::clamp (now.target, 0.0f, 1.0f);
+    // A little past half a step still rounds to the slot: the slot's steps are floats.
+    if (std::abs (target - now.slot) <= slotHalfStep * 1.01f)
+        return { std::nullopt, true };
+    return { target, true };
 }
 } // namespace vt::core

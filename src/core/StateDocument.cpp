@@ -1,5 +1,6 @@
 #include "core/StateDocument.h"
 
+#include "core/BuiltInSynthSlots.h"
 #include "core/InstanceRegistry.h"
 #include "core/StateContainer.h"
 #include "core/StateNotesXml.h"
@@ -173,9 +174,25 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     vt::writeStateContainer (head, dest);
 }
 
-std::uint64_t settingsFingerprint (VeltrancioAudioProcessor& p)
+namespace
+{
+/** Bit i set: built-in slot i's setting is set by a mapped slot, so by the host's values. */
+std::uint32_t builtInSettingsSlotsReach (const VeltrancioAudioProcessor& p)
+{
+    std::uint32_t reached = 0;
+    if (! p.slotsReachBuiltInSynth())
+        return reached;
+    for (const auto* slot : p.mappableParameters)
+        if (slot != nullptr && juce::isPositiveAndBelow (slot->getMappedIndex(), vt::core::builtInSlotCount))
+            reached |= 1u << slot->getMappedIndex();
+    return reached;
+}
+} // namespace
+
+std::uint64_t settingsFingerprint (VeltrancioAudioProcessor& p, HostReach reach)
 {
     using namespace vt::state;
+    const bool withHostReach = reach == HostReach::included;
 
     std::string attributes, children;
     vt::xml::Writer root (attributes);
@@ -183,12 +200,12 @@ std::uint64_t settingsFingerprint (VeltrancioAudioProcessor& p)
     root.startElement ("Settings");
     root.attribute ("instanceName", p.instanceName);
     root.attribute ("hostedFile", p.pluginHost.getFilePath());
-    writeParamMappings (body, p);
+    writeParamMappings (body, p, withHostReach);
     writeOutputSettings (root, p);
     writeTriggerRoutes (root, body, p.triggerModRoutes);
     writeTriggerCues (body, p.triggerCues);
     writeViewSettings (root, p);
-    writeSynthSettings (root, p.builtInSynth);
+    writeSynthSettings (root, p.builtInSynth, withHostReach ? 0 : builtInSettingsSlotsReach (p));
     writeUiSettings (root, p);
     writeSavedDesigns (body, p.savedDesigns);
     writeColourOptions (root, p);

@@ -128,23 +128,33 @@ void readViewSettings (const xml::Element& root, VeltrancioAudioProcessor& p)
 
 // ---- Built-in synthesiser ----------------------------------------------------------------
 
-void writeSynthSettings (xml::Writer& root, const BuiltInSynth& s)
+void writeSynthSettings (xml::Writer& root, const BuiltInSynth& s, std::uint32_t leftOut)
 {
+    // Built-in slot order: cutoff, resonance, attack, decay, sustain, release, detune, level.
+    const auto kept = [leftOut] (int slot) { return (leftOut & (1u << slot)) == 0; };
     setInt (root, "bisWave", s.getWaveform());
     setInt (root, "bisOct", s.getOctave());
     setInt (root, "bisSemi", s.getSemitones());
     setInt (root, "bisUnison", s.getUnisonVoices());
-    setDouble (root, "bisDetune", s.getDetune());
-    setFloat (root, "bisLevel", s.getLevelDb());
-    setDouble (root, "bisAtk", s.getAttack());
+    if (kept (6))
+        setDouble (root, "bisDetune", s.getDetune());
+    if (kept (7))
+        setFloat (root, "bisLevel", s.getLevelDb());
+    if (kept (2))
+        setDouble (root, "bisAtk", s.getAttack());
     setDouble (root, "bisHold", s.getHold());
-    setDouble (root, "bisDec", s.getDecay());
-    setDouble (root, "bisSus", s.getSustain());
-    setDouble (root, "bisRel", s.getRelease());
+    if (kept (3))
+        setDouble (root, "bisDec", s.getDecay());
+    if (kept (4))
+        setDouble (root, "bisSus", s.getSustain());
+    if (kept (5))
+        setDouble (root, "bisRel", s.getRelease());
     setBool (root, "bisFiltOn", s.isFilterEnabled());
     setInt (root, "bisFiltType", s.getFilterType());
-    setDouble (root, "bisFiltCut", s.getFilterCutoff());
-    setDouble (root, "bisFiltRes", s.getFilterResonance());
+    if (kept (0))
+        setDouble (root, "bisFiltCut", s.getFilterCutoff());
+    if (kept (1))
+        setDouble (root, "bisFiltRes", s.getFilterResonance());
     setDouble (root, "bisFiltDrv", s.getFilterDrive());
 }
 
@@ -371,7 +381,7 @@ std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const xml::Ele
 
 // ---- Mapping slots ---------------------------------------------------------------------------
 
-void writeParamMappings (xml::Writer& w, const VeltrancioAudioProcessor& p)
+void writeParamMappings (xml::Writer& w, const VeltrancioAudioProcessor& p, bool withValues)
 {
     w.startElement (VeltrancioAudioProcessor::createParamMappingsElement()->getTagName());
     for (int slot = 0; slot < VeltrancioAudioProcessor::numMappableParameters; ++slot)
@@ -383,7 +393,8 @@ void writeParamMappings (xml::Writer& w, const VeltrancioAudioProcessor& p)
         setInt (w, "index", slot);
         setInt (w, "hostedParam", param->getMappedIndex());
         w.attribute ("name", param->getMappedName());
-        setFloat (w, "value", param->get());
+        if (withValues)
+            setFloat (w, "value", param->get());
         w.endElement();
     }
     w.endElement();

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,8 +28,9 @@ void readOutputSettings (const xml::Element& root, VeltrancioAudioProcessor&);
 void writeViewSettings (xml::Writer& root, const VeltrancioAudioProcessor&);
 void readViewSettings (const xml::Element& root, VeltrancioAudioProcessor&);
 
-/** The sixteen "bis" attributes. The reader applies them only when "bisWave" is present. */
-void writeSynthSettings (xml::Writer& root, const BuiltInSynth&);
+/** The sixteen "bis" attributes. The reader applies them only when "bisWave" is present.
+    leftOut: bit i set leaves out the setting the built-in slot i reaches (for a fingerprint). */
+void writeSynthSettings (xml::Writer& root, const BuiltInSynth&, std::uint32_t leftOut = 0);
 void readSynthSettings (const xml::Element& root, BuiltInSynth&);
 
 /** The twenty "ui" attributes of the piano roll's tools and dialogs. */
@@ -55,8 +57,9 @@ void writeCustomNoteSettings (xml::Writer&, const std::map<std::int32_t, CustomN
 /** Entries with "nn" 0..127; a later entry for a pitch replaces an earlier one. Null reads as empty. */
 std::map<std::int32_t, CustomNoteSetting> readCustomNoteSettings (const xml::Element*);
 
-/** "ParamMappings" with one "Slot" per mapped slot. */
-void writeParamMappings (xml::Writer&, const VeltrancioAudioProcessor&);
+/** "ParamMappings" with one "Slot" per mapped slot; withValues false leaves out the slots'
+    values (for a fingerprint). */
+void writeParamMappings (xml::Writer&, const VeltrancioAudioProcessor&, bool withValues = true);
 /** Applies every listed slot (index 0..127, target >= 0): its mapping, and its value for the
     host without driving the mapped target. Slots not listed keep their mapping and value. */
 void readParamMappings (const xml::Element&, VeltrancioAudioProcessor&);

@@ -300,32 +300,62 @@ void VeltrancioAudioProcessor::setParameterMapping (int slot, int index, const j
     if (auto* p = getMappableParameter (slot))
     {
         p->setMapping (index, name);
-        // The slot starts where what it reaches stands: the host reads the sound's own value,
-        // and a host that sets back what it read (as some do when they rebuild their list of
-        // parameters) changes nothing.
+        // The slot starts where what it reaches stands: the host reads the sound's own value.
+        // Mapping changes no sound: the slot's step is not passed back to the target, nor is it
+        // when a host sets back what it read (as some do when they rebuild their list of
+        // parameters).
+        slotPassing[static_cast<size_t> (slot)].readFromTarget.store (std::numeric_limits<float>::quiet_NaN());
         if (const auto value = mappedTargetValue (index))
-            p->setValueNotifyingHost (*value);
+            giveSlotTargetValue (*p, *value);
         announceMappingChange (*this, *p);
     }
 }
 
+void VeltrancioAudioProcessor::giveSlotTargetValue (MappableParameter& p, float targetValue)
+{
+    slotPassing[static_cast<size_t> (p.getSlotIndex())].readFromTarget.store (p.convertFrom0to1 (targetValue));
+    p.setValueNotifyingHost (targetValue);
+}
+
+void VeltrancioAudioProcessor::forgetMappedTargetLooks() noexcept
+{
+    slotLooks = {};
+    for (auto& passing : slotPassing)
+        passing.readFromTarget.store (std::numeric_limits<float>::quiet_NaN());
+}
+
+bool VeltrancioAudioProcessor::slotsReachBuiltInSynth() const
+{
+    return ! pluginHost.hasPlugin() && useBuiltInSynth.load();
+}
+
 void VeltrancioAudioProcessor::followMappedTargets()
 {
+    bool movedByItself = false;
     for (auto* p : mappableParameters)
     {
         if (p == nullptr)
             continue;
-        auto& last = slotLooks[static_cast<size_t> (p->getSlotIndex())];
+        const auto slot = static_cast<size_t> (p->getSlotIndex());
+        auto& last = slotLooks[slot];
+        // In this order: a value the slot passed on is in the target before it is counted,
+        // and in the slot before it reaches the target.
+        const auto passedOn = slotPassing[slot].valuesPassedOn.load();
         const auto target = p->isMapped() ? mappedTargetValue (p->getMappedIndex()) : std::nullopt;
         if (! target.has_value())
         {
             last.reset();
             continue;
         }
-        if (const auto followed = vt::core::followedSlotValue ({ p->get(), *target }, last))
-            p->setValueNotifyingHost (*followed);
-        last = vt::core::SlotLook { p->get(), *target };
+        const vt::core::SlotLook now { p->get(), *target, passedOn };
+        const auto following = vt::core::followSlot (now, last);
+        movedByItself = movedByItself || following.targetMovedByItself;
+        if (following.slotValue.has_value())
+            giveSlotTargetValue (*p, *following.slotValue);
+        last = vt::core::SlotLook { p->get(), *target, passedOn };
     }
+    if (movedByItself)
+        noteSavedStateChanged();
 }
 
 void VeltrancioAudioProcessor::clearParameterMapping (int slot)
@@ -354,18 +384,27 @@ void VeltrancioAudioProcessor::onMappedParameterChanged (int slot, float value)
     const int index = p->getMappedIndex();
     if (index < 0)
         return;
+    // The value the slot read from its target (or the host handing back what it read): the
+    // target stands there already, and passing the slot's step back would move it.
+    auto& passing = slotPassing[static_cast<size_t> (slot)];
+    if (auto read = passing.readFromTarget.load(); value == read)
+        return;
+    else if (! std::isnan (read))
+        passing.readFromTarget.compare_exchange_strong (read, std::numeric_limits<float>::quiet_NaN());
 
     // The instrument is reached only through the plug-in host's guarded pointer: the message
     // thread may be unloading it while host automation arrives on the audio thread.
     if (pluginHost.hasPlugin())
     {
         pluginHost.setMappedParameter (index, value);
-        return;
     }
-    if (! useBuiltInSynth.load())
-        return;
-
-    vt::core::applyBuiltInSlot (builtInSynth, index, value);
+    else if (useBuiltInSynth.load())
+    {
+        vt::core::applyBuiltInSlot (builtInSynth, index, value);
+    }
+    // Counted once the target has it: a look that reads the count and then the target sees
+    // the target as this value left it.
+    passing.valuesPassedOn.fetch_add (1);
 }
 
 void VeltrancioAudioProcessor::notifyHostOfStateChange()

@@ -33,6 +33,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -128,11 +129,17 @@ public:
     /** The current value (0..1) of what a slot mapped to `index` reaches, when there is one. */
     std::optional<float> mappedTargetValue (int index) const;
     /** Gives each mapped slot whose target moved by itself (a knob of the built-in synthesiser's
-        panel, the hosted instrument's own editor) the target's value, telling the host. Message
+        panel, the hosted instrument's own editor) the target's value, telling the host, once
+        the target no longer rounds to the slot's value; such a move is a change of the saved
+        state (noteSavedStateChanged), the host's values passed on to a target are not. Message
         thread; the plug-in's wrapper calls it with its other main-thread work. */
     void followMappedTargets();
-    /** After a state load: what the load left is taken as it is at the next look. */
-    void forgetMappedTargetLooks() noexcept { slotLooks = {}; }
+    /** Whether mapped slots reach the built-in synthesiser's settings (no instrument hosted,
+        the built-in synthesiser the sound source), as the slots' value callback decides. */
+    bool slotsReachBuiltInSynth() const;
+    /** After a state load: what the load left is taken as it is at the next look, and every
+        value the host sets a slot to reaches its target. */
+    void forgetMappedTargetLooks() noexcept;
     void clearParameterMapping (int slot);
     void resetMappingsForBuiltInSynth();
     /** The value callback of every slot; runs on whichever thread set the value. Lock-free. */
@@ -323,6 +330,16 @@ public:
     /** Each mapped slot and its target as followMappedTargets last saw them (message thread;
         a state load forgets them, so what it leaves is taken as it is). */
     std::array<std::optional<vt::core::SlotLook>, numMappableParameters> slotLooks {};
+    /** Per slot, any thread: the slot value last read from its target (a value that target
+        already rounds to, so it is not passed back to it; not a number once another value
+        came), and how many values the slot has passed on to its target. */
+    struct SlotPassing
+    {
+        std::atomic<float> readFromTarget { std::numeric_limits<float>::quiet_NaN() };
+        std::atomic<std::uint32_t> valuesPassedOn { 0 };
+    };
+    std::array<SlotPassing, numMappableParameters> slotPassing {};
+
     juce::AudioParameterFloat* undoGuardParameter = nullptr;
     juce::AudioParameterFloat* playTriggerParameter = nullptr;
 
@@ -360,6 +377,9 @@ private:
     struct BlockContext; // the transport values that the steps of one block share
     void loadClickSounds();
     void onInstanceRemoved (VeltrancioAudioProcessor* removed);
+    /** Gives a slot its target's value, telling the host, without passing it back to the target
+        (the slot's steps would move the target by up to half a step). Message thread. */
+    void giveSlotTargetValue (MappableParameter&, float targetValue);
 
     // The parts of processBlock, in the order it runs them.
     void renderPanic (juce::AudioBuffer<float>&, juce::MidiBuffer&);

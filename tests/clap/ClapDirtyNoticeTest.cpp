@@ -36,6 +36,8 @@ constexpr int recordX = 590, recordY = 23;
     browser that view shows while no sound source is chosen. */
 constexpr int synthTabX = 1305, synthTabY = 23;
 constexpr int builtInEntryX = 84, builtInEntryY = 181;
+/** The built-in synthesiser's filter switch in the Synth view. */
+constexpr int filterSwitchX = 1072, filterSwitchY = 490;
 
 int countOf (const std::vector<char>& bytes, const std::string& what)
 {
@@ -191,6 +193,56 @@ TEST_P (ClapDirtyNotice, ASoundSourceChosenInTheWindowRenamesTheHostsParameters)
     EXPECT_TRUE (toldAgain (before)) << "the sound source is part of the saved state";
 
     EXPECT_TRUE (showsCutoff()) << "the slots carry the synthesiser's names";
+}
+
+// While the host automates a slot, what the musician changes is told all the same; the
+// automation alone, and the host's own loads, are not. The host ramps the cutoff's slot, block
+// after block, while the Synth view's filter switch is clicked.
+TEST_P (ClapDirtyNotice, AMusiciansChangeDuringTheHostsAutomationIsTold)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto project = stateDocument ("<ParamMappings><Slot index=\"0\" hostedParam=\"0\" name=\"Cutoff\" value=\"0.5\"/>"
+                                        "<Slot index=\"2\" hostedParam=\"2\" name=\"Attack\" value=\"0.01\"/></ParamMappings><Notes/>",
+                                        " editorW=\"1400\" editorH=\"850\" useBuiltInSynth=\"1\" bisWave=\"1\" bisFiltOn=\"0\"");
+    load (project);
+    display->click (editorWindow, synthTabX, synthTabY);
+    host->pumpFor (plugin, 1500);
+    (void) save();
+
+    const auto* params = extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS);
+    clap_param_info_t cutoff {};
+    ASSERT_TRUE (params->get_info (plugin, 0, &cutoff));
+    ASSERT_STREQ (cutoff.name, "Cutoff");
+
+    // One block with the ramp's next value per turn of the host's loop, until `done` holds.
+    double value = 0.2;
+    const auto rampUntil = [&] (auto&& done, int deadlineMs) {
+        return host->pumpUntil (plugin, [&] {
+            value = value >= 0.8 ? 0.2 : value + 0.002;
+            InputEvents in;
+            in.add (paramEvent (0, cutoff.id, value));
+            OutputEvents out;
+            StereoOutput audio (testBlockSize);
+            processBlock (plugin, testBlockSize, in, out, audio, nullptr, steadyTime += testBlockSize);
+            return done();
+        }, deadlineMs);
+    };
+    const auto rampFor = [&] (int ms) { rampUntil ([] { return false; }, ms); };
+
+    int before = host->dirtyMarks;
+    rampFor (1500);
+    EXPECT_EQ (host->dirtyMarks, before) << "the host's automation alone";
+
+    display->click (editorWindow, filterSwitchX, filterSwitchY);
+    EXPECT_TRUE (rampUntil ([&] { return host->dirtyMarks > before; }, 10000)) << "the filter switched on during the automation";
+    EXPECT_EQ (countOf (save(), "bisFiltOn=\"1\""), 1) << "the click did not reach the filter switch";
+
+    // The host opening its project again, while its automation runs: not told.
+    before = host->dirtyMarks;
+    load (project);
+    rampFor (1500);
+    EXPECT_EQ (host->dirtyMarks, before) << "the host's own load";
 }
 
 INSTANTIATE_TEST_SUITE_P (MainThreadCallbacks, ClapDirtyNotice, ::testing::Bool(),

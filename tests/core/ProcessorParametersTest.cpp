@@ -1,5 +1,7 @@
 #include "ProcessorTestRig.h"
+#include "core/BuiltInSynthSlots.h"
 #include "core/MappedTargetFollowing.h"
+#include "instruments/synth/BuiltInSynth.h"
 
 #include <gtest/gtest.h>
 
@@ -135,51 +137,66 @@ TEST (ProcessorParameters, HostedInstrumentTakesSlotValuesInsteadOfTheSynth)
 }
 
 // A slot mapped to a setting starts where the setting stands: the host reads the sound as it
-// is, and a host that sets back what it read (as one does when it rebuilds its parameter list
-// after new names) leaves the sound as it was.
+// is, and mapping changes no sound. A host that sets back what it read (as one does when it
+// rebuilds its parameter list after new names) leaves the sound as it was too; a value of its
+// own still reaches the setting.
 TEST (ProcessorParameters, AMappedSlotStartsWhereItsTargetStands)
 {
-    VeltrancioAudioProcessor p;
-    auto& synth = p.builtInSynth;
-    synth.setFilterCutoff (2000.0);
-    synth.setFilterResonance (0.3);
-    synth.setAttack (0.5);
-    synth.setDecay (1.25);
-    synth.setSustain (0.6);
-    synth.setRelease (2.0);
-    synth.setDetune (12.0);
-    synth.setLevelDb (-8.0f);
-    struct Setting
+    struct Sound
     {
         const char* name;
-        std::function<double()> read;
-        double tolerance;
+        double cutoff, resonance, attack, decay, sustain, release, detune;
+        float level;
     };
-    // (A slot moves in steps of 0.0001: a value read and set back may move its setting by a step.)
-    const Setting settings[] = {
-        { "Cutoff", [&] { return synth.getFilterCutoff(); }, 2.0 },   { "Resonance", [&] { return synth.getFilterResonance(); }, 1e-4 },
-        { "Attack", [&] { return synth.getAttack(); }, 0.0032 },      { "Decay", [&] { return synth.getDecay(); }, 0.0032 },
-        { "Sustain", [&] { return synth.getSustain(); }, 1e-4 },      { "Release", [&] { return synth.getRelease(); }, 0.0032 },
-        { "Detune", [&] { return synth.getDetune(); }, 0.01 },        { "Level", [&] { return (double) synth.getLevelDb(); }, 0.0066 },
+    // Settings that lie between the slots' steps of 0.0001 (a decay of 100 ms is 0.003125).
+    const Sound sounds[] = {
+        { "the default envelope", 20000.0, 0.0, 0.005, 0.1, 0.7, 0.05, 25.0, -6.0f },
+        { "a sound of its own", 2000.0, 0.3, 0.5, 1.25, 0.6, 2.0, 12.0, -8.0f },
+        { "values off every step", 1234.5, 0.33333, 0.0171, 0.0993, 0.69999, 0.1163, 12.345, -7.77f },
     };
-    std::vector<double> before;
-    for (const auto& s : settings)
-        before.push_back (s.read());
-
     const auto valueOf = [] (VeltrancioAudioProcessor& processor, int slot) {
         return static_cast<juce::AudioProcessorParameter*> (processor.getMappableParameter (slot))->getValue();
     };
-    p.resetMappingsForBuiltInSynth();
-    for (int slot = 0; slot < 8; ++slot)
+    for (const auto& sound : sounds)
     {
-        SCOPED_TRACE (settings[slot].name);
-        EXPECT_GT (valueOf (p, slot), 0.0f) << "the slot kept a value the setting does not have";
-        p.getMappableParameter (slot)->setValueNotifyingHost (valueOf (p, slot));
+        SCOPED_TRACE (sound.name);
+        VeltrancioAudioProcessor p;
+        auto& synth = p.builtInSynth;
+        synth.setFilterCutoff (sound.cutoff);
+        synth.setFilterResonance (sound.resonance);
+        synth.setAttack (sound.attack);
+        synth.setDecay (sound.decay);
+        synth.setSustain (sound.sustain);
+        synth.setRelease (sound.release);
+        synth.setDetune (sound.detune);
+        synth.setLevelDb (sound.level);
+        const std::function<double()> settings[] = {
+            [&] { return synth.getFilterCutoff(); }, [&] { return synth.getFilterResonance(); }, [&] { return synth.getAttack(); },
+            [&] { return synth.getDecay(); },        [&] { return synth.getSustain(); },         [&] { return synth.getRelease(); },
+            [&] { return synth.getDetune(); },       [&] { return (double) synth.getLevelDb(); },
+        };
+        std::vector<double> before;
+        for (const auto& read : settings)
+            before.push_back (read());
+
+        p.resetMappingsForBuiltInSynth();
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            SCOPED_TRACE (vt::core::builtInSlotNames[slot]);
+            EXPECT_EQ (settings[slot](), before[(size_t) slot]) << "mapping moved the setting";
+            EXPECT_NEAR (valueOf (p, slot), vt::core::builtInSlotValue (synth, slot), 0.00005 + 1e-7) << "the slot is not the setting's nearest step";
+            p.getMappableParameter (slot)->setValueNotifyingHost (valueOf (p, slot));
+            EXPECT_EQ (settings[slot](), before[(size_t) slot]) << "the host setting back what it read moved the setting";
+        }
+
+        // A value of the host's own reaches the setting, even the slot's own value after another.
+        auto& decay = *p.getMappableParameter (3);
+        const float mapped = valueOf (p, 3);
+        decay.setValueNotifyingHost (0.5f);
+        EXPECT_DOUBLE_EQ (synth.getDecay(), 16.0);
+        decay.setValueNotifyingHost (mapped);
+        EXPECT_NEAR (synth.getDecay(), 32.0 * mapped, 1e-6);
     }
-    for (int slot = 0; slot < 8; ++slot)
-        EXPECT_NEAR (settings[slot].read(), before[(size_t) slot], settings[slot].tolerance) << settings[slot].name;
-    EXPECT_NEAR (valueOf (p, 0), std::log (100.0) / std::log (1000.0), 1e-4);
-    EXPECT_NEAR (valueOf (p, 7), 52.0 / 66.0, 1e-4);
 
     // A hosted instrument's parameter, mapped, gives its slot its value the same way.
     ProcessorRig rig;
@@ -198,21 +215,66 @@ TEST (ProcessorParameters, ASlotFollowsItsTargetOnlyWhenTheTargetMovedByItself)
         const char* name;
         SlotLook now;
         std::optional<SlotLook> last;
-        std::optional<float> expected;
+        std::optional<float> slotValue;
+        bool movedByItself;
     };
     const Case cases[] = {
-        { "both agree", { 0.5f, 0.5f }, SlotLook { 0.5f, 0.4f }, std::nullopt },
-        { "within a step", { 0.5f, 0.50004f }, SlotLook { 0.5f, 0.5f }, std::nullopt },
-        { "the target moved", { 0.5f, 0.7f }, SlotLook { 0.5f, 0.5f }, 0.7f },
-        { "the slot moved (the host's change)", { 0.6f, 0.5f }, SlotLook { 0.5f, 0.5f }, std::nullopt },
-        { "both moved", { 0.6f, 0.7f }, SlotLook { 0.5f, 0.5f }, std::nullopt },
-        { "they disagreed and nothing moved (as a load left them)", { 0.25f, 0.1f }, SlotLook { 0.25f, 0.1f }, std::nullopt },
-        { "the first look", { 0.0f, 0.7f }, std::nullopt, std::nullopt },
-        { "a target beyond the range", { 0.5f, 1.5f }, SlotLook { 0.5f, 0.5f }, 1.0f },
-        { "a target that is not a number", { 0.5f, std::numeric_limits<float>::quiet_NaN() }, SlotLook { 0.5f, 0.5f }, std::nullopt },
+        { "both agree", { 0.5f, 0.5f }, SlotLook { 0.5f, 0.4f }, std::nullopt, true },
+        { "within half a step", { 0.5f, 0.50004f }, SlotLook { 0.5f, 0.5f }, std::nullopt, true },
+        { "moves smaller than a step that add up past half a step", { 0.5f, 0.50006f }, SlotLook { 0.5f, 0.50003f }, 0.50006f, true },
+        { "the target moved", { 0.5f, 0.7f }, SlotLook { 0.5f, 0.5f }, 0.7f, true },
+        { "the slot moved (the host's change)", { 0.6f, 0.5f }, SlotLook { 0.5f, 0.5f }, std::nullopt, false },
+        { "both moved", { 0.6f, 0.7f }, SlotLook { 0.5f, 0.5f }, std::nullopt, false },
+        { "the slot passed a value on (the host's change, to the value it had)", { 0.5f, 0.7f, 3 }, SlotLook { 0.5f, 0.5f, 2 }, std::nullopt, false },
+        { "they disagreed and nothing moved (as a load left them)", { 0.25f, 0.1f }, SlotLook { 0.25f, 0.1f }, std::nullopt, false },
+        { "the first look", { 0.0f, 0.7f }, std::nullopt, std::nullopt, false },
+        { "a target beyond the range", { 0.5f, 1.5f }, SlotLook { 0.5f, 0.5f }, 1.0f, true },
+        { "a target that is not a number", { 0.5f, std::numeric_limits<float>::quiet_NaN() }, SlotLook { 0.5f, 0.5f }, std::nullopt, false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (vt::core::followedSlotValue (c.now, c.last), c.expected) << c.name;
+    {
+        const auto following = vt::core::followSlot (c.now, c.last);
+        EXPECT_EQ (following.slotValue, c.slotValue) << c.name;
+        EXPECT_EQ (following.targetMovedByItself, c.movedByItself) << c.name;
+    }
+}
+
+// A setting dragged slowly, each look seeing it move less than one of the slot's steps, takes
+// its slot along all the same, and the slot's steps are never written back into it.
+TEST (ProcessorParameters, ASlotFollowsATargetMovedInStepsSmallerThanItsOwn)
+{
+    struct Drag
+    {
+        int slot;
+        double from, to;
+        std::function<void (BuiltInSynth&, double)> set;
+        std::function<double (const BuiltInSynth&)> get;
+    };
+    const Drag drags[] = {
+        { 2, 0.005, 0.0171, [] (BuiltInSynth& s, double v) { s.setAttack (v); }, [] (const BuiltInSynth& s) { return s.getAttack(); } },
+        { 5, 0.116, 0.0512, [] (BuiltInSynth& s, double v) { s.setRelease (v); }, [] (const BuiltInSynth& s) { return s.getRelease(); } },
+        { 4, 0.7, 0.6995, [] (BuiltInSynth& s, double v) { s.setSustain (v); }, [] (const BuiltInSynth& s) { return s.getSustain(); } },
+    };
+    for (const auto& d : drags)
+    {
+        SCOPED_TRACE (vt::core::builtInSlotNames[d.slot]);
+        VeltrancioAudioProcessor p;
+        d.set (p.builtInSynth, d.from);
+        p.resetMappingsForBuiltInSynth();
+        p.followMappedTargets();
+        auto* slot = static_cast<juce::AudioProcessorParameter*> (p.getMappableParameter (d.slot));
+
+        // 0.1 ms (or 0.001 %) a look: a thirtieth of the slot's step of 3.2 ms (or 0.01 %).
+        const int looks = 120;
+        for (int i = 1; i <= looks; ++i)
+        {
+            const double v = d.from + (d.to - d.from) * i / looks;
+            d.set (p.builtInSynth, v);
+            p.followMappedTargets();
+            ASSERT_EQ (d.get (p.builtInSynth), v) << "following moved the setting at look " << i;
+        }
+        EXPECT_NEAR (slot->getValue(), vt::core::builtInSlotValue (p.builtInSynth, d.slot), 0.0001) << "the slot stayed behind";
+    }
 }
 
 // A setting changed in the window (the built-in synthesiser's panel) or in a hosted instrument's

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
+#include <utility>
 #include <memory>
 
 using vt::test::containerFor;
@@ -125,4 +127,65 @@ TEST (SavedStateChanges, EverySettingTheDocumentKeepsMovesTheFingerprint)
         e.change (p);
         EXPECT_NE (settingsFingerprint (p), baseFingerprint);
     }
+}
+
+// What a host wrapper watches leaves out what the host's own parameter values set: a host that
+// automates a slot never sees its project changed by that. Every change the musician makes
+// meanwhile moves the revision or the watched fingerprint, a setting a slot reaches included.
+TEST (SavedStateChanges, TheHostsValuesMoveNothingWatchedAndTheMusiciansChangesDo)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (VeltrancioAudioProcessor&)> change;
+    } changes[] = {
+        { "nothing but the host's ramp", [] (VeltrancioAudioProcessor&) {} },
+        { "the waveform", [] (VeltrancioAudioProcessor& p) { p.builtInSynth.setWaveform ((p.builtInSynth.getWaveform() + 1) % 5); } },
+        { "the octave", [] (VeltrancioAudioProcessor& p) { p.builtInSynth.setOctave (p.builtInSynth.getOctave() + 1); } },
+        { "hold, which no slot reaches", [] (VeltrancioAudioProcessor& p) { p.builtInSynth.setHold (0.25); } },
+        { "attack, which a slot reaches", [] (VeltrancioAudioProcessor& p) { p.builtInSynth.setAttack (0.5); } },
+        { "attack, by less than half a slot step", [] (VeltrancioAudioProcessor& p) { p.builtInSynth.setAttack (p.builtInSynth.getAttack() + 0.001); } },
+        { "a slot unmapped", [] (VeltrancioAudioProcessor& p) { p.clearParameterMapping (6); } },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.name);
+        VeltrancioAudioProcessor p;
+        p.resetMappingsForBuiltInSynth();
+        p.followMappedTargets();
+        const auto marks = [&p] { return std::pair { p.savedStateRevision(), settingsFingerprint (p, HostReach::leftOut) }; };
+
+        // The host ramps the cutoff's and the level's slots, as a host applies a value (set, then
+        // tell the listeners), the wrapper's main-thread work following between its values.
+        float ramp = 0.3f;
+        const auto hostRamp = [&] (int values) {
+            for (int i = 0; i < values; ++i, ramp += 0.0037f)
+            {
+                for (const int slot : { 0, 7 })
+                {
+                    auto& parameter = *p.getMappableParameter (slot);
+                    static_cast<juce::AudioProcessorParameter&> (parameter).setValue (ramp);
+                    parameter.sendValueChangedMessageToListeners (ramp);
+                }
+                p.followMappedTargets();
+            }
+        };
+        const auto before = marks();
+        const auto cutoffBefore = p.builtInSynth.getFilterCutoff();
+        hostRamp (40);
+        ASSERT_NE (p.builtInSynth.getFilterCutoff(), cutoffBefore) << "the host's values did not reach the cutoff";
+        EXPECT_EQ (marks(), before) << "the host's ramp alone";
+
+        c.change (p);
+        hostRamp (40);
+        const bool isChange = std::string_view (c.name) != "nothing but the host's ramp";
+        EXPECT_EQ (marks() != before, isChange);
+    }
+
+    // Every setting still moves the whole fingerprint, the slots' values among them.
+    VeltrancioAudioProcessor p;
+    p.resetMappingsForBuiltInSynth();
+    const auto whole = settingsFingerprint (p);
+    p.getMappableParameter (2)->setValueNotifyingHost (0.25f);
+    EXPECT_NE (settingsFingerprint (p), whole);
 }

@@ -1,5 +1,5 @@
 // When the host hears that the plug-in's saved state changed: once per burst of changes, at
-// once, never for the host's own load, and not for settings the host's automation moved.
+// once, and never for the host's own load.
 #include "clap/ClapSavedStateWatch.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@ using Watch = vt::clap::SavedStateWatch;
 /** The processor's marks as the watch reads them, with a clock the test moves. */
 struct FakeProcessor
 {
-    std::uint64_t revision = 0, settings = 0, hostChanges = 0;
+    std::uint64_t revision = 0, settings = 0;
     int settingsReads = 0;
     std::int64_t now = 1000;
 
     Watch makeWatch()
     {
-        Watch w ([this] { return revision; }, [this] { ++settingsReads; return settings; }, [this] { return hostChanges; });
+        Watch w ([this] { return revision; }, [this] { ++settingsReads; return settings; });
         w.start (now);
         return w;
     }
@@ -123,30 +123,6 @@ TEST (SavedStateWatch, TheHostsOwnLoadIsNoChangeAndItsSaveEndsTheBurst)
     w.endHostLoad (p.now += 10);
     p.revision += 1;
     EXPECT_TRUE (w.poll (p.now += 10));
-}
-
-TEST (SavedStateWatch, SettingsTheHostsAutomationMovedAreNotAnEdit)
-{
-    FakeProcessor p;
-    auto w = p.makeWatch();
-
-    // Automation moves a mapped setting on and on: never told.
-    EXPECT_EQ (pollFor (w, p, 3000, 20, [&] { ++p.hostChanges; ++p.settings; }), 0);
-    EXPECT_EQ (pollQuietly (w, p, 3000), 0);
-
-    // The same setting changed by the musician with no host change: told.
-    ++p.settings;
-    EXPECT_EQ (pollQuietly (w, p, 500), 1);
-
-    // A sketch edit while automation plays is told all the same.
-    EXPECT_EQ (pollQuietly (w, p, 3000), 0);
-    EXPECT_EQ (pollFor (w, p, 500, 20, [&, once = true] () mutable {
-                   ++p.hostChanges;
-                   ++p.settings;
-                   if (std::exchange (once, false))
-                       ++p.revision;
-               }),
-               1);
 }
 
 // The settings are hashed from the whole saved document's settings: however often the host
