@@ -122,12 +122,15 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
     });
     if (! found || deferred || (! ownChanged && ! lenderChanged))
         return;
+    // An own edit landing after the counter was read (a state restored on another thread) is
+    // exchanged next time, unless the notes taken in here replaced it.
+    notesLinkSyncedRevision = ownRevision;
     if (lenderChanged && ! vt::link::sameNotes (agreed, sketchStore.getNotes()))
     {
         sketchStore.pushUndoSnapshot();
         sketchStore.replaceNotes (agreed);
+        notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
     }
-    notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
     notesLinkLenderRevision = lenderRevision;
     notesLinkAgreedNotes = std::move (agreed);
 }
