@@ -34,6 +34,8 @@ set(VT_UNITY_EXCLUDED
     src/pianoroll/transforms/StrumActions.cpp
     src/pianoroll/view/CanvasNotices.cpp
     tests/analysis/ScanTracingTest.cpp
+    tests/core/LinkedNotesMergeTest.cpp
+    tests/core/LinkedNotesSyncTest.cpp
     tests/core/StateDocumentTest.cpp
     tests/core/StateXmlReaderTest.cpp
     tests/model/CurveEvaluationTest.cpp
@@ -41,6 +43,7 @@ set(VT_UNITY_EXCLUDED
     tests/model/StoreNoteEditsTest.cpp
     tests/editor/EditorRollCallbacksTest.cpp
     tests/editor/HostedPluginEditorVst3Test.cpp
+    tests/editor/LinkedWindowsTest.cpp
     tests/editor/RealWindowInputTest.cpp
     tests/editor/SynthMenuTest.cpp
     tests/files/OfflineRenderTest.cpp

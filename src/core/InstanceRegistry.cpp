@@ -86,6 +86,16 @@ int InstanceRegistry::countListeners (VeltrancioAudioProcessor* owner) const
                                 [owner] (const ListenerRecord& r) { return r.owner == owner; });
 }
 
+std::vector<VeltrancioAudioProcessor*> InstanceRegistry::getInstances() const
+{
+    std::vector<VeltrancioAudioProcessor*> out;
+    const std::lock_guard lock (mutex);
+    out.reserve (entries.size());
+    for (const auto& [p, e] : entries)
+        out.push_back (p);
+    return out;
+}
+
 InstanceId InstanceRegistry::getInstanceId (VeltrancioAudioProcessor* p) const
 {
     const std::lock_guard lock (mutex);

@@ -89,6 +89,9 @@ public:
     int countOtherInstances (VeltrancioAudioProcessor*) const;
     int countListeners (VeltrancioAudioProcessor* owner) const;
 
+    /** Every registered processor, in key order (each may close once the call returns:
+        reach it through withInstance). */
+    std::vector<VeltrancioAudioProcessor*> getInstances() const;
     /** The processor's id, 0 when it is not registered. */
     InstanceId getInstanceId (VeltrancioAudioProcessor*) const;
     /** The instance registered under the id now, or nullptr once it has closed. */

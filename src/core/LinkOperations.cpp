@@ -1,5 +1,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 
+#include "core/LinkedNotesMerge.h"
+
 // Link: one instance borrows another's notes or sound source and gives them back.
 //
 // Everything here runs on the message thread. Another instance is reached only through
@@ -32,21 +34,6 @@ SynthSetup readSynthSetup (const VeltrancioAudioProcessor& p)
     return { p.pluginHost.createStateXml(), p.useBuiltInSynth.load(), p.useSamplerMode.load(), readMappings (p) };
 }
 
-/** The same notes in the same order, whatever ids and play keys the two stores gave them. */
-bool sameNotesButIds (const std::vector<NoteData>& a, const std::vector<NoteData>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        auto x = a[i];
-        x.id = b[i].id;
-        x.playKey = b[i].playKey;
-        if (! (x == b[i]))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 void VeltrancioAudioProcessor::linkNotesFrom (VeltrancioAudioProcessor* other)
@@ -55,11 +42,16 @@ void VeltrancioAudioProcessor::linkNotesFrom (VeltrancioAudioProcessor* other)
         return;
     bool refusedLinkBack = false;
     std::vector<NoteData> theirs;
+    std::uint64_t theirRevision = 0;
     const bool found = InstanceRegistry::getInstance().withInstance (other, [&] (VeltrancioAudioProcessor& o) {
         if (o.notesLinkSource == this)
             refusedLinkBack = true;
         else
+        {
+            // Read before the copy: an edit landing in between is taken at the next exchange.
+            theirRevision = static_cast<std::uint64_t> (o.sketchStore.getChangeCounter());
             theirs = o.sketchStore.getNotes();
+        }
     });
     if (! found)
         return;
@@ -78,6 +70,8 @@ void VeltrancioAudioProcessor::linkNotesFrom (VeltrancioAudioProcessor* other)
     sketchStore.pushUndoSnapshot();
     sketchStore.replaceNotes (theirs);
     notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
+    notesLinkLenderRevision = theirRevision;
+    notesLinkAgreedNotes = std::move (theirs);
     notesLinkSource = other;
 }
 
@@ -85,20 +79,75 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
 {
     if (notesLinkSource == nullptr)
         return;
-    // The counter is read before the copy: an edit landing in between is pushed next time.
-    const auto revision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
-    if (revision == notesLinkSyncedRevision)
-        return; // nothing changed: the lender's undo history gets no empty step
-    const auto mine = sketchStore.getNotes();
+    // A dialog previewing into either sketch holds no edit yet: the exchange waits for it.
+    // The counters are read before the copies: an edit landing in between is exchanged next time.
+    if (sketchStore.holdsSettledSketch())
+        return;
+    const auto ownRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
+    const bool ownChanged = ownRevision != notesLinkSyncedRevision;
+    std::vector<NoteData> mine;
+    if (ownChanged)
+        mine = sketchStore.getNotes();
+
+    // Only one side changed: the other gets its notes. Both did: each gets the lender's notes
+    // with this instance's changes on top, so neither side's change is put under an older copy.
+    bool lenderChanged = false;
+    bool deferred = false;
+    std::uint64_t lenderRevision = notesLinkLenderRevision;
+    std::vector<NoteData> agreed;
     const bool found = InstanceRegistry::getInstance().withInstance (notesLinkSource, [&] (VeltrancioAudioProcessor& source) {
-        // Changed and changed back (a dialog's preview cancelled): the lender has these notes.
-        if (sameNotesButIds (mine, source.sketchStore.getNotes()))
+        auto& store = source.sketchStore;
+        if (store.holdsSettledSketch())
+        {
+            deferred = true;
             return;
-        source.sketchStore.pushUndoSnapshot();
-        source.sketchStore.replaceNotes (mine);
+        }
+        lenderRevision = static_cast<std::uint64_t> (store.getChangeCounter());
+        lenderChanged = lenderRevision != notesLinkLenderRevision;
+        if (! ownChanged && ! lenderChanged)
+            return;
+        auto theirs = store.getNotes();
+        if (! ownChanged)
+        {
+            agreed = std::move (theirs); // taken in below, with the registry let go
+            return;
+        }
+        agreed = lenderChanged ? vt::link::mergeNotes (notesLinkAgreedNotes, mine, theirs) : std::move (mine);
+        // Changed and changed back (a dialog's preview cancelled): the lender has these notes.
+        if (vt::link::sameNotes (agreed, theirs))
+            return;
+        store.pushUndoSnapshot();
+        store.replaceNotes (agreed);
+        lenderRevision = static_cast<std::uint64_t> (store.getChangeCounter());
     });
-    if (found)
-        notesLinkSyncedRevision = revision;
+    if (! found || deferred || (! ownChanged && ! lenderChanged))
+        return;
+    // An own edit landing after the counter was read (a state restored on another thread) is
+    // exchanged next time, unless the notes taken in here replaced it.
+    notesLinkSyncedRevision = ownRevision;
+    if (lenderChanged && ! vt::link::sameNotes (agreed, sketchStore.getNotes()))
+    {
+        sketchStore.pushUndoSnapshot();
+        sketchStore.replaceNotes (agreed);
+        notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
+    }
+    notesLinkLenderRevision = lenderRevision;
+    notesLinkAgreedNotes = std::move (agreed);
+}
+
+void VeltrancioAudioProcessor::syncNotesOfBorrowers()
+{
+    // A borrower whose window is open exchanges at its own window's pace, between its gestures.
+    auto& registry = InstanceRegistry::getInstance();
+    for (auto* other : registry.getInstances())
+    {
+        bool borrowsHere = false;
+        registry.withInstance (other, [&] (VeltrancioAudioProcessor& o) {
+            borrowsHere = &o != this && o.notesLinkSource == this && o.getActiveEditor() == nullptr;
+        });
+        if (borrowsHere)
+            other->syncNotesToLinkedInstance();
+    }
 }
 
 void VeltrancioAudioProcessor::unlinkNotes()
@@ -113,6 +162,8 @@ void VeltrancioAudioProcessor::unlinkNotes()
     linkSavedSetup->ownNotes.clear();
     notesLinkSource = nullptr;
     notesLinkSyncedRevision = 0;
+    notesLinkLenderRevision = 0;
+    notesLinkAgreedNotes.clear();
     if (synthLinkSource == nullptr)
         linkSavedSetup.reset();
 }

@@ -192,8 +192,14 @@ public:
 
     /** Uses the other instance's notes (own notes saved on the first borrowing). */
     void linkNotesFrom (VeltrancioAudioProcessor* other);
-    /** Pushes the own notes into the instance they are borrowed from, when they changed. */
+    /** Exchanges borrowed notes with the instance they are borrowed from, when either side
+        changed them since the last exchange: the side that did not change gets the other's
+        notes, with an undo step; when both did, both get the lender's notes with this
+        instance's changes on top. Waits while either sketch holds a dialog's preview. */
     void syncNotesToLinkedInstance();
+    /** Exchanges the notes of every instance that borrows this one's and has no window open
+        (an open window exchanges them itself, between its gestures). */
+    void syncNotesOfBorrowers();
     /** Gives borrowed notes back: a last push to the lender, then the saved own notes. */
     void unlinkNotes();
     /** Uses the other instance's sound source and slot mappings (own ones saved first). */
@@ -252,6 +258,10 @@ public:
     VeltrancioAudioProcessor* synthLinkSource = nullptr;
     VeltrancioAudioProcessor* notesLinkSource = nullptr;
     std::uint64_t notesLinkSyncedRevision = 0;
+    /** The lender's change counter at the last exchange. */
+    std::uint64_t notesLinkLenderRevision = 0;
+    /** The notes both sides held after the last exchange (ids of either store). */
+    std::vector<NoteData> notesLinkAgreedNotes;
     std::atomic<bool> linkedBack { false };
 
     // ======== Transport (output switches: OutputSwitches) ========

@@ -128,6 +128,8 @@ void VeltrancioAudioProcessorEditor::heartbeat()
     if (! isTimerRunning() || wanted < ticked || vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
     takeRecordings();
+    // Linked notes changed on the other side show here even while the roll's own timer rests.
+    roll.exchangeLinkedNotes();
     completeCcLearn();
     // A tick asks the X server things (where the pointer is and which keys are held, for the
     // status row's chips), and each such round trip takes whatever input had come into Xlib's

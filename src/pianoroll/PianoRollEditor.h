@@ -388,6 +388,10 @@ public:
     // ======== Roll timer (view/RollTimer.cpp) ========
 
     void timerCallback() override;
+    /** Exchanges linked notes: this instance's borrowed ones with their lender, unless a panel,
+        a gesture or a dialog's preview is open, and those of borrowers without a window of
+        their own. When the store changed from the other side, the roll shows it at once. */
+    void exchangeLinkedNotes();
 
     // ======== Chord preview and count-in (commands/ChordPreviewPlayback.cpp, commands/CountIn.cpp) ========
 

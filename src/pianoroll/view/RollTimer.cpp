@@ -77,16 +77,25 @@ bool PianoRollEditor::hasPendingWork() const
            || vt::roll::scanOverlayNeedsTicks (*this) || vt::roll::joinIsPending (*this) || scanIsRunning (*this);
 }
 
+void PianoRollEditor::exchangeLinkedNotes()
+{
+    if (processor == nullptr)
+        return;
+    // Changes of borrowed notes, on either side, are exchanged once per change (no step in
+    // either history while nothing changed). A dialog's preview is not an edit yet: what it
+    // leaves when it closes goes, once.
+    if (processor->notesLinkSource != nullptr && ! isAnyPanelOpen() && ! vt::transforms::anyPreview (*this))
+        processor->syncNotesToLinkedInstance();
+    processor->syncNotesOfBorrowers();
+    if (syncFromStore())
+        repaint();
+}
+
 void PianoRollEditor::serveLinkMirroring()
 {
+    exchangeLinkedNotes();
     if (processor == nullptr || isAnyPanelOpen())
         return;
-    // Edits of borrowed notes go back to the lender once per change (no push, no undo step
-    // there, while nothing changed). A dialog's preview is not an edit yet: what it leaves
-    // when it closes goes, once.
-    if (processor->notesLinkSource != nullptr && ! vt::transforms::anyPreview (*this)
-        && static_cast<std::uint64_t> (sketchStore->getChangeCounter()) != processor->notesLinkSyncedRevision)
-        processor->syncNotesToLinkedInstance();
 
     if (++instanceWatchTicks >= 8)
     {

@@ -1,0 +1,129 @@
+#include "support/SharedSettingsGuards.h"
+#include "core/VeltrancioAudioProcessor.h"
+#include "editor/VeltrancioAudioProcessorEditor.h"
+#include "pianoroll/PianoRollEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// Two instances sharing notes through Link, each with its window or without: the windows'
+// own ticks carry a change made on either side to the other, and each window shows what its
+// instance holds, also while its roll's timer rests.
+
+namespace linked_windows_test
+{
+struct Window
+{
+    explicit Window (VeltrancioAudioProcessor& p) : processor (p)
+    {
+        editor.reset (static_cast<VeltrancioAudioProcessorEditor*> (processor.createEditor()));
+        editor->setSize (1200, 800);
+        roll().stopTimer(); // only the window's heartbeat ticks here
+    }
+    ~Window()
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    PianoRollEditor& roll() { return *editor->getPianoRoll(); }
+    void tick() { editor->tick(); }
+
+    std::vector<int> shownPitches()
+    {
+        std::vector<int> out;
+        for (const auto& n : roll().notes)
+            out.push_back (n.nn);
+        std::sort (out.begin(), out.end());
+        return out;
+    }
+
+    VeltrancioAudioProcessor& processor;
+    std::unique_ptr<VeltrancioAudioProcessorEditor> editor;
+};
+
+std::vector<int> pitchesOf (const SketchStore& store)
+{
+    std::vector<int> out;
+    for (const auto& n : store.getNotes())
+        out.push_back (n.nn);
+    std::sort (out.begin(), out.end());
+    return out;
+}
+
+/** Recorded notes landing in the sketch: one undo step for the take. */
+void landTake (VeltrancioAudioProcessor& p, std::initializer_list<int> pitches)
+{
+    p.sketchStore.pushUndoSnapshot();
+    double beat = 4.0;
+    for (const int pitch : pitches)
+    {
+        p.sketchStore.addNote (pitch, beat, 0.5);
+        beat += 0.5;
+    }
+}
+
+struct LinkedInstances
+{
+    vt::test::ScopedGlobalSettings settingsBack;
+    VeltrancioAudioProcessor lender, borrower;
+
+    LinkedInstances()
+    {
+        auto& settings = GlobalSettings::getInstance();
+        settings.showModeOnboarding = false;
+        settings.showQuickStartOnOpen = false;
+        lender.useBuiltInSynth = true;
+        borrower.useBuiltInSynth = true;
+        lender.sketchStore.addNote (40, 0.0, 1.0);
+        lender.sketchStore.addNote (41, 1.0, 1.0);
+        borrower.linkNotesFrom (&lender);
+    }
+};
+
+TEST (LinkedWindows, EachWindowShowsChangesMadeOnTheOtherSide)
+{
+    LinkedInstances f;
+    Window lenderWindow (f.lender), borrowerWindow (f.borrower);
+    lenderWindow.tick();
+    borrowerWindow.tick();
+
+    landTake (f.lender, { 60, 62, 64 });
+    borrowerWindow.tick();
+    EXPECT_EQ (pitchesOf (f.borrower.sketchStore), (std::vector<int> { 40, 41, 60, 62, 64 }));
+    EXPECT_EQ (borrowerWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64 })) << "the take shows as the borrower's own";
+
+    f.borrower.sketchStore.pushUndoSnapshot();
+    f.borrower.sketchStore.addNote (90, 2.0, 1.0);
+    borrowerWindow.tick();
+    lenderWindow.tick();
+    EXPECT_EQ (pitchesOf (f.lender.sketchStore), (std::vector<int> { 40, 41, 60, 62, 64, 90 }));
+    EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64, 90 }))
+        << "the lender's window draws what its instance now holds";
+
+    f.lender.sketchStore.undo();
+    lenderWindow.tick();
+    borrowerWindow.tick();
+    EXPECT_EQ (borrowerWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64 }));
+    EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64 }));
+}
+
+TEST (LinkedWindows, TheLendersWindowCarriesItsChangesToABorrowerWithoutAWindow)
+{
+    LinkedInstances f;
+    Window lenderWindow (f.lender);
+    landTake (f.lender, { 60, 62 });
+    lenderWindow.tick();
+    EXPECT_EQ (pitchesOf (f.borrower.sketchStore), (std::vector<int> { 40, 41, 60, 62 }));
+
+    // The borrower, still without a window, changes the notes (a state loaded into it):
+    // the lender's window brings that back too.
+    f.borrower.sketchStore.pushUndoSnapshot();
+    f.borrower.sketchStore.addNote (91, 3.0, 1.0);
+    lenderWindow.tick();
+    EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 91 }));
+}
+} // namespace linked_windows_test
