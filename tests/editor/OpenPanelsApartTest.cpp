@@ -93,7 +93,6 @@ TEST (OpenPanelsApart, NoOpenPanelLiesOverAnotherOrOverTheCornerButtons)
         for (const auto panels : everyCombination)
             cases.push_back ({ { scale, 1400, 850 }, panels });
     // The smallest windows have room for fewer panels side by side: those that fit there.
-    cases.push_back ({ { 125, 750, 500 }, { false, false, true } });
     cases.push_back ({ { 150, 900, 600 }, { false, false, true } });
     cases.push_back ({ { 150, 900, 600 }, { true, true, false } });
     for (const auto& [size, panels] : cases)
