@@ -50,6 +50,9 @@ public:
     /** The clock the LEARN button's blink follows, in milliseconds (the framework's monotonic
         clock when not set): the launcher gives it the roll's, which tests hold still. */
     std::function<double()> getNowMs;
+    /** Shows its context menu at the pointer (the framework's default menu when not set): the
+        launcher hands it the roll's, which draws at the interface scale. */
+    std::function<void (const juce::PopupMenu&, std::function<void (int)> done)> showMenu;
 
     void setNoteFrequency (double hz) { noteFrequency = hz; }
     void setFocusNoteId (int id) { focusNoteId = id; }

@@ -11,7 +11,7 @@ void Oscilloscope::showContextMenu()
     menu.addItem (2, controlsHidden ? "Show Controls" : "Hide Controls");
     menu.addSeparator();
     menu.addItem (3, "Close");
-    menu.showMenuAsync (juce::PopupMenu::Options(), [safe = juce::WeakReference<Oscilloscope> (this)] (int result) {
+    auto act = [safe = juce::WeakReference<Oscilloscope> (this)] (int result) {
         auto* self = safe.get();
         if (self == nullptr)
             return;
@@ -22,7 +22,11 @@ void Oscilloscope::showContextMenu()
         else if (result == 3 && self->onClose)
             self->onClose();
         self->repaint();
-    });
+    };
+    if (showMenu)
+        showMenu (menu, std::move (act));
+    else
+        menu.showMenuAsync (juce::PopupMenu::Options(), std::move (act));
 }
 
 void Oscilloscope::setControlsHidden (bool hidden)

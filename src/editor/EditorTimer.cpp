@@ -349,6 +349,8 @@ void VeltrancioAudioProcessorEditor::movePlayhead (bool playing, bool, double po
 
     if (activeTab != Tab::PianoRoll)
         return;
+    // The keys of the notes under the playhead light and go dark as it passes them.
+    roll.serveSoundingKeys();
     if (! playing)
     {
         if (lastPlayheadX >= 0)

@@ -5,6 +5,7 @@
 #include "instrument_panels/SampleFiles.h"
 #include "instrument_panels/SamplerControls.h"
 #include "instruments/sampler/BuiltInSampler.h"
+#include "services/PopupClosing.h"
 
 using namespace vt::panels;
 
@@ -91,8 +92,8 @@ void BuiltInSamplerPanel::showRootMenu()
 {
     const auto area = localAreaToGlobal (layout.rootBox.toNearestInt());
     juce::Component::SafePointer<BuiltInSamplerPanel> safe (this);
-    buildRootNoteMenu (samplerRootNote (*sampler))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area.withTrimmedTop (area.getHeight())),
+    vt::ui::showMenuRepaintingBehind (buildRootNoteMenu (samplerRootNote (*sampler)),
+                        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (area.withTrimmedTop (area.getHeight())),
                         [safe] (int id) {
                             if (safe != nullptr && safe->sampler != nullptr && applyRootNoteChoice (*safe->sampler, id))
                                 safe->repaint();

@@ -2,6 +2,7 @@
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "services/Fonts.h"
+#include "services/GlobalSettings.h"
 #include "services/SkinManager.h"
 #include "instrument_panels/MappingStripLayout.h"
 
@@ -10,6 +11,11 @@ using namespace vt::panels;
 namespace
 {
 constexpr int numSlots = 128;
+}
+
+ParamMappingStrip::CappedPopupLookAndFeel::CappedPopupLookAndFeel()
+    : vt::platform::ScaledMenuLook ([] { return GlobalSettings::getInstance().getUiScaleFactor(); })
+{
 }
 
 ParamMappingStrip::ParamMappingStrip()

@@ -1,5 +1,6 @@
 #pragma once
 #include "instrument_panels/BevelLook.h"
+#include "platform/ScaledMenuLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,8 +43,11 @@ public:
     void onClearClicked();
     void onGuideClicked();
 
-    class CappedPopupLookAndFeel : public vt::platform::ScopedLookAndFeel
+    /** The slot list draws at the interface scale of the moment it opens. */
+    class CappedPopupLookAndFeel : public vt::platform::ScaledMenuLook
     {
+    public:
+        CappedPopupLookAndFeel();
     };
 
     juce::ComboBox slotBox;

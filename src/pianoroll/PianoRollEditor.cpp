@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
@@ -136,6 +137,8 @@ void PianoRollEditor::selectTool (Tool tool)
     hoverHintText = {};
     stampGhostHidden = false;
     finishPerformTakeOnToolChange();
+    // The Stamp panel comes or goes: the computer-keyboard panel makes way for it.
+    vt::roll::placeDialogsInRoom (*this);
     repaint();
 }
 

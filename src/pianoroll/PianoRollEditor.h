@@ -598,6 +598,10 @@ public:
     void paintKeyboard (juce::Graphics&);
     /** Keys with a non-ghost note under a playhead (the trigger voices' in poly mode), once per paint. */
     std::array<bool, 128> buildSoundingKeys() const;
+    /** Repaints the keyboard column when the keys lit for the notes under the playhead (or the
+        trigger playheads) differ from those it last served: the playhead's own repaints leave
+        the column alone. The editor's timer calls it after moving the playhead. */
+    void serveSoundingKeys();
     /** The reference pitch class of the tuning labels: the active note's, else the lowest selected. */
     int tuningReferencePitchClass() const;
     void paintExpressionPanel (juce::Graphics&);

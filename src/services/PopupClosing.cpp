@@ -1,5 +1,8 @@
 #include "services/PopupClosing.h"
 
+#include "platform/ScaledMenuLook.h"
+#include "services/GlobalSettings.h"
+
 #include <memory>
 
 namespace vt::ui
@@ -77,20 +80,40 @@ void keyboardGoesToWhenShown (juce::Component& window, juce::Component* field)
     takeKeyboardOnceShown (&window, field, 10);
 }
 
+std::shared_ptr<vt::platform::ScaledMenuLook> menuLookAtInterfaceScale()
+{
+    auto look = std::make_shared<vt::platform::ScaledMenuLook> (GlobalSettings::getInstance().getUiScaleFactor());
+    vt::platform::copyMenuColours (juce::LookAndFeel::getDefaultLookAndFeel(), *look);
+    return look;
+}
+
+juce::PopupMenu::Options withInterfaceScale (const juce::PopupMenu::Options& options, float scale)
+{
+    auto scaled = options;
+    if (options.getMinimumWidth() > 0)
+        scaled = scaled.withMinimumWidth (juce::roundToInt (static_cast<float> (options.getMinimumWidth()) * scale));
+    if (options.getStandardItemHeight() > 0)
+        scaled = scaled.withStandardItemHeight (juce::roundToInt (static_cast<float> (options.getStandardItemHeight()) * scale));
+    return scaled;
+}
+
 void showMenuRepaintingBehind (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> done)
 {
     auto covered = std::make_shared<juce::Rectangle<int>>();
+    auto look = menuLookAtInterfaceScale();
     juce::PopupMenu shown (menu);
+    shown.setLookAndFeel (look.get());
     // A click on the menu takes the keyboard to the menu's window, and nobody gives it back when
     // that window goes: the window the menu belongs to takes it back.
     auto returnKeyboard = keyboardReturnsOnClose (options.getTargetComponent());
-    shown.showMenuAsync (options, [covered, returnKeyboard, done = std::move (done)] (int result) {
+    shown.showMenuAsync (withInterfaceScale (options, look->getMenuScale()), [covered, look, returnKeyboard, done = std::move (done)] (int result) {
         // A chosen item's menu is still on screen here (submenus included): take its area too.
         *covered = covered->getUnion (temporaryWindowsArea());
         if (done)
             done (result);
-        // The menu window goes after this returns; repaint once it has gone.
-        juce::MessageManager::callAsync ([area = *covered] { repaintWindowsUnder (area); });
+        // The menu window goes after this returns; repaint once it has gone. The look lives
+        // until then: the window draws with it to the end.
+        juce::MessageManager::callAsync ([area = *covered, look] { repaintWindowsUnder (area); });
         returnKeyboard();
     });
     *covered = temporaryWindowsArea();

@@ -2,10 +2,24 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+
+namespace vt::platform
+{
+class ScaledMenuLook;
+}
 
 namespace vt::ui
 {
-/** Shows the menu and, once it has closed and `done` has run, repaints every window of ours
+/** The look our popup menus draw with: the interface scale of the settings and the menu
+    colours of the process's default look (which follow the skin), both as they are now. */
+std::shared_ptr<vt::platform::ScaledMenuLook> menuLookAtInterfaceScale();
+
+/** The options with their minimum width and standard row height (where given, in design
+    pixels) grown by the scale. */
+juce::PopupMenu::Options withInterfaceScale (const juce::PopupMenu::Options&, float scale);
+
+/** Shows the menu, drawn at the interface scale (menuLookAtInterfaceScale), and, once it has closed and `done` has run, repaints every window of ours
     under the screen area the menu covered, so no piece of it stays behind whatever the chosen
     item opened, and gives the keyboard back to the window the menu belongs to. */
 void showMenuRepaintingBehind (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)> done);

@@ -3,6 +3,9 @@
 #include "OpenEditor.h"
 #include "EmbeddedResources.h"
 #include "generators/dialogs/LFODialog.h"
+#include "generators/dialogs/TuneDialog.h"
+#include "instrument_panels/ParamMappingStrip.h"
+#include "support/SharedSettingsGuards.h"
 #include "generators/lfo/LfoBuiltInPresets.h"
 #include "services/Fonts.h"
 #include "support/DesktopWindows.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace
@@ -117,5 +121,73 @@ TEST (ListLooks, TheLfoPresetListWritesInTheInterfaceFaceWithCharactersItHas)
             EXPECT_TRUE (! glyphs.isEmpty() && glyphs.getFirst() != 0)
                 << "\"" << text << "\": U+" << juce::String::toHexString (static_cast<int> (c)).toUpperCase() << " has no glyph";
         }
+    }
+}
+
+// Each list opens at the interface scale it was made at: at 150 % its rows are half as tall again
+// as at 100 %, and its text is drawn in a font half as large again.
+TEST (ListLooks, ListsOpenAtTheInterfaceScale)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    vt::test::ScopedGlobalSettings keepSettings;
+    using Make = std::function<std::unique_ptr<juce::Component> (float scale, juce::ComboBox*& box)>;
+    const auto generatorLook = [] (float scale) {
+        auto look = currentGeneratorLook();
+        look.uiScale = scale;
+        return look;
+    };
+    const std::pair<const char*, Make> cases[] = {
+        { "LFO presets",
+          [&] (float scale, juce::ComboBox*& box) -> std::unique_ptr<juce::Component> {
+              auto d = std::make_unique<LFODialog> (generatorLook (scale), DialogServices {});
+              box = &d->presetBox;
+              return d;
+          } },
+        { "tuning root",
+          [&] (float scale, juce::ComboBox*& box) -> std::unique_ptr<juce::Component> {
+              auto d = std::make_unique<TuneDialog> (generatorLook (scale), DialogServices {});
+              // A tuning that depends on its root, chosen in the list.
+              for (size_t i = 0; i < d->allTunings.size(); ++i)
+                  if (d->allTunings[i].rootDependent)
+                  {
+                      d->selectedTuning = static_cast<int> (i);
+                      break;
+                  }
+              d->withoutAutoRoot(); // lays the dialog out again
+              box = &d->rootBox;
+              return d;
+          } },
+        { "parameter slots",
+          [] (float scale, juce::ComboBox*& box) -> std::unique_ptr<juce::Component> {
+              GlobalSettings::getInstance().setUiScale (juce::roundToInt (scale * 100.0f));
+              auto strip = std::make_unique<ParamMappingStrip>();
+              strip->setSize (700, 32);
+              box = &strip->slotBox;
+              return strip;
+          } },
+    };
+    for (const auto& [name, make] : cases)
+    {
+        SCOPED_TRACE (name);
+        std::map<float, std::pair<int, float>> rowAndFont;
+        for (const float scale : { 1.0f, 1.5f })
+        {
+            juce::ComboBox* box = nullptr;
+            auto owner = make (scale, box);
+            ASSERT_NE (box, nullptr);
+            owner->setTopLeftPosition (20, 20);
+            ASSERT_TRUE (vt::test::showOnDesktop (*owner));
+            ASSERT_TRUE (box->isShowing());
+            auto& look = box->getLookAndFeel();
+            box->showPopup();
+            ASSERT_TRUE (listPumpUntil ([&look] { return windowPaintedBy (look) != nullptr; })) << "the list did not open";
+            auto* list = windowPaintedBy (look);
+            ASSERT_GT (list->getNumChildComponents(), 0);
+            rowAndFont[scale] = { list->getChildComponent (0)->getHeight(), look.getPopupMenuFont().getHeight() };
+            juce::PopupMenu::dismissAllActiveMenus();
+            EXPECT_TRUE (listPumpUntil ([&look] { return windowPaintedBy (look) == nullptr; }));
+        }
+        EXPECT_NEAR (rowAndFont[1.5f].first, 1.5f * static_cast<float> (rowAndFont[1.0f].first), 1.5f);
+        EXPECT_FLOAT_EQ (rowAndFont[1.5f].second, 1.5f * rowAndFont[1.0f].second);
     }
 }

@@ -20,7 +20,11 @@ TuneDialog::TuneDialog (const GeneratorLook& lookIn, DialogServices servicesIn)
     setUpChildren();
 }
 
-TuneDialog::~TuneDialog() { chooserHolder->reset(); }
+TuneDialog::~TuneDialog()
+{
+    rootBox.setLookAndFeel (nullptr);
+    chooserHolder->reset();
+}
 
 void TuneDialog::setUpChildren()
 {
@@ -35,6 +39,8 @@ void TuneDialog::setUpChildren()
 
     for (int i = 0; i < 12; ++i)
         rootBox.addItem (pitchClassName (i), i + 1);
+    vt::platform::copyMenuColours (juce::LookAndFeel::getDefaultLookAndFeel(), rootBoxLook);
+    rootBox.setLookAndFeel (&rootBoxLook);
     rootBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff1e293bu));
     rootBox.setColour (juce::ComboBox::textColourId, juce::Colours::white);
     rootBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff475569u));

@@ -6,6 +6,7 @@
 #include "generators/widgets/DialogFrame.h"
 #include "generators/widgets/DialogServices.h"
 #include "generators/widgets/GlowButton.h"
+#include "generators/widgets/ScaledComboBoxLookAndFeel.h"
 #include "generators/widgets/ScrollingViews.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,6 +65,8 @@ public:
 
     // Children and stored layout, public for the owner's tests.
     juce::Label rootLabel, refLabel;
+    /** The root list draws at the dialog's scale, in the menu colours of the moment. */
+    ScaledComboBoxLookAndFeel rootBoxLook { look.uiScale };
     juce::ComboBox rootBox;
     juce::TextEditor referenceField;
     ScrollingTextEditor previewEditor;

@@ -3,6 +3,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
 #include "pianoroll/view/DialogRoom.h"
+#include "pianoroll/view/PanelsApart.h"
 
 #include <algorithm>
 
@@ -69,5 +70,5 @@ void PianoRollEditor::showKeyboardMidiDialog()
         repaint();
     };
     d.setSize (380, 420);
-    vt::roll::showInRoom (*this, d, [] (int W, int H) { return juce::Point<int> (std::max (10, W - 400), std::max (30, H - 490)); });
+    vt::roll::showInRoom (*this, d, [this] (int W, int H) { return vt::roll::keyboardPanelCorner (*this, W, H); });
 }

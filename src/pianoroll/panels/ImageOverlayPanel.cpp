@@ -5,6 +5,7 @@
 #include "pianoroll/view/ChromeDrawing.h"
 #include "pianoroll/view/CardRoom.h"
 #include "pianoroll/view/ChromeLayout.h"
+#include "pianoroll/view/PanelsApart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,8 @@ ImagePanelLayout mapped (ImagePanelLayout l, Fn&& fn)
 } // namespace
 
 ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel,
-                                   const std::vector<juce::Rectangle<float>>& keepClear, float scale)
+                                   const std::vector<juce::Rectangle<float>>& keepClear, float scale,
+                                   const std::vector<juce::Rectangle<float>>& openPanels)
 {
     // Placed at its grown size, laid out at 100 % from its corner, then grown about it.
     const float s = std::max (scale, 1.0f), W = 150.0f * s, H = 210.0f * s;
@@ -104,6 +106,11 @@ ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid,
         keep.push_back (scanPanel);
     x += stepLeftClearOf ({ x, y, W, H }, keep, 8.0f);
     x = std::max (grid.getX(), x);
+    // Clear of the other open panels too, as near to that place as the grid allows.
+    keep.insert (keep.end(), openPanels.begin(), openPanels.end());
+    const auto placed = placeClearOf ({ x, y, W, H }, keep, grid, 8.0f);
+    x = placed.getX();
+    y = placed.getY();
     l.panel = { x, y, 150.0f, 210.0f };
     l.trackX = x + 6.0f;
     l.title = { l.trackX, y + 4.0f, 138.0f, 12.0f };
@@ -181,7 +188,7 @@ ImagePanelLayout imagePanelLayout (const PianoRollEditor& roll)
 {
     const auto corners = roll.currentSideBarLayout();
     return layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds, { corners.help, corners.link },
-                             roll.globalOptions().uiScaleFactor());
+                             roll.globalOptions().uiScaleFactor(), { openStampPanelArea (roll), openKeyboardPanelArea (roll) });
 }
 
 bool pressImagePanel (PianoRollEditor& roll, const PointerEvent& e)

@@ -26,9 +26,12 @@ struct ImagePanelLayout
     the scan panel shown it goes 8 px under it, or above it when the grid ends first, or beside
     it on its left when neither fits. Where it would lie over one of `keepClear` (the corner
     buttons) or the scan panel, it moves left until it is 8 px clear of them; it stays inside the
-    grid. The panel and its parts grow by the interface scale (1 .. 1.5). */
+    grid. Where it would still lie over one of those or over one of `openPanels` (the other panels
+    open on the roll), it goes to the nearest place in the grid clear of them all by 8 px. The
+    panel and its parts grow by the interface scale (1 .. 1.5). */
 ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel,
-                                   const std::vector<juce::Rectangle<float>>& keepClear = {}, float scale = 1.0f);
+                                   const std::vector<juce::Rectangle<float>>& keepClear = {}, float scale = 1.0f,
+                                   const std::vector<juce::Rectangle<float>>& openPanels = {});
 /** The same parts at 100 %, about the same corner: what the painter draws through the zoom. */
 ImagePanelLayout unscaledImagePanel (const ImagePanelLayout&);
 

@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/panels/trigger/MidiTriggerDialog.h"
 #include "pianoroll/tools/PromptWindow.h"
 #include "services/PopupClosing.h"
@@ -120,6 +121,7 @@ bool PianoRollEditor::pressToolButton (const PointerEvent& e)
         return false;
     currentTool = static_cast<Tool> (k);
     finishPerformTakeOnToolChange();
+    vt::roll::placeDialogsInRoom (*this); // the Stamp panel comes or goes
     setMouseCursor (toolCursors[static_cast<size_t> (k)]);
     repaint();
     return true;

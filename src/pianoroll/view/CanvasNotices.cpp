@@ -1,8 +1,11 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "analysis/AudioScan.h"
 #include "services/Fonts.h"
 #include "pianoroll/tools/SegmentHold.h"
 #include "pianoroll/view/ChromeDrawing.h"
+#include "pianoroll/panels/ImageOverlayPanel.h"
+#include "pianoroll/view/PanelsApart.h"
 
 #include <cmath>
 
@@ -172,7 +175,20 @@ juce::Rectangle<float> PianoRollEditor::keyboardWarningArea() const
     if (! keyboardMidiActive || shortcutOverlayOpen || designPanelOpen || helpOverlayOpen || preferencesPanelOpen)
         return {};
     const auto grid = getGridBounds();
-    return { grid.getX() + (grid.getWidth() - 320.0f) / 2.0f, grid.getBottom() - 58.0f, 320.0f, 26.0f };
+    const juce::Rectangle<float> wanted (grid.getX() + (grid.getWidth() - 320.0f) / 2.0f, grid.getBottom() - 58.0f, 320.0f, 26.0f);
+    // It makes way for the open panels (the computer-keyboard panel among them) and the buttons
+    // in the grid's corners.
+    std::vector<juce::Rectangle<float>> taken { vt::roll::openStampPanelArea (*this), vt::roll::openKeyboardPanelArea (*this),
+                                                shortcutButtonBounds };
+    if (imageOverlayShown && imageOverlay.isValid())
+        taken.push_back (vt::roll::imagePanelLayout (*this).panel);
+    if (audioScan != nullptr && audioScan->hasImage())
+        taken.push_back (scanPanelBounds);
+    if (playbackPanelExpanded)
+        taken.push_back (shownPlaybackPanelBounds().toFloat());
+    const auto corners = currentSideBarLayout();
+    taken.insert (taken.end(), { corners.help, corners.link });
+    return vt::roll::placeClearOf (wanted, taken, grid, 8.0f);
 }
 
 void PianoRollEditor::paintKeyboardWarning (juce::Graphics& g)

@@ -17,6 +17,7 @@ struct RollHintState
     float helpOverlayPhase = 0.0f;
     bool scanWasRunning = false; ///< a scan (or its conversion to notes) ran at the last tick
     std::array<std::uint64_t, 2> heldInputMask {}; ///< keys held in the built-in synthesiser
+    std::array<bool, 128> shownSoundingKeys {};     ///< keys lit for the notes under the playhead, as last served
     int instanceWatchTicks = 0;
     std::int64_t linkPushedChangeCount = -1;
 };

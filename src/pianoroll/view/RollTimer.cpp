@@ -201,6 +201,15 @@ void PianoRollEditor::serveHeldSynthKeys()
     repaint (0, gridTop, keyboardWidth + 4, getHeight() - gridTop);
 }
 
+void PianoRollEditor::serveSoundingKeys()
+{
+    const auto sounding = buildSoundingKeys();
+    if (sounding == shownSoundingKeys)
+        return;
+    shownSoundingKeys = sounding;
+    repaint (0, gridTop, keyboardWidth + 4, getHeight() - gridTop);
+}
+
 void PianoRollEditor::serveAudioScan()
 {
     // While a scan runs, its progress card is painted again every tick; the tick that finds it

@@ -51,6 +51,10 @@ void PianoRollEditor::toggleVisualizer()
     };
     // The LEARN button blinks on the roll's clock, as the roll's own pulses do.
     v.getNowMs = [safe] { return safe != nullptr ? safe->getEnvironment().nowSeconds() * 1000.0 : 0.0; };
+    v.showMenu = [safe] (const juce::PopupMenu& menu, std::function<void (int)> done) {
+        if (safe != nullptr)
+            safe->getEnvironment().showMenu (*safe, menu, safe->getMouseXYRelative().toFloat(), std::move (done));
+    };
     v.getNoteFrequency = [safe] (int noteId) {
         if (safe == nullptr)
             return 0.0;
