@@ -35,6 +35,7 @@ struct NoteWindows
         holdBefore = frames (0.06);
         holdAfter = frames (0.07);
         burst = frames (0.03);
+        swell = frames (0.3);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int breath;      ///< and this short where the sound fades out and back in (a breath)
@@ -56,6 +57,7 @@ struct NoteWindows
     int holdBefore;  ///< how long a tone's harmonics are measured before a burst
     int holdAfter;   ///< and after it
     int burst;       ///< how long a burst over a tone lifts its level at the most
+    int swell;       ///< how far back a beat's swell is compared with the level before
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -100,6 +102,12 @@ constexpr float breathSteady = 1.25f;
 /** A tone's harmonics hold through a moment when, outside the frames a burst there reaches,
     they stay within holdShare of their level over the 60 ms before, for the 70 ms after. */
 constexpr double holdShare = 0.1;
+/** A level swelling back (as detuned voices beat) to at most swellRise of its peak over the
+    300 ms before, the frames holding a pitch (voicing above swellVoicing), is no new stroke. */
+constexpr float swellRise = 1.1f, swellVoicing = 0.5f;
+/** An unvoiced gap at one pitch whose level stays above blurredLevel of its edges' is the
+    sound going on. */
+constexpr float blurredLevel = 0.5f;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
 /** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
@@ -197,9 +205,10 @@ bool harmonicsHoldThrough (const AnalysisSignal& signal, const PitchFrames& fram
 }
 
 /** Stretches of voiced frames [first, end), joined across short unvoiced gaps at one pitch,
-    with the gaps' pitches filled in: gaps up to `bridge` long, a breath, and a burst over a
-    tone whose harmonics sound on through it. */
-std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteWindows& w, const PitchFrames& frames, const AnalysisSignal& signal)
+    with the gaps' pitches filled in: gaps up to `bridge` long, a breath, a burst over a tone
+    whose harmonics sound on through it, and a blur where the sound goes on. */
+std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteWindows& w, const PitchFrames& frames, const AnalysisSignal& signal,
+                                             const std::vector<Onset>& onsets)
 {
     const auto& level = frames.level;
     std::vector<std::pair<int, int>> runs;
@@ -229,7 +238,19 @@ std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteW
                 return t - last.second <= w.breath && std::abs (after - before) < 0.5
                        && harmonicsHoldThrough (signal, frames, last.second, t - 1, 0.5 * (before + after), w);
             };
-            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath() || burst())
+            // Or the sound goes on at the pitch it held, no softer, where the tracker lost it for
+            // a moment (an ensemble's voices and chorus blur the waveform's repetition), with no
+            // clear onset (a string plucked again breaks the repetition too).
+            const auto blurred = [&] {
+                if (t - last.second > w.transition || std::abs (after - before) >= 0.5
+                    || std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                           return o.frame >= last.second - w.rise && o.frame <= t + w.rise && o.ratio >= jumpRatio;
+                       }))
+                    return false;
+                const float edge = std::min (level[static_cast<size_t> (last.second - 1)], level[static_cast<size_t> (t)]);
+                return *std::min_element (level.begin() + last.second, level.begin() + t) >= blurredLevel * edge;
+            };
+            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath() || burst() || blurred())
             {
                 for (int g = last.second; g < t; ++g)
                     p[static_cast<size_t> (g)] = before + (after - before) * (g - last.second + 1) / (t - last.second + 1);
@@ -581,7 +602,24 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         const float pitchBefore = pitchAt (o.frame - 3 * w.rise), pitchAfter = pitchAt (o.frame + 2 * w.rise);
         const bool breath = fades && steady && peakOf (o.frame + 2, o.frame + 3 * w.rise) < breathSteady * justBefore && pitchBefore > 0.0f
                             && pitchAfter > 0.0f && std::abs (pitchBefore - pitchAfter) < breathRange;
-        if (breath)
+        // Nor is a beat: detuned voices of an ensemble drift in and out of phase, and the
+        // level sinks and swells again at one pitch (louder or softer), slowly both ways.
+        // Their pitch wavers as the voices trade places: the median over 60 ms each side.
+        const auto medianPitch = [&] (int a, int b) {
+            std::vector<double> v;
+            for (int t = std::clamp (a, 0, n); t < std::clamp (b, 0, n); ++t)
+                v.push_back (frames.pitch[static_cast<size_t> (t)]);
+            return v.empty() ? 0.0 : medianOf (std::move (v));
+        };
+        const double heldBefore = medianPitch (o.frame - 3 * w.rise, o.frame - w.rise), heldAfter = medianPitch (o.frame + w.rise, o.frame + 3 * w.rise);
+        const bool onePitch = heldBefore > 0.0 && heldAfter > 0.0 && std::abs (heldBefore - heldAfter) < breathRange;
+        const bool beat = fades && onePitch;
+        // Or it swells back from a beat's trough, no louder than it was over the 300 ms
+        // before, with a soft onset and the voices sounding on throughout.
+        const bool swell = onePitch && ! sharp && o.ratio < jumpRatio
+                           && peakOf (o.frame + 2, o.frame + 3 * w.rise) <= swellRise * peakOf (o.frame - w.swell, o.frame - w.rise)
+                           && leastVoicing (o.frame - 3 * w.rise, o.frame + w.rise + 1) > swellVoicing;
+        if (breath || beat || swell)
             continue;
         // After a pause the note starts where the level rises again; otherwise at the onset.
         if (dip < restrikeDip * around)
@@ -743,9 +781,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
             p[static_cast<size_t> (t)] = 0.0;
     std::vector<double> mean (p.size(), 0.0);
     int previousEnd = 0;
-    for (const auto& [first, end] : voicedRuns (p, w, frames, signal))
+    for (const auto& [first, end] : voicedRuns (p, w, frames, signal, onsets))
     {
-
         if (end - first < w.shortest)
             continue;
         // Cuts at quick pitch changes and re-strikes; of two cuts closer than the shortest
