@@ -32,6 +32,10 @@ struct NoteWindows
         fadeAttack = frames (0.35);
         undertone = frames (0.16);
         edge = frames (0.1);
+        holdBefore = frames (0.06);
+        holdAfter = frames (0.07);
+        burst = frames (0.03);
+        swell = frames (0.3);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int breath;      ///< and this short where the sound fades out and back in (a breath)
@@ -50,6 +54,10 @@ struct NoteWindows
     int fadeAttack;  ///< the same under a note that fades out
     int undertone;   ///< the longest note an octave or a twelfth below its neighbour taken for their overlap
     int edge;        ///< how far into a note its neighbour's pitch may linger
+    int holdBefore;  ///< how long a tone's harmonics are measured before a burst
+    int holdAfter;   ///< and after it
+    int burst;       ///< how long a burst over a tone lifts its level at the most
+    int swell;       ///< how far back a beat's swell is compared with the level before
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -91,6 +99,15 @@ constexpr double ownGrowth = 1.05;
     within breathSteady of each other. */
 constexpr double breathRange = 0.6;
 constexpr float breathSteady = 1.25f;
+/** A tone's harmonics hold through a moment when, outside the frames a burst there reaches,
+    they stay within holdShare of their level over the 60 ms before, for the 70 ms after. */
+constexpr double holdShare = 0.1;
+/** A level swelling back (as detuned voices beat) to at most swellRise of its peak over the
+    300 ms before, the frames holding a pitch (voicing above swellVoicing), is no new stroke. */
+constexpr float swellRise = 1.1f, swellVoicing = 0.5f;
+/** An unvoiced gap at one pitch whose level stays above blurredLevel of its edges' is the
+    sound going on. */
+constexpr float blurredLevel = 0.5f;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
 /** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
@@ -119,10 +136,81 @@ bool fadesAt (const std::vector<float>& level, int low, float before, float afte
     return low - fall >= fadeFrames && rise - low >= fadeFrames;
 }
 
-/** Stretches of voiced frames [first, end), joined across short unvoiced gaps at one pitch,
-    with the gaps' pitches filled in. */
-std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteWindows& w, const std::vector<float>& level)
+/** The mean of `values` (whose first element is frame `offset`) over the frames of [a, b)
+    it holds; 0 where it holds none. */
+double meanOver (const std::vector<float>& values, int offset, int a, int b)
 {
+    double sum = 0.0;
+    int count = 0;
+    for (int t = std::max (a, offset); t < std::min (b, offset + static_cast<int> (values.size())); ++t, ++count)
+        sum += values[static_cast<size_t> (t - offset)];
+    return count > 0 ? sum / count : 0.0;
+}
+
+/** Whether the harmonics of `pitch` sound on unchanged through frames [from, to]: a click, a
+    pick noise or an edit glitch over a held tone leaves them as they were (noise adds little
+    to a tone's own partials, and the raw level it inflates is not looked at), where a new
+    stroke restarts them: they dip, rise or fall away. The span grows over the frames nearby
+    whose level a burst lifts (for 30 ms at the most; longer is no burst); frames whose analysis
+    window reaches it are left out, and the frames over the 70 ms after stay within holdShare
+    of the mean over the 60 ms before; so do those between where no burst lifts the level, and
+    where one does, they rise far less than the level. */
+bool harmonicsHoldThrough (const AnalysisSignal& signal, const PitchFrames& frames, int from, int to, double pitch, const NoteWindows& w)
+{
+    if (! (pitch > 0.0) || ! (frames.secondsPerFrame > 0.0) || from - w.attack - w.holdBefore < 0 || to + w.attack >= frames.size())
+        return false;
+    // The burst itself: where the raw level stands above the tone's near the span, for a
+    // moment only (a new stroke lifts it for good).
+    const auto& level = frames.level;
+    const float steady = *std::max_element (level.begin() + (from - w.attack - w.holdBefore), level.begin() + (from - w.attack));
+    int first = -1, last = -1;
+    float loudest = steady;
+    for (int t = from - w.attack; t <= to + w.attack; ++t)
+        if (level[static_cast<size_t> (t)] > (1.0 + 2.0 * holdShare) * steady)
+        {
+            first = first < 0 ? t : first;
+            last = t;
+            loudest = std::max (loudest, level[static_cast<size_t> (t)]);
+        }
+    const bool burst = first >= 0;
+    if (burst)
+    {
+        if (last - first > w.burst)
+            return false;
+        from = std::min (from, first);
+        to = std::max (to, last);
+    }
+    const double hz = 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0);
+    const double reach = 0.5 * std::max (0.023, 3.0 / hz);
+    const int beforeEdge = from - static_cast<int> (std::ceil (reach / frames.secondsPerFrame)) - 1;
+    const int afterEdge = to + static_cast<int> (std::ceil ((reach + 0.015) / frames.secondsPerFrame)) + 1;
+    first = beforeEdge - w.holdBefore;
+    last = afterEdge + w.holdAfter;
+    if (first < 0 || last > frames.size())
+        return false;
+    const auto h = harmonicAmplitude (signal, frames.hop, first, last, pitch);
+    const double before = meanOver (h, first, first, beforeEdge);
+    if (! (before > 0.0))
+        return false;
+    for (int t = beforeEdge; t < last; ++t)
+    {
+        const double share = h[static_cast<size_t> (t - first)] / before - 1.0;
+        // Between, a burst's noise may cancel part of a partial for a moment, or add a
+        // little to it: far less than to the level, where a new stroke lifts both alike.
+        const bool between = burst && t < afterEdge;
+        if (between ? share > std::max (holdShare, 0.5 * (loudest / steady - 1.0)) : std::abs (share) > holdShare)
+            return false;
+    }
+    return true;
+}
+
+/** Stretches of voiced frames [first, end), joined across short unvoiced gaps at one pitch,
+    with the gaps' pitches filled in: gaps up to `bridge` long, a breath, a burst over a tone
+    whose harmonics sound on through it, and a blur where the sound goes on. */
+std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteWindows& w, const PitchFrames& frames, const AnalysisSignal& signal,
+                                             const std::vector<Onset>& onsets)
+{
+    const auto& level = frames.level;
     std::vector<std::pair<int, int>> runs;
     const int n = static_cast<int> (p.size());
     for (int t = 0; t < n;)
@@ -146,7 +234,23 @@ std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteW
                        && fadesAt (level, static_cast<int> (low), level[static_cast<size_t> (std::max (0, last.second - 2 * w.rise))],
                                    level[static_cast<size_t> (std::min (n - 1, t + 2 * w.rise))], w.fade);
             };
-            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath())
+            const auto burst = [&] {
+                return t - last.second <= w.breath && std::abs (after - before) < 0.5
+                       && harmonicsHoldThrough (signal, frames, last.second, t - 1, 0.5 * (before + after), w);
+            };
+            // Or the sound goes on at the pitch it held, no softer, where the tracker lost it for
+            // a moment (an ensemble's voices and chorus blur the waveform's repetition), with no
+            // clear onset (a string plucked again breaks the repetition too).
+            const auto blurred = [&] {
+                if (t - last.second > w.transition || std::abs (after - before) >= 0.5
+                    || std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                           return o.frame >= last.second - w.rise && o.frame <= t + w.rise && o.ratio >= jumpRatio;
+                       }))
+                    return false;
+                const float edge = std::min (level[static_cast<size_t> (last.second - 1)], level[static_cast<size_t> (t)]);
+                return *std::min_element (level.begin() + last.second, level.begin() + t) >= blurredLevel * edge;
+            };
+            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath() || burst() || blurred())
             {
                 for (int g = last.second; g < t; ++g)
                     p[static_cast<size_t> (g)] = before + (after - before) * (g - last.second + 1) / (t - last.second + 1);
@@ -349,17 +453,6 @@ int attackFrame (const std::vector<float>& level, int from, int at, int span)
     return at;
 }
 
-/** The mean of `values` (whose first element is frame `offset`) over the frames of [a, b)
-    it holds; 0 where it holds none. */
-double meanOver (const std::vector<float>& values, int offset, int a, int b)
-{
-    double sum = 0.0;
-    int count = 0;
-    for (int t = std::max (a, offset); t < std::min (b, offset + static_cast<int> (values.size())); ++t, ++count)
-        sum += values[static_cast<size_t> (t - offset)];
-    return count > 0 ? sum / count : 0.0;
-}
-
 /** Whether the onset at frame `o` plucks the note at `pitch` itself: the note's harmonics that
     its octave lacks grow across it, where a note struck an octave up over it adds only to the
     harmonics they share. */
@@ -509,12 +602,32 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         const float pitchBefore = pitchAt (o.frame - 3 * w.rise), pitchAfter = pitchAt (o.frame + 2 * w.rise);
         const bool breath = fades && steady && peakOf (o.frame + 2, o.frame + 3 * w.rise) < breathSteady * justBefore && pitchBefore > 0.0f
                             && pitchAfter > 0.0f && std::abs (pitchBefore - pitchAfter) < breathRange;
-        if (breath)
+        // Nor is a beat: detuned voices of an ensemble drift in and out of phase, and the
+        // level sinks and swells again at one pitch (louder or softer), slowly both ways.
+        // Their pitch wavers as the voices trade places: the median over 60 ms each side.
+        const auto medianPitch = [&] (int a, int b) {
+            std::vector<double> v;
+            for (int t = std::clamp (a, 0, n); t < std::clamp (b, 0, n); ++t)
+                v.push_back (frames.pitch[static_cast<size_t> (t)]);
+            return v.empty() ? 0.0 : medianOf (std::move (v));
+        };
+        const double heldBefore = medianPitch (o.frame - 3 * w.rise, o.frame - w.rise), heldAfter = medianPitch (o.frame + w.rise, o.frame + 3 * w.rise);
+        const bool onePitch = heldBefore > 0.0 && heldAfter > 0.0 && std::abs (heldBefore - heldAfter) < breathRange;
+        const bool beat = fades && onePitch;
+        // Or it swells back from a beat's trough, no louder than it was over the 300 ms
+        // before, with a soft onset and the voices sounding on throughout.
+        const bool swell = onePitch && ! sharp && o.ratio < jumpRatio
+                           && peakOf (o.frame + 2, o.frame + 3 * w.rise) <= swellRise * peakOf (o.frame - w.swell, o.frame - w.rise)
+                           && leastVoicing (o.frame - 3 * w.rise, o.frame + w.rise + 1) > swellVoicing;
+        if (breath || beat || swell)
             continue;
         // After a pause the note starts where the level rises again; otherwise at the onset.
         if (dip < restrikeDip * around)
             cuts.push_back (attackFrame (frames.level, dipFrom, std::min (n - 1, o.frame + 1), w.rise));
-        else if (after > restrikeRise * before || jumps || sharp)
+        else if ((after > restrikeRise * before || jumps || sharp)
+                 // A burst over the tone (a click, a pick noise) lifts the level and lights up
+                 // the spectrum, but the tone's own harmonics sound on as they were.
+                 && ! harmonicsHoldThrough (signal, frames, o.frame, o.frame, pitchAt (o.frame - w.rise), w))
             cuts.push_back (o.frame);
     }
     return cuts;
@@ -668,7 +781,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
             p[static_cast<size_t> (t)] = 0.0;
     std::vector<double> mean (p.size(), 0.0);
     int previousEnd = 0;
-    for (const auto& [first, end] : voicedRuns (p, w, frames.level))
+    for (const auto& [first, end] : voicedRuns (p, w, frames, signal, onsets))
     {
         if (end - first < w.shortest)
             continue;

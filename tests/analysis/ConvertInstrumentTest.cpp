@@ -479,6 +479,32 @@ TEST (ConvertInstruments, ALeapUpAnOctaveOrATwelfthIsTwoNotes)
     EXPECT_TRUE (std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.nn == 52; })) << over.name << ": " << listNotes (notes);
 }
 
+// An ensemble's held notes stay whole: several voices of a choir, each detuned by a few
+// cents on a channel of its own and through the synthesiser's chorus, drift in and out of
+// phase, so the level sinks and swells and the waveform blurs while the pitch holds. Neither
+// is a new note: every played note is heard once, on time, and nothing starts inside it.
+TEST (ConvertInstruments, AnEnsemblesHeldNotesStayWhole)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& voices : { std::vector<double> { -12.0, 0.0, 12.0 }, std::vector<double> { -9.0, -3.0, 4.0, 10.0 } })
+    {
+        ins::Melody m { "voice oohs, " + std::to_string (voices.size()) + " voices", 53, ins::line ({ 57, 62, 60, 64, 59 }, 0.3, 1.6, 0.02) };
+        m.voices = voices;
+        m.chorus = true;
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
 // A held voice is one note through a breath (the sound fading out for 40-50 ms and back in,
 // the pitch going on where it was) and through an ensemble's swell (the level rising and falling again with no
 // new attack).

@@ -203,6 +203,47 @@ TEST (ConvertRecording, ANoteStruckAgainIsTwoNotes)
     }
 }
 
+// A click over a held tone (a 4 ms burst of noise: a mouth click, a pick noise, an edit
+// glitch) leaves it one note, low, middle and high, sung or sawtooth, however loud the click:
+// the tone's own harmonics sound on through it as they were.
+TEST (ConvertRecording, AClickOverAHeldToneLeavesItOneNote)
+{
+    using rec::Wave;
+    const auto clicked = [] (Wave wave, double key, double loudness, double at) {
+        auto take = heldTone (wave, 1.4, [key] (double) { return key; }, 0.3);
+        std::uint32_t seed = 99u;
+        for (auto i = static_cast<size_t> (at * rec::rate); i < static_cast<size_t> ((at + 0.004) * rec::rate); ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            take[i] += static_cast<float> (loudness * (2.0 * (seed >> 8) / 16777216.0 - 1.0));
+        }
+        return take;
+    };
+    struct Case
+    {
+        const char* name;
+        Wave wave;
+        double key, loudness, at;
+    };
+    // The tones' peaks stand at about 0.3; the clicks' at `loudness`.
+    const Case cases[] {
+        { "sung A2, a click as loud", Wave::voice, 45, 0.3, 1.0 },  { "sung C4, a click as loud", Wave::voice, 60, 0.3, 1.0 },
+        { "sung C5, a click as loud", Wave::voice, 72, 0.3, 0.7 },  { "sung A2, a click a third as loud", Wave::voice, 45, 0.1, 0.7 },
+        { "saw A2, a click three times louder", Wave::saw, 45, 1.0, 0.7 }, { "saw C4, a click three times louder", Wave::saw, 60, 1.0, 1.0 },
+        { "saw C5, a click three times louder", Wave::saw, 72, 1.0, 1.0 }, { "sung A2, a click ten times louder", Wave::voice, 45, 3.0, 1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertTake (clicked (c.wave, c.key, c.loudness, c.at));
+        EXPECT_EQ (notes.size(), 1u) << c.name << ": " << describeNotes (notes);
+        if (notes.size() != 1)
+            continue;
+        EXPECT_EQ (notes[0].nn, static_cast<int> (c.key)) << c.name;
+        EXPECT_NEAR (notes[0].start / 2.0, 0.3, 0.02) << c.name;
+        EXPECT_NEAR ((notes[0].start + notes[0].len) / 2.0, 1.7, 0.05) << c.name;
+    }
+}
+
 // Notes start on their onsets at every pitch the scan covers, down to the bass's E1.
 TEST (ConvertRecording, NotesStartOnTheirOnsets)
 {

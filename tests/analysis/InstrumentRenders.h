@@ -52,6 +52,12 @@ struct Melody
     std::vector<Bend> bends;
     int bendRange = 2; ///< semitones of a full wheel deflection, set by RPN 0
     bool room = false; ///< reverb on and noise 30 dB below the music
+    /** An ensemble: the melody played at once by a voice per entry, each on a channel of its
+        own detuned by its cents (by the pitch wheel); empty: one voice in tune. */
+    std::vector<double> voices;
+    bool chorus = false; ///< the synthesiser's chorus on the melody
+
+    int channelCount() const { return std::max (1, static_cast<int> (voices.size())); }
 
     /** The pitch a played note holds at `t`, its bends included. */
     double pitchOf (const Played& n, double t) const
@@ -78,7 +84,7 @@ struct Melody
     shows. Note i of the result is note i of the melody. */
 inline Melody soloOf (const Melody& m)
 {
-    Melody solo { m.name + " alone", m.program, {}, {}, m.bendRange, false };
+    Melody solo { m.name + " alone", m.program, {}, {}, m.bendRange, false, m.voices, m.chorus };
     double at = 0.3;
     for (const auto& n : m.notes)
     {
@@ -260,44 +266,49 @@ inline double lengthOf (const Melody& m)
     return end;
 }
 
-/** Melodies side by side in one MIDI file at 120 BPM (1920 ticks a second): melody k on a
-    channel of its own (the drum channel skipped), starting at offsets[k] seconds, its sound
-    stopped a second after its last note ends. */
+/** Melodies side by side in one MIDI file at 120 BPM (1920 ticks a second): each voice of
+    melody k on a channel of its own (the drum channel skipped), starting at offsets[k] seconds,
+    its sound stopped a second after its last note ends. */
 inline juce::MemoryBlock midiFileOf (const std::vector<const Melody*>& melodies, const std::vector<double>& offsets, bool room)
 {
     constexpr double ticksPerSecond = 1920.0;
     juce::MidiMessageSequence track;
     const auto at = [] (double seconds) { return std::round (seconds * ticksPerSecond); };
     track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    int voice = 0;
     for (size_t k = 0; k < melodies.size(); ++k)
     {
         const auto& m = *melodies[k];
-        const int channel = k < 9 ? static_cast<int> (k) + 1 : static_cast<int> (k) + 2;
         const double offset = offsets[k];
-        track.addEvent (juce::MidiMessage::programChange (channel, m.program), 0.0);
-        track.addEvent (juce::MidiMessage::controllerEvent (channel, 91, room ? 110 : 0), 0.0);
-        track.addEvent (juce::MidiMessage::controllerEvent (channel, 93, 0), 0.0);
-        // RPN 0 (pitch-bend sensitivity) to bendRange semitones.
-        for (const auto& [cc, value] : { std::pair { 101, 0 }, std::pair { 100, 0 }, std::pair { 6, m.bendRange }, std::pair { 38, 0 },
-                                         std::pair { 101, 127 }, std::pair { 100, 127 } })
-            track.addEvent (juce::MidiMessage::controllerEvent (channel, cc, value), 0.0);
-        track.addEvent (juce::MidiMessage::pitchWheel (channel, 8192), 0.0);
-        for (const auto& n : m.notes)
+        for (int v = 0; v < m.channelCount(); ++v, ++voice)
         {
-            track.addEvent (juce::MidiMessage::noteOn (channel, n.key, static_cast<juce::uint8> (n.velocity)), at (offset + n.start));
-            track.addEvent (juce::MidiMessage::noteOff (channel, n.key), at (offset + n.start + n.length));
-        }
-        // Its sound stops where its render is cut, so no long release rings into the next.
-        track.addEvent (juce::MidiMessage::allSoundOff (channel), at (offset + lengthOf (m) + 1.0));
-        for (const auto& b : m.bends)
-        {
-            for (double t = 0.0; t <= b.seconds + 1.0e-9; t += 0.01)
+            const int channel = voice < 9 ? voice + 1 : voice + 2;
+            // The wheel's rest: the voice's detune.
+            const double detune = m.voices.empty() ? 0.0 : m.voices[static_cast<size_t> (v)] / 100.0;
+            const auto wheel = [&m, detune] (double semitones) {
+                return std::clamp (8192 + static_cast<int> (std::lround ((detune + semitones) / m.bendRange * 8191.0)), 0, 16383);
+            };
+            track.addEvent (juce::MidiMessage::programChange (channel, m.program), 0.0);
+            track.addEvent (juce::MidiMessage::controllerEvent (channel, 91, room ? 110 : 0), 0.0);
+            track.addEvent (juce::MidiMessage::controllerEvent (channel, 93, m.chorus ? 100 : 0), 0.0);
+            // RPN 0 (pitch-bend sensitivity) to bendRange semitones.
+            for (const auto& [cc, value] : { std::pair { 101, 0 }, std::pair { 100, 0 }, std::pair { 6, m.bendRange }, std::pair { 38, 0 },
+                                             std::pair { 101, 127 }, std::pair { 100, 127 } })
+                track.addEvent (juce::MidiMessage::controllerEvent (channel, cc, value), 0.0);
+            track.addEvent (juce::MidiMessage::pitchWheel (channel, wheel (0.0)), 0.0);
+            for (const auto& n : m.notes)
             {
-                const double share = b.semitones / m.bendRange * std::min (1.0, t / b.seconds);
-                track.addEvent (juce::MidiMessage::pitchWheel (channel, std::clamp (8192 + static_cast<int> (std::lround (share * 8191.0)), 0, 16383)),
-                                at (offset + b.from + t));
+                track.addEvent (juce::MidiMessage::noteOn (channel, n.key, static_cast<juce::uint8> (n.velocity)), at (offset + n.start));
+                track.addEvent (juce::MidiMessage::noteOff (channel, n.key), at (offset + n.start + n.length));
             }
-            track.addEvent (juce::MidiMessage::pitchWheel (channel, 8192), at (offset + b.reset));
+            // Its sound stops where its render is cut, so no long release rings into the next.
+            track.addEvent (juce::MidiMessage::allSoundOff (channel), at (offset + lengthOf (m) + 1.0));
+            for (const auto& b : m.bends)
+            {
+                for (double t = 0.0; t <= b.seconds + 1.0e-9; t += 0.01)
+                    track.addEvent (juce::MidiMessage::pitchWheel (channel, wheel (b.semitones * std::min (1.0, t / b.seconds))), at (offset + b.from + t));
+                track.addEvent (juce::MidiMessage::pitchWheel (channel, wheel (0.0)), at (offset + b.reset));
+            }
         }
     }
     track.sort();
@@ -311,38 +322,43 @@ inline juce::MemoryBlock midiFileOf (const std::vector<const Melody*>& melodies,
 }
 
 /** Each melody rendered at 44.1 kHz and mixed to mono, made inside `folder` (one synthesiser
-    run for up to fifteen melodies, one after another with two seconds between them); empty
-    renders when the synthesiser or the font is missing or a render fails. */
+    run for melodies of up to fifteen voices in all, one after another with two seconds between
+    them, the gain lowered by the root of the largest ensemble's voices); empty renders when the
+    synthesiser or the font is missing or a render fails. */
 inline std::vector<std::vector<float>> render (const std::vector<Melody>& melodies, const juce::File& folder)
 {
     std::vector<std::vector<float>> out (melodies.size());
     if (! synthesiser().existsAsFile() || ! soundFont().existsAsFile())
         return out;
     constexpr double rate = 44100.0, gap = 2.0;
-    for (const bool room : { false, true })
+    for (const auto& [room, chorus] : { std::pair { false, false }, std::pair { true, false }, std::pair { false, true }, std::pair { true, true } })
     {
         std::vector<size_t> group;
         for (size_t k = 0; k < melodies.size(); ++k)
-            if (melodies[k].room == room)
+            if (melodies[k].room == room && melodies[k].chorus == chorus)
                 group.push_back (k);
-        for (size_t from = 0; from < group.size(); from += 15)
+        for (size_t from = 0, next = 0; from < group.size(); from = next)
         {
             std::vector<const Melody*> batch;
             std::vector<double> offsets;
             double at = 0.0;
-            for (size_t k = from; k < std::min (group.size(), from + 15); ++k)
+            int used = 0, most = 1;
+            for (next = from; next < group.size() && (next == from || used + melodies[group[next]].channelCount() <= 15); ++next)
             {
-                batch.push_back (&melodies[group[k]]);
+                const auto& m = melodies[group[next]];
+                batch.push_back (&m);
                 offsets.push_back (at);
-                at += lengthOf (melodies[group[k]]) + gap;
+                at += lengthOf (m) + gap;
+                used += m.channelCount();
+                most = std::max (most, m.channelCount());
             }
             const auto mid = folder.getChildFile ("melodies.mid"), wav = folder.getChildFile ("melodies.wav");
             const auto data = midiFileOf (batch, offsets, room);
             mid.replaceWithData (data.getData(), data.getSize());
             // The synthesiser's libraries leave state in the home they see: give it the folder.
             juce::StringArray args { "/usr/bin/env", "HOME=" + folder.getFullPathName(), "XDG_CONFIG_HOME=" + folder.getChildFile ("config").getFullPathName(),
-                                     "XDG_RUNTIME_DIR=" + folder.getFullPathName(), synthesiser().getFullPathName(), "-ni", "-q", "-C", "0", "-R",
-                                     room ? "1" : "0", "-r", "44100", "-g", "0.4" };
+                                     "XDG_RUNTIME_DIR=" + folder.getFullPathName(), synthesiser().getFullPathName(), "-ni", "-q", "-C", chorus ? "1" : "0",
+                                     "-R", room ? "1" : "0", "-r", "44100", "-g", juce::String (0.4 / std::sqrt (most), 3) };
             if (room)
                 args.addArray ({ "-o", "synth.reverb.room-size=0.6", "-o", "synth.reverb.level=0.7", "-o", "synth.reverb.damp=0.3" });
             args.addArray ({ "-F", wav.getFullPathName(), soundFont().getFullPathName(), mid.getFullPathName() });
