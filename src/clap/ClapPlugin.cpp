@@ -450,7 +450,7 @@ bool ClapPlugin::saveState (const clap_ostream_t& stream)
 {
     const bool saved = vt::clap::saveState (*processor, stream);
     if (saved)
-        savedState->hostSaved();
+        savedState->hostSaved (nowMs());
     return saved;
 }
 

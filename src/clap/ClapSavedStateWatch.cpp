@@ -24,6 +24,13 @@ void SavedStateWatch::endHostLoad (std::int64_t nowMs)
     armed = true;
 }
 
+void SavedStateWatch::hostSaved (std::int64_t nowMs)
+{
+    if (! loading)
+        takeBaseline (nowMs);
+    armed = true;
+}
+
 bool SavedStateWatch::poll (std::int64_t nowMs)
 {
     if (loading)

@@ -36,8 +36,10 @@ public:
     void beginHostLoad() noexcept { loading = true; }
     /** The host's load ended: what the plug-in holds now is what the host has. */
     void endHostLoad (std::int64_t nowMs);
-    /** The host saved the state: the next change is reported even inside a burst. */
-    void hostSaved() noexcept { armed = true; }
+    /** The host saved the state: what the plug-in holds now is what the host has (a save
+        may itself take in a recording that was still on its way), and the next change is
+        reported even inside a burst. */
+    void hostSaved (std::int64_t nowMs);
 
     static constexpr std::int64_t fingerprintPeriodMs = 200;
     static constexpr std::int64_t burstGapMs = 1000;

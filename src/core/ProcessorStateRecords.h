@@ -12,6 +12,7 @@
 #include "playback/TriggerCue.h"
 #include "playback/TriggerSetup.h"
 #include "playback/TriggerVoice.h"
+#include "platform/RealtimeWake.h"
 
 #include <array>
 #include <atomic>
@@ -154,4 +155,11 @@ struct RecordingRings
     std::mutex armedLaneMutex;
     std::vector<ArmedLaneTarget> armedLaneTargets;
     std::vector<ArmedLaneTarget> audioArmedLaneTargets;
+    /** Grows by one each time the recorder starts recording (audio thread): the pass the
+        notes being taken belong to. 0 until the first pass. */
+    std::atomic<std::uint32_t> recordingPasses { 0 };
+    /** Wakes the message thread to collect what waits in the rings; rung at most once per
+        collection (collectionAsked stays set until the collection starts). */
+    vt::platform::RealtimeWake collectionWake;
+    std::atomic<bool> collectionAsked { false };
 };

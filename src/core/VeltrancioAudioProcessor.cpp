@@ -74,10 +74,13 @@ VeltrancioAudioProcessor::VeltrancioAudioProcessor()
     registry.addRemovedListener (this, [this] (VeltrancioAudioProcessor* removed) { onInstanceRemoved (removed); });
 
     heartbeat.start (UsageHeartbeat::configuredHost());
+    // Takes reach the sketch, the saved state and the host whether or not a window is open.
+    collectionWake.setHandler ([this] { collectRecordings(); });
 }
 
 VeltrancioAudioProcessor::~VeltrancioAudioProcessor()
 {
+    collectionWake.setHandler ({});
     InstanceRegistry::getInstance().unregisterInstance (this);
 
     // The host deactivates before it destroys; suspendProcessing also waits (on the callback
@@ -218,6 +221,9 @@ bool VeltrancioAudioProcessor::hasEditor() const
 
 void VeltrancioAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A take still in the rings belongs in what is saved.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        collectRecordings();
     writeStateDocument (*this, destData);
 }
 

@@ -8,6 +8,7 @@
 #include "core/MappedTargetFollowing.h"
 #include "core/ProcessorRecords.h"
 #include "core/ProcessorStateRecords.h"
+#include "core/RecordingDrain.h"
 #include "core/RollDisplayOptions.h"
 #include "core/RollViewState.h"
 #include "model/CCLane.h"
@@ -183,10 +184,20 @@ public:
     /** Message thread: a note recorded from the computer keyboard; the reader of the recorded
         notes takes it along with the audio thread's. (The audio thread has its own ring.) */
     bool pushRecordedNote (const NoteData& note);
-    /** Message thread (the editor's timer): the next recorded note, built from the audio
-        thread's raw take or taken from the keyboard queue; false when none waits. */
+    /** Message thread (the collection): the next recorded note, built from the audio thread's
+        raw take or taken from the keyboard queue; false when none waits. */
     bool popRecordedNote (NoteData& out);
     bool pushRecordedLanePoint (const LanePointRecord& point) noexcept;
+    /** Any thread, real-time safe: something waits in the recording rings; the message thread
+        collects it soon (collectRecordings), with or without a window. */
+    void askForRecordingCollection() noexcept;
+    /** Message thread: moves every recorded note and lane point waiting into the sketch, the
+        notes of one recording pass in one undo step, then tells onRecordingCollected. Runs by
+        itself after askForRecordingCollection and before the state is saved. */
+    void collectRecordings();
+    /** Set by a window while it is open (message thread): called after a collection moved notes
+        or lane points into the sketch, with the new notes' ids, inside the collection's undo step. */
+    std::function<void (const std::vector<int>& noteIds, int lanePoints)> onRecordingCollected;
 
     // ---- Link (message thread; LinkOperations.cpp) ----
 
@@ -423,6 +434,7 @@ private:
     void addHeldInput (const juce::MidiBuffer& input);
 
     bool outputWasEnabled = true; ///< audio thread: the output switch as the last block saw it
+    vt::core::RecordingUndoStep recordingUndoStep; ///< message thread: the collections' undo step
     std::atomic<std::uint64_t> savedStateChanges { 0 };
     std::array<LaneSample, SketchStore::maxLaneSamples> laneSamples {};
     BreadcrumbLog breadcrumbLog;

@@ -35,7 +35,10 @@ public:
         if (gate (midi))
         {
             if (recActive && ! rs.wasRecording)
+            {
+                p.recordingPasses.fetch_add (1, std::memory_order_relaxed);
                 startHeldKeys();
+            }
             if (recActive)
                 rs.wasRecording = true;
             detectLoop();
@@ -46,6 +49,11 @@ public:
             for (auto& h : rs.held)
                 h.active = false;
         rememberLastController (midi);
+        // Whatever this or an earlier block left unread: the message thread takes it soon,
+        // with or without a window.
+        if (p.recordedTakes.waiting() > 0
+            || p.lanePointReadIndex.load (std::memory_order_relaxed) != p.lanePointWriteIndex.load (std::memory_order_relaxed))
+            p.askForRecordingCollection();
     }
 
 private:
@@ -256,7 +264,7 @@ private:
             logDrop (note, start);
     }
 
-    /** A finished note the editor had no room for (it has not read the waiting ones). */
+    /** A finished note the ring had no room for (the message thread has not read the waiting ones). */
     void logDrop (int note, double start) noexcept
     {
         if (! log.isEnabled())
@@ -642,7 +650,33 @@ bool VeltrancioAudioProcessor::pushRecordedNote (const NoteData& note)
     if ((int) keyboardRecordedNotes.size() >= recordedNoteRingSize)
         return false;
     keyboardRecordedNotes.push_back (note);
+    askForRecordingCollection();
     return true;
+}
+
+void VeltrancioAudioProcessor::askForRecordingCollection() noexcept
+{
+    // Cleared by the collection before it reads the rings: what is pushed after that asks again.
+    if (! collectionAsked.exchange (true, std::memory_order_acq_rel))
+        collectionWake.ring();
+}
+
+void VeltrancioAudioProcessor::collectRecordings()
+{
+    collectionAsked.exchange (false, std::memory_order_acq_rel);
+    const auto pass = recordingPasses.load (std::memory_order_relaxed);
+    const auto notes = vt::core::drainRecordedNotes (*this, recordingUndoStep, pass);
+    const int points = vt::core::drainRecordedLanePoints (*this, recordingUndoStep, pass);
+    if ((! notes.empty() || points > 0) && onRecordingCollected)
+        onRecordingCollected (notes, points);
+    recordingUndoStep.close (sketchStore);
+    // Linked notes: with a window open its timer exchanges them between gestures; without one
+    // the take reaches the other instance here, so both hold it whatever is saved next.
+    if (! notes.empty() && getActiveEditor() == nullptr)
+    {
+        syncNotesToLinkedInstance();
+        syncNotesOfBorrowers();
+    }
 }
 
 bool VeltrancioAudioProcessor::popRecordedNote (NoteData& out)

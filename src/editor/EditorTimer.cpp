@@ -2,7 +2,6 @@
 #include "editor/EditorHints.h"
 #include "editor/EditorLayout.h"
 #include "services/GlobalSettings.h"
-#include "editor/RecordingDrain.h"
 #include "core/RecordingDropWarning.h"
 #include "services/SkinManager.h"
 #include "editor/ModeOnboardingDialog.h"
@@ -127,7 +126,7 @@ void VeltrancioAudioProcessorEditor::heartbeat()
     // drift from the frames' own times.
     if (! isTimerRunning() || wanted < ticked || vt::editor::timerNeedsRestart (getTimerInterval(), wanted))
         startTimer (wanted);
-    takeRecordings();
+    serveRecordingNews();
     // Linked notes changed on the other side show here even while the roll's own timer rests.
     roll.exchangeLinkedNotes();
     completeCcLearn();
@@ -138,21 +137,20 @@ void VeltrancioAudioProcessorEditor::heartbeat()
     vt::platform::StrandedInputWake::wakeIfInputWaits();
 }
 
-void VeltrancioAudioProcessorEditor::takeRecordings()
+void VeltrancioAudioProcessorEditor::serveRecordingNews()
 {
     processor.applyLearnedTriggerKey();
-    auto& roll = *pianoRoll;
-    const auto notes = vt::editor::drainRecordedNotes (processor);
-    for (const int id : notes)
-        roll.applyCurrentDesignToNote (id);
     if (const auto lost = vt::core::takeRecordingDropWarning (processor); lost.isNotEmpty())
-        vt::editor::showRollHint (roll, lost, "The editor fell behind while recording");
-    const int points = vt::editor::drainRecordedLanePoints (processor);
-    if (! notes.empty() || points > 0)
-    {
-        roll.syncFromStore();
-        roll.repaint();
-    }
+        vt::editor::showRollHint (*pianoRoll, lost, "Recording fell behind");
+}
+
+void VeltrancioAudioProcessorEditor::showCollectedRecording (const std::vector<int>& noteIds)
+{
+    auto& roll = *pianoRoll;
+    for (const int id : noteIds)
+        roll.applyCurrentDesignToNote (id);
+    roll.syncFromStore();
+    roll.repaint();
 }
 
 void VeltrancioAudioProcessorEditor::syncHeaderWidgets()

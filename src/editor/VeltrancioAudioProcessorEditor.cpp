@@ -81,6 +81,8 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
         builtInSynthPanel.followVoices();
         vt::platform::RepaintPump::paintNow();
     });
+    // What the processor collects of a recording shows at once, in the current design.
+    processor.onRecordingCollected = [this] (const std::vector<int>& noteIds, int) { showCollectedRecording (noteIds); };
     // A settings file refused at start is reported once, by the first window that opens.
     if (const auto notice = GlobalSettings::getInstance().takeSetAsideNotice(); notice.isNotEmpty())
         environment->showAlert (FileCommandUi::AlertIcon::warning, "Settings", notice);
@@ -107,6 +109,7 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
     pianoRoll->dialogTakingKeys = nullptr;
     stopTimer();
     processor.playStateWake.setHandler ({});
+    processor.onRecordingCollected = nullptr;
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
         GamepadManager::getInstance().setCallback ({});

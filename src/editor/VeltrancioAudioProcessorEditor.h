@@ -260,7 +260,11 @@ private:
     void applyRestoredState();
     void mirrorIntoProcessor();
     void movePlayhead (bool playing, bool fast, double position);
-    void takeRecordings();
+    /** The trigger key the audio thread learned, and the warning for recorded notes lost. */
+    void serveRecordingNews();
+    /** Shows notes and lane points the processor's collection just moved into the sketch, the
+        notes in the current design (inside the collection's undo step). */
+    void showCollectedRecording (const std::vector<int>& noteIds);
     void handArmedLanesToAudio();
     void completeCcLearn();
     void serveStateDumpMarker();

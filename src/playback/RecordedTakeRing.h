@@ -13,13 +13,13 @@
     The audio thread only copies a take's settings and its recorded point lists into fixed
     storage (a ring of headers and a ring of points, both allocated with the ring); the message
     thread reads them back, simplifies the curves and builds the note. So ending a note on the
-    audio thread allocates nothing. One producer (the audio thread), one consumer (the editor's
-    timer).
+    audio thread allocates nothing. One producer (the audio thread), one consumer (the message
+    thread's collection of recordings, which runs with or without a window).
 
     The point ring holds every recording voice's four lists at their fullest plus room to spare,
     so a chord released in one block always arrives whole; a take is dropped only when 255 takes
     wait unread, or when the reader has left the point ring full for a long while. Every drop is
-    counted, for the editor to report. */
+    counted, for the window to report. */
 class RecordedTakeRing
 {
 public:

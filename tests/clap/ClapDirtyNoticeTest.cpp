@@ -155,6 +155,43 @@ TEST_P (ClapDirtyNotice, PencilTakeAndUndoTellTheHostAndItsLoadDoesNot)
     EXPECT_EQ (countOf (save(), "<Note "), 1);
 }
 
+// Armed, then the editor closed as a host closes it: a take longer than the plug-in keeps
+// between two turns of the host's main thread reaches the host all the same. The host hears of
+// it and its save holds every note, with no editor to collect them.
+TEST_P (ClapDirtyNotice, ATakeWithTheEditorClosedReachesTheHostWhole)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    display->click (editorWindow, recordX, recordY);
+    host->pumpFor (plugin, 300);
+    EXPECT_TRUE (gui->hide (plugin));
+    gui->destroy (plugin);
+    gui = nullptr;
+    host->pumpFor (plugin, 300);
+    const int notesAtStart = countOf (save(), "<Note ");
+    const int before = host->dirtyMarks;
+
+    // 300 notes, six a block, the host's main thread taking a turn every fifth block.
+    constexpr int keys = 6, blocks = 51;
+    double beat = 8.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        std::vector<clap_event_note_t> events;
+        for (int16_t k = 0; k < keys; ++k)
+        {
+            if (b > 0)
+                events.push_back (noteEvent (CLAP_EVENT_NOTE_OFF, 0, 0, static_cast<int16_t> (60 + k), 0.5));
+            if (b + 1 < blocks)
+                events.push_back (noteEvent (CLAP_EVENT_NOTE_ON, 10, 0, static_cast<int16_t> (60 + k), 0.8));
+        }
+        playBlocks (beat, 1, events);
+        if (b % 5 == 4)
+            host->pump (plugin);
+    }
+    EXPECT_TRUE (toldAgain (before)) << "the host never heard of the take";
+    EXPECT_EQ (countOf (save(), "<Note "), notesAtStart + (blocks - 1) * keys) << "the take is not whole in the host's save";
+}
+
 // Choosing a sound source renames the mapping slots: the host rescans their names, on its main
 // thread, whether or not it answers requests for callbacks.
 TEST_P (ClapDirtyNotice, ASoundSourceChosenInTheWindowRenamesTheHostsParameters)

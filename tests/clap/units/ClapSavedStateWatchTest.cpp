@@ -113,9 +113,23 @@ TEST (SavedStateWatch, TheHostsOwnLoadIsNoChangeAndItsSaveEndsTheBurst)
     // Within a burst, a save by the host makes the next change news again.
     p.revision += 1;
     EXPECT_FALSE (w.poll (p.now += 10)) << "the same burst";
-    w.hostSaved();
+    w.hostSaved (p.now);
     p.revision += 1;
     EXPECT_TRUE (w.poll (p.now += 10)) << "changed after the host saved";
+
+    // What the save itself took in (a recording collected as it wrote the state) is in what
+    // the host has: nothing to tell, in or out of a burst.
+    for (const bool inBurst : { true, false })
+    {
+        if (! inBurst)
+            EXPECT_EQ (pollQuietly (w, p, 3000), 0);
+        p.revision += 1;
+        p.settings += 1;
+        w.hostSaved (p.now += 10);
+        EXPECT_EQ (pollQuietly (w, p, 3000), 0) << (inBurst ? "in a burst" : "after a quiet time");
+        p.revision += 1;
+        EXPECT_TRUE (w.poll (p.now += 10)) << "the next edit is news";
+    }
 
     // A load during a burst starts from the loaded state: the next edit is told.
     p.revision += 1;

@@ -1,16 +1,32 @@
-#include "editor/RecordingDrain.h"
+#include "core/RecordingDrain.h"
 
 #include "core/VeltrancioAudioProcessor.h"
-#include "platform/MidiDebugLog.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
 
-namespace vt::editor
+namespace vt::core
 {
-std::vector<int> drainRecordedNotes (VeltrancioAudioProcessor& p)
+void RecordingUndoStep::open (SketchStore& store, std::uint32_t pass)
+{
+    if (openThisDrain)
+        return;
+    openThisDrain = true;
+    if (held && pass != 0 && pass == heldPass && store.getUndoToken() == heldToken)
+        return; // the pass's step is still the newest: this drain adds to it
+    store.pushUndoSnapshot();
+    held = true;
+    heldPass = pass;
+}
+
+void RecordingUndoStep::close (const SketchStore& store)
+{
+    if (std::exchange (openThisDrain, false))
+        heldToken = store.getUndoToken();
+}
+
+std::vector<int> drainRecordedNotes (VeltrancioAudioProcessor& p, RecordingUndoStep& step, std::uint32_t pass)
 {
     std::vector<int> ids;
     auto& store = p.sketchStore;
@@ -19,14 +35,13 @@ std::vector<int> drainRecordedNotes (VeltrancioAudioProcessor& p)
     {
         if (! std::isfinite (note.start) || ! std::isfinite (note.len) || note.len <= 0.0)
             continue;
-        if (ids.empty())
-            store.pushUndoSnapshot();
+        step.open (store, pass);
         ids.push_back (store.insertNote (std::move (note)));
     }
     return ids;
 }
 
-int drainRecordedLanePoints (VeltrancioAudioProcessor& p)
+int drainRecordedLanePoints (VeltrancioAudioProcessor& p, RecordingUndoStep& step, std::uint32_t pass)
 {
     const int size = VeltrancioAudioProcessor::lanePointRingSize;
     int read = p.lanePointReadIndex.load (std::memory_order_relaxed);
@@ -47,11 +62,10 @@ int drainRecordedLanePoints (VeltrancioAudioProcessor& p)
         const auto lane = laneFor.find ({ record.controllerKey, record.channel });
         if (lane == laneFor.end() || ! std::isfinite (record.beat) || ! std::isfinite (record.value))
             continue;
-        if (inserted == 0)
-            store.pushUndoSnapshot();
+        step.open (store, pass);
         store.addLanePoint (lane->second, record.beat, record.value);
         ++inserted;
     }
     return inserted;
 }
-} // namespace vt::editor
+} // namespace vt::core

@@ -1,5 +1,5 @@
 #include "core/VeltrancioAudioProcessor.h"
-#include "editor/RecordingDrain.h"
+#include "core/RecordingDrain.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,13 @@ TEST (RecordingDrain, RecordedNotesArriveWithFreshIdsInOneUndoStepPerDrain)
     broken.len = std::numeric_limits<double>::infinity();
 
     std::set<int> ids { existing };
+    vt::core::RecordingUndoStep step;
     for (int round = 0; round < 3; ++round) // 300 entries, in three drains
     {
         for (int i = 0; i < 100; ++i)
             ASSERT_TRUE (p.pushRecordedNote (i == 7 ? broken : recorded));
-        const auto added = vt::editor::drainRecordedNotes (p);
+        const auto added = vt::core::drainRecordedNotes (p, step, 0);
+        step.close (store);
         EXPECT_EQ (added.size(), 99u) << "the non-finite record is dropped";
         for (const int id : added)
             EXPECT_TRUE (ids.insert (id).second) << "fresh id " << id;
@@ -34,7 +36,7 @@ TEST (RecordingDrain, RecordedNotesArriveWithFreshIdsInOneUndoStepPerDrain)
     EXPECT_EQ (store.getNotes().size(), 1u + 3 * 99u);
     store.undo();
     EXPECT_EQ (store.getNotes().size(), 1u + 2 * 99u) << "one undo step per drain";
-    EXPECT_TRUE (vt::editor::drainRecordedNotes (p).empty());
+    EXPECT_TRUE (vt::core::drainRecordedNotes (p, step, 0).empty());
 }
 
 TEST (RecordingDrain, LanePointsGoToTheirLaneClampedAndUnmatchedOnesAreDropped)
@@ -52,7 +54,8 @@ TEST (RecordingDrain, LanePointsGoToTheirLaneClampedAndUnmatchedOnesAreDropped)
     };
     for (const auto& r : records)
         ASSERT_TRUE (p.pushRecordedLanePoint (r));
-    EXPECT_EQ (vt::editor::drainRecordedLanePoints (p), 3);
+    vt::core::RecordingUndoStep step;
+    EXPECT_EQ (vt::core::drainRecordedLanePoints (p, step, 0), 3);
     const auto lanes = store.getLanes();
     const CCLane* l = nullptr;
     for (const auto& x : lanes)

@@ -1,0 +1,156 @@
+// A take recorded with no window open reaches the sketch and what the state saves: the message
+// thread collects it by itself, as soon as the audio thread has finished notes to hand over.
+// The host's main thread is the test's own: it gets a turn of the message loop every few blocks,
+// as a busy host would give it.
+#include "ProcessorTestRig.h"
+#include "support/PumpUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+using vt::test::ProcessorRig;
+
+namespace
+{
+constexpr vt::test::PumpUntil pumpUntil { 10000 };
+
+/** Plain-mode recording at 120 BPM, 48 kHz, blocks of 480 samples (0.02 beat each), armed, with
+    no editor. */
+struct TakeRig : ProcessorRig
+{
+    TakeRig() : ProcessorRig (480)
+    {
+        processor->recordingState.armed.store (true);
+        head.playing = true;
+    }
+
+    /** One block; `notesPerBlock` keys go down and the keys of the block before go up. */
+    void block (int notesPerBlock)
+    {
+        midi.clear();
+        for (int k = 0; k < notesPerBlock; ++k)
+        {
+            if (blocks > 0)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 30 + k), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 30 + k, (juce::uint8) 100), 10);
+        }
+        head.ppq = beat;
+        render (480);
+        beat += 0.02;
+        ++blocks;
+    }
+
+    /** Runs `count` blocks, the host's main thread taking a turn after every `blocksPerTurn`. */
+    void play (int count, int notesPerBlock, int blocksPerTurn)
+    {
+        for (int b = 1; b <= count; ++b)
+        {
+            block (notesPerBlock);
+            if (b % blocksPerTurn == 0)
+                mainThreadTurn();
+        }
+    }
+
+    /** The transport stops: the keys still down are let go and the recorder ends its pass. */
+    void stop()
+    {
+        midi.clear();
+        for (int k = 0; k < 16; ++k)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 30 + k), 0);
+        head.ppq = beat;
+        render (480);
+        head.playing = false;
+        run (480);
+        blocks = 0;
+        beat += 4.0;
+    }
+
+    /** One turn of the host's main thread: whatever is ready runs, nothing waits. */
+    static void mainThreadTurn() { juce::MessageManager::getInstance()->runDispatchLoopUntil (0); }
+
+    std::size_t notesInSketch() const { return processor->sketchStore.getNotes().size(); }
+
+    double beat = 4.0;
+    int blocks = 0;
+};
+
+/** The notes a fresh processor holds after loading `p`'s saved state. */
+std::size_t notesSavedBy (VeltrancioAudioProcessor& p)
+{
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    auto loaded = std::make_unique<VeltrancioAudioProcessor>();
+    loaded->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    return loaded->sketchStore.getNotes().size();
+}
+} // namespace
+
+// Without a window the take lands in the sketch once the main thread gets a turn, however long
+// it is: 600 notes, 60 between two turns of the main thread, all arrive and none is lost.
+TEST (RecordingWithoutWindow, ALongTakeArrivesWholeInTheSketch)
+{
+    TakeRig rig;
+    rig.play (100, 6, 10);
+    rig.stop();
+    ASSERT_TRUE (pumpUntil ([&] { return rig.notesInSketch() == 600; })) << rig.notesInSketch() << " of 600 notes arrived";
+    EXPECT_EQ (rig.processor->recordedTakes.droppedTakes(), 0u);
+
+    std::set<std::pair<int, double>> seen;
+    for (const auto& n : rig.processor->sketchStore.getNotes())
+        EXPECT_TRUE (seen.insert ({ n.nn, n.start }).second) << "note " << n.nn << " at " << n.start << " twice";
+    EXPECT_EQ (notesSavedBy (*rig.processor), 600u) << "the saved state holds the take";
+}
+
+// A host saving right after a take, before its main thread had a turn, saves the take.
+TEST (RecordingWithoutWindow, ASaveRightAfterTheTakeHoldsIt)
+{
+    TakeRig rig;
+    rig.play (20, 3, 1000); // no turn of the main thread
+    rig.stop();
+    EXPECT_EQ (notesSavedBy (*rig.processor), 60u);
+    EXPECT_EQ (rig.notesInSketch(), 60u) << "what was saved is in the sketch too";
+}
+
+// One pass of the recorder is one undo step, however many turns bring its notes in; an edit in
+// between, or the next pass, starts a step of its own.
+TEST (RecordingWithoutWindow, EachPassIsOneUndoStep)
+{
+    TakeRig rig;
+    auto& store = rig.processor->sketchStore;
+    rig.play (10, 2, 2); // 20 notes over five turns
+    ASSERT_TRUE (pumpUntil ([&] { return rig.notesInSketch() == 18; })) << "the keys still down are not notes yet";
+
+    store.pushUndoSnapshot(); // the musician draws a note while the take goes on
+    store.addNote (90, 0.0, 1.0);
+    rig.play (10, 2, 2);
+    rig.stop();
+    ASSERT_TRUE (pumpUntil ([&] { return rig.notesInSketch() == 41; }));
+
+    rig.head.playing = true; // the second pass
+    rig.play (5, 4, 1);
+    rig.stop();
+    ASSERT_TRUE (pumpUntil ([&] { return rig.notesInSketch() == 61; }));
+
+    const std::size_t expectedAfterEachUndo[] = { 41, 19, 18, 0 };
+    for (const auto expected : expectedAfterEachUndo)
+    {
+        ASSERT_TRUE (store.canUndo());
+        store.undo();
+        EXPECT_EQ (rig.notesInSketch(), expected);
+    }
+}
+
+// A note the processor is told about from the computer keyboard is collected the same way.
+TEST (RecordingWithoutWindow, KeyboardNotesAreCollectedToo)
+{
+    TakeRig rig;
+    NoteData n;
+    n.nn = 61;
+    n.start = 2.0;
+    n.len = 0.5;
+    ASSERT_TRUE (rig.processor->pushRecordedNote (n));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.notesInSketch() == 1; }));
+}
