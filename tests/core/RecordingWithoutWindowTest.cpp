@@ -154,3 +154,18 @@ TEST (RecordingWithoutWindow, KeyboardNotesAreCollectedToo)
     ASSERT_TRUE (rig.processor->pushRecordedNote (n));
     EXPECT_TRUE (pumpUntil ([&] { return rig.notesInSketch() == 1; }));
 }
+
+// A take recorded with no window open in an instance whose notes another borrows (Link) reaches
+// the borrower too, so both hold it and either one's saved state keeps it.
+TEST (RecordingWithoutWindow, ATakeInALenderReachesItsBorrower)
+{
+    TakeRig rig;
+    VeltrancioAudioProcessor borrower;
+    borrower.linkNotesFrom (rig.processor.get());
+    rig.play (20, 3, 5);
+    rig.stop();
+    ASSERT_TRUE (pumpUntil ([&] { return rig.notesInSketch() == 60u; }));
+    EXPECT_TRUE (pumpUntil ([&] { return borrower.sketchStore.getNotes().size() == 60u; }))
+        << borrower.sketchStore.getNotes().size() << " of the take's 60 notes in the borrower";
+    EXPECT_EQ (notesSavedBy (borrower), 60u);
+}
