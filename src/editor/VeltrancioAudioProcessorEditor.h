@@ -12,6 +12,7 @@
 #include "editor/RoutingSettings.h"
 #include "editor/StatusBar.h"
 #include "editor/TempoDisplay.h"
+#include "editor/TooltipWindow.h"
 #include "editor/UpdateBanner.h"
 #include "platform/RepaintPump.h"
 #include "platform/StrandedInputWake.h"
@@ -198,6 +199,9 @@ public:
     float quickStartFade = 0.0f;
     bool renderInProgress = false;
     juce::String hoverHintText;
+    /** The tips of the header's widgets and of everything else in the process's windows that
+        has one, shared by every open editor. */
+    juce::SharedResourcePointer<vt::editor::TooltipWindow> tooltipWindow;
 
 private:
     /** Keys that land on the frame around this window (the window manager handed it the

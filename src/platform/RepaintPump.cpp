@@ -75,8 +75,89 @@ namespace
     };
 
     void windowsExposed();
+    void windowMade();
 
 #if JUCE_LINUX || JUCE_BSD
+    /** Hears, as Xlib sends each request, that the process has made a window. A window opened
+        without the focus (a tip, a menu) has nothing else to say it is there: its first paint
+        goes to its own (slow) frame clock, and its request to be mapped waits in Xlib's output
+        buffer for whatever sends it next, so the X server neither shows it nor asks for it to
+        be drawn until then. Xlib calls a routine the client may set after every request it
+        makes; this one chains on to what was set before and compares the newest window's id
+        with the last one seen, on the message thread only. Installed while the pump exists, on
+        the framework's connection. */
+    class WindowWatch
+    {
+    public:
+        using AfterFunction = int (*) (::Display*);
+        using SetAfterFunction = AfterFunction (*) (::Display*, AfterFunction);
+
+        WindowWatch()
+        {
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            display = system != nullptr ? system->getDisplay() : nullptr;
+            if (display == nullptr || ! xlib.open ("libX11.so.6"))
+                return;
+            set = reinterpret_cast<SetAfterFunction> (xlib.getFunction ("XSetAfterFunction"));
+            if (set == nullptr)
+                return;
+            newestSeen() = newestWindow();
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            previous() = set (display, &afterRequest);
+            installed = true;
+        }
+
+        ~WindowWatch()
+        {
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            if (! installed || system == nullptr || system->getDisplay() != display)
+                return;
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            // Put back what was there, unless something was set after this.
+            const auto current = set (display, previous());
+            if (current != &afterRequest)
+                set (display, current);
+            previous() = nullptr;
+        }
+
+    private:
+        static AfterFunction& previous()
+        {
+            static AfterFunction routine = nullptr;
+            return routine;
+        }
+        static int& newestSeen()
+        {
+            static int id = 0;
+            return id;
+        }
+        /** The id of the window made last (ids only grow), 0 with none. */
+        static int newestWindow()
+        {
+            const int count = juce::ComponentPeer::getNumPeers();
+            auto* peer = count > 0 ? juce::ComponentPeer::getPeer (count - 1) : nullptr;
+            return peer != nullptr ? static_cast<int> (peer->getUniqueID()) : 0;
+        }
+
+        // Runs inside Xlib after each request; it makes none of its own.
+        static int afterRequest (::Display* d)
+        {
+            const int result = previous() != nullptr ? previous() (d) : 0;
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                if (const int newest = newestWindow(); newest != newestSeen())
+                {
+                    newestSeen() = newest;
+                    windowMade();
+                }
+            return result;
+        }
+
+        juce::DynamicLibrary xlib;
+        ::Display* display = nullptr;
+        SetAfterFunction set = nullptr;
+        bool installed = false;
+    };
+
     /** Hears, as Xlib takes them off the connection, the X server's requests to draw part of a
         window (a window mapped, or uncovered): the framework would draw that part only on the
         window's next (slow) frame. Xlib converts each event from the wire through a routine the
@@ -255,6 +336,14 @@ namespace
                     }
             if (! wanted.empty())
                 paintSoon();
+        }
+
+        /** The process made a window: it is found, painted and sent to the X server (its
+            request to be mapped with it) once the work under way is done. */
+        void made()
+        {
+            if (! isUpdatePending())
+                triggerAsyncUpdate();
         }
 
         /** The X server asked for parts of windows to be drawn: they are drawn now, after the
@@ -471,6 +560,7 @@ namespace
         double lastPaintMs = -1.0e9;
 #if JUCE_LINUX || JUCE_BSD
         ExposureWatch exposureWatch;
+        WindowWatch windowWatch;
 #endif
     };
 
@@ -478,6 +568,12 @@ namespace
     {
         if (auto& pump = thePump())
             pump->exposed();
+    }
+
+    void windowMade()
+    {
+        if (auto& pump = thePump())
+            pump->made();
     }
 
     void repaintAsked (juce::Component& top)

@@ -17,7 +17,7 @@ namespace vt::platform
 
     It sees the requests through a hook on each window's top component (the one the window
     system's window belongs to), which it places on every window of the process as it finds
-    them (whenever it paints, and when the focus moves): the windows of the editor, and the
+    them (whenever it paints, when the focus moves, and as soon as the process makes a window): the windows of the editor, and the
     menus, dialogs, choosers and tips the framework opens. A component that already keeps its own cached image is left alone (its window paints
     on the slow clock). After painting it runs the process's watch of the X queue, as a frame
     would. Message thread only. */

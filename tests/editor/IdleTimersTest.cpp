@@ -621,3 +621,44 @@ TEST (IdleTimers, ANoteStartedAtRestIsFollowedFromItsFirstBlock)
     open.close();
     processor.releaseResources();
 }
+
+// A plain window put on the desktop without the focus (nothing tells the pump it is there: no
+// focus moves, and the X server has not mapped it yet) is drawn and on the screen before the
+// next frame of any window's clock, whether it is opaque or not. (A round in which a frame fell
+// between says nothing, and another is played.)
+TEST (IdleTimersOnScreen, AWindowOpenedWithoutTheFocusIsDrawnBeforeAnyFrame)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    using Pump = vt::platform::RepaintPump;
+    if (! vt::test::FakeUserInput().ready())
+        GTEST_SKIP() << "needs Xlib and the X test extension";
+    Painted served;
+    served.setBounds (100, 100, 300, 200);
+    served.setOpaque (true);
+    Pump pump (served, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (served));
+    ASSERT_TRUE (idlePumpUntil ([&] { return served.paints > 0 && ! Pump::isPumping(); }));
+    for (const bool opaque : { false, true })
+    {
+        SCOPED_TRACE (opaque ? "opaque" : "with an alpha channel");
+        bool beforeAnyFrame = false;
+        for (int round = 0; round < 5 && ! beforeAnyFrame; ++round)
+        {
+            idlePumpUntil ([] { return false; }, 100);
+            Painted plain;
+            plain.colour = juce::Colour (Drawn::colour);
+            plain.setBounds (500, 400, 120, 30);
+            plain.setOpaque (opaque);
+            FrameCount servedFrames (served);
+            ASSERT_TRUE (vt::test::showOnDesktop (plain));
+            FrameCount ownFrames (plain);
+            ASSERT_TRUE (idlePumpUntil ([&] { return plain.paints > 0; }, 3000)) << "the window is never drawn";
+            const auto centre = plain.getScreenBounds().getCentre();
+            const bool shown = vt::test::FakeUserInput().screenImage ({ centre.x, centre.y, 1, 1 }).getPixelAt (0, 0) == plain.colour;
+            beforeAnyFrame = servedFrames.frames == 0 && ownFrames.frames == 0 && shown;
+            plain.removeFromDesktop();
+        }
+        EXPECT_TRUE (beforeAnyFrame) << "the window waited for a frame in every round";
+    }
+    served.removeFromDesktop();
+}

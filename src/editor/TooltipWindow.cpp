@@ -1,0 +1,175 @@
+#include "editor/TooltipWindow.h"
+
+#include "services/Fonts.h"
+#include "services/GlobalSettings.h"
+#include "services/SkinManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::editor
+{
+namespace
+{
+    // In design pixels, times the UI scale.
+    constexpr float fontHeight = 13.0f;
+    constexpr float padX = 7.0f, padY = 4.0f;
+    constexpr float maxTextWidth = 320.0f;
+    // In screen pixels: the cursor does not grow with the interface.
+    constexpr int belowPointer = 22, besidePointer = 4, abovePointer = 6;
+
+    juce::TextLayout layoutFor (const juce::String& text, float s)
+    {
+        juce::AttributedString a;
+        a.setWordWrap (juce::AttributedString::byWord);
+        a.append (text, getSemiBoldFont (fontHeight), juce::Colour (SkinManager::getInstance().getTextColour()));
+        juce::TextLayout layout;
+        layout.createLayout (a, maxTextWidth * s);
+        return layout;
+    }
+
+    /** The tip of a component under the pointer: none while a button is held or while a modal
+        window blocks it. */
+    juce::String tipOf (juce::Component* c)
+    {
+        if (c == nullptr || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() || c->isCurrentlyBlockedByAnotherModalComponent())
+            return {};
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (c))
+            return client->getTooltip();
+        return {};
+    }
+} // namespace
+
+juce::Rectangle<int> tooltipBounds (juce::Point<int> pointer, juce::Point<int> size, juce::Rectangle<int> area)
+{
+    int x = pointer.x + besidePointer;
+    int y = pointer.y + belowPointer;
+    if (const int above = pointer.y - abovePointer - size.y; y + size.y > area.getBottom() && above >= area.getY())
+        y = above;
+    x = std::max (area.getX(), std::min (x, area.getRight() - size.x));
+    y = std::max (area.getY(), std::min (y, area.getBottom() - size.y));
+    return { x, y, size.x, size.y };
+}
+
+TooltipWindow::TooltipWindow() : juce::Component ("tooltip")
+{
+    setAlwaysOnTop (true);
+    setOpaque (true);
+    setAccessible (false);
+    setInterceptsMouseClicks (false, false);
+    juce::Desktop::getInstance().addGlobalMouseListener (this);
+}
+
+TooltipWindow::~TooltipWindow()
+{
+    juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    stopTimer();
+    hide();
+}
+
+juce::Point<int> TooltipWindow::sizeFor (const juce::String& text)
+{
+    const float s = GlobalSettings::getInstance().getUiScaleFactor();
+    const auto layout = layoutFor (text, s);
+    return { static_cast<int> (std::ceil (layout.getWidth() + 2.0f * padX * s)) + 2,
+             static_cast<int> (std::ceil (layout.getHeight() + 2.0f * padY * s)) + 2 };
+}
+
+void TooltipWindow::paint (juce::Graphics& g)
+{
+    const auto& skins = SkinManager::getInstance();
+    const float s = GlobalSettings::getInstance().getUiScaleFactor();
+    g.fillAll (juce::Colour (skins.getRaisedSurfaceColour()));
+    g.setColour (juce::Colour (skins.getBorderColour()));
+    g.drawRect (getLocalBounds(), 1);
+    const auto text = getLocalBounds().toFloat().reduced (1.0f + padX * s, 1.0f + padY * s);
+    layoutFor (shown, s).draw (g, text);
+}
+
+void TooltipWindow::follow()
+{
+    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    if (under == this)
+        return;
+    if (under != dismissed.getComponent())
+        dismissed = nullptr;
+    const auto tip = under != nullptr && under != dismissed.getComponent() ? tipOf (under) : juce::String();
+    if (under == target.getComponent() && tip == targetTip)
+        return;
+    target = under;
+    targetTip = tip;
+    if (tip.isEmpty())
+    {
+        stopTimer();
+        hide();
+    }
+    else if (isVisible() || clock() < lastHidden + tooltipQuickSwitchMs)
+    {
+        stopTimer();
+        show();
+    }
+    else
+    {
+        waitStart = clock();
+        waitFor (tooltipDelayMs);
+    }
+}
+
+void TooltipWindow::dismiss()
+{
+    stopTimer();
+    dismissed = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    target = nullptr;
+    targetTip.clear();
+    hide();
+    lastHidden = -1.0e9; // a press ends the quick switch too
+}
+
+void TooltipWindow::waitFor (double ms) { startTimer (std::max (1, static_cast<int> (std::ceil (ms)))); }
+
+void TooltipWindow::timerCallback()
+{
+    stopTimer();
+    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    if (under == nullptr || under != target.getComponent() || tipOf (under) != targetTip || targetTip.isEmpty())
+    {
+        follow();
+        return;
+    }
+    if (const double left = waitStart + tooltipDelayMs - clock(); left > 0.0)
+        waitFor (left);
+    else
+        show();
+}
+
+void TooltipWindow::show()
+{
+    if (targetTip.isEmpty())
+        return;
+    if (shown != targetTip)
+    {
+        shown = targetTip;
+        repaint();
+    }
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (pointer);
+    const auto area = display != nullptr ? display->userArea : juce::Rectangle<int> (pointer.x - 2000, pointer.y - 2000, 4000, 4000);
+    // Shown before it goes on the desktop, so it is drawn as its window is made.
+    setBounds (tooltipBounds (pointer, sizeFor (shown), area));
+    setVisible (true);
+    if (! isOnDesktop())
+        addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses
+                      | juce::ComponentPeer::windowIgnoresMouseClicks);
+    toFront (false);
+}
+
+void TooltipWindow::hide()
+{
+    if (! isVisible() && ! isOnDesktop())
+        return;
+    shown.clear();
+    removeFromDesktop();
+    setVisible (false);
+    lastHidden = clock();
+}
+} // namespace vt::editor

@@ -1,0 +1,70 @@
+#pragma once
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vt::editor
+{
+/** How long the pointer rests on a widget before its tip shows. */
+constexpr double tooltipDelayMs = 700.0;
+/** Within this time of a tip going away, the next widget's tip shows without the wait. */
+constexpr double tooltipQuickSwitchMs = 500.0;
+
+/** Where a tip of the given size goes for the pointer at `pointer` (screen pixels): below and
+    to the right of the pointer, clear of the cursor; above it where there is no room below, and
+    shifted left where there is none to the right; always inside `area` when it fits there. */
+juce::Rectangle<int> tooltipBounds (juce::Point<int> pointer, juce::Point<int> size, juce::Rectangle<int> area);
+
+/** The tip of the widget under the pointer, in a window of its own on the desktop (so it shows
+    in a host's window as in the standalone's): the widget's text in the interface font (semi-bold), sized
+    for the UI scale, in the skin's colours. It shows once the pointer has rested on a widget
+    with a tip for `tooltipDelayMs`, moves on to the next widget's tip at once while one shows,
+    and goes when the pointer leaves the widget or presses; after a press it stays away until
+    the pointer reaches another widget. It hears the pointer through the framework's events
+    alone, and runs no timer while no tip is waiting to show. One serves the whole process
+    (hold it through a juce::SharedResourcePointer). Message thread only. */
+class TooltipWindow final : public juce::Component,
+                            private juce::Timer
+{
+public:
+    TooltipWindow();
+    ~TooltipWindow() override;
+
+    /** The clock the wait is measured on, in milliseconds (tests hold their own). */
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    /** The text showing; empty while no tip shows. */
+    const juce::String& getTipText() const noexcept { return shown; }
+    /** The widget whose tip shows or waits to show. */
+    juce::Component* getTarget() const noexcept { return target.getComponent(); }
+
+    /** The size of the box for a text at the current UI scale. */
+    static juce::Point<int> sizeFor (const juce::String& text);
+
+    void paint (juce::Graphics&) override;
+
+    void mouseEnter (const juce::MouseEvent&) override { follow(); }
+    void mouseExit (const juce::MouseEvent&) override { follow(); }
+    void mouseMove (const juce::MouseEvent&) override { follow(); }
+    void mouseDrag (const juce::MouseEvent&) override { follow(); }
+    void mouseUp (const juce::MouseEvent&) override { follow(); }
+    void mouseDown (const juce::MouseEvent&) override { dismiss(); }
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { dismiss(); }
+
+private:
+    /** Looks at what is under the pointer now and shows, waits for or hides a tip. */
+    void follow();
+    void dismiss();
+    void show();
+    void hide();
+    void timerCallback() override;
+    void waitFor (double ms);
+
+    juce::Component::SafePointer<juce::Component> target;
+    juce::String targetTip, shown;
+    /** A press sends the tip of the widget under the pointer away until another is reached. */
+    juce::Component::SafePointer<juce::Component> dismissed;
+    double waitStart = 0.0, lastHidden = -1.0e9;
+    JUCE_DECLARE_NON_COPYABLE (TooltipWindow)
+};
+} // namespace vt::editor
