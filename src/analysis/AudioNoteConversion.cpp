@@ -36,6 +36,7 @@ struct NoteWindows
         holdAfter = frames (0.07);
         burst = frames (0.03);
         swell = frames (0.3);
+        slip = frames (0.25);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int breath;      ///< and this short where the sound fades out and back in (a breath)
@@ -58,6 +59,7 @@ struct NoteWindows
     int holdAfter;   ///< and after it
     int burst;       ///< how long a burst over a tone lifts its level at the most
     int swell;       ///< how far back a beat's swell is compared with the level before
+    int slip;        ///< the longest stretch of a held note's pitch slipped to a harmonic or below
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -523,6 +525,136 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
     }
 }
 
+/** An ensemble's detuned voices blur the waveform's repetition more the longer the lag, so the
+    tracked pitch may slip to a harmonic above the note (an octave, a twelfth, two octaves) or,
+    where two notes overlap, to a period they share below, for a stretch inside a held pitch.
+    Such a stretch, shorter than the pitch it slipped from and joined to it with no onset
+    between, is moved back by the interval where the harmonics say the note goes on: slipped
+    up, the note's harmonics that the higher pitch lacks sound on as they did (a note slurred
+    up leaves them behind); slipped down, the lower pitch's own harmonics are missing (a
+    shared period has no fundamental of its own). */
+void mendOctaveSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
+                      const AnalysisSignal& signal)
+{
+    constexpr double intervals[] { 12.0, 19.0, 24.0 };
+    constexpr double split = 3.0;     // a jump this large (semitones) between frames parts two stretches
+    constexpr double stillThere = 0.5; // share of its own harmonics' strength the note keeps through a slip up
+    constexpr double hollowShare = 0.25; // a shared period's own harmonics stay below this share of the higher pitch's
+    constexpr double fadedShare = 0.1;   // between two stretches at its pitch, the note's own harmonics keep this share at least
+    struct Stretch
+    {
+        int from, to;
+        double pitch;
+    };
+    std::vector<Stretch> stretches;
+    for (int t = first; t < end;)
+    {
+        if (p[static_cast<size_t> (t)] <= 0.0)
+        {
+            ++t;
+            continue;
+        }
+        int e = t + 1;
+        while (e < end && p[static_cast<size_t> (e)] > 0.0 && std::abs (p[static_cast<size_t> (e)] - p[static_cast<size_t> (e - 1)]) < split)
+            ++e;
+        // A frame or two on the way from one pitch to another belongs to the stretch after.
+        if (! stretches.empty() && stretches.back().to == t && stretches.back().to - stretches.back().from < 3)
+            stretches.back().to = e;
+        else
+            stretches.push_back ({ t, e, 0.0 });
+        t = e;
+    }
+    for (auto& s : stretches)
+    {
+        std::vector<double> v;
+        for (int t = s.from; t < s.to; ++t)
+            if (p[static_cast<size_t> (t)] > 0.0)
+                v.push_back (p[static_cast<size_t> (t)]);
+        s.pitch = medianOf (std::move (v));
+    }
+    const auto meanOf = [] (const std::vector<float>& v) {
+        double sum = 0.0;
+        for (const float x : v)
+            sum += x;
+        return v.empty() ? 0.0 : sum / static_cast<double> (v.size());
+    };
+    const auto onsetNear = [&] (int frame) {
+        return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return std::abs (o.frame - frame) <= w.rise && o.ratio >= jumpRatio; });
+    };
+    const auto shareOver = [&] (int a, int b, double lower, double higher) {
+        const double own = meanOf (harmonicAmplitude (signal, frames.hop, a, b, lower, higher));
+        const double shared = meanOf (harmonicAmplitude (signal, frames.hop, a, b, higher));
+        return shared > 0.0 ? own / shared : 0.0;
+    };
+    // The slip beside the longest established pitch first; a mended slip joins that pitch.
+    std::vector<char> judged (stretches.size(), 0);
+    for (;;)
+    {
+        size_t best = stretches.size(), bestRef = 0;
+        double bestInterval = 0.0;
+        int bestLength = 0;
+        for (size_t i = 0; i < stretches.size(); ++i)
+        {
+            const auto& s = stretches[i];
+            const int length = s.to - s.from;
+            if (judged[i] || length < 2 || length > w.slip)
+                continue;
+            for (const size_t j : { i - 1, i + 1 })
+            {
+                if (j >= stretches.size())
+                    continue;
+                const auto& o = stretches[j];
+                const int refLength = o.to - o.from;
+                // Beside it, or across a moment the tracker lost.
+                const int gap = j < i ? s.from - o.to : o.from - s.to;
+                if (gap > w.transition || refLength < 2 * length || refLength <= bestLength || onsetNear (j < i ? s.from : s.to))
+                    continue;
+                for (const double k : intervals)
+                    if (std::abs (std::abs (s.pitch - o.pitch) - k) < 0.7)
+                    {
+                        best = i;
+                        bestRef = j;
+                        bestInterval = s.pitch > o.pitch ? k : -k;
+                        bestLength = refLength;
+                    }
+            }
+        }
+        if (best == stretches.size())
+            break;
+        judged[best] = 1;
+        auto& s = stretches[best];
+        const auto& ref = stretches[bestRef];
+        const int length = s.to - s.from;
+        const double lower = std::min (s.pitch, ref.pitch), higher = std::max (s.pitch, ref.pitch);
+        const double inside = shareOver (s.from, s.to, lower, higher);
+        bool mend = false;
+        if (bestInterval > 0.0)
+        {
+            // The span of the note next to the slip, as long as the slip.
+            const bool before = bestRef < best;
+            const int a = before ? std::max (ref.from, ref.to - length) : ref.from;
+            const int b = before ? ref.to : std::min (ref.to, ref.from + length);
+            // Between two stretches at the note's pitch its lowest harmonic may fade far for
+            // a moment, as the voices beat there slowest, but not away.
+            const size_t other = before ? best + 1 : best - 1;
+            const bool between = other < stretches.size() && std::abs (stretches[other].pitch - ref.pitch) < 0.7 && ! onsetNear (before ? s.to : s.from);
+            mend = inside > 0.0 && inside >= (between ? fadedShare : stillThere) * shareOver (a, b, lower, higher);
+        }
+        else
+            mend = inside < hollowShare;
+        if (! mend)
+            continue;
+        for (int t = s.from; t < s.to; ++t)
+            if (p[static_cast<size_t> (t)] > 0.0)
+                p[static_cast<size_t> (t)] -= bestInterval;
+        auto& joined = stretches[bestRef];
+        joined.from = std::min (joined.from, s.from);
+        joined.to = std::max (joined.to, s.to);
+        stretches.erase (stretches.begin() + static_cast<long> (best));
+        judged.erase (judged.begin() + static_cast<long> (best));
+    }
+}
+
 /** Onsets inside a run where the note is struck again: strong, and the loudness rises, the
     sound pauses for a moment, or a pluck clicks at the top of the spectrum. */
 std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w,
@@ -779,6 +911,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     for (int t = 0; t < n; ++t)
         if (frames.loudness[static_cast<size_t> (t)] < quietest * loudest)
             p[static_cast<size_t> (t)] = 0.0;
+    mendOctaveSlips (p, 0, n, frames, onsets, w, signal);
     std::vector<double> mean (p.size(), 0.0);
     int previousEnd = 0;
     for (const auto& [first, end] : voicedRuns (p, w, frames, signal, onsets))

@@ -555,3 +555,25 @@ TEST (ConvertInstruments, AHeldVoiceBreathesAndSwellsAsOneNote)
         EXPECT_NEAR ((notes.back().start + notes.back().len) / 2.0, 1.7, 0.05) << c.name;
     }
 }
+
+// A choir's detuned voices beat slowest at the lowest harmonic, which fades far for a moment
+// inside a held note: the pitch is still the note's, not the octave or the twelfth above that
+// its remaining harmonics share. No note starts there, at the key of a harmonic above the note.
+TEST (ConvertInstruments, AChoirsHeldNoteKeepsItsPitchWhereItsLowestHarmonicFades)
+{
+    ins::Melody m { "choir aahs, 3 voices", 52, ins::line ({ 57, 62, 60, 64, 59 }, 0.3, 1.2, 0.02) };
+    m.voices = { -12.0, 0.0, 12.0 };
+    m.chorus = true;
+    const auto renders = ins::render ({ m }, renderFolder());
+    ASSERT_FALSE (renders[0].empty()) << m.name << ": the render failed";
+    const auto notes = convertSamples (renders[0]);
+    for (const auto& p : m.notes)
+        for (const auto& n : notes)
+        {
+            const double start = n.start / 2.0;
+            if (start <= p.start + 0.3 || start >= p.start + p.length - 0.1)
+                continue;
+            for (const int above : { 12, 19, 24 })
+                EXPECT_NE (n.nn, p.key + above) << m.name << ": inside the note " << p.key << " at " << p.start << " s: " << listNotes (notes);
+        }
+}
