@@ -54,6 +54,9 @@ void VeltrancioAudioProcessorEditor::noteActivity()
 {
     if (ticking)
         return; // the heartbeat's own repaints say nothing changed from outside
+    // The window system asking for the window to be drawn is how it tells of a window on the
+    // screen again: an overlay that rested while it was off looks again at once.
+    pianoRoll->overlayWindowMayShow();
     lastActivityMs = heartbeatClock();
     if (isTimerRunning() && getTimerInterval() > heartbeatMs)
         startTimer (heartbeatMs);
