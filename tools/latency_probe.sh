@@ -179,6 +179,12 @@ strum() {
     "$probe" --settle 300 --region $(at 950 450) 380 300 click $strumButton
     sleep 0.3; xdotool key Escape; xdotool mousemove $(at 700 600); sleep 0.6
 }
-hint() { "$probe" --settle 300 --region $(at 109 846) 420 22 move $strumButton; xdotool mousemove $(at 700 600); sleep 0.6; }
+# From the button, whose hint is short, back to the grid: the tool's longer hint reaches into
+# the row right of where the button's ends, and the round waits for its letters there (other
+# drawing in the strip, the roll's own on the move, does not count).
+hint() {
+    xdotool mousemove $strumButton; sleep 0.6
+    "$probe" --settle 300 --colour F1F5F9 $(at 380 856) 160 --region $(at 109 846) 450 22 move $(at 700 600)
+}
 range "Strum pressed: dialog drawn (ms)" strum
 range "status hint follows the pointer (ms)" hint
