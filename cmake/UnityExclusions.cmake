@@ -69,4 +69,5 @@ set(VT_UNITY_EXCLUDED
     tests/playback/MpeOutputEngineTest.cpp
     tests/playback/PitchWheelModeTest.cpp
     tests/platform/XQueueForTests.cpp
+    tests/editor/XRequestsForTests.cpp
 )

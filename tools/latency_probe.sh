@@ -168,3 +168,23 @@ range "Space: playhead moves (ms)" space
 range "Play: playhead moves (ms)" play
 range "uncovered part drawn (ms)" uncover
 range "Flip slide (drawings a second)" flip
+# Three notes drawn and selected, for the Strum dialog, which the side bar's third action button
+# opens over the roll's right side; the round times its first drawing in its own area, and
+# Escape closes it again. The hint strip (below the grid, left) names the button the pointer
+# comes to rest on.
+for x in 300 400 500; do xdotool mousemove $(at $x 400) click 1; sleep 0.3; done
+xdotool mousemove $(at 700 600) key ctrl+a; sleep 0.5
+strumButton="$(at 1375 277)"
+strum() {
+    "$probe" --settle 300 --region $(at 950 450) 380 300 click $strumButton
+    sleep 0.3; xdotool key Escape; xdotool mousemove $(at 700 600); sleep 0.6
+}
+# From the button, whose hint is short, back to the grid: the tool's longer hint reaches into
+# the row right of where the button's ends, and the round waits for its letters there (other
+# drawing in the strip, the roll's own on the move, does not count).
+hint() {
+    xdotool mousemove $strumButton; sleep 0.6
+    "$probe" --settle 300 --colour F1F5F9 $(at 380 856) 160 --region $(at 109 846) 450 22 move $(at 700 600)
+}
+range "Strum pressed: dialog drawn (ms)" strum
+range "status hint follows the pointer (ms)" hint

@@ -53,6 +53,9 @@ void VeltrancioAudioProcessorEditor::noteActivity()
 {
     if (ticking)
         return; // the heartbeat's own repaints say nothing changed from outside
+    // The window system asking for the window to be drawn is how it tells of a window on the
+    // screen again: an overlay that rested while it was off looks again at once.
+    pianoRoll->overlayWindowMayShow();
     lastActivityMs = heartbeatClock();
     if (isTimerRunning() && getTimerInterval() > heartbeatMs)
         startTimer (heartbeatMs);
@@ -223,6 +226,12 @@ void VeltrancioAudioProcessorEditor::serveSketchFullWarning()
 
 void VeltrancioAudioProcessorEditor::feedStatusBar (bool playing)
 {
+    requestStatusMessage (playing);
+    statusBar.fadeStep();
+}
+
+void VeltrancioAudioProcessorEditor::requestStatusMessage (bool playing)
+{
     if (hoverHintText.isNotEmpty())
         statusBar.showMessage ({}, hoverHintText, {});
     else if (activeTab == Tab::PianoRoll)
@@ -247,7 +256,17 @@ void VeltrancioAudioProcessorEditor::feedStatusBar (bool playing)
     }
     else
         statusBar.clearRequest();
-    statusBar.fadeStep();
+}
+
+void VeltrancioAudioProcessorEditor::showStatusMessageNow()
+{
+    // What the pointer is over changes only with what it says: a move that changes neither
+    // text leaves the strip to the tick (the chord that plays, a tool changed by a key).
+    const std::array<juce::String, 3> said { hoverHintText, pianoRoll->hoverStatusText, pianoRoll->hoverHintText };
+    if (said == statusHoverSaid)
+        return;
+    statusHoverSaid = said;
+    requestStatusMessage (processor.hostIsPlaying.load() || processor.localPlayActive.load());
 }
 
 void VeltrancioAudioProcessorEditor::placeStatusBar()

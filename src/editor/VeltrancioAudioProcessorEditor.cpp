@@ -22,6 +22,18 @@ struct VeltrancioAudioProcessorEditor::HoverHint : public juce::MouseListener
     juce::String hint;
 };
 
+/** Hears the pointer over anything in the window, after the part under it has handled the
+    move (and said what lies there), and puts that into the status bar at once. */
+struct VeltrancioAudioProcessorEditor::StatusHover : public juce::MouseListener
+{
+    explicit StatusHover (VeltrancioAudioProcessorEditor& e) : editor (e) {}
+    void mouseEnter (const juce::MouseEvent&) override { editor.showStatusMessageNow(); }
+    void mouseMove (const juce::MouseEvent&) override { editor.showStatusMessageNow(); }
+    void mouseDrag (const juce::MouseEvent&) override { editor.showStatusMessageNow(); }
+    void mouseExit (const juce::MouseEvent&) override { editor.showStatusMessageNow(); }
+    VeltrancioAudioProcessorEditor& editor;
+};
+
 VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioProcessor& p)
     : juce::AudioProcessorEditor (p), routingEffects (vt::editor::processorRoutingEffects (p)), processor (p),
       environment (makeJuceEditorEnvironment())
@@ -133,6 +145,7 @@ VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
         mirrorIntoProcessor();
         processor.customNoteSettings = pianoRoll->customNoteSettings;
     }
+    removeMouseListener (statusHover.get());
     for (auto* c : getChildren())
         for (auto& l : hoverHintListeners)
             c->removeMouseListener (l.get());
@@ -248,6 +261,8 @@ void VeltrancioAudioProcessorEditor::attachHoverHints()
         hoverHintListeners.push_back (std::make_unique<HoverHint> (*this, text));
         widget->addMouseListener (hoverHintListeners.back().get(), false);
     }
+    statusHover = std::make_unique<StatusHover> (*this);
+    addMouseListener (statusHover.get(), true);
 }
 
 void VeltrancioAudioProcessorEditor::toggleRecordArm()

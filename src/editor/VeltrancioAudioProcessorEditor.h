@@ -260,6 +260,11 @@ private:
     /** Tells the musician when the store refused an edit that would have overfilled the sketch. */
     void serveSketchFullWarning();
     void feedStatusBar (bool playing);
+    /** The status bar's message for what is under the pointer now (a header widget's hint,
+        what lies under it on the roll), else the chord that plays, else the tool's hint. */
+    void requestStatusMessage (bool playing);
+    /** The message as the pointer has just left it, without waiting for the next tick. */
+    void showStatusMessageNow();
     void placeStatusBar();
     void applyRestoredState();
     void mirrorIntoProcessor();
@@ -288,6 +293,10 @@ private:
 
     struct HoverHint;
     std::vector<std::unique_ptr<HoverHint>> hoverHintListeners;
+    struct StatusHover;
+    std::unique_ptr<StatusHover> statusHover;
+    /** The pointer's hints as the last move that reached the status bar left them. */
+    std::array<juce::String, 3> statusHoverSaid;
 
     std::unique_ptr<PianoRollEditor> pianoRoll;
     UpdateBanner updateBanner;

@@ -368,7 +368,17 @@ public:
     bool isAnimatingOverlay() const;
     /** Milliseconds until the next frame of an animated overlay in sight is due, counted from
         the last step; -1 when no animation plays. */
-    int overlayFrameDueInMs() const;
+    int overlayFrameDueInMs();
+    /** An animation whose window was found off the screen (minimised, unmapped, or inside a
+        host's hidden window) rests: its steps ask the window system nothing more until the
+        window may have come back, or this long has passed. */
+    static constexpr double overlayRestRecheckMs = 1000.0;
+    /** What the steps go by: an animated overlay is shown, the roll visible, and its window on
+        the screen as last found (see overlayRestRecheckMs). */
+    bool overlayAnimationInSight();
+    /** The roll's window may be on the screen again (the window system asked for part of it to
+        be drawn, or something in it asked for a repaint): a resting animation looks at once. */
+    void overlayWindowMayShow() noexcept { imageOverlayWindowHiddenAtMs.reset(); }
     /** The roll's area the overlay image covers, inside the grid (empty without an image). */
     juce::Rectangle<int> imageOverlayArea() const;
 

@@ -312,6 +312,15 @@ namespace
                     c->onRepaint();
         }
 
+        /** What the X server asks to be drawn in a window counts, for its clients, as a repaint
+            asked there (a window mapped again is drawn at its server's request). */
+        void tellClientsIn (juce::ComponentPeer& peer)
+        {
+            for (const auto& c : clients)
+                if (c->onRepaint && c->window->getPeer() == &peer)
+                    c->onRepaint();
+        }
+
         void paintNow()
         {
             if (painting)
@@ -475,7 +484,10 @@ namespace
                         if (everyWindow)
                             peer->repaint (peer->getComponent().getLocalBounds());
                         if (exposedHere)
+                        {
                             want (peer);
+                            tellClientsIn (*peer);
+                        }
                     }
             }
 #endif

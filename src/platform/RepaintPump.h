@@ -25,7 +25,8 @@ class RepaintPump
 {
 public:
     /** `window` is the window's top component (or any component in it); it must outlive this.
-        `onRepaint` runs whenever something in that window asks for a repaint. */
+        `onRepaint` runs whenever something in that window asks for a repaint, and whenever the
+        X server asks for part of that window to be drawn (it was mapped again, or uncovered). */
     RepaintPump (juce::Component& window, std::function<void()> onRepaint);
     ~RepaintPump();
 

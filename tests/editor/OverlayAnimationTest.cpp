@@ -2,10 +2,12 @@
 // new frame asks for the roll's area under it to be painted again.
 #include "OpenEditor.h"
 #include "RepaintRecorder.h"
+#include "XRequestsForTests.h"
 #include "analysis/GifTestWriter.h"
 #include "pianoroll/RollTestSupport.h"
 #include "support/DesktopWindows.h"
 #include "support/FakeUserInput.h"
+#include "support/PumpUntil.h"
 #include "support/PaintToImage.h"
 #include "support/TempFolder.h"
 
@@ -199,6 +201,51 @@ TEST (OverlayAnimation, WaitsWhileTheWindowItSitsInIsHidden)
     server.setMapped (hostWindow, true);
     EXPECT_TRUE (roll.isAnimatingOverlay());
     editor.removeFromDesktop();
+}
+
+// A window taken off the screen without a window manager (the standalone's, unmapped) tells
+// the framework nothing. The animation rests there as it would minimised: it asks the X server
+// nothing on the editor's ticks, which slow to their resting rate, and when the window is
+// mapped again the server's request to draw it wakes the animation at once.
+TEST (OverlayAnimation, RestsInAnUnmappedWindowAndWakesWhenItIsMappedAgain)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    vt::test::FakeUserInput server;
+    if (! server.ready())
+        GTEST_SKIP() << "needs Xlib";
+    OverlayRig rig ({ 0, 0, 0 });
+    auto& roll = rig.roll();
+    auto& editor = rig.open->e();
+    editor.heartbeatClock = [&rig] { return static_cast<double> (rig.clock->nowMs); };
+    ASSERT_TRUE (vt::test::showOnDesktop (editor));
+    ASSERT_TRUE (roll.isAnimatingOverlay());
+    const auto tickFor = [&rig] (int ms) { rig.tickUntil (static_cast<int> (rig.clock->nowMs - rig.startMs) + ms); };
+    const auto requestsWhileTicking = [&] (int ms) {
+        const auto before = vt::test::xRequestsSent();
+        tickFor (ms);
+        return vt::test::xRequestsSent() - before;
+    };
+
+    server.setMapped (editor, false);
+    tickFor (3000); // past the rest after the last change
+    EXPECT_FALSE (roll.isAnimatingOverlay());
+    const int frame = roll.imageOverlayFrameIndex;
+    // Over 5 s: 200 ticks, and the few looks of a resting animation.
+    const auto withOverlay = requestsWhileTicking (5000);
+    roll.imageOverlayShown = false;
+    const auto withoutOverlay = requestsWhileTicking (5000);
+    roll.imageOverlayShown = true;
+    EXPECT_LE (withOverlay, withoutOverlay + 2 * static_cast<unsigned long> (5000 / PianoRollEditor::overlayRestRecheckMs + 1))
+        << "the overlay's steps asked the X server on the ticks while its window was unmapped";
+    EXPECT_EQ (roll.imageOverlayFrameIndex, frame) << "frames turned in an unmapped window";
+    EXPECT_EQ (editor.heartbeatTimerMs(), vt::editor::idleHeartbeatMs) << "the editor's timer kept waking for the overlay";
+
+    server.setMapped (editor, true);
+    EXPECT_TRUE (vt::test::PumpUntil { 5000 } ([&] { return editor.heartbeatTimerMs() == vt::editor::timerIntervalFor (false); }))
+        << "the window mapped again did not wake the editor's timer";
+    const int resumedAt = roll.imageOverlayFrameIndex;
+    tickFor (100);
+    EXPECT_NE (roll.imageOverlayFrameIndex, resumedAt) << "the animation did not go on in the window mapped again";
 }
 
 // At rest the editor's timer slows to a few ticks a second, too slow for the frames: while an

@@ -189,6 +189,44 @@ TEST (StatusBarFeed, RealPointerOverTheSynthButtonANoteEdgeAndOutOfTheWindow)
     EXPECT_EQ (vt::test::xProtocolErrors (5), 0) << "no request with a missing atom";
 }
 
+// The strip follows the pointer as it moves, not on the window's next tick: each move's hint is
+// there when the move has been handled.
+TEST (StatusBarFeed, TheHintFollowsThePointerBeforeAnyTick)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    StatusFeedEditor w;
+    ASSERT_TRUE (vt::test::showOnDesktop (w.e()));
+    auto* peer = w.e().getPeer();
+    ASSERT_NE (peer, nullptr);
+    w.e().tick(); // the strip placed, with the tool's hint
+    ASSERT_TRUE (w.bar().text.startsWith ("(V) Pencil")) << w.bar().text;
+    std::int64_t time = juce::Time::currentTimeMillis();
+    struct Step
+    {
+        const char* where;
+        juce::Point<float> at;
+        const char* shows; ///< the start of the strip's text
+    };
+    const Step steps[] = {
+        { "the Synth button", w.e().synthTabButton.getBounds().getCentre().toFloat(),
+          "Switch between Piano Roll and Synth view - right-click to unload" },
+        { "a note's end", w.noteEndEdge() + w.roll().getPosition().toFloat(), "Drag: Extend/shorten end  |  Alt+Drag: Unsnapped" },
+        { "the Synth button again", w.e().synthTabButton.getBounds().getCentre().toFloat(),
+          "Switch between Piano Roll and Synth view - right-click to unload" },
+        { "out of the window", w.e().getLocalBounds().getCentre().toFloat().withY (-40.0f), "(V) Pencil  |  LClick: Draw" },
+    };
+    const int ticks = w.e().heartbeatTimerFirings();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.where);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, step.at, {}, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, ++time);
+        EXPECT_TRUE (w.bar().text.startsWith (step.shows)) << w.bar().text;
+        EXPECT_FLOAT_EQ (w.bar().alpha, 1.0f);
+    }
+    EXPECT_EQ (w.e().heartbeatTimerFirings(), ticks) << "a tick came between: the test proves nothing";
+}
+
 TEST (StatusBarFeed, TheHelpCardGreetsANewWindowHidesTheBarAndItsCloseButtonBringsItBack)
 {
     for (const bool startup : { true, false })

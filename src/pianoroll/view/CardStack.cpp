@@ -136,9 +136,17 @@ void PianoRollEditor::updateCardOrder()
 void PianoRollEditor::bringCardToFront (RollLayer card)
 {
     updateCardOrder();
+    // What the roll paints, and what the surface over the dialogs paints, change only when a
+    // card moves past another card or past the dialogs: a dialog that opens over no card, or a
+    // card pressed that already was in front, leaves both as they were, and the dialog's own
+    // area is all that needs painting.
+    const auto flags = getLayerFlags();
+    const auto painted = vt::roll::layersToPaint (flags, cardOrder);
+    const auto overDialogs = vt::roll::cardsOverDialogs (flags, cardOrder);
     vt::roll::bringCardToFront (cardOrder, card);
     arrangeCardFields();
-    repaint();
+    if (vt::roll::layersToPaint (flags, cardOrder) != painted || vt::roll::cardsOverDialogs (flags, cardOrder) != overDialogs)
+        repaint();
 }
 
 void PianoRollEditor::childrenChanged()

@@ -2,6 +2,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /** The reference image drawn over the grid: where it sits in beats and rows and how large,
@@ -21,5 +22,7 @@ struct ImageOverlayState
     int imageOverlayFrameIndex = 0;
     double imageOverlayElapsedMs = 0.0;
     double imageOverlayLastTickMs = 0.0;
+    /** When the animation last found its window off the screen; empty while it was on it. */
+    std::optional<double> imageOverlayWindowHiddenAtMs;
     int imageSliderGrabbed = -1; ///< the panel's slider being dragged: 0 Opacity .. 4 Scale H
 };

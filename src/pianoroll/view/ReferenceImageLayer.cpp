@@ -27,19 +27,33 @@ juce::Rectangle<int> toWholePixels (juce::Rectangle<float> r)
     return { static_cast<int> (r.getX()), static_cast<int> (r.getY()), static_cast<int> (r.getWidth()), static_cast<int> (r.getHeight()) };
 }
 
-/** Whether a component would be seen in its window: it and every component it sits in are
-    visible, and the window they are in, if they are on the desktop, is shown, not minimised, and
-    on the screen with every window it sits in (a host's window around a plug-in's may be hidden).
-    (A component on no window at all, as a test paints it, counts as seen where it is visible.) */
-bool visibleInItsWindow (const juce::Component& c)
+/** The top component a component sits in, when it and every component between are visible
+    (and the top one too, when it is a window on the desktop); else null. */
+const juce::Component* topIfAllVisible (const juce::Component& c)
 {
     const juce::Component* top = &c;
     for (; top->getParentComponent() != nullptr; top = top->getParentComponent())
         if (! top->isVisible())
-            return false;
-    if (auto* peer = top->getPeer())
-        return top->isVisible() && ! peer->isMinimised() && vt::platform::RepaintPump::isViewable (*peer);
+            return nullptr;
+    return top->getPeer() == nullptr || top->isVisible() ? top : nullptr;
+}
+
+/** Whether the window a top component is in, if it is on the desktop, is shown, not minimised,
+    and on the screen with every window it sits in (a host's window around a plug-in's may be
+    hidden). Asks the window system: a round trip to the X server. (A component on no window at
+    all, as a test paints it, counts as seen.) */
+bool windowOnScreen (const juce::Component& top)
+{
+    if (auto* peer = top.getPeer())
+        return vt::platform::RepaintPump::isViewable (*peer) && ! peer->isMinimised();
     return true;
+}
+
+/** Whether a component would be seen in its window (see windowOnScreen). */
+bool visibleInItsWindow (const juce::Component& c)
+{
+    const auto* top = topIfAllVisible (c);
+    return top != nullptr && windowOnScreen (*top);
 }
 } // namespace
 
@@ -85,9 +99,30 @@ int overlayFrameDelayMs (const std::vector<int>& delays, size_t index)
 }
 } // namespace
 
-int PianoRollEditor::overlayFrameDueInMs() const
+bool PianoRollEditor::overlayAnimationInSight()
 {
-    if (! isAnimatingOverlay())
+    if (! imageOverlayShown || imageOverlayFrames.size() < 2)
+        return false;
+    const auto* top = topIfAllVisible (*this);
+    if (top == nullptr)
+        return false;
+    // A window found off the screen is not asked again on every step: it tells of its return
+    // (overlayWindowMayShow), and is looked at now and then besides.
+    const double now = static_cast<double> (environment->nowMs());
+    if (imageOverlayWindowHiddenAtMs && now - *imageOverlayWindowHiddenAtMs < overlayRestRecheckMs)
+        return false;
+    if (windowOnScreen (*top))
+    {
+        imageOverlayWindowHiddenAtMs.reset();
+        return true;
+    }
+    imageOverlayWindowHiddenAtMs = now;
+    return false;
+}
+
+int PianoRollEditor::overlayFrameDueInMs()
+{
+    if (! overlayAnimationInSight())
         return -1;
     const auto index = static_cast<size_t> (imageOverlayFrameIndex) % imageOverlayFrames.size();
     const double left = overlayFrameDelayMs (imageOverlayFrameDelaysMs, index) - imageOverlayElapsedMs;
@@ -102,7 +137,7 @@ bool PianoRollEditor::stepImageOverlayAnimation()
     const double since = now - imageOverlayLastTickMs;
     imageOverlayLastTickMs = now;
     // Out of sight the animation waits where it is, and goes on from there when it shows again.
-    if (! visibleInItsWindow (*this))
+    if (! overlayAnimationInSight())
         return false;
     imageOverlayElapsedMs += std::max (0.0, since);
     const auto index = static_cast<size_t> (imageOverlayFrameIndex) % imageOverlayFrames.size();

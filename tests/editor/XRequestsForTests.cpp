@@ -1,0 +1,23 @@
+// The X headers' macros (Bool, None, Status, ...) clash with the test framework's names: the X
+// calls stay in this file.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "XRequestsForTests.h"
+
+namespace vt::test
+{
+unsigned long xRequestsSent()
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return 0;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    return NextRequest (display) - 1;
+#else
+    return 0;
+#endif
+}
+} // namespace vt::test
