@@ -368,6 +368,7 @@ void VeltrancioAudioProcessorEditor::movePlayhead (bool playing, bool, double po
         return;
     // The keys of the notes under the playhead light and go dark as it passes them.
     roll.serveSoundingKeys();
+    roll.servePanelShares();
     if (! playing)
     {
         if (lastPlayheadX >= 0)

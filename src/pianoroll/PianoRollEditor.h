@@ -612,6 +612,10 @@ public:
         trigger playheads) differ from those it last served: the playhead's own repaints leave
         the column alone. The editor's timer calls it after moving the playhead. */
     void serveSoundingKeys();
+    /** Places the computer-keyboard panel again when its share of the room changed (another
+        panel opened, folded or closed). */
+    void servePanelShares();
+    juce::Rectangle<int> servedKeyboardRoom; ///< the computer-keyboard panel's share of the room, as last served
     /** The reference pitch class of the tuning labels: the active note's, else the lowest selected. */
     int tuningReferencePitchClass() const;
     void paintExpressionPanel (juce::Graphics&);
@@ -924,6 +928,8 @@ public:
     // ======== Stamp panel, chord ghost and custom chords (panels/StampPanel*.cpp, panels/CustomChordEditor*.cpp) ========
 
     vt::roll::StampPanelLayout stampPanelLayout() const;
+    /** The Stamp panel laid out in a part of the roll's room (where it would stand there). */
+    vt::roll::StampPanelLayout stampPanelLayoutIn (juce::Rectangle<int> room) const;
     /** With the Stamp tool: the custom chord editor's presses and a custom chip's menu. */
     bool pressStampOverlay (const PointerEvent&);
     /** A press inside the Stamp panel (before the grid's); true when it took it. */

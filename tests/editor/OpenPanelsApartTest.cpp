@@ -8,6 +8,7 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
+#include "pianoroll/panels/ImageOverlayPanel.h"
 #include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/PanelsApart.h"
 
@@ -89,12 +90,11 @@ TEST (OpenPanelsApart, NoOpenPanelLiesOverAnotherOrOverTheCornerButtons)
         { true, true, false }, { false, true, true }, { true, false, true }, { true, true, true }, { false, false, true },
     };
     std::vector<std::pair<PanelsWindowSize, OpenPanelSet>> cases;
-    for (const int scale : { 100, 125, 150 })
+    // The default size and each scale's smallest window, where no two panels fit side by side.
+    for (const auto size : { PanelsWindowSize { 100, 1400, 850 }, { 125, 1400, 850 }, { 150, 1400, 850 }, { 100, 600, 400 }, { 125, 750, 500 },
+                             { 150, 900, 600 } })
         for (const auto panels : everyCombination)
-            cases.push_back ({ { scale, 1400, 850 }, panels });
-    // The smallest windows have room for fewer panels side by side: those that fit there.
-    cases.push_back ({ { 150, 900, 600 }, { false, false, true } });
-    cases.push_back ({ { 150, 900, 600 }, { true, true, false } });
+            cases.push_back ({ size, panels });
     for (const auto& [size, panels] : cases)
     {
         const auto where = panelsCaseName (size, panels);
@@ -110,7 +110,26 @@ TEST (OpenPanelsApart, NoOpenPanelLiesOverAnotherOrOverTheCornerButtons)
         vt::test::addShown (parts, "help button", corners.help);
         vt::test::addShown (parts, "link button", corners.link);
         EXPECT_EQ (panels.image, ! r.imagePanelBounds.isEmpty());
-        EXPECT_EQ (panels.keyboard, ! r.keyboardWarningBounds.isEmpty());
+        // The banner, a passing hint, gives way where the grid has no place for it; at the
+        // default size it always shows.
+        if (size.width == 1400 || ! panels.keyboard)
+            EXPECT_EQ (panels.keyboard, ! r.keyboardWarningBounds.isEmpty());
         vt::test::expectApartInside (parts, r.getLocalBounds().toFloat(), where);
+        // Each panel keeps its first controls in view however small its share: the Stamp
+        // panel's page tabs, the keyboard panel's title and switch, the image's Clear button.
+        if (panels.stamp)
+        {
+            const auto l = r.stampPanelLayout();
+            EXPECT_TRUE (l.panel.contains (l.chordsTab.getUnion (l.patternsTab))) << where;
+        }
+        if (panels.keyboard)
+        {
+            const auto& d = *r.keyboardMidiDialog;
+            const auto shown = vt::roll::openKeyboardPanelArea (r);
+            EXPECT_TRUE (shown.contains (vt::roll::shownOnRoll (r, d, d.toggleBounds.getSmallestIntegerContainer()).toFloat())) << where;
+            EXPECT_TRUE (shown.contains (r.getLocalArea (&d, juce::Rectangle<int> (0, 0, d.getWidth(), 40)).toFloat())) << where;
+        }
+        if (panels.image)
+            EXPECT_TRUE (r.imagePanelBounds.contains (vt::roll::imagePanelLayout (r).clearButton)) << where;
     }
 }

@@ -70,5 +70,8 @@ void PianoRollEditor::showKeyboardMidiDialog()
         repaint();
     };
     d.setSize (380, 420);
-    vt::roll::showInRoom (*this, d, [this] (int W, int H) { return vt::roll::keyboardPanelCorner (*this, W, H); });
+    // Under the Stamp panel where the room has no place for it beside it.
+    vt::roll::showInRoom (
+        *this, d, [this] (int W, int H) { return vt::roll::keyboardPanelCorner (*this, W, H); },
+        [this] { return vt::roll::sharePanelRoom (*this).keyboardRoom; });
 }

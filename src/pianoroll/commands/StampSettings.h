@@ -1,6 +1,7 @@
 #pragma once
 #include "pianoroll/panels/StampPanelLayout.h"
 
+#include <array>
 #include <optional>
 
 /** The Stamp tool's chord and arpeggio settings and its floating panel. */
@@ -29,6 +30,7 @@ struct StampSettings
     /** As last painted; empty while another tool is active (the panel's own bounds are
         with the other overlays' list rectangles). */
     juce::Rectangle<float> createChordButtonBounds, gateSliderBounds;
-    /** The last layout and what it was laid out for (text is measured once per change). */
-    mutable std::optional<std::pair<vt::roll::StampPanelInput, vt::roll::StampPanelLayout>> stampLayoutCache;
+    /** The last layouts and what they were laid out for (text is measured once per change): the
+        panel in its share of the room and in the whole room, which the sharing asks for. */
+    mutable std::array<std::optional<std::pair<vt::roll::StampPanelInput, vt::roll::StampPanelLayout>>, 2> stampLayoutCache;
 };

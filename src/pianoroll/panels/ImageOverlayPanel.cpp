@@ -54,6 +54,17 @@ void paintImagePanelSlider (juce::Graphics& g, const ImagePanelLayout& l, int sl
     g.setColour (juce::Colour (light ? 0xff111111 : 0xfff1f5f9));
     g.fillEllipse (l.trackX + position * l.trackWidth - 4.0f, top + 12.0f, 8.0f, 8.0f);
 }
+
+void paintClearImageButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text)
+{
+    g.setColour (juce::Colour (0x33ff6666));
+    g.fillRoundedRectangle (r, 3.0f);
+    g.setColour (juce::Colour (0xffff6666));
+    g.drawRoundedRectangle (r, 3.0f, 0.5f);
+    g.setFont (vt::fonts::makeScaled (vt::fonts::Weight::semiBold, 8.0f, 100));
+    g.setColour (juce::Colour (0xffff9999));
+    g.drawText (text, r, juce::Justification::centred, false);
+}
 } // namespace
 
 namespace
@@ -123,6 +134,22 @@ ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid,
     return mapped (l, [&z = l.zoom] (juce::Rectangle<float> r) { return z.grown (r); });
 }
 
+ImagePanelLayout foldedImagePanel (float rollWidth, juce::Rectangle<float> strip, const std::vector<juce::Rectangle<float>>& keepClear,
+                                   float scale)
+{
+    const float s = std::max (scale, 1.0f), W = 150.0f * s, H = foldedImagePanelHeight (s);
+    const juce::Rectangle<float> wanted (rollWidth - sideBarColumnWidth - W - 8.0f, strip.getY(), W, H);
+    const auto at = placeClearOf (wanted, keepClear, strip, 8.0f).getPosition();
+    ImagePanelLayout l;
+    l.folded = true;
+    l.panel = { at.x, at.y, 150.0f, 20.0f };
+    l.trackX = at.x + 6.0f;
+    l.title = { l.trackX, at.y + 4.0f, 80.0f, 12.0f };
+    l.clearButton = { at.x + 150.0f - 6.0f - 48.0f, at.y + 3.0f, 48.0f, 14.0f };
+    l.zoom = { s, at };
+    return mapped (l, [&z = l.zoom] (juce::Rectangle<float> r) { return z.grown (r); });
+}
+
 ImagePanelLayout unscaledImagePanel (const ImagePanelLayout& grown)
 {
     return mapped (grown, [&z = grown.zoom] (juce::Rectangle<float> r) { return z.unscaled (r); });
@@ -187,6 +214,9 @@ void setImageSlider (ImageOverlayState& s, int slider, float v)
 ImagePanelLayout imagePanelLayout (const PianoRollEditor& roll)
 {
     const auto corners = roll.currentSideBarLayout();
+    if (const auto shares = sharePanelRoom (roll); shares.imageFolded)
+        return foldedImagePanel (static_cast<float> (roll.getWidth()), shares.imageStrip, { corners.help, corners.link },
+                                 roll.globalOptions().uiScaleFactor());
     return layoutImagePanel (static_cast<float> (roll.getWidth()), roll.getGridBounds(), roll.scanPanelBounds, { corners.help, corners.link },
                              roll.globalOptions().uiScaleFactor(), { openStampPanelArea (roll), openKeyboardPanelArea (roll) });
 }
@@ -245,6 +275,12 @@ void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
     g.setColour (juce::Colour (0xffa78bfa));
     g.setFont (vt::fonts::makeScaled (vt::fonts::Weight::semiBold, 9.0f, 100));
     g.drawText ("IMAGE", l.title, juce::Justification::centredLeft, false);
+    if (l.folded)
+    {
+        paintClearImageButton (g, l.clearButton, "Clear");
+        imagePanelBounds = grown.panel;
+        return;
+    }
 
     const auto beats = static_cast<float> (timelineBeats);
     for (int i = 0; i < 5; ++i)
@@ -262,12 +298,6 @@ void PianoRollEditor::paintImageOverlayPanel (juce::Graphics& g)
     g.setColour (juce::Colour (light ? 0xe6111111 : 0xe6f1f5f9));
     g.drawText (linked ? "Locked" : "Free", l.lockButton, juce::Justification::centred, false);
 
-    g.setColour (juce::Colour (0x33ff6666));
-    g.fillRoundedRectangle (l.clearButton, 3.0f);
-    g.setColour (juce::Colour (0xffff6666));
-    g.drawRoundedRectangle (l.clearButton, 3.0f, 0.5f);
-    g.setFont (vt::fonts::makeScaled (vt::fonts::Weight::semiBold, 8.0f, 100));
-    g.setColour (juce::Colour (0xffff9999));
-    g.drawText ("Clear Image", l.clearButton, juce::Justification::centred, false);
+    paintClearImageButton (g, l.clearButton, "Clear Image");
     imagePanelBounds = grown.panel;
 }

@@ -20,6 +20,7 @@ struct ImagePanelLayout
     std::array<juce::Rectangle<float>, 5> sliderHits {};    ///< where a press grabs each slider
     float trackX = 0.0f, trackWidth = 138.0f;
     CardZoom zoom; ///< the parts are grown by the interface scale; the painter draws at 100 %
+    bool folded = false; ///< only the title row with a Clear button (no sliders, no link)
 };
 
 /** The panel at the grid's right edge, left of the side action bar, centred on the grid. With
@@ -32,6 +33,11 @@ struct ImagePanelLayout
 ImagePanelLayout layoutImagePanel (float rollWidth, juce::Rectangle<float> grid, juce::Rectangle<float> scanPanel,
                                    const std::vector<juce::Rectangle<float>>& keepClear = {}, float scale = 1.0f,
                                    const std::vector<juce::Rectangle<float>>& openPanels = {});
+/** The panel folded to its title row with a Clear button, 150 x 20 grown by the interface scale,
+    at the right of `strip` (the band the other panels leave it at the grid's bottom), moved left
+    until it is 8 px clear of `keepClear` (the corner buttons). */
+ImagePanelLayout foldedImagePanel (float rollWidth, juce::Rectangle<float> strip, const std::vector<juce::Rectangle<float>>& keepClear,
+                                   float scale);
 /** The same parts at 100 %, about the same corner: what the painter draws through the zoom. */
 ImagePanelLayout unscaledImagePanel (const ImagePanelLayout&);
 

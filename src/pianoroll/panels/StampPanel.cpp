@@ -2,6 +2,7 @@
 
 #include "pianoroll/commands/patterns/PatternLibrary.h"
 #include "pianoroll/tools/ChordTables.h"
+#include "pianoroll/view/PanelsApart.h"
 
 #include <algorithm>
 
@@ -10,10 +11,15 @@
 
 vt::roll::StampPanelLayout PianoRollEditor::stampPanelLayout() const
 {
+    return stampPanelLayoutIn (vt::roll::sharePanelRoom (*this).stampRoom);
+}
+
+vt::roll::StampPanelLayout PianoRollEditor::stampPanelLayoutIn (juce::Rectangle<int> room) const
+{
     vt::roll::StampPanelInput in;
     in.rollWidth = getWidth();
     in.gridTop = gridTop;
-    in.room = vt::roll::stampPanelRoom (cardRoom(), keyboardWidth);
+    in.room = room;
     in.offset = stampPanelOffset;
     const auto corners = currentSideBarLayout();
     in.keepClear = { corners.help, corners.link };
@@ -35,9 +41,13 @@ vt::roll::StampPanelLayout PianoRollEditor::stampPanelLayout() const
     in.arpRate = stampArpRate;
     in.arpRhythm = stampArpFeel;
     in.arpDirection = stampArpPattern;
-    if (! stampLayoutCache || ! (stampLayoutCache->first == in))
-        stampLayoutCache.emplace (in, vt::roll::layoutStampPanel (in, vt::roll::interfaceTextWidth()));
-    return stampLayoutCache->second;
+    for (const auto& cached : stampLayoutCache)
+        if (cached && cached->first == in)
+            return cached->second;
+    // The older of the two goes.
+    stampLayoutCache[1] = std::move (stampLayoutCache[0]);
+    stampLayoutCache[0].emplace (in, vt::roll::layoutStampPanel (in, vt::roll::interfaceTextWidth()));
+    return stampLayoutCache[0]->second;
 }
 
 namespace

@@ -188,7 +188,8 @@ juce::Rectangle<float> PianoRollEditor::keyboardWarningArea() const
         taken.push_back (shownPlaybackPanelBounds().toFloat());
     const auto corners = currentSideBarLayout();
     taken.insert (taken.end(), { corners.help, corners.link });
-    return vt::roll::placeClearOf (wanted, taken, grid, 8.0f);
+    // A passing hint: where the grid has no place clear of them all, it is not shown.
+    return vt::roll::clearPlaceFor (wanted, taken, grid, 8.0f).value_or (juce::Rectangle<float>());
 }
 
 void PianoRollEditor::paintKeyboardWarning (juce::Graphics& g)

@@ -88,6 +88,15 @@ juce::Point<int> RoomPlace::naturalPosition() const
     return lastFit.shown.getPosition();
 }
 
+juce::Rectangle<int> RoomPlace::roomNow() const
+{
+    const auto* r = roll.getComponent();
+    if (r == nullptr)
+        return {};
+    const auto whole = r->cardRoom();
+    return roomRule ? roomRule().getIntersection (whole) : whole;
+}
+
 void RoomPlace::place()
 {
     auto* d = dialog.getComponent();
@@ -97,7 +106,7 @@ void RoomPlace::place()
     const juce::ScopedValueSetter<bool> guard (placing, true);
     const juce::Rectangle<int> natural (naturalPosition(), naturalPosition() + juce::Point<int> (d->getWidth(), d->getHeight()));
     const int rowTop = vt::frame::finishingRowTop (*d);
-    const auto room = r->cardRoom();
+    const auto room = roomNow();
     lastFit = fitCard (natural, natural.getY() + rowTop, room, scroll);
     scroll = lastFit.scroll;
     // One wider than the room is framed too, and cut at its right edge.
@@ -214,7 +223,7 @@ void RoomPlace::moveDialogBy (juce::Component&, juce::Point<int> delta)
     auto* r = roll.getComponent();
     if (r == nullptr || ! isOnRoll())
         return;
-    const auto moved = keepInRoom (lastFit.shown + delta, r->cardRoom());
+    const auto moved = keepInRoom (lastFit.shown + delta, roomNow());
     // A scrolled dialog fills the room's height: only its x is the user's to choose.
     const bool scrolled = lastFit.scrolls();
     dragged = juce::Point<int> (moved.getX() - lastFit.shiftX, scrolled ? naturalPosition().getY() : moved.getY());
@@ -261,7 +270,7 @@ void RoomPlace::componentVisibilityChanged (juce::Component& c)
 
 namespace vt::roll
 {
-void showInRoom (PianoRollEditor& roll, juce::Component& dialog, DialogRule rule)
+void showInRoom (PianoRollEditor& roll, juce::Component& dialog, DialogRule rule, DialogRoomRule roomRule)
 {
     auto* place = room::placeOf (dialog);
     if (place == nullptr)
@@ -270,6 +279,7 @@ void showInRoom (PianoRollEditor& roll, juce::Component& dialog, DialogRule rule
         vt::frame::setDialogMover (dialog, place);
     }
     place->rule = std::move (rule);
+    place->roomRule = std::move (roomRule);
     place->dragged.reset();
     if (! place->isOnRoll())
         roll.addAndMakeVisible (dialog);

@@ -21,10 +21,14 @@ namespace vt::roll
 {
 /** Where a dialog's own rule puts its top-left corner on a roll of a size (before the room). */
 using DialogRule = std::function<juce::Point<int> (int rollWidth, int rollHeight)>;
+/** The part of the roll's room a dialog may stand in, when it shares the room with others. */
+using DialogRoomRule = std::function<juce::Rectangle<int>()>;
 
 /** Shows the dialog on the roll, at its current size, where `rule` puts it, in the room and in
-    front of the other dialogs. Showing it again gives it its rule back (a drag is forgotten). */
-void showInRoom (PianoRollEditor&, juce::Component& dialog, DialogRule rule);
+    front of the other dialogs. Showing it again gives it its rule back (a drag is forgotten).
+    With `roomRule` it stands in (and is dragged and scrolled within) the part of the room that
+    rule gives it, rather than the whole room. */
+void showInRoom (PianoRollEditor&, juce::Component& dialog, DialogRule rule, DialogRoomRule roomRule = {});
 
 /** Places every dialog shown in the room again (the roll's resized). */
 void placeDialogsInRoom (PianoRollEditor&);

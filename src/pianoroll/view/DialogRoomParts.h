@@ -71,10 +71,13 @@ public:
     ~RoomPlace() override;
 
     DialogRule rule;
+    DialogRoomRule roomRule; ///< the part of the room it stands in; the whole room when empty
     std::optional<juce::Point<int>> dragged; ///< where the user put it (its natural top-left)
 
     /** Places the dialog in the room at the roll's size, scroll and the dialog's own size. */
     void place();
+    /** The part of the roll's room the dialog stands in now. */
+    juce::Rectangle<int> roomNow() const;
     void scrollBy (int pixels);
     void moveDialogBy (juce::Component&, juce::Point<int> delta) override;
     /** The frame's dialog has left it: the frame goes too, unless a placing moved it. */

@@ -1,7 +1,9 @@
 #include "pianoroll/view/PanelsApart.h"
 
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/ImageOverlayPanel.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
+#include "pianoroll/panels/StampPanelLayout.h"
 #include "pianoroll/view/DialogRoom.h"
 
 #include <algorithm>
@@ -32,8 +34,14 @@ bool clearOf (juce::Rectangle<float> r, const std::vector<juce::Rectangle<float>
 juce::Rectangle<float> placeClearOf (juce::Rectangle<float> wanted, const std::vector<juce::Rectangle<float>>& taken,
                                      juce::Rectangle<float> room, float gap) noexcept
 {
+    return clearPlaceFor (wanted, taken, room, gap).value_or (intoRoom (wanted, room));
+}
+
+std::optional<juce::Rectangle<float>> clearPlaceFor (juce::Rectangle<float> wanted, const std::vector<juce::Rectangle<float>>& taken,
+                                                     juce::Rectangle<float> room, float gap) noexcept
+{
     const auto home = intoRoom (wanted, room);
-    if (clearOf (home, taken, gap) || wanted.isEmpty())
+    if ((clearOf (home, taken, gap) && room.contains (home)) || wanted.isEmpty())
         return home;
     // Every x and y at which the panel's edge meets a panel in the way (at the gap) or the room.
     std::vector<float> xs { home.getX(), room.getX(), room.getRight() - wanted.getWidth() };
@@ -45,7 +53,7 @@ juce::Rectangle<float> placeClearOf (juce::Rectangle<float> wanted, const std::v
         xs.insert (xs.end(), { t.getX() - gap - wanted.getWidth(), t.getRight() + gap });
         ys.insert (ys.end(), { t.getY() - gap - wanted.getHeight(), t.getBottom() + gap });
     }
-    auto best = home;
+    std::optional<juce::Rectangle<float>> best;
     float bestDistance = std::numeric_limits<float>::max();
     for (const float x : xs)
         for (const float y : ys)
@@ -77,12 +85,81 @@ juce::Rectangle<float> openKeyboardPanelArea (const PianoRollEditor& roll)
     return shown.getParentComponent() == &roll && shown.isVisible() ? shown.getBounds().toFloat() : juce::Rectangle<float>();
 }
 
+namespace
+{
+/** Where the computer-keyboard panel wants to stand on a roll of a size, as tall as its room allows. */
+juce::Rectangle<float> keyboardPanelWanted (int rollWidth, int rollHeight, juce::Rectangle<float> room) noexcept
+{
+    return { static_cast<float> (std::max (10, rollWidth - 400)), static_cast<float> (std::max (30, rollHeight - 490)),
+             std::min (380.0f, room.getWidth()), std::min (420.0f, room.getHeight()) };
+}
+
+/** The least height of the computer-keyboard panel under the Stamp panel: its title row and the
+    switch row, which stays at its bottom while the rest scrolls. */
+constexpr int keyboardPanelLeast = 46 + (420 - 323);
+} // namespace
+
+float foldedImagePanelHeight (float scale) noexcept
+{
+    return 20.0f * std::max (scale, 1.0f);
+}
+
+PanelShares sharePanelRoom (const PianoRollEditor& roll)
+{
+    PanelShares s;
+    const auto room = roll.cardRoom();
+    const int keys = roll.keyboardWidth;
+    const bool stampOpen = roll.currentTool == RollTool::stamp;
+    const auto* dialog = roll.keyboardMidiDialog.get();
+    const bool keyboardOpen = dialog != nullptr && dialog->isVisible();
+    const bool imageOpen = roll.imageOverlayShown && roll.imageOverlay.isValid();
+    const auto corners = roll.currentSideBarLayout();
+    if (stampOpen && keyboardOpen)
+    {
+        const std::vector<juce::Rectangle<float>> taken { roll.stampPanelLayoutIn (stampPanelRoom (room, keys)).panel, corners.help, corners.link };
+        s.keyboardUnderStamp = ! clearPlaceFor (keyboardPanelWanted (roll.getWidth(), roll.getHeight(), room.toFloat()), taken, room.toFloat(), 8.0f)
+                                     .has_value();
+    }
+    // The Stamp panel above, the computer-keyboard panel in the lower part when it stands under it.
+    const auto share = [&] (juce::Rectangle<int> free) {
+        s.keyboardRoom = free;
+        s.stampRoom = stampPanelRoom (free, keys);
+        if (! s.keyboardUnderStamp)
+            return;
+        const int h = std::clamp (free.getHeight() / 2, std::min (keyboardPanelLeast, free.getHeight()), 420);
+        s.keyboardRoom = free.withTop (free.getBottom() - h);
+        s.stampRoom = stampPanelRoom (free.withBottom (std::max (free.getY(), s.keyboardRoom.getY() - 8)), keys);
+    };
+    share (room);
+    if (! imageOpen)
+        return s;
+    std::vector<juce::Rectangle<float>> others;
+    if (stampOpen)
+        others.push_back (roll.stampPanelLayoutIn (s.stampRoom).panel);
+    if (keyboardOpen)
+    {
+        const auto shown = openKeyboardPanelArea (roll);
+        others.push_back (shown.isEmpty() ? s.keyboardRoom.toFloat() : shown);
+    }
+    const auto grid = roll.getGridBounds();
+    const float scale = roll.globalOptions().uiScaleFactor();
+    const auto full = layoutImagePanel (static_cast<float> (roll.getWidth()), grid, roll.scanPanelBounds, { corners.help, corners.link }, scale, others);
+    auto taken = others;
+    taken.insert (taken.end(), { corners.help, corners.link, roll.scanPanelBounds });
+    s.imageFolded = ! grid.contains (full.panel) || ! clearOf (full.panel, taken, 8.0f);
+    if (! s.imageFolded)
+        return s;
+    const float h = foldedImagePanelHeight (scale);
+    s.imageStrip = grid.withTop (grid.getBottom() - h);
+    share (room.withBottom (std::max (room.getY(), static_cast<int> (std::floor (s.imageStrip.getY())) - 8)));
+    return s;
+}
+
 juce::Point<int> keyboardPanelCorner (const PianoRollEditor& roll, int rollWidth, int rollHeight)
 {
     // Taller (or wider) than the room, it is shown in a frame as tall (or wide) as the room.
-    const auto room = roll.cardRoom().toFloat();
-    const juce::Rectangle<float> wanted (static_cast<float> (std::max (10, rollWidth - 400)), static_cast<float> (std::max (30, rollHeight - 490)),
-                                         std::min (380.0f, room.getWidth()), std::min (420.0f, room.getHeight()));
+    const auto room = sharePanelRoom (roll).keyboardRoom.toFloat();
+    const auto wanted = keyboardPanelWanted (rollWidth, rollHeight, room);
     const auto corners = roll.currentSideBarLayout();
     const auto placed = placeClearOf (wanted, { openStampPanelArea (roll), corners.help, corners.link }, room, 8.0f);
     // Left where it was wanted when nothing moved it, so the room keeps it as before.

@@ -7,6 +7,8 @@
 #include "pianoroll/view/AudioScanCards.h"
 #include "pianoroll/view/DialogRoom.h"
 #include "pianoroll/view/JoinPulse.h"
+#include "pianoroll/view/PanelsApart.h"
+#include "pianoroll/panels/KeyboardMidiDialog.h"
 #include "pianoroll/transforms/PreviewSettle.h"
 
 namespace
@@ -221,4 +223,16 @@ void PianoRollEditor::serveAudioScan()
     else if (scanWasRunning && ! running)
         repaint();
     scanWasRunning = running;
+}
+
+void PianoRollEditor::servePanelShares()
+{
+    if (keyboardMidiDialog == nullptr || ! keyboardMidiDialog->isVisible())
+        return;
+    const auto room = vt::roll::sharePanelRoom (*this).keyboardRoom;
+    if (room == servedKeyboardRoom)
+        return;
+    servedKeyboardRoom = room;
+    vt::roll::placeDialogsInRoom (*this);
+    repaint();
 }

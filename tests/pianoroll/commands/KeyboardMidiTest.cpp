@@ -85,12 +85,16 @@ struct DialogFixture : vt::test::RollFixture
 };
 } // namespace
 
-// Opened at max(10, w - 400), max(30, h - 490); opening again keeps the one dialog.
+// Opened at max(10, w - 400), max(30, h - 490), moved left until it is 8 px clear of the corner
+// buttons it would cover there; opening again keeps the one dialog.
 TEST (KeyboardMidi, DialogOpensInPlaceOnce)
 {
     DialogFixture f;
     ASSERT_NE (f.dialog, nullptr);
-    EXPECT_EQ (f.dialog->getBounds(), juce::Rectangle<int> (600, 160, 380, 420));
+    const auto corners = f.roll.currentSideBarLayout();
+    const int clearOfCorners = static_cast<int> (std::min (corners.help.getX(), corners.link.getX())) - 8 - 380;
+    ASSERT_LT (clearOfCorners, 600); // the buttons stand where the panel would open
+    EXPECT_EQ (f.dialog->getBounds(), juce::Rectangle<int> (clearOfCorners, 160, 380, 420));
     EXPECT_EQ (f.dialog->getParentComponent(), &f.roll);
     f.roll.showKeyboardMidiDialog();
     EXPECT_EQ (f.roll.keyboardMidiDialog.get(), f.dialog);
