@@ -29,10 +29,26 @@ fi
 
 isolate_home "$build/home-media"
 cd "$build"
+# The two targets fuzz side by side: each runs for its fixed time, so together they take one
+# target's time instead of two. Each one's output follows in order once both are done.
+pids=() names=()
 for target in gif_fuzz:"$gif_corpus" sampler_load_fuzz:"$audio_corpus"; do
     name=${target%%:*}
     corpus=${target#*:}
-    echo "== $name"
     "$build/tests/fuzz/$name" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-        -max_len=65536 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+        -max_len=65536 -print_final_stats=1 "$corpus" >"$build/fuzz-$name.log" 2>&1 &
+    pids+=($!)
+    names+=("$name")
 done
+status=0
+for i in "${!pids[@]}"; do
+    run_status=0
+    wait "${pids[$i]}" || run_status=$?
+    echo "== ${names[$i]}"
+    tail -n 12 "$build/fuzz-${names[$i]}.log"
+    if [ "$run_status" -ne 0 ]; then
+        echo "${names[$i]} found a fault (exit $run_status); the input is in $build"
+        [ "$status" -ne 0 ] || status=$run_status
+    fi
+done
+exit "$status"
