@@ -175,7 +175,7 @@ TEST (KeyboardMidi, DragMovesAndCloseKeepsTheFeature)
 
 // At 125 and 150 % the panel is the 100 % panel enlarged: its size, its caps and its controls
 // grow by the scale, a held key lights the cap where the enlarged panel draws it, and presses at
-// the centres of the enlarged controls work them.
+// the centres of the enlarged controls work them; an open panel follows a change of scale.
 TEST (KeyboardMidi, PanelGrowsWithTheInterfaceScale)
 {
     const vt::test::ScopedGlobalSettings keepSettings;
@@ -227,6 +227,12 @@ TEST (KeyboardMidi, PanelGrowsWithTheInterfaceScale)
         f.click (base.dialog->toggleBounds.getCentre() * s);
         EXPECT_TRUE (f.roll.keyboardMidiEnabled);
     }
+
+    // Open while the scale changes: it follows at once.
+    base.world->options.uiScalePercent = 150;
+    base.roll.updateLayoutMetrics();
+    EXPECT_EQ (base.dialog->getBounds().getWidth(), 570);
+    EXPECT_EQ (base.dialog->getBounds().getHeight(), 630);
 }
 
 namespace
