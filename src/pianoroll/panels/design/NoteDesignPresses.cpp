@@ -14,7 +14,6 @@
 
 namespace vt::roll
 {
-
 const NoteData* findDesignNote (const PianoRollEditor& roll)
 {
     for (const auto& n : roll.notes)
