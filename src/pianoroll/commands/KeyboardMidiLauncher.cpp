@@ -69,7 +69,7 @@ void PianoRollEditor::showKeyboardMidiDialog()
             keyboardMidiDialog->repaint();
         repaint();
     };
-    d.setSize (380, 420);
+    d.setScale (globalOptions().uiScaleFactor());
     // Under the Stamp panel where the room has no place for it beside it.
     vt::roll::showInRoom (
         *this, d, [this] (int W, int H) { return vt::roll::keyboardPanelCorner (*this, W, H); },

@@ -1,6 +1,9 @@
 #pragma once
 #include "generators/widgets/DialogFrame.h"
 #include "pianoroll/commands/KeyboardMidiKeys.h"
+#include "pianoroll/panels/KeyboardMidiLayout.h"
+
+#include "services/Fonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,13 +39,23 @@ public:
     /** The layout shown and played: the global setting, QWERTY for unknown values. */
     static int currentLayout();
 
+    /** Sizes the panel for an interface scale (1 to 1.5): the 100 % panel enlarged, its fonts too. */
+    void setScale (float uiScale);
+    float getScale() const noexcept { return scale; }
+    /** Where everything stands at the panel's size and scale (paint and presses use it). */
+    vt::keys::KeyboardPanelLayout currentPanelLayout() const;
+
 private:
-    void drawKeyRow (juce::Graphics&, const vt::keys::KeyRow& caps, float top, float height);
-    void paintLayoutButtons (juce::Graphics&, int layout, juce::Colour accent);
-    void paintOctaveRow (juce::Graphics&);
-    void paintToggle (juce::Graphics&, juce::Colour accent);
+    void drawKeyRow (juce::Graphics&, const vt::keys::KeyRow& caps, const vt::keys::KeyboardPanelLayout&, size_t row);
+    void paintLayoutButtons (juce::Graphics&, const vt::keys::KeyboardPanelLayout&, int layout, juce::Colour accent);
+    void paintOctaveRow (juce::Graphics&, const vt::keys::KeyboardPanelLayout&);
+    void paintToggle (juce::Graphics&, const vt::keys::KeyboardPanelLayout&, juce::Colour accent);
+    /** Keeps the rectangles the presses read in step with the layout. */
+    void storeBounds (const vt::keys::KeyboardPanelLayout&);
+    juce::Font font (vt::fonts::Weight, float height) const;
 
     DialogDragger dragger;
     bool dragging = false;
     std::vector<int> litKeys; // taken once per paint
+    float scale = 1.0f;
 };

@@ -87,16 +87,29 @@ juce::Rectangle<float> openKeyboardPanelArea (const PianoRollEditor& roll)
 
 namespace
 {
-/** Where the computer-keyboard panel wants to stand on a roll of a size, as tall as its room allows. */
-juce::Rectangle<float> keyboardPanelWanted (int rollWidth, int rollHeight, juce::Rectangle<float> room) noexcept
+/** Where the computer-keyboard panel wants to stand on a roll of a size, as tall as its room
+    allows: its size, and its distance from the roll's far corner, grow with the interface scale. */
+juce::Rectangle<float> keyboardPanelWanted (int rollWidth, int rollHeight, juce::Rectangle<float> room, float scale) noexcept
 {
-    return { static_cast<float> (std::max (10, rollWidth - 400)), static_cast<float> (std::max (30, rollHeight - 490)),
-             std::min (380.0f, room.getWidth()), std::min (420.0f, room.getHeight()) };
+    const auto scaled = [scale] (int n) { return vt::keys::scaledPanelLength (n, scale); };
+    return { static_cast<float> (std::max (10, rollWidth - scaled (400))), static_cast<float> (std::max (30, rollHeight - scaled (490))),
+             std::min (static_cast<float> (scaled (vt::keys::panelWidth)), room.getWidth()),
+             std::min (static_cast<float> (scaled (vt::keys::panelHeight)), room.getHeight()) };
 }
 
 /** The least height of the computer-keyboard panel under the Stamp panel: its title row and the
     switch row, which stays at its bottom while the rest scrolls. */
-constexpr int keyboardPanelLeast = 46 + (420 - 323);
+int keyboardPanelLeast (float scale) noexcept
+{
+    return vt::keys::scaledPanelLength (vt::keys::panelDragBand, scale)
+         + vt::keys::scaledPanelLength (vt::keys::panelHeight, scale) - vt::keys::scaledPanelLength (vt::keys::panelFinishingRowTop, scale);
+}
+
+float panelScale (const PianoRollEditor& roll)
+{
+    const auto* dialog = roll.keyboardMidiDialog.get();
+    return dialog != nullptr ? dialog->getScale() : roll.globalOptions().uiScaleFactor();
+}
 } // namespace
 
 float foldedImagePanelHeight (float scale) noexcept
@@ -117,7 +130,7 @@ PanelShares sharePanelRoom (const PianoRollEditor& roll)
     if (stampOpen && keyboardOpen)
     {
         const std::vector<juce::Rectangle<float>> taken { roll.stampPanelLayoutIn (stampPanelRoom (room, keys)).panel, corners.help, corners.link };
-        s.keyboardUnderStamp = ! clearPlaceFor (keyboardPanelWanted (roll.getWidth(), roll.getHeight(), room.toFloat()), taken, room.toFloat(), 8.0f)
+        s.keyboardUnderStamp = ! clearPlaceFor (keyboardPanelWanted (roll.getWidth(), roll.getHeight(), room.toFloat(), panelScale (roll)), taken, room.toFloat(), 8.0f)
                                      .has_value();
     }
     // The Stamp panel above, the computer-keyboard panel in the lower part when it stands under it.
@@ -126,7 +139,9 @@ PanelShares sharePanelRoom (const PianoRollEditor& roll)
         s.stampRoom = stampPanelRoom (free, keys);
         if (! s.keyboardUnderStamp)
             return;
-        const int h = std::clamp (free.getHeight() / 2, std::min (keyboardPanelLeast, free.getHeight()), 420);
+        const float scale = panelScale (roll);
+        const int h = std::clamp (free.getHeight() / 2, std::min (keyboardPanelLeast (scale), free.getHeight()),
+                                  vt::keys::scaledPanelLength (vt::keys::panelHeight, scale));
         s.keyboardRoom = free.withTop (free.getBottom() - h);
         s.stampRoom = stampPanelRoom (free.withBottom (std::max (free.getY(), s.keyboardRoom.getY() - 8)), keys);
     };
@@ -159,7 +174,7 @@ juce::Point<int> keyboardPanelCorner (const PianoRollEditor& roll, int rollWidth
 {
     // Taller (or wider) than the room, it is shown in a frame as tall (or wide) as the room.
     const auto room = sharePanelRoom (roll).keyboardRoom.toFloat();
-    const auto wanted = keyboardPanelWanted (rollWidth, rollHeight, room);
+    const auto wanted = keyboardPanelWanted (rollWidth, rollHeight, room, panelScale (roll));
     const auto corners = roll.currentSideBarLayout();
     const auto placed = placeClearOf (wanted, { openStampPanelArea (roll), corners.help, corners.link }, room, 8.0f);
     // Left where it was wanted when nothing moved it, so the room keeps it as before.

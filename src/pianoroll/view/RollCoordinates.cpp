@@ -1,4 +1,5 @@
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/panels/KeyboardMidiDialog.h"
 
 #include "analysis/AudioScan.h"
 #include "core/VeltrancioAudioProcessor.h"
@@ -56,6 +57,8 @@ void PianoRollEditor::updateLayoutMetrics()
     toolbarHeight = static_cast<int> (52.0f * s);
     navigatorStripHeight = navigatorShown && ! navigatorFloating ? 22 : 0;
     gridTop = toolbarHeight + navigatorStripHeight + 26;
+    if (keyboardMidiDialog != nullptr)
+        keyboardMidiDialog->setScale (s);
 }
 
 void PianoRollEditor::updateKeyboardWidth()

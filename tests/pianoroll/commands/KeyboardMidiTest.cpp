@@ -54,8 +54,10 @@ namespace
 {
 struct DialogFixture : vt::test::RollFixture
 {
-    DialogFixture()
+    explicit DialogFixture (int scalePercent = 100)
     {
+        world->options.uiScalePercent = scalePercent;
+        roll.updateLayoutMetrics();
         root.getFile().createDirectory();
         roll.showKeyboardMidiDialog();
         dialog = roll.keyboardMidiDialog.get();
@@ -169,6 +171,68 @@ TEST (KeyboardMidi, DragMovesAndCloseKeepsTheFeature)
     EXPECT_EQ (f.roll.keyboardMidiDialog, nullptr);
     EXPECT_EQ (f.roll.getNumChildComponents(), 0);
     EXPECT_TRUE (f.roll.keyboardMidiEnabled);
+}
+
+// At 125 and 150 % the panel is the 100 % panel enlarged: its size, its caps and its controls
+// grow by the scale, a held key lights the cap where the enlarged panel draws it, and presses at
+// the centres of the enlarged controls work them; an open panel follows a change of scale.
+TEST (KeyboardMidi, PanelGrowsWithTheInterfaceScale)
+{
+    const vt::test::ScopedGlobalSettings keepSettings;
+    GlobalSettings::getInstance().keyboardLayout.store (0);
+    DialogFixture base;
+    const auto at100 = base.dialog->currentPanelLayout();
+    const auto near = [] (juce::Rectangle<float> a, juce::Rectangle<float> b) {
+        return std::abs (a.getX() - b.getX()) < 0.01f && std::abs (a.getY() - b.getY()) < 0.01f
+            && std::abs (a.getWidth() - b.getWidth()) < 0.01f && std::abs (a.getHeight() - b.getHeight()) < 0.01f;
+    };
+    for (const int percent : { 125, 150 })
+    {
+        SCOPED_TRACE (percent);
+        const float s = static_cast<float> (percent) / 100.0f;
+        DialogFixture f (percent);
+        auto& d = *f.dialog;
+        EXPECT_EQ (d.getWidth(), juce::roundToInt (380.0f * s));
+        EXPECT_EQ (d.getHeight(), juce::roundToInt (420.0f * s));
+        const auto l = d.currentPanelLayout();
+        // Q, the first cap of the upper white row, and the last cap of the lower black row.
+        EXPECT_TRUE (near (l.caps[1][0], at100.caps[1][0] * s)) << l.caps[1][0].toString();
+        EXPECT_TRUE (near (l.caps[2][9], at100.caps[2][9] * s)) << l.caps[2][9].toString();
+        EXPECT_TRUE (near (l.letterBands[1][0], at100.letterBands[1][0] * s));
+        for (const auto& [shown, home] : { std::pair { d.toggleBounds, base.dialog->toggleBounds },
+                                           { d.octaveUpBounds, base.dialog->octaveUpBounds },
+                                           { d.layoutButtons[2], base.dialog->layoutButtons[2] },
+                                           { d.closeBounds, base.dialog->closeBounds } })
+            EXPECT_TRUE (near (shown, home * s)) << shown.toString() << " vs " << (home * s).toString();
+
+        // Q held lights the inside of its cap's lower right corner in the enlarged panel.
+        const auto corner = (at100.caps[1][0].getBottomRight() - juce::Point<float> (4.0f, 4.0f)) * s;
+        const auto pixelAt = [&] {
+            const auto image = vt::test::paintToImage (d, d.getWidth(), d.getHeight());
+            return image.getPixelAt (juce::roundToInt (corner.x), juce::roundToInt (corner.y));
+        };
+        const auto unlit = pixelAt();
+        f.roll.keyboardMidiEnabled = true;
+        f.roll.keyboardHeldNotes = { { 'Q', 48 } };
+        EXPECT_NE (pixelAt(), unlit) << "the lit cap is drawn where the enlarged layout puts it";
+        f.roll.keyboardHeldNotes.clear();
+        f.roll.keyboardMidiEnabled = false;
+
+        f.roll.keyboardOctave = 3;
+        f.click (base.dialog->octaveUpBounds.getCentre() * s);
+        EXPECT_EQ (f.roll.keyboardOctave, 4);
+        f.click (base.dialog->layoutButtons[2].getCentre() * s);
+        EXPECT_EQ (GlobalSettings::getInstance().keyboardLayout.load(), 2);
+        GlobalSettings::getInstance().keyboardLayout.store (0);
+        f.click (base.dialog->toggleBounds.getCentre() * s);
+        EXPECT_TRUE (f.roll.keyboardMidiEnabled);
+    }
+
+    // Open while the scale changes: it follows at once.
+    base.world->options.uiScalePercent = 150;
+    base.roll.updateLayoutMetrics();
+    EXPECT_EQ (base.dialog->getBounds().getWidth(), 570);
+    EXPECT_EQ (base.dialog->getBounds().getHeight(), 630);
 }
 
 namespace

@@ -14,8 +14,6 @@
 
 namespace vt::roll
 {
-using settings::hits;
-
 const NoteData* findDesignNote (const PianoRollEditor& roll)
 {
     for (const auto& n : roll.notes)
@@ -220,7 +218,7 @@ template <typename Rects>
 int indexHit (const Rects& rects, juce::Point<float> p)
 {
     for (size_t i = 0; i < rects.size(); ++i)
-        if (hits (rects[i], p))
+        if (settings::hits (rects[i], p))
             return static_cast<int> (i);
     return -1;
 }
@@ -229,12 +227,12 @@ bool pressColorTab (PianoRollEditor& roll, const NoteDesignLayout& l, juce::Poin
 {
     if (const int i = indexHit (l.presets, p); i >= 0)
         takePair (roll, namedColourPairs[static_cast<size_t> (i)].a, namedColourPairs[static_cast<size_t> (i)].b);
-    else if (hits (l.saveButton, p))
+    else if (settings::hits (l.saveButton, p))
     {
         roll.designNameEntryOpen = ! roll.designNameEntryOpen;
         roll.designNameText.clear();
     }
-    else if (roll.designNameEntryOpen && hits (l.nameOk, p))
+    else if (roll.designNameEntryOpen && settings::hits (l.nameOk, p))
         saveDesignFromEntry (roll);
     else if (const int del = indexHit (l.designDeletes, p); del >= 0)
     {
@@ -276,8 +274,8 @@ bool pressNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
         return true;
     }
     const auto p = *onPanel;
-    const bool inTabArea = hits (l.tabArea, p);
-    if (hits (l.defaultToggle, p))
+    const bool inTabArea = settings::hits (l.tabArea, p);
+    if (settings::hits (l.defaultToggle, p))
         toggleDefault (roll);
     else if (const int tab = indexHit (l.tabs, p); tab >= 0)
     {
@@ -287,24 +285,24 @@ bool pressNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
         if (const auto fit = noteDesignCardFit (roll))
             roll.cardScroll[RollLayer::noteDesignPanel] = fit->scroll; // no further than this tab's end
     }
-    else if (hits (l.square, p))
+    else if (settings::hits (l.square, p))
     {
         setSquare (roll, l, p);
         roll.svDragging = true;
     }
-    else if (hits (l.hueBar, p))
+    else if (settings::hits (l.hueBar, p))
     {
         setHue (roll, l, p);
         roll.hueDragging = true;
     }
-    else if (hits (l.solid, p) || hits (l.gradient, p))
+    else if (settings::hits (l.solid, p) || settings::hits (l.gradient, p))
     {
-        roll.designGradient = hits (l.gradient, p);
+        roll.designGradient = settings::hits (l.gradient, p);
         roll.autoColour = false;
     }
-    else if (roll.designGradient && (hits (l.top, p) || hits (l.bottom, p)))
+    else if (roll.designGradient && (settings::hits (l.top, p) || settings::hits (l.bottom, p)))
     {
-        roll.designEditingBottom = hits (l.bottom, p);
+        roll.designEditingBottom = settings::hits (l.bottom, p);
         pickerFrom (roll, roll.designEditingBottom ? roll.designColourB : roll.designColourA);
     }
     else if (const int swatch = l.swatchesShown ? indexHit (l.quickSwatches, p) : -1; swatch >= 0)
@@ -315,9 +313,9 @@ bool pressNoteDesignPanel (PianoRollEditor& roll, const PointerEvent& e)
                                            : pressColorTab (roll, l, p)))
     {
     }
-    else if (hits (l.cancel, p))
+    else if (settings::hits (l.cancel, p))
         closeNoteDesign (roll);
-    else if (hits (l.apply, p))
+    else if (settings::hits (l.apply, p))
         applyNoteDesign (roll);
     roll.repaint();
     return true;
