@@ -57,12 +57,10 @@ TooltipWindow::TooltipWindow() : juce::Component ("tooltip")
     setOpaque (true);
     setAccessible (false);
     setInterceptsMouseClicks (false, false);
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
 }
 
 TooltipWindow::~TooltipWindow()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
     stopTimer();
     hide();
 }
@@ -124,6 +122,11 @@ void TooltipWindow::dismiss()
     hide();
     lastHidden = -1.0e9; // a press ends the quick switch too
 }
+
+// A listener on the window's own components: the framework's process-wide mouse listeners would
+// start its 10 Hz timer, which asks the X server where the pointer is at every tick.
+void TooltipWindow::watch (juce::Component& root) { root.addMouseListener (this, true); }
+void TooltipWindow::unwatch (juce::Component& root) { root.removeMouseListener (this); }
 
 void TooltipWindow::waitFor (double ms) { startTimer (std::max (1, static_cast<int> (std::ceil (ms)))); }
 

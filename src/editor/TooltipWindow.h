@@ -20,8 +20,8 @@ juce::Rectangle<int> tooltipBounds (juce::Point<int> pointer, juce::Point<int> s
     for the UI scale, in the skin's colours. It shows once the pointer has rested on a widget
     with a tip for `tooltipDelayMs`, moves on to the next widget's tip at once while one shows,
     and goes when the pointer leaves the widget or presses; after a press it stays away until
-    the pointer reaches another widget. It hears the pointer through the framework's events
-    alone, and runs no timer while no tip is waiting to show. One serves the whole process
+    the pointer reaches another widget. It hears the pointer through the events of the windows
+    it watches, and runs no timer while no tip is waiting to show. One serves the whole process
     (hold it through a juce::SharedResourcePointer). Message thread only. */
 class TooltipWindow final : public juce::Component,
                             private juce::Timer
@@ -37,6 +37,10 @@ public:
     const juce::String& getTipText() const noexcept { return shown; }
     /** The widget whose tip shows or waits to show. */
     juce::Component* getTarget() const noexcept { return target.getComponent(); }
+
+    /** Hears the pointer over `root` and everything inside it, until unwatch. */
+    void watch (juce::Component& root);
+    void unwatch (juce::Component& root);
 
     /** The size of the box for a text at the current UI scale. */
     static juce::Point<int> sizeFor (const juce::String& text);

@@ -111,10 +111,12 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
             if (safe != nullptr)
                 safe->showModeOnboarding();
         });
+    tooltipWindow->watch (*this);
 }
 
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
+    tooltipWindow->unwatch (*this);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (keyFrame != nullptr)
         keyFrame->removeKeyListener (&frameKeys);
