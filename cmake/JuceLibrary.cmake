@@ -14,7 +14,7 @@ pkg_check_modules(VT_SYSLIBS REQUIRED IMPORTED_TARGET
 set(VT_JUCE_MODULES
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
     juce_audio_basics juce_audio_formats juce_audio_devices juce_audio_processors
-    juce_audio_utils juce_dsp)
+    juce_audio_utils)
 
 add_library(vt_juce STATIC)
 foreach(m IN LISTS VT_JUCE_MODULES)

@@ -18,7 +18,7 @@ sanitize="$sanitize -fsanitize-ignorelist=$repo_root/tests/fuzz/framework_ignore
 # data structures, audio basics and the audio file formats) keep both, so the fuzzer is steered
 # through their parsers too and a length our code gets wrong is caught where they use it.
 plain_modules="juce_graphics;juce_gui_basics;juce_gui_extra;juce_audio_processors;juce_audio_devices"
-plain_modules="$plain_modules;juce_audio_utils;juce_dsp"
+plain_modules="$plain_modules;juce_audio_utils"
 if [ "${VT_FUZZ_PREBUILT:-0}" != 1 ]; then
     cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER="$clang_cc" -DCMAKE_CXX_COMPILER="$clang_cxx" \

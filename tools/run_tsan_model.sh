@@ -26,7 +26,7 @@ optimise="-O2 -g1 -DNDEBUG"
 # that our code synchronises through (core, events, data structures, audio basics) keep the
 # detector, so it sees every hand-over they make.
 plain_modules="juce_graphics;juce_gui_basics;juce_gui_extra;juce_audio_formats;juce_audio_processors"
-plain_modules="$plain_modules;juce_audio_devices;juce_audio_utils;juce_dsp"
+plain_modules="$plain_modules;juce_audio_devices;juce_audio_utils"
 # clang with the precompiled framework header when it is there, gcc otherwise. clang++ links
 # its runtime's own operator new, which the tests' counting operator new replaces: the programs
 # link in the C driver's mode, which leaves that part of the runtime out.

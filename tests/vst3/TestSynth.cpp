@@ -3,18 +3,48 @@
 #include <cmath>
 #include <cstdlib>
 
-#ifndef VT_TEST_SYNTH_OUTPUTS
- #define VT_TEST_SYNTH_OUTPUTS 2
-#endif
-#ifndef VT_TEST_SYNTH_BUSES
- #define VT_TEST_SYNTH_BUSES 1
-#endif
+#include <dlfcn.h>
 
 namespace
 {
+/** What a bundle of this instrument is, read from the name of the file it was loaded from:
+    "VtTestSynth_out3" and "VtTestSynth_out6" have a main output of 3 and 6 channels,
+    "VtTestSynth_bus3" three output buses, "VtTestSynth_crash" aborts as it is created, and any
+    other name is the plain stereo instrument. One compiled instrument serves every bundle. */
+struct Variant
+{
+    int outputs = 2;
+    int buses = 1;
+    bool crashOnCreate = false;
+};
+
+Variant readVariant()
+{
+    Dl_info info {};
+    if (dladdr (reinterpret_cast<void*> (&readVariant), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    const auto name = juce::File (juce::String::fromUTF8 (info.dli_fname)).getFileNameWithoutExtension();
+    Variant v;
+    if (name.endsWith ("_out3"))
+        v.outputs = 3;
+    else if (name.endsWith ("_out6"))
+        v.outputs = 6;
+    else if (name.endsWith ("_bus3"))
+        v.buses = 3;
+    else if (name.endsWith ("_crash"))
+        v.crashOnCreate = true;
+    return v;
+}
+
+const Variant& variant()
+{
+    static const Variant v = readVariant();
+    return v;
+}
+
 juce::AudioChannelSet mainLayout()
 {
-    switch (VT_TEST_SYNTH_OUTPUTS)
+    switch (variant().outputs)
     {
         case 3: return juce::AudioChannelSet::createLCR();
         case 6: return juce::AudioChannelSet::create5point1();
@@ -26,7 +56,7 @@ juce::AudioChannelSet mainLayout()
 juce::AudioProcessor::BusesProperties TestSynth::buses()
 {
     auto props = BusesProperties().withOutput ("Main", mainLayout(), true);
-    for (int b = 1; b < VT_TEST_SYNTH_BUSES; ++b)
+    for (int b = 1; b < variant().buses; ++b)
         props = props.withOutput ("Aux " + juce::String (b), juce::AudioChannelSet::stereo(), false);
     return props;
 }
@@ -42,7 +72,7 @@ TestSynth::TestSynth() : AudioProcessor (buses())
 
 const juce::String TestSynth::getName() const
 {
-    return "VtTestSynth " + juce::String (VT_TEST_SYNTH_OUTPUTS) + "ch " + juce::String (VT_TEST_SYNTH_BUSES) + "bus";
+    return "VtTestSynth " + juce::String (variant().outputs) + "ch " + juce::String (variant().buses) + "bus";
 }
 
 bool TestSynth::isBusesLayoutSupported (const BusesLayout& layout) const
@@ -197,8 +227,7 @@ void TestSynth::setStateInformation (const void* data, int size)
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-#if VT_TEST_SYNTH_CRASH_ON_CREATE
-    std::abort();
-#endif
+    if (variant().crashOnCreate)
+        std::abort();
     return new TestSynth();
 }
