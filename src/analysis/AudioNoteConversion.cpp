@@ -37,6 +37,7 @@ struct NoteWindows
         burst = frames (0.03);
         swell = frames (0.3);
         slip = frames (0.25);
+        beat = frames (0.2);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int breath;      ///< and this short where the sound fades out and back in (a breath)
@@ -60,6 +61,7 @@ struct NoteWindows
     int burst;       ///< how long a burst over a tone lifts its level at the most
     int swell;       ///< how far back a beat's swell is compared with the level before
     int slip;        ///< the longest stretch of a held note's pitch slipped to a harmonic or below
+    int beat;        ///< the longest gap where an ensemble's beating voices hide the pitch of a note
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -110,6 +112,11 @@ constexpr float swellRise = 1.1f, swellVoicing = 0.5f;
 /** An unvoiced gap at one pitch whose level stays above blurredLevel of its edges' is the
     sound going on. */
 constexpr float blurredLevel = 0.5f;
+/** Where an ensemble's detuned voices cancel for a moment (most often as the note builds up),
+    the tracker can lose the pitch for up to `beat` frames while the level sinks to no lower
+    than beatLevel of its edges'. With no onset that could be the key struck again and the
+    pitch held on both sides, that is one note. */
+constexpr float beatLevel = 0.25f;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
 /** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
@@ -252,7 +259,23 @@ std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteW
                 const float edge = std::min (level[static_cast<size_t> (last.second - 1)], level[static_cast<size_t> (t)]);
                 return *std::min_element (level.begin() + last.second, level.begin() + t) >= blurredLevel * edge;
             };
-            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath() || burst() || blurred())
+            // Or the voices of an ensemble beat: the level sinks and swells while the pitch is
+            // hidden, and comes back no farther from where it was than a new note would start
+            // (taken over a few frames each side: as the note builds up and the voices part,
+            // the pitch wobbles by tens of cents).
+            const auto beating = [&] {
+                if (t - last.second > w.beat
+                    || std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                           return o.frame >= last.second - w.rise && o.frame <= t + w.rise && o.ratio >= restrikeRatio;
+                       }))
+                    return false;
+                const int side = std::min ({ w.held, last.second - last.first, end - t });
+                if (std::abs (medianOver (p, t, t + side) - medianOver (p, last.second - side, last.second)) > newPitch)
+                    return false;
+                const float edge = std::min (level[static_cast<size_t> (last.second - 1)], level[static_cast<size_t> (t)]);
+                return *std::min_element (level.begin() + last.second, level.begin() + t) >= beatLevel * edge;
+            };
+            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath() || burst() || blurred() || beating())
             {
                 for (int g = last.second; g < t; ++g)
                     p[static_cast<size_t> (g)] = before + (after - before) * (g - last.second + 1) / (t - last.second + 1);
