@@ -826,7 +826,12 @@ void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, st
         const double pitch0 = medianOf (n.pitches);
         const bool farBelow = (i + 1 < notes.size() && medianOf (notes[i + 1].pitches) - pitch0 > 23.5)
                               || (i > 0 && medianOf (notes[i - 1].pitches) - pitch0 > 23.5);
-        if (n.end - n.start > (farBelow ? 2 : 1) * w.undertone * secondsPerFrame)
+        // At the period both its neighbours share, touching both, it is their overlap however
+        // long the note before rings on under the slow attack of the note after (a pad's or
+        // a choir's release and swell).
+        const bool betweenBoth = i > 0 && i + 1 < notes.size() && n.start - notes[i - 1].end < touching && notes[i + 1].start - n.end < touching
+                                 && under (pitch0, medianOf (notes[i - 1].pitches)) && under (pitch0, medianOf (notes[i + 1].pitches));
+        if (n.end - n.start > (betweenBoth ? 4 : farBelow ? 2 : 1) * w.undertone * secondsPerFrame)
         {
             ++i;
             continue;
