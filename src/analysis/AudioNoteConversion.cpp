@@ -119,6 +119,9 @@ constexpr float blurredLevel = 0.5f;
 constexpr float beatLevel = 0.25f;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
+/** A stretch at the period both its neighbours share lasts at most this share of the note
+    before it (or 640 ms). */
+constexpr double betweenShare = 0.75;
 /** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
 constexpr double sharedPeriods[] { 12.0, 19.0, 24.0, 27.86, 31.02 };
 /** Frames this far below the recording's loudest moment (40 dB) are silent. */
@@ -826,12 +829,14 @@ void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, st
         const double pitch0 = medianOf (n.pitches);
         const bool farBelow = (i + 1 < notes.size() && medianOf (notes[i + 1].pitches) - pitch0 > 23.5)
                               || (i > 0 && medianOf (notes[i - 1].pitches) - pitch0 > 23.5);
-        // At the period both its neighbours share, touching both, it is their overlap however
-        // long the note before rings on under the slow attack of the note after (a pad's or
-        // a choir's release and swell).
+        // At the period both its neighbours share, touching both, it is their overlap for as
+        // long as the note before rings on under the slow attack of the note after (a pad's
+        // or a choir's release and swell): shorter than that note sounded.
         const bool betweenBoth = i > 0 && i + 1 < notes.size() && n.start - notes[i - 1].end < touching && notes[i + 1].start - n.end < touching
                                  && under (pitch0, medianOf (notes[i - 1].pitches)) && under (pitch0, medianOf (notes[i + 1].pitches));
-        if (n.end - n.start > (betweenBoth ? 4 : farBelow ? 2 : 1) * w.undertone * secondsPerFrame)
+        const double longest = betweenBoth ? std::max (4 * w.undertone * secondsPerFrame, betweenShare * (notes[i - 1].end - notes[i - 1].start))
+                                           : (farBelow ? 2 : 1) * w.undertone * secondsPerFrame;
+        if (n.end - n.start > longest)
         {
             ++i;
             continue;
