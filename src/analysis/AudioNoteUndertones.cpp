@@ -15,6 +15,8 @@ constexpr double sharedPeriods[] { 12.0, 19.0, 24.0, 27.86, 31.02 };
 /** A stretch at the period both its neighbours share lasts at most this share of the note
     before it (or four times the usual longest). */
 constexpr double betweenShare = 0.75;
+/** An unvoiced moment this long (seconds) between such a note and its neighbour still joins them. */
+constexpr double undertoneGap = 0.15;
 } // namespace
 
 void dropUndertones (std::vector<FoundNote>& notes, double undertoneSeconds, const PitchFrames& frames, const AnalysisSignal& signal,
@@ -41,7 +43,8 @@ void dropUndertones (std::vector<FoundNote>& notes, double undertoneSeconds, con
         const double interval = high - low;
         return std::any_of (std::begin (sharedPeriods), std::end (sharedPeriods), [interval] (double s) { return std::abs (interval - s) < 0.5; });
     };
-    const double touching = 2.0 * secondsPerFrame;
+    // Touching a neighbour, or apart from it by a moment the tracker lost as the two blend.
+    const double touching = std::max (2.0 * secondsPerFrame, undertoneGap);
     for (size_t i = 0; i < notes.size();)
     {
         const auto& n = notes[i];
