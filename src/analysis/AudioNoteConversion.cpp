@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteConversion.h"
 #include "analysis/AudioNoteCurves.h"
+#include "analysis/AudioNoteUndertones.h"
 #include "analysis/DriftRemoval.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ struct NoteWindows
         burst = frames (0.03);
         swell = frames (0.3);
         slip = frames (0.25);
+        beat = frames (0.2);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int breath;      ///< and this short where the sound fades out and back in (a breath)
@@ -60,6 +62,7 @@ struct NoteWindows
     int burst;       ///< how long a burst over a tone lifts its level at the most
     int swell;       ///< how far back a beat's swell is compared with the level before
     int slip;        ///< the longest stretch of a held note's pitch slipped to a harmonic or below
+    int beat;        ///< the longest gap where an ensemble's beating voices hide the pitch of a note
 };
 
 /** A pitch counts as held when it stays within this range for `held` frames. */
@@ -110,10 +113,13 @@ constexpr float swellRise = 1.1f, swellVoicing = 0.5f;
 /** An unvoiced gap at one pitch whose level stays above blurredLevel of its edges' is the
     sound going on. */
 constexpr float blurredLevel = 0.5f;
+/** Where an ensemble's detuned voices cancel for a moment (most often as the note builds up),
+    the tracker can lose the pitch for up to `beat` frames while the level sinks to no lower
+    than beatLevel of its edges'. With no onset that could be the key struck again and the
+    pitch held on both sides, that is one note. */
+constexpr float beatLevel = 0.25f;
 /** A level this far below both sides of an onset is a new stroke of the key. */
 constexpr float restrikeDip = 0.3f;
-/** Intervals (semitones) below a note where the period it shares with a neighbour lies. */
-constexpr double sharedPeriods[] { 12.0, 19.0, 24.0, 27.86, 31.02 };
 /** Frames this far below the recording's loudest moment (40 dB) are silent. */
 constexpr float quietest = 0.01f;
 /** A note ends where its level has fallen this far below its loudest (26 dB). */
@@ -252,7 +258,23 @@ std::vector<std::pair<int, int>> voicedRuns (std::vector<double>& p, const NoteW
                 const float edge = std::min (level[static_cast<size_t> (last.second - 1)], level[static_cast<size_t> (t)]);
                 return *std::min_element (level.begin() + last.second, level.begin() + t) >= blurredLevel * edge;
             };
-            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath() || burst() || blurred())
+            // Or the voices of an ensemble beat: the level sinks and swells while the pitch is
+            // hidden, and comes back no farther from where it was than a new note would start
+            // (taken over a few frames each side: as the note builds up and the voices part,
+            // the pitch wobbles by tens of cents).
+            const auto beating = [&] {
+                if (t - last.second > w.beat
+                    || std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                           return o.frame >= last.second - w.rise && o.frame <= t + w.rise && o.ratio >= restrikeRatio;
+                       }))
+                    return false;
+                const int side = std::min ({ w.held, last.second - last.first, end - t });
+                if (std::abs (medianOver (p, t, t + side) - medianOver (p, last.second - side, last.second)) > newPitch)
+                    return false;
+                const float edge = std::min (level[static_cast<size_t> (last.second - 1)], level[static_cast<size_t> (t)]);
+                return *std::min_element (level.begin() + last.second, level.begin() + t) >= beatLevel * edge;
+            };
+            if ((t - last.second <= w.bridge && std::abs (after - before) < 1.0) || breath() || burst() || blurred() || beating())
             {
                 for (int g = last.second; g < t; ++g)
                     p[static_cast<size_t> (g)] = before + (after - before) * (g - last.second + 1) / (t - last.second + 1);
@@ -766,74 +788,6 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
 }
 
 
-/** Where one note passes into the next, both sound for a moment and their common period (an
-    octave or a twelfth below) can win the pitch for a frame or twenty: a short note that low
-    under the note after it belongs to that note, which sounds from its start; one under the
-    note before it only, to that one. */
-template <typename Kind>
-void dropUndertones (std::vector<FoundNote>& notes, std::vector<Kind>& kinds, std::vector<int>& startFrames, const NoteWindows& w,
-                     const PitchFrames& frames, const AnalysisSignal& signal)
-{
-    const double secondsPerFrame = frames.secondsPerFrame;
-    // A shared period has no fundamental of its own: the note's lowest harmonic is a small
-    // part of what sounds at its harmonics.
-    const auto hollow = [&] (const FoundNote& n, double pitch) {
-        const int from = static_cast<int> (std::lround (n.start / secondsPerFrame)), to = std::max (from + 1, static_cast<int> (std::lround (n.end / secondsPerFrame)));
-        const auto all = harmonicAmplitude (signal, frames.hop, from, to, pitch);
-        const auto lowest = harmonicAmplitude (signal, frames.hop, from, to, pitch, 0.0, 1);
-        double a = 0.0, b = 0.0;
-        for (size_t k = 0; k < all.size(); ++k)
-        {
-            a += all[k];
-            b += lowest[k];
-        }
-        return b < 0.25 * a;
-    };
-    // The period two notes share: an octave, a twelfth, two octaves, or (a third or a fourth
-    // apart) the fifth or sixth partial's below the higher.
-    const auto under = [] (double low, double high) {
-        const double interval = high - low;
-        return std::any_of (std::begin (sharedPeriods), std::end (sharedPeriods), [interval] (double s) { return std::abs (interval - s) < 0.5; });
-    };
-    const double touching = 2.0 * secondsPerFrame;
-    for (size_t i = 0; i < notes.size();)
-    {
-        const auto& n = notes[i];
-        // Far below (two octaves and more), a longer stretch is still no note.
-        const double pitch0 = medianOf (n.pitches);
-        const bool farBelow = (i + 1 < notes.size() && medianOf (notes[i + 1].pitches) - pitch0 > 23.5)
-                              || (i > 0 && medianOf (notes[i - 1].pitches) - pitch0 > 23.5);
-        if (n.end - n.start > (farBelow ? 2 : 1) * w.undertone * secondsPerFrame)
-        {
-            ++i;
-            continue;
-        }
-        const double pitch = medianOf (n.pitches);
-        const auto keyOf = [] (const FoundNote& o) { return o.key > 0.0 ? o.key : medianOf (o.pitches); };
-        if (! hollow (n, pitch))
-        {
-            ++i;
-            continue;
-        }
-        if (i + 1 < notes.size() && notes[i + 1].start - n.end < touching && under (pitch, keyOf (notes[i + 1])))
-        {
-            notes[i + 1].start = n.start;
-            kinds[i + 1] = kinds[i];
-            startFrames[i + 1] = startFrames[i];
-        }
-        else if (i > 0 && n.start - notes[i - 1].end < touching && under (pitch, keyOf (notes[i - 1])))
-            notes[i - 1].end = n.end;
-        else
-        {
-            ++i;
-            continue;
-        }
-        notes.erase (notes.begin() + static_cast<long> (i));
-        kinds.erase (kinds.begin() + static_cast<long> (i));
-        startFrames.erase (startFrames.begin() + static_cast<long> (i));
-    }
-}
-
 /** A note that rises slowly, or comes in under the note before it, starts where its own
     harmonics start to sound: the tracked pitch and the level find it only once it dominates.
     A note struck again keeps the onset that placed it. */
@@ -1011,7 +965,15 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         }
         previousEnd = end;
     }
-    dropUndertones (notes, startKinds, startFrames, w, frames, signal);
+    dropUndertones (notes, w.undertone * frames.secondsPerFrame, frames, signal, [&] (size_t i, bool intoNext) {
+        if (intoNext)
+        {
+            startKinds[i + 1] = startKinds[i];
+            startFrames[i + 1] = startFrames[i];
+        }
+        startKinds.erase (startKinds.begin() + static_cast<long> (i));
+        startFrames.erase (startFrames.begin() + static_cast<long> (i));
+    });
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);

@@ -577,3 +577,63 @@ TEST (ConvertInstruments, AChoirsHeldNoteKeepsItsPitchWhereItsLowestHarmonicFade
                 EXPECT_NE (n.nn, p.key + above) << m.name << ": inside the note " << p.key << " at " << p.start << " s: " << listNotes (notes);
         }
 }
+
+// A line of held notes sung or played by an ensemble (choir aahs, voice oohs, a synth voice,
+// a choir pad), three or four voices detuned by a few cents each through the synthesiser's
+// chorus, all twelve rendered in one run as a set: a note whole is heard once, at its key,
+// starting within 50 ms of its onset, with nothing else starting inside it. Where a pad's or a
+// choir's note swells in slowly, the note before rings on under it and the two share a period
+// two octaves or a twelfth below (the period of a fourth), tracked on and off, with moments
+// lost between, for longer than a moment: that is no note of its own; nor is a moment where
+// the beating voices hide the pitch a new note. The table holds the notes that came apart in
+// those ways.
+TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
+{
+    const std::vector<int> programs { 52, 53, 54, 91 };
+    const std::vector<std::vector<double>> detunes { { -12.0, 0.0, 12.0 }, { -9.0, -3.0, 4.0, 10.0 }, { -20.0, -7.0, 6.0, 18.0 } };
+    std::vector<ins::Melody> set;
+    for (const int program : programs)
+        for (size_t d = 0; d < detunes.size(); ++d)
+        {
+            ins::Melody m { "program " + std::to_string (program) + ", detunes " + std::to_string (d), program,
+                            ins::line ({ 57, 62, 60, 64, 59, 55, 60, 65, 62 }, 0.3, 1.2, 0.02) };
+            m.voices = detunes[d];
+            m.chorus = true;
+            set.push_back (m);
+        }
+    const auto renders = ins::render (set, renderFolder());
+    struct Case
+    {
+        int program;
+        size_t detunes;
+        std::vector<size_t> notes; ///< indices into the line
+    };
+    const Case cases[] {
+        { 53, 2, { 6 } },
+        { 54, 1, { 1, 4, 5, 6, 8 } },
+        { 54, 2, { 7 } },
+        { 91, 0, { 3, 4, 6, 7 } },
+        { 91, 1, { 1, 7 } },
+        { 91, 2, { 1, 4 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto k = static_cast<size_t> (std::find (programs.begin(), programs.end(), c.program) - programs.begin()) * detunes.size() + c.detunes;
+        const auto& m = set[k];
+        ASSERT_FALSE (renders[k].empty()) << m.name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const size_t i : c.notes)
+        {
+            const auto& p = m.notes[i];
+            int onTime = 0, inside = 0;
+            for (const auto& n : notes)
+            {
+                const double start = n.start / 2.0;
+                onTime += std::abs (start - p.start) <= 0.05 && n.nn == p.key ? 1 : 0;
+                inside += start > p.start + 0.1 && start < p.start + p.length - 0.1 ? 1 : 0;
+            }
+            EXPECT_EQ (onTime, 1) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+            EXPECT_EQ (inside, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+        }
+    }
+}
