@@ -20,11 +20,19 @@ inline float softLimit (float x) noexcept
 
 BuiltInSynth::BuiltInSynth()
 {
-    wavetables[0] = makeSineTable();
-    wavetables[1] = makeSawTable();
-    wavetables[2] = makeTriangleTable();
-    wavetables[3] = makeSquareTable();
-    wavetables[4] = makePulseTable (0.25);
+    // The tables are the same for every synth: summed once per process (tens of thousands of
+    // sines each), then copied, so a new instance opens at once.
+    static const auto tables = []
+    {
+        std::array<Wavetable, numWaveforms> t {};
+        t[0] = makeSineTable();
+        t[1] = makeSawTable();
+        t[2] = makeTriangleTable();
+        t[3] = makeSquareTable();
+        t[4] = makePulseTable (0.25);
+        return t;
+    }();
+    wavetables = tables;
 
     channel1Notes.fill (-1);
 
