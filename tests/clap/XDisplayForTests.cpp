@@ -135,14 +135,34 @@ XDisplayForTests::XDisplayForTests() : x (std::make_unique<Xlib>())
     }
 }
 
+namespace
+{
+/** Ends the server. It acts on SIGTERM when its wait for clients returns, and a signal that
+    lands just before that wait begins goes unnoticed until the next request or the wait's own
+    end, minutes later: the signal is repeated until the server has gone, and after two seconds
+    it is killed outright. */
+void stopServer (pid_t pid)
+{
+    for (int tries = 0; tries < 200; ++tries)
+    {
+        if (tries % 10 == 0)
+            ::kill (pid, SIGTERM);
+        if (::waitpid (pid, nullptr, WNOHANG) == pid)
+            return;
+        ::usleep (10000);
+    }
+    ::kill (pid, SIGKILL);
+    ::waitpid (pid, nullptr, 0);
+}
+} // namespace
+
 XDisplayForTests::~XDisplayForTests()
 {
     if (display != nullptr)
         x->closeDisplay (display);
     if (xvfbPid > 0)
     {
-        ::kill (xvfbPid, SIGTERM);
-        ::waitpid (xvfbPid, nullptr, 0);
+        stopServer (xvfbPid);
         if (displayBefore.empty())
             ::unsetenv ("DISPLAY");
         else
