@@ -62,6 +62,19 @@ SamplerVoice::SamplerVoice()
 
 void SamplerVoice::noteOn (int newNote, int newVelocity) noexcept
 {
+    const float sounding = active ? static_cast<float> (level) * velocity * pressureGain.current() : 0.0f;
+    tail.remaining = 0;
+    if (sounding > 0.0f && sample != nullptr && region != nullptr)
+    {
+        const double samples = VoiceGainGlide::glideSeconds * sampleRate;
+        tail.remaining = std::isfinite (samples) ? std::clamp (static_cast<int> (samples + 0.5), 1, 1 << 20) : 1;
+        tail.position = position;
+        tail.rate = getRate();
+        tail.forward = forward;
+        tail.gain = sounding;
+        tail.step = sounding / static_cast<float> (tail.remaining);
+        tail.filter = filter;
+    }
     note = newNote;
     velocity = static_cast<float> (newVelocity) / 127.0f;
     pressureGain.restart();
@@ -149,11 +162,25 @@ void SamplerVoice::render (float* left, float* right, int numSamples) noexcept
     pressureGain.setTarget (1.0f + 0.3f * static_cast<float> (pressure), sampleRate);
     constexpr int chunk = 64;
     float bufL[chunk], bufR[chunk], gains[chunk];
+    float tailL[chunk], tailR[chunk], tailGains[chunk];
+    const auto readAt = [&] (double at, float& l, float& rr) noexcept
+    {
+        l = rr = 0.0f;
+        if (at >= 0.0 && at < length)
+        {
+            const auto i = static_cast<std::int64_t> (at);
+            const float frac = static_cast<float> (at - static_cast<double> (i));
+            const bool inLoop = readers[0].looped && i >= r.loopStart;
+            l = readers[0].read (i, frac, hermite, inLoop);
+            rr = readers[1].read (i, frac, hermite, inLoop);
+        }
+    };
 
     int done = 0;
     while (done < numSamples && active)
     {
         const int todo = std::min (chunk, numSamples - done);
+        const bool tailing = tail.remaining > 0;
         int m = 0;
         for (; m < todo; ++m)
         {
@@ -161,19 +188,22 @@ void SamplerVoice::render (float* left, float* right, int numSamples) noexcept
             if (! active)
                 break;
 
-            float l = 0.0f, rr = 0.0f;
-            if (position >= 0.0 && position < length)
-            {
-                const auto i = static_cast<std::int64_t> (position);
-                const float frac = static_cast<float> (position - static_cast<double> (i));
-                const bool inLoop = readers[0].looped && i >= r.loopStart;
-                l = readers[0].read (i, frac, hermite, inLoop);
-                rr = readers[1].read (i, frac, hermite, inLoop);
-            }
-            bufL[m] = l;
-            bufR[m] = rr;
+            readAt (position, bufL[m], bufR[m]);
             gains[m] = static_cast<float> (level) * velocity * pressureGain.next();
             advancePosition (rate);
+
+            if (tail.remaining > 0)
+            {
+                readAt (tail.position, tailL[m], tailR[m]);
+                tail.gain = --tail.remaining == 0 ? 0.0f : std::max (0.0f, tail.gain - tail.step);
+                tailGains[m] = tail.gain;
+                tail.position += tail.forward ? tail.rate : -tail.rate;
+                wrapLoopPosition (tail.position, tail.forward, r);
+            }
+            else if (tailing)
+            {
+                tailL[m] = tailR[m] = tailGains[m] = 0.0f;
+            }
         }
 
         if (filter.enabled)
@@ -182,6 +212,16 @@ void SamplerVoice::render (float* left, float* right, int numSamples) noexcept
         {
             left[done + k] += gains[k] * bufL[k];
             right[done + k] += gains[k] * bufR[k];
+        }
+        if (tailing)
+        {
+            if (tail.filter.enabled)
+                tail.filter.processBlock (tailL, tailR, m);
+            for (int k = 0; k < m; ++k)
+            {
+                left[done + k] += tailGains[k] * tailL[k];
+                right[done + k] += tailGains[k] * tailR[k];
+            }
         }
         done += m;
         if (m < todo)

@@ -31,9 +31,25 @@ struct SamplerVoice : VoiceEnvelope
     VoiceGainGlide pressureGain;
     bool releasedAtEnd = false;   ///< a one-shot note has passed its end and was released
 
+    /** What the voice was playing when a note-on struck it again while it sounded: it plays
+        on from where it was, through a copy of the filter as it stood, and fades out over
+        VoiceGainGlide::glideSeconds under the new note, so the re-strike cuts no waveform. */
+    struct Tail
+    {
+        double position = 0.0;
+        double rate = 0.0;
+        bool forward = true;
+        float gain = 0.0f;     ///< the old sound's gain now
+        float step = 0.0f;     ///< its fall per sample
+        int remaining = 0;     ///< samples left; 0 when there is no tail
+        StateVariableFilter filter;
+    };
+    Tail tail;
+
     SamplerVoice();
 
-    /** Restarts the voice from the start marker at level 0 (no legato). */
+    /** Restarts the voice from the start marker at level 0 (no legato). A voice still sounding
+        hands what it played to its tail, which fades out under the new note. */
     void noteOn (int newNote, int newVelocity) noexcept;
 
     /** Playback rate in frames of the sample per output sample. */

@@ -209,4 +209,59 @@ TEST (VoiceGainGlide, HeldPressureKeepsItsLevelAndANoteStartsAtItsOwnPressure)
             ASSERT_NEAR (full[i], none[i] * attackRatio, 1e-6f) << "sample " << i;
     }
 }
+
+// A note-on on a channel whose sampler voice still sounds (held, or in its release) restarts the
+// sample: what the voice played fades out under the new note instead of stopping in one
+// sample. The two overlap for a few milliseconds, so the bound leaves the held note's largest
+// jump half as much again; a cut is twenty times it and more.
+TEST (VoiceGainGlide, ReStruckSoundingSamplerVoiceFadesItsOldSoundOut)
+{
+    struct Case
+    {
+        const char* name;
+        int newNote;
+        bool releasedFirst; ///< note-off 20 ms before the new note-on
+        bool filtered;
+    };
+    const Case cases[] = {
+        { "held, same key", noteNumber, false, false },
+        { "held, a fourth up", noteNumber + 5, false, false },
+        { "releasing, same key", noteNumber, true, false },
+        { "held, a fourth up, through the filter", noteNumber + 5, false, true },
+    };
+    constexpr double rate = 48000.0;
+    constexpr int strikeBlock = 30;
+    const auto window = static_cast<size_t> (rate * 0.02);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        float worst = 0.0f;
+        for (int k = 0; k < 8; ++k)
+        {
+            const int strike = strikeBlock + k;
+            BuiltInSampler s;
+            s.setRelease (0.5);
+            s.setFilterEnabled (c.filtered);
+            s.setFilterCutoff (800.0);
+            s.setFilterResonance (0.5);
+            s.setSampleRate (rate);
+            s.publishSample (sampler::makeSample ({ sampler::sine (220.0, rate, static_cast<int> (rate) * 2, 0.5f) }, rate, noteNumber));
+            const auto out = sampler::render (s, strike + 6, blockSize, [&] (int b) {
+                juce::MidiBuffer m;
+                if (b == 0)
+                    addNoteStart (m, 0);
+                if (c.releasedFirst && b == strike - 2)
+                    m.addEvent (juce::MidiMessage::noteOff (channel, noteNumber), 0);
+                if (b == strike)
+                    m.addEvent (juce::MidiMessage::noteOn (channel, c.newNote, static_cast<juce::uint8> (100)), 7 * k);
+                return m;
+            }).left;
+            const auto at = static_cast<size_t> (strike * blockSize + 7 * k);
+            const float held = std::max (largestJump (out, at - window, at), largestJump (out, at + window, at + 2 * window));
+            ASSERT_GT (held, 0.0f);
+            worst = std::max (worst, largestJump (out, at, at + window) / held);
+        }
+        EXPECT_LE (worst, 1.5f) << "largest jump at the re-strike, relative to the sound either side";
+    }
+}
 } // namespace vt::test::gainglide
