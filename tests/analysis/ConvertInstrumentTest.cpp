@@ -602,12 +602,44 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
             set.push_back (m);
         }
     const auto renders = ins::render (set, renderFolder());
+    const auto indexOf = [&] (int program, size_t d) {
+        return static_cast<size_t> (std::find (programs.begin(), programs.end(), program) - programs.begin()) * detunes.size() + d;
+    };
     struct Case
     {
         int program;
         size_t detunes;
         std::vector<size_t> notes; ///< indices into the line
     };
+    // A choir's note comes in with a loud moment where its lowest harmonic is all but missing
+    // and the pitch reads an octave, a twelfth or two octaves above it: that burst is the
+    // note's own start, no note above it, and the note keeps its key.
+    const Case bursts[] {
+        { 52, 0, { 4, 7 } },
+        { 52, 1, { 3, 7 } },
+        { 52, 2, { 4, 6 } },
+    };
+    for (const auto& c : bursts)
+    {
+        const auto k = indexOf (c.program, c.detunes);
+        const auto& m = set[k];
+        ASSERT_FALSE (renders[k].empty()) << m.name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const size_t i : c.notes)
+        {
+            const auto& p = m.notes[i];
+            int above = 0, atKey = 0;
+            for (const auto& n : notes)
+            {
+                const double start = n.start / 2.0;
+                above += start > p.start + 0.1 && start < p.start + p.length - 0.1
+                                 && (n.nn == p.key + 12 || n.nn == p.key + 19 || n.nn == p.key + 24) ? 1 : 0;
+                atKey += start > p.start - 0.1 && start < p.start + 0.6 && n.nn == p.key ? 1 : 0;
+            }
+            EXPECT_EQ (above, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+            EXPECT_EQ (atKey, 1) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+        }
+    }
     const Case cases[] {
         { 53, 2, { 6 } },
         { 54, 1, { 1, 4, 5, 6, 8 } },
@@ -618,7 +650,7 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     };
     for (const auto& c : cases)
     {
-        const auto k = static_cast<size_t> (std::find (programs.begin(), programs.end(), c.program) - programs.begin()) * detunes.size() + c.detunes;
+        const auto k = indexOf (c.program, c.detunes);
         const auto& m = set[k];
         ASSERT_FALSE (renders[k].empty()) << m.name << ": the render failed";
         const auto notes = convertSamples (renders[k]);
