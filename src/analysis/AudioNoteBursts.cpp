@@ -23,12 +23,15 @@ constexpr double burstReach = 0.7;
 /** Through the burst, the note's own harmonics (those the burst's pitch lacks) keep this
     share of the harmonics they share at least: a note played an octave up has none. */
 constexpr double ownShare = 0.03;
+/** An onset this strong (times the median flux around it) within burstOnsetReach (seconds) of
+    a stretch's start makes it a note of its own. */
+constexpr double burstOnsetRatio = 2.0, burstOnsetReach = 0.03;
 /** The note before keeps this long (seconds) at the least. */
 constexpr double shortestBefore = 0.045;
 } // namespace
 
 void joinAttackBursts (std::vector<FoundNote>& notes, double secondsPerFrame, const PitchFrames& frames, const AnalysisSignal& signal,
-                       const std::function<bool (std::size_t)>& struckAt, const std::function<void (std::size_t, bool)>& dropping, const std::function<void (std::size_t, int)>& placed)
+                       const std::vector<Onset>& onsets, const std::function<bool (std::size_t)>& struckAt, const std::function<void (std::size_t, bool)>& dropping, const std::function<void (std::size_t, int)>& placed)
 {
     const auto frameOf = [secondsPerFrame] (double seconds) { return static_cast<int> (std::lround (seconds / secondsPerFrame)); };
     const auto keyOf = [] (const FoundNote& o) { return o.key > 0.0 ? o.key : medianOf (o.pitches); };
@@ -60,7 +63,12 @@ void joinAttackBursts (std::vector<FoundNote>& notes, double secondsPerFrame, co
         bool all = true;
         for (size_t k = i; k < target && all; ++k)
             all = intervalAbove (medianOf (notes[k].pitches), key) > 0.0 && (k == i || ! struckAt (k));
-        if (! all || struckAt (target))
+        // A burst swells out of the note's slow start, where a note of its own (a grace note)
+        // starts with an onset.
+        const int burstFrame = frameOf (notes[i].start);
+        if (! all || struckAt (target) || std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                return std::abs (o.frame - burstFrame) <= frameOf (burstOnsetReach) && o.ratio >= burstOnsetRatio;
+            }))
             continue;
         // The note's own harmonics sound through the burst.
         const int from = frameOf (notes[i].start), to = std::max (from + 1, frameOf (notes[target - 1].end));

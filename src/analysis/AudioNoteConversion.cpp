@@ -987,7 +987,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         startFrames.erase (startFrames.begin() + static_cast<long> (i));
     };
     dropUndertones (notes, w.undertone * frames.secondsPerFrame, frames, signal, dropping);
-    joinAttackBursts (notes, frames.secondsPerFrame, frames, signal, [&] (size_t i) { return startKinds[i] == Start::struck; }, dropping,
+    joinAttackBursts (notes, frames.secondsPerFrame, frames, signal, onsets, [&] (size_t i) { return startKinds[i] == Start::struck; }, dropping,
                       [&] (size_t i, int frame) {
                           startKinds[i] = Start::placed;
                           startFrames[i] = frame;

@@ -455,7 +455,8 @@ TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
 // A note an octave or a twelfth above the one before is a note of its own, though the pitch
 // jumps by the interval a string ringing out slips by: a nylon guitar's E3 plucked over its E2
 // still ringing, and a flute and a clarinet slurring up with no onset. Plucked softer over
-// the E2 still held, the E3 is still heard at its key.
+// the E2 still held, the E3 is still heard at its key; a grace note an octave above its note
+// is a note of its own.
 TEST (ConvertInstruments, ALeapUpAnOctaveOrATwelfthIsTwoNotes)
 {
     std::vector<ins::Melody> set;
@@ -477,6 +478,15 @@ TEST (ConvertInstruments, ALeapUpAnOctaveOrATwelfthIsTwoNotes)
     ASSERT_FALSE (render[0].empty()) << over.name << ": the render failed";
     const auto notes = convertSamples (render[0]);
     EXPECT_TRUE (std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.nn == 52; })) << over.name << ": " << listNotes (notes);
+    // Nor is a violin's grace note an octave above the note it leads into part of that note,
+    // short as it is.
+    const ins::Melody grace { "violin G5 grace note into G4", 40, { { 0.3, 0.15, 79, 100 }, { 0.45, 1.0, 67, 100 } } };
+    const auto graceRender = ins::render ({ grace }, renderFolder());
+    ASSERT_FALSE (graceRender[0].empty()) << grace.name << ": the render failed";
+    const auto graceNotes = convertSamples (graceRender[0]);
+    rec::NoteScore score;
+    score.add (grace.name, grace.truth(), heardOf (graceNotes));
+    EXPECT_EQ (score.found, score.played) << grace.name << ": " << listNotes (graceNotes);
 }
 
 // An ensemble's held notes stay whole: several voices of a choir, each detuned by a few
