@@ -1,4 +1,5 @@
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteUndertones.h"
 #include "analysis/DriftRemoval.h"
@@ -501,6 +502,7 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
     constexpr double intervals[] { 12.0, 19.0, 24.0 };
     constexpr float tail = 0.25f; // below this share of the loudest level so far the note rings out
     constexpr float steadyLevel = 1.1f; // a loud string's level may hold, or climb this little, as it rings
+    constexpr double tailHollow = 0.25; // a shared period's own harmonics stay below this share of the higher pitch's
     const int n = frames.size();
     // Whether the harmonics of `pitch` that `above` lacks sound after frame t at ringsOnShare
     // of their strength before it.
@@ -521,6 +523,14 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
                 last = std::max (last, o.frame);
         return last >= 0 && (last >= t - w.persist || ! strikesItself (signal, frames, last, pitch, w));
     };
+    // Whether the pitch `lower` that the tracker slipped down to at frame t is a period the
+    // sound shares, with no harmonics of its own (those `higher` lacks), where a choir whose
+    // attack sounded at the octave above goes on at its own pitch with them.
+    const auto hollowBelow = [&] (int t, double lower, double higher) {
+        const int to = std::min (n, t + 3 * w.rise);
+        const double own = meanOver (harmonicAmplitude (signal, frames.hop, t, to, lower, higher), t, t, to);
+        return own < tailHollow * meanOver (harmonicAmplitude (signal, frames.hop, t, to, higher), t, t, to);
+    };
     double shift = 0.0;
     float loudest = 0.0f;
     for (int t = first + 1; t < end; ++t)
@@ -537,7 +547,7 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
                                   [&] (const Onset& o) { return std::abs (o.frame - t) <= w.rise && o.ratio >= restrikeRatio; }))
             for (const double interval : intervals)
                 if (std::abs (std::abs (jump) - interval) < 0.5
-                    && ((frames.level[at] < tail * loudest && frames.level[at] <= earlier)
+                    && ((frames.level[at] < tail * loudest && frames.level[at] <= earlier && (jump > 0.0 || hollowBelow (t, p[at], p[at - 1])))
                         || (jump > 0.0 && interval < 24.0 && ! struckSince (t, p[at - 1]) && ringOn (t, p[at - 1], p[at]))))
                 {
                     shift = jump > 0.0 ? interval : -interval;
@@ -799,6 +809,8 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
     const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     for (size_t i = 0; i < notes.size(); ++i)
     {
+        if (kinds[i] == Kind::placed)
+            continue;
         if (kinds[i] == Kind::struck)
         {
             // Struck at a new pitch as the note before fades: the sound starts where the
@@ -852,7 +864,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
 {
     std::vector<FoundNote> notes;
     // How each note's start was placed, and its frame.
-    enum class Start { afterQuiet, legato, struck };
+    enum class Start { afterQuiet, legato, struck, placed };
     std::vector<Start> startKinds;
     std::vector<int> startFrames;
     const int n = frames.size();
@@ -965,7 +977,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         }
         previousEnd = end;
     }
-    dropUndertones (notes, w.undertone * frames.secondsPerFrame, frames, signal, [&] (size_t i, bool intoNext) {
+    const auto dropping = [&] (size_t i, bool intoNext) {
         if (intoNext)
         {
             startKinds[i + 1] = startKinds[i];
@@ -973,7 +985,13 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         }
         startKinds.erase (startKinds.begin() + static_cast<long> (i));
         startFrames.erase (startFrames.begin() + static_cast<long> (i));
-    });
+    };
+    dropUndertones (notes, w.undertone * frames.secondsPerFrame, frames, signal, dropping);
+    joinAttackBursts (notes, frames.secondsPerFrame, frames, signal, onsets, [&] (size_t i) { return startKinds[i] == Start::struck; }, dropping,
+                      [&] (size_t i, int frame) {
+                          startKinds[i] = Start::placed;
+                          startFrames[i] = frame;
+                      });
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);

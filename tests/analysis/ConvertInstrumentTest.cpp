@@ -455,7 +455,8 @@ TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
 // A note an octave or a twelfth above the one before is a note of its own, though the pitch
 // jumps by the interval a string ringing out slips by: a nylon guitar's E3 plucked over its E2
 // still ringing, and a flute and a clarinet slurring up with no onset. Plucked softer over
-// the E2 still held, the E3 is still heard at its key.
+// the E2 still held, the E3 is still heard at its key; a grace note an octave above its note
+// is a note of its own.
 TEST (ConvertInstruments, ALeapUpAnOctaveOrATwelfthIsTwoNotes)
 {
     std::vector<ins::Melody> set;
@@ -477,6 +478,15 @@ TEST (ConvertInstruments, ALeapUpAnOctaveOrATwelfthIsTwoNotes)
     ASSERT_FALSE (render[0].empty()) << over.name << ": the render failed";
     const auto notes = convertSamples (render[0]);
     EXPECT_TRUE (std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.nn == 52; })) << over.name << ": " << listNotes (notes);
+    // Nor is a violin's grace note an octave above the note it leads into part of that note,
+    // short as it is.
+    const ins::Melody grace { "violin G5 grace note into G4", 40, { { 0.3, 0.15, 79, 100 }, { 0.45, 1.0, 67, 100 } } };
+    const auto graceRender = ins::render ({ grace }, renderFolder());
+    ASSERT_FALSE (graceRender[0].empty()) << grace.name << ": the render failed";
+    const auto graceNotes = convertSamples (graceRender[0]);
+    rec::NoteScore score;
+    score.add (grace.name, grace.truth(), heardOf (graceNotes));
+    EXPECT_EQ (score.found, score.played) << grace.name << ": " << listNotes (graceNotes);
 }
 
 // An ensemble's held notes stay whole: several voices of a choir, each detuned by a few
@@ -602,12 +612,44 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
             set.push_back (m);
         }
     const auto renders = ins::render (set, renderFolder());
+    const auto indexOf = [&] (int program, size_t d) {
+        return static_cast<size_t> (std::find (programs.begin(), programs.end(), program) - programs.begin()) * detunes.size() + d;
+    };
     struct Case
     {
         int program;
         size_t detunes;
         std::vector<size_t> notes; ///< indices into the line
     };
+    // A choir's note comes in with a loud moment where its lowest harmonic is all but missing
+    // and the pitch reads an octave, a twelfth or two octaves above it: that burst is the
+    // note's own start, no note above it, and the note keeps its key.
+    const Case bursts[] {
+        { 52, 0, { 4, 7 } },
+        { 52, 1, { 3, 7 } },
+        { 52, 2, { 4, 6 } },
+    };
+    for (const auto& c : bursts)
+    {
+        const auto k = indexOf (c.program, c.detunes);
+        const auto& m = set[k];
+        ASSERT_FALSE (renders[k].empty()) << m.name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const size_t i : c.notes)
+        {
+            const auto& p = m.notes[i];
+            int above = 0, atKey = 0;
+            for (const auto& n : notes)
+            {
+                const double start = n.start / 2.0;
+                above += start > p.start + 0.1 && start < p.start + p.length - 0.1
+                                 && (n.nn == p.key + 12 || n.nn == p.key + 19 || n.nn == p.key + 24) ? 1 : 0;
+                atKey += start > p.start - 0.1 && start < p.start + 0.6 && n.nn == p.key ? 1 : 0;
+            }
+            EXPECT_EQ (above, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+            EXPECT_EQ (atKey, 1) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+        }
+    }
     const Case cases[] {
         { 53, 2, { 6 } },
         { 54, 1, { 1, 4, 5, 6, 8 } },
@@ -618,7 +660,7 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     };
     for (const auto& c : cases)
     {
-        const auto k = static_cast<size_t> (std::find (programs.begin(), programs.end(), c.program) - programs.begin()) * detunes.size() + c.detunes;
+        const auto k = indexOf (c.program, c.detunes);
         const auto& m = set[k];
         ASSERT_FALSE (renders[k].empty()) << m.name << ": the render failed";
         const auto notes = convertSamples (renders[k]);
