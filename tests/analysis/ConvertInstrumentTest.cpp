@@ -629,27 +629,31 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
         { 52, 1, { 3, 7 } },
         { 52, 2, { 4, 6 } },
     };
-    for (const auto& c : bursts)
-    {
-        const auto k = indexOf (c.program, c.detunes);
-        const auto& m = set[k];
-        ASSERT_FALSE (renders[k].empty()) << m.name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const size_t i : c.notes)
+    // Runs check (melody, its note i, the notes found) for every note of a table.
+    const auto eachNote = [&] (const auto& table, const auto& check) {
+        for (const auto& c : table)
         {
-            const auto& p = m.notes[i];
-            int above = 0, atKey = 0;
-            for (const auto& n : notes)
-            {
-                const double start = n.start / 2.0;
-                above += start > p.start + 0.1 && start < p.start + p.length - 0.1
-                                 && (n.nn == p.key + 12 || n.nn == p.key + 19 || n.nn == p.key + 24) ? 1 : 0;
-                atKey += start > p.start - 0.1 && start < p.start + 0.6 && n.nn == p.key ? 1 : 0;
-            }
-            EXPECT_EQ (above, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
-            EXPECT_EQ (atKey, 1) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+            const auto k = indexOf (c.program, c.detunes);
+            const auto& m = set[k];
+            ASSERT_FALSE (renders[k].empty()) << m.name << ": the render failed";
+            const auto notes = convertSamples (renders[k]);
+            for (const size_t i : c.notes)
+                check (m, i, notes);
         }
-    }
+    };
+    eachNote (bursts, [&] (const ins::Melody& m, size_t i, const auto& notes) {
+        const auto& p = m.notes[i];
+        int above = 0, atKey = 0;
+        for (const auto& n : notes)
+        {
+            const double start = n.start / 2.0;
+            above += start > p.start + 0.1 && start < p.start + p.length - 0.1
+                             && (n.nn == p.key + 12 || n.nn == p.key + 19 || n.nn == p.key + 24) ? 1 : 0;
+            atKey += start > p.start - 0.1 && start < p.start + 0.6 && n.nn == p.key ? 1 : 0;
+        }
+        EXPECT_EQ (above, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+        EXPECT_EQ (atKey, 1) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+    });
     const Case cases[] {
         { 53, 2, { 6 } },
         { 54, 1, { 1, 4, 5, 6, 8 } },
@@ -658,24 +662,16 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
         { 91, 1, { 1, 7 } },
         { 91, 2, { 1, 4 } },
     };
-    for (const auto& c : cases)
-    {
-        const auto k = indexOf (c.program, c.detunes);
-        const auto& m = set[k];
-        ASSERT_FALSE (renders[k].empty()) << m.name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const size_t i : c.notes)
+    eachNote (cases, [&] (const ins::Melody& m, size_t i, const auto& notes) {
+        const auto& p = m.notes[i];
+        int onTime = 0, inside = 0;
+        for (const auto& n : notes)
         {
-            const auto& p = m.notes[i];
-            int onTime = 0, inside = 0;
-            for (const auto& n : notes)
-            {
-                const double start = n.start / 2.0;
-                onTime += std::abs (start - p.start) <= 0.05 && n.nn == p.key ? 1 : 0;
-                inside += start > p.start + 0.1 && start < p.start + p.length - 0.1 ? 1 : 0;
-            }
-            EXPECT_EQ (onTime, 1) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
-            EXPECT_EQ (inside, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+            const double start = n.start / 2.0;
+            onTime += std::abs (start - p.start) <= 0.05 && n.nn == p.key ? 1 : 0;
+            inside += start > p.start + 0.1 && start < p.start + p.length - 0.1 ? 1 : 0;
         }
-    }
+        EXPECT_EQ (onTime, 1) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+        EXPECT_EQ (inside, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
+    });
 }
