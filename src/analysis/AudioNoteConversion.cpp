@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteConversion.h"
 #include "analysis/AudioNoteBursts.h"
+#include "analysis/AudioNoteHandover.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteUndertones.h"
 #include "analysis/DriftRemoval.h"
@@ -850,7 +851,10 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         }
         const int until = std::min ({ n, at + 2 * w.transition, i + 1 < notes.size() ? frameOf (notes[i + 1].start) : n });
         const double pitch = medianOf (notes[i].pitches);
-        const int onset = harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
+        int onset = harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
+        // Through a stretch that never goes quiet, a sung note takes over where the one before stops.
+        if (const int handover = quietBefore && i > 0 ? handoverFrame (signal, frames, frameOf (notes[i - 1].end), at, notes[i - 1].key > 0.0 ? notes[i - 1].key : medianOf (notes[i - 1].pitches), pitch, w.slowAttack, w.holdBefore) : -1; handover >= 0)
+            onset = std::min (onset, handover);
         if (onset >= at)
             continue;
         notes[i].start = frames.secondsAt (onset);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "analysis/AudioPitchTrack.h"
+
+// Where a sung note takes over from the one before through a stretch with no pitch.
+namespace vt::audionotes
+{
+/** An ensemble's voices beat as one sung note hands over to the next, and the pitch cannot be
+    found for a while although the sound never goes quiet. When the level between `endFrame`
+    (where the note before, at `before`, stops) and `firstPitch` (where the next note's pitch,
+    `pitch`, is first found, at most `longest` frames later) keeps to a good share of both
+    notes' levels, and at `endFrame` the next note's own harmonics rise or the one before's
+    fall, the next note comes in where the one before stops, and this returns that frame.
+    Otherwise (a pause, a breath, a note that sounds on past where its pitch was lost) it
+    returns -1. `span` frames each side of `endFrame` are compared. */
+int handoverFrame (const AnalysisSignal& signal, const PitchFrames& frames, int endFrame, int firstPitch, double before, double pitch, int longest, int span);
+} // namespace vt::audionotes
