@@ -654,10 +654,16 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
         EXPECT_EQ (above, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
         EXPECT_EQ (atKey, 1) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
     });
+    // Held notes come out once, at their key, on time, with nothing starting inside them. A
+    // choir's note taking over from the one before through a stretch where the beating voices
+    // hide every pitch but the sound stays up starts where the one before stops.
     const Case cases[] {
-        { 53, 2, { 6 } },
+        { 52, 1, { 2, 3, 6, 7 } },
+        { 52, 2, { 6 } },
+        { 53, 2, { 1, 6 } },
+        { 54, 0, { 8 } },
         { 54, 1, { 1, 4, 5, 6, 8 } },
-        { 54, 2, { 7 } },
+        { 54, 2, { 3, 7, 8 } },
         { 91, 0, { 3, 4, 6, 7 } },
         { 91, 1, { 1, 7 } },
         { 91, 2, { 1, 4 } },
