@@ -851,10 +851,9 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         }
         const int until = std::min ({ n, at + 2 * w.transition, i + 1 < notes.size() ? frameOf (notes[i + 1].start) : n });
         const double pitch = medianOf (notes[i].pitches);
-        int onset = harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
         // Through a stretch that never goes quiet, a sung note takes over where the one before stops.
-        if (const int handover = quietBefore && i > 0 ? handoverFrame (signal, frames, frameOf (notes[i - 1].end), at, notes[i - 1].key > 0.0 ? notes[i - 1].key : medianOf (notes[i - 1].pitches), pitch, w.slowAttack, w.holdBefore) : -1; handover >= 0)
-            onset = std::min (onset, handover);
+        const int handover = quietBefore && i > 0 ? handoverFrame (signal, frames, frameOf (notes[i - 1].end), at, avoid, pitch, w.slowAttack, w.holdBefore) : -1;
+        const int onset = std::min (harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid), handover >= 0 ? handover : at);
         if (onset >= at)
             continue;
         notes[i].start = frames.secondsAt (onset);
