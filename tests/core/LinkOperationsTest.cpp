@@ -1,4 +1,5 @@
 #include "ProcessorTestRig.h"
+#include "support/SketchPitches.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,7 @@ using vt::test::ProcessorRig;
 
 namespace
 {
-std::vector<int> pitchesOf (const SketchStore& store)
-{
-    std::vector<int> out;
-    for (const auto& n : store.getNotes())
-        out.push_back (n.nn);
-    std::sort (out.begin(), out.end());
-    return out;
-}
+using vt::test::pitchesOf;
 
 std::vector<int> idsOf (const SketchStore& store)
 {

@@ -1,6 +1,7 @@
 // Two instances sharing notes through Link: whatever changes on either side reaches the
 // other, and no exchange puts an older copy over notes the other side holds.
 #include "core/VeltrancioAudioProcessor.h"
+#include "support/SketchPitches.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,7 @@
 
 namespace linked_notes_sync_test
 {
-std::vector<int> pitchesOf (const SketchStore& store)
-{
-    std::vector<int> out;
-    for (const auto& n : store.getNotes())
-        out.push_back (n.nn);
-    std::sort (out.begin(), out.end());
-    return out;
-}
+using vt::test::pitchesOf;
 
 std::vector<int> range (int from, int count)
 {

@@ -1,4 +1,5 @@
 #include "support/SharedSettingsGuards.h"
+#include "support/SketchPitches.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -45,14 +46,7 @@ struct Window
     std::unique_ptr<VeltrancioAudioProcessorEditor> editor;
 };
 
-std::vector<int> pitchesOf (const SketchStore& store)
-{
-    std::vector<int> out;
-    for (const auto& n : store.getNotes())
-        out.push_back (n.nn);
-    std::sort (out.begin(), out.end());
-    return out;
-}
+using vt::test::pitchesOf;
 
 /** Recorded notes landing in the sketch: one undo step for the take. */
 void landTake (VeltrancioAudioProcessor& p, std::initializer_list<int> pitches)
