@@ -1,0 +1,32 @@
+#pragma once
+
+#include "analysis/AudioNoteWindows.h"
+#include "analysis/AudioOnsets.h"
+#include "analysis/AudioPitchTrack.h"
+
+#include <vector>
+
+// Where a voiced run is cut into notes: at quick moves from one held pitch to another, and
+// where the note is struck again.
+namespace vt::audionotes
+{
+/** Where a run reaches a held pitch far from the note so far, and stays near it: quickly (a
+    new note, cut where the pitch passes halfway) or gliding (one note bending, whose key is
+    the pitch it glided from). */
+struct PitchChange
+{
+    int frame = 0;
+    bool cut = false;
+    double from = 0.0;
+};
+
+/** The changes of pitch in the run [first, end) of `p`, in order. `mean` is scratch space as
+    long as `p`; only [first, end) of it is written. */
+std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w,
+                                      double secondsPerFrame, const std::vector<Onset>& onsets);
+
+/** Onsets inside a run where the note is struck again: strong, and the loudness rises, the
+    sound pauses for a moment, or a pluck clicks at the top of the spectrum. */
+std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w,
+                           const AnalysisSignal& signal);
+} // namespace vt::audionotes
