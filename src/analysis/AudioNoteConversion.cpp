@@ -2,6 +2,7 @@
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteHandover.h"
+#include "analysis/AudioNoteRise.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
@@ -75,7 +76,13 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         const double pitch = medianOf (notes[i].pitches);
         // Through a stretch that never goes quiet, a sung note takes over where the one before stops.
         const int handover = quietBefore && i > 0 ? handoverFrame (signal, frames, frameOf (notes[i - 1].end), at, avoid, pitch, w.slowAttack, w.holdBefore) : -1;
-        const int onset = std::min (harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid), handover >= 0 ? handover : at);
+        // A swell that beats (an ensemble) starts where its own harmonics leave their floor,
+        // which may lie well before the note before stops; none starts in silence.
+        const int riseFrom = std::max (at - w.slowAttack, i > 0 ? frameOf (notes[i - 1].start) + w.shortest : 0);
+        const double was = i > 0 ? (notes[i - 1].key > 0.0 ? notes[i - 1].key : medianOf (notes[i - 1].pitches)) : 0.0;
+        const int onset = afterSilence (frames, std::min ({ harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid), handover >= 0 ? handover : at,
+                                                            ownRiseFrame (signal, frames, riseFrom, at, until, was, pitch) }),
+                                        at);
         if (onset >= at)
             continue;
         notes[i].start = frames.secondsAt (onset);

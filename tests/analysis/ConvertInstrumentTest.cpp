@@ -656,14 +656,17 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     });
     // Held notes come out once, at their key, on time, with nothing starting inside them. A
     // choir's note taking over from the one before through a stretch where the beating voices
-    // hide every pitch but the sound stays up starts where the one before stops.
+    // hide every pitch but the sound stays up starts where the one before stops. One that
+    // swells for a few hundred milliseconds before its pitch is found, out of silence or under
+    // the note before, starts where its own harmonics leave their floor, not in the silence.
     const Case cases[] {
-        { 52, 1, { 2, 3, 6, 7 } },
-        { 52, 2, { 6 } },
-        { 53, 2, { 1, 6 } },
+        { 52, 0, { 0, 3, 7, 8 } },
+        { 52, 1, { 0, 2, 3, 5, 6, 7 } },
+        { 52, 2, { 0, 1, 3, 4, 5, 6, 7, 8 } },
+        { 53, 2, { 1, 3, 6 } },
         { 54, 0, { 8 } },
-        { 54, 1, { 1, 4, 5, 6, 8 } },
-        { 54, 2, { 3, 7, 8 } },
+        { 54, 1, { 1, 3, 4, 5, 6, 8 } },
+        { 54, 2, { 3, 4, 7, 8 } },
         { 91, 0, { 3, 4, 6, 7 } },
         { 91, 1, { 1, 7 } },
         { 91, 2, { 1, 4 } },

@@ -1,0 +1,83 @@
+#include "analysis/AudioNoteRise.h"
+
+#include "analysis/AudioOnsets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace vt::audionotes
+{
+namespace
+{
+/** The envelope at a frame is the largest amplitude over this many frames before it and the
+    frame itself (about 35 ms): a beat's dip is bridged, the rise stays where it is. */
+constexpr int envelopeFrames = 3;
+/** Below this share of its peak, a note's harmonics have not started. */
+constexpr float startShare = 0.05f;
+/** The harmonics rose from a floor only when they sank to this share of their peak... */
+constexpr float floorShare = 0.1f;
+/** ...and they left it where they climbed to this many times the floor. */
+constexpr float leftFloor = 3.0f;
+/** A tracked pitch this close (semitones) to a note or to its octaves or twelfth is that note's. */
+constexpr double sameNote = 0.7;
+/** A frame quieter than this share of the loudest (40 dB) is silent. */
+constexpr float silent = 0.01f;
+
+/** Whether the tracked pitch `q` reads `note`, or the octave, twelfth or two octaves that
+    a tracker mistakes it for. */
+bool readsAs (double q, double note)
+{
+    for (const double d : { 0.0, 12.0, -12.0, 19.0, -19.0, 24.0, -24.0 })
+        if (std::abs (q - note - d) < sameNote)
+            return true;
+    return false;
+}
+} // namespace
+
+int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int from, int at, int until, double before, double pitch)
+{
+    const int n = frames.size();
+    from = std::max (0, from);
+    until = std::min (n, until);
+    if (from >= at || at >= until)
+        return at;
+    const auto amplitude = harmonicAmplitude (signal, frames.hop, from, until, pitch, before);
+    std::vector<float> envelope (amplitude.size(), 0.0f);
+    for (std::size_t t = 0; t < amplitude.size(); ++t)
+        envelope[t] = *std::max_element (amplitude.begin() + static_cast<long> (t >= envelopeFrames ? t - envelopeFrames : 0),
+                                         amplitude.begin() + static_cast<long> (t + 1));
+    const auto e = [&] (int t) { return envelope[static_cast<std::size_t> (t - from)]; };
+    float peak = 0.0f;
+    for (int t = at; t < until; ++t)
+        peak = std::max (peak, e (t));
+    if (! (peak > 0.0f))
+        return at;
+    float floor = peak;
+    for (int t = from; t < at; ++t)
+        floor = std::min (floor, e (t));
+    if (floor > floorShare * peak)
+        return at;
+    const float threshold = std::max (startShare * peak, leftFloor * floor);
+    const auto anotherNote = [&] (int t) {
+        const double q = frames.pitch[static_cast<std::size_t> (t)];
+        return q > 0.0 && ! readsAs (q, pitch) && (before <= 0.0 || ! readsAs (q, before));
+    };
+    int t = at;
+    while (t > from && e (t - 1) >= threshold && ! anotherNote (t - 1))
+        --t;
+    return t;
+}
+
+int afterSilence (const PitchFrames& frames, int start, int at)
+{
+    if (frames.level.empty() || start >= at)
+        return start;
+    const float loudest = *std::max_element (frames.level.begin(), frames.level.end());
+    for (int t = std::min (at, frames.size()) - 1; t >= std::max (0, start); --t)
+        if (frames.level[static_cast<std::size_t> (t)] < silent * loudest)
+            return t + 1;
+    return start;
+}
+} // namespace vt::audionotes

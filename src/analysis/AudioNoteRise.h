@@ -1,0 +1,23 @@
+#pragma once
+
+#include "analysis/AudioPitchTrack.h"
+
+// Where a slowly swelling note starts: its own harmonics leave their floor.
+namespace vt::audionotes
+{
+/** A sung or bowed note can swell for a few hundred milliseconds before its pitch is found at
+    `at`, and the voices of an ensemble beat through that swell, so its level dips and rises
+    again. Looking back from `at` (no further than `from`), this follows the note's own
+    harmonics (for `pitch`, leaving out those it shares with `before`, the note sounding before
+    it, or 0) over their short-term envelope, to where they were still near the floor they
+    rose from, and returns the frame where they left it. It stops where the tracked pitch holds
+    another note (neither `pitch` nor `before`, nor an octave or a twelfth from them). Where the
+    harmonics never sank to a floor (they sounded all along), it returns `at`. The envelope's
+    peak is taken over [at, until). */
+int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int from, int at, int until, double before, double pitch);
+
+/** `start` moved later to just after the last silent frame (40 dB below the recording's
+    loudest level) before `at`: a start drawn back along a rising slope stops where the sound
+    begins. */
+int afterSilence (const PitchFrames& frames, int start, int at);
+} // namespace vt::audionotes
