@@ -77,12 +77,13 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         // Through a stretch that never goes quiet, a sung note takes over where the one before stops.
         const int handover = quietBefore && i > 0 ? handoverFrame (signal, frames, frameOf (notes[i - 1].end), at, avoid, pitch, w.slowAttack, w.holdBefore) : -1;
         // A swell that beats (an ensemble) starts where its own harmonics leave their floor,
-        // which may lie well before the note before stops; none starts in silence.
+        // which may lie well before the note before stops; where they rose from no floor, the
+        // rise is drawn back along its slope. None starts in silence.
         const int riseFrom = std::max (at - w.slowAttack, i > 0 ? frameOf (notes[i - 1].start) + w.shortest : 0);
         const double was = i > 0 ? (notes[i - 1].key > 0.0 ? notes[i - 1].key : medianOf (notes[i - 1].pitches)) : 0.0;
-        const int onset = afterSilence (frames, std::min ({ harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid), handover >= 0 ? handover : at,
-                                                            ownRiseFrame (signal, frames, riseFrom, at, until, was, pitch) }),
-                                        at);
+        const int rise = ownRiseFrame (signal, frames, riseFrom, at, until, was, pitch);
+        const int drawn = rise < at ? rise : harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
+        const int onset = afterSilence (frames, std::min (drawn, handover >= 0 ? handover : at), at);
         if (onset >= at)
             continue;
         notes[i].start = frames.secondsAt (onset);

@@ -660,13 +660,13 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     // swells for a few hundred milliseconds before its pitch is found, out of silence or under
     // the note before, starts where its own harmonics leave their floor, not in the silence.
     const Case cases[] {
-        { 52, 0, { 0, 3, 7, 8 } },
+        { 52, 0, { 0, 3, 4, 7, 8 } },
         { 52, 1, { 0, 2, 3, 5, 6, 7 } },
         { 52, 2, { 0, 1, 3, 4, 5, 6, 7, 8 } },
         { 53, 2, { 1, 3, 6 } },
-        { 54, 0, { 8 } },
+        { 54, 0, { 3, 5, 6, 7, 8 } },
         { 54, 1, { 1, 3, 4, 5, 6, 8 } },
-        { 54, 2, { 3, 4, 7, 8 } },
+        { 54, 2, { 3, 4, 6, 7, 8 } },
         { 91, 0, { 3, 4, 6, 7 } },
         { 91, 1, { 1, 7 } },
         { 91, 2, { 1, 4 } },
