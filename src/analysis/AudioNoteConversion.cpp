@@ -2,6 +2,7 @@
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteHandover.h"
+#include "analysis/AudioNoteRejoin.h"
 #include "analysis/AudioNoteRise.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
@@ -225,6 +226,16 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                           startKinds[i] = Start::placed;
                           startFrames[i] = frame;
                       });
+    // A cut at a pitch change with no stroke there, the same key on both sides, was a slip.
+    rejoinSameKeys (
+        notes, 0.5 * frames.secondsPerFrame,
+        [&] (size_t i) {
+            const int cut = startFrames[i];
+            return startKinds[i] == Start::legato && std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                       return o.frame >= cut - w.rise && o.frame <= cut + w.rise && o.ratio >= restrikeRatio;
+                   });
+        },
+        [&] (size_t i) { dropping (i, false); });
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);

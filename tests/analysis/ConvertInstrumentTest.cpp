@@ -659,6 +659,7 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     // hide every pitch but the sound stays up starts where the one before stops. One that
     // swells for a few hundred milliseconds before its pitch is found, out of silence or under
     // the note before, starts where its own harmonics leave their floor, not in the silence.
+    // Where its pitch slips away for a moment and comes back with no stroke, it stays one note.
     const Case cases[] {
         { 52, 0, { 0, 3, 4, 7, 8 } },
         { 52, 1, { 0, 2, 3, 5, 6, 7 } },
@@ -667,9 +668,9 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
         { 54, 0, { 3, 5, 6, 7, 8 } },
         { 54, 1, { 1, 3, 4, 5, 6, 8 } },
         { 54, 2, { 3, 4, 6, 7, 8 } },
-        { 91, 0, { 3, 4, 6, 7 } },
-        { 91, 1, { 1, 7 } },
-        { 91, 2, { 1, 4 } },
+        { 91, 0, { 1, 3, 4, 6, 7 } },
+        { 91, 1, { 1, 2, 6, 7 } },
+        { 91, 2, { 1, 4, 7 } },
     };
     eachNote (cases, [&] (const ins::Melody& m, size_t i, const auto& notes) {
         const auto& p = m.notes[i];

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "analysis/AudioNoteConversion.h"
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+// Notes cut in two where a held pitch slipped away for a moment and came back.
+namespace vt::audionotes
+{
+/** A held note's tracked pitch can leave it for a moment (read an octave or a twelfth up as an
+    ensemble's voices beat) and come back; once that stretch is mended, a cut may stay behind
+    with the same key on both sides. Note i joins note i - 1 when they touch (within
+    `touching` seconds) at the same key and `slippedBack (i)` says no stroke started it; its
+    frames and curve carry on the note before. `dropping (i)` is called before note i is
+    erased, so the caller keeps what it holds per note in step. */
+void rejoinSameKeys (std::vector<FoundNote>& notes, double touching, const std::function<bool (std::size_t)>& slippedBack,
+                     const std::function<void (std::size_t)>& dropping);
+} // namespace vt::audionotes
