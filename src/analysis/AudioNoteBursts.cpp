@@ -13,8 +13,11 @@ namespace
 constexpr double burstIntervals[] { 12.0, 19.0, 24.0 };
 /** A burst lasts at most this long (seconds), its pieces together, ... */
 constexpr double burstLongest = 0.3;
+/** ... or this long where it opens the note (after another key, or a pause), as the voices
+    of a large ensemble can hide the note's lowest harmonic for half a second, ... */
+constexpr double openingLongest = 0.5;
 /** ... the note after it holds at least burstShorter times as long, ... */
-constexpr double burstShorter = 2.0;
+constexpr double burstShorter = 1.4;
 /** ... and the pieces are apart by an unvoiced moment this long at the most. */
 constexpr double burstGap = 0.15;
 /** The note came in before its burst by up to burstReach (seconds) and began to sound under the
@@ -58,7 +61,8 @@ void joinAttackBursts (std::vector<FoundNote>& notes, double secondsPerFrame, co
         const auto& held = notes[target];
         const double key = keyOf (held);
         const double span = held.start - notes[i].start;
-        if (span > burstLongest || held.end - held.start < burstShorter * span)
+        const bool opening = i == 0 || std::lround (keyOf (notes[i - 1])) != std::lround (key) || notes[i].start - notes[i - 1].end > burstGap;
+        if (span > (opening ? openingLongest : burstLongest) || held.end - held.start < burstShorter * span)
             continue;
         bool all = true;
         for (size_t k = i; k < target && all; ++k)

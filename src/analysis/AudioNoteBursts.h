@@ -14,7 +14,7 @@ namespace vt::audionotes
 /** A choir's note can come in with a loud moment in which its lowest harmonic is all but
     missing, and the tracked pitch reads an octave, a twelfth or two octaves above it before
     it settles. Such a burst (one short note or a few, touching each other and the note after,
-    at one of those intervals above it, with no onset at its start), followed by a note that holds far longer, with no
+    at one of those intervals above it, with no onset at its start), followed by a note that holds longer, with no
     stroke between and the note's own harmonics (those the burst's pitch lacks) sounding
     through it, belongs to that note, which starts where the burst starts. `struckAt (i)`
     tells whether note i starts with a stroke of its own; `dropping (i, true)` is called

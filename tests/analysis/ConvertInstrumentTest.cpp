@@ -626,8 +626,8 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     // note's own start, no note above it, and the note keeps its key.
     const Case bursts[] {
         { 52, 0, { 4, 7 } },
-        { 52, 1, { 3, 7 } },
-        { 52, 2, { 4, 6 } },
+        { 52, 1, { 3, 4, 7 } },
+        { 52, 2, { 2, 4, 6 } },
     };
     // Runs check (melody, its note i, the notes found) for every note of a table.
     const auto eachNote = [&] (const auto& table, const auto& check) {
@@ -662,8 +662,8 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     // Where its pitch slips away for a moment and comes back with no stroke, it stays one note.
     const Case cases[] {
         { 52, 0, { 0, 3, 4, 7, 8 } },
-        { 52, 1, { 0, 2, 3, 5, 6, 7 } },
-        { 52, 2, { 0, 1, 3, 4, 5, 6, 7, 8 } },
+        { 52, 1, { 0, 2, 3, 4, 5, 6, 7 } },
+        { 52, 2, { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
         { 53, 2, { 1, 3, 6 } },
         { 54, 0, { 3, 5, 6, 7, 8 } },
         { 54, 1, { 1, 3, 4, 5, 6, 8 } },
