@@ -95,6 +95,7 @@ bool stackedCards (Roll& roll, const PointerEvent& e)
         switch (card)
         {
             case RollLayer::exportPanel: return roll.pressExportPanel (e);
+            case RollLayer::shortcutOverlay: return vt::roll::pressShortcutOverlay (roll, e);
             case RollLayer::helpOverlay: return vt::roll::pressHelpOverlay (roll, e);
             case RollLayer::preferencesPanel: return vt::roll::pressPreferencesPanel (roll, e);
             case RollLayer::cameraSettingsPanel: return vt::roll::pressCameraSettingsPanel (roll, e);
@@ -208,7 +209,7 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
 /** The press order: what is drawn over the rest answers first. The first section that claims
     the press ends it. */
 constexpr auto pressSections = std::to_array<Section> ({
-    stackedCards,       // help card, export, settings panels, Set Pitch: drawn over everything below
+    stackedCards,       // help card, export, shortcut reference, settings panels, Set Pitch: drawn over everything below
     savePatternPanel,   //
     floatingNavigator,  //
     stampOverlay,       // custom chord editor and menu of the Stamp panel
@@ -219,7 +220,7 @@ constexpr auto pressSections = std::to_array<Section> ({
     vt::roll::pressDesignPanel,
     vt::roll::pressKeyboardMidiButton,
     vt::roll::pressNoteDesignPanel,
-    vt::roll::pressShortcutOverlay,
+    unclaimed,          // shortcut reference: with the stacked cards
     // The corner buttons: under everything above, which they leave the presses to where it lies
     // over them; over everything below.
     vt::roll::pressShortcutOverlayButton,
@@ -344,6 +345,13 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
 void PianoRollEditor::onMove (const PointerEvent& e)
 {
     updateCardOrder();
+    // The shortcut reference in front dims all of the roll and takes every press: nothing under
+    // it lights.
+    if (const auto cards = cardsTopDown(); ! cards.empty() && cards.front() == RollLayer::shortcutOverlay)
+    {
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+        return;
+    }
     if (vt::roll::hoverSettingsPanels (*this, e) || hoverExportPanel (e) || vt::roll::hoverDesignPanels (*this, e))
         return;
     if (hoverCursor (e))

@@ -273,6 +273,7 @@ juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
     {
         // These take every press while open (one outside them closes them), over their veil.
         case RollLayer::exportPanel:
+        case RollLayer::shortcutOverlay:
         case RollLayer::setPitchEditor:
         case RollLayer::playbackSettingsPanel: return getLocalBounds().toFloat();
         // The others cover what their fit in the room shows of them.

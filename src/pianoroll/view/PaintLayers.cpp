@@ -84,6 +84,7 @@ bool isStackedCard (RollLayer layer) noexcept
     switch (layer)
     {
         case RollLayer::exportPanel:
+        case RollLayer::shortcutOverlay:
         case RollLayer::helpOverlay:
         case RollLayer::preferencesPanel:
         case RollLayer::cameraSettingsPanel:

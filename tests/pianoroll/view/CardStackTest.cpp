@@ -1,3 +1,5 @@
+#include "pianoroll/panels/KeyboardMidiDialog.h"
+#include "pianoroll/panels/ShortcutOverlay.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Cards and dialogs stack in the order the musician opened or last pressed them: the newest is
@@ -247,6 +250,87 @@ TEST (CardStack, PlaybackSettingsAndTheScaleHighlightCardShowAndAnswerTheNewer)
             EXPECT_DOUBLE_EQ (f.roll.loopCount, 3.0) << what;
         }
     }
+}
+
+namespace
+{
+/** A turn of the mouse wheel over a point of the roll, sent to the component there. */
+void wheelAt (PianoRollEditor& roll, juce::Point<int> p, float deltaY)
+{
+    auto* target = roll.getComponentAt (p);
+    ASSERT_NE (target, nullptr);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = deltaY;
+    const auto at = target->getLocalPoint (&roll, p).toFloat();
+    const auto time = juce::Time::getCurrentTime();
+    target->mouseWheelMove ({ juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure, 0.0f,
+                              0.0f, 0.0f, 0.0f, target, target, time, at, time, 0, false },
+                            wheel);
+}
+} // namespace
+
+// The shortcut reference opened ("?") while the Computer Keyboard dialog is open darkens the
+// roll and the dialog with it, and its card shows and answers over the dialog: presses and the wheel.
+TEST (CardStack, ShortcutReferenceOpenedOverADialogShowsAndAnswersOverIt)
+{
+    const auto openReference = [] (StackFixture& f) {
+        f.roll.shortcutOverlayOpen = true;
+        f.roll.repaint();
+        return f.shot();
+    };
+    StackFixture referenceOnly, dialogOnly;
+    const auto referenceAlone = openReference (referenceOnly);
+    dialogOnly.roll.showKeyboardMidiDialog();
+    const auto dialogAlone = dialogOnly.shot();
+    const auto dialogArea = dialogOnly.roll.keyboardMidiDialog->getBounds().toFloat();
+    const auto card = vt::roll::shortcutOverlayFit (referenceOnly.roll, vt::roll::shortcutOverlayLayoutFor (referenceOnly.roll)).shown.toFloat();
+    const auto overlap = card.getIntersection (dialogArea);
+    ASSERT_FALSE (overlap.isEmpty()) << "the dialog lies over the reference card";
+
+    StackFixture f;
+    f.roll.showKeyboardMidiDialog();
+    f.shot();
+    const auto both = openReference (f);
+    expectNewerOnTop (both, referenceAlone, dialogAlone, overlap, "the reference opened over the Computer Keyboard dialog");
+    // Where the card lies over the dialog, and beside the card on the dialog, presses reach the
+    // reference, not the dialog: on the card it stays open, off it it closes.
+    const auto isDialog = [&f] (juce::Point<float> p) {
+        auto* reached = f.roll.getComponentAt (p.toInt());
+        return reached != nullptr && (reached == f.roll.keyboardMidiDialog.get() || f.roll.keyboardMidiDialog->isParentOf (reached));
+    };
+    const auto onCard = overlap.getCentre();
+    const auto offCard = dialogArea.withLeft (card.getRight()).getCentre();
+    ASSERT_GT (dialogArea.getRight(), card.getRight() + 8.0f) << "the dialog reaches past the card";
+    EXPECT_FALSE (isDialog (onCard)) << "a press on the card reaches the dialog";
+    EXPECT_FALSE (isDialog (offCard)) << "a press on the darkened dialog reaches it";
+    {
+        // Beside the card the dialog is darkened with the roll: its brightest point there.
+        juce::Point<int> brightest;
+        float most = -1.0f;
+        const auto strip = dialogArea.withLeft (card.getRight()).toNearestInt().reduced (2);
+        for (int y = strip.getY(); y < strip.getBottom(); y += 2)
+            for (int x = strip.getX(); x < strip.getRight(); x += 2)
+                if (const auto b = dialogAlone.getPixelAt (x, y).getBrightness(); b > most)
+                    std::tie (most, brightest) = std::make_tuple (b, juce::Point<int> (x, y));
+        ASSERT_GT (most, 0.3f);
+        EXPECT_LT (both.getPixelAt (brightest.x, brightest.y).getBrightness(), most * 0.5f) << "the dialog beside the card is not darkened";
+    }
+
+    // The wheel over the card where the dialog lies under it scrolls the list.
+    ASSERT_GT (vt::roll::maxShortcutScroll (f.roll), 0.0f);
+    wheelAt (f.roll, onCard.toInt(), -1.0f);
+    EXPECT_GT (f.roll.shortcutScroll, 0.0f) << "the wheel did not reach the list";
+    f.roll.onPress ({ onCard, juce::ModifierKeys::leftButtonModifier, 1 });
+    f.roll.onRelease ({ onCard, {}, 1 });
+    EXPECT_TRUE (f.roll.shortcutOverlayOpen) << "a press on the card closed it";
+    f.roll.onPress ({ offCard, juce::ModifierKeys::leftButtonModifier, 1 });
+    f.roll.onRelease ({ offCard, {}, 1 });
+    EXPECT_FALSE (f.roll.shortcutOverlayOpen) << "a press off the card left it open";
+    ASSERT_NE (f.roll.keyboardMidiDialog, nullptr);
+
+    // Closed, the dialog answers there again.
+    f.shot();
+    EXPECT_TRUE (isDialog (onCard));
 }
 
 TEST (CardStack, PressingTheDialogBehindBringsItOverTheCardAndTheCardsFields)
