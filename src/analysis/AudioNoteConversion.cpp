@@ -186,9 +186,10 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
             while (to - from > w.shortest && frames.level[static_cast<size_t> (to - 1)] < endLevel * loudest)
                 --to;
             note.end = k < kept.size() && to == next ? frames.secondsAt (to) : frames.secondsAt (to - 1) + 0.5 * frames.secondsPerFrame;
-            // A note that glides to another held pitch keeps the key it started from.
+            // A note that glides to another held pitch keeps the key it started from, unless
+            // it only slid into the pitch it holds (a scoop).
             for (const auto& c : changes)
-                if (! c.cut && c.frame > from && c.frame < to)
+                if (! c.cut && c.frame > from && c.frame < to && c.frame - from >= std::min (w.scoop, (to - from) / 5))
                 {
                     note.key = c.from;
                     break;

@@ -118,8 +118,8 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
             {
                 // Quick: the pitch crosses the middle half of the interval within the
                 // transition window (a bend or a glide takes longer), between held pitches no
-                // farther apart than that and a vibrato period (under a vibrato the pitch
-                // holds still only at its crests).
+                // farther apart than `wobble` (under a vibrato the pitch holds still only at
+                // its crests, and an ensemble's voices waver between the two pitches a while).
                 const double step = h.pitch - centre;
                 const auto reached = [&] (int t, double share) { return (p[static_cast<size_t> (t)] - (centre + share * step)) * step >= 0.0; };
                 int upper = -1;
@@ -157,7 +157,7 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 // same way is more of it unless struck.
                 const bool bending = ! changes.empty() && ! changes.back().cut && (centre - changes.back().from) * step > 0.0
                                      && h.first - changes.back().frame <= w.transition + w.vibrato;
-                const bool quick = upper >= 0 && upper - left <= w.transition && h.first - previousEnd <= w.transition + w.vibrato
+                const bool quick = upper >= 0 && upper - left <= w.transition && h.first - previousEnd <= w.wobble
                                    && (0.5 * std::abs (step) >= quickSpeed * seconds || struck) && (! bending || struck);
                 // A brief hold counts only between moves as quick as a run's.
                 if (h.brief && ! (quick && 0.5 * std::abs (step) >= briefSpeed * seconds))

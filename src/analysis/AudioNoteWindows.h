@@ -37,6 +37,8 @@ struct NoteWindows
         swell = frames (0.3);
         slip = frames (0.25);
         beat = frames (0.2);
+        scoop = frames (0.2);
+        wobble = transition + frames (0.3);
     }
     int bridge;      ///< unvoiced gaps this short inside one pitch are bridged
     int breath;      ///< and this short where the sound fades out and back in (a breath)
@@ -61,6 +63,8 @@ struct NoteWindows
     int swell;       ///< how far back a beat's swell is compared with the level before
     int slip;        ///< the longest stretch of a held note's pitch slipped to a harmonic or below
     int beat;        ///< the longest gap where an ensemble's beating voices hide the pitch of a note
+    int scoop;       ///< the longest slide into a note's pitch from just beside it
+    int wobble;      ///< how far apart two held pitches a quick change joins may lie
 };
 
 /** A held pitch this far from the note's centre, reached quickly, starts another note. */

@@ -660,11 +660,14 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     // swells for a few hundred milliseconds before its pitch is found, out of silence or under
     // the note before, starts where its own harmonics leave their floor, not in the silence.
     // Where its pitch slips away for a moment and comes back with no stroke, it stays one note.
+    // A change of note where the voices waver between the two pitches for a while is still
+    // one, and a note that slides into its pitch from a semitone away keeps the pitch it holds.
     const Case cases[] {
         { 52, 0, { 0, 3, 4, 7, 8 } },
         { 52, 1, { 0, 2, 3, 4, 5, 6, 7 } },
         { 52, 2, { 0, 1, 2, 3, 4, 5, 6, 7, 8 } },
-        { 53, 2, { 1, 3, 6 } },
+        { 53, 0, { 2 } },
+        { 53, 2, { 1, 3, 6, 8 } },
         { 54, 0, { 3, 5, 6, 7, 8 } },
         { 54, 1, { 1, 3, 4, 5, 6, 8 } },
         { 54, 2, { 3, 4, 6, 7, 8 } },
