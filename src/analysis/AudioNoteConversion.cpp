@@ -1,4 +1,5 @@
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteHandover.h"
@@ -237,6 +238,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                    });
         },
         [&] (size_t i) { dropping (i, false); });
+    resolveBlends (notes, frames, signal, dropping);
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);

@@ -662,6 +662,7 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
     // Where its pitch slips away for a moment and comes back with no stroke, it stays one note.
     // A change of note where the voices waver between the two pitches for a while is still
     // one, and a note that slides into its pitch from a semitone away keeps the pitch it holds.
+    // Where a pad's note sounds on under the next a tone below, their sum reads between them.
     const Case cases[] {
         { 52, 0, { 0, 3, 4, 7, 8 } },
         { 52, 1, { 0, 2, 3, 4, 5, 6, 7 } },
@@ -671,9 +672,9 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
         { 54, 0, { 3, 5, 6, 7, 8 } },
         { 54, 1, { 1, 3, 4, 5, 6, 8 } },
         { 54, 2, { 3, 4, 6, 7, 8 } },
-        { 91, 0, { 1, 3, 4, 6, 7 } },
+        { 91, 0, { 1, 2, 3, 4, 6, 7 } },
         { 91, 1, { 1, 2, 6, 7 } },
-        { 91, 2, { 1, 4, 7 } },
+        { 91, 2, { 1, 2, 4, 7 } },
     };
     eachNote (cases, [&] (const ins::Melody& m, size_t i, const auto& notes) {
         const auto& p = m.notes[i];
