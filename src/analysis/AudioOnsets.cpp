@@ -129,7 +129,20 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * (i + 0.5) / length));
         windowSum += window[static_cast<size_t> (i)];
     }
-    std::vector<float> chunk (static_cast<size_t> (length));
+    // Each harmonic's windowed phasor, the same for every frame.
+    std::vector<double> tables (2 * harmonics.size() * static_cast<size_t> (length));
+    for (size_t h = 0; h < harmonics.size(); ++h)
+    {
+        const double w = 2.0 * 3.14159265358979323846 * harmonics[h] / rate;
+        double* const cosines = tables.data() + 2 * h * static_cast<size_t> (length);
+        double* const sines = cosines + length;
+        for (int i = 0; i < length; ++i)
+        {
+            cosines[i] = window[static_cast<size_t> (i)] * std::cos (w * i);
+            sines[i] = window[static_cast<size_t> (i)] * std::sin (w * i);
+        }
+    }
+    std::vector<double> chunk (static_cast<size_t> (length));
     // Every other frame measured, the ones between halfway.
     for (int t = from; t < to; t += (t + 2 < to ? 2 : 1))
     {
@@ -137,23 +150,18 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         for (int i = 0; i < length; ++i)
         {
             const std::int64_t j = start + i;
-            chunk[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] * window[static_cast<size_t> (i)] : 0.0f;
+            chunk[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] : 0.0;
         }
         double power = 0.0;
-        for (const double f : harmonics)
+        for (size_t h = 0; h < harmonics.size(); ++h)
         {
-            // The windowed chunk against a phasor turned by a rotation each sample.
-            const double w = 2.0 * 3.14159265358979323846 * f / rate;
-            const double c = std::cos (w), s = std::sin (w);
-            double pr = 1.0, pi = 0.0, re = 0.0, im = 0.0;
+            const double* const cosines = tables.data() + 2 * h * static_cast<size_t> (length);
+            const double* const sines = cosines + length;
+            double re = 0.0, im = 0.0;
             for (int i = 0; i < length; ++i)
             {
-                const double v = chunk[static_cast<size_t> (i)];
-                re += v * pr;
-                im -= v * pi;
-                const double r = pr * c - pi * s;
-                pi = pr * s + pi * c;
-                pr = r;
+                re += chunk[static_cast<size_t> (i)] * cosines[i];
+                im += chunk[static_cast<size_t> (i)] * sines[i];
             }
             power += re * re + im * im;
         }
