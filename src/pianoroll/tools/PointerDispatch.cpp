@@ -92,13 +92,22 @@ bool stackedCards (Roll& roll, const PointerEvent& e)
 {
     const auto pressCard = [&roll, &e] (RollLayer card)
     {
+        // The floating navigator is drawn over the cards in the slots under its own, and takes
+        // the presses on itself there.
+        const auto uncovered = [&roll, &e, card] { return ! roll.coveredAt (card, e.position); };
         switch (card)
         {
+            case RollLayer::customChordEditor: return uncovered() && roll.pressStampOverlay (e);
+            case RollLayer::saveAsPatternPanel: return uncovered() && roll.pressSaveAsPatternPanel (e);
+            case RollLayer::noteDesignPanel: return uncovered() && vt::roll::pressNoteDesignPanel (roll, e);
+            case RollLayer::designPanel: return uncovered() && vt::roll::pressDesignPanel (roll, e);
             case RollLayer::exportPanel: return roll.pressExportPanel (e);
             case RollLayer::shortcutOverlay: return vt::roll::pressShortcutOverlay (roll, e);
             case RollLayer::helpOverlay: return vt::roll::pressHelpOverlay (roll, e);
             case RollLayer::preferencesPanel: return vt::roll::pressPreferencesPanel (roll, e);
             case RollLayer::cameraSettingsPanel: return vt::roll::pressCameraSettingsPanel (roll, e);
+            case RollLayer::linkPanel: return roll.handleLinkPanelPress (e.position);
+            case RollLayer::synthSwapCard: return roll.handleSynthSwapPress (e.position);
             case RollLayer::mpeDefaultsPanel: return vt::roll::pressMpeDefaultsPanel (roll, e);
             case RollLayer::mpeRecordingPanel: return vt::roll::pressMpeRecordingPanel (roll, e);
             case RollLayer::tuningSnapPanel: return vt::roll::pressTuningSnapPanel (roll, e);
@@ -114,11 +123,6 @@ bool stackedCards (Roll& roll, const PointerEvent& e)
             return true;
         }
     return false;
-}
-/** Save as Pattern, unless a card drawn over it (the shortcut reference, ...) lies there. */
-bool savePatternPanel (Roll& roll, const PointerEvent& e)
-{
-    return ! roll.coveredAt (RollLayer::saveAsPatternPanel, e.position) && roll.pressSaveAsPatternPanel (e);
 }
 bool stampOverlay (Roll& roll, const PointerEvent& e) { return roll.pressStampOverlay (e); }
 
@@ -209,17 +213,18 @@ bool noteGrid (Roll& roll, const PointerEvent& e)
 /** The press order: what is drawn over the rest answers first. The first section that claims
     the press ends it. */
 constexpr auto pressSections = std::to_array<Section> ({
-    stackedCards,       // help card, export, shortcut reference, settings panels, Set Pitch: drawn over everything below
-    savePatternPanel,   //
+    stackedCards,       // custom chord editor, Save as Pattern, Note Design, Design, export, shortcut reference,
+                        // help card, settings panels, Link, synth swap prompt, Set Pitch: drawn over everything below
+    unclaimed,          // Save as Pattern: with the stacked cards
     floatingNavigator,  //
-    stampOverlay,       // custom chord editor and menu of the Stamp panel
-    unclaimed,          // synth swap prompt
-    unclaimed,          // Link panel
+    stampOverlay,       // menu of the Stamp panel (the custom chord editor is with the stacked cards)
+    unclaimed,          // synth swap prompt: with the stacked cards
+    unclaimed,          // Link panel: with the stacked cards
     noteBookkeeping,    // never claims
     unclaimed,          // export: with the stacked cards
-    vt::roll::pressDesignPanel,
+    unclaimed,          // Design: with the stacked cards
     vt::roll::pressKeyboardMidiButton,
-    vt::roll::pressNoteDesignPanel,
+    unclaimed,          // Note Design: with the stacked cards
     unclaimed,          // shortcut reference: with the stacked cards
     // The corner buttons: under everything above, which they leave the presses to where it lies
     // over them; over everything below.
@@ -255,8 +260,6 @@ void PianoRollEditor::onPress (const PointerEvent& e)
     // Every press may begin something timed (holds, long presses); the timer serves them.
     wakeTimer();
     lastPressReachedCanvas = false;
-    if (handleSynthSwapPress (e.position) || handleLinkPanelPress (e.position))
-        return;
     clearStaleDragStates();
     clearStaleChromeDrags();
     clearCurveDragStates();

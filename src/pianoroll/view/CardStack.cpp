@@ -217,6 +217,12 @@ std::vector<juce::Component*> PianoRollEditor::cardFields (RollLayer card) const
         add (setPitchFrequencyField);
         add (setPitchReferenceField);
     }
+    else if (card == RollLayer::saveAsPatternPanel)
+        add (patternNameEditor);
+    else if (card == RollLayer::designPanel)
+        add (hexEditor);
+    else if (card == RollLayer::linkPanel)
+        add (renameEditor);
     return out;
 }
 
@@ -272,11 +278,15 @@ juce::Rectangle<float> PianoRollEditor::cardBounds (RollLayer card) const
     switch (card)
     {
         // These take every press while open (one outside them closes them), over their veil.
+        case RollLayer::customChordEditor:
+        case RollLayer::saveAsPatternPanel:
+        case RollLayer::synthSwapCard:
         case RollLayer::exportPanel:
         case RollLayer::shortcutOverlay:
         case RollLayer::setPitchEditor:
         case RollLayer::playbackSettingsPanel: return getLocalBounds().toFloat();
-        // The others cover what their fit in the room shows of them.
+        // The others cover what their fit in the room shows of them (Design and Note Design
+        // close on a press off them, but beside them the wheel still moves the roll).
         default:
         {
             const auto fit = paintedCardFit (card);

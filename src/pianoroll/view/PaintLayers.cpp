@@ -83,11 +83,17 @@ bool isStackedCard (RollLayer layer) noexcept
 {
     switch (layer)
     {
+        case RollLayer::customChordEditor:
+        case RollLayer::saveAsPatternPanel:
+        case RollLayer::noteDesignPanel:
+        case RollLayer::designPanel:
         case RollLayer::exportPanel:
         case RollLayer::shortcutOverlay:
         case RollLayer::helpOverlay:
         case RollLayer::preferencesPanel:
         case RollLayer::cameraSettingsPanel:
+        case RollLayer::linkPanel:
+        case RollLayer::synthSwapCard:
         case RollLayer::mpeDefaultsPanel:
         case RollLayer::mpeRecordingPanel:
         case RollLayer::tuningSnapPanel:

@@ -103,8 +103,9 @@ namespace vt::roll
 std::vector<RollLayer> layersToPaint (const RollLayerFlags&);
 /** The layer's name as used in traces ("grid", "notes", ...). */
 const char* layerName (RollLayer) noexcept;
-/** True for the in-canvas cards that stack over the canvas and each other (help, export, the
-    shortcut reference, settings panels, the Set Pitch editor). */
+/** True for the in-canvas cards that stack over the canvas and each other (the custom chord
+    editor, Save as Pattern, Note Design, Design, export, the shortcut reference, help, the
+    settings panels, Link, the synth swap card, the Set Pitch editor). */
 bool isStackedCard (RollLayer) noexcept;
 /** True for the cards that dim all of the roll behind them while open and take every press on
     it (a press off the card closes it): they stand over everything drawn under them. */

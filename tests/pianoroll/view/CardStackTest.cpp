@@ -1,12 +1,17 @@
+#include "core/InstanceRegistry.h"
+#include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/panels/KeyboardMidiDialog.h"
 #include "pianoroll/panels/ShortcutOverlay.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
+#include "pianoroll/tools/StampTestSupport.h"
 #include "pianoroll/view/CardOrder.h"
+#include "pianoroll/view/DialogRoom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -331,6 +336,161 @@ TEST (CardStack, ShortcutReferenceOpenedOverADialogShowsAndAnswersOverIt)
     // Closed, the dialog answers there again.
     f.shot();
     EXPECT_TRUE (isDialog (onCard));
+}
+
+namespace
+{
+/** A roll on its own processor, with one other instance running and a note, for the panels
+    that need them (Link, the synth swap card, Note Design, Save as Pattern). */
+struct PanelFixture
+{
+    PanelFixture()
+    {
+        roll.attachProcessor (self);
+        roll.setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (world));
+        roll.setPreviewSink (&sink);
+        roll.helpOverlayOpen = false;
+        roll.textPrompter = [] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {};
+        noteId = self.sketchStore.addNote (60, 1.0, 1.0);
+        roll.setSize (1000, 650);
+        roll.setVisible (true);
+        roll.syncFromStore();
+        roll.stopTimer();
+        shot();
+    }
+    juce::Image shot() { return vt::test::paintToImage (roll, roll.getWidth(), roll.getHeight()); }
+    /** The Computer Keyboard dialog, centred on a point of the roll. */
+    juce::Rectangle<float> showDialogAt (juce::Point<float> centre)
+    {
+        roll.showKeyboardMidiDialog();
+        auto& d = vt::roll::standIn (*roll.keyboardMidiDialog);
+        d.setCentrePosition (centre.toInt());
+        shot();
+        return d.getBounds().toFloat();
+    }
+    bool dialogAt (juce::Point<float> p)
+    {
+        auto* reached = roll.getComponentAt (p.toInt());
+        auto& d = vt::roll::standIn (*roll.keyboardMidiDialog);
+        return reached != nullptr && (reached == &d || d.isParentOf (reached));
+    }
+
+    vt::test::ScratchAppData appData;
+    std::shared_ptr<vt::test::FakeRollEnvironment::Shared> world = std::make_shared<vt::test::FakeRollEnvironment::Shared>();
+    VeltrancioAudioProcessor other; ///< made first, so it outlives the instance that may borrow its synth
+    VeltrancioAudioProcessor self;
+    PianoRollEditor roll { self.sketchStore };
+    vt::test::RecordingSink sink;
+    int noteId = -1;
+};
+
+struct PanelCase
+{
+    const char* name;
+    RollLayer layer;
+    std::function<void (PanelFixture&)> prepare; ///< what the roll shows before, with or without the panel
+    std::function<void (PanelFixture&)> open;
+    std::function<void (PanelFixture&)> close;
+    bool takesEveryPress; ///< dims all of the roll, and a press off the card is its own
+    std::function<juce::Component*(PanelFixture&)> field = {}; ///< the text field it shows, if any
+};
+
+std::vector<PanelCase> panelsOpenedWhileADialogIs()
+{
+    using F = PanelFixture;
+    const auto nothing = [] (F&) {};
+    return {
+        { "Design", L::designPanel, nothing, [] (F& f) { f.roll.designPanelOpen = true; }, [] (F& f) { f.roll.designPanelOpen = false; }, false },
+        { "Note Design", L::noteDesignPanel, nothing, [] (F& f) { f.roll.openNoteDesign (f.noteId, true); },
+          [] (F& f) { f.roll.noteDesignPanelOpen = false; }, false },
+        { "Link", L::linkPanel, nothing, [] (F& f) { f.roll.linkPanelOpen = true; }, [] (F& f) { f.roll.linkPanelOpen = false; }, false },
+        { "synth swap", L::synthSwapCard, nothing,
+          [] (F& f) {
+              // Its SYNTH button on the Link panel asks first.
+              f.roll.linkPanelOpen = true;
+              f.shot();
+              const auto other = InstanceRegistry::getInstance().getInstanceId (&f.other);
+              const auto row = std::find_if (f.roll.linkRowButtons.begin(), f.roll.linkRowButtons.end(),
+                                             [other] (const auto& r) { return r.instance == other; });
+              ASSERT_NE (row, f.roll.linkRowButtons.end());
+              const auto synth = row->synthBounds.getCentre();
+              f.roll.onPress ({ synth, juce::ModifierKeys::leftButtonModifier, 1 });
+              f.roll.onRelease ({ synth, {}, 1 });
+              f.roll.linkPanelOpen = false;
+          },
+          [] (F& f) { f.roll.synthSwapOpen = false; }, true },
+        { "Save as Pattern", L::saveAsPatternPanel, [] (F& f) { f.roll.selectedNoteIds = { f.noteId }; },
+          [] (F& f) { f.roll.openPatternNameEditor(); }, [] (F& f) { f.roll.closePatternNameEditor(); }, true,
+          [] (F& f) -> juce::Component* { return f.roll.patternNameEditor.get(); } },
+        { "custom chord editor", L::customChordEditor,
+          [] (F& f) {
+              f.roll.selectTool (RollTool::stamp);
+              f.roll.stampMode = 0;
+          },
+          [] (F& f) { f.roll.openCustomChordEditor (-1); }, [] (F& f) { f.roll.chordEditorOpen = false; }, true },
+    };
+}
+} // namespace
+
+// Each of the panels the roll paints opened while a dialog (Computer Keyboard) is open is drawn
+// over the dialog, and its presses there reach it, not the dialog; one that dims the roll dims
+// the dialog with it and takes the presses on all of it. Closed, the dialog answers again.
+TEST (CardStack, PanelsOpenedOverADialogShowAndAnswerOverIt)
+{
+    for (const auto& panel : panelsOpenedWhileADialogIs())
+    {
+        SCOPED_TRACE (panel.name);
+        // Made together, so each sees the same instances running. The panel alone is pictured
+        // on the roll that later opens it over the dialog: its text names the other instances.
+        PanelFixture dialogOnly, f;
+        panel.prepare (f);
+        panel.open (f);
+        f.roll.repaint();
+        const auto panelAlone = f.shot();
+        const auto fit = f.roll.paintedCardFit (panel.layer);
+        ASSERT_TRUE (fit.has_value()) << "the panel did not open";
+        const auto card = fit->shown.toFloat();
+        panel.close (f);
+        f.roll.repaint();
+        f.shot();
+
+        panel.prepare (dialogOnly);
+        const auto dialogArea = dialogOnly.showDialogAt (card.getCentre());
+        const auto dialogAlone = dialogOnly.shot();
+        const auto overlap = card.getIntersection (dialogArea);
+        ASSERT_GT (overlap.getWidth() * overlap.getHeight(), 2000.0f) << "the dialog lies over the panel";
+
+        f.showDialogAt (card.getCentre());
+        panel.open (f);
+        f.roll.repaint();
+        const auto both = f.shot();
+        ASSERT_TRUE (f.roll.paintedCardFit (panel.layer).has_value()) << "the panel did not open over the dialog";
+        expectNewerOnTop (both, panelAlone, dialogAlone, overlap, std::string (panel.name) + " opened over the dialog");
+        EXPECT_FALSE (f.dialogAt (overlap.getCentre())) << "a press on the panel reaches the dialog";
+        if (panel.takesEveryPress)
+        {
+            // The dialog beside the card, darkened with the roll, takes no presses.
+            const auto beside = dialogArea.getX() < card.getX() - 8.0f ? dialogArea.withRight (card.getX()).getCentre()
+                                                                         : dialogArea.withLeft (card.getRight()).getCentre();
+            if (! card.contains (beside) && dialogArea.contains (beside))
+                EXPECT_FALSE (f.dialogAt (beside)) << "a press on the darkened dialog reaches it";
+        }
+
+        if (panel.field != nullptr)
+        {
+            // Its text field stands over the dialog with it, above the picture of the card.
+            auto* field = panel.field (f);
+            ASSERT_NE (field, nullptr);
+            const auto at = field->getBounds().getCentre();
+            ASSERT_TRUE (dialogArea.contains (at.toFloat())) << "the dialog lies under the field";
+            EXPECT_EQ (f.roll.getComponentAt (at), field) << "the field is hidden under the card or the dialog";
+        }
+
+        panel.close (f);
+        f.roll.repaint();
+        f.shot();
+        EXPECT_TRUE (f.dialogAt (overlap.getCentre())) << "closed, the panel still takes the presses on the dialog";
+    }
 }
 
 TEST (CardStack, PressingTheDialogBehindBringsItOverTheCardAndTheCardsFields)
