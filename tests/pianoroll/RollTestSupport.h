@@ -5,6 +5,8 @@
 #include "pianoroll/panels/settings/SettingsBridge.h"
 #include "support/PaintToImage.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <set>
@@ -140,6 +142,39 @@ public:
     bool refuseAll = false;
     int clicks = 0;
 };
+
+/** `roll` attached to `processor`, with the fake world and `sink`, its help card closed and
+    text prompts answered by nobody, as the panel tests want it. */
+inline void attachQuietly (PianoRollEditor& roll, VeltrancioAudioProcessor& processor, const std::shared_ptr<FakeRollEnvironment::Shared>& world,
+                           RecordingSink& sink)
+{
+    roll.attachProcessor (processor);
+    roll.setEnvironment (std::make_unique<FakeRollEnvironment> (world));
+    roll.setPreviewSink (&sink);
+    roll.helpOverlayOpen = false;
+    roll.textPrompter = [] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {};
+}
+
+/** A turn of the mouse wheel over a point of the roll, sent to the component there, each turn
+    at a time of its own (a slider takes one turn per event time) and with no button held (a
+    slider ignores the wheel while a button is down). */
+inline void wheelOnRoll (PianoRollEditor& roll, juce::Point<int> p, float deltaY)
+{
+    auto* target = roll.getComponentAt (p);
+    if (target == nullptr)
+    {
+        ADD_FAILURE() << "nothing under the wheel at " << p.toString();
+        return;
+    }
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = deltaY;
+    const auto at = target->getLocalPoint (&roll, p).toFloat();
+    static int turn = 0;
+    const auto time = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (++turn);
+    target->mouseWheelMove ({ juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure, 0.0f,
+                              0.0f, 0.0f, 0.0f, target, target, time, at, time, 0, false },
+                            wheel);
+}
 
 /** A roll on its own store, with the fake world and a recording sink, sized like the
     standalone window. */

@@ -38,11 +38,7 @@ struct Fixture
     {
         GlobalSettings::getInstance().uiScale = size.percent;
         world->options.uiScalePercent = size.percent;
-        roll.attachProcessor (self);
-        roll.setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (world));
-        roll.setPreviewSink (&sink);
-        roll.helpOverlayOpen = false;
-        roll.textPrompter = [] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {};
+        vt::test::attachQuietly (roll, self, world, sink);
         noteId = self.sketchStore.addNote (60, 1.0, 1.0);
         roll.updateLayoutMetrics();
         roll.setSize (size.rollWidth, size.rollHeight);

@@ -26,11 +26,7 @@ struct CornerRig
 {
     explicit CornerRig (const WindowSize& size)
     {
-        roll.attachProcessor (self);
-        roll.setEnvironment (std::make_unique<FakeRollEnvironment> (world));
-        roll.setPreviewSink (&sink);
-        roll.helpOverlayOpen = false;
-        roll.textPrompter = [] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {};
+        vt::test::attachQuietly (roll, self, world, sink);
         noteId = self.sketchStore.addNote (60, 1.0, 1.0);
         world->options.uiScalePercent = size.percent;
         roll.updateLayoutMetrics();

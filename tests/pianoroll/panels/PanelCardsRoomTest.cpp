@@ -35,11 +35,7 @@ struct CardsFixture
 {
     explicit CardsFixture (WindowSize size)
     {
-        roll.attachProcessor (self);
-        roll.setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (world));
-        roll.setPreviewSink (&sink);
-        roll.helpOverlayOpen = false;
-        roll.textPrompter = [] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {};
+        vt::test::attachQuietly (roll, self, world, sink);
         noteId = self.sketchStore.addNote (60, 1.0, 1.0);
         resize (size);
     }

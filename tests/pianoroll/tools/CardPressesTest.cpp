@@ -34,11 +34,7 @@ struct PressFixture
         settings = std::make_unique<GlobalSettings> (folder.get().getChildFile ("settings.json"), registry);
         settings->uiScale = size.percent;
         world->settings = settings.get();
-        roll.attachProcessor (self);
-        roll.setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (world));
-        roll.setPreviewSink (&sink);
-        roll.helpOverlayOpen = false;
-        roll.textPrompter = [] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {};
+        vt::test::attachQuietly (roll, self, world, sink);
         roll.menuPresenter = [] (const juce::PopupMenu&, juce::Point<int>, int, std::function<void (int)>) {};
         roll.setSize (size.rollWidth, size.rollHeight);
         roll.updateLayoutMetrics();

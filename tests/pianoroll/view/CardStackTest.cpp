@@ -257,23 +257,6 @@ TEST (CardStack, PlaybackSettingsAndTheScaleHighlightCardShowAndAnswerTheNewer)
     }
 }
 
-namespace
-{
-/** A turn of the mouse wheel over a point of the roll, sent to the component there. */
-void wheelAt (PianoRollEditor& roll, juce::Point<int> p, float deltaY)
-{
-    auto* target = roll.getComponentAt (p);
-    ASSERT_NE (target, nullptr);
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = deltaY;
-    const auto at = target->getLocalPoint (&roll, p).toFloat();
-    const auto time = juce::Time::getCurrentTime();
-    target->mouseWheelMove ({ juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure, 0.0f,
-                              0.0f, 0.0f, 0.0f, target, target, time, at, time, 0, false },
-                            wheel);
-}
-} // namespace
-
 // The shortcut reference opened ("?") while the Computer Keyboard dialog is open darkens the
 // roll and the dialog with it, and its card shows and answers over the dialog: presses and the wheel.
 TEST (CardStack, ShortcutReferenceOpenedOverADialogShowsAndAnswersOverIt)
@@ -323,7 +306,7 @@ TEST (CardStack, ShortcutReferenceOpenedOverADialogShowsAndAnswersOverIt)
 
     // The wheel over the card where the dialog lies under it scrolls the list.
     ASSERT_GT (vt::roll::maxShortcutScroll (f.roll), 0.0f);
-    wheelAt (f.roll, onCard.toInt(), -1.0f);
+    vt::test::wheelOnRoll (f.roll, onCard.toInt(), -1.0f);
     EXPECT_GT (f.roll.shortcutScroll, 0.0f) << "the wheel did not reach the list";
     f.roll.onPress ({ onCard, juce::ModifierKeys::leftButtonModifier, 1 });
     f.roll.onRelease ({ onCard, {}, 1 });
@@ -346,11 +329,7 @@ struct PanelFixture
 {
     PanelFixture()
     {
-        roll.attachProcessor (self);
-        roll.setEnvironment (std::make_unique<vt::test::FakeRollEnvironment> (world));
-        roll.setPreviewSink (&sink);
-        roll.helpOverlayOpen = false;
-        roll.textPrompter = [] (const juce::String&, const juce::String&, const juce::String&, std::function<void (const juce::String&)>) {};
+        vt::test::attachQuietly (roll, self, world, sink);
         noteId = self.sketchStore.addNote (60, 1.0, 1.0);
         roll.setSize (1000, 650);
         roll.setVisible (true);

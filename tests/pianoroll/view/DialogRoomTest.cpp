@@ -299,23 +299,6 @@ TEST (DialogRoom, OpenDialogsArePlacedAgainWhenTheWindowShrinks)
         checkEveryControl (c, defaultSize, &smallest100);
 }
 
-/** A turn of the mouse wheel over a point of the roll, sent to the component there. */
-void wheelOnRoll (PianoRollEditor& roll, juce::Point<int> p, float deltaY)
-{
-    auto* target = roll.getComponentAt (p);
-    ASSERT_NE (target, nullptr);
-    juce::MouseWheelDetails wheel {};
-    wheel.deltaY = deltaY;
-    // No button held, as a wheel turns (a slider ignores the wheel while a button is down).
-    const auto at = target->getLocalPoint (&roll, p).toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    static int turn = 0; // each turn its own time: a slider takes one turn per event time
-    const auto time = now + juce::RelativeTime::milliseconds (++turn);
-    target->mouseWheelMove ({ juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure, 0.0f,
-                              0.0f, 0.0f, 0.0f, target, target, time, at, time, 0, false },
-                            wheel);
-}
-
 TEST (DialogRoom, TheWheelOverATallDialogScrollsItAboveItsFinishingRow)
 {
     RoomRig r (smallest100);
@@ -331,14 +314,14 @@ TEST (DialogRoom, TheWheelOverATallDialogScrollsItAboveItsFinishingRow)
 
     // On its left margin, clear of the sliders (they take the wheel themselves).
     const juce::Point<int> body (vt::roll::standIn (d).getX() + 5, room.getY() + 60);
-    wheelOnRoll (r.roll, body, -0.2f); // one notch down
+    vt::test::wheelOnRoll (r.roll, body, -0.2f); // one notch down
     const int scrolled = vt::roll::dialogScroll (d);
     EXPECT_GT (scrolled, 0);
     EXPECT_EQ (title().getY(), titleAtRest.getY() - scrolled) << "the body moved up";
     EXPECT_EQ (apply(), applyAtRest) << "the finishing row stays";
 
     for (int i = 0; i < 50; ++i) // far past the end
-        wheelOnRoll (r.roll, body, -0.2f);
+        vt::test::wheelOnRoll (r.roll, body, -0.2f);
     EXPECT_EQ (vt::roll::dialogScroll (d), vt::roll::dialogMaxScroll (d));
     EXPECT_EQ (apply(), applyAtRest);
     // Scrolled to the end, the last line of the body meets the finishing row.
@@ -347,7 +330,7 @@ TEST (DialogRoom, TheWheelOverATallDialogScrollsItAboveItsFinishingRow)
                vt::roll::shownOnRoll (r.roll, d, { 0, rowTop, 10, 1 }).getY());
 
     // The wheel over the finishing row scrolls too, and a press there still applies.
-    wheelOnRoll (r.roll, apply().getCentre(), 0.2f);
+    vt::test::wheelOnRoll (r.roll, apply().getCentre(), 0.2f);
     EXPECT_LT (vt::roll::dialogScroll (d), vt::roll::dialogMaxScroll (d));
     ASSERT_TRUE (pressOnRoll (r.roll, apply().getCentre()));
     EXPECT_EQ (r.roll.rampDialog, nullptr);
@@ -387,7 +370,7 @@ std::optional<juce::Point<int>> bringIntoView (RoomRig& r, juce::Component& d, j
             return at;
         const auto onRoll = r.roll.getLocalArea (&s, s.getLocalBounds());
         const int before = vt::roll::dialogScroll (d);
-        wheelOnRoll (r.roll, { frame.getX() + 3, body.getY() + 20 }, onRoll.getY() > body.getCentreY() ? -0.2f : 0.2f);
+        vt::test::wheelOnRoll (r.roll, { frame.getX() + 3, body.getY() + 20 }, onRoll.getY() > body.getCentreY() ? -0.2f : 0.2f);
         if (vt::roll::dialogScroll (d) == before)
             return std::nullopt;
     }
@@ -416,7 +399,7 @@ TEST (DialogRoom, TheWheelOverASliderOfAScrolledDialogScrollsItAndLeavesTheSlide
                     const int scroll = vt::roll::dialogScroll (*d);
                     const bool canMove = notch < 0.0f ? scroll < vt::roll::dialogMaxScroll (*d) : scroll > 0;
                     const auto target = r.roll.getComponentAt (*at);
-                    wheelOnRoll (r.roll, *at, notch);
+                    vt::test::wheelOnRoll (r.roll, *at, notch);
                     EXPECT_EQ (s->getValue(), value) << "the slider took the wheel";
                     if (canMove)
                         EXPECT_NE (vt::roll::dialogScroll (*d), scroll) << "the dialog did not scroll";
@@ -440,7 +423,7 @@ TEST (DialogRoom, ASliderKeepsItsWheelWhereTheDialogFits)
     const auto turnOver = [&] (juce::Slider& s)
     {
         const double value = s.getValue();
-        wheelOnRoll (r.roll, r.roll.getLocalArea (&s, s.getLocalBounds()).getCentre(), -0.2f);
+        vt::test::wheelOnRoll (r.roll, r.roll.getLocalArea (&s, s.getLocalBounds()).getCentre(), -0.2f);
         return s.getValue() != value;
     };
     ASSERT_EQ (vt::roll::dialogMaxScroll (d), 0);
@@ -450,7 +433,7 @@ TEST (DialogRoom, ASliderKeepsItsWheelWhereTheDialogFits)
     if (const auto at = bringIntoView (r, d, depth))
     {
         const double value = depth.getValue();
-        wheelOnRoll (r.roll, *at, -0.2f);
+        vt::test::wheelOnRoll (r.roll, *at, -0.2f);
         EXPECT_EQ (depth.getValue(), value);
     }
     else
@@ -505,7 +488,7 @@ TEST (DialogRoom, TheWheelOverADialogNeverScrollsOrZoomsTheRollUnderIt)
                 {
                     SCOPED_TRACE (juce::String (c.name) + ", " + what + " at " + w->name);
                     const auto view = std::make_tuple (r.roll.scrollX, r.roll.scrollY, r.roll.zoomX, r.roll.zoomY);
-                    wheelOnRoll (r.roll, at, notch);
+                    vt::test::wheelOnRoll (r.roll, at, notch);
                     EXPECT_EQ (std::make_tuple (r.roll.scrollX, r.roll.scrollY, r.roll.zoomX, r.roll.zoomY), view)
                         << "the roll under the dialog moved";
                 }
@@ -539,7 +522,7 @@ std::optional<juce::Point<int>> pointOver (RoomRig& r, juce::Component& d, juce:
         if (target != nullptr && (target == &d || d.isParentOf (target)))
             return shown.getCentre();
         const int before = vt::roll::dialogScroll (d);
-        wheelOnRoll (r.roll, { frame.getX() + 3, body.getY() + 20 }, onRoll.getY() > body.getCentreY() ? -0.2f : 0.2f);
+        vt::test::wheelOnRoll (r.roll, { frame.getX() + 3, body.getY() + 20 }, onRoll.getY() > body.getCentreY() ? -0.2f : 0.2f);
         if (vt::roll::dialogScroll (d) == before)
             return std::nullopt;
     }
@@ -632,7 +615,7 @@ TEST (DialogRoom, AListInAScrolledDialogTakesTheWheelUntilItsEndThenTheDialogScr
                 const double position = c.position (d);
                 const int scroll = vt::roll::dialogScroll (d);
                 const bool dialogCanMove = notch < 0.0f ? scroll < vt::roll::dialogMaxScroll (d) : scroll > 0;
-                wheelOnRoll (r.roll, *at, notch);
+                vt::test::wheelOnRoll (r.roll, *at, notch);
                 const bool moved = c.position (d) != position;
                 dialogMoved = vt::roll::dialogScroll (d) != scroll;
                 EXPECT_FALSE (moved && dialogMoved) << "both moved";
@@ -655,7 +638,7 @@ TEST (DialogRoom, AListInAScrolledDialogTakesTheWheelUntilItsEndThenTheDialogScr
     const auto list = r.roll.getLocalArea (&chop, chop.listViewport.getBounds()).getCentre();
     const float scrollY = r.roll.scrollY;
     for (int i = 0; i < 30; ++i)
-        wheelOnRoll (r.roll, list, -0.2f);
+        vt::test::wheelOnRoll (r.roll, list, -0.2f);
     EXPECT_GT (chop.listViewport.getViewPositionY(), 0);
     EXPECT_EQ (r.roll.scrollY, scrollY);
 }
@@ -832,7 +815,7 @@ TEST (DialogRoom, ABodyControlStaysUnderThePinnedRowAfterTheDialogLaysItselfOutA
                                       << vt::roll::dialogScroll (d);
                 }
             const int before = vt::roll::dialogScroll (d);
-            wheelOnRoll (r.roll, { frame.getX() + 3, frame.getY() + 40 }, -0.1f);
+            vt::test::wheelOnRoll (r.roll, { frame.getX() + 3, frame.getY() + 40 }, -0.1f);
             if (vt::roll::dialogScroll (d) == before)
                 break;
         }
