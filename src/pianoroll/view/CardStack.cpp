@@ -162,6 +162,16 @@ void PianoRollEditor::childrenChanged()
         return std::find (knownDialogs.begin(), knownDialogs.end(), d) == knownDialogs.end();
     });
     const bool raised = ! dialogs.empty() && ! knownDialogs.empty() && dialogs.back() != knownDialogs.back();
+    const auto known = [this] (juce::Component* c) { return c != nullptr && std::find (knownDialogs.begin(), knownDialogs.end(), c) != knownDialogs.end(); };
+    if (known (reseating.first) || known (reseating.second))
+    {
+        // The dialog that came forward is still in front, now in its frame or out of it.
+        if (forwardDialog == reseating.first || forwardDialog == reseating.second)
+            forwardDialog = std::find (dialogs.begin(), dialogs.end(), reseating.second) != dialogs.end() ? reseating.second : reseating.first;
+        knownDialogs = dialogs;
+        updateCardOrder();
+        return;
+    }
     if (auto* forward = cameForward (knownDialogs, dialogs))
     {
         forwardDialog = forward;

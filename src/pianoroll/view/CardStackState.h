@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /** The order of the open cards and what lets a card the roll paints stand over its child
@@ -30,6 +31,10 @@ struct CardStackState
     std::vector<juce::Component*> arrangedFields; ///< the cards' fields as last arranged
     bool arrangingCards = false;
     bool cardStackDetached = false; ///< the roll is going: children changes are not followed
+    /** A dialog moving into or out of the frame that scrolls it (the roll was resized), and
+        that frame: where either was among the dialogs already, the children change but no
+        dialog opens or comes forward. */
+    std::pair<juce::Component*, juce::Component*> reseating { nullptr, nullptr };
     /** How far each painted card taller than the room is scrolled (CardRoom.h); a card
         scrolls back to its top when it opens again. */
     std::map<RollLayer, int> cardScroll;

@@ -142,6 +142,7 @@ void RoomPlace::host (juce::Component& d, juce::Component& r)
     if (frame == nullptr)
         frame = std::make_unique<ScrollFrame> (*this);
     const DialogFocusKeeper keep (d);
+    const juce::ScopedValueSetter<std::pair<juce::Component*, juce::Component*>> reseating (roll->reseating, { &d, frame.get() });
     // The frame takes the dialog's place among the roll's children.
     r.addChildComponent (*frame, r.getIndexOfChildComponent (&d));
     frame->setVisible (d.isVisible());
@@ -153,6 +154,7 @@ void RoomPlace::unhost (juce::Component& d, juce::Component& r)
     if (frame == nullptr || d.getParentComponent() != frame.get())
         return;
     const DialogFocusKeeper keep (d);
+    const juce::ScopedValueSetter<std::pair<juce::Component*, juce::Component*>> reseating (roll->reseating, { &d, frame.get() });
     r.addChildComponent (d, r.getIndexOfChildComponent (frame.get()));
     r.removeChildComponent (frame.get());
 }

@@ -5,6 +5,7 @@
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
 #include "pianoroll/panels/settings/PlaybackSettingsPanel.h"
 #include "pianoroll/tools/ChromePressTestSupport.h"
+#include "pianoroll/WindowSizes.h"
 #include "pianoroll/tools/StampTestSupport.h"
 #include "pianoroll/view/CardOrder.h"
 #include "pianoroll/view/DialogRoom.h"
@@ -469,6 +470,36 @@ TEST (CardStack, PanelsOpenedOverADialogShowAndAnswerOverIt)
         f.roll.repaint();
         f.shot();
         EXPECT_TRUE (f.dialogAt (overlap.getCentre())) << "closed, the panel still takes the presses on the dialog";
+    }
+}
+
+// A dialog that moves into the frame that scrolls it as the window shrinks, and out of it as the
+// window grows, has not come forward: a card opened after it stays in front of it.
+TEST (CardStack, ACardOpenedAfterADialogStaysInFrontAsTheWindowShrinksAndGrows)
+{
+    PanelFixture f;
+    f.showDialogAt ({ 820.0f, 420.0f });
+    f.roll.designPanelOpen = true;
+    f.roll.repaint();
+    f.shot();
+    const auto designOverDialogs = [&f] {
+        const auto over = vt::roll::cardsOverDialogs (f.roll.getLayerFlags(), f.roll.cardOrder);
+        return std::find (over.begin(), over.end(), L::designPanel) != over.end();
+    };
+    ASSERT_TRUE (designOverDialogs()) << "Design opened after the dialog is not in front of it";
+    auto& dialog = *f.roll.keyboardMidiDialog;
+    for (const auto& size : { std::pair { smallest100.rollWidth, smallest100.rollHeight }, std::pair { 1000, 650 } })
+    {
+        f.roll.setSize (size.first, size.second);
+        f.shot();
+        const bool framed = &vt::roll::standIn (dialog) != &dialog;
+        EXPECT_EQ (framed, size.first < 1000) << "the dialog is not in the frame the window's size calls for";
+        EXPECT_TRUE (designOverDialogs()) << "the dialog came in front of Design at " << size.first << " x " << size.second;
+        const auto card = f.roll.paintedCardFit (L::designPanel);
+        ASSERT_TRUE (card.has_value());
+        const auto overlap = card->shown.getIntersection (vt::roll::standIn (dialog).getBounds());
+        if (! overlap.isEmpty())
+            EXPECT_FALSE (f.dialogAt (overlap.getCentre().toFloat())) << "a press on Design reaches the dialog";
     }
 }
 
