@@ -47,7 +47,8 @@ suites=(test_model test_core test_playback test_instruments)
 cmake --build "$build" --target "${suites[@]}" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
 [ "$build_only" = 0 ] || exit 0
 
-export TSAN_OPTIONS="halt_on_error=1 abort_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}"
+# tools/tsan.supp names the framework's own races the detector may report (see there).
+export TSAN_OPTIONS="halt_on_error=1 abort_on_error=0 exitcode=66 suppressions=$repo_root/tools/tsan.supp ${TSAN_OPTIONS:-}"
 isolate_home "$build/home"
 # ASLR with high entropy breaks TSan's shadow mapping on some kernels; run
 # without it when setarch is available.
