@@ -17,11 +17,6 @@ constexpr double inside = 0.5;
 /** Another key must sound this many times as strongly as the note's own through the note. */
 constexpr double stronger = 2.0;
 
-double keyOf (const FoundNote& n)
-{
-    return n.key > 0.0 ? n.key : medianOf (n.pitches);
-}
-
 void movePitches (std::vector<double>& pitches, double semitones)
 {
     for (auto& p : pitches)

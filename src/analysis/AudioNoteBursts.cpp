@@ -37,7 +37,6 @@ void joinAttackBursts (std::vector<FoundNote>& notes, double secondsPerFrame, co
                        const std::vector<Onset>& onsets, const std::function<bool (std::size_t)>& struckAt, const std::function<void (std::size_t, bool)>& dropping, const std::function<void (std::size_t, int)>& placed)
 {
     const auto frameOf = [secondsPerFrame] (double seconds) { return static_cast<int> (std::lround (seconds / secondsPerFrame)); };
-    const auto keyOf = [] (const FoundNote& o) { return o.key > 0.0 ? o.key : medianOf (o.pitches); };
     const auto intervalAbove = [] (double pitch, double key) {
         for (const double k : burstIntervals)
             if (std::abs (pitch - key - k) < 0.7)
@@ -115,7 +114,7 @@ void joinAttackBursts (std::vector<FoundNote>& notes, double secondsPerFrame, co
             notes[i - 1].end = std::min (notes[i - 1].end, joined.start);
         if (placed)
             placed (target, frameOf (joined.start));
-        joined.key = held.key > 0.0 ? held.key : medianOf (held.pitches);
+        joined.key = keyOf (held);
         notes[target] = std::move (joined);
         for (size_t k = target; k-- > i;)
         {

@@ -72,7 +72,7 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
             if (overlaps)
                 from = std::max (from, at - (quietBefore ? w.fadeAttack : w.legatoAttack));
             if (overlaps)
-                avoid = before.key > 0.0 ? before.key : medianOf (before.pitches);
+                avoid = keyOf (before);
         }
         const int until = std::min ({ n, at + 2 * w.transition, i + 1 < notes.size() ? frameOf (notes[i + 1].start) : n });
         const double pitch = medianOf (notes[i].pitches);
@@ -82,7 +82,7 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         // which may lie well before the note before stops; where they rose from no floor, the
         // rise is drawn back along its slope. None starts in silence.
         const int riseFrom = std::max (at - w.slowAttack, i > 0 ? frameOf (notes[i - 1].start) + w.shortest : 0);
-        const double was = i > 0 ? (notes[i - 1].key > 0.0 ? notes[i - 1].key : medianOf (notes[i - 1].pitches)) : 0.0;
+        const double was = i > 0 ? keyOf (notes[i - 1]) : 0.0;
         const int rise = ownRiseFrame (signal, frames, riseFrom, at, until, was, pitch);
         const int drawn = rise < at ? rise : harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
         const int onset = afterSilence (frames, std::min (drawn, handover >= 0 ? handover : at), at);
@@ -256,7 +256,7 @@ std::vector<ScannedNoteEvent> foundNotesToEvents (const std::vector<FoundNote>& 
         if (n.pitches.empty() || ! (n.end > n.start))
             continue;
         ScannedNoteEvent e;
-        e.noteNumber = std::clamp (static_cast<int> (std::lround (n.key > 0.0 ? n.key : medianOf (n.pitches))), 0, 127);
+        e.noteNumber = std::clamp (static_cast<int> (std::lround (keyOf (n))), 0, 127);
         e.startBeat = audio.beatAtSecond (n.start);
         e.lengthBeats = (n.end - n.start) * audio.beatsPerSecond;
         e.strength = n.voicing;

@@ -13,6 +13,11 @@ double medianOf (std::vector<double> v)
     return v[v.size() / 2];
 }
 
+double keyOf (const FoundNote& note)
+{
+    return note.key > 0.0 ? note.key : medianOf (note.pitches);
+}
+
 /** A note's pitch from its start to its end is its own: frames outside it go, and where it
     passes into or out of a neighbour, the frames at its edges still at the neighbour's pitch
     or on the way (within `edge` seconds of the start or end, more than half a semitone from
@@ -89,7 +94,7 @@ void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int
         if (! note.times.empty() && note.times.front() - note.start > riseFrames * frames.secondsPerFrame)
         {
             note.times.insert (note.times.begin(), note.start);
-            note.pitches.insert (note.pitches.begin(), note.key > 0.0 ? note.key : medianOf (note.pitches));
+            note.pitches.insert (note.pitches.begin(), keyOf (note));
         }
     }
 }

@@ -11,6 +11,9 @@ namespace vt::audionotes
 /** The median of the values (0 for none). */
 double medianOf (std::vector<double> values);
 
+/** A note's key: the pitch it started from where it glides, the median of its pitch otherwise. */
+double keyOf (const FoundNote& note);
+
 /** Drops each note's frames outside it, and where it touches a neighbour (closer than
     `touching` seconds) the frames within `edge` seconds of that edge still at the neighbour's
     pitch or on the way. */

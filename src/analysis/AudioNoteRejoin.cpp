@@ -10,12 +10,11 @@ namespace vt::audionotes
 void rejoinSameKeys (std::vector<FoundNote>& notes, double touching, const std::function<bool (std::size_t)>& slippedBack,
                      const std::function<void (std::size_t)>& dropping)
 {
-    const auto keyOf = [] (const FoundNote& n) { return std::lround (n.key > 0.0 ? n.key : medianOf (n.pitches)); };
     for (std::size_t i = 1; i < notes.size();)
     {
         auto& before = notes[i - 1];
         const auto& n = notes[i];
-        if (n.start - before.end >= touching || keyOf (before) != keyOf (n) || ! slippedBack (i))
+        if (n.start - before.end >= touching || std::lround (keyOf (before)) != std::lround (keyOf (n)) || ! slippedBack (i))
         {
             ++i;
             continue;

@@ -64,7 +64,6 @@ void dropUndertones (std::vector<FoundNote>& notes, double undertoneSeconds, con
             ++i;
             continue;
         }
-        const auto keyOf = [] (const FoundNote& o) { return o.key > 0.0 ? o.key : medianOf (o.pitches); };
         bool intoNext = false;
         if (i + 1 < notes.size() && notes[i + 1].start - n.end < touching && under (pitch, keyOf (notes[i + 1])))
         {

@@ -157,11 +157,6 @@ void PianoRollEditor::childrenChanged()
     for (auto* c : getChildren())
         if (isDialog (*c, cardSurface.get()))
             dialogs.push_back (c);
-    // A dialog that was not there before, or one raised over the others, has come to the front.
-    const bool opened = std::any_of (dialogs.begin(), dialogs.end(), [this] (auto* d) {
-        return std::find (knownDialogs.begin(), knownDialogs.end(), d) == knownDialogs.end();
-    });
-    const bool raised = ! dialogs.empty() && ! knownDialogs.empty() && dialogs.back() != knownDialogs.back();
     const auto known = [this] (juce::Component* c) { return c != nullptr && std::find (knownDialogs.begin(), knownDialogs.end(), c) != knownDialogs.end(); };
     if (known (reseating.first) || known (reseating.second))
     {
@@ -172,6 +167,11 @@ void PianoRollEditor::childrenChanged()
         updateCardOrder();
         return;
     }
+    // A dialog that was not there before, or one raised over the others, has come to the front.
+    const bool opened = std::any_of (dialogs.begin(), dialogs.end(), [this] (auto* d) {
+        return std::find (knownDialogs.begin(), knownDialogs.end(), d) == knownDialogs.end();
+    });
+    const bool raised = ! dialogs.empty() && ! knownDialogs.empty() && dialogs.back() != knownDialogs.back();
     if (auto* forward = cameForward (knownDialogs, dialogs))
     {
         forwardDialog = forward;
