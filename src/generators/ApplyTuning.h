@@ -1,8 +1,11 @@
 #pragma once
 
 #include "generators/Tuning.h"
+#include "generators/TuningPlan.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 class SketchStore;
 
@@ -13,3 +16,13 @@ class SketchStore;
 // operation; no undo snapshot is pushed (the caller pushes one first).
 void applyTuning (SketchStore& store, const std::set<int>& noteIds, const Tuning& tuning, bool fixedRoot, int root,
                   double referenceHz);
+
+// As above over the notes of `noteIds`, of which a note named in `pointsAlone`
+// (note id, point index) has only those points retuned: what vt::tune::planTuning
+// plans for the notes as they are in the store now.
+void applyTuning (SketchStore& store, const std::set<int>& noteIds, const std::set<std::pair<int, int>>& pointsAlone,
+                  const Tuning& tuning, bool autoRoot, int root, double referenceHz);
+
+// Writes a plan made for `notes` (copies of the store's notes) into the store;
+// rows of notes that have gone, or of points beyond a note's curve, are skipped.
+void writeTuningPlan (SketchStore& store, const std::vector<NoteData>& notes, const vt::tune::TunePlan& plan);

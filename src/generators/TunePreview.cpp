@@ -1,6 +1,7 @@
 #include "generators/TunePreview.h"
 
 #include "generators/PitchNames.h"
+#include "generators/TuningPlan.h"
 #include "generators/TuningRoots.h"
 
 #include <algorithm>
@@ -17,30 +18,6 @@ juce::String pitchName (int pitch)
     const int octave = pitch >= 0 ? pitch / 12 : -((11 - pitch) / 12);
     return pitchClassName (pitch) + juce::String (octave);
 }
-
-struct Event
-{
-    double beat;
-    int pitch;
-};
-
-std::vector<Event> pointEvents (const std::vector<NoteData>& notes)
-{
-    std::vector<Event> events;
-    for (const auto& n : notes)
-    {
-        if (n.PP.empty())
-            events.push_back ({ n.start, n.nn });
-        for (const auto& p : n.PP)
-            events.push_back ({ n.start + n.len * p.t, n.nn + vt::nearestInt (p.value) });
-    }
-    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) {
-        if (std::abs (a.beat - b.beat) < 0.01)
-            return a.pitch < b.pitch;
-        return a.beat < b.beat;
-    });
-    return events;
-}
 } // namespace
 
 juce::String rowText (const Tuning& t, int pitch, int root, double referenceHz)
@@ -56,36 +33,61 @@ juce::String rowText (const Tuning& t, int pitch, int root, double referenceHz)
 juce::String previewText (const Tuning& t, const std::vector<NoteData>& notes, bool autoRoot, int root,
                           double referenceHz)
 {
+    return previewText (t, notes, {}, autoRoot, root, referenceHz);
+}
+
+juce::String previewText (const Tuning& t, const std::vector<NoteData>& notes,
+                          const std::set<std::pair<int, int>>& pointsAlone, bool autoRoot, int root, double referenceHz)
+{
+    // The rows are what Apply writes: the same plan, only put into words.
+    const auto plan = planTuning (notes, pointsAlone, t, autoRoot, root, referenceHz);
     juce::String text;
-    if (! (autoRoot && t.rootDependent && notes.size() >= 2))
+    const auto addRow = [&] (const TuneRow& r) { text << rowText (t, r.pitch, r.root, referenceHz) << "\n"; };
+    if (! (plan.autoRoot && notes.size() >= 2))
     {
-        for (const auto& n : notes)
-            text << rowText (t, n.nn, root, referenceHz) << "\n";
+        for (const auto& r : plan.rows)
+            addRow (r);
         return text;
     }
-    const bool anyPoints = std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return ! n.PP.empty(); });
-    if (anyPoints)
+
+    const bool anyPoints = std::any_of (plan.rows.begin(), plan.rows.end(), [] (const TuneRow& r) { return r.pointIndex >= 0; });
+    if (! anyPoints)
     {
-        double last = -999.0;
-        for (const auto& e : pointEvents (notes))
+        // Notes without points under the chord whose root they take.
+        for (size_t c = 0; c < plan.clusters.size(); ++c)
         {
-            const int beatRoot = lowestSoundingPitchClassAt (notes, e.beat);
-            if (std::abs (e.beat - last) > 0.01)
-            {
-                text << rule << " Beat " << juce::String (e.beat, 1) << ": Root " << pitchClassName (beatRoot) << " " << rule << "\n";
-                last = e.beat;
-            }
-            text << rowText (t, e.pitch, beatRoot, referenceHz) << "\n";
+            const auto& cluster = plan.clusters[c];
+            const bool used = std::any_of (plan.rows.begin(), plan.rows.end(),
+                                           [c] (const TuneRow& r) { return r.cluster == static_cast<int> (c); });
+            if (! used)
+                continue;
+            text << rule << " Beat " << juce::String (cluster.start, 1) << "-" << juce::String (cluster.end, 1)
+                 << ": Root " << pitchClassName (cluster.root) << " " << rule << "\n";
+            for (const auto& r : plan.rows)
+                if (r.cluster == static_cast<int> (c))
+                    addRow (r);
         }
         return text;
     }
-    for (const auto& cluster : groupOverlappingNotes (notes))
+
+    // With points, by beat: a header wherever the beat or the root changes.
+    auto rows = plan.rows;
+    std::stable_sort (rows.begin(), rows.end(), [] (const TuneRow& a, const TuneRow& b) {
+        if (std::abs (a.beat - b.beat) < 0.01)
+            return a.pitch < b.pitch;
+        return a.beat < b.beat;
+    });
+    double lastBeat = -999.0;
+    int lastRoot = -1;
+    for (const auto& r : rows)
     {
-        text << rule << " Beat " << juce::String (cluster.start, 1) << "-" << juce::String (cluster.end, 1) << ": Root "
-             << pitchClassName (cluster.root) << " " << rule << "\n";
-        for (const auto& n : notes)
-            if (std::find (cluster.ids.begin(), cluster.ids.end(), n.id) != cluster.ids.end())
-                text << rowText (t, n.nn, cluster.root, referenceHz) << "\n";
+        if (std::abs (r.beat - lastBeat) > 0.01 || r.root != lastRoot)
+        {
+            text << rule << " Beat " << juce::String (r.beat, 1) << ": Root " << pitchClassName (r.root) << " " << rule << "\n";
+            lastBeat = r.beat;
+            lastRoot = r.root;
+        }
+        addRow (r);
     }
     return text;
 }

@@ -287,7 +287,7 @@ public:
     void showJoinSettingsDialog();
     void showTuneDialog();
     void showTunePointsDialog();
-    void applyTuneDialog (std::set<int> noteIds, std::set<std::pair<int, int>> points, std::vector<NoteData> context);
+    void applyTuneDialog (std::set<int> noteIds, std::set<std::pair<int, int>> points);
     void applyTunePointsDialog (std::set<std::pair<int, int>> points);
     void closeTuneDialog();
     /** Repeats the last applied tuning on the selected notes and the notes of selected points. */

@@ -37,8 +37,10 @@ TEST (TunePreview, AutoRootGroupsClustersOrBeats)
                rule + " Beat 0.0-1.0: Root C " + rule + "\nC5   no change\n" + rule + " Beat 2.0-3.0: Root A " + rule
                    + "\nA5   no change\n");
 
-    // One note, a fixed root or a tuning that ignores the root: the plain list.
-    EXPECT_EQ (vt::tune::previewText (fiveLimit, { note (64, 0, 1, 1) }, true, 0, 440.0),
+    // One note, a fixed root or a tuning that ignores the root: the plain list. A lone note
+    // under Auto is its own chord's root, whatever the combo holds, as Apply tunes it.
+    EXPECT_EQ (vt::tune::previewText (fiveLimit, { note (64, 0, 1, 1) }, true, 0, 440.0), "E5   no change\n");
+    EXPECT_EQ (vt::tune::previewText (fiveLimit, { note (64, 0, 1, 1) }, false, 0, 440.0),
                "E5   -13.7" + cent + "  (flatter)\n");
     EXPECT_EQ (vt::tune::previewText (fiveLimit, apart, false, 0, 440.0),
                "C5   no change\nA5   -15.6" + cent + "  (flatter)\n");

@@ -123,9 +123,10 @@ void TuneDialog::withoutAutoRoot()
     updatePreview();
 }
 
-void TuneDialog::setNotes (std::vector<NoteData> n)
+void TuneDialog::setNotes (std::vector<NoteData> n, std::set<std::pair<int, int>> alone)
 {
     notes = std::move (n);
+    pointsAlone = std::move (alone);
     std::stable_sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.nn < b.nn; });
     rootBox.setSelectedId (lowestPitchClass (notes) + 1, juce::dontSendNotification);
     updatePreview();
@@ -136,7 +137,7 @@ void TuneDialog::updatePreview()
     const auto* t = getSelectedTuning();
     if (t == nullptr)
         return;
-    previewEditor.setText (vt::tune::previewText (*t, notes, autoRoot, getRoot(), referenceHz), false);
+    previewEditor.setText (vt::tune::previewText (*t, notes, pointsAlone, autoRoot, getRoot(), referenceHz), false);
 }
 
 void TuneDialog::commitReference()

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 
 /** "Tune Points": picks a tuning (category tabs over a list), a root or Auto
     and the reference pitch, previews how far each note moves, and imports
@@ -31,6 +33,8 @@ public:
     int selectedCategory = 0;
     int selectedTuning = 0;
     std::vector<NoteData> notes;
+    /** Points tuned alone (note id, point index): of these notes only these points. */
+    std::set<std::pair<int, int>> pointsAlone;
     bool autoRoot = true;
     /** False for points: no Auto toggle, the root is the combo's. */
     bool offersAutoRoot = true;
@@ -40,7 +44,7 @@ public:
     float listScroll = 0.0f;
     static constexpr int rowHeight = 24;
 
-    void setNotes (std::vector<NoteData>);
+    void setNotes (std::vector<NoteData>, std::set<std::pair<int, int>> pointsAlone = {});
     void rebuildLists();
     /** The tunings (indices into allTunings) of the selected category. */
     std::vector<int> categoryEntries() const;

@@ -4,7 +4,6 @@
 #include "generators/ApplyTuning.h"
 #include "generators/BuiltInTunings.h"
 #include "generators/TuningFiles.h"
-#include "generators/TuningRoots.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/panels/settings/TuningListRefresh.h"
 #include "pianoroll/transforms/TransformLaunch.h"
@@ -17,12 +16,12 @@ namespace
 void dropTuneDialog (PianoRollEditor& roll) { vt::transforms::closeTransformDialog (roll, roll.tuneDialog); }
 
 /** The dialog over `notes`, shown at the tune row's place (an open one goes without its cancel). */
-TuneDialog& openTuneDialog (PianoRollEditor& roll, std::vector<NoteData> notes)
+TuneDialog& openTuneDialog (PianoRollEditor& roll, std::vector<NoteData> notes, std::set<std::pair<int, int>> pointsAlone = {})
 {
     vt::transforms::applyOtherPreviews (roll, vt::transforms::TransformKind::tune); // as every launch does
     dropTuneDialog (roll);
     roll.tuneDialog = std::make_unique<TuneDialog> (vt::transforms::transformLook (roll), vt::roll::refreshingTuningList (roll));
-    roll.tuneDialog->setNotes (std::move (notes));
+    roll.tuneDialog->setNotes (std::move (notes), std::move (pointsAlone));
     vt::transforms::showTransformDialog (roll, vt::transforms::TransformKind::tune, *roll.tuneDialog);
     return *roll.tuneDialog;
 }
@@ -86,8 +85,8 @@ void PianoRollEditor::showTuneDialog()
         if (selectedNoteIds.count (p.first) == 0)
             points.insert (p);
 
-    auto& dialog = openTuneDialog (*this, chosen);
-    dialog.onApply = [this, noteIds = selectedNoteIds, points, chosen] { applyTuneDialog (noteIds, points, chosen); };
+    auto& dialog = openTuneDialog (*this, chosen, points);
+    dialog.onApply = [this, ids, points] { applyTuneDialog (ids, points); };
     dialog.onCancel = [this] { closeTuneDialog(); };
 }
 
@@ -119,7 +118,7 @@ void PianoRollEditor::showTunePointsDialog()
     dialog.onCancel = [this] { closeTuneDialog(); };
 }
 
-void PianoRollEditor::applyTuneDialog (std::set<int> noteIds, std::set<std::pair<int, int>> points, std::vector<NoteData> context)
+void PianoRollEditor::applyTuneDialog (std::set<int> noteIds, std::set<std::pair<int, int>> points)
 {
     if (tuneDialog == nullptr)
         return;
@@ -131,20 +130,8 @@ void PianoRollEditor::applyTuneDialog (std::set<int> noteIds, std::set<std::pair
     }
     const auto& c = *choice;
     sketchStore->pushUndoSnapshot();
-    if (! noteIds.empty())
-        applyTuning (*sketchStore, noteIds, c.tuning, ! c.autoRoot, c.root, c.referenceHz);
-    if (! points.empty())
-    {
-        syncFromStore();
-        for (const auto& [noteId, index] : points)
-        {
-            int root = c.root;
-            if (const auto* n = findRollNote (noteId); c.autoRoot && c.tuning.rootDependent && n != nullptr && index >= 0
-                                                       && index < (int) n->PP.size())
-                root = lowestSoundingPitchClassAt (context, n->start + n->len * n->PP[(size_t) index].t);
-            tunePoint (*this, noteId, index, c.tuning, root, c.referenceHz);
-        }
-    }
+    // The plan the dialog's preview listed, made again from the notes as they are now.
+    applyTuning (*sketchStore, noteIds, points, c.tuning, c.autoRoot, c.root, c.referenceHz);
     rememberTuning (*this, c);
     closeTuneDialog();
     syncFromStore();

@@ -488,7 +488,7 @@ TEST (CardStack, ACardOpenedAfterADialogStaysInFrontAsTheWindowShrinksAndGrows)
     };
     ASSERT_TRUE (designOverDialogs()) << "Design opened after the dialog is not in front of it";
     auto& dialog = *f.roll.keyboardMidiDialog;
-    for (const auto& size : { std::pair { smallest100.rollWidth, smallest100.rollHeight }, std::pair { 1000, 650 } })
+    for (const auto& size : { std::pair { vt::test::smallest100.rollWidth, vt::test::smallest100.rollHeight }, std::pair { 1000, 650 } })
     {
         f.roll.setSize (size.first, size.second);
         f.shot();
