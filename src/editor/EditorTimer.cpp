@@ -326,11 +326,14 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     roll.syncFromStore();
     roll.updateKeyboardWidth();
     roll.repaint();
-    // A loaded state may change the sound source and the slots' bindings.
+    // A loaded state may change the sound source and the slots' bindings; the view switch
+    // names the source that plays now, and its width follows the name.
     if (activeTab == Tab::Synth)
         showSynthTabContents();
     else
         showInstrumentPanels (false);
+    refreshSynthTabLabel();
+    resized();
 }
 
 void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()

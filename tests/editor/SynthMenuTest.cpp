@@ -8,6 +8,7 @@
 #include "editor/FileChoosers.h"
 #include "editor/MpeGuideDialog.h"
 #include "editor/PluginWindowSize.h"
+#include "files/SketchFileCommands.h"
 #include "services/GlobalSettings.h"
 #include "instruments/hosting/PluginHost.h"
 #include "instruments/hosting/SynthDatabase.h"
@@ -512,6 +513,62 @@ TEST (SynthTab, TheSwitchNamesTheSourceTheSameAfterReopening)
         EXPECT_EQ (w.e().synthTabButton.label, juce::String (c.label)) << "after switching back";
         w.window = std::make_unique<OpenEditor> (*w.processor);
         EXPECT_EQ (w.e().synthTabButton.label, juce::String (c.label)) << "in a window that just opened";
+    }
+}
+
+// A state loaded while the roll shows (a host's restore, or Open Sketch) is named by the view
+// switch at the window's next tick, without a switch of views: the source that plays now.
+TEST (SynthTab, TheSwitchNamesTheSourceALoadedStateBrings)
+{
+    struct Case
+    {
+        bool builtInBefore, samplerBefore, builtIn, sampler;
+        const char* before;
+        const char* label;
+        bool openAsSketch;
+    };
+    const Case cases[] = {
+        { true, true, true, false, "Sampler", "Built-in Synth", false },
+        { true, false, true, true, "Built-in Synth", "Sampler", false },
+        { true, true, false, false, "Sampler", "Synth", false },
+        { true, true, true, false, "Sampler", "Built-in Synth", true },
+        { false, false, true, true, "Synth", "Sampler", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.before) + " -> " + c.label + (c.openAsSketch ? " (Open Sketch)" : ""));
+        SynthWindow w;
+        juce::MemoryBlock state;
+        {
+            VeltrancioAudioProcessor source;
+            source.useBuiltInSynth = c.builtIn;
+            source.useSamplerMode = c.sampler;
+            source.getStateInformation (state);
+        }
+        w.processor->useBuiltInSynth = c.builtInBefore;
+        w.processor->useSamplerMode = c.samplerBefore;
+        w.e().setActiveTab (Tab::Synth);
+        w.e().setActiveTab (Tab::PianoRoll);
+        ASSERT_EQ (w.e().synthTabButton.label, juce::String (c.before));
+
+        if (c.openAsSketch)
+        {
+            const auto file = w.temp.get().getChildFile ("other.vt");
+            ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
+            w.e().getSketchFileCommands().openSketchFile (file);
+        }
+        else
+            w.processor->setStateInformation (state.getData(), (int) state.getSize());
+        ASSERT_EQ (w.processor->useSamplerMode.load(), c.sampler);
+        w.e().tick();
+
+        EXPECT_EQ (w.e().getActiveTab(), Tab::PianoRoll);
+        EXPECT_EQ (w.e().synthTabButton.label, juce::String (c.label));
+        // The switch is as wide as its new name asks: as wide as after a switch of views.
+        const int widthAfterLoad = w.e().synthTabButton.getWidth();
+        w.e().setActiveTab (Tab::Synth);
+        w.e().setActiveTab (Tab::PianoRoll);
+        EXPECT_EQ (w.e().synthTabButton.getWidth(), widthAfterLoad);
     }
 }
 
