@@ -8,6 +8,9 @@ namespace vt::files
 namespace
 {
 constexpr double wheelStep = 0.05;
+/** The same step in ticks: sampling counts whole ticks, so that no sum of beat steps that
+    rounds a hair short of the end (3.99999 for 4) adds a sample there. */
+constexpr double stepTicks = wheelStep * exportTicksPerQuarter;
 /** Steps of one sampling loop at most (a note or sketch a million beats long is not sampled
     past this). */
 constexpr std::int64_t maxSteps = 1 << 22;
@@ -30,6 +33,20 @@ bool isUsable (const NoteData& n) noexcept
 }
 
 int keyOf (int noteNumber) noexcept { return std::clamp (noteNumber, 0, 127); }
+
+/** A whole number of ticks as tickOfBeat clamps it. */
+std::int64_t clampedTick (double ticks) noexcept
+{
+    if (! (ticks > 0.0))
+        return 0;
+    return ticks >= static_cast<double> (maxExportTick) ? maxExportTick : static_cast<std::int64_t> (ticks);
+}
+
+/** Tick of sample k of a sweep from `beat`: the start's tick plus k steps. */
+std::int64_t sampleTick (double beat, std::int64_t k) noexcept
+{
+    return clampedTick (std::trunc (beat * exportTicksPerQuarter) + stepTicks * static_cast<double> (k));
+}
 
 int wheelValue (double offset, int range) noexcept
 {
@@ -55,17 +72,20 @@ void addPitchWheelSketch (ExportEventList& list, const std::vector<const NoteDat
 
     PitchWheelLeadSweep sweep (counted);
     int last = 8192;
-    double t = lo;
-    for (std::int64_t step = 0; ! counted.empty() && t < hi && step < maxSteps; ++step)
+    const auto hiTick = tickOfBeat (hi);
+    for (std::int64_t step = 0; ! counted.empty() && step < maxSteps; ++step)
     {
+        const auto tick = sampleTick (lo, step);
+        if (tick >= hiTick)
+            break;
+        const double t = lo + wheelStep * static_cast<double> (step);
         const auto* lead = sweep.leadAt (t);
         const int value = wheelValue (lead != nullptr ? lead->pitchOffsetAt (t) : 0.0, range);
         if (value != last)
         {
-            list.pitchBend (tickOfBeat (t), 0, 1, value);
+            list.pitchBend (tick, 0, 1, value);
             last = value;
         }
-        t += wheelStep;
     }
     list.pitchBend (counted.empty() ? 0 : tickOfBeat (hi), 0, 1, 8192);
 }
@@ -84,28 +104,33 @@ void addChromaticPieces (ExportEventList& list, const NoteData& n, int& nextRef)
     }
 
     // Runs of equal rounded pitch, sampled every 0.05 beat; the note end closes the last run.
+    // A sample one tick or less before the end would only start a piece that rounding made
+    // (the note's start and end each lose up to a tick to whole ticks), so it starts none.
+    const auto endTick = tickOfBeat (end);
     int runKey = -1;
-    double runStart = n.start;
-    const auto closeRun = [&] (double at) {
-        const auto on = tickOfBeat (runStart), off = tickOfBeat (at);
-        if (runKey >= 0 && off > on)
+    std::int64_t runOn = 0;
+    const auto closeRun = [&] (std::int64_t off) {
+        if (runKey >= 0 && off > runOn)
         {
-            list.noteOn (on, 0, 1, runKey, velocity, nextRef);
+            list.noteOn (runOn, 0, 1, runKey, velocity, nextRef);
             list.noteOff (off, 0, 1, runKey, 0, nextRef);
             ++nextRef;
         }
     };
-    double t = n.start;
-    for (std::int64_t step = 0; t < end && step < maxSteps; ++step, t += wheelStep)
+    for (std::int64_t step = 0; step < maxSteps; ++step)
     {
+        const auto tick = sampleTick (n.start, step);
+        if (tick >= endTick || (step > 0 && endTick - tick <= 1))
+            break;
+        const double t = n.start + wheelStep * static_cast<double> (step);
         const int key = keyOf (n.nn + static_cast<int> (std::clamp (std::round (n.pitchOffsetAt (t)), -256.0, 256.0)));
         if (key == runKey)
             continue;
-        closeRun (t);
+        closeRun (tick);
         runKey = key;
-        runStart = t;
+        runOn = tick;
     }
-    closeRun (end);
+    closeRun (endTick);
 }
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "files/SafeFileWrite.h"
 #include "instruments/synth/BuiltInSynth.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -39,6 +41,14 @@ TEST (ExportFixtures, WriteForIndependentReaders)
     ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("plain.mid"), vt::files::plainMidiExportBytes (notes, 0, 12)));
     ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("wheel.mid"), vt::files::plainMidiExportBytes (notes, 1, 12)));
     ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("mpe.mid"), vt::files::mpeMidiExportBytes (notes, 48)));
+    // A four-beat vibrato whose 0.05-beat samples sum to a hair under the note's end.
+    NoteData vibrato;
+    vibrato.nn = 60;
+    vibrato.start = 0.5;
+    vibrato.len = 4.0;
+    for (int k = 0; k <= 32; ++k)
+        vibrato.PP.emplace_back (k / 32.0, 0.52 * std::cos (juce::MathConstants<double>::twoPi * 4.0 * k / 32.0));
+    ASSERT_TRUE (vt::files::replaceFileContents (folder.getChildFile ("vibrato.mid"), vt::files::plainMidiExportBytes ({ vibrato }, 0, 12)));
     vt::files::MpeExportOptions narrow;
     narrow.memberBendRange = 24;
     narrow.includePressure = false;

@@ -3,6 +3,8 @@
 #include "files/MidiExportFiles.h"
 #include "files/PlainMidiExport.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -210,3 +212,79 @@ TEST (PlainMidiExport, PitchWheelLeadSweepMatchesAScanOfEveryNote)
     }
 }
 } // namespace
+
+namespace
+{
+/** A four-beat vibrato of ±0.52 semitone, four cycles: its first and last samples round up a
+    semitone, the samples next to them do not. */
+std::vector<PitchPoint> vibrato()
+{
+    std::vector<PitchPoint> curve;
+    for (int k = 0; k <= 32; ++k)
+        curve.emplace_back (k / 32.0, 0.52 * std::cos (juce::MathConstants<double>::twoPi * 4.0 * k / 32.0));
+    return curve;
+}
+
+struct FileNote
+{
+    int key;
+    int on, off;
+};
+
+/** The notes of a written export as the framework's reader pairs them. */
+std::vector<FileNote> notesOfFile (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream in (bytes, false);
+    juce::MidiFile file;
+    EXPECT_TRUE (file.readFrom (in));
+    std::vector<FileNote> notes;
+    if (file.getNumTracks() < 1)
+        return notes;
+    juce::MidiMessageSequence track (*file.getTrack (0));
+    track.updateMatchedPairs();
+    for (const auto* e : track)
+        if (e->message.isNoteOn())
+        {
+            EXPECT_NE (e->noteOffObject, nullptr);
+            if (e->noteOffObject != nullptr)
+                notes.push_back ({ e->message.getNoteNumber(), (int) e->message.getTimeStamp(),
+                                   (int) e->noteOffObject->message.getTimeStamp() });
+        }
+    return notes;
+}
+} // namespace
+
+// Sampling the curve every 0.05 beat sums to 3.99999 beats, not 4, at the end of a four-beat
+// note: that sum must not start a piece one tick before the note ends.
+TEST (PlainMidiExport, AVibratoNoteSplitsIntoWholeStepsWithNoPieceFromRounding)
+{
+    for (const double start : { 0.0, 0.5, 1.0, 3.0 })
+    {
+        SCOPED_TRACE (start);
+        const auto notes = notesOfFile (vt::files::plainMidiExportBytes ({ note (60, start, 4.0, 90, vibrato()) }, 0, 12));
+        // 61 for a step, 60 to the trough, 59 for a step, 60 back up: four times over.
+        ASSERT_EQ (notes.size(), 16u);
+        const int on = (int) std::lround (start * 480);
+        EXPECT_EQ (notes.front().on, on);
+        EXPECT_EQ (notes.front().key, 61);
+        EXPECT_EQ (notes.back().off, on + 1920) << "the last piece ends with the note";
+        EXPECT_EQ (notes.back().key, 60);
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_GE (notes[i].off - notes[i].on, 24) << "no piece is shorter than one sampling step";
+            if (i > 0)
+                EXPECT_EQ (notes[i].on, notes[i - 1].off) << "the pieces follow each other without gaps";
+        }
+    }
+
+    // Real short notes stay: a bent note of one tick, and a plain one.
+    const std::vector<PitchPoint> up { { 0.0, 1.0 }, { 1.0, 1.0 } };
+    const auto shortNotes = notesOfFile (vt::files::plainMidiExportBytes (
+        { note (60, 1.0, 1.5 / 480.0, 90, up), note (64, 2.0, 1.5 / 480.0, 90) }, 0, 12));
+    ASSERT_EQ (shortNotes.size(), 2u);
+    EXPECT_EQ (shortNotes[0].key, 61);
+    EXPECT_EQ (shortNotes[0].off - shortNotes[0].on, 1);
+    EXPECT_EQ (shortNotes[1].key, 64);
+    EXPECT_EQ (shortNotes[1].off - shortNotes[1].on, 1);
+}

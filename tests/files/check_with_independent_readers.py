@@ -63,6 +63,17 @@ def check_plain(folder):
     check(notes_of(mid) == [(0, 64, 90, 0, 480, 0), (0, 60, 100, 960, 1440, 0)], "wheel: notes %r" % notes_of(mid))
 
 
+def check_vibrato(folder):
+    """A vibrato note cut into chromatic pieces: whole sampling steps, none from rounding."""
+    mid = mido.MidiFile(os.path.join(folder, "vibrato.mid"))
+    check_common(mid, "vibrato")
+    notes = notes_of(mid)
+    check(len(notes) == 16, "vibrato: 16 pieces, got %d: %r" % (len(notes), notes))
+    check(all(n[4] - n[3] >= 24 for n in notes), "vibrato: a piece shorter than a step %r" % notes)
+    check(notes[0][3] == 240 and notes[-1][4] == 240 + 1920, "vibrato: pieces span the note %r" % (notes[:1] + notes[-1:]))
+    check(all(a[4] == b[3] for a, b in zip(notes, notes[1:])), "vibrato: pieces follow each other %r" % notes)
+
+
 def check_mpe(folder):
     mid = mido.MidiFile(os.path.join(folder, "mpe.mid"))
     check_common(mid, "mpe")
@@ -151,6 +162,7 @@ def main():
         subprocess.run([sys.argv[1], "--gtest_filter=ExportFixtures.*"], check=True, env=env,
                        stdout=subprocess.DEVNULL)
         check_plain(folder)
+        check_vibrato(folder)
         check_mpe(folder)
         check_mpe_options(folder)
         check_midicsv(folder)
