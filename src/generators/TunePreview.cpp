@@ -18,16 +18,21 @@ juce::String pitchName (int pitch)
     const int octave = pitch >= 0 ? pitch / 12 : -((11 - pitch) / 12);
     return pitchClassName (pitch) + juce::String (octave);
 }
-} // namespace
 
-juce::String rowText (const Tuning& t, int pitch, int root, double referenceHz)
+/** A row for a semitone moved by c cents. */
+juce::String centsRowText (int pitch, double c)
 {
-    const double c = t.centsFor (pitch, root, referenceHz);
     const auto name = pitchName (pitch);
     if (std::abs (c) < 0.01)
         return name + "   no change";
     return name + "   " + (c > 0 ? "+" : "") + juce::String (c, 1) + juce::String::fromUTF8 ("\xc2\xa2") + "  ("
            + (c > 0 ? "sharper" : "flatter") + ")";
+}
+} // namespace
+
+juce::String rowText (const Tuning& t, int pitch, int root, double referenceHz)
+{
+    return centsRowText (pitch, t.centsFor (pitch, root, referenceHz));
 }
 
 juce::String previewText (const Tuning& t, const std::vector<NoteData>& notes, bool autoRoot, int root,
@@ -42,7 +47,7 @@ juce::String previewText (const Tuning& t, const std::vector<NoteData>& notes,
     // The rows are what Apply writes: the same plan, only put into words.
     const auto plan = planTuning (notes, pointsAlone, t, autoRoot, root, referenceHz);
     juce::String text;
-    const auto addRow = [&] (const TuneRow& r) { text << rowText (t, r.pitch, r.root, referenceHz) << "\n"; };
+    const auto addRow = [&] (const TuneRow& r) { text << centsRowText (r.pitch, r.cents) << "\n"; };
     if (! (plan.autoRoot && notes.size() >= 2))
     {
         for (const auto& r : plan.rows)
