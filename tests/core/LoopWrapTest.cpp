@@ -116,23 +116,23 @@ TEST (LoopWrap, TheWrapFallsOnItsOwnSampleInsideTheBlock)
         for (const auto mode : { OutputMode::mpe, OutputMode::pitchWheel })
             for (const bool hosted : { false, true })
                 for (const int blockSize : blockSizes)
-            {
-                SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", mode " << (int) mode
-                                                 << (hosted ? ", hosted" : "") << ", block " << blockSize);
-                const auto wrap = (std::int64_t) ((c.loopEnd - c.loopStart) * samplesPerBeat);
-                const auto run = playLoop (c, blockSize, wrap + 4096, mode, true, hosted);
+                {
+                    SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", mode " << (int) mode
+                                                     << (hosted ? ", hosted" : "") << ", block " << blockSize);
+                    const auto wrap = (std::int64_t) ((c.loopEnd - c.loopStart) * samplesPerBeat);
+                    const auto run = playLoop (c, blockSize, wrap + 4096, mode, true, hosted);
 
-                EXPECT_TRUE (samplesOf (run, atEndKey, true).empty());
-                const auto acrossOffs = samplesOf (run, acrossKey, false);
-                ASSERT_FALSE (acrossOffs.empty());
-                EXPECT_EQ (acrossOffs.front(), wrap);
-                const auto starts = samplesOf (run, loopStartKey, true);
-                ASSERT_EQ (starts.size(), 2u);
-                EXPECT_LE (starts[0], 1);
-                EXPECT_EQ (starts[1], wrap);
-                // Nothing from the second pass comes before the wrap.
-                EXPECT_EQ (samplesOf (run, acrossKey, true).size(), 1u);
-            }
+                    EXPECT_TRUE (samplesOf (run, atEndKey, true).empty());
+                    const auto acrossOffs = samplesOf (run, acrossKey, false);
+                    ASSERT_FALSE (acrossOffs.empty());
+                    EXPECT_EQ (acrossOffs.front(), wrap);
+                    const auto starts = samplesOf (run, loopStartKey, true);
+                    ASSERT_EQ (starts.size(), 2u);
+                    EXPECT_LE (starts[0], 1);
+                    EXPECT_EQ (starts[1], wrap);
+                    // Nothing from the second pass comes before the wrap.
+                    EXPECT_EQ (samplesOf (run, acrossKey, true).size(), 1u);
+                }
 }
 
 // The built-in synthesiser's output is the same, sample for sample, whether or not a note
