@@ -34,8 +34,12 @@ struct LoopRun
         if (! loops() || ! std::isfinite (run))
             return never;
         const double length = end - start;
-        const double wrap = run < end ? end : end + (std::floor ((run - end) / length) + 1.0) * length;
-        return wrap < stopsAt ? wrap : never;
+        double wrap = run < end ? end : end + (std::floor ((run - end) / length) + 1.0) * length;
+        // Rounding can land on (or a hair past) the run itself when it is a wrap: the next one
+        // is a loop later.
+        if (! (wrap - run > length * 1e-9))
+            wrap += length;
+        return wrap > run && wrap < stopsAt ? wrap : never;
     }
 };
 
@@ -80,11 +84,12 @@ double forEachLoopStretch (const LoopRun& loop, double run, double lengthBeats, 
     // A wrap up to a sample before the block's start belongs to its first sample (the block
     // before ended just past it).
     double searchFrom = run - (1.0 - slack) * perSample;
-    for (;;)
+    // Every wrap after the first takes at least a sample: the steps end by the block's end.
+    for (int step = 0;; ++step)
     {
         const double wrap = loop.nextWrapAfter (searchFrom);
         int at = numSamples;
-        if (std::isfinite (wrap))
+        if (std::isfinite (wrap) && step <= numSamples)
             at = static_cast<int> (std::clamp (std::ceil ((wrap - run) / perSample - slack), 0.0, (double) numSamples));
         at = std::max (at, first);
         if (at >= numSamples)

@@ -157,4 +157,25 @@ TEST (LoopWrap, TheSynthPlaysNothingOfANoteOnTheLoopEnd)
             EXPECT_EQ (difference, 0.0f);
         }
 }
+// Asked for the wrap after a wrap, the loop names the next one a loop length later, never the
+// same one again (the block would look for it for ever), over thousands of passes of loops
+// whose lengths have no exact binary form.
+TEST (LoopStretches, EachWrapIsFollowedByTheNextOneALoopLater)
+{
+    const vt::LoopRun loops[] = { { 0.0, 1.37 }, { 0.5, 1.9 }, { 0.25, 0.35 }, { 1.0, 3.0 } };
+    for (const auto& loop : loops)
+    {
+        const double length = loop.end - loop.start;
+        double wrap = loop.nextWrapAfter (loop.start);
+        EXPECT_EQ (wrap, loop.end);
+        for (int pass = 1; pass < 2000; ++pass)
+        {
+            const double next = loop.nextWrapAfter (wrap);
+            ASSERT_GT (next, wrap) << "loop " << loop.start << ".." << loop.end << ", pass " << pass;
+            EXPECT_NEAR (next - wrap, length, 1e-9 * (1.0 + wrap)) << "pass " << pass;
+            wrap = next;
+        }
+    }
+}
+
 } // namespace loopwrap
