@@ -101,6 +101,7 @@ std::vector<std::int64_t> samplesOf (const PlayedLoop& run, int key, bool noteOn
 
 const LoopCase loopCases[] = {
     { LoopKind::rollLoop, 1.0, 3.0 },
+    { LoopKind::rollLoop, 0.5, 1.87 }, // 32880 samples long, not a whole number of beats
     { LoopKind::playbackEnd, 0.0, 3.0 },
     { LoopKind::hostPasses, 0.0, 2.0 },
 };
@@ -119,7 +120,7 @@ TEST (LoopWrap, TheWrapFallsOnItsOwnSampleInsideTheBlock)
                 {
                     SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", mode " << (int) mode
                                                      << (hosted ? ", hosted" : "") << ", block " << blockSize);
-                    const auto wrap = (std::int64_t) ((c.loopEnd - c.loopStart) * samplesPerBeat);
+                    const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
                     const auto run = playLoop (c, blockSize, wrap + 4096, mode, true, hosted);
 
                     EXPECT_TRUE (samplesOf (run, atEndKey, true).empty());
@@ -143,7 +144,7 @@ TEST (LoopWrap, TheSynthPlaysNothingOfANoteOnTheLoopEnd)
         for (const int blockSize : blockSizes)
         {
             SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", block " << blockSize);
-            const auto wrap = (std::int64_t) ((c.loopEnd - c.loopStart) * samplesPerBeat);
+            const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
             const auto with = playLoop (c, blockSize, wrap + 4096, OutputMode::mpe, true);
             const auto without = playLoop (c, blockSize, wrap + 4096, OutputMode::mpe, false);
             ASSERT_EQ (with.audio.size(), without.audio.size());
