@@ -4,6 +4,7 @@
 #include "core/BreadcrumbLog.h"
 #include "core/HostTransportRequest.h"
 #include "core/InstanceRegistry.h"
+#include "core/LoopStretches.h"
 #include "core/MappableParameter.h"
 #include "core/MappedTargetFollowing.h"
 #include "core/ProcessorRecords.h"
@@ -414,6 +415,8 @@ private:
     void readHostTransport (BlockContext&);
     void computeBlockStart (BlockContext&);
     void advanceInternalPlayhead (BlockContext&);
+    /** The loop internal playback runs round: the roll's loop, else the playback end. */
+    vt::LoopRun internalLoop() const noexcept;
     void computeMonoCueWindow (BlockContext&);
     double wrapMonoTrigger (const BlockContext&, double end);
     void scheduleTriggerNotes (BlockContext&);

@@ -3,7 +3,7 @@
 // allocates, waits on a lock the message thread may hold long, or touches a file.
 #include "core/VeltrancioAudioProcessor.h"
 
-#include "core/LoopPasses.h"
+#include "core/LoopStretches.h"
 #include "playback/MidiWriter.h"
 #include "playback/PassingMemberChannels.h"
 #include "playback/TriggerScheduling.h"
@@ -19,6 +19,10 @@ struct VeltrancioAudioProcessor::BlockContext
     bool hostPlaying = false;
     bool triggerMode = false;
     double startBeat = 0.0;    ///< B
+    /** The loop the block's position runs round (none in trigger mode), and the block's
+        start counted on without it: the block wraps inside itself on the wrap's sample. */
+    vt::LoopRun loop;
+    double run = 0.0;
     double lengthBeats = 0.0;  ///< L
     bool playing = false;      ///< P
     bool freshSnapshot = false;
@@ -157,8 +161,15 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     const bool snapshotList = audioSnapshot != nullptr && &notes == &audioSnapshot->playback();
     // The input's notes go out beside the sketch's (routeToSource): the sketch keeps off their channels.
     outputEngine.setReservedMembers (ctx.triggerMode ? 0u : vt::playback::passingMemberChannels (heldInputNotes, midi));
-    outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples, ctx.playing,
-                              snapshotList ? &audioSnapshot->playbackLookup : nullptr);
+    const auto* lookup = snapshotList ? &audioSnapshot->playbackLookup : nullptr;
+    if (ctx.playing && ctx.loop.loops())
+        vt::forEachLoopStretch (ctx.loop, ctx.run, ctx.lengthBeats, ctx.numSamples, [&] (const vt::BlockStretch& s) {
+            outputEngine.renderStretch (outMidi, s.firstSample, notes, s.startBeat, s.endBeat, s.numSamples, true,
+                                        s.wrapped, lookup);
+        });
+    else
+        outputEngine.renderBlock (outMidi, notes, ctx.startBeat, ctx.startBeat + ctx.lengthBeats, ctx.numSamples,
+                                  ctx.playing, lookup);
 
     // Last output expression values.
     rememberOutputExpression();
@@ -353,11 +364,17 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
     {
         ctx.playing = localPlayActive.load();
         ctx.startBeat = internalPlayhead.load();
+        ctx.run = ctx.startBeat;
     }
     else
     {
-        ctx.startBeat = ctx.ppq - (loopStartBar.load() - 1.0) * 4.0;
-        ctx.startBeat = vt::positionInLoopPasses (ctx.startBeat, loopCount.load(), loopLengthBeats.load());
+        // The host's position, wrapped by the loop length while passes remain.
+        ctx.run = ctx.ppq - (loopStartBar.load() - 1.0) * 4.0;
+        const double passes = loopCount.load();
+        const double loopLength = loopLengthBeats.load();
+        if (passes > 1.0 && loopLength > 0.0)
+            ctx.loop = { 0.0, loopLength, passes * loopLength };
+        ctx.startBeat = ctx.loop.positionAt (ctx.run);
         ctx.playing = ctx.hostPlaying;
         if (localPlayActive.load())
         {
@@ -371,6 +388,8 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
             {
                 ctx.playing = true;
                 ctx.startBeat = internalPlayhead.load();
+                ctx.run = ctx.startBeat;
+                ctx.loop = internalLoop();
             }
         }
     }
@@ -417,23 +436,23 @@ void VeltrancioAudioProcessor::advanceInternalPlayhead (BlockContext& ctx)
 
     double end = ctx.startBeat + ctx.lengthBeats;
     if (! ctx.triggerMode)
-    {
-        const double loopStart = inRollLoopStart.load();
-        const double loopEnd = inRollLoopEnd.load();
-        const double loopLength = loopLengthBeats.load();
-        if (inRollLoopEnabled.load() && loopEnd > loopStart)
-        {
-            if (end >= loopEnd)
-                end = loopStart + std::fmod (end - loopStart, loopEnd - loopStart);
-        }
-        else if (loopLength > 0.0 && end >= loopLength)
-        {
-            end = std::fmod (end, loopLength);
-        }
-    }
+        end = vt::forEachLoopStretch (ctx.loop, ctx.run, ctx.lengthBeats, ctx.numSamples, [] (const vt::BlockStretch&) {});
     else if (triggerPolyMode.load() != 1)
         end = wrapMonoTrigger (ctx, end);
     internalPlayhead.store (end);
+}
+
+vt::LoopRun VeltrancioAudioProcessor::internalLoop() const noexcept
+{
+    // The loop drawn in the roll, else the playback end.
+    const double loopStart = inRollLoopStart.load();
+    const double loopEnd = inRollLoopEnd.load();
+    if (inRollLoopEnabled.load() && loopEnd > loopStart)
+        return { loopStart, loopEnd };
+    const double loopLength = loopLengthBeats.load();
+    if (loopLength > 0.0)
+        return { 0.0, loopLength };
+    return {};
 }
 
 double VeltrancioAudioProcessor::wrapMonoTrigger (const BlockContext& ctx, double end)
@@ -532,7 +551,7 @@ void VeltrancioAudioProcessor::renderLanes (const BlockContext& ctx)
     const int stride = ctx.numSamples / steps;
     for (int h = 0; h < steps; ++h)
     {
-        const double beat = ctx.startBeat + ctx.lengthBeats * h / steps;
+        const double beat = ctx.loop.positionAt (ctx.run + ctx.lengthBeats * h / steps);
         const int count = sketchStore.sampleLanesAt (beat, laneSamples);
         for (int i = 0; i < count; ++i)
         {

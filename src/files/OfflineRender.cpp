@@ -40,6 +40,12 @@ bool renderBlocks (juce::AudioFormatWriter& writer, const RenderCallback& instru
     juce::MidiBuffer midi;
     midi.ensureSize (65536);
 
+    // The notes play up to the first frame at or after the end beat (a hair of rounding spared);
+    // there everything still sounding is released, inside its block, and nothing starts.
+    const double beatsLong = std::isfinite (s.endBeat - s.startBeat) ? std::max (0.0, s.endBeat - s.startBeat) : 0.0;
+    const auto musicFrames = static_cast<std::int64_t> (
+        std::min ((double) total, std::max (0.0, std::ceil (beatsLong / beatsPerSecond * s.sampleRate - 1e-7))));
+
     std::int64_t position = 0;
     double beat = s.startBeat;
     while (position < total)
@@ -51,7 +57,12 @@ bool renderBlocks (juce::AudioFormatWriter& writer, const RenderCallback& instru
         const double nextBeat = s.startBeat + static_cast<double> (position + n) / s.sampleRate * beatsPerSecond;
         buffer.clear();
         midi.clear();
-        engine.renderBlock (midi, notes, beat, nextBeat, n, s.endBeat > beat);
+        const auto playedHere = static_cast<int> (std::clamp<std::int64_t> (musicFrames - position, 0, n));
+        if (playedHere > 0)
+            engine.renderBlock (midi, notes, beat, playedHere < n || position + n == musicFrames ? s.endBeat : nextBeat,
+                                playedHere, true);
+        if (playedHere < n)
+            engine.renderStretch (midi, playedHere, notes, s.endBeat, nextBeat, n - playedHere, false, false);
         try
         {
             juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, n);

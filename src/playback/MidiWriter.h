@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace vt::midi
 {
@@ -85,5 +86,33 @@ inline void appendEvents (juce::MidiBuffer& out, const juce::MidiBuffer& events)
         out.data.addArray (events.data.begin(), events.data.size());
     else
         out.addEvents (events, 0, -1, 0);
+}
+/** Adds every event of `events` to `out` `shift` samples later than it stands in `events`
+    (a later stretch of a block, rendered on its own from sample 0). Appended in one go, as
+    appendEvents does, when nothing in `out` comes after them; allocates only when `out`
+    lacks the room. */
+inline void appendShifted (juce::MidiBuffer& out, const juce::MidiBuffer& events, int shift)
+{
+    if (events.isEmpty())
+        return;
+    if (! out.isEmpty() && out.getLastEventTime() > events.getFirstEventTime() + shift)
+    {
+        out.addEvents (events, 0, -1, shift);
+        return;
+    }
+    const int first = out.data.size();
+    out.data.addArray (events.data.begin(), events.data.size());
+    // Each event is its sample (int32), its length (uint16) and its bytes.
+    for (int at = first; at + 6 <= out.data.size();)
+    {
+        auto* const event = out.data.begin() + at;
+        std::int32_t sample = 0;
+        std::uint16_t length = 0;
+        std::memcpy (&sample, event, sizeof sample);
+        std::memcpy (&length, event + sizeof sample, sizeof length);
+        sample += shift;
+        std::memcpy (event, &sample, sizeof sample);
+        at += (int) (sizeof sample + sizeof length) + length;
+    }
 }
 } // namespace vt::midi

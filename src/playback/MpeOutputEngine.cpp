@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -58,6 +59,7 @@ MpeOutputEngine::~MpeOutputEngine() = default;
 void MpeOutputEngine::prepare (std::size_t noteCapacity)
 {
     index.reserve (noteCapacity);
+    stretchOut.ensureSize (32768);
     startedNotes.clear();
     startedNotes.reserve (std::max<std::size_t> (noteCapacity, 256));
     resetMemberSlots();
@@ -115,6 +117,12 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
 {
     // Chosen first, on every call: a lookup handed in with an earlier list may be gone.
     index.adopt (notes, lookup);
+    wrapping = std::exchange (wrapRequested, false) && isPlaying;
+    struct EndOfBlock
+    {
+        bool& wrap;
+        ~EndOfBlock() { wrap = false; }
+    } endOfBlock { wrapping };
 
     if (numSamples <= 0)
     {
@@ -168,6 +176,7 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
     bool resync = ! playing;
     if (playing && lastBlockEnd >= 0.0)
         resync = startBeat < lastBlockEnd - std::max (0.5 * span, 0.001) || std::abs (startBeat - lastBlockEnd) > 0.1;
+    resync = resync || wrapping;
     lastBlockEnd = endBeat;
     playing = true;
 
@@ -219,6 +228,21 @@ void MpeOutputEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note
 
     for (auto& m : members)
         m.noteOnOffset = -1;
+}
+
+void MpeOutputEngine::renderStretch (juce::MidiBuffer& out, int firstSample, const std::vector<NoteData>& notes,
+                                     double startBeat, double endBeat, int numSamples, bool isPlaying, bool wrapped,
+                                     const vt::NoteLookup* lookup)
+{
+    wrapRequested = wrapped;
+    if (firstSample <= 0)
+    {
+        renderBlock (out, notes, startBeat, endBeat, numSamples, isPlaying, lookup);
+        return;
+    }
+    stretchOut.clear();
+    renderBlock (stretchOut, notes, startBeat, endBeat, numSamples, isPlaying, lookup);
+    midi::appendShifted (out, stretchOut, firstSample);
 }
 
 int MpeOutputEngine::noteOnVelocity (const NoteData& note, PlaybackNoteKey key) const noexcept
@@ -365,8 +389,9 @@ void MpeOutputEngine::resyncAt (juce::MidiBuffer& out, const std::vector<NoteDat
     startedNotes.clear();
 
     // The note-ons follow their set-up at sample 1, or share sample 0 in a
-    // block of one sample so that no event falls outside the block.
-    const int noteOn = std::min (1, blockSamples - 1);
+    // block of one sample so that no event falls outside the block. At a loop's
+    // wrap they sit on the wrap's own sample, after the note-offs and set-ups there.
+    const int noteOn = wrapping ? 0 : std::min (1, blockSamples - 1);
     for (const auto& n : notes)
     {
         if (! soundsAt (n, beat))

@@ -119,6 +119,15 @@ public:
         itself when it changes. */
     void renderBlock (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
                       int numSamples, bool isPlaying, const vt::NoteLookup* lookup = nullptr);
+    /** Renders the stretch of a block that starts at sample `firstSample` of `out` and lasts
+        `numSamples` samples, over [startBeat, endBeat): a block in which playback wraps (a loop)
+        or stops is rendered as its stretches, in order, each after the one before. With
+        `wrapped` the stretch begins where the position jumped back: everything sounding is
+        released on its first sample and the notes sounding at startBeat start on that very
+        sample. Nothing here allocates while a stretch's events fit the room prepare() made. */
+    void renderStretch (juce::MidiBuffer& out, int firstSample, const std::vector<NoteData>& notes, double startBeat,
+                        double endBeat, int numSamples, bool isPlaying, bool wrapped,
+                        const vt::NoteLookup* lookup = nullptr);
     void sendMpeConfiguration (juce::MidiBuffer& out);
     void resyncAt (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double beat);
     void renderBlockPitchWheel (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
@@ -141,6 +150,11 @@ private:
     std::uint32_t reservedMembers = 0;
     bool playing = false;
     bool configured = false;
+    /** The block being rendered begins at a loop's wrap (set by renderStretch for one block). */
+    bool wrapRequested = false;
+    bool wrapping = false;
+    /** A later stretch of a block, rendered here and then moved to its place in the block. */
+    juce::MidiBuffer stretchOut;
     double lastBlockEnd = -1.0;
     vt::NoteKeySet startedNotes;
     std::atomic<std::int32_t> activeVoices { 0 };

@@ -141,6 +141,7 @@ void MpeOutputEngine::renderBlockPitchWheel (juce::MidiBuffer& out, const std::v
     bool resync = ! playing;
     if (playing && lastBlockEnd >= 0.0)
         resync = std::abs (startBeat - lastBlockEnd) > 0.1;
+    resync = resync || wrapping;
     lastBlockEnd = endBeat;
     playing = true;
 
@@ -199,7 +200,7 @@ void MpeOutputEngine::resyncPitchWheel (juce::MidiBuffer& out, const std::vector
             midi::pitchBend (out, managerNibble, wheelBend, 0);
         }
     }
-    const int noteOn = std::min (1, numSamples - 1);
+    const int noteOn = wrapping ? 0 : std::min (1, numSamples - 1);
     for (int i = 0; i < numWheelVoices; ++i)
     {
         auto& v = wheelVoices[static_cast<std::size_t> (i)];

@@ -446,3 +446,64 @@ TEST_F (RenderFixture, NoteEndsRenderWithoutAStepThroughTheBuiltInInstruments)
         }
     }
 }
+
+// The render ends on the end beat's own frame at every block size: what sounds there is
+// released on that frame, a note starting there never starts, and through the synthesiser the
+// file is the same, sample for sample, with or without that note.
+TEST_F (RenderFixture, TheRenderEndsOnTheEndBeatsOwnFrame)
+{
+    constexpr double rate = 44100.0;
+    constexpr double endBeat = 3.3;
+    const auto endFrame = std::llround (endBeat * rate / 2.0); // 72765, a whole frame
+    for (const int blockSize : { 64, 128, 256, 512, 1024, 2048, 100, 333 })
+    {
+        SCOPED_TRACE (testing::Message() << "block " << blockSize);
+        RenderSettings s;
+        s.sampleRate = rate;
+        s.blockSize = blockSize;
+        s.endBeat = endBeat;
+        s.tailSeconds = 0.5;
+        std::vector<NoteData> notes { note (60, 0.0, 1.0), note (64, endBeat - 0.5, 1.0), note (67, endBeat, 1.0) };
+        for (size_t k = 0; k < notes.size(); ++k)
+            notes[k].id = (int) k + 1;
+
+        std::int64_t frame = 0;
+        std::vector<std::pair<std::int64_t, juce::MidiMessage>> events;
+        const auto out = getAudioExportFolder().getChildFile ("end.wav");
+        ASSERT_TRUE (renderSketchToWav (out, [&] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) {
+            for (const auto meta : m)
+                events.push_back ({ frame + meta.samplePosition, meta.getMessage() });
+            frame += b.getNumSamples();
+        }, notes, s));
+        const auto at = [&events] (int key, bool on) {
+            std::vector<std::int64_t> frames;
+            for (const auto& [f, message] : events)
+                if ((on ? message.isNoteOn() : message.isNoteOff()) && message.getNoteNumber() == key)
+                    frames.push_back (f);
+            return frames;
+        };
+        EXPECT_TRUE (at (67, true).empty());
+        ASSERT_EQ (at (64, true).size(), 1u);
+        ASSERT_FALSE (at (64, false).empty());
+        EXPECT_EQ (at (64, false).front(), endFrame);
+
+        const auto renderThroughSynth = [&s] (const juce::File& file, const std::vector<NoteData>& sketch) {
+            BuiltInSynth synth;
+            synth.setSampleRate (rate);
+            return renderSketchToWav (file, [&synth] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) {
+                synth.renderNextBlock (b, m);
+            }, sketch, s);
+        };
+        const auto with = getAudioExportFolder().getChildFile ("with.wav");
+        const auto without = getAudioExportFolder().getChildFile ("without.wav");
+        ASSERT_TRUE (renderThroughSynth (with, notes));
+        ASSERT_TRUE (renderThroughSynth (without, { notes[0], notes[1] }));
+        const auto a = readSamples (with), b = readSamples (without);
+        ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+        ASSERT_GT (b.getMagnitude (0, b.getNumSamples()), 0.01f);
+        float difference = 0.0f;
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            difference = std::max (difference, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+        EXPECT_EQ (difference, 0.0f);
+    }
+}

@@ -50,6 +50,38 @@ TEST (MidiAppend, AppendsWhatAddingOneByOneWould)
     }
 }
 
+TEST (MidiAppend, AppendsAStretchWhereAddingItShiftedWould)
+{
+    struct Case
+    {
+        const char* name;
+        Notes out;
+        Notes events;
+        int shift;
+    };
+    const Case cases[] {
+        { "into an empty buffer", {}, { { 0, 1 }, { 0, 2 }, { 5, 3 } }, 7 },
+        { "after the earlier stretch", { { 0, 10 }, { 2, 11 } }, { { 0, 1 }, { 3, 2 } }, 3 },
+        { "on the sample where the earlier stretch ends", { { 0, 10 }, { 4, 11 } }, { { 0, 1 }, { 0, 2 } }, 4 },
+        { "around a later event", { { 0, 10 }, { 9, 11 } }, { { 0, 1 }, { 6, 2 } }, 3 },
+        { "long events", {}, { { 0, 1 } }, 100000 },
+    };
+    for (const auto& c : cases)
+    {
+        auto expected = bufferOf (c.out);
+        expected.addEvents (bufferOf (c.events), 0, -1, c.shift);
+        auto out = bufferOf (c.out);
+        vt::midi::appendShifted (out, bufferOf (c.events), c.shift);
+        EXPECT_EQ (events (out), events (expected)) << c.name;
+        std::vector<int> samples, expectedSamples;
+        for (const auto meta : out)
+            samples.push_back (meta.samplePosition);
+        for (const auto meta : expected)
+            expectedSamples.push_back (meta.samplePosition);
+        EXPECT_EQ (samples, expectedSamples) << c.name;
+    }
+}
+
 TEST (MidiAppend, ConfigurationFollowsTheRangeAndPrecedesLaterEvents)
 {
     MpeOutputEngine engine;

@@ -1,0 +1,182 @@
+// Playback round a loop, block by block: whatever the block size, the wrap happens on its own
+// sample inside the block that holds it.
+#include "ProcessorTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace loopwrap
+{
+using vt::test::ProcessorRig;
+
+constexpr double rate = 48000.0;
+constexpr double samplesPerBeat = rate / 2.0; // 120 BPM
+
+enum class LoopKind
+{
+    rollLoop,   // the loop drawn in the roll, played internally
+    playbackEnd, // no roll loop: internal playback wraps at the playback end
+    hostPasses, // the host plays on; its position wraps by the loop length while passes remain
+};
+
+struct LoopCase
+{
+    LoopKind kind;
+    double loopStart, loopEnd;
+};
+
+struct TimedEvent
+{
+    std::int64_t sample;
+    juce::MidiMessage message;
+};
+
+constexpr int loopStartKey = 60; // starts on the loop's start
+constexpr int acrossKey = 64;    // sounds across the loop's end
+constexpr int atEndKey = 67;     // starts exactly on the loop's end
+
+/** Plays the loop from its start in blocks of `blockSize` until `length` samples have gone by,
+    collecting what the host receives with each event's sample counted from the start, and the
+    audio (left channel). */
+struct PlayedLoop
+{
+    std::vector<TimedEvent> events;
+    std::vector<float> audio;
+};
+
+PlayedLoop playLoop (const LoopCase& c, int blockSize, std::int64_t length, OutputMode mode, bool withAtEndNote,
+                     bool hosted = false)
+{
+    ProcessorRig rig (blockSize, rate);
+    auto& p = *rig.processor;
+    vt::test::FakeInstrument* instrument = hosted ? &rig.hostInstrument() : nullptr;
+    p.midiOutputMode.store ((int) mode);
+    p.sketchStore.addNote (loopStartKey, c.loopStart, 0.5);
+    p.sketchStore.addNote (acrossKey, c.loopEnd - 0.5, 1.0);
+    if (withAtEndNote)
+        p.sketchStore.addNote (atEndKey, c.loopEnd, 1.0);
+
+    switch (c.kind)
+    {
+        case LoopKind::rollLoop:
+            p.inRollLoopEnabled.store (true);
+            p.inRollLoopStart.store (c.loopStart);
+            p.inRollLoopEnd.store (c.loopEnd);
+            p.toggleLocalPlayback (c.loopStart);
+            break;
+        case LoopKind::playbackEnd:
+            p.inRollLoopEnabled.store (false);
+            p.loopLengthBeats.store (c.loopEnd);
+            p.toggleLocalPlayback (c.loopStart);
+            break;
+        case LoopKind::hostPasses:
+            p.loopCount.store (4.0);
+            p.loopLengthBeats.store (c.loopEnd);
+            rig.head.playing = true;
+            break;
+    }
+
+    PlayedLoop run;
+    for (std::int64_t done = 0; done < length; done += blockSize)
+    {
+        rig.head.ppq = c.loopStart + (double) done / samplesPerBeat;
+        rig.run (blockSize);
+        for (const auto meta : instrument != nullptr ? instrument->lastMidi : rig.midi)
+            run.events.push_back ({ done + meta.samplePosition, meta.getMessage() });
+        const float* left = rig.audio.getReadPointer (0);
+        run.audio.insert (run.audio.end(), left, left + blockSize);
+    }
+    return run;
+}
+
+std::vector<std::int64_t> samplesOf (const PlayedLoop& run, int key, bool noteOn)
+{
+    std::vector<std::int64_t> at;
+    for (const auto& e : run.events)
+        if ((noteOn ? e.message.isNoteOn() : e.message.isNoteOff()) && e.message.getNoteNumber() == key)
+            at.push_back (e.sample);
+    return at;
+}
+
+const LoopCase loopCases[] = {
+    { LoopKind::rollLoop, 1.0, 3.0 },
+    { LoopKind::rollLoop, 0.5, 1.87 }, // 32880 samples long, not a whole number of beats
+    { LoopKind::playbackEnd, 0.0, 3.0 },
+    { LoopKind::hostPasses, 0.0, 2.0 },
+};
+const int blockSizes[] = { 64, 128, 256, 512, 1024, 2048, 100, 333 };
+
+// At every block size, in both output modes, for the internal loops and the host's, in the MIDI
+// the host receives and in what a hosted instrument is given: the note sounding across the loop's
+// end is released on the wrap's sample, the loop start's note starts again on that same sample,
+// and the note starting on the loop's end never starts.
+TEST (LoopWrap, TheWrapFallsOnItsOwnSampleInsideTheBlock)
+{
+    for (const auto& c : loopCases)
+        for (const auto mode : { OutputMode::mpe, OutputMode::pitchWheel })
+            for (const bool hosted : { false, true })
+                for (const int blockSize : blockSizes)
+                {
+                    SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", mode " << (int) mode
+                                                     << (hosted ? ", hosted" : "") << ", block " << blockSize);
+                    const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
+                    const auto run = playLoop (c, blockSize, wrap + 4096, mode, true, hosted);
+
+                    EXPECT_TRUE (samplesOf (run, atEndKey, true).empty());
+                    const auto acrossOffs = samplesOf (run, acrossKey, false);
+                    ASSERT_FALSE (acrossOffs.empty());
+                    EXPECT_EQ (acrossOffs.front(), wrap);
+                    const auto starts = samplesOf (run, loopStartKey, true);
+                    ASSERT_EQ (starts.size(), 2u);
+                    EXPECT_LE (starts[0], 1);
+                    EXPECT_EQ (starts[1], wrap);
+                    // Nothing from the second pass comes before the wrap.
+                    EXPECT_EQ (samplesOf (run, acrossKey, true).size(), 1u);
+                }
+}
+
+// The built-in synthesiser's output is the same, sample for sample, whether or not a note
+// starts on the loop's end: nothing past the end sounds.
+TEST (LoopWrap, TheSynthPlaysNothingOfANoteOnTheLoopEnd)
+{
+    for (const auto& c : loopCases)
+        for (const int blockSize : blockSizes)
+        {
+            SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", block " << blockSize);
+            const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
+            const auto with = playLoop (c, blockSize, wrap + 4096, OutputMode::mpe, true);
+            const auto without = playLoop (c, blockSize, wrap + 4096, OutputMode::mpe, false);
+            ASSERT_EQ (with.audio.size(), without.audio.size());
+            float held = 0.0f, difference = 0.0f;
+            for (size_t i = 0; i < with.audio.size(); ++i)
+            {
+                held = std::max (held, std::abs (without.audio[i]));
+                difference = std::max (difference, std::abs (with.audio[i] - without.audio[i]));
+            }
+            ASSERT_GT (held, 0.01f);
+            EXPECT_EQ (difference, 0.0f);
+        }
+}
+// Asked for the wrap after a wrap, the loop names the next one a loop length later, never the
+// same one again (the block would look for it for ever), over thousands of passes of loops
+// whose lengths have no exact binary form.
+TEST (LoopStretches, EachWrapIsFollowedByTheNextOneALoopLater)
+{
+    const vt::LoopRun loops[] = { { 0.0, 1.37 }, { 0.5, 1.9 }, { 0.25, 0.35 }, { 1.0, 3.0 } };
+    for (const auto& loop : loops)
+    {
+        const double length = loop.end - loop.start;
+        double wrap = loop.nextWrapAfter (loop.start);
+        EXPECT_EQ (wrap, loop.end);
+        for (int pass = 1; pass < 2000; ++pass)
+        {
+            const double next = loop.nextWrapAfter (wrap);
+            ASSERT_GT (next, wrap) << "loop " << loop.start << ".." << loop.end << ", pass " << pass;
+            EXPECT_NEAR (next - wrap, length, 1e-9 * (1.0 + wrap)) << "pass " << pass;
+            wrap = next;
+        }
+    }
+}
+
+} // namespace loopwrap
