@@ -6,8 +6,8 @@ using vt::test::ProcessorRig;
 
 namespace
 {
-juce::MidiMessage on (int ch, int note) { return juce::MidiMessage::noteOn (ch, note, (juce::uint8) 80); }
-juce::MidiMessage off (int ch, int note) { return juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0); }
+juce::MidiMessage queuedOn (int ch, int note) { return juce::MidiMessage::noteOn (ch, note, (juce::uint8) 80); }
+juce::MidiMessage queuedOff (int ch, int note) { return juce::MidiMessage::noteOff (ch, note, (juce::uint8) 0); }
 
 bool same (const juce::MidiMessage& a, const juce::MidiMessage& b)
 {
@@ -21,13 +21,13 @@ TEST (PreviewQueue, NoteOnsLeaveRoomForReleases)
     PreviewQueue q;
     int acceptedOns = 0;
     for (int i = 0; i < PreviewQueue::capacity; ++i)
-        acceptedOns += q.push (on (16, i % 128)) ? 1 : 0;
+        acceptedOns += q.push (queuedOn (16, i % 128)) ? 1 : 0;
     EXPECT_EQ (acceptedOns, PreviewQueue::capacity - 1 - PreviewQueue::releaseReserve);
 
     // Every release still fits, and the caller learns when the ring is really full.
     for (int i = 0; i < PreviewQueue::releaseReserve; ++i)
-        EXPECT_TRUE (q.push (off (16, i % 128))) << i;
-    EXPECT_FALSE (q.push (off (16, 1)));
+        EXPECT_TRUE (q.push (queuedOff (16, i % 128))) << i;
+    EXPECT_FALSE (q.push (queuedOff (16, 1)));
     EXPECT_FALSE (q.push (juce::MidiMessage::allNotesOff (16)));
     EXPECT_EQ (q.size(), PreviewQueue::capacity - 1);
 
@@ -35,7 +35,7 @@ TEST (PreviewQueue, NoteOnsLeaveRoomForReleases)
     q.drain ([&] (const PreviewMessage&) { ++drained; });
     EXPECT_EQ (drained, PreviewQueue::capacity - 1);
     EXPECT_EQ (q.size(), 0);
-    EXPECT_TRUE (q.push (on (16, 1)));
+    EXPECT_TRUE (q.push (queuedOn (16, 1)));
 }
 
 TEST (PreviewQueue, RefusesMessagesLongerThanThreeBytes)
@@ -54,9 +54,9 @@ TEST (PreviewQueue, ABurstOfHundredsArrivesInOneBlockInOrder)
     auto& p = *rig.processor;
     std::vector<juce::MidiMessage> sent;
     for (int n = 0; n < 128; ++n)
-        sent.push_back (on (16, n));
+        sent.push_back (queuedOn (16, n));
     for (int n = 0; n < 128; ++n)
-        sent.push_back (off (16, n));
+        sent.push_back (queuedOff (16, n));
     for (int ch = 1; ch <= 16; ++ch)
     {
         sent.push_back (juce::MidiMessage::controllerEvent (ch, 120, 0));
@@ -82,12 +82,12 @@ TEST (PreviewQueue, HostedInstrumentInMpeModeGetsChannelTwoWithPreamble)
     p.lastOutputSlide.store (30);
     p.lastOutputPan.store (70);
 
-    ASSERT_TRUE (p.pushPreviewMidi (on (16, 64)));
+    ASSERT_TRUE (p.pushPreviewMidi (queuedOn (16, 64)));
     rig.run();
     const std::vector<juce::MidiMessage> expected = { juce::MidiMessage::channelPressureChange (2, 90),
                                                       juce::MidiMessage::controllerEvent (2, 74, 30),
                                                       juce::MidiMessage::controllerEvent (2, 10, 70),
-                                                      juce::MidiMessage::pitchWheel (2, 8192), on (2, 64) };
+                                                      juce::MidiMessage::pitchWheel (2, 8192), queuedOn (2, 64) };
     std::vector<juce::MidiMessage> got;
     for (const auto meta : inst.lastMidi)
     {
@@ -101,7 +101,7 @@ TEST (PreviewQueue, HostedInstrumentInMpeModeGetsChannelTwoWithPreamble)
 
     // While playing only the note-on arrives.
     rig.head.playing = true;
-    ASSERT_TRUE (p.pushPreviewMidi (on (16, 65)));
+    ASSERT_TRUE (p.pushPreviewMidi (queuedOn (16, 65)));
     rig.run();
     int pressures = 0, noteOns = 0;
     for (const auto meta : inst.lastMidi)
@@ -132,7 +132,7 @@ TEST (PreviewQueue, HostedInstrumentInPitchWheelModeDropsBendsAndUsesChannelOne)
     auto& inst = rig.hostInstrument();
     p.midiOutputMode.store (1);
     ASSERT_TRUE (p.pushPreviewMidi (juce::MidiMessage::pitchWheel (16, 8192)));
-    ASSERT_TRUE (p.pushPreviewMidi (on (16, 60)));
+    ASSERT_TRUE (p.pushPreviewMidi (queuedOn (16, 60)));
     rig.run();
     int bends16 = 0, noteOnsCh1 = 0;
     for (const auto meta : inst.lastMidi)
@@ -162,12 +162,12 @@ TEST (PreviewQueue, BuiltInSourceGetsChannelSixteenAndOtherChannelsPassUnchanged
 {
     ProcessorRig rig;
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.pushPreviewMidi (on (16, 60)));
-    ASSERT_TRUE (p.pushPreviewMidi (on (5, 62)));
+    ASSERT_TRUE (p.pushPreviewMidi (queuedOn (16, 60)));
+    ASSERT_TRUE (p.pushPreviewMidi (queuedOn (5, 62)));
     rig.run();
     const auto out = rig.output();
-    EXPECT_TRUE (std::any_of (out.begin(), out.end(), [] (auto& m) { return same (m, on (16, 60)); }));
-    EXPECT_TRUE (std::any_of (out.begin(), out.end(), [] (auto& m) { return same (m, on (5, 62)); }));
+    EXPECT_TRUE (std::any_of (out.begin(), out.end(), [] (auto& m) { return same (m, queuedOn (16, 60)); }));
+    EXPECT_TRUE (std::any_of (out.begin(), out.end(), [] (auto& m) { return same (m, queuedOn (5, 62)); }));
     EXPECT_TRUE (p.heldPreviewNotes.contains (60));
     EXPECT_FALSE (p.heldPreviewNotes.contains (62));
     EXPECT_GT (rig.peak(), 0.0f); // the preview voice sounds
