@@ -4,6 +4,7 @@
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteHandover.h"
 #include "analysis/AudioNoteRejoin.h"
+#include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
@@ -141,6 +142,9 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                 cuts.emplace_back (at, false);
             }
         for (const int c : restrikes (frames, onsets, first, end, w, signal))
+            cuts.emplace_back (c, true);
+        // A key played again after a gap the tracker bridged.
+        for (const int c : restrokes (frames, p, first, end, w, signal, onsets))
             cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
         std::vector<std::pair<int, bool>> kept;

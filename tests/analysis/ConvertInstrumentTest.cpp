@@ -689,3 +689,37 @@ TEST (ConvertInstruments, AnEnsemblesLineKeepsItsHeldNotesWhole)
         EXPECT_EQ (inside, 0) << m.name << ": note " << i << " (" << p.key << " at " << p.start << " s): " << listNotes (notes);
     });
 }
+
+// A key played again after a gap of 40 to 100 ms is a note of its own, struck at its onset:
+// a trumpet and a trombone re-tongued and a pan flute, where the sound falls into the gap and
+// climbs out of it again at one pitch with a new attack (a held voice's breath and an
+// ensemble's beats stay whole in the tests above).
+TEST (ConvertInstruments, AKeyPlayedAgainAfterAGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "trumpet", 56, 60 }, std::tuple { "trombone", 57, 55 }, std::tuple { "pan flute", 75, 79 } })
+    {
+        ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const double gap : { 0.04, 0.06, 0.08, 0.1, 0.05 })
+        {
+            m.notes.push_back ({ at, 0.25, key, 100 });
+            at += 0.25 + gap;
+        }
+        m.notes.push_back ({ at, 0.25, key, 100 });
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const auto& p : set[k].notes)
+        {
+            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            EXPECT_EQ (atOnset, 1) << set[k].name << ": the note at " << p.start << " s: " << listNotes (notes);
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#include "analysis/AudioNoteRestrokes.h"
+
+#include "analysis/AudioOnsets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::audionotes
+{
+namespace
+{
+/** The sound falls to this share of its level on both sides at the least (6 dB). */
+constexpr float gapDepth = 0.5f;
+/** The level each side is the loudest within this long (seconds)... */
+constexpr double heldSeconds = 0.3;
+/** ...and the sound leaves it and comes back within this share of it (3 dB)... */
+constexpr float nearHeld = 0.7f;
+/** ...quickly: within this long (seconds) each way. */
+constexpr double quickest = 0.1;
+/** Each harmonic that carries the note falls to this share of its own level on both sides... */
+constexpr float harmonicDepth = 0.6f;
+/** ...for harmonics carrying this share of the note's power at the least. */
+constexpr double togetherShare = 0.7;
+/** How many harmonics are followed. */
+constexpr int followed = 6;
+/** The pitch on both sides of the gap lies this close (semitones). */
+constexpr double samePitch = 0.5;
+} // namespace
+
+std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
+                            const AnalysisSignal& signal, const std::vector<Onset>& onsets)
+{
+    std::vector<int> cuts;
+    const auto& loud = frames.loudness;
+    const auto at = [&loud] (int t) { return loud[static_cast<size_t> (t)]; };
+    const auto framesOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
+    const int reach = 3 * w.held; // how far each side the level the gap falls from is looked for
+    const int held = framesOf (heldSeconds), quick = framesOf (quickest);
+    for (int v = first + w.shortest; v < end - w.shortest; ++v)
+    {
+        // The gap's deepest frame: the lowest within the span a level's rise is judged over.
+        const int a = std::max (first, v - w.rise), b = std::min (end - 1, v + w.rise);
+        bool lowest = true;
+        for (int t = a; t <= b && lowest; ++t)
+            lowest = at (t) > at (v) || (at (t) == at (v) && t >= v);
+        if (! lowest)
+            continue;
+        const auto peakOf = [&loud] (int from, int to) { return static_cast<int> (std::max_element (loud.begin() + from, loud.begin() + to) - loud.begin()); };
+        const int before = peakOf (std::max (first, v - reach), v), after = peakOf (v + 1, std::min (end, v + reach + 1));
+        if (at (v) > gapDepth * std::min (at (before), at (after)))
+            continue;
+        // A note's release falls into the gap quickly from the level it held, and the next
+        // note's attack climbs out of it quickly: a level that sinks and swells slowly (a
+        // beat, a swell in a sample's own loop) does neither.
+        const int heldFrom = std::max (first, v - held);
+        const float heldBefore = at (peakOf (heldFrom, v)), heldAfter = at (peakOf (v + 1, std::min (end, v + held + 1)));
+        int fell = v, rose = v;
+        while (fell > heldFrom && at (fell) < nearHeld * heldBefore)
+            --fell;
+        while (rose + 1 < end && at (rose) < nearHeld * heldAfter)
+            ++rose;
+        if (v - fell > quick || rose - v > quick)
+            continue;
+        // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
+        // dip climbs back with no such onset).
+        if (std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= restrikeRatio; }))
+            continue;
+        // A breath: a sound held steady for a while fades out and back in to the level it left.
+        const int steadyFrom = std::max (first, fell - held);
+        const auto [quietest, loudest] = std::minmax_element (loud.begin() + steadyFrom, loud.begin() + std::max (steadyFrom + 1, fell));
+        if (fell - steadyFrom >= held && *loudest < breathSteady * *quietest && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter)
+            continue;
+        // One pitch both sides.
+        const double pitchBefore = medianOver (p, std::max (first, v - w.rise - w.held), std::max (first + 1, v - w.rise));
+        const double pitchAfter = medianOver (p, std::min (end - 1, v + w.rise), std::min (end, v + w.rise + w.held));
+        if (! (pitchBefore > 0.0) || ! (pitchAfter > 0.0) || std::abs (pitchBefore - pitchAfter) > samePitch)
+            continue;
+        // Each harmonic alone, around the level's peak each side and through the gap: the
+        // share of the note's power that falls into the gap with the level.
+        const double pitch = 0.5 * (pitchBefore + pitchAfter);
+        const auto around = [&] (int t, double key) {
+            const int from = std::max (0, t - 2), to = std::min (frames.size(), t + 3);
+            const auto amplitude = harmonicAmplitude (signal, frames.hop, from, to, key, 0.0, 1);
+            return std::pair { *std::min_element (amplitude.begin(), amplitude.end()), *std::max_element (amplitude.begin(), amplitude.end()) };
+        };
+        double falling = 0.0, all = 0.0;
+        for (int h = 1; h <= followed; ++h)
+        {
+            const double key = pitch + 12.0 * std::log2 (static_cast<double> (h));
+            if (440.0 * std::pow (2.0, (key - 69.0) / 12.0) > 0.45 * signal.sampleRate)
+                break;
+            const float level = std::min (around (before, key).second, around (after, key).second);
+            const auto dip = harmonicAmplitude (signal, frames.hop, a, b + 1, key, 0.0, 1);
+            const double carried = static_cast<double> (level) * level;
+            all += carried;
+            if (*std::min_element (dip.begin(), dip.end()) <= harmonicDepth * level)
+                falling += carried;
+        }
+        if (! (all > 0.0) || falling < togetherShare * all)
+            continue;
+        cuts.push_back (attackFrame (frames.level, v - w.rise, v, 2 * w.rise));
+        v += w.shortest;
+    }
+    return cuts;
+}
+} // namespace vt::audionotes
