@@ -41,7 +41,7 @@ juce::String samplerStatusNotice (const VeltrancioAudioProcessor& p, bool playin
         const auto why = file->problem == "File not found" ? juce::String ("not found") : juce::String ("not readable as audio");
         return "Sample " + fileNameOf (file->path) + " " + why + ": the sampler is silent (" + file->path + ")";
     }
-    return playing ? juce::String ("No sample loaded: the sampler is silent. Load one in the Synth tab") : juce::String();
+    return playing ? juce::String ("No sample loaded: the sampler is silent. Load one in the Sampler view") : juce::String();
 }
 
 juce::String samplerSilentRenderText (const VeltrancioAudioProcessor& p)
@@ -50,6 +50,6 @@ juce::String samplerSilentRenderText (const VeltrancioAudioProcessor& p)
         return {};
     const auto problem = samplerFileProblem (p);
     return (problem.isNotEmpty() ? "Sample " + problem + ". " : juce::String ("No sample loaded. "))
-           + "The sampler has nothing to play, so the render would be silent: load a sample in the Synth tab first.";
+           + "The sampler has nothing to play, so the render would be silent: load a sample in the Sampler view first.";
 }
 } // namespace vt::core

@@ -92,7 +92,7 @@ TEST (SamplerReload, AStateWhoseSampleIsGoneSaysSoInThePanelAndTheStatusStrip)
 TEST (SamplerReload, PlayWithTheSamplerAndNoSampleSaysPlaybackIsSilent)
 {
     SamplerWindow w;
-    const juce::String silent ("No sample loaded: the sampler is silent. Load one in the Synth tab");
+    const juce::String silent ("No sample loaded: the sampler is silent. Load one in the Sampler view");
     w.processor.sketchStore.addNote (60, 0.0, 4.0);
     w.e().getPianoRoll()->syncFromStore();
 

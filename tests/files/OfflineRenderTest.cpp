@@ -288,7 +288,7 @@ TEST_F (RenderCommandsFixture, TheSamplerWithoutASampleSaysTheRenderWouldBeSilen
     ASSERT_EQ (ui.alerts.size(), 1u);
     EXPECT_EQ (ui.alerts[0].title, "Export Audio");
     EXPECT_EQ (ui.alerts[0].message, "No sample loaded. The sampler has nothing to play, so the render would be silent: "
-                                     "load a sample in the Synth tab first.");
+                                     "load a sample in the Sampler view first.");
 
     // With a sample the same render sounds and reports success.
     processor.builtInSampler.publishSample (vt::test::sampler::makeSample ({ vt::test::sampler::sine (441.0, 44100.0, 44100) }, 44100.0, 69));
