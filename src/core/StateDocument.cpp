@@ -2,6 +2,7 @@
 
 #include "core/BuiltInSynthSlots.h"
 #include "core/InstanceRegistry.h"
+#include "core/SamplerStateXml.h"
 #include "core/StateContainer.h"
 #include "core/StateNotesXml.h"
 #include "core/StateSketchBounds.h"
@@ -152,6 +153,7 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
 
     writeViewSettings (root, p);
     writeSynthSettings (root, p.builtInSynth);
+    writeSamplerState (body, p.builtInSampler, p.unappliedSamplerFile ? &*p.unappliedSamplerFile : nullptr);
     writeUiSettings (root, p);
 
     if (! p.savedDesigns.empty())
@@ -206,6 +208,7 @@ std::uint64_t settingsFingerprint (VeltrancioAudioProcessor& p, HostReach reach)
     writeTriggerCues (body, p.triggerCues);
     writeViewSettings (root, p);
     writeSynthSettings (root, p.builtInSynth, withHostReach ? 0 : builtInSettingsSlotsReach (p));
+    writeSamplerState (body, p.builtInSampler, p.unappliedSamplerFile ? &*p.unappliedSamplerFile : nullptr);
     writeUiSettings (root, p);
     writeSavedDesigns (body, p.savedDesigns);
     writeColourOptions (root, p);
@@ -293,6 +296,9 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
     readViewSettings (*root, p);
     readTuneSnap (*root, p);
     readSynthSettings (*root, p.builtInSynth);
+    // An older document without the sampler's child leaves the sampler as it is.
+    if (const auto* sampler = findChild (*root, "Sampler"))
+        p.unappliedSamplerFile = readSamplerState (*sampler, p.builtInSampler);
 
     if (const auto* designs = findChild (*root, "SavedDesigns"))
         p.savedDesigns = readSavedDesigns (*designs);

@@ -12,6 +12,7 @@
 #include "core/RecordingDrain.h"
 #include "core/RollDisplayOptions.h"
 #include "core/RollViewState.h"
+#include "core/SamplerFileRecord.h"
 #include "model/CCLane.h"
 #include "model/NoteData.h"
 #include "model/SketchStore.h"
@@ -346,6 +347,10 @@ public:
         as the restore left it, the document's element is saved back unchanged. Message thread. */
     std::unique_ptr<juce::XmlElement> unappliedThemeState;
     std::unique_ptr<juce::XmlElement> themeStateAfterRestore;
+    /** The sampler's file as the last restored document named it, when it could not be read
+        then (gone, or not audio): the sampler is left without a sample and says why, and the
+        file and its region are saved back unchanged until a sample is loaded. Message thread. */
+    std::optional<SamplerFileRecord> unappliedSamplerFile;
 
     // ======== Host parameters (owned by the parameter list) ========
     std::array<MappableParameter*, numMappableParameters> mappableParameters {};

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "services/GlobalSettings.h"
 #include "core/RecordingDropWarning.h"
+#include "core/SamplerNotice.h"
 #include "services/SkinManager.h"
 #include "editor/ModeOnboardingDialog.h"
 #include "editor/RoutingDialog.h"
@@ -234,6 +235,12 @@ void VeltrancioAudioProcessorEditor::requestStatusMessage (bool playing)
 {
     if (hoverHintText.isNotEmpty())
         statusBar.showMessage ({}, hoverHintText, {});
+    else if (const auto silent = activeTab == Tab::PianoRoll ? vt::core::samplerStatusNotice (processor, playing) : juce::String();
+             silent.isNotEmpty())
+    {
+        // A sampler with nothing to play says so before anything else the roll could say.
+        statusBar.showMessage ({}, silent, {});
+    }
     else if (activeTab == Tab::PianoRoll)
     {
         // The control under the pointer, the chord that plays, what lies under the pointer on
@@ -326,8 +333,9 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
     roll.syncFromStore();
     roll.updateKeyboardWidth();
     roll.repaint();
-    // A loaded state may change the sound source and the slots' bindings; the view switch
-    // names the source that plays now, and its width follows the name.
+    // A loaded state may change the sound source, the sampler's sample and the slots' bindings;
+    // the view switch names the source that plays now, and its width follows the name.
+    builtInSamplerPanel.forgetLoadMessage();
     if (activeTab == Tab::Synth)
         showSynthTabContents();
     else

@@ -1,5 +1,6 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 
+#include "core/SamplerNotice.h"
 #include "core/VeltrancioAudioProcessor.h"
 
 namespace
@@ -13,6 +14,7 @@ void VeltrancioAudioProcessorEditor::wireInstrumentPanels()
     builtInSynthPanel.onSamplerTab = [this] { useBuiltInSampler(); };
     builtInSamplerPanel.setSampler (&processor.builtInSampler);
     builtInSamplerPanel.onSwitchToSynth = [this] { switchToSynthFromSampler(); };
+    builtInSamplerPanel.fileProblem = [this] { return vt::core::samplerFileProblem (processor); };
     addChildComponent (builtInSamplerPanel);
 
     mappingStrip.setProcessor (&processor);

@@ -1,5 +1,6 @@
 #include "files/AudioRenderCommands.h"
 
+#include "core/SamplerNotice.h"
 #include "core/VeltrancioAudioProcessor.h"
 
 #include <cmath>
@@ -79,7 +80,18 @@ double AudioRenderCommands::defaultPlaybackEndBeat() const
 
 bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSampler)
 {
-    if (isRendering() || processor.offlineRenderActive.exchange (true))
+    if (isRendering())
+        return false;
+    // A sampler without a sample renders seconds of silence: that is said, not rendered.
+    if (useSampler && ! useHostedPlugin)
+    {
+        if (const auto silent = vt::core::samplerSilentRenderText (processor); silent.isNotEmpty())
+        {
+            ui.showAlert (FileCommandUi::AlertIcon::warning, "Export Audio", silent);
+            return false;
+        }
+    }
+    if (processor.offlineRenderActive.exchange (true))
         return false;
 
     if (processor.localPlayActive.exchange (false))

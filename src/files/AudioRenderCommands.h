@@ -48,8 +48,9 @@ public:
 
     /** "No synth loaded" without a sound source, else the menu of tails and Render. */
     void showExportAudioMenu();
-    /** Starts a render; false (nothing changed) when one already runs, true once the worker
-        is started. A worker that cannot start restores every flag and reports the failure. */
+    /** Starts a render; false (nothing changed) when one already runs, or when the sampler
+        would render without a sample (which it says), true once the worker is started. A
+        worker that cannot start restores every flag and reports the failure. */
     bool startAudioRender (bool useHostedPlugin, bool useSampler);
 
 private:

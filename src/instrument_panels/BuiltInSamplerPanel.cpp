@@ -71,6 +71,12 @@ bool BuiltInSamplerPanel::loadFile (const juce::String& path)
     return loaded;
 }
 
+void BuiltInSamplerPanel::forgetLoadMessage()
+{
+    loadMessage = {};
+    repaint();
+}
+
 void BuiltInSamplerPanel::launchLoadChooser()
 {
     juce::Component::SafePointer<BuiltInSamplerPanel> safe (this);

@@ -47,6 +47,9 @@ public:
     std::function<void()> onSwitchToSynth;
     /** Wired by the editor; no control of this panel raises it. */
     std::function<void()> onBackToBrowser;
+    /** Why the sampler has no sample after a state was loaded ("kick.wav: File not found"), or
+        "": shown in the sample-name line while the sampler has no sample. Wired by the editor. */
+    std::function<juce::String()> fileProblem;
     /** Asks for a file to load and calls back with it (a native chooser unless a test sets it). */
     std::function<void (std::function<void (const juce::File&)>)> chooseSampleFile;
 
@@ -80,6 +83,8 @@ public:
     void setView (vt::panels::SampleView v) { view = v; }
     bool isDropHighlighted() const noexcept { return dropHighlight; }
     const juce::String& getLoadMessage() const noexcept { return loadMessage; }
+    /** A loaded state replaced the sample: what the last load from this panel said is over. */
+    void forgetLoadMessage();
     /** The rectangles of the last paint, as shown (scrolled). */
     const vt::panels::SamplerPanelLayout& getLayout() const noexcept { return layout; }
     struct MarkerAreas

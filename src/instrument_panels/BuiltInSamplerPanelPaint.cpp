@@ -120,10 +120,12 @@ void BuiltInSamplerPanel::paintHeader (juce::Graphics& g)
     g.setFont (getSemiBoldFont (10.0f));
     g.drawText ("LOAD", load, juce::Justification::centred, false);
 
-    // A refused or failed load says so where the name goes, until the next load succeeds.
-    if (loadMessage.isNotEmpty())
+    // A refused or failed load says so where the name goes, until the next load succeeds; so
+    // does a loaded state whose file could not be read, while the sampler has no sample.
+    const auto problem = loadMessage.isEmpty() && fileProblem && ! sampler->hasSample() ? fileProblem() : juce::String();
+    if (loadMessage.isNotEmpty() || problem.isNotEmpty())
     {
-        shownName = loadMessage;
+        shownName = loadMessage.isNotEmpty() ? loadMessage : problem;
         g.setColour (juce::Colour (0xfff87171));
     }
     else if (sampler->sampleLoaded())

@@ -276,6 +276,30 @@ TEST_F (RenderCommandsFixture, MenuOffersTailsAndSaysWhenNoSourceIsLoaded)
     EXPECT_EQ (ui.alerts[0].message, "No synth loaded. Load a synth, built-in synth, or sampler first to render audio.");
 }
 
+TEST_F (RenderCommandsFixture, TheSamplerWithoutASampleSaysTheRenderWouldBeSilent)
+{
+    processor.sketchStore.addNote (60, 0.0, 2.0);
+    processor.useSamplerMode.store (true);
+    commands->renderTailSeconds = 0.0;
+    EXPECT_FALSE (commands->startAudioRender (false, true));
+    EXPECT_FALSE (commands->isRendering());
+    expectLive();
+    EXPECT_TRUE (results.empty()) << "no result window for seconds of silence";
+    ASSERT_EQ (ui.alerts.size(), 1u);
+    EXPECT_EQ (ui.alerts[0].title, "Export Audio");
+    EXPECT_EQ (ui.alerts[0].message, "No sample loaded. The sampler has nothing to play, so the render would be silent: "
+                                     "load a sample in the Sampler view first.");
+
+    // With a sample the same render sounds and reports success.
+    processor.builtInSampler.publishSample (vt::test::sampler::makeSample ({ vt::test::sampler::sine (441.0, 44100.0, 44100) }, 44100.0, 69));
+    ASSERT_TRUE (commands->startAudioRender (false, true));
+    ASSERT_TRUE (finish());
+    expectLive();
+    ASSERT_EQ (results.size(), 1u);
+    EXPECT_GT (readWav (results[0]).peak, 0.05f);
+    EXPECT_EQ (ui.alerts.size(), 1u);
+}
+
 TEST_F (RenderCommandsFixture, RendersTheHostedInstrumentAndPreparesItBackAtTheLiveRate)
 {
     auto& instrument = rig.hostInstrument();

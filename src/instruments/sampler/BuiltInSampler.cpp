@@ -36,6 +36,7 @@ bool BuiltInSampler::loadSampleFile (const juce::String& path)
     auto sample = SamplerSample::fromReader (*reader, SamplerSample::nameFromPath (path));
     if (sample == nullptr)
         return false;
+    sample->filePath = path;
     publishSample (std::move (sample));
     return true;
 }
@@ -46,6 +47,15 @@ void BuiltInSampler::publishSample (std::unique_ptr<SamplerSample> sample)
         return;
     SamplerSample* const old = currentSample.exchange (sample.release(), std::memory_order_seq_cst);
     loadedOnce.store (true, relaxed);
+    if (old != nullptr)
+        retired.push_back ({ std::unique_ptr<SamplerSample> (old), renderEpoch.load (std::memory_order_seq_cst) });
+    freeRetiredSamples();
+}
+
+void BuiltInSampler::clearSample()
+{
+    SamplerSample* const old = currentSample.exchange (nullptr, std::memory_order_seq_cst);
+    loadedOnce.store (false, relaxed);
     if (old != nullptr)
         retired.push_back ({ std::unique_ptr<SamplerSample> (old), renderEpoch.load (std::memory_order_seq_cst) });
     freeRetiredSamples();

@@ -52,6 +52,10 @@ public:
     /** Publishes a sample made elsewhere (a null one is ignored). */
     void publishSample (std::unique_ptr<SamplerSample> sample);
 
+    /** Takes the sample away: the sampler is silent and has no sample loaded, as at
+        construction (a loaded state that names a file no longer there). */
+    void clearSample();
+
     juce::String getSampleName() const;
     const SamplerSample* getCurrentSample() const noexcept { return currentSample.load (std::memory_order_acquire); }
     bool sampleLoaded() const noexcept { return loadedOnce.load (std::memory_order_relaxed); }

@@ -56,6 +56,7 @@ public:
     std::int32_t length = 0;       ///< frames
     std::int32_t numChannels = 0;  ///< channels of the file
     juce::String name;
+    juce::String filePath;         ///< the file it was read from, as given; empty for one made elsewhere
 
     /** Reads a whole file through the reader into a new sample with the loop [0, length),
         both markers 0, crossfade 512 and the detected root note (60 when none is found).
