@@ -57,11 +57,16 @@ TooltipWindow::TooltipWindow() : juce::Component ("tooltip")
     setOpaque (true);
     setAccessible (false);
     setInterceptsMouseClicks (false, false);
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        focusWindow = focused->getTopLevelComponent();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 TooltipWindow::~TooltipWindow()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
+    followChain (nullptr);
     hide();
 }
 
@@ -96,6 +101,7 @@ void TooltipWindow::follow()
         return;
     target = under;
     targetTip = tip;
+    followChain (tip.isEmpty() ? nullptr : under);
     if (tip.isEmpty())
     {
         stopTimer();
@@ -119,14 +125,75 @@ void TooltipWindow::dismiss()
     dismissed = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
     target = nullptr;
     targetTip.clear();
+    followChain (nullptr);
     hide();
     lastHidden = -1.0e9; // a press ends the quick switch too
+}
+
+void TooltipWindow::drop()
+{
+    stopTimer();
+    target = nullptr;
+    targetTip.clear();
+    followChain (nullptr);
+    hide();
+    lastHidden = -1.0e9; // the next tip waits its full time
+}
+
+void TooltipWindow::followChain (juce::Component* c)
+{
+    for (auto& link : chain)
+        if (auto* held = link.getComponent())
+            held->removeComponentListener (this);
+    chain.clear();
+    for (; c != nullptr; c = c->getParentComponent())
+    {
+        c->addComponentListener (this);
+        chain.emplace_back (c);
+    }
+}
+
+// What the tip names is gone from the screen: hidden itself or inside something hidden, or in a
+// window minimised where the platform tells its top component so.
+void TooltipWindow::componentVisibilityChanged (juce::Component&)
+{
+    if (target == nullptr || ! target->isShowing())
+        drop();
+}
+
+void TooltipWindow::componentParentHierarchyChanged (juce::Component&)
+{
+    if (target == nullptr || ! target->isShowing())
+        drop();
+    else
+        followChain (target.getComponent());
+}
+
+void TooltipWindow::componentBeingDeleted (juce::Component&) { drop(); }
+
+// The focus left the tip's window: for another program (nothing of ours holds it), as the
+// window is minimised, or for another of our windows. A window that never held the focus (a
+// host's, the pointer resting on it) keeps its tip.
+void TooltipWindow::globalFocusChanged (juce::Component* focused)
+{
+    auto* window = target != nullptr ? target->getTopLevelComponent() : nullptr;
+    const bool held = window != nullptr && window == focusWindow.getComponent();
+    focusWindow = focused != nullptr ? focused->getTopLevelComponent() : nullptr;
+    if (held && window != focusWindow.getComponent())
+        drop();
 }
 
 // A listener on the window's own components: the framework's process-wide mouse listeners would
 // start its 10 Hz timer, which asks the X server where the pointer is at every tick.
 void TooltipWindow::watch (juce::Component& root) { root.addMouseListener (this, true); }
-void TooltipWindow::unwatch (juce::Component& root) { root.removeMouseListener (this); }
+
+void TooltipWindow::unwatch (juce::Component& root)
+{
+    root.removeMouseListener (this);
+    // The window closing takes its tip with it, though the tips serve other windows still.
+    if (auto* t = target.getComponent(); (t == nullptr && isVisible()) || t == &root || root.isParentOf (t))
+        drop();
+}
 
 void TooltipWindow::waitFor (double ms) { startTimer (std::max (1, static_cast<int> (std::ceil (ms)))); }
 

@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace vt::editor
 {
@@ -20,11 +21,16 @@ juce::Rectangle<int> tooltipBounds (juce::Point<int> pointer, juce::Point<int> s
     for the UI scale, in the skin's colours. It shows once the pointer has rested on a widget
     with a tip for `tooltipDelayMs`, moves on to the next widget's tip at once while one shows,
     and goes when the pointer leaves the widget or presses; after a press it stays away until
-    the pointer reaches another widget. It hears the pointer through the events of the windows
-    it watches, and runs no timer while no tip is waiting to show. One serves the whole process
-    (hold it through a juce::SharedResourcePointer). Message thread only. */
+    the pointer reaches another widget. It goes at once, too, with what it names: when the
+    widget or a component around it is hidden, taken out of its window or deleted, when its
+    window is minimised or loses the keyboard focus to another program or window, and when the
+    window that holds it stops being watched (closes). It hears the pointer through the events
+    of the windows it watches, and runs no timer while no tip is waiting to show. One serves the
+    whole process (hold it through a juce::SharedResourcePointer). Message thread only. */
 class TooltipWindow final : public juce::Component,
-                            private juce::Timer
+                            private juce::Timer,
+                            private juce::ComponentListener,
+                            private juce::FocusChangeListener
 {
 public:
     TooltipWindow();
@@ -38,7 +44,8 @@ public:
     /** The widget whose tip shows or waits to show. */
     juce::Component* getTarget() const noexcept { return target.getComponent(); }
 
-    /** Hears the pointer over `root` and everything inside it, until unwatch. */
+    /** Hears the pointer over `root` and everything inside it, until unwatch, which also takes
+        away a tip of anything inside `root`. */
     void watch (juce::Component& root);
     void unwatch (juce::Component& root);
 
@@ -63,8 +70,21 @@ private:
     void hide();
     void timerCallback() override;
     void waitFor (double ms);
+    /** The tip, shown or waiting, goes, and nothing waits until the pointer moves again. */
+    void drop();
+    /** Listens to `c` and every component around it up to its window (none for null). */
+    void followChain (juce::Component* c);
+
+    void componentVisibilityChanged (juce::Component&) override;
+    void componentParentHierarchyChanged (juce::Component&) override;
+    void componentBeingDeleted (juce::Component&) override;
+    void globalFocusChanged (juce::Component* focused) override;
 
     juce::Component::SafePointer<juce::Component> target;
+    /** The window that held the keyboard focus at the last change of focus. */
+    juce::Component::SafePointer<juce::Component> focusWindow;
+    /** The target and the components around it, up to its window, that this listens to. */
+    std::vector<juce::Component::SafePointer<juce::Component>> chain;
     juce::String targetTip, shown;
     /** A press sends the tip of the widget under the pointer away until another is reached. */
     juce::Component::SafePointer<juce::Component> dismissed;

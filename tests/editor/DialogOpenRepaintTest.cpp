@@ -7,6 +7,7 @@
 #include "generators/dialogs/RampDialog.h"
 #include "generators/dialogs/StrumDialog.h"
 #include "generators/dialogs/UnisonDialog.h"
+#include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "support/DesktopWindows.h"
 
@@ -14,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -76,5 +79,110 @@ TEST (DialogOpenRepaint, AGeneratorDialogOpeningPaintsOnlyItsOwnArea)
             pixels += static_cast<juce::int64> (r.getWidth()) * r.getHeight();
         EXPECT_LE (pixels, static_cast<juce::int64> (shown.getWidth()) * shown.getHeight() * 3 / 2)
             << "far more than the dialog's own area would be drawn";
+    }
+}
+
+namespace
+{
+/** Three selected notes with bent pitch in a shown window, the roll drawn once (the side bar's
+    buttons are where it drew them) and its repaints heard from then on. */
+struct SelectedChord
+{
+    SelectedChord() : open ((processor.useBuiltInSynth = true, processor)) // no quick-start card
+    {
+        open.e().setSize (1408, 884);
+        shown = vt::test::showOnDesktop (open.e());
+        for (int i = 0; i < 3; ++i)
+            ids.push_back (processor.sketchStore.addNote (60 + 4 * i, 1.0 + i, 2.0));
+        for (const int id : ids)
+        {
+            auto n = *processor.sketchStore.findNote (id);
+            n.PP = { { 0.0, 0.0 }, { 0.5, 0.5 }, { 1.0, 0.0 } };
+            processor.sketchStore.replaceNote (id, n);
+        }
+        roll().syncFromStore();
+        roll().commandTable.run (vt::roll::CommandId::selectAll, roll());
+        roll().activeNoteId = ids.front();
+        roll().selectedPoints = { { ids.front(), 1 } };
+        roll().helpOverlayOpen = false; // a launch closes it, and all of the roll shows again
+        open.e().tick();
+        roll().createComponentSnapshot (roll().getLocalBounds()); // the side bar as drawn
+        recorder = new RepaintRecorder (roll());
+        roll().setCachedComponentImage (recorder); // the roll owns it
+        recorder->asked.clear();
+    }
+    PianoRollEditor& roll() { return open.roll(); }
+    void press (juce::Rectangle<float> r)
+    {
+        const PointerEvent e { r.getCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1 };
+        roll().onPress (e);
+        roll().onRelease (e);
+    }
+    void noteMenu (int item)
+    {
+        vt::roll::NoteMenuContext c;
+        c.noteId = ids.front();
+        roll().onNoteContextMenuResult (item, c);
+    }
+
+    VeltrancioAudioProcessor processor;
+    vt::test::OpenEditor open;
+    std::vector<int> ids;
+    RepaintRecorder* recorder = nullptr;
+    bool shown = false;
+};
+} // namespace
+
+// From the side bar, the menus and the commands too: a dialog that opens asks for its own area
+// (and the column it settled in), never the whole roll, when nothing else the roll draws changed
+// (those that preview on the notes at once, the pitch LFO, Arpeggiate, Unison, Simplify and
+// Chop, redraw them).
+TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    namespace item = vt::roll::noteMenuItem;
+    using Chord = SelectedChord;
+    const auto sideBar = [] (int button) { return [button] (Chord& c) { c.press (c.roll().quickBarButtonBounds[(size_t) button]); }; };
+    const auto multiMenu = [] (int id) { return [id] (Chord& c) { c.roll().onSelectionContextMenuResult (id, c.ids.front()); }; };
+    const auto noteMenu = [] (int id) { return [id] (Chord& c) { c.noteMenu (id); }; };
+    const struct
+    {
+        const char* name;
+        std::function<void (Chord&)> open;
+    } launches[] = {
+        { "side bar Ramp", sideBar (0) },
+        { "side bar Strum", sideBar (2) },
+        { "side bar Join", sideBar (3) },
+        { "selection menu Strum", multiMenu (13) },
+        { "selection menu Tune", multiMenu (4) },
+        { "note menu Tune", noteMenu (item::tune) },
+        { "pitch point menu Tune Points", [] (Chord& c) { c.roll().onPitchPointMenuResult (5, c.roll().selectedPoints); } },
+        { "Strum... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::strumDialog, c.roll()); } },
+        { "Ramp... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::rampDialog, c.roll()); } },
+        { "Join Settings... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::joinDialog, c.roll()); } },
+    };
+    for (const auto& launch : launches)
+    {
+        SCOPED_TRACE (launch.name);
+        Chord c;
+        ASSERT_TRUE (c.shown); // a component off the screen asks nothing painted
+        auto& roll = c.roll();
+        std::set<juce::Component*> before;
+        for (auto* child : roll.getChildren())
+            if (child->isVisible())
+                before.insert (child);
+
+        launch.open (c);
+        juce::Component* dialog = nullptr; // the roll's child that came (a dialog, or the frame that scrolls it)
+        for (auto* child : roll.getChildren())
+            if (child->isVisible() && before.count (child) == 0)
+                dialog = child;
+        ASSERT_NE (dialog, nullptr) << "no dialog opened";
+        const auto shown = dialog->getBoundsInParent();
+        const auto column = shown.withY (roll.cardRoom().getY()).withBottom (roll.cardRoom().getBottom());
+        ASSERT_FALSE (c.recorder->asked.empty()) << "the dialog was never painted";
+        for (const auto& area : c.recorder->asked)
+            EXPECT_TRUE (column.contains (area)) << "asked " << area.toString() << " of a roll " << roll.getLocalBounds().toString()
+                                                 << ", the dialog at " << shown.toString();
     }
 }

@@ -236,3 +236,91 @@ TEST (TooltipsOnScreen, TipsFollowThePointerAndGoOnAPress)
     w.nowMs += vt::editor::tooltipDelayMs;
     EXPECT_TRUE (pumpUntil ([&] { return w.tipShows (playTip); }));
 }
+
+namespace
+{
+/** Hears where the framework says the keyboard focus went. */
+struct FocusHeard final : juce::FocusChangeListener
+{
+    FocusHeard() { juce::Desktop::getInstance().addFocusChangeListener (this); }
+    ~FocusHeard() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+    void globalFocusChanged (juce::Component* c) override { last = c; }
+    juce::Component* last = nullptr;
+};
+
+/** A widget with a tip inside a panel of its own on the editor. */
+struct TippedWidget
+{
+    explicit TippedWidget (juce::Component& editor)
+    {
+        panel.setBounds (300, 250, 240, 120);
+        widget.setBounds (60, 40, 120, 40);
+        widget.setTooltip ("A widget's own tip");
+        panel.addAndMakeVisible (widget);
+        editor.addAndMakeVisible (panel);
+    }
+    juce::Component panel;
+    juce::TextButton widget { "widget" };
+};
+} // namespace
+
+// A tip goes at once, the pointer resting where it was, with what it names: its widget hidden,
+// taken out or deleted, the panel around it hidden, its window hidden (as a minimised window's
+// top is) or losing the keyboard focus to another program, and its window closing while another
+// window of the process stays open.
+TEST (TooltipsOnScreen, ATipGoesWithItsWidgetItsWindowAndItsFocus)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    GlobalSettings::getInstance().setUiScale (100);
+    struct Open
+    {
+        std::unique_ptr<HoveredEditor> window;
+        std::unique_ptr<TippedWidget> tipped;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void (Open&)> act;
+    } cases[] = {
+        { "the widget hidden", [] (Open& o) { o.tipped->widget.setVisible (false); } },
+        { "the widget taken out of its panel", [] (Open& o) { o.tipped->panel.removeChildComponent (&o.tipped->widget); } },
+        { "the panel around it hidden", [] (Open& o) { o.tipped->panel.setVisible (false); } },
+        { "the panel taken off the window", [] (Open& o) { o.window->editor().removeChildComponent (&o.tipped->panel); } },
+        { "the widget deleted", [] (Open& o) { o.tipped.reset(); } },
+        { "the window hidden", [] (Open& o) { o.window->editor().setVisible (false); } },
+        { "the window's focus lost", [] (Open& o) { o.window->editor().getPeer()->handleFocusLoss(); } },
+        { "the window closed", [] (Open& o) {
+              o.tipped.reset();
+              o.window.reset();
+          } },
+    };
+    double nowMs = 1.0e6; // outlives the tips, which read it
+    // The tips serve every window of the process: another one stays open throughout.
+    VeltrancioAudioProcessor otherProcessor;
+    vt::test::OpenEditor other ((HoveredEditor::quietStart(), otherProcessor));
+    auto& tips = *other.e().tooltipWindow;
+    tips.clock = [&nowMs] { return nowMs; };
+    const auto noTip = [&tips] { return ! tips.isVisible() && ! tips.isOnDesktop() && tips.getTipText().isEmpty(); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Open o;
+        o.window = std::make_unique<HoveredEditor> (1000, 700);
+        ASSERT_TRUE (o.window->shown);
+        tips.clock = [&nowMs] { return nowMs; };
+        o.tipped = std::make_unique<TippedWidget> (o.window->editor());
+        // The window holds the keyboard focus, and the framework has said so.
+        FocusHeard heard;
+        o.tipped->widget.grabKeyboardFocus();
+        auto& window = o.window->editor();
+        ASSERT_TRUE (pumpUntil ([&] { return heard.last == &window || window.isParentOf (heard.last); }));
+
+        nowMs += 1000.0;
+        ASSERT_TRUE (o.window->hover (o.tipped->widget));
+        nowMs += vt::editor::tooltipDelayMs;
+        ASSERT_TRUE (pumpUntil ([&] { return tips.isVisible() && tips.getTipText() == "A widget's own tip"; }));
+
+        c.act (o);
+        EXPECT_TRUE (pumpUntil (noTip)) << "the tip \"" << tips.getTipText() << "\" stayed on the screen";
+    }
+}

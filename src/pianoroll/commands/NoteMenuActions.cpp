@@ -5,6 +5,7 @@
 #include "pianoroll/commands/RollNoteActions.h"
 #include "pianoroll/tools/CurveGestureSupport.h"
 #include "pianoroll/tools/PointDragMaths.h"
+#include "pianoroll/view/LaunchRepaint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,10 +267,11 @@ void PianoRollEditor::onNoteContextMenuResult (int itemId, const vt::roll::NoteM
 {
     if (itemId <= 0 || sketchStore == nullptr)
         return;
+    const auto before = vt::roll::drawnMarkOf (*this); // a dialog that opens draws its own area
     if (! (editItem (*this, itemId, c) || curveItem (*this, itemId, c) || lookItem (*this, itemId, c) || launchItem (*this, itemId, c)))
         return;
     syncFromStore();
-    repaint();
+    vt::roll::repaintIfDrawnChanged (*this, before);
 }
 
 void PianoRollEditor::convertNotesToStandardMidi (const std::set<int>& noteIds)

@@ -5,6 +5,7 @@
 #include "pianoroll/tools/CurveGestureSupport.h"
 #include "pianoroll/tools/CurveMenus.h"
 #include "pianoroll/tools/PointDragMaths.h"
+#include "pianoroll/view/LaunchRepaint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,7 @@ void PianoRollEditor::onSelectionContextMenuResult (int itemId, int noteId)
 {
     auto& store = *sketchStore;
     const auto selected = menuSelection (*this);
+    const auto before = vt::roll::drawnMarkOf (*this); // a dialog that opens draws its own area
     switch (itemId)
     {
         case 1:
@@ -170,7 +172,7 @@ void PianoRollEditor::onSelectionContextMenuResult (int itemId, int noteId)
         default: return;
     }
     syncFromStore();
-    repaint();
+    vt::roll::repaintIfDrawnChanged (*this, before);
 }
 
 void PianoRollEditor::showGhostNoteMenu (int noteId)
@@ -222,6 +224,7 @@ void PianoRollEditor::onPitchPointMenuResult (int itemId, const std::set<std::pa
     if (menuPoints.empty())
         return;
     const auto [firstNote, firstIndex] = *menuPoints.begin();
+    const auto before = vt::roll::drawnMarkOf (*this); // a dialog that opens draws its own area
     switch (itemId)
     {
         case 1: deletePoints (*this, menuPoints); break;
@@ -238,7 +241,7 @@ void PianoRollEditor::onPitchPointMenuResult (int itemId, const std::set<std::pa
         case 6: vt::roll::launchTransform (*this, "showPitchLfoDialog", firstNote, menuPoints.begin()->second, menuPoints.rbegin()->second); break;
         default: return;
     }
-    repaint();
+    vt::roll::repaintIfDrawnChanged (*this, before);
 }
 
 void PianoRollEditor::showExprLfoMenu (int noteId, int segmentIndex, juce::Point<float> at)

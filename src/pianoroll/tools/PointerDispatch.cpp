@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 // The framework's mouse events become PointerEvents, and each press, drag and release is
 // offered to an ordered list of sections. A section claims an event by returning true; the
@@ -260,6 +261,7 @@ void PianoRollEditor::onPress (const PointerEvent& e)
     // Every press may begin something timed (holds, long presses); the timer serves them.
     wakeTimer();
     lastPressReachedCanvas = false;
+    lastPressDrewItself = false;
     clearStaleDragStates();
     clearStaleChromeDrags();
     clearCurveDragStates();
@@ -270,7 +272,8 @@ void PianoRollEditor::onPress (const PointerEvent& e)
             lastPressReachedCanvas = section == rulerBand || section == outsideGrid || section == noteGrid;
             break;
         }
-    repaint();
+    if (! lastPressDrewItself)
+        repaint();
 }
 
 void PianoRollEditor::onDrag (const PointerEvent& e)
@@ -342,7 +345,8 @@ void PianoRollEditor::onRelease (const PointerEvent& e)
     vt::roll::brushRelease (*this);
     // The ruler's time range, points, handles, boxes and the other tools release after it.
     releaseTimeRange();
-    repaint();
+    if (! std::exchange (lastPressDrewItself, false))
+        repaint();
 }
 
 void PianoRollEditor::onMove (const PointerEvent& e)

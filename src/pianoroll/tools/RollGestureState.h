@@ -45,6 +45,9 @@ struct RollGestureState
     /** The last press went on to the ruler or the grid, not to a panel, card or bar drawn over
         them: only then does a double click there act on the ruler or the notes. */
     bool lastPressReachedCanvas = true;
+    /** The last press opened a dialog or a card and asked for the roll's areas it changed
+        itself: neither the press nor its release paints all of the roll again. */
+    bool lastPressDrewItself = false;
 
     bool crosshairShown = false;
     float crosshairX = 0.0f, crosshairY = 0.0f;

@@ -4,6 +4,7 @@
 #include "model/SketchStore.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/RollNoteActions.h"
+#include "pianoroll/view/LaunchRepaint.h"
 
 #include <algorithm>
 #include <array>
@@ -90,6 +91,8 @@ bool pressQuickActionButton (PianoRollEditor& roll, const PointerEvent& e)
         // Nothing to act on: the press is taken and nothing changes.
         if (roll.selectedNoteIds.empty() && roll.activeNoteId < 0 && roll.selectedPoints.empty())
             return true;
+        // The dialog that opens draws its own area; the roll only what the launch changed.
+        const auto before = drawnMarkOf (roll);
         if (i == 1)
             pressLfoButton (roll);
         else
@@ -98,7 +101,8 @@ bool pressQuickActionButton (PianoRollEditor& roll, const PointerEvent& e)
                                                   : (roll.selectedNoteIds.empty() ? -1 : *roll.selectedNoteIds.begin());
             vt::roll::launchTransform (roll, quickActionLaunchers[i], id);
         }
-        roll.repaint();
+        repaintIfDrawnChanged (roll, before);
+        roll.lastPressDrewItself = true;
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "pianoroll/transforms/RampWrite.h"
 #include "pianoroll/transforms/TransformCommands.h"
 #include "pianoroll/transforms/TransformLaunch.h"
+#include "pianoroll/view/LaunchRepaint.h"
 
 // Ramp: previews write a scoop or fall into each selected note's pitch curve (and, with
 // Extend MIDI, its timing) from the launch state; Apply leaves one undo step and remembers
@@ -190,8 +191,9 @@ void installRampActions (vt::roll::RollCommandTable& table)
 {
     using vt::roll::CommandId;
     table.setAction (CommandId::rampDialog, [] (Roll& r, const vt::roll::CommandTarget&) {
+        const auto before = vt::roll::drawnMarkOf (r); // the dialog draws its own area
         r.showRampDialog();
-        r.repaint();
+        vt::roll::repaintIfDrawnChanged (r, before);
         return true;
     });
     table.setAction (CommandId::quickRamp, [] (Roll& r, const vt::roll::CommandTarget&) {

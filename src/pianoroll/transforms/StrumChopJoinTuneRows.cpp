@@ -1,6 +1,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/RollCommands.h"
 #include "pianoroll/transforms/TransformCommands.h"
+#include "pianoroll/view/LaunchRepaint.h"
 
 namespace vt::transforms
 {
@@ -11,13 +12,15 @@ using vt::roll::CommandId;
 using vt::roll::CommandTarget;
 using Action = std::function<bool (Roll&, const CommandTarget&)>;
 
-/** An action that takes its key and repaints the roll afterwards. */
+/** An action that takes its key and repaints the roll afterwards where it changed what the
+    roll draws (a dialog that opens draws its own area). */
 template <typename Fn>
 Action acting (Fn fn)
 {
     return [fn] (Roll& r, const CommandTarget& t) {
+        const auto before = vt::roll::drawnMarkOf (r);
         fn (r, t);
-        r.repaint();
+        vt::roll::repaintIfDrawnChanged (r, before);
         return true;
     };
 }

@@ -94,6 +94,7 @@ struct RollLayerFlags
     /** The Stamp panel stands over the scan panel: the scan's layer is drawn just before the
         Stamp panel's instead of in its own slot. */
     bool stampPanelOverScan = false;
+    bool operator== (const RollLayerFlags&) const = default;
 };
 
 namespace vt::roll
