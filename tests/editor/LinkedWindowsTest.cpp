@@ -98,11 +98,12 @@ TEST (LinkedWindows, EachWindowShowsChangesMadeOnTheOtherSide)
     EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64, 90 }))
         << "the lender's window draws what its instance now holds";
 
+    // Undo in the lender takes back its take; the borrower's note stays.
     f.lender.sketchStore.undo();
     lenderWindow.tick();
     borrowerWindow.tick();
-    EXPECT_EQ (borrowerWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64 }));
-    EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64 }));
+    EXPECT_EQ (borrowerWindow.shownPitches(), (std::vector<int> { 40, 41, 90 }));
+    EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 90 }));
 }
 
 TEST (LinkedWindows, TheLendersWindowCarriesItsChangesToABorrowerWithoutAWindow)
