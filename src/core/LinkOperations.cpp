@@ -2,7 +2,6 @@
 
 #include "core/LinkedNotesMerge.h"
 
-
 // Link: one instance borrows another's notes or sound source and gives them back.
 //
 // Everything here runs on the message thread. Another instance is reached only through
