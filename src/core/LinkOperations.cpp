@@ -34,6 +34,14 @@ SynthSetup readSynthSetup (const VeltrancioAudioProcessor& p)
     return { p.pluginHost.createStateXml(), p.useBuiltInSynth.load(), p.useSamplerMode.load(), readMappings (p) };
 }
 
+/** Notes the linked instance changed, taken in as no step of this store's history: the
+    notes both hold keep their ids, and the store's own steps get the same change, so an undo
+    here takes back only what was done here and keeps what was done there. */
+void takeInLinkedNotes (SketchStore& store, const std::vector<NoteData>& notes)
+{
+    store.takeInChange (vt::link::withIdsOf (notes, store.getNotes()));
+}
+
 } // namespace
 
 void VeltrancioAudioProcessor::linkNotesFrom (VeltrancioAudioProcessor* other)
@@ -67,7 +75,10 @@ void VeltrancioAudioProcessor::linkNotesFrom (VeltrancioAudioProcessor* other)
     if (linkSavedSetup->ownNotes.empty() && notesLinkSource == nullptr)
         linkSavedSetup->ownNotes = sketchStore.getNotes();
 
+    // Borrowing is one step; undo stops there while the notes are borrowed, since what lies
+    // under it is this instance's own sketch, not the one it now shares.
     sketchStore.pushUndoSnapshot();
+    sketchStore.setUndoFloor (sketchStore.getUndoToken());
     sketchStore.replaceNotes (theirs);
     notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
     notesLinkLenderRevision = theirRevision;
@@ -116,8 +127,7 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
         // Changed and changed back (a dialog's preview cancelled): the lender has these notes.
         if (vt::link::sameNotes (agreed, theirs))
             return;
-        store.pushUndoSnapshot();
-        store.replaceNotes (agreed);
+        takeInLinkedNotes (store, agreed);
         lenderRevision = static_cast<std::uint64_t> (store.getChangeCounter());
     });
     if (! found || deferred || (! ownChanged && ! lenderChanged))
@@ -127,8 +137,7 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
     notesLinkSyncedRevision = ownRevision;
     if (lenderChanged && ! vt::link::sameNotes (agreed, sketchStore.getNotes()))
     {
-        sketchStore.pushUndoSnapshot();
-        sketchStore.replaceNotes (agreed);
+        takeInLinkedNotes (sketchStore, agreed);
         notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
     }
     notesLinkLenderRevision = lenderRevision;
@@ -157,6 +166,7 @@ void VeltrancioAudioProcessor::unlinkNotes()
     if (linkSavedSetup == nullptr || notesLinkSource == nullptr)
         return;
     syncNotesToLinkedInstance();
+    sketchStore.setUndoFloor (0);
     sketchStore.pushUndoSnapshot();
     sketchStore.replaceNotes (linkSavedSetup->ownNotes);
     linkSavedSetup->ownNotes.clear();
@@ -269,7 +279,10 @@ void VeltrancioAudioProcessor::onInstanceRemoved (VeltrancioAudioProcessor* remo
     if (removed == synthLinkSource)
         synthLinkSource = nullptr;
     if (removed == notesLinkSource)
+    {
         notesLinkSource = nullptr;
+        sketchStore.setUndoFloor (0);
+    }
     if (synthLinkSource == nullptr && notesLinkSource == nullptr)
         linkSavedSetup.reset();
 }

@@ -27,25 +27,35 @@ bool equalButIds (const NoteData& a, const NoteData& b)
     return x == b;
 }
 
-/** For each note of `from`, whether `among` holds an equal one not matched before (each note
-    of `among` matches at most one). */
-std::vector<bool> matchEach (const std::vector<NoteData>& from, const std::vector<NoteData>& among)
+/** For each note of `from`, the index of an equal note of `among` not matched before, or -1
+    (each note of `among` matches at most one). */
+std::vector<int> matchIndices (const std::vector<NoteData>& from, const std::vector<NoteData>& among)
 {
     std::multimap<NoteKey, std::size_t> candidates;
     for (std::size_t i = 0; i < among.size(); ++i)
         candidates.emplace (keyOf (among[i]), i);
-    std::vector<bool> matched (from.size(), false);
+    std::vector<int> matched (from.size(), -1);
     for (std::size_t i = 0; i < from.size(); ++i)
     {
         auto [it, end] = candidates.equal_range (keyOf (from[i]));
         for (; it != end; ++it)
             if (equalButIds (from[i], among[it->second]))
             {
-                matched[i] = true;
+                matched[i] = static_cast<int> (it->second);
                 candidates.erase (it);
                 break;
             }
     }
+    return matched;
+}
+
+/** For each note of `from`, whether `among` holds an equal one not matched before. */
+std::vector<bool> matchEach (const std::vector<NoteData>& from, const std::vector<NoteData>& among)
+{
+    const auto indices = matchIndices (from, among);
+    std::vector<bool> matched (indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        matched[i] = indices[i] >= 0;
     return matched;
 }
 } // namespace
@@ -83,6 +93,15 @@ std::vector<NoteData> mergeNotes (const std::vector<NoteData>& agreed, const std
     for (std::size_t i = 0; i < mine.size(); ++i)
         if (! mineOld[i])
             out.push_back (mine[i]);
+    return out;
+}
+
+std::vector<NoteData> withIdsOf (const std::vector<NoteData>& notes, const std::vector<NoteData>& holder)
+{
+    const auto match = matchIndices (notes, holder);
+    std::vector<NoteData> out = notes;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i].id = match[i] >= 0 ? holder[(std::size_t) match[i]].id : 0;
     return out;
 }
 } // namespace vt::link

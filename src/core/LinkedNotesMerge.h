@@ -17,4 +17,8 @@ bool sameNotes (const std::vector<NoteData>& a, const std::vector<NoteData>& b);
     and the other removed stays in its changed form. */
 std::vector<NoteData> mergeNotes (const std::vector<NoteData>& agreed, const std::vector<NoteData>& mine,
                                   const std::vector<NoteData>& theirs);
+
+/** `notes` in order, each equal to a note `holder` holds carrying that note's id (each held
+    note lends its id once), every other one with id 0. */
+std::vector<NoteData> withIdsOf (const std::vector<NoteData>& notes, const std::vector<NoteData>& holder);
 } // namespace vt::link

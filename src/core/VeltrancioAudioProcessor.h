@@ -207,8 +207,10 @@ public:
     void linkNotesFrom (VeltrancioAudioProcessor* other);
     /** Exchanges borrowed notes with the instance they are borrowed from, when either side
         changed them since the last exchange: the side that did not change gets the other's
-        notes, with an undo step; when both did, both get the lender's notes with this
-        instance's changes on top. Waits while either sketch holds a dialog's preview. */
+        notes; when both did, both get the lender's notes with this instance's changes on top.
+        What a side takes in is no step of its history: its own steps get the change, so its
+        undo and redo go through its own actions alone. Waits while either sketch holds a
+        dialog's preview. */
     void syncNotesToLinkedInstance();
     /** Exchanges the notes of every instance that borrows this one's and has no window open
         (an open window exchanges them itself, between its gestures). */

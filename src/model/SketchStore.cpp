@@ -3,6 +3,7 @@
 #include "model/SketchLimits.h"
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <utility>
 
@@ -546,10 +547,80 @@ std::uint64_t SketchStore::getUndoToken() const
     return undoStack.empty() ? 0 : undoStack.back().token;
 }
 
+bool SketchStore::undoBlockedLocked() const noexcept
+{
+    return undoStack.empty() || (undoFloorToken != 0 && undoStack.back().token == undoFloorToken);
+}
+
 bool SketchStore::canUndo() const
 {
     const std::lock_guard lock (mutex);
-    return ! undoStack.empty();
+    return ! undoBlockedLocked();
+}
+
+void SketchStore::setUndoFloor (std::uint64_t token)
+{
+    const std::lock_guard lock (mutex);
+    undoFloorToken = token;
+}
+
+void SketchStore::takeInChange (std::vector<NoteData> notes)
+{
+    namespace limits = vt::sketch_limits;
+    const EditLock lock (*this);
+    std::map<int, const NoteData*> held;
+    for (const auto& n : notesLocked())
+        held.emplace (n.id, &n);
+    std::set<int> claimed;
+    const int firstNewId = nextId;
+    for (auto& n : notes)
+    {
+        if (const auto it = held.find (n.id); it != held.end() && claimed.insert (n.id).second)
+            n = *it->second;
+        else
+            assignNewIdLocked (n);
+    }
+    limits::trimToLimits (notes);
+    limits::trimToBudget (notes, sketchBound - std::min (limits::sketchBytes ({}, lanes), sketchBound));
+    std::set<int> droppedIds;
+    for (const auto& [id, note] : held)
+        droppedIds.insert (id);
+    for (const auto& n : notes)
+        droppedIds.erase (n.id);
+
+    // One shared copy of each note that joined serves every entry.
+    std::vector<std::shared_ptr<const NoteData>> joining;
+    for (const auto& n : notes)
+        if (n.id >= firstNewId)
+            joining.push_back (std::make_shared<const NoteData> (n));
+    setNotesLocked (std::move (notes));
+    markChangedLocked();
+
+    const auto carry = [&] (SketchSnapshot& entry) {
+        std::vector<std::shared_ptr<const NoteData>> kept;
+        kept.reserve (entry.notes.size() + joining.size());
+        std::set<int> found;
+        for (auto& n : entry.notes)
+        {
+            if (droppedIds.count (n->id) != 0)
+                found.insert (n->id);
+            else
+                kept.push_back (std::move (n));
+        }
+        if (found.size() == droppedIds.size())
+            kept.insert (kept.end(), joining.begin(), joining.end());
+        entry.notes = std::move (kept);
+    };
+    // Entries under the floor belong to another sketch; the floor's own entry too.
+    std::size_t from = 0;
+    if (undoFloorToken != 0)
+        for (std::size_t i = 0; i < undoStack.size(); ++i)
+            if (undoStack[i].token == undoFloorToken)
+                from = i + 1;
+    for (std::size_t i = from; i < undoStack.size(); ++i)
+        carry (undoStack[i]);
+    for (auto& entry : redoStack)
+        carry (entry);
 }
 
 bool SketchStore::canRedo() const
@@ -587,7 +658,7 @@ void SketchStore::undo()
 {
     passHistoryGuard (HistoryStep::undo);
     const EditLock lock (*this);
-    if (undoStack.empty())
+    if (undoBlockedLocked())
         return;
     redoStack.push_back (makeSnapshotLocked (&undoStack.back()));
     while (redoStack.size() > maxUndoSteps)

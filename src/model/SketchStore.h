@@ -229,6 +229,22 @@ public:
         that would change nothing). */
     bool dropUndoSnapshotIfUnchanged (std::uint64_t token);
 
+    /** Undo stops at the entry `token` names (0: nowhere): it and every older entry stay in
+        the history but are not undone while the floor is set (canUndo is false there). The
+        entry marks where this sketch began to be shared with another instance: what lies
+        under it is another sketch. A floor whose entry has left the history stops nothing. */
+    void setUndoFloor (std::uint64_t token);
+    /** Takes in the notes as changed elsewhere (a linked instance's edit) as no step of this
+        history, as one change. `notes` are the notes as they are to be, in order: one whose id
+        is the id of a note held now is that note, kept as held with its id; every other one is
+        new and gets a fresh id. Every undo and redo entry above the undo floor gets the same
+        change: it loses its notes with the ids that left, in whatever form it holds them, and
+        gains the new ones when it held every note that left (an entry that did not lies
+        before those notes, and a note never shows twice when it is undone). Undoing one of
+        the store's own steps afterwards takes back only that step and keeps the change. Lanes
+        and tokens stay as they are. */
+    void takeInChange (std::vector<NoteData> notes);
+
     /** What is about to happen to the history. */
     enum class HistoryStep
     {
@@ -580,6 +596,10 @@ private:
     std::deque<SketchSnapshot> redoStack;
     std::optional<SketchSnapshot> settledSketch;
     std::uint64_t lastUndoToken = 0;
+    /** See setUndoFloor. */
+    std::uint64_t undoFloorToken = 0;
+    /** The undo stack's newest entry is the floor's (or there is none): undo does nothing. */
+    bool undoBlockedLocked() const noexcept;
     HistoryGuard historyGuard;
     const void* historyGuardOwner = nullptr;
     bool insideHistoryGuard = false;

@@ -53,9 +53,10 @@ TEST (LinkNotes, BorrowEditPushAndGiveBack)
     b.sketchStore.addNote (64, 2.0, 1.0);
     b.syncNotesToLinkedInstance();
     EXPECT_EQ (pitchesOf (a.sketchStore), (std::vector<int> { 60, 64, 67 }));
-    EXPECT_EQ (a.sketchStore.getUndoDepth(), aUndo + 1);
+    EXPECT_EQ (a.sketchStore.getUndoDepth(), aUndo) << "the borrower's edit is no step of the lender's history";
+    const auto aChanges = a.sketchStore.getChangeCounter();
     b.syncNotesToLinkedInstance();
-    EXPECT_EQ (a.sketchStore.getUndoDepth(), aUndo + 1) << "one step per change";
+    EXPECT_EQ (a.sketchStore.getChangeCounter(), aChanges) << "one push per change";
 
     // The last edit reaches the lender when the borrower gives the notes back.
     b.sketchStore.addNote (65, 3.0, 1.0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace linked_notes_sync_test
@@ -133,6 +134,7 @@ TEST (LinkedNotes, UndoAndRedoOnEitherSideReachTheOther)
     pair.sync();
     const auto withTake = joined (pair.lent, pair.take);
     const auto withEdit = joined (withTake, { 90 });
+    const auto withNote = joined (pair.lent, { 90 });
 
     struct Step
     {
@@ -141,12 +143,12 @@ TEST (LinkedNotes, UndoAndRedoOnEitherSideReachTheOther)
         std::vector<int> expected;
     };
     const std::vector<Step> steps {
-        { "undo in the lender takes the borrower's note back", [] (LinkedPair& p) { p.lender.sketchStore.undo(); }, withTake },
+        { "undo in the lender takes its take back", [] (LinkedPair& p) { p.lender.sketchStore.undo(); }, withNote },
         { "redo in the lender", [] (LinkedPair& p) { p.lender.sketchStore.redo(); }, withEdit },
         { "undo in the borrower", [] (LinkedPair& p) { p.borrower.sketchStore.undo(); }, withTake },
         { "redo in the borrower", [] (LinkedPair& p) { p.borrower.sketchStore.redo(); }, withEdit },
-        { "undo in the lender again", [] (LinkedPair& p) { p.lender.sketchStore.undo(); }, withTake },
-        { "undo and redo in the borrower after it", [] (LinkedPair& p) { p.borrower.sketchStore.undo(); p.borrower.sketchStore.redo(); }, withTake },
+        { "undo in the lender again", [] (LinkedPair& p) { p.lender.sketchStore.undo(); }, withNote },
+        { "undo and redo in the borrower after it", [] (LinkedPair& p) { p.borrower.sketchStore.undo(); p.borrower.sketchStore.redo(); }, withNote },
     };
     for (const auto& step : steps)
     {
@@ -155,6 +157,117 @@ TEST (LinkedNotes, UndoAndRedoOnEitherSideReachTheOther)
         pair.sync();
         EXPECT_EQ (pitchesOf (pair.lender.sketchStore), step.expected);
         EXPECT_EQ (pitchesOf (pair.borrower.sketchStore), step.expected);
+    }
+}
+
+TEST (LinkedNotes, UndoAndRedoStepThroughTheOwnActionsOnlyAndKeepTheOthers)
+{
+    // Each instance's history holds what its musician did, and nothing that arrived from the
+    // other: an undo takes back the own newest action alone, whatever came in since, and stops
+    // at the first one. Both hold the same notes after every exchange.
+    const LinkedPair shape;
+    const auto lent = shape.lent;
+    const auto withTake = joined (lent, shape.take);
+    const auto plus = [] (std::vector<int> a, std::vector<int> b) { return joined (std::move (a), b); };
+
+    using Act = std::function<void (LinkedPair&)>;
+    const Act lenderTake = [] (LinkedPair& p) { landTake (p.lender, p.take); };
+    const Act borrowerTake = [] (LinkedPair& p) { landTake (p.borrower, p.take); };
+    const auto lenderPencil = [] (int pitch) { return Act ([pitch] (LinkedPair& p) { drawNote (p.lender, pitch); }); };
+    const auto borrowerPencil = [] (int pitch) { return Act ([pitch] (LinkedPair& p) { drawNote (p.borrower, pitch); }); };
+    const auto borrowerMove = [] (int from, int to) {
+        return Act ([from, to] (LinkedPair& p) {
+            p.borrower.sketchStore.pushUndoSnapshot();
+            for (const auto& n : p.borrower.sketchStore.getNotes())
+                if (n.nn == from)
+                    p.borrower.sketchStore.moveNote (n.id, to, n.start);
+        });
+    };
+    const Act lenderUndo = [] (LinkedPair& p) { p.lender.sketchStore.undo(); };
+    const Act borrowerUndo = [] (LinkedPair& p) { p.borrower.sketchStore.undo(); };
+    const Act lenderRedo = [] (LinkedPair& p) { p.lender.sketchStore.redo(); };
+    const Act borrowerRedo = [] (LinkedPair& p) { p.borrower.sketchStore.redo(); };
+
+    struct Step
+    {
+        const char* what;
+        Act act;
+        /** Exchanged after the step, both then holding these; none: not exchanged yet. */
+        std::optional<std::vector<int>> expected;
+    };
+    struct Scenario
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const std::vector<Scenario> scenarios {
+        { "a pencil note in the borrower while a take lands in the lender",
+          { { "pencil note in the borrower", borrowerPencil (90), std::nullopt },
+            { "take in the lender", lenderTake, plus (withTake, { 90 }) },
+            { "undo in the borrower takes its note alone", borrowerUndo, withTake },
+            { "undo in the borrower again", borrowerUndo, withTake },
+            { "redo in the borrower", borrowerRedo, plus (withTake, { 90 }) },
+            { "undo in the lender takes its take alone", lenderUndo, plus (lent, { 90 }) },
+            { "undo in the lender again", lenderUndo, plus (lent, { 90 }) },
+            { "redo in the lender", lenderRedo, plus (withTake, { 90 }) } } },
+        { "pencil note, take, pencil note in the borrower, then undos and redos",
+          { { "pencil note in the borrower", borrowerPencil (90), plus (lent, { 90 }) },
+            { "take in the lender", lenderTake, plus (withTake, { 90 }) },
+            { "second pencil note in the borrower", borrowerPencil (91), plus (withTake, { 90, 91 }) },
+            { "undo in the borrower", borrowerUndo, plus (withTake, { 90 }) },
+            { "undo in the borrower again keeps the take", borrowerUndo, withTake },
+            { "a third undo in the borrower", borrowerUndo, withTake },
+            { "undo in the lender", lenderUndo, lent },
+            { "redo in the borrower", borrowerRedo, plus (lent, { 90 }) },
+            { "redo in the borrower again", borrowerRedo, plus (lent, { 90, 91 }) },
+            { "redo in the lender", lenderRedo, plus (withTake, { 90, 91 }) } } },
+        { "take in the lender, pencil note in the borrower, undo in the lender, undos in the borrower",
+          { { "take in the lender", lenderTake, withTake },
+            { "pencil note in the borrower", borrowerPencil (90), plus (withTake, { 90 }) },
+            { "undo in the lender", lenderUndo, plus (lent, { 90 }) },
+            { "undo in the borrower", borrowerUndo, lent },
+            { "second undo in the borrower", borrowerUndo, lent },
+            { "third undo in the borrower", borrowerUndo, lent },
+            { "fourth undo in the borrower", borrowerUndo, lent } } },
+        { "take in the borrower, pencil note in the lender, undo in the borrower, undos in the lender",
+          { { "take in the borrower", borrowerTake, withTake },
+            { "pencil note in the lender", lenderPencil (90), plus (withTake, { 90 }) },
+            { "undo in the borrower", borrowerUndo, plus (lent, { 90 }) },
+            { "undo in the lender", lenderUndo, lent },
+            { "second undo in the lender", lenderUndo, lent },
+            { "third undo in the lender", lenderUndo, lent },
+            { "fourth undo in the lender", lenderUndo, lent } } },
+        { "a note the lender drew and the borrower moved leaves with the lender's undo, for good",
+          { { "pencil note in the lender", lenderPencil (90), plus (lent, { 90 }) },
+            { "the borrower moves it", borrowerMove (90, 92), plus (lent, { 92 }) },
+            { "undo in the lender", lenderUndo, lent },
+            { "undo in the borrower brings no note back", borrowerUndo, lent },
+            { "undo in the borrower again", borrowerUndo, lent },
+            { "redo in the lender", lenderRedo, plus (lent, { 92 }) } } },
+        { "what arrives keeps the redo; an own action clears it",
+          { { "pencil note in the borrower", borrowerPencil (90), plus (lent, { 90 }) },
+            { "undo in the borrower", borrowerUndo, lent },
+            { "take in the lender", lenderTake, withTake },
+            { "redo in the borrower brings its note back", borrowerRedo, plus (withTake, { 90 }) },
+            { "undo in the borrower", borrowerUndo, withTake },
+            { "another pencil note in the borrower", borrowerPencil (91), plus (withTake, { 91 }) },
+            { "redo in the borrower has nothing to bring", borrowerRedo, plus (withTake, { 91 }) } } },
+    };
+
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE (scenario.what);
+        LinkedPair pair;
+        for (const auto& step : scenario.steps)
+        {
+            SCOPED_TRACE (step.what);
+            step.act (pair);
+            if (! step.expected)
+                continue;
+            pair.sync();
+            EXPECT_EQ (pitchesOf (pair.lender.sketchStore), *step.expected);
+            EXPECT_EQ (pitchesOf (pair.borrower.sketchStore), *step.expected);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/VeltrancioAudioProcessor.h"
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/commands/RollCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +99,49 @@ TEST (LinkedWindows, EachWindowShowsChangesMadeOnTheOtherSide)
     EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64, 90 }))
         << "the lender's window draws what its instance now holds";
 
+    // Undo in the lender takes back its take; the borrower's note stays.
     f.lender.sketchStore.undo();
     lenderWindow.tick();
     borrowerWindow.tick();
-    EXPECT_EQ (borrowerWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64 }));
-    EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 60, 62, 64 }));
+    EXPECT_EQ (borrowerWindow.shownPitches(), (std::vector<int> { 40, 41, 90 }));
+    EXPECT_EQ (lenderWindow.shownPitches(), (std::vector<int> { 40, 41, 90 }));
+}
+
+TEST (LinkedWindows, UndoInEachWindowTakesBackItsOwnActionAndBothWindowsShowTheSame)
+{
+    LinkedInstances f;
+    Window lenderWindow (f.lender), borrowerWindow (f.borrower);
+    const auto both = [&] { lenderWindow.tick(); borrowerWindow.tick(); lenderWindow.tick(); };
+    const auto undoIn = [&] (Window& w) { w.roll().commandTable.run (vt::roll::CommandId::undo, w.roll()); both(); };
+    both();
+
+    // A note drawn in the borrower while a take lands in the lender, exchanged once.
+    f.borrower.sketchStore.pushUndoSnapshot();
+    f.borrower.sketchStore.addNote (90, 2.0, 1.0);
+    landTake (f.lender, { 60, 62, 64 });
+    both();
+
+    struct Step
+    {
+        const char* what;
+        Window& window;
+        std::vector<int> shown;
+    };
+    const Step steps[] = {
+        { "undo in the borrower takes its note", borrowerWindow, { 40, 41, 60, 62, 64 } },
+        { "undo in the borrower again stops at its first action", borrowerWindow, { 40, 41, 60, 62, 64 } },
+        { "undo in the lender takes its take", lenderWindow, { 40, 41 } },
+        { "undo in the lender again", lenderWindow, { 40, 41 } },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        undoIn (step.window);
+        EXPECT_EQ (lenderWindow.shownPitches(), step.shown);
+        EXPECT_EQ (borrowerWindow.shownPitches(), step.shown);
+        EXPECT_EQ (pitchesOf (f.lender.sketchStore), step.shown);
+        EXPECT_EQ (pitchesOf (f.borrower.sketchStore), step.shown);
+    }
 }
 
 TEST (LinkedWindows, TheLendersWindowCarriesItsChangesToABorrowerWithoutAWindow)

@@ -365,9 +365,10 @@ TEST (LinkPanel, RollTimerPushesBorrowedEditsOncePerChangeWhileNoPanelIsOpen)
     f.roll.linkPanelOpen = false;
     f.roll.timerCallback();
     EXPECT_EQ (noteCount (other), 2);
-    EXPECT_EQ (other.sketchStore.getUndoDepth(), lenderUndo + 1);
+    EXPECT_EQ (other.sketchStore.getUndoDepth(), lenderUndo) << "the borrower's edit is no step of the lender's history";
+    const auto lenderChanges = other.sketchStore.getChangeCounter();
     f.roll.timerCallback();
-    EXPECT_EQ (other.sketchStore.getUndoDepth(), lenderUndo + 1) << "no change, no push";
+    EXPECT_EQ (other.sketchStore.getChangeCounter(), lenderChanges) << "no change, no push";
 }
 
 TEST (LinkPanel, TheCornerButtonOpensAndClosesThePanel)

@@ -148,7 +148,7 @@ TEST (PreviewBeyondTheRoll, ABorrowedSketchGoesBackToItsLenderOnceWhenTheDialogS
             for (int tick = 0; tick < 3; ++tick)
                 r.roll->timerCallback();
             EXPECT_EQ (contentOf (lender.sketchStore), contentOf (borrower.sketchStore)) << "the lender has what the dialog left";
-            EXPECT_EQ (lender.sketchStore.getUndoDepth(), depth + (apply ? 1u : 0u)) << "one step for what was applied, none else";
+            EXPECT_EQ (lender.sketchStore.getUndoDepth(), depth) << "what the borrower applied is its own step, none in the lender";
         }
 }
 
