@@ -98,10 +98,10 @@ juce::Rectangle<float> keyboardPanelWanted (int rollWidth, int rollHeight, juce:
 }
 
 /** The least height of the computer-keyboard panel under the Stamp panel: its title row and the
-    switch row, which stays at its bottom while the rest scrolls. */
+    switch row, which stay at its top and bottom, and a row of the keys scrolling between them. */
 int keyboardPanelLeast (float scale) noexcept
 {
-    return vt::keys::scaledPanelLength (vt::keys::panelDragBand, scale)
+    return vt::keys::scaledPanelLength (vt::keys::panelDragBand, scale) + vt::keys::scaledPanelLength (vt::keys::panelLeastScrolledKeys, scale)
          + vt::keys::scaledPanelLength (vt::keys::panelHeight, scale) - vt::keys::scaledPanelLength (vt::keys::panelFinishingRowTop, scale);
 }
 
