@@ -60,8 +60,17 @@ float KeyboardMidiDialog::hiddenTop() const
     const auto* parent = getParentComponent();
     if (parent == nullptr)
         return 0.0f;
-    const int top = getLocalArea (parent, parent->getLocalBounds()).getY();
-    return static_cast<float> (std::clamp (top, 0, std::max (0, getHeight() - vt::keys::scaledPanelLength (vt::keys::panelDragBand, scale))));
+    const auto shown = getLocalArea (parent, parent->getLocalBounds());
+    if (shown.getY() <= 0)
+        return 0.0f;
+    // Shown scrolled: the heading stays at the top where a row of keys still shows between it
+    // and the switch row pinned at the bottom; in less room it scrolls away with the keys.
+    const int band = vt::keys::scaledPanelLength (vt::keys::panelDragBand, scale);
+    const int keys = vt::keys::scaledPanelLength (vt::keys::panelLeastScrolledKeys, scale);
+    const int bodyShown = shown.getHeight() - (getHeight() - vt::frame::finishingRowTop (*this));
+    if (bodyShown < band + keys)
+        return 0.0f;
+    return static_cast<float> (std::min (shown.getY(), std::max (0, getHeight() - band)));
 }
 
 void KeyboardMidiDialog::storeBounds (const vt::keys::KeyboardPanelLayout& l)

@@ -52,7 +52,8 @@ private:
     void paintOctaveRow (juce::Graphics&, const vt::keys::KeyboardPanelLayout&);
     void paintToggle (juce::Graphics&, const vt::keys::KeyboardPanelLayout&, juce::Colour accent);
     void paintHeading (juce::Graphics&, const vt::keys::KeyboardPanelLayout&);
-    /** The pixels of the panel's top its parent shows none of (it scrolls the panel). */
+    /** How far the heading moves down to stay in view while the parent scrolls the panel: the
+        pixels of its top the parent shows none of, or 0 where too little of it shows. */
     float hiddenTop() const;
     /** Keeps the rectangles the presses read in step with the layout. */
     void storeBounds (const vt::keys::KeyboardPanelLayout&);
