@@ -140,6 +140,8 @@ void FileChooserWindow::launch (std::function<void (const juce::File&)> done)
                                       const auto b = weak.lock();
                                       if (b == nullptr)
                                           return; // closed by its owner
+                                      // Answered (Cancel hides the window itself, the others leave it).
+                                      b->box.setVisible (false);
                                       answer (result != 0 ? b->component.getSelectedFile (0) : juce::File());
                                   }),
                                   false);

@@ -106,5 +106,6 @@ TEST (JuceEditorEnvironment, ChoosersOpenWhereAskedAtTheInterfaceScale)
         shown.window->exitModalState (0);
         juce_editor_environment_test::pumpUntil ([&answered] { return answered == juce::File(); });
         EXPECT_EQ (answered, juce::File()) << "cancelled: nothing chosen";
+        EXPECT_FALSE (shown.window->isVisible()) << "the chooser goes once it has answered";
     }
 }
