@@ -187,8 +187,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
             // A ringing tail (a release, a room) or a pause before the next stroke is no
             // longer the note.
             const int next = to;
-            const float loudest = *std::max_element (frames.level.begin() + from, frames.level.begin() + to);
-            while (to - from > w.shortest && frames.level[static_cast<size_t> (to - 1)] < endLevel * loudest)
+            const float noteLoudest = *std::max_element (frames.level.begin() + from, frames.level.begin() + to);
+            while (to - from > w.shortest && frames.level[static_cast<size_t> (to - 1)] < endLevel * noteLoudest)
                 --to;
             note.end = k < kept.size() && to == next ? frames.secondsAt (to) : frames.secondsAt (to - 1) + 0.5 * frames.secondsPerFrame;
             // A note that glides to another held pitch keeps the key it started from, unless

@@ -107,7 +107,7 @@ void VeltrancioAudioProcessorEditor::toggleLocalPlayback (double startBeat)
 
 void VeltrancioAudioProcessorEditor::showExportMidiChooser()
 {
-    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMidi, environment->getLastBrowseDirectory()),
+    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMidi, getSketchFileCommands().proposedFile (".mid")),
                              [safe = SafeEditor (this)] (const juce::File& f) {
                                  if (safe != nullptr)
                                      safe->exportMidiToChosenFile (f);
@@ -116,7 +116,7 @@ void VeltrancioAudioProcessorEditor::showExportMidiChooser()
 
 void VeltrancioAudioProcessorEditor::showExportMpeMidiChooser()
 {
-    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMpeMidi, environment->getLastBrowseDirectory()),
+    environment->chooseFile (vt::editor::chooserRequest (vt::editor::ChooserKind::exportMpeMidi, getSketchFileCommands().proposedFile (".mid")),
                              [safe = SafeEditor (this)] (const juce::File& f) {
                                  if (safe != nullptr)
                                      safe->exportMpeMidiToChosenFile (f);
@@ -225,7 +225,7 @@ void VeltrancioAudioProcessorEditor::showAudioRenderResult (const juce::File& re
 void VeltrancioAudioProcessorEditor::showSaveAudioAsChooser (const juce::String& renderedPath)
 {
     environment->chooseFile (
-        vt::editor::chooserRequest (vt::editor::ChooserKind::saveAudio, environment->getLastBrowseDirectory()),
+        vt::editor::chooserRequest (vt::editor::ChooserKind::saveAudio, getSketchFileCommands().proposedFile (".wav")),
         [safe = SafeEditor (this), renderedPath] (const juce::File& chosen) {
             if (safe == nullptr || chosen == juce::File() || chosen.getFullPathName().isEmpty())
                 return;

@@ -50,8 +50,13 @@ bool usesNativeChooser (const FileCommandUi::ChooserRequest& r) noexcept
 }
 } // namespace vt::editor
 
-std::unique_ptr<juce::FileChooser> makeFileChooser (const juce::String& title, const juce::File& start,
-                                                    const juce::String& patterns, bool native)
+vt::platform::ChooserSpec chooserSpec (const FileCommandUi::ChooserRequest& r)
 {
-    return std::make_unique<juce::FileChooser> (title, start, vt::editor::normalisedPatterns (patterns), native, false, nullptr);
+    return { r.title, r.startFolder, vt::editor::normalisedPatterns (r.patterns), vt::editor::chooserFlags (r),
+             vt::editor::usesNativeChooser (r) };
+}
+
+std::unique_ptr<vt::platform::FileChooserWindow> makeFileChooser (const FileCommandUi::ChooserRequest& r)
+{
+    return std::make_unique<vt::platform::FileChooserWindow> (chooserSpec (r));
 }

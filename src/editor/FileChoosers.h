@@ -1,5 +1,6 @@
 #pragma once
 #include "files/FileCommandUi.h"
+#include "platform/FileChooserWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,7 +39,8 @@ juce::String normalisedPatterns (const juce::String& patterns);
 bool usesNativeChooser (const FileCommandUi::ChooserRequest&) noexcept;
 } // namespace vt::editor
 
-/** A chooser with the title, starting location and patterns (blank: "*"): the system's own
-    where there is one, unless `native` is false. */
-std::unique_ptr<juce::FileChooser> makeFileChooser (const juce::String& title, const juce::File& start,
-                                                    const juce::String& patterns, bool native = true);
+/** The chooser of a request (see vt::platform::FileChooserWindow): where the request names no
+    folder it opens in the folder used last, else Documents, at the interface scale. */
+std::unique_ptr<vt::platform::FileChooserWindow> makeFileChooser (const FileCommandUi::ChooserRequest&);
+/** What the chooser of a request shows. */
+vt::platform::ChooserSpec chooserSpec (const FileCommandUi::ChooserRequest&);

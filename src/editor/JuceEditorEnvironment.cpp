@@ -57,18 +57,13 @@ public:
     {
         // A new chooser replaces (and so destroys) the one of its kind held before.
         auto& slot = r.save ? saveChooser : fileChooser;
-        slot = makeFileChooser (r.title, r.startFolder, r.patterns, vt::editor::usesNativeChooser (r));
-        slot->launchAsync (vt::editor::chooserFlags (r), [done = std::move (done)] (const juce::FileChooser& c) {
-            done (c.getResult());
-        });
+        slot = makeFileChooser (r);
+        slot->launch (std::move (done));
     }
 
     void chooseFileUnslotted (const ChooserRequest& r, std::function<void (const juce::File&)> done) override
     {
-        std::shared_ptr<juce::FileChooser> chooser = makeFileChooser (r.title, r.startFolder, r.patterns, vt::editor::usesNativeChooser (r));
-        chooser->launchAsync (vt::editor::chooserFlags (r), [chooser, done = std::move (done)] (const juce::FileChooser& c) {
-            done (c.getResult());
-        });
+        vt::platform::launchFileChooser (chooserSpec (r), std::move (done));
     }
 
     void showAlert (AlertIcon icon, const juce::String& title, const juce::String& message) override
@@ -158,7 +153,7 @@ public:
     juce::File desktopFolder() override { return vt::platform::desktopFolder(); }
 
 private:
-    std::unique_ptr<juce::FileChooser> fileChooser, saveChooser;
+    std::unique_ptr<vt::platform::FileChooserWindow> fileChooser, saveChooser;
 };
 } // namespace
 

@@ -53,12 +53,29 @@ void SketchFileCommands::openSketchFile (const juce::File& file)
         onSketchChanged();
 }
 
-juce::File SketchFileCommands::proposedSaveFile()
+juce::String SketchFileCommands::proposedName() const
+{
+    if (sketchFile.getFileName().isNotEmpty())
+        return sketchFile.getFileNameWithoutExtension();
+    const auto instance = juce::File::createLegalFileName (processor.instanceName.trim()).trim();
+    // A name of dots alone would name the folder itself or its parent.
+    return instance.removeCharacters (".").isNotEmpty() ? instance : juce::String ("Untitled");
+}
+
+juce::File SketchFileCommands::proposedFile (const juce::String& extension)
 {
     auto folder = ui.getLastBrowseDirectory();
     if (! folder.isDirectory())
         folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    return folder.getChildFile (sketchFile.getFileName().isNotEmpty() ? sketchFile.getFileName() : juce::String ("Untitled.vt"));
+    return folder.getChildFile (proposedName() + extension);
+}
+
+juce::File SketchFileCommands::proposedSaveFile()
+{
+    // An opened sketch keeps its own name, extension and all.
+    if (sketchFile.getFileName().isNotEmpty())
+        return proposedFile ({}).getSiblingFile (sketchFile.getFileName());
+    return proposedFile (".vt");
 }
 
 void SketchFileCommands::showSaveSketchChooser()

@@ -25,8 +25,14 @@ public:
     void showSaveSketchChooser();
     void saveSketchFile (const juce::File&);
     /** Where the save chooser starts: the last browsed folder (else the home folder) and the
-        name of the sketch last opened or saved here, else "Untitled.vt". */
+        sketch's name (see proposedName) with ".vt". */
     juce::File proposedSaveFile();
+    /** The same folder and the sketch's name with another extension (".mid", ".wav"): where the
+        export choosers start. */
+    juce::File proposedFile (const juce::String& extension);
+    /** The sketch's name: that of the file last opened or saved here, else the instance's name,
+        else "Untitled"; without an extension, fit for a file name. */
+    juce::String proposedName() const;
 
     void showImportMidiChooser();
     void showMergeMidiChooser();

@@ -89,9 +89,9 @@ void BuiltInSamplerPanel::launchLoadChooser()
         chooseSampleFile (onChosen);
         return;
     }
-    fileChooser = std::make_unique<juce::FileChooser> ("Load Sample", juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3", true);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [onChosen] (const juce::FileChooser& fc) { onChosen (fc.getResult()); });
+    fileChooser = std::make_unique<vt::platform::FileChooserWindow> (
+        vt::platform::ChooserSpec { "Load Sample", {}, "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3" });
+    fileChooser->launch (onChosen);
 }
 
 void BuiltInSamplerPanel::showRootMenu()

@@ -3,6 +3,7 @@
 #include "instrument_panels/SampleView.h"
 #include "instrument_panels/SamplerPanelLayout.h"
 #include "instrument_panels/WaveformColumns.h"
+#include "platform/FileChooserWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -137,7 +138,7 @@ private:
     float dragAnchor = 0.0f;
     bool dropHighlight = false;
     int markerDrag = 0;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<vt::platform::FileChooserWindow> fileChooser;
     vt::panels::SampleView view, viewAtPan;
     bool panning = false;
     float panStartX = 0.0f;

@@ -1,5 +1,7 @@
 #include "services/GlobalSettings.h"
 
+#include "platform/FileChooserWindow.h"
+
 #include "services/AtomicTextFile.h"
 #include "services/SetAsideFile.h"
 #include "services/ShortcutRegistry.h"
@@ -92,7 +94,13 @@ GlobalSettings& GlobalSettings::getInstance()
     return instance;
 }
 
-GlobalSettings::GlobalSettings() : GlobalSettings (juce::File(), ShortcutRegistry::getInstance()) {}
+GlobalSettings::GlobalSettings() : GlobalSettings (juce::File(), ShortcutRegistry::getInstance())
+{
+    // Every chooser of the process opens where the musician browsed last, at the interface scale.
+    vt::platform::setChooserSettings ({ [this] { return rememberedBrowseDirectory(); },
+                                        [this] (const juce::File& chosen) { setLastBrowseDirectory (chosen); },
+                                        [this] { return getUiScaleFactor(); } });
+}
 
 GlobalSettings::GlobalSettings (const juce::File& settingsFile, ShortcutRegistry& registry)
     : fixedFile (settingsFile), shortcuts (registry)
@@ -259,15 +267,14 @@ float GlobalSettings::getUiScaleFactor() const noexcept
     return uiScale < 100 ? 1.0f : (float) juce::jmin (uiScale, 150) / 100.0f;
 }
 
+juce::File GlobalSettings::rememberedBrowseDirectory() const
+{
+    return juce::File::isAbsolutePath (lastBrowseDirectory) ? juce::File (lastBrowseDirectory) : juce::File();
+}
+
 juce::File GlobalSettings::getLastBrowseDirectory() const
 {
-    if (juce::File::isAbsolutePath (lastBrowseDirectory))
-        if (const juce::File dir (lastBrowseDirectory); dir.isDirectory())
-            return dir;
-    // A missing Documents folder would be offered as a file name to save under.
-    if (const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory); documents.isDirectory())
-        return documents;
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return vt::platform::chooserStartFolder (rememberedBrowseDirectory());
 }
 
 void GlobalSettings::setLastBrowseDirectory (const juce::File& chosen)

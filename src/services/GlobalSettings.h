@@ -59,7 +59,8 @@ public:
     float getCameraShakeAmount() const noexcept { return cameraShakeAmount; }
     double getFollowOffset() const noexcept { return followOffset; }
 
-    /** The last browsed folder while it exists, else the Documents folder. */
+    /** The last browsed folder while it exists, else the Documents folder, else the home
+        folder (see vt::platform::chooserStartFolder). */
     juce::File getLastBrowseDirectory() const;
     /** Remembers a chosen file's folder (or the folder itself) and saves. */
     void setLastBrowseDirectory (const juce::File&);
@@ -113,6 +114,7 @@ public:
 private:
     GlobalSettings();
     juce::File fileToUse() const;
+    juce::File rememberedBrowseDirectory() const;
     void readFile();
     void setAside (const juce::File&);
     void readFrom (const juce::var& parsed);

@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 #include "editor/EditorMenus.h"
 #include "editor/FileChoosers.h"
+#include "files/SketchFileCommands.h"
 #include "services/GlobalSettings.h"
 #include "pianoroll/panels/expression/ExpressionPanel.h"
 #include "pianoroll/panels/scales/ScaleHighlightDialog.h"
@@ -42,7 +43,44 @@ TEST (FileChoosers, EachPurposeHasItsTitlePatternsAndMode)
     EXPECT_EQ (vt::editor::normalisedPatterns ("  "), "*");
     EXPECT_EQ (vt::editor::normalisedPatterns (""), "*");
     EXPECT_EQ (vt::editor::normalisedPatterns ("*.vt"), "*.vt");
-    EXPECT_NE (makeFileChooser ("Open Sketch", {}, " "), nullptr);
+    const FileCommandUi::ChooserRequest blank { "Open Sketch", start, " ", false, false };
+    EXPECT_EQ (chooserSpec (blank).patterns, "*");
+    EXPECT_EQ (chooserSpec (blank).start, start);
+    EXPECT_EQ (chooserSpec (blank).flags, 5);
+    EXPECT_NE (makeFileChooser (blank), nullptr);
+}
+
+// Export MIDI, Export MPE MIDI and Save Audio As propose the sketch's name with their own
+// extension, in the folder browsed last: the instance's name until the sketch is saved, then
+// the name of its file.
+TEST (EditorCallbacks, ExportChoosersProposeTheSketchsName)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    p.instanceName = "Night Bells";
+    OpenEditor w (p);
+    const auto folder = temp.get().getChildFile ("songs");
+    ASSERT_TRUE (folder.createDirectory());
+    w.env->lastBrowse = folder;
+    const auto proposals = [&w, &folder] {
+        juce::StringArray names;
+        w.e().showExportMidiChooser();
+        names.add (w.env->choosers.back().startFolder.getFullPathName());
+        w.e().showExportMpeMidiChooser();
+        names.add (w.env->choosers.back().startFolder.getFullPathName());
+        w.e().showSaveAudioAsChooser (folder.getChildFile ("render.wav").getFullPathName());
+        names.add (w.env->choosers.back().startFolder.getFullPathName());
+        return names.joinIntoString ("|");
+    };
+    const auto in = [&folder] (const char* a, const char* b, const char* c) {
+        return juce::StringArray { folder.getChildFile (a).getFullPathName(), folder.getChildFile (b).getFullPathName(),
+                                   folder.getChildFile (c).getFullPathName() }
+            .joinIntoString ("|");
+    };
+    EXPECT_EQ (proposals(), in ("Night Bells.mid", "Night Bells.mid", "Night Bells.wav"));
+    w.e().getSketchFileCommands().saveSketchFile (folder.getChildFile ("dawn.vt"));
+    ASSERT_TRUE (folder.getChildFile ("dawn.vt").existsAsFile());
+    EXPECT_EQ (proposals(), in ("dawn.mid", "dawn.mid", "dawn.wav"));
 }
 
 TEST (EditorCallbacks, FollowClicksCycleOffAndPlayheadOnly)

@@ -245,3 +245,33 @@ TEST_F (SketchFilesFixture, SaveChooserProposesAFileNamedAfterTheSketchInARealFo
     EXPECT_EQ (ui.alerts.size(), 1u);
     EXPECT_EQ (proposed().getFileName(), "tune.vt") << "a failed save does not rename the sketch";
 }
+
+// A sketch that was never saved is proposed under its instance's name (the one Link shows), made
+// fit for a file name; one opened or saved keeps the name of its file.
+TEST_F (SketchFilesFixture, SaveChooserProposesTheInstancesNameForASketchNeverSaved)
+{
+    const auto proposed = [this] {
+        ui.chosenFile = juce::File();
+        commands.showSaveSketchChooser();
+        return ui.chooserRequests.back().startFolder;
+    };
+    ui.lastBrowse = folder;
+    struct Case
+    {
+        const char* instanceName;
+        const char* proposedName;
+    };
+    const Case cases[] { { "Night Bells", "Night Bells.vt" }, { "Lead: take/2", "Lead take2.vt" }, { "  ", "Untitled.vt" }, { "..", "Untitled.vt" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.instanceName);
+        processor->instanceName = c.instanceName;
+        EXPECT_EQ (proposed(), folder.getChildFile (c.proposedName));
+    }
+
+    processor->instanceName = "Night Bells";
+    commands.saveSketchFile (folder.getChildFile ("dawn.vt"));
+    ASSERT_TRUE (ui.alerts.empty());
+    EXPECT_EQ (proposed(), folder.getChildFile ("dawn.vt")) << "the file's own name wins over the instance's";
+    EXPECT_EQ (commands.proposedFile (".mid"), folder.getChildFile ("dawn.mid"));
+}

@@ -6,6 +6,13 @@
 #include "instrument_panels/SamplerControls.h"
 #include "instruments/sampler/SamplerTestSupport.h"
 
+#include "platform/SpecialFolders.h"
+#include "services/GlobalSettings.h"
+#include "support/DesktopWindows.h"
+#include "support/SharedSettingsGuards.h"
+#include "support/ShownFileChooser.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 using namespace vt::panels;
@@ -409,4 +416,53 @@ TEST (BuiltInSamplerPanel, WithoutASamplerNothingAnswersAndSpaceStillReachesTheE
     vt::test::paintToImage (panel, panelW, panelH);
     panel.press (panel.getLayout().synthSwitch.getCentre());
     EXPECT_EQ (synthRequests, 1);
+}
+
+// Load Sample opens in the folder the musician browsed last in any chooser, else in the
+// Documents folder, never in the program's working folder; and at the interface's scale.
+TEST (BuiltInSamplerPanel, LoadSampleOpensWhereTheMusicianBrowsedLastAtTheInterfaceScale)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own chooser would open, at the system's scale";
+    const vt::test::TempFolder temp;
+    const vt::test::ScopedGlobalSettings keepSettings;
+    const auto documents = vt::platform::documentsFolder();
+    ASSERT_TRUE (documents.createDirectory());
+    const auto samples = temp.get().getChildFile ("samples");
+    ASSERT_TRUE (samples.createDirectory());
+    const auto working = temp.get().getChildFile ("working");
+    ASSERT_TRUE (working.createDirectory());
+    const auto wasWorking = juce::File::getCurrentWorkingDirectory();
+    working.setAsCurrentWorkingDirectory();
+    const juce::ScopeGuard back { [wasWorking] { wasWorking.setAsCurrentWorkingDirectory(); } };
+
+    struct Case
+    {
+        const char* name;
+        juce::File remembered, shown;
+        int percent;
+    };
+    const Case cases[] {
+        { "nothing remembered", {}, documents, 100 },
+        { "a folder remembered", samples, samples, 150 },
+        { "the remembered folder gone", temp.get().getChildFile ("gone"), documents, 125 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& settings = GlobalSettings::getInstance();
+        settings.setUiScale (c.percent);
+        settings.lastBrowseDirectory = c.remembered.getFullPathName();
+        {
+            SamplerPanelRig r;
+            r.paint();
+            r.panel.press (r.panel.getLayout().loadButton.getCentre());
+            const auto shown = vt::test::shownFileChooser();
+            ASSERT_TRUE (shown) << "the framework's chooser shows";
+            EXPECT_EQ (shown.folder(), c.shown);
+            EXPECT_FLOAT_EQ (shown.scale(), (float) c.percent / 100.0f);
+        }
+        EXPECT_FALSE (vt::test::shownFileChooser()) << "the chooser closes with its panel";
+    }
 }

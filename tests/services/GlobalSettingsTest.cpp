@@ -232,13 +232,17 @@ TEST_F (GlobalSettingsTest, LastBrowseFolderIsTheChosenFilesFolderWhileItExists)
     EXPECT_EQ (s->lastBrowseDirectory, folder.getFullPathName());
 
     folder.deleteRecursively();
-    // With the folder gone: the Documents folder while there is one, else the home folder (a
-    // missing Documents folder would be offered to the save chooser as a file name).
+    // With the folder gone: the Documents folder while there is one (the one the program's
+    // folders name, here the test's own), else the home folder (a missing Documents folder
+    // would be offered to the save chooser as a file name).
     const auto home = temp.get().getChildFile ("home");
     const vt::test::ScopedHome scopedHome (home);
+    home.getChildFile ("Documents").createDirectory(); // the system's, which the test's replaces
     EXPECT_EQ (s->getLastBrowseDirectory(), home);
-    home.getChildFile ("Documents").createDirectory();
-    EXPECT_EQ (s->getLastBrowseDirectory(), home.getChildFile ("Documents"));
+    const auto documents = vt::platform::documentsFolder();
+    ASSERT_TRUE (documents.isAChildOf (temp.get()));
+    ASSERT_TRUE (documents.createDirectory());
+    EXPECT_EQ (s->getLastBrowseDirectory(), documents);
 }
 
 TEST_F (GlobalSettingsTest, EmptyStringsAreLeftOutAndStoredOnesKept)

@@ -36,7 +36,7 @@ LFODialog::LFODialog (const GeneratorLook& lookIn, DialogServices servicesIn)
       importButton (lookIn), exportButton (lookIn), flipVButton (lookIn), flipHButton (lookIn),
       applyButton (lookIn), bakeButton (lookIn), cancelButton (lookIn), saveButton (lookIn),
       services (std::move (servicesIn)),
-      chooserHolder (std::make_shared<std::unique_ptr<juce::FileChooser>>()), sliderLook (lookIn.accent)
+      chooserHolder (std::make_shared<std::unique_ptr<vt::platform::FileChooserWindow>>()), sliderLook (lookIn.accent)
 {
     services.fillInNative (chooserHolder);
 

@@ -103,7 +103,7 @@ private:
     void writeTrace (int points) const;
 
     DialogServices services;
-    std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder;
+    DialogServices::ChooserHolder chooserHolder;
     PitchPointSliderLookAndFeel sliderLook;
     ScaledComboBoxLookAndFeel presetBoxLook { look.uiScale, look.regularFace };
     double t0 = 0.0, p0 = 0.0, t1 = 1.0, p1 = 0.0;

@@ -7,7 +7,7 @@
 
 TuneDialog::TuneDialog (const GeneratorLook& lookIn, DialogServices servicesIn)
     : GeneratorDialog (lookIn), applyButton (lookIn), cancelButton (lookIn), services (std::move (servicesIn)),
-      chooserHolder (std::make_shared<std::unique_ptr<juce::FileChooser>>())
+      chooserHolder (std::make_shared<std::unique_ptr<vt::platform::FileChooserWindow>>())
 {
     services.fillInNative (chooserHolder);
 

@@ -95,7 +95,7 @@ private:
     void relayout();
 
     DialogServices services;
-    std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder;
+    DialogServices::ChooserHolder chooserHolder;
     vt::tune::TuningLists lists;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuneDialog)

@@ -1,18 +1,18 @@
 #include "generators/widgets/DialogServices.h"
 
-DialogServices DialogServices::native (std::shared_ptr<std::unique_ptr<juce::FileChooser>> holder)
+DialogServices DialogServices::native (ChooserHolder holder)
 {
     DialogServices s;
-    std::weak_ptr<std::unique_ptr<juce::FileChooser>> weakHolder = holder;
+    std::weak_ptr<std::unique_ptr<vt::platform::FileChooserWindow>> weakHolder = holder;
     s.chooseFile = [weakHolder] (const FileDialogRequest& r, std::function<void (const juce::File&)> done) {
         auto h = weakHolder.lock();
         if (! h)
             return;
-        *h = std::make_unique<juce::FileChooser> (r.title, r.startIn, r.pattern, true);
         const int flags = r.save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                        | juce::FileBrowserComponent::warnAboutOverwriting
                                  : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-        (*h)->launchAsync (flags, [done = std::move (done)] (const juce::FileChooser& fc) { done (fc.getResult()); });
+        *h = std::make_unique<vt::platform::FileChooserWindow> (vt::platform::ChooserSpec { r.title, r.startIn, r.pattern, flags, true });
+        (*h)->launch (std::move (done));
     };
     s.warn = [] (const juce::String& title, const juce::String& message) {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
@@ -26,7 +26,7 @@ DialogServices DialogServices::native (std::shared_ptr<std::unique_ptr<juce::Fil
     return s;
 }
 
-void DialogServices::fillInNative (std::shared_ptr<std::unique_ptr<juce::FileChooser>> chooserHolder)
+void DialogServices::fillInNative (ChooserHolder chooserHolder)
 {
     const auto nativeServices = native (std::move (chooserHolder));
     if (! chooseFile)

@@ -52,12 +52,31 @@ vt::keys::KeyboardPanelLayout KeyboardMidiDialog::currentPanelLayout() const
     std::array<float, 3> widths {};
     for (size_t i = 0; i < widths.size(); ++i)
         widths[i] = vt::fonts::makeScaled (vt::fonts::Weight::semiBold, 10.0f, 100).getStringWidthFloat (layoutNames[i]);
-    return vt::keys::layoutKeyboardPanel (static_cast<float> (getWidth()), scale, widths);
+    return vt::keys::withHeadingInView (vt::keys::layoutKeyboardPanel (static_cast<float> (getWidth()), scale, widths), hiddenTop());
+}
+
+float KeyboardMidiDialog::hiddenTop() const
+{
+    const auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return 0.0f;
+    const auto shown = getLocalArea (parent, parent->getLocalBounds());
+    if (shown.getY() <= 0)
+        return 0.0f;
+    // Shown scrolled: the heading stays at the top where a row of keys still shows between it
+    // and the switch row pinned at the bottom; in less room it scrolls away with the keys.
+    const int band = vt::keys::scaledPanelLength (vt::keys::panelDragBand, scale);
+    const int keys = vt::keys::scaledPanelLength (vt::keys::panelLeastScrolledKeys, scale);
+    const int bodyShown = shown.getHeight() - (getHeight() - vt::frame::finishingRowTop (*this));
+    if (bodyShown < band + keys)
+        return 0.0f;
+    return static_cast<float> (std::min (shown.getY(), std::max (0, getHeight() - band)));
 }
 
 void KeyboardMidiDialog::storeBounds (const vt::keys::KeyboardPanelLayout& l)
 {
     closeBounds = l.close;
+    titleBounds = l.title;
     layoutButtons = l.layoutButtons;
     octaveDownBounds = l.octaveDown;
     octaveUpBounds = l.octaveUp;
@@ -86,19 +105,6 @@ void KeyboardMidiDialog::paint (juce::Graphics& g)
     g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f * s, 1.2f * s);
     g.setColour (juce::Colour (0x12ffffff));
     g.fillRect (6.0f * s, 0.0f, W - 12.0f * s, 1.0f * s);
-    g.setColour (juce::Colour (0x28ffffff));
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 2; ++j)
-            g.fillEllipse (W / 2.0f + (-10.0f + 8.0f * (float) i) * s, (6.0f + 5.0f * (float) j) * s, 2.5f * s, 2.5f * s);
-
-    g.setColour (juce::Colours::white);
-    g.setFont (font (W8::semiBold, 16.0f));
-    g.drawText ("Computer Keyboard", l.title, juce::Justification::centredLeft);
-
-    g.setColour (juce::Colour (0xff94a3b8));
-    const auto cross = l.close.reduced (6.0f * s);
-    g.drawLine ({ cross.getTopLeft(), cross.getBottomRight() }, 1.5f * s);
-    g.drawLine ({ cross.getTopRight(), cross.getBottomLeft() }, 1.5f * s);
 
     paintLayoutButtons (g, l, layout, accent);
 
@@ -126,6 +132,34 @@ void KeyboardMidiDialog::paint (juce::Graphics& g)
 
     paintOctaveRow (g, l);
     paintToggle (g, l, accent);
+    paintHeading (g, l);
+}
+
+void KeyboardMidiDialog::paintHeading (juce::Graphics& g, const vt::keys::KeyboardPanelLayout& l)
+{
+    const float s = scale;
+    const float W = (float) getWidth();
+    if (l.headingTop > 0.0f)
+    {
+        // Scrolled: the heading stands over the keys passing under it.
+        const juce::Rectangle<float> band (1.0f * s, l.headingTop, W - 2.0f * s, l.dragBandBottom - l.headingTop);
+        g.setColour (juce::Colour (0xff0e1220));
+        g.fillRect (band);
+        g.setColour (juce::Colour (0xff2a2a3e));
+        g.fillRect (band.withTop (band.getBottom() - 1.0f * s));
+    }
+    g.setColour (juce::Colour (0x28ffffff));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j)
+            g.fillEllipse (W / 2.0f + (-10.0f + 8.0f * (float) i) * s, l.headingTop + (6.0f + 5.0f * (float) j) * s, 2.5f * s, 2.5f * s);
+    g.setColour (juce::Colours::white);
+    g.setFont (font (vt::fonts::Weight::semiBold, 16.0f));
+    g.drawText ("Computer Keyboard", l.title, juce::Justification::centredLeft);
+
+    g.setColour (juce::Colour (0xff94a3b8));
+    const auto cross = l.close.reduced (6.0f * s);
+    g.drawLine ({ cross.getTopLeft(), cross.getBottomRight() }, 1.5f * s);
+    g.drawLine ({ cross.getTopRight(), cross.getBottomLeft() }, 1.5f * s);
 }
 
 void KeyboardMidiDialog::paintLayoutButtons (juce::Graphics& g, const vt::keys::KeyboardPanelLayout& l, int layout, juce::Colour accent)
@@ -230,6 +264,20 @@ void KeyboardMidiDialog::mouseDown (const juce::MouseEvent& e)
     const auto pos = e.position;
     const auto l = currentPanelLayout();
     storeBounds (l);
+    // The heading band stands over whatever scrolls under it.
+    const bool inHeading = pos.y >= l.headingTop && pos.y < l.dragBandBottom;
+    if (inHeading && closeBounds.contains (pos))
+    {
+        if (onClose)
+            onClose(); // destroys this dialog: nothing may follow
+        return;
+    }
+    if (inHeading)
+    {
+        dragger.start (*this, e, static_cast<int> (l.dragBandBottom));
+        dragging = true;
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         if (layoutButtons[(size_t) i].contains (pos))
         {
@@ -239,23 +287,11 @@ void KeyboardMidiDialog::mouseDown (const juce::MouseEvent& e)
             repaint();
             return;
         }
-    if (pos.y < l.dragBandBottom && ! closeBounds.contains (pos))
-    {
-        dragger.start (*this, e, static_cast<int> (l.dragBandBottom));
-        dragging = true;
-        return;
-    }
     if (toggleBounds.contains (pos))
     {
         if (onToggle)
             onToggle (enabledFlag == nullptr || ! *enabledFlag);
         repaint();
-        return;
-    }
-    if (closeBounds.contains (pos))
-    {
-        if (onClose)
-            onClose(); // destroys this dialog: nothing may follow
         return;
     }
     const int oct = octave != nullptr ? *octave : 3;

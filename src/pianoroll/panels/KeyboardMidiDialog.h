@@ -28,7 +28,7 @@ public:
     const std::int32_t* octave = nullptr;
     const std::map<int, std::int32_t>* heldKeys = nullptr;
 
-    juce::Rectangle<float> toggleBounds, closeBounds, octaveDownBounds, octaveUpBounds;
+    juce::Rectangle<float> toggleBounds, closeBounds, titleBounds, octaveDownBounds, octaveUpBounds;
     std::array<juce::Rectangle<float>, 3> layoutButtons;
 
     void paint (juce::Graphics&) override;
@@ -42,7 +42,8 @@ public:
     /** Sizes the panel for an interface scale (1 to 1.5): the 100 % panel enlarged, its fonts too. */
     void setScale (float uiScale);
     float getScale() const noexcept { return scale; }
-    /** Where everything stands at the panel's size and scale (paint and presses use it). */
+    /** Where everything stands at the panel's size and scale (paint and presses use it), the
+        heading kept at the top of what its parent shows of the panel. */
     vt::keys::KeyboardPanelLayout currentPanelLayout() const;
 
 private:
@@ -50,6 +51,10 @@ private:
     void paintLayoutButtons (juce::Graphics&, const vt::keys::KeyboardPanelLayout&, int layout, juce::Colour accent);
     void paintOctaveRow (juce::Graphics&, const vt::keys::KeyboardPanelLayout&);
     void paintToggle (juce::Graphics&, const vt::keys::KeyboardPanelLayout&, juce::Colour accent);
+    void paintHeading (juce::Graphics&, const vt::keys::KeyboardPanelLayout&);
+    /** How far the heading moves down to stay in view while the parent scrolls the panel: the
+        pixels of its top the parent shows none of, or 0 where too little of it shows. */
+    float hiddenTop() const;
     /** Keeps the rectangles the presses read in step with the layout. */
     void storeBounds (const vt::keys::KeyboardPanelLayout&);
     juce::Font font (vt::fonts::Weight, float height) const;

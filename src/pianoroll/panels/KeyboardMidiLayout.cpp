@@ -57,4 +57,14 @@ KeyboardPanelLayout layoutKeyboardPanel (float width, float scale, const std::ar
     l.dragBandBottom = static_cast<float> (panelDragBand) * scale;
     return l;
 }
+
+KeyboardPanelLayout withHeadingInView (KeyboardPanelLayout l, float hidden) noexcept
+{
+    const float by = std::max (0.0f, hidden);
+    l.title = l.title.translated (0.0f, by);
+    l.close = l.close.translated (0.0f, by);
+    l.headingTop += by;
+    l.dragBandBottom += by;
+    return l;
+}
 } // namespace vt::keys

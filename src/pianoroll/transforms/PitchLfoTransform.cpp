@@ -234,17 +234,17 @@ void PianoRollEditor::showPitchLfoDialog (int noteId, int firstIndex, int lastIn
     };
     const auto launch = std::make_shared<LaunchSegments>();
     steps.setUp = [this, noteId, range, launch] (LFODialog& d) {
-        const int firstIndex = range->first, lastIndex = range->last;
+        const int first = range->first, last = range->last;
         const NoteData n = *findRollNote (noteId);
         *launch = n.LFO;
         lfoPointsBeforeEnds = range->beforeEnds;
         lfoNoteId = noteId;
-        lfoFirstPointIndex = firstIndex;
-        lfoLastPointIndex = lastIndex;
+        lfoFirstPointIndex = first;
+        lfoLastPointIndex = last;
         lfoOriginalPoints = n.PP;
         lfoEditIndex = -1;
-        const auto& a = n.PP[static_cast<size_t> (firstIndex)];
-        const auto& b = n.PP[static_cast<size_t> (lastIndex)];
+        const auto& a = n.PP[static_cast<size_t> (first)];
+        const auto& b = n.PP[static_cast<size_t> (last)];
         for (size_t i = 0; i < n.LFO.size() && lfoEditIndex < 0; ++i)
             if (std::abs (n.LFO[i].t0 - a.t) < 0.005 && std::abs (n.LFO[i].t1 - b.t) < 0.005)
                 lfoEditIndex = static_cast<int> (i);

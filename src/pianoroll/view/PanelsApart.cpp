@@ -98,11 +98,19 @@ juce::Rectangle<float> keyboardPanelWanted (int rollWidth, int rollHeight, juce:
 }
 
 /** The least height of the computer-keyboard panel under the Stamp panel: its title row and the
-    switch row, which stays at its bottom while the rest scrolls. */
-int keyboardPanelLeast (float scale) noexcept
+    switch row, and, with `keys`, a row of the keys scrolling between them (the title and the
+    switch then stay in view while the keys scroll). */
+int keyboardPanelLeast (float scale, bool keys) noexcept
 {
     return vt::keys::scaledPanelLength (vt::keys::panelDragBand, scale)
+         + (keys ? vt::keys::scaledPanelLength (vt::keys::panelLeastScrolledKeys, scale) : 0)
          + vt::keys::scaledPanelLength (vt::keys::panelHeight, scale) - vt::keys::scaledPanelLength (vt::keys::panelFinishingRowTop, scale);
+}
+
+/** The least the Stamp panel keeps above the computer-keyboard panel: its page tabs, and the gap. */
+int stampPanelLeast (float scale) noexcept
+{
+    return juce::roundToInt (48.0f * scale) + 8;
 }
 
 float panelScale (const PianoRollEditor& roll)
@@ -140,7 +148,10 @@ PanelShares sharePanelRoom (const PianoRollEditor& roll)
         if (! s.keyboardUnderStamp)
             return;
         const float scale = panelScale (roll);
-        const int h = std::clamp (free.getHeight() / 2, std::min (keyboardPanelLeast (scale), free.getHeight()),
+        // A row of keys joins the least where the Stamp panel keeps its page tabs above.
+        const int least = std::clamp (free.getHeight() - stampPanelLeast (scale), keyboardPanelLeast (scale, false),
+                                      keyboardPanelLeast (scale, true));
+        const int h = std::clamp (free.getHeight() / 2, std::min (least, free.getHeight()),
                                   vt::keys::scaledPanelLength (vt::keys::panelHeight, scale));
         s.keyboardRoom = free.withTop (free.getBottom() - h);
         s.stampRoom = stampPanelRoom (free.withBottom (std::max (free.getY(), s.keyboardRoom.getY() - 8)), keys);

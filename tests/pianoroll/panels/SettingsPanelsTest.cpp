@@ -591,6 +591,51 @@ TEST (PreferencesPanel, LayoutScaleButtonsAndWindowSizes)
     }
 }
 
+// A window the limits cut at a larger scale comes back to its own size on the way back, to the
+// pixel; one the musician resized in between is scaled from the size it was given.
+TEST (PreferencesPanel, AScaleRoundTripGivesTheWindowItsSizeBack)
+{
+    SettingsFixture f;
+    struct Step
+    {
+        int percent, width, height;
+        bool resizedBefore = false;
+    };
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases {
+        { "cut at 150 %", 1408, 884, { { 150, 2000, 1200 }, { 100, 1408, 884 } } },
+        { "cut at 150 %, back through 125 %", 1408, 884, { { 150, 2000, 1200 }, { 125, 1760, 1105 }, { 100, 1408, 884 } } },
+        { "at the minimum", 600, 400, { { 150, 900, 600 }, { 125, 750, 500 }, { 100, 600, 400 } } },
+        { "resized at 150 %", 1408, 884, { { 150, 2000, 1200 }, { 100, 1000, 600, true } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        f.settings->uiScale = 100;
+        juce::ResizableWindow window ("window", false);
+        juce::Component editor;
+        editor.setSize (c.width, c.height);
+        window.setContentNonOwned (&editor, true);
+        editor.addAndMakeVisible (f.roll);
+        for (const auto& step : c.steps)
+        {
+            SCOPED_TRACE (juce::String (step.percent) + " %");
+            if (step.resizedBefore)
+                editor.setSize (1500, 900); // the musician's own size at the scale before
+            f.roll.applyUiScale (step.percent);
+            EXPECT_EQ (editor.getWidth(), step.width);
+            EXPECT_EQ (editor.getHeight(), step.height);
+        }
+        editor.removeChildComponent (&f.roll);
+        window.clearContentComponent();
+    }
+}
+
 TEST (PreferencesPanel, TogglesTrackpadDragAndTheFeedsOfHideGhostsAndAssignWidth)
 {
     VeltrancioAudioProcessor processor;

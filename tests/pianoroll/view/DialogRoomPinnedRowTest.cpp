@@ -243,3 +243,55 @@ TEST (DialogRoom, NothingOfTheScrolledPartShowsInThePinnedFinishingRow)
         }
     EXPECT_GT (scrolledCases, 3) << "hardly any dialog scrolled at the smallest sizes";
 }
+
+// The computer-keyboard panel shown scrolled (a small window at a large scale, alone or under
+// the Stamp panel) keeps its heading, the title and the close button, at the top of what shows,
+// and its switch at the bottom, with keys scrolling between them; the close button shown there
+// closes it.
+TEST (DialogRoom, TheKeyboardPanelKeepsItsTitleAndCloseButtonWhileItsKeysScroll)
+{
+    using namespace dialog_room_pinned_row_test;
+    for (const bool underStamp : { false, true })
+    {
+        SCOPED_TRACE (underStamp ? "under the Stamp panel" : "alone");
+        RowRig r (vt::test::smallest150);
+        if (underStamp)
+            r.roll.selectTool (RollTool::stamp);
+        r.roll.showKeyboardMidiDialog();
+        auto* d = r.roll.keyboardMidiDialog.get();
+        ASSERT_NE (d, nullptr);
+        vt::roll::placeDialogsInRoom (r.roll);
+        auto* place = vt::roll::room::placeOf (*d);
+        ASSERT_NE (place, nullptr);
+        ASSERT_TRUE (place->fit().scrolls()) << "taller than its room at this size";
+        auto& frame = vt::roll::standIn (*d);
+        ASSERT_NE (&frame, static_cast<juce::Component*> (d));
+
+        for (const int towards : { -1, 1 }) // its top, then its end
+        {
+            SCOPED_TRACE (towards < 0 ? "scrolled to its top" : "scrolled to its end");
+            place->scrollBy (towards * 100000);
+            vt::test::paintToImage (*d, d->getWidth(), d->getHeight()); // the rectangles are set in paint
+            const auto shownFrame = frame.getBoundsInParent();
+            for (const auto& [name, rect] : { std::pair { "title", d->titleBounds }, std::pair { "close button", d->closeBounds } })
+            {
+                const auto shown = vt::roll::shownOnRoll (r.roll, *d, rect.toNearestInt());
+                EXPECT_TRUE (shownFrame.contains (shown)) << "the " << name << " shows at " << shown.toString() << ", outside the frame "
+                                                         << shownFrame.toString();
+            }
+            const auto l = d->currentPanelLayout();
+            const int headingBottom = vt::roll::shownOnRoll (r.roll, *d, { 0, juce::roundToInt (l.dragBandBottom), 1, 1 }).getY();
+            const int switchRowTop = vt::roll::shownOnRoll (r.roll, *d, { 0, vt::frame::finishingRowTop (*d), 1, 1 }).getY();
+            EXPECT_GE (switchRowTop - headingBottom, juce::roundToInt (40.0f * d->getScale())) << "a row of keys shows between the heading and the switch";
+            if (towards > 0)
+                EXPECT_LT (l.caps[0][0].getY(), l.dragBandBottom) << "the first keys have scrolled under the heading";
+        }
+
+        const auto close = d->closeBounds.getCentre();
+        const auto now = juce::Time::getCurrentTime();
+        d->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), close,
+                                        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure,
+                                        0.0f, 0.0f, 0.0f, 0.0f, d, d, now, close, now, 1, false));
+        EXPECT_EQ (r.roll.keyboardMidiDialog, nullptr) << "the close button shown over the keys closes the panel";
+    }
+}

@@ -251,7 +251,7 @@ void PianoRollEditor::applyUiScale (int percent)
     }
     getEnvironment().storeGlobalOption (RollOption::uiScale, static_cast<double> (p));
     updateLayoutMetrics();
-    const double s = p / 100.0, ratio = s / (old / 100.0);
+    const double s = p / 100.0;
     const int wmin = static_cast<int> (600.0 * s), hmin = static_cast<int> (400.0 * s);
     auto* parent = getParentComponent();
     // The size to scale is taken first: the new limits may already grow the window to them.
@@ -265,10 +265,12 @@ void PianoRollEditor::applyUiScale (int percent)
         window->setResizeLimits (wmin, hmin, 2000, 1200);
     if (parent != nullptr)
     {
-        const int w = juce::jlimit (wmin, 2000, static_cast<int> (before.x * ratio));
-        const int h = juce::jlimit (hmin, 1200, static_cast<int> (before.y * ratio));
+        const auto wanted = vt::roll::sizeForScale (scaleSizeMemory, before, old, p);
+        const int w = juce::jlimit (wmin, 2000, wanted.x);
+        const int h = juce::jlimit (hmin, 1200, wanted.y);
         // The window grows only as far as the screen's work area, and stays inside it.
         vt::window::fitContentInWorkArea (*parent, { w, h }, { wmin, hmin });
+        scaleSizeMemory.applied = { parent->getWidth(), parent->getHeight() };
         parent->resized();
         parent->repaint();
     }

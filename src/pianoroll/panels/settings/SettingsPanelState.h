@@ -1,5 +1,6 @@
 #pragma once
 #include "generators/Tuning.h"
+#include "pianoroll/panels/settings/ScaledWindowSize.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,9 @@ struct SettingsPanelState
     std::vector<juce::Rectangle<float>> tuningRowBounds;
     /** The notes the last note-move step moved; retuned again when the move ends. */
     std::set<int> tuningSnapMovedIds;
+
+    /** The window's size before the last change of interface scale. */
+    vt::roll::ScaleSizeMemory scaleSizeMemory;
 
     std::unique_ptr<juce::TextEditor> loopStartBarField;
     std::unique_ptr<juce::TextEditor> loopCountField;

@@ -7,7 +7,7 @@ namespace vt::roll
 DialogServices refreshingTuningList (PianoRollEditor& roll, DialogServices inner)
 {
     // The native file chooser lives in this holder, kept by the services that use it.
-    auto holder = std::make_shared<std::unique_ptr<juce::FileChooser>>();
+    auto holder = std::make_shared<std::unique_ptr<vt::platform::FileChooserWindow>>();
     inner.fillInNative (holder);
     const juce::Component::SafePointer<PianoRollEditor> safe (&roll);
     const auto refresh = [safe] {
