@@ -13,8 +13,11 @@ namespace
 /** A pitch counts as held when it stays within this range for `held` frames. */
 constexpr double heldRange = 0.2;
 /** The notes of a quick run hold still only briefly: within this range for `brief` frames,
-    reached and left at least `briefSpeed` semitones a second. */
+    reached and left at least `briefSpeed` semitones a second, or struck. */
 constexpr double briefRange = 0.35, briefSpeed = 15.0;
+/** A hold this far from the note (a key's step, not a drift) after which the pitch soon
+    holds still elsewhere is a note however soon it ends: a run's step up and back. */
+constexpr double runStep = 0.85;
 /** The slowest move from one held pitch to another that changes the note (semitones a second). */
 constexpr double quickSpeed = 13.0;
 /** A pitch whose mean over the transition window before a move lies this far from the
@@ -106,6 +109,13 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
         if (std::none_of (held.begin(), held.end(), [&h] (const HeldPitch& o) { return o.first < h.end && h.first < o.end; }))
             held.push_back (h);
     std::sort (held.begin(), held.end(), [] (const HeldPitch& x, const HeldPitch& y) { return x.first < y.first; });
+    // After a hold, the pitch soon holds still elsewhere for a while (a vibrato never does).
+    const auto settlesAfter = [&] (const HeldPitch& h) {
+        return std::any_of (held.begin(), held.end(), [&] (const HeldPitch& o) {
+            return ! o.brief && o.first >= h.end && o.first - h.end <= w.transition && o.end - o.first >= w.persist
+                   && std::abs (o.pitch - h.pitch) > newPitch;
+        });
+    };
     for (const auto& h : held)
     {
         // A new pitch stays for a while, or holds until the sound ends (a run's last note).
@@ -113,8 +123,10 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
         if (previousEnd >= 0 && lasts)
         {
             const double centre = medianOver (p, centreFrom, previousEnd);
-            // A vibrato's crest can hold for a moment, but the pitch soon swings back.
-            if (std::abs (h.pitch - centre) > newPitch && std::abs (medianOver (p, h.first, std::min (end, h.first + w.persist)) - centre) > newPitch)
+            // A vibrato's crest can hold for a moment, but the pitch soon swings back; a run's
+            // step up and back settles on the held note after it.
+            if (std::abs (h.pitch - centre) > newPitch
+                && (std::abs (medianOver (p, h.first, std::min (end, h.first + w.persist)) - centre) > newPitch || (std::abs (h.pitch - centre) >= runStep && settlesAfter (h))))
             {
                 // Quick: the pitch crosses the middle half of the interval within the
                 // transition window (a bend or a glide takes longer), between held pitches no
@@ -160,7 +172,7 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
                 const bool quick = upper >= 0 && upper - left <= w.transition && h.first - previousEnd <= w.wobble
                                    && (0.5 * std::abs (step) >= quickSpeed * seconds || struck) && (! bending || struck);
                 // A brief hold counts only between moves as quick as a run's.
-                if (h.brief && ! (quick && 0.5 * std::abs (step) >= briefSpeed * seconds))
+                if (h.brief && ! (quick && (0.5 * std::abs (step) >= briefSpeed * seconds || struck)))
                     continue;
                 // Nor where the pitch swings back and out again, as a vibrato does.
                 if (h.brief)

@@ -723,3 +723,40 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterAGapIsANoteOfItsOwn)
         }
     }
 }
+
+// A quick run of 90 ms notes that steps up a semitone and back down to a held note is a note
+// a step: the short hold a semitone up is no vibrato's crest, since the pitch settles below
+// it and stays (a square lead, an alto sax, a clarinet and a flute).
+TEST (ConvertInstruments, ARunsStepUpAndBackIsANoteOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        int program, base;
+        double step;
+    };
+    const Case cases[] {
+        { "square lead", 80, 70, 0.09 }, { "square lead lower", 80, 62, 0.09 }, { "alto sax", 65, 62, 0.09 },
+        { "alto sax higher", 65, 70, 0.09 }, { "clarinet", 71, 70, 0.09 },    { "flute", 73, 70, 0.09 },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+    {
+        ins::Melody m { c.name, c.program, ins::line ({ c.base, c.base + 2, c.base + 4, c.base + 5 }, 0.3, c.step, 0.01) };
+        m.notes.push_back ({ 0.3 + 4.0 * c.step, 0.8, c.base + 4, 100 });
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const auto& p : set[k].notes)
+        {
+            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
+        }
+    }
+}
