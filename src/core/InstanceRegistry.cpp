@@ -79,6 +79,20 @@ int InstanceRegistry::countOtherInstances (VeltrancioAudioProcessor* p) const
     return (int) entries.size() - (entries.count (p) != 0 ? 1 : 0);
 }
 
+std::uint64_t InstanceRegistry::othersNotesRevision (VeltrancioAudioProcessor* p) const
+{
+    const std::lock_guard lock (mutex);
+    std::uint64_t combined = 0;
+    for (const auto& [other, e] : entries)
+    {
+        if (other == p)
+            continue;
+        const std::uint64_t revision = e.revisionGetter ? e.revisionGetter() : 0;
+        combined = combined * 1000003u + (static_cast<std::uint64_t> (e.id) << 32) + revision + 1;
+    }
+    return combined;
+}
+
 int InstanceRegistry::countListeners (VeltrancioAudioProcessor* owner) const
 {
     const std::lock_guard lock (mutex);

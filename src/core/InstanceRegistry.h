@@ -87,6 +87,9 @@ public:
     std::uint32_t getInstanceColour (VeltrancioAudioProcessor*) const;
     bool contains (VeltrancioAudioProcessor*) const;
     int countOtherInstances (VeltrancioAudioProcessor*) const;
+    /** A value that moves whenever the notes of any other instance change, or one comes or goes:
+        a window drawing the others' notes compares it between ticks. */
+    std::uint64_t othersNotesRevision (VeltrancioAudioProcessor*) const;
     int countListeners (VeltrancioAudioProcessor* owner) const;
 
     /** Every registered processor, in key order (each may close once the call returns:

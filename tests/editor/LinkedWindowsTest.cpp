@@ -4,6 +4,7 @@
 #include "editor/VeltrancioAudioProcessorEditor.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/commands/RollCommands.h"
+#include "RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,43 @@ TEST (LinkedWindows, UndoInEachWindowTakesBackItsOwnActionAndBothWindowsShowTheS
         EXPECT_EQ (pitchesOf (f.lender.sketchStore), step.shown);
         EXPECT_EQ (pitchesOf (f.borrower.sketchStore), step.shown);
     }
+}
+
+TEST (LinkedWindows, AWindowDrawsTheOthersNotesAgainWhenOnlyTheyChanged)
+{
+    // The lender's window draws the borrower's notes over its own. After an undo in the lender
+    // the borrower takes the change in at its own window's tick: the lender's window, whose own
+    // notes did not change since, must draw again, or it keeps the undone note as the other's.
+    LinkedInstances f;
+    Window lenderWindow (f.lender), borrowerWindow (f.borrower);
+    const auto both = [&] { lenderWindow.tick(); borrowerWindow.tick(); lenderWindow.tick(); };
+    both();
+    f.lender.sketchStore.pushUndoSnapshot();
+    f.lender.sketchStore.addNote (67, 2.0, 1.0);
+    both();
+    ASSERT_EQ (pitchesOf (f.borrower.sketchStore), (std::vector<int> { 40, 41, 67 }));
+
+    lenderWindow.editor->setVisible (true); // (a hidden component asks for no repaint)
+    auto* recorder = new vt::test::RepaintRecorder (lenderWindow.roll());
+    lenderWindow.roll().setCachedComponentImage (recorder); // the roll owns it
+    lenderWindow.roll().commandTable.run (vt::roll::CommandId::undo, lenderWindow.roll());
+    borrowerWindow.tick();
+    ASSERT_EQ (pitchesOf (f.borrower.sketchStore), (std::vector<int> { 40, 41 })) << "the borrower took the undo in";
+    recorder->asked.clear();
+    lenderWindow.tick();
+    const auto grid = lenderWindow.roll().getGridBounds().toNearestInt();
+    juce::RectangleList<int> asked;
+    for (const auto& area : recorder->asked)
+        asked.add (area);
+    EXPECT_TRUE (asked.containsRectangle (grid)) << "the lender's window still draws the borrower's old notes";
+
+    // Nothing changed on either side since: no drawing is asked for the others' sake.
+    recorder->asked.clear();
+    lenderWindow.tick();
+    juce::RectangleList<int> idle;
+    for (const auto& area : recorder->asked)
+        idle.add (area);
+    EXPECT_FALSE (idle.containsRectangle (grid));
 }
 
 TEST (LinkedWindows, TheLendersWindowCarriesItsChangesToABorrowerWithoutAWindow)

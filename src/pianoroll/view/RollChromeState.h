@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,7 @@ struct RollChromeState
 
     // Corner buttons: other instances, counted by the roll timer (never on a paint).
     int otherInstanceCount = 0;
+    std::uint64_t othersNotesSeen = 0; ///< the others' notes as last drawn (see exchangeLinkedNotes)
     juce::Rectangle<float> linkButtonBounds, helpButtonBounds;
     juce::Rectangle<float> shortcutButtonBounds;
     juce::Rectangle<float> keyboardWarningBounds; ///< empty while the warning is hidden

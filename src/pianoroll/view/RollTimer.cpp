@@ -89,7 +89,12 @@ void PianoRollEditor::exchangeLinkedNotes()
     if (processor->notesLinkSource != nullptr && ! isAnyPanelOpen() && ! vt::transforms::anyPreview (*this))
         processor->syncNotesToLinkedInstance();
     processor->syncNotesOfBorrowers();
-    if (syncFromStore())
+    // The other instances' notes are drawn here too: a change on their side (a borrower taking
+    // in what this one undid, say) shows at once, not only when this instance changes next.
+    const auto others = InstanceRegistry::getInstance().othersNotesRevision (processor);
+    const bool othersMoved = others != othersNotesSeen;
+    othersNotesSeen = others;
+    if (syncFromStore() || othersMoved)
         repaint();
 }
 
