@@ -6,6 +6,7 @@ void VoiceEnvelope::startEnvelope() noexcept
     stage = EnvelopeStage::Attack;
     level = 0.0;
     holdCounter = 0.0;
+    heldSustain.restart();
 }
 
 void VoiceEnvelope::releaseEnvelope() noexcept
@@ -20,4 +21,5 @@ void VoiceEnvelope::resetEnvelope() noexcept
     stage = EnvelopeStage::Idle;
     active = false;
     holdCounter = 0.0;
+    heldSustain.restart();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "instruments/synth/VoiceGainGlide.h"
 #include <algorithm>
 #include <cstdint>
 
@@ -25,7 +26,12 @@ enum class EnvelopeStage : std::int32_t
     Every segment is a straight line in amplitude. The release slope is that of
     a full 1 -> 0 release, so a release started at level L lasts L x release
     seconds. A time of 0 makes its segment one sample long, and Hold always
-    lasts at least one sample. */
+    lasts at least one sample.
+
+    The sustain level the envelope decays to and holds glides to a new setting
+    over LinearGlide::glideSeconds, so a sustain turned while a note holds moves
+    its level without a step; a note started from silence takes the setting at
+    once, and a setting left alone is held exactly. */
 struct VoiceEnvelope
 {
     // Settings (seconds, sustain as a level 0..1); the engine keeps them >= 0.
@@ -41,11 +47,13 @@ struct VoiceEnvelope
     EnvelopeStage stage = EnvelopeStage::Idle;
     double level = 0.0;
     double holdCounter = 0.0; ///< samples spent in Hold
+    LinearGlide<double> heldSustain; ///< the sustain level as it stands now, gliding to `sustain`
 
     /** One envelope step: moves level, stage, holdCounter and active. */
     void advanceEnvelope() noexcept;
 
-    /** Starts a note from silence: active, Attack, level 0, hold counter 0. */
+    /** Starts a note from silence: active, Attack, level 0, hold counter 0, and the
+        sustain level taken as it is set at the first step. */
     void startEnvelope() noexcept;
 
     /** Moves a sounding voice to Release from whatever stage it is in;
@@ -59,6 +67,9 @@ struct VoiceEnvelope
 // Inline: it runs once per voice and sample.
 inline void VoiceEnvelope::advanceEnvelope() noexcept
 {
+    heldSustain.setTarget (sustain, sampleRate);
+    const double sustainNow = heldSustain.next();
+
     switch (stage)
     {
         case EnvelopeStage::Attack:
@@ -78,16 +89,16 @@ inline void VoiceEnvelope::advanceEnvelope() noexcept
             break;
 
         case EnvelopeStage::Decay:
-            level -= (1.0 - sustain) / std::max (1.0, decay * sampleRate);
-            if (level <= sustain)
+            level -= (1.0 - sustainNow) / std::max (1.0, decay * sampleRate);
+            if (level <= sustainNow)
             {
-                level = sustain;
+                level = sustainNow;
                 stage = EnvelopeStage::Sustain;
             }
             break;
 
         case EnvelopeStage::Sustain:
-            level = sustain;
+            level = sustainNow;
             break;
 
         case EnvelopeStage::Release:
