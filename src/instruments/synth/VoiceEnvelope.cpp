@@ -6,7 +6,8 @@ void VoiceEnvelope::startEnvelope() noexcept
     stage = EnvelopeStage::Attack;
     level = 0.0;
     holdCounter = 0.0;
-    heldSustain.restart();
+    sustainNow = sustainHeading = sustain;
+    sustainSteps = 0;
 }
 
 void VoiceEnvelope::releaseEnvelope() noexcept
@@ -21,5 +22,6 @@ void VoiceEnvelope::resetEnvelope() noexcept
     stage = EnvelopeStage::Idle;
     active = false;
     holdCounter = 0.0;
-    heldSustain.restart();
+    sustainNow = sustainHeading = sustain;
+    sustainSteps = 0;
 }

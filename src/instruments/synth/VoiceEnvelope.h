@@ -1,6 +1,6 @@
 #pragma once
-#include "instruments/synth/VoiceGainGlide.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 /** Stages of a voice's amplitude envelope, in the order a note runs through them. */
@@ -29,9 +29,10 @@ enum class EnvelopeStage : std::int32_t
     lasts at least one sample.
 
     The sustain level the envelope decays to and holds glides to a new setting
-    over LinearGlide::glideSeconds, so a sustain turned while a note holds moves
-    its level without a step; a note started from silence takes the setting at
-    once, and a setting left alone is held exactly. */
+    over sustainGlideSeconds, so a sustain turned while a note holds moves its
+    level without a step; a note started from silence takes the setting at
+    once, and a setting left alone is held exactly (and costs one comparison a
+    sample). */
 struct VoiceEnvelope
 {
     // Settings (seconds, sustain as a level 0..1); the engine keeps them >= 0.
@@ -47,13 +48,16 @@ struct VoiceEnvelope
     EnvelopeStage stage = EnvelopeStage::Idle;
     double level = 0.0;
     double holdCounter = 0.0; ///< samples spent in Hold
-    LinearGlide<double> heldSustain; ///< the sustain level as it stands now, gliding to `sustain`
+    double sustainNow = 0.7;  ///< the sustain level as it stands, gliding to `sustain`
+
+    /** How long a changed sustain level takes to be reached, whatever the sample rate. */
+    static constexpr double sustainGlideSeconds = 0.004;
 
     /** One envelope step: moves level, stage, holdCounter and active. */
     void advanceEnvelope() noexcept;
 
     /** Starts a note from silence: active, Attack, level 0, hold counter 0, and the
-        sustain level taken as it is set at the first step. */
+        sustain level taken as it is set. */
     void startEnvelope() noexcept;
 
     /** Moves a sounding voice to Release from whatever stage it is in;
@@ -62,14 +66,30 @@ struct VoiceEnvelope
 
     /** Returns the envelope to silence (used when the engine is prepared). */
     void resetEnvelope() noexcept;
+
+private:
+    /** One step of sustainNow towards `sustain`; called only while the two differ. */
+    void followSustain() noexcept;
+
+    double sustainHeading = 0.7, sustainStep = 0.0;
+    int sustainSteps = 0;
 };
 
 // Inline: it runs once per voice and sample.
+inline void VoiceEnvelope::followSustain() noexcept
+{
+    if (sustain != sustainHeading)
+    {
+        sustainHeading = sustain;
+        const double samples = sustainGlideSeconds * sampleRate;
+        sustainSteps = std::isfinite (samples) ? std::clamp (static_cast<int> (samples + 0.5), 1, 1 << 20) : 1;
+        sustainStep = (sustainHeading - sustainNow) / sustainSteps;
+    }
+    sustainNow = --sustainSteps <= 0 ? sustainHeading : sustainNow + sustainStep;
+}
+
 inline void VoiceEnvelope::advanceEnvelope() noexcept
 {
-    heldSustain.setTarget (sustain, sampleRate);
-    const double sustainNow = heldSustain.next();
-
     switch (stage)
     {
         case EnvelopeStage::Attack:
@@ -89,6 +109,8 @@ inline void VoiceEnvelope::advanceEnvelope() noexcept
             break;
 
         case EnvelopeStage::Decay:
+            if (sustain != sustainNow)
+                followSustain();
             level -= (1.0 - sustainNow) / std::max (1.0, decay * sampleRate);
             if (level <= sustainNow)
             {
@@ -98,6 +120,8 @@ inline void VoiceEnvelope::advanceEnvelope() noexcept
             break;
 
         case EnvelopeStage::Sustain:
+            if (sustain != sustainNow)
+                followSustain();
             level = sustainNow;
             break;
 

@@ -2,18 +2,17 @@
 #include <algorithm>
 #include <cmath>
 
-/** A value of a voice that can change while the voice sounds (velocity, channel pressure,
-    the level a re-struck releasing voice jumps to, the sustain level). A new value is reached
-    along a straight line over a fixed time rather than in one sample, so the change does not
-    put a step into the waveform (heard as a click). Once there, the value is exactly the one
-    asked for: a held value gives the same level as without the glide.
+/** A part of a voice's gain that can change while the voice sounds (velocity, channel
+    pressure, the level a re-struck releasing voice jumps to). A new value is reached along a
+    straight line over a fixed time rather than in one sample, so the change does not put a
+    step into the waveform (heard as a click). Once there, the value is exactly the one asked
+    for: a held value gives the same level as without the glide.
 
     A voice starting from silence calls restart(): the first value after it is taken at once,
     so the note's start is not ramped.
 
     Used by the rendering thread only; nothing here allocates. */
-template <typename Value>
-struct LinearGlide
+struct VoiceGainGlide
 {
     /** How long a change takes, whatever the sample rate. */
     static constexpr double glideSeconds = 0.004;
@@ -23,7 +22,7 @@ struct LinearGlide
 
     /** Heads for `newTarget`: at once after restart(), else from the present value over
         glideSeconds at `sampleRate`. The same target again changes nothing. */
-    void setTarget (Value newTarget, double sampleRate) noexcept
+    void setTarget (float newTarget, double sampleRate) noexcept
     {
         if (pendingRestart)
         {
@@ -37,27 +36,24 @@ struct LinearGlide
         target = newTarget;
         const double samples = glideSeconds * sampleRate;
         remaining = std::isfinite (samples) ? std::clamp (static_cast<int> (samples + 0.5), 1, 1 << 20) : 1;
-        step = (target - value) / static_cast<Value> (remaining);
+        step = (target - value) / static_cast<float> (remaining);
     }
 
-    /** The value for the next output sample. */
-    Value next() noexcept
+    /** The factor for the next output sample. */
+    float next() noexcept
     {
         if (remaining > 0)
             value = --remaining == 0 ? target : value + step;
         return value;
     }
 
-    Value current() const noexcept { return value; }
-    Value getTarget() const noexcept { return target; }
+    float current() const noexcept { return value; }
+    float getTarget() const noexcept { return target; }
 
 private:
-    Value value {};
-    Value target {};
-    Value step {};
+    float value = 0.0f;
+    float target = 0.0f;
+    float step = 0.0f;
     int remaining = 0;
     bool pendingRestart = true;
 };
-
-/** A part of a voice's gain (velocity, pressure, a level catching up). */
-using VoiceGainGlide = LinearGlide<float>;

@@ -103,8 +103,8 @@ TEST (VoiceEnvelope, SustainChangeGlidesToTheNewLevelAndANewNoteTakesItAtOnce)
     EXPECT_EQ (decaying.stage, EnvelopeStage::Sustain);
     EXPECT_EQ (decaying.level, 1.0);
 
-    env.startEnvelope();
     env.sustain = 0.75;
+    env.startEnvelope();
     EXPECT_EQ (stepsInStage (env), 1); // attack 0
     EXPECT_EQ (stepsInStage (env), 1); // hold 0
     EXPECT_EQ (stepsInStage (env), 1); // decay 0
