@@ -1,4 +1,5 @@
 #include "instruments/synth/VoiceEnvelope.h"
+#include <cmath>
 
 void VoiceEnvelope::startEnvelope() noexcept
 {
@@ -24,4 +25,16 @@ void VoiceEnvelope::resetEnvelope() noexcept
     holdCounter = 0.0;
     sustainNow = sustainHeading = sustain;
     sustainSteps = 0;
+}
+
+void VoiceEnvelope::followSustain() noexcept
+{
+    if (sustain != sustainHeading)
+    {
+        sustainHeading = sustain;
+        const double samples = sustainGlideSeconds * sampleRate;
+        sustainSteps = std::isfinite (samples) ? std::clamp (static_cast<int> (samples + 0.5), 1, 1 << 20) : 1;
+        sustainStep = (sustainHeading - sustainNow) / sustainSteps;
+    }
+    sustainNow = --sustainSteps <= 0 ? sustainHeading : sustainNow + sustainStep;
 }

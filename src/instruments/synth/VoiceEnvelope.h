@@ -53,8 +53,9 @@ struct VoiceEnvelope
     /** How long a changed sustain level takes to be reached, whatever the sample rate. */
     static constexpr double sustainGlideSeconds = 0.004;
 
-    /** One envelope step: moves level, stage, holdCounter and active. */
-    void advanceEnvelope() noexcept;
+    /** One envelope step: moves level, stage, holdCounter and active. Always inlined: it
+        runs once per voice and sample inside the voices' tight loops. */
+    [[gnu::always_inline]] void advanceEnvelope() noexcept;
 
     /** Starts a note from silence: active, Attack, level 0, hold counter 0, and the
         sustain level taken as it is set. */
@@ -68,7 +69,8 @@ struct VoiceEnvelope
     void resetEnvelope() noexcept;
 
 private:
-    /** One step of sustainNow towards `sustain`; called only while the two differ. */
+    /** One step of sustainNow towards `sustain`; called only while the two differ, so it
+        stays out of line. */
     void followSustain() noexcept;
 
     double sustainHeading = 0.7, sustainStep = 0.0;
@@ -76,18 +78,6 @@ private:
 };
 
 // Inline: it runs once per voice and sample.
-inline void VoiceEnvelope::followSustain() noexcept
-{
-    if (sustain != sustainHeading)
-    {
-        sustainHeading = sustain;
-        const double samples = sustainGlideSeconds * sampleRate;
-        sustainSteps = std::isfinite (samples) ? std::clamp (static_cast<int> (samples + 0.5), 1, 1 << 20) : 1;
-        sustainStep = (sustainHeading - sustainNow) / sustainSteps;
-    }
-    sustainNow = --sustainSteps <= 0 ? sustainHeading : sustainNow + sustainStep;
-}
-
 inline void VoiceEnvelope::advanceEnvelope() noexcept
 {
     switch (stage)
