@@ -29,7 +29,9 @@
       blocks and retired samples are freed at once, so repeated loads never pile up.
     - The region (loop, markers, root) is published by the sample as one validated snapshot
       and read once per block; a block never sees loopEnd <= loopStart.
-    - The settings are atomics copied into the voices at the start of every block.
+    - The settings are atomics copied into the voices at the start of every block; a
+      sounding voice glides to a new sustain level, cutoff or resonance over a few
+      milliseconds (and the output to a new level), so a turned knob never steps the sound.
     - setSampleRate() must not run while a block renders. */
 class BuiltInSampler
 {

@@ -25,7 +25,10 @@
       parameter callbacks) while a block renders. Each setting is an atomic;
       the renderer takes one snapshot of all of them at the start of every
       block and copies it into the voices, so a change is heard from the next
-      block and a block never mixes old and new values.
+      block and a block never mixes old and new values. A sounding voice
+      glides to a new sustain level, cutoff, resonance or drive over a few
+      milliseconds, sample by sample, as the output glides to a new level, so
+      a knob turned (or automated) while notes hold never steps the waveform.
     - setSampleRate() must not run while a block renders (prepareToPlay).
     - isKeyHeld() and getVoiceDisplayState() may be read from any thread; the
       display state is published at the end of every block.

@@ -16,10 +16,10 @@ const char* getFilterTypeName (int type) noexcept
     }
 }
 
-void StateVariableFilter::updateCoefficients() noexcept
+void StateVariableFilter::setCoefficients (double newG, double newK) noexcept
 {
-    g = std::tan (std::numbers::pi * std::min (cutoff, 0.49 * sampleRate) / sampleRate);
-    k = 2.0 - 2.0 * 0.98 * resonance;
+    g = newG;
+    k = newK;
     a1 = 1.0 / (1.0 + g * (g + k));
     a2 = g * a1;
     a3 = g * a2;
@@ -28,10 +28,45 @@ void StateVariableFilter::updateCoefficients() noexcept
     s1FromS1 = 2.0 * a1 - 1.0;
     s2FromS2 = 1.0 - 2.0 * a3;
     lowFromS2 = 1.0 - a3;
+}
+
+void StateVariableFilter::setDriveCurve (double amount) noexcept
+{
+    driveNow = amount;
+    if (amount > 0.001)
+    {
+        driveGain = driveSteepness (amount);
+        driveNormalise = 1.0 / std::tanh (driveGain);
+    }
+}
+
+void StateVariableFilter::headForSettings() noexcept
+{
+    const bool atOnce = startsAtOnce || sampleRate != madeForSampleRate || ! (g > 0.0) || ! (k > 0.0);
+    targetG = std::tan (std::numbers::pi * std::min (cutoff, 0.49 * sampleRate) / sampleRate);
+    targetK = 2.0 - 2.0 * 0.98 * resonance;
     madeForCutoff = cutoff;
     madeForResonance = resonance;
     madeForSampleRate = sampleRate;
+    madeForDrive = drive;
     coefficientsDirty = false;
+    startsAtOnce = false;
+
+    const double samples = glideSeconds * sampleRate;
+    const int steps = std::isfinite (samples) ? std::clamp (static_cast<int> (samples + 0.5), 1, 1 << 20) : 1;
+    const bool moves = targetG != g || targetK != k || drive != driveNow;
+    if (atOnce || ! moves || steps <= 1 || ! (targetG > 0.0) || ! (targetK > 0.0) || ! std::isfinite (targetG + targetK))
+    {
+        glideRemaining = 0;
+        setCoefficients (targetG, targetK);
+        setDriveCurve (drive);
+        return;
+    }
+
+    gRatio = std::pow (targetG / g, 1.0 / steps);
+    kRatio = std::pow (targetK / k, 1.0 / steps);
+    driveStep = (drive - driveNow) / steps;
+    glideRemaining = steps;
 }
 
 void StateVariableFilter::reset() noexcept
@@ -39,6 +74,7 @@ void StateVariableFilter::reset() noexcept
     for (int c = 0; c < 2; ++c)
         for (int s = 0; s < 2; ++s)
             ic1eq[c][s] = ic2eq[c][s] = 0.0;
+    startsAtOnce = true;
 }
 
 void StateVariableFilter::processBlock (float* left, float* right, int numSamples) noexcept
@@ -47,6 +83,20 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
         return;
 
     refreshIfChanged();
+
+    // While a setting moves, sample by sample: each sample takes its own coefficients.
+    int gliding = 0;
+    for (; gliding < numSamples && glideRemaining > 0; ++gliding)
+    {
+        glideStep();
+        left[gliding] = static_cast<float> (shapeOutput (driveInput (left[gliding]), 0));
+        right[gliding] = static_cast<float> (shapeOutput (driveInput (right[gliding]), 1));
+    }
+    left += gliding;
+    right += gliding;
+    numSamples -= gliding;
+    if (numSamples <= 0)
+        return;
 
     if (type != static_cast<std::int32_t> (FilterType::LowPass24))
     {
@@ -89,7 +139,7 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
         }
     };
 
-    if (drive > 0.001)
+    if (driveNow > 0.001)
     {
         const double gain = driveGain, normalise = driveNormalise;
         run ([gain, normalise] (float x) noexcept { return static_cast<double> (static_cast<float> (std::tanh (x * gain) * normalise)); });

@@ -23,17 +23,27 @@ const char* getFilterTypeName (int type) noexcept;
 
     A plain value: no memory of its own beyond these fields. It runs only on the
     rendering thread; the engine copies its settings in from its per-block
-    snapshot. The coefficients (one tan and a division) are recomputed when the
-    cutoff, resonance or sample rate they were made for differs from the current
-    field, or after markDirty(): comparing the cached inputs means a change
-    can never be lost, whoever wrote it. */
+    snapshot. The filter notices a cutoff, resonance, drive or sample rate that
+    differs from the one it last worked out (or markDirty()): comparing the
+    cached inputs means a change can never be lost, whoever wrote it.
+
+    A changed cutoff, resonance or drive glides there from where the filter
+    stands over glideSeconds, sample by sample, so a knob turned while a note
+    sounds moves its colour without a step in the waveform. g and k move in
+    equal ratios (an even sweep in pitch, and a resonance that sharpens evenly
+    rather than all at the end), the drive in equal steps. The first sample
+    after construction or reset() (a note starting from silence), and a new
+    sample rate, take the settings at once. While nothing moves the
+    coefficients stay as worked out (one tan and a division) and the per-sample
+    cost is that of a fixed filter; while something moves it is a division a
+    sample more, and a tanh for the drive. */
 struct StateVariableFilter
 {
     double sampleRate = 44100.0;
     std::int32_t type = static_cast<std::int32_t> (FilterType::LowPass24);
     double cutoff = 20000.0;  ///< Hz, 20..20000 (acts as at most 0.49 x sampleRate)
     double resonance = 0.0;   ///< 0..1
-    double drive = 0.0;       ///< 0..1; 0.001 or below leaves the input untouched
+    double drive = 0.0;       ///< 0..1; 0.001 or below leaves the input untouched, and just above it nearly so
     bool enabled = true;
     bool coefficientsDirty = true;
 
@@ -41,8 +51,15 @@ struct StateVariableFilter
     double ic1eq[2][2] {}; ///< [channel][stage]
     double ic2eq[2][2] {}; ///< [channel][stage]
 
+    /** How long a changed setting takes to be reached, whatever the sample rate: a little
+        longer than a gain's glide, so that a cutoff swept by octaves in one turn does not
+        hurry the tone's phase through the filter. */
+    static constexpr double glideSeconds = 0.01;
+
     /** Filters one sample of channel 0 (left) or 1 (right); only the lowest bit
-        of channel is used. A disabled filter returns the sample bit for bit. */
+        of channel is used. A sample of channel 0 starts a new frame: a moving
+        setting takes its next step there. A disabled filter returns the sample
+        bit for bit. */
     float process (float sample, int channel) noexcept;
 
     /** The same as calling process (left[i], 0) and process (right[i], 1) for
@@ -50,45 +67,74 @@ struct StateVariableFilter
         computed side by side: the voices' path. Filters in place. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
-    /** Sets all eight integrator states to 0. */
+    /** Sets all eight integrator states to 0; the next sample takes the settings
+        as they stand, without a glide. */
     void reset() noexcept;
 
     /** Forces the coefficients to be recomputed before the next sample. */
     void markDirty() noexcept { coefficientsDirty = true; }
 
 private:
-    void updateCoefficients() noexcept;
     void refreshIfChanged() noexcept;
+    void headForSettings() noexcept;
+    void setCoefficients (double newG, double newK) noexcept;
+    void setDriveCurve (double amount) noexcept;
+    void glideStep() noexcept;
     double driveInput (double x) noexcept;
     double runStage (double in, int channel, int stage, double& band) noexcept;
     double shapeOutput (double x, int channel) noexcept;
 
-    // The inputs the cached coefficients and drive scale were computed from.
-    double madeForCutoff = -1.0, madeForResonance = -1.0, madeForSampleRate = -1.0;
-    double madeForDrive = -1.0, driveGain = 1.0, driveNormalise = 1.0;
+    // The settings the filter is heading for (or stands at), as last noticed.
+    double madeForCutoff = -1.0, madeForResonance = -1.0, madeForSampleRate = -1.0, madeForDrive = -1.0;
+    double targetG = 0.0, targetK = 2.0;
+
+    // Where the glide stands: g and k above, the drive here; each step multiplies g and k by
+    // gRatio and kRatio and adds driveStep, and the last lands on the targets exactly.
+    double driveNow = 0.0, driveGain = 1.0, driveNormalise = 1.0;
+    double gRatio = 1.0, kRatio = 1.0, driveStep = 0.0;
+    int glideRemaining = 0;
+    bool startsAtOnce = true; ///< set by construction and reset(): the next settings are taken at once
 
     // Derived from a1..a3 for the expanded state update.
     double twoA2 = 0.0, twoA3 = 0.0, s1FromS1 = 1.0, s2FromS2 = 1.0, lowFromS2 = 1.0;
 };
 
+/** The drive curve's steepness for a drive of 0..1: 1 + 4 drive, less a part that is all of it
+    at drive 0 and gone by about drive 0.4, so that the curve tanh(x s) / tanh(s) leaves the
+    straight line (the clean signal) gradually instead of jumping to a gain of 1.3 as the knob
+    leaves 0. Drive 1 gives 5. */
+inline double driveSteepness (double drive) noexcept
+{
+    const double rest = 1.0 - drive, rest2 = rest * rest, rest4 = rest2 * rest2;
+    return 1.0 + 4.0 * drive - rest4 * rest4;
+}
+
 // Inline: these run twice per voice and sample.
 inline void StateVariableFilter::refreshIfChanged() noexcept
 {
     if (coefficientsDirty || cutoff != madeForCutoff || resonance != madeForResonance
-        || sampleRate != madeForSampleRate)
-        updateCoefficients();
+        || sampleRate != madeForSampleRate || drive != madeForDrive || startsAtOnce)
+        headForSettings();
+}
 
-    if (drive > 0.001 && drive != madeForDrive)
+inline void StateVariableFilter::glideStep() noexcept
+{
+    if (glideRemaining <= 0)
+        return;
+    if (--glideRemaining == 0)
     {
-        driveGain = 1.0 + 4.0 * drive;
-        driveNormalise = 1.0 / std::tanh (driveGain);
-        madeForDrive = drive;
+        setCoefficients (targetG, targetK);
+        setDriveCurve (madeForDrive);
+        return;
     }
+    setCoefficients (g * gRatio, k * kRatio);
+    if (driveStep != 0.0)
+        setDriveCurve (driveNow + driveStep);
 }
 
 inline double StateVariableFilter::driveInput (double x) noexcept
 {
-    if (drive > 0.001)
+    if (driveNow > 0.001)
         return static_cast<double> (static_cast<float> (std::tanh (x * driveGain) * driveNormalise));
     return x;
 }
@@ -134,5 +180,7 @@ inline float StateVariableFilter::process (float sample, int channel) noexcept
         return sample;
 
     refreshIfChanged();
+    if ((channel & 1) == 0)
+        glideStep();
     return static_cast<float> (shapeOutput (driveInput (sample), channel & 1));
 }

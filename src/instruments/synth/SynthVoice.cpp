@@ -16,15 +16,16 @@ void SynthVoice::noteOn (int newNote, int newVelocity) noexcept
     if (active && stage == EnvelopeStage::Release)
     {
         const double sounding = level + levelCatchUp.current();
+        const double heldSustain = std::clamp (sustainNow, 0.0, 1.0);
         note = newNote;
         velocity = newVel;
         stage = EnvelopeStage::Sustain;
-        if (level < sustain)
-            level = sustain;
+        if (level < heldSustain)
+            level = heldSustain;
         // From the next sample the envelope holds the sustain level; the sound gets there
         // from where it was over a few milliseconds.
         levelCatchUp.restart();
-        levelCatchUp.setTarget (static_cast<float> (sounding - std::clamp (sustain, 0.0, 1.0)), sampleRate);
+        levelCatchUp.setTarget (static_cast<float> (sounding - heldSustain), sampleRate);
         levelCatchUp.setTarget (0.0f, sampleRate);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 /** Stages of a voice's amplitude envelope, in the order a note runs through them. */
@@ -25,7 +26,13 @@ enum class EnvelopeStage : std::int32_t
     Every segment is a straight line in amplitude. The release slope is that of
     a full 1 -> 0 release, so a release started at level L lasts L x release
     seconds. A time of 0 makes its segment one sample long, and Hold always
-    lasts at least one sample. */
+    lasts at least one sample.
+
+    The sustain level the envelope decays to and holds glides to a new setting
+    over sustainGlideSeconds, so a sustain turned while a note holds moves its
+    level without a step; a note started from silence takes the setting at
+    once, and a setting left alone is held exactly (and costs one comparison a
+    sample). */
 struct VoiceEnvelope
 {
     // Settings (seconds, sustain as a level 0..1); the engine keeps them >= 0.
@@ -41,11 +48,17 @@ struct VoiceEnvelope
     EnvelopeStage stage = EnvelopeStage::Idle;
     double level = 0.0;
     double holdCounter = 0.0; ///< samples spent in Hold
+    double sustainNow = 0.7;  ///< the sustain level as it stands, gliding to `sustain`
 
-    /** One envelope step: moves level, stage, holdCounter and active. */
-    void advanceEnvelope() noexcept;
+    /** How long a changed sustain level takes to be reached, whatever the sample rate. */
+    static constexpr double sustainGlideSeconds = 0.004;
 
-    /** Starts a note from silence: active, Attack, level 0, hold counter 0. */
+    /** One envelope step: moves level, stage, holdCounter and active. Always inlined: it
+        runs once per voice and sample inside the voices' tight loops. */
+    [[gnu::always_inline]] void advanceEnvelope() noexcept;
+
+    /** Starts a note from silence: active, Attack, level 0, hold counter 0, and the
+        sustain level taken as it is set. */
     void startEnvelope() noexcept;
 
     /** Moves a sounding voice to Release from whatever stage it is in;
@@ -54,6 +67,14 @@ struct VoiceEnvelope
 
     /** Returns the envelope to silence (used when the engine is prepared). */
     void resetEnvelope() noexcept;
+
+private:
+    /** One step of sustainNow towards `sustain`; called only while the two differ, so it
+        stays out of line. */
+    void followSustain() noexcept;
+
+    double sustainHeading = 0.7, sustainStep = 0.0;
+    int sustainSteps = 0;
 };
 
 // Inline: it runs once per voice and sample.
@@ -78,16 +99,20 @@ inline void VoiceEnvelope::advanceEnvelope() noexcept
             break;
 
         case EnvelopeStage::Decay:
-            level -= (1.0 - sustain) / std::max (1.0, decay * sampleRate);
-            if (level <= sustain)
+            if (sustain != sustainNow)
+                followSustain();
+            level -= (1.0 - sustainNow) / std::max (1.0, decay * sampleRate);
+            if (level <= sustainNow)
             {
-                level = sustain;
+                level = sustainNow;
                 stage = EnvelopeStage::Sustain;
             }
             break;
 
         case EnvelopeStage::Sustain:
-            level = sustain;
+            if (sustain != sustainNow)
+                followSustain();
+            level = sustainNow;
             break;
 
         case EnvelopeStage::Release:

@@ -86,18 +86,66 @@ TEST (StateVariableFilter, CutoffAboveTheLimitActsAsFortyNinePercentOfTheRate)
 
 TEST (StateVariableFilter, DriveShapesTheInput)
 {
-    // A type outside 0..4 passes the driven input, which shows the drive curve alone.
-    auto f = makeFilter (static_cast<FilterType> (9), 1000.0, 0.0, 48000.0);
-    f.drive = 1.0;
+    // A type outside 0..4 passes the driven input, which shows the drive curve alone:
+    // tanh (x s) / tanh (s), s = 1 + 4 drive - (1 - drive)^8.
+    const auto driven = [] (double drive) {
+        auto f = makeFilter (static_cast<FilterType> (9), 1000.0, 0.0, 48000.0);
+        f.drive = drive;
+        return f;
+    };
+    auto f = driven (1.0);
     EXPECT_FLOAT_EQ (f.process (1.0f, 0), 1.0f);
     EXPECT_FLOAT_EQ (f.process (0.5f, 0), static_cast<float> (std::tanh (2.5) / std::tanh (5.0)));
     EXPECT_FLOAT_EQ (f.process (-0.5f, 0), -static_cast<float> (std::tanh (2.5) / std::tanh (5.0)));
 
-    f.drive = 0.5;
-    EXPECT_FLOAT_EQ (f.process (0.25f, 1), static_cast<float> (std::tanh (0.75) / std::tanh (3.0)));
+    const double half = 3.0 - std::pow (0.5, 8.0);
+    EXPECT_FLOAT_EQ (driven (0.5).process (0.25f, 1), static_cast<float> (std::tanh (0.25 * half) / std::tanh (half)));
 
-    f.drive = 0.001;
-    EXPECT_EQ (f.process (0.3f, 0), 0.3f);
+    EXPECT_EQ (driven (0.001).process (0.3f, 0), 0.3f);
+
+    // Just above 0 the curve is all but the straight line, soft and loud samples alike.
+    for (const float x : { 0.01f, 0.3f, 0.7f, 1.0f, -1.5f })
+        EXPECT_NEAR (driven (0.01).process (x, 0), x, 0.01f * std::abs (x)) << x;
+}
+
+TEST (StateVariableFilter, AChangedSettingGlidesThereAndLandsOnIt)
+{
+    constexpr double rate = 48000.0;
+    const auto steps = static_cast<int> (StateVariableFilter::glideSeconds * rate + 0.5);
+    auto moving = makeFilter (FilterType::LowPass24, 500.0, 0.1, rate);
+    moving.drive = 0.2;
+    moving.process (0.1f, 0);
+    const double fromG = moving.g, fromK = moving.k;
+
+    moving.cutoff = 4000.0;
+    moving.resonance = 0.8;
+    moving.drive = 0.9;
+    auto target = makeFilter (FilterType::LowPass24, 4000.0, 0.8, rate);
+    target.drive = 0.9;
+    target.process (0.1f, 0);
+
+    for (int i = 1; i < steps; ++i)
+    {
+        moving.process (0.1f, 0);
+        moving.process (0.1f, 1); // the second channel of the frame does not move it on
+        ASSERT_GT (moving.g, fromG) << i;
+        ASSERT_LT (moving.g, target.g) << i;
+        ASSERT_LT (moving.k, fromK) << i;
+        ASSERT_GT (moving.k, target.k) << i;
+    }
+    moving.process (0.1f, 0);
+    EXPECT_EQ (moving.g, target.g);
+    EXPECT_EQ (moving.k, target.k);
+    EXPECT_EQ (moving.a1, target.a1);
+
+    // Once there, the same input gives the same output as a filter set that way from the start.
+    moving.reset();
+    target.reset();
+    for (int i = 0; i < 64; ++i)
+    {
+        const float x = (i % 5) * 0.3f - 0.6f;
+        ASSERT_EQ (moving.process (x, 0), target.process (x, 0)) << i;
+    }
 }
 
 TEST (StateVariableFilter, DisabledFilterReturnsItsInputBitForBit)

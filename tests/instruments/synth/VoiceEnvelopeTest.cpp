@@ -1,5 +1,6 @@
 #include "instruments/synth/VoiceEnvelope.h"
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace
 {
@@ -73,14 +74,41 @@ TEST (VoiceEnvelope, AttackZeroReachesFullLevelOnTheFirstSample)
     EXPECT_EQ (env.stage, EnvelopeStage::Hold);
 }
 
-TEST (VoiceEnvelope, SustainChangeIsHeardAtOnce)
+TEST (VoiceEnvelope, SustainChangeGlidesToTheNewLevelAndANewNoteTakesItAtOnce)
 {
+    // 0.004 s at 1024 Hz: the glide takes 4 samples, a quarter of the change each.
     auto env = makeEnvelope (0.0, 0.0, 0.0, 0.5, 0.0);
     while (env.stage != EnvelopeStage::Sustain)
         env.advanceEnvelope();
     env.sustain = 0.25;
-    env.advanceEnvelope();
-    EXPECT_EQ (env.level, 0.25);
+    for (const double expected : { 0.4375, 0.375, 0.3125, 0.25, 0.25 })
+    {
+        env.advanceEnvelope();
+        EXPECT_EQ (env.level, expected);
+    }
+
+    // Raised while the note decays: the decay meets the gliding level and holds it.
+    auto decaying = makeEnvelope (0.0, 0.0, 64.0 / rate, 0.25, 0.0);
+    for (int i = 0; i < 4; ++i)
+        decaying.advanceEnvelope();
+    ASSERT_EQ (decaying.stage, EnvelopeStage::Decay);
+    decaying.sustain = 1.0;
+    double previous = decaying.level;
+    for (int i = 0; i < 8; ++i)
+    {
+        decaying.advanceEnvelope();
+        EXPECT_LE (std::abs (decaying.level - previous), 0.25 + 1e-12) << i;
+        previous = decaying.level;
+    }
+    EXPECT_EQ (decaying.stage, EnvelopeStage::Sustain);
+    EXPECT_EQ (decaying.level, 1.0);
+
+    env.sustain = 0.75;
+    env.startEnvelope();
+    EXPECT_EQ (stepsInStage (env), 1); // attack 0
+    EXPECT_EQ (stepsInStage (env), 1); // hold 0
+    EXPECT_EQ (stepsInStage (env), 1); // decay 0
+    EXPECT_EQ (env.level, 0.75);
 }
 
 TEST (VoiceEnvelope, ReleaseSlopeDoesNotDependOnTheStartingLevel)
