@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <set>
@@ -136,7 +138,7 @@ struct SelectedChord
 // From the side bar, the menus and the commands too: a dialog that opens asks for its own area
 // (and the column it settled in), never the whole roll, when nothing else the roll draws changed
 // (those that preview on the notes at once, the pitch LFO, Arpeggiate, Unison, Simplify and
-// Chop, redraw them).
+// Chop, redraw them, but only after the dialog's first frame was drawn).
 TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
 {
     VT_SKIP_WITHOUT_DESKTOP()
@@ -149,17 +151,24 @@ TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
     {
         const char* name;
         std::function<void (Chord&)> open;
+        bool previews = false;    // previews on the notes as it opens: the roll is redrawn after its first frame
+        bool inLaunch = false;    // ... and the launch itself runs the preview
     } launches[] = {
-        { "side bar Ramp", sideBar (0) },
-        { "side bar Strum", sideBar (2) },
+        { "side bar Ramp", sideBar (0), true },
+        { "side bar Strum", sideBar (2), true },
         { "side bar Join", sideBar (3) },
-        { "selection menu Strum", multiMenu (13) },
+        { "selection menu Strum", multiMenu (13), true },
         { "selection menu Tune", multiMenu (4) },
         { "note menu Tune", noteMenu (item::tune) },
         { "pitch point menu Tune Points", [] (Chord& c) { c.roll().onPitchPointMenuResult (5, c.roll().selectedPoints); } },
-        { "Strum... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::strumDialog, c.roll()); } },
-        { "Ramp... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::rampDialog, c.roll()); } },
+        { "Strum... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::strumDialog, c.roll()); }, true },
+        { "Ramp... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::rampDialog, c.roll()); }, true },
         { "Join Settings... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::joinDialog, c.roll()); } },
+        { "side bar Pitch LFO", sideBar (1), true, true },
+        { "side bar Unison", sideBar (5), true, true },
+        { "side bar Arpeggiate", sideBar (6), true, true },
+        { "Simplify Notes... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::simplifyNotes, c.roll()); }, true, true },
+        { "Chop... command", [] (Chord& c) { c.roll().commandTable.run (vt::roll::CommandId::chopDialog, c.roll()); }, true, true },
     };
     for (const auto& launch : launches)
     {
@@ -181,8 +190,33 @@ TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
         const auto shown = dialog->getBoundsInParent();
         const auto column = shown.withY (roll.cardRoom().getY()).withBottom (roll.cardRoom().getBottom());
         ASSERT_FALSE (c.recorder->asked.empty()) << "the dialog was never painted";
-        for (const auto& area : c.recorder->asked)
-            EXPECT_TRUE (column.contains (area)) << "asked " << area.toString() << " of a roll " << roll.getLocalBounds().toString()
-                                                 << ", the dialog at " << shown.toString();
+        if (! launch.inLaunch)
+            for (const auto& area : c.recorder->asked)
+                EXPECT_TRUE (column.contains (area)) << "asked " << area.toString() << " of a roll " << roll.getLocalBounds().toString()
+                                                     << ", the dialog at " << shown.toString();
+
+        // One whose opening preview redraws the roll has its first frame drawn before the
+        // launch returns, so before the message loop delivers that preview, and the frame
+        // holds its own area only.
+        if (launch.previews)
+        {
+            EXPECT_TRUE (c.recorder->painted) << "not drawn before its opening preview could run";
+            for (const auto& area : c.recorder->askedBeforeFirstPaint)
+                EXPECT_TRUE (column.contains (area)) << "the first frame drew " << area.toString() << " of a roll "
+                                                     << roll.getLocalBounds().toString() << ", the dialog at " << shown.toString();
+        }
+        // One that previews once the message loop runs still does, and the notes it moved are
+        // drawn again after that first frame.
+        if (launch.previews && ! launch.inLaunch)
+        {
+            const auto launched = c.processor.sketchStore.getChangeCounter();
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+            while (c.processor.sketchStore.getChangeCounter() == launched && juce::Time::getMillisecondCounter() < deadline)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            EXPECT_NE (c.processor.sketchStore.getChangeCounter(), launched) << "the opening preview never came";
+            const auto afterFrame = c.recorder->asked.begin() + static_cast<std::ptrdiff_t> (c.recorder->askedBeforeFirstPaint.size());
+            EXPECT_NE (std::find (afterFrame, c.recorder->asked.end(), roll.getLocalBounds()), c.recorder->asked.end())
+                << "the notes the preview moved were not drawn again";
+        }
     }
 }

@@ -10,7 +10,13 @@ class RepaintRecorder final : public juce::CachedComponentImage
 {
 public:
     explicit RepaintRecorder (juce::Component& c) : component (c) {}
-    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+    void paint (juce::Graphics& g) override
+    {
+        if (! painted)
+            askedBeforeFirstPaint = asked;
+        painted = true;
+        component.paintEntireComponent (g, false);
+    }
     bool invalidateAll() override
     {
         asked.push_back (component.getLocalBounds());
@@ -24,6 +30,9 @@ public:
     void releaseResources() override {}
 
     std::vector<juce::Rectangle<int>> asked;
+    /** What was asked when the component was first drawn: its first frame. */
+    std::vector<juce::Rectangle<int>> askedBeforeFirstPaint;
+    bool painted = false;
 
 private:
     juce::Component& component;

@@ -89,8 +89,11 @@ void PianoRollEditor::showSimplifyNotesDialog()
         roll.syncFromStore();
         roll.repaint();
     };
-    dialog.setSize (340, 196);
-    vt::roll::showInRoom (*this, dialog, [] (int W, int H) { return juce::Point<int> ((W - 340) / 2, (H - 196) / 2); });
+    const auto rule = [] (int W, int H) { return juce::Point<int> ((W - 340) / 2, (H - 196) / 2); };
+    // Sized at its place already: it shows where it stands, never first at the roll's corner.
+    dialog.setBounds (juce::Rectangle<int> (340, 196) + rule (getWidth(), getHeight()));
+    vt::roll::showInRoom (*this, dialog, rule);
     dialog.points = std::min (dialog.maxPoints, std::max (2, count / 2));
+    vt::roll::drawOpeningFrame (dialog); // before the preview below moves the notes
     previewSimplifiedNotes (*this, dialog.points);
 }

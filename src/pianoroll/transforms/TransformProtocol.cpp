@@ -138,6 +138,7 @@ void showTransformDialog (PianoRollEditor& roll, TransformKind kind, juce::Compo
         if (dialog.isShowing())
             dialog.grabKeyboardFocus();
     }
+    vt::roll::drawOpeningFrame (dialog); // before its opening preview moves the notes
 }
 
 void retireDialog (PianoRollEditor& roll, std::unique_ptr<juce::Component> dialog)

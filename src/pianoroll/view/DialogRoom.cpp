@@ -352,4 +352,12 @@ int dialogMaxScroll (const juce::Component& dialog)
     const auto* place = room::placeOf (dialog);
     return place != nullptr ? place->fit().maxScroll : 0;
 }
+
+void drawOpeningFrame (juce::Component& dialog)
+{
+    if (! dialog.isShowing())
+        return;
+    if (auto* peer = dialog.getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
 } // namespace vt::roll

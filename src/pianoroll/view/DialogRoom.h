@@ -30,6 +30,11 @@ using DialogRoomRule = std::function<juce::Rectangle<int>()>;
     rule gives it, rather than the whole room. */
 void showInRoom (PianoRollEditor&, juce::Component& dialog, DialogRule rule, DialogRoomRule roomRule = {});
 
+/** Draws the frame that shows a dialog just opened now, before the message loop delivers its
+    opening preview: a preview that moves the notes asks the whole roll to be drawn again, and
+    the dialog would wait for that drawing. The frame holds only what was asked so far. */
+void drawOpeningFrame (juce::Component& dialog);
+
 /** Places every dialog shown in the room again (the roll's resized). */
 void placeDialogsInRoom (PianoRollEditor&);
 
