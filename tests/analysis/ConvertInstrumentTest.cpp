@@ -200,6 +200,25 @@ std::vector<ins::Melody> instrumentSet()
     }
     return set;
 }
+
+/** Renders the set and expects each played note once in what Convert finds, at its key and
+    within 50 ms of its onset. */
+void expectEachNoteOnceAtItsOnset (const std::vector<ins::Melody>& set)
+{
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const auto& p : set[k].notes)
+        {
+            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
+        }
+    }
+}
 } // namespace
 
 // Convert finds the notes of recorded instruments and voices at their key and on time, with
@@ -709,19 +728,7 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterAGapIsANoteOfItsOwn)
         m.notes.push_back ({ at, 0.25, key, 100 });
         set.push_back (m);
     }
-    const auto renders = ins::render (set, renderFolder());
-    for (size_t k = 0; k < set.size(); ++k)
-    {
-        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const auto& p : set[k].notes)
-        {
-            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
-                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
-            });
-            EXPECT_EQ (atOnset, 1) << set[k].name << ": the note at " << p.start << " s: " << listNotes (notes);
-        }
-    }
+    expectEachNoteOnceAtItsOnset (set);
 }
 
 // A quick run of 90 ms notes that steps up a semitone and back down to a held note is a note
@@ -746,17 +753,5 @@ TEST (ConvertInstruments, ARunsStepUpAndBackIsANoteOfItsOwn)
         m.notes.push_back ({ 0.3 + 4.0 * c.step, 0.8, c.base + 4, 100 });
         set.push_back (m);
     }
-    const auto renders = ins::render (set, renderFolder());
-    for (size_t k = 0; k < set.size(); ++k)
-    {
-        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const auto& p : set[k].notes)
-        {
-            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
-                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
-            });
-            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
-        }
-    }
+    expectEachNoteOnceAtItsOnset (set);
 }

@@ -6,6 +6,7 @@
 #include "services/GlobalSettings.h"
 #include "support/DesktopWindows.h"
 #include "support/SharedSettingsGuards.h"
+#include "support/ChooserFolders.h"
 #include "support/ShownFileChooser.h"
 
 #include "support/PumpUntil.h"
@@ -60,17 +61,10 @@ TEST (JuceEditorEnvironment, ChoosersOpenWhereAskedAtTheInterfaceScale)
     VT_SKIP_WITHOUT_DESKTOP()
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "the system's own chooser would open, at the system's scale";
-    const vt::test::TempFolder temp;
-    const vt::test::ScopedGlobalSettings keepSettings;
-    const auto documents = vt::platform::documentsFolder();
-    ASSERT_TRUE (documents.createDirectory());
-    const auto songs = temp.get().getChildFile ("songs");
-    ASSERT_TRUE (songs.createDirectory());
-    const auto working = temp.get().getChildFile ("working");
-    ASSERT_TRUE (working.createDirectory());
-    const auto wasWorking = juce::File::getCurrentWorkingDirectory();
-    working.setAsCurrentWorkingDirectory();
-    const juce::ScopeGuard back { [wasWorking] { wasWorking.setAsCurrentWorkingDirectory(); } };
+    const vt::test::ChooserFolders folders ("songs");
+    const auto& documents = folders.documents;
+    const auto& songs = folders.browsed;
+    const auto& temp = folders.temp;
 
     using vt::editor::ChooserKind;
     struct Case

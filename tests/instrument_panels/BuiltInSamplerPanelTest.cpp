@@ -10,6 +10,7 @@
 #include "services/GlobalSettings.h"
 #include "support/DesktopWindows.h"
 #include "support/SharedSettingsGuards.h"
+#include "support/ChooserFolders.h"
 #include "support/ShownFileChooser.h"
 #include "support/TempFolder.h"
 
@@ -425,17 +426,10 @@ TEST (BuiltInSamplerPanel, LoadSampleOpensWhereTheMusicianBrowsedLastAtTheInterf
     VT_SKIP_WITHOUT_DESKTOP()
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "the system's own chooser would open, at the system's scale";
-    const vt::test::TempFolder temp;
-    const vt::test::ScopedGlobalSettings keepSettings;
-    const auto documents = vt::platform::documentsFolder();
-    ASSERT_TRUE (documents.createDirectory());
-    const auto samples = temp.get().getChildFile ("samples");
-    ASSERT_TRUE (samples.createDirectory());
-    const auto working = temp.get().getChildFile ("working");
-    ASSERT_TRUE (working.createDirectory());
-    const auto wasWorking = juce::File::getCurrentWorkingDirectory();
-    working.setAsCurrentWorkingDirectory();
-    const juce::ScopeGuard back { [wasWorking] { wasWorking.setAsCurrentWorkingDirectory(); } };
+    const vt::test::ChooserFolders folders ("samples");
+    const auto& documents = folders.documents;
+    const auto& samples = folders.browsed;
+    const auto& temp = folders.temp;
 
     struct Case
     {
