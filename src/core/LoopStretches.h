@@ -61,15 +61,18 @@ struct BlockStretch
     starting there never starts), the one after begins at the loop's start plus what the sample
     lies past the wrap. Returns the position at the block's end, where the next block begins (a
     position at or less than a sample past the loop's end tells the next block that it begins
-    with a wrap). A loop shorter
-    than two samples is not split: the block plays through and the end position wraps. */
+    with a wrap). A loop shorter than `minimumSplitSamples` is not split: the block plays through
+    and the end position wraps (stretches that short would restart every sounding note hundreds
+    of times a block, past what the block's MIDI buffers hold). */
+inline constexpr double minimumSplitSamples = 256.0;
+
 template <typename Visit>
 double forEachLoopStretch (const LoopRun& loop, double run, double lengthBeats, int numSamples, Visit&& visit)
 {
     if (numSamples <= 0)
         return loop.positionAt (run);
     const double perSample = lengthBeats / numSamples;
-    if (! loop.loops() || ! (perSample > 0.0) || ! std::isfinite (run) || loop.end - loop.start < 2.0 * perSample)
+    if (! loop.loops() || ! (perSample > 0.0) || ! std::isfinite (run) || loop.end - loop.start < minimumSplitSamples * perSample)
     {
         visit (BlockStretch { 0, numSamples, loop.positionAt (run), loop.positionAt (run) + lengthBeats, false });
         const double endRun = run + lengthBeats;

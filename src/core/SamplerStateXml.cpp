@@ -124,6 +124,13 @@ std::optional<SamplerFileRecord> readSamplerState (const xml::Element& e, BuiltI
         s.clearSample();
         return std::nullopt;
     }
+    if (const auto* current = s.getCurrentSample(); current != nullptr && current->filePath == path)
+    {
+        // The file already sounds (a host's undo, or its compare of two states): only the
+        // region may differ, and the file is not read again.
+        s.setWholeRegion (readRegion (e, current->getRegion()));
+        return std::nullopt;
+    }
     SamplerFileRecord record;
     record.path = path;
     if (auto sample = readSamplerFile (path, record.problem))

@@ -390,6 +390,8 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
                 ctx.startBeat = internalPlayhead.load();
                 ctx.run = ctx.startBeat;
                 ctx.loop = internalLoop();
+                // A playhead left past the loop's end starts where the output plays it.
+                ctx.startBeat = ctx.loop.positionAt (ctx.run);
             }
         }
     }

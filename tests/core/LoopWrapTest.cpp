@@ -179,4 +179,25 @@ TEST (LoopStretches, EachWrapIsFollowedByTheNextOneALoopLater)
     }
 }
 
+// A loop far shorter than a block is not cut at each of its wraps: every cut restarts the
+// sounding notes, and hundreds of them in one block would outgrow the block's MIDI buffers on
+// the audio thread. A loop long enough is still cut at each wrap.
+TEST (LoopStretches, ALoopOfAFewSamplesIsNotCutAtEachWrap)
+{
+    const int block = 2048;
+    const double perSample = 1.0 / 22050.0; // beats a sample at 120 BPM, 44.1 kHz
+    struct Case
+    {
+        double loopSamples;
+        int stretches;
+    };
+    for (const auto& c : { Case { 4.0, 1 }, Case { 100.0, 1 }, Case { 512.0, 4 } })
+    {
+        SCOPED_TRACE (c.loopSamples);
+        const vt::LoopRun loop { 0.0, c.loopSamples * perSample };
+        int visits = 0;
+        vt::forEachLoopStretch (loop, 0.25 * perSample, block * perSample, block, [&visits] (const vt::BlockStretch&) { ++visits; });
+        EXPECT_EQ (visits, c.stretches);
+    }
+}
 } // namespace loopwrap

@@ -117,6 +117,34 @@ TEST (SamplerState, TheSampleItsRegionAndEverySettingComeBackAndPlay)
     EXPECT_EQ (vt::test::saveState (reopened), vt::test::saveState (saved));
 }
 
+// A host restores its state on undo and when it compares two: the file that already sounds is
+// not read again (a long sample would hold the window up and cut the sounding notes), and the
+// restored region still takes effect.
+TEST (SamplerState, ARestoreOfTheFileAlreadyLoadedKeepsItsSampleAndTakesTheRegion)
+{
+    const vt::test::TempFolder temp;
+    const auto tone = writeTone (temp.get().getChildFile ("tone.wav"));
+    VeltrancioAudioProcessor saved;
+    ASSERT_TRUE (saved.builtInSampler.loadSampleFile (tone.getFullPathName()));
+    saved.builtInSampler.setRootNote (57);
+    const auto first = vt::test::saveState (saved);
+    saved.builtInSampler.setRootNote (62);
+    saved.builtInSampler.setLoopMode (1);
+    const auto second = vt::test::saveState (saved);
+
+    VeltrancioAudioProcessor p;
+    restore (p, first);
+    ASSERT_TRUE (p.builtInSampler.hasSample());
+    const auto* sample = p.builtInSampler.getCurrentSample();
+    ASSERT_TRUE (tone.replaceWithText ("no longer audio")); // read again, it would fail
+    restore (p, second);
+    ASSERT_TRUE (p.builtInSampler.hasSample()) << "the sound that was there stays";
+    EXPECT_EQ (p.builtInSampler.getCurrentSample(), sample);
+    EXPECT_TRUE (p.builtInSampler.getCurrentSample()->getRegion() == saved.builtInSampler.getCurrentSample()->getRegion());
+    EXPECT_EQ (p.builtInSampler.getCurrentSample()->getRegion().rootNote, 62);
+    EXPECT_TRUE (vt::core::samplerFileProblem (p).isEmpty());
+}
+
 TEST (SamplerState, ADocumentWithoutTheSamplerLeavesItAsItWas)
 {
     const vt::test::TempFolder temp;

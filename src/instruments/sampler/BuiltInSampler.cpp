@@ -93,6 +93,11 @@ void BuiltInSampler::editRegion (Edit&& edit)
     s->setRegion (region);
 }
 
+void BuiltInSampler::setWholeRegion (const SamplerRegion& region)
+{
+    editRegion ([&region] (SamplerRegion& r, std::int32_t) { r = region; });
+}
+
 void BuiltInSampler::setLoopMode (int mode)
 {
     auto* s = currentSample.load (std::memory_order_acquire);

@@ -73,6 +73,8 @@ public:
     void chooseLoopPoints();
     void setLoopPoints (int start, int end);
     void setPlayRegion (int start, int end);
+    /** The whole region of the loaded sample at once, sanitised (a restored state's region). */
+    void setWholeRegion (const SamplerRegion& region);
     /** Clamped to 0..(loopEnd - loopStart) / 2, and 0 while the loop is not valid. */
     void setCrossfadeLength (int frames);
     void setRootNote (int note);
