@@ -296,11 +296,20 @@ std::vector<ScannedNoteEvent> convertAudioToNoteEvents (const ScanAudio& audio, 
     removeDrift (signal.samples, signal.sampleRate);
     if (stopRequested && stopRequested())
         return {};
-    const auto frames = trackPitch (signal, stopRequested);
-    if (frames.size() == 0 || (stopRequested && stopRequested()))
+    if (signal.samples.empty())
         return {};
-    const auto onsets = pickOnsets (spectralFlux (signal, frames.hop, frames.size()), frames.secondsPerFrame);
+    // Onsets first: the tracker voices a short note struck out of quiet from them.
+    const int hop = trackerHop (signal.sampleRate);
+    const int frameCount = static_cast<int> (static_cast<std::int64_t> (signal.samples.size()) / hop) + 1;
+    const auto onsets = pickOnsets (spectralFlux (signal, hop, frameCount), hop / signal.sampleRate);
     if (stopRequested && stopRequested())
+        return {};
+    std::vector<int> strokes;
+    for (const auto& o : onsets)
+        if (o.ratio >= jumpRatio)
+            strokes.push_back (o.frame);
+    const auto frames = trackPitch (signal, strokes, stopRequested);
+    if (frames.size() == 0 || (stopRequested && stopRequested()))
         return {};
     return foundNotesToEvents (findNotes (frames, onsets, signal), audio, settings);
 }

@@ -233,6 +233,77 @@ double refinePitch (const float* centre, double pitch, double rate)
     const double shift = curvature > 0.0 ? std::clamp (0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
     return pitchOfPeriod (low + best + shift, rate);
 }
+
+/** A short note struck out of quiet may end before voicing pays for its two switches on the
+    path, all the more where its first frames offer the octave below (the analysis window still
+    reaches into the quiet before it): where no frame of the 100 ms after a stroke is voiced,
+    the candidate pitch that the most frames there offer, unbroken and each with at least a
+    fifth of the weight, is voiced where it holds, if it holds as long as the shortest note. */
+void voiceStrokes (std::vector<int>& states, const std::vector<PitchCandidate>& candidates, const std::vector<int>& counts, const std::vector<int>& strokes,
+                   const std::vector<float>& level, double secondsPerFrame)
+{
+    constexpr double within = 0.1, shortestNote = 0.045;
+    constexpr float leastWeight = 0.2f;
+    const int frames = static_cast<int> (states.size());
+    const int reach = std::max (2, static_cast<int> (std::lround (within / secondsPerFrame)));
+    const int shortest = std::max (2, static_cast<int> (std::lround (shortestNote / secondsPerFrame)));
+    const auto near = [&] (int t, double pitch) {
+        float best = 0.0f;
+        for (int i = 0; i < counts[static_cast<size_t> (t)]; ++i)
+        {
+            const auto& c = candidates[static_cast<size_t> (t) * maxCandidates + static_cast<size_t> (i)];
+            if (std::abs (c.pitch - pitch) < 0.5)
+                best = std::max (best, c.probability);
+        }
+        return best;
+    };
+    for (const int o : strokes)
+    {
+        const int from = std::max (0, o), to = std::min (frames, o + reach);
+        if (from >= to || std::any_of (states.begin() + from, states.begin() + to, [] (int b) { return b < PitchPath::bins; }))
+            continue;
+        // Each candidate's unbroken stretch of frames offering its pitch, weighed by their sum.
+        struct Stretch
+        {
+            double pitch = 0.0, sum = 0.0;
+            int from = 0, to = 0;
+        };
+        std::vector<Stretch> stretches;
+        for (int t = from; t < to; ++t)
+            for (int i = 0; i < counts[static_cast<size_t> (t)]; ++i)
+            {
+                const auto& candidate = candidates[static_cast<size_t> (t) * maxCandidates + static_cast<size_t> (i)];
+                if (candidate.probability < leastWeight)
+                    continue;
+                Stretch s { candidate.pitch, 0.0, t, t + 1 };
+                while (s.from > from && near (s.from - 1, s.pitch) >= leastWeight)
+                    --s.from;
+                while (s.to < to && near (s.to, s.pitch) >= leastWeight)
+                    ++s.to;
+                for (int k = s.from; k < s.to; ++k)
+                    s.sum += near (k, s.pitch);
+                if (s.to - s.from >= shortest)
+                    stretches.push_back (s);
+            }
+        if (stretches.empty())
+            continue;
+        auto best = *std::max_element (stretches.begin(), stretches.end(), [] (const Stretch& a, const Stretch& b) { return a.sum < b.sum; });
+        // The octave below, offered while the window still reaches into the quiet, gives way
+        // to the note's own pitch wherever that too holds as long as the shortest note.
+        for (const auto& s : stretches)
+            if (std::abs (s.pitch - (best.pitch + 12.0)) < 0.5)
+                best = s;
+        // Only a note that is over soon, its level falling 10 dB below its peak within 100 ms
+        // of its pitch: a swell whose pitch the path finds later sounds on.
+        const float peak = *std::max_element (level.begin() + best.from, level.begin() + best.to);
+        const auto after = level.begin() + std::min (frames, best.to + reach);
+        if (best.to >= frames || *std::min_element (level.begin() + best.to, after) >= 0.3f * peak)
+            continue;
+        const int bin = std::clamp (static_cast<int> (std::lround ((best.pitch - lowestTrackedPitch) / binSemitones)), 0, PitchPath::bins - 1);
+        for (int t = best.from; t < best.to; ++t)
+            states[static_cast<size_t> (t)] = bin;
+    }
+}
 } // namespace
 
 AnalysisSignal decimateForAnalysis (const float* x, std::int64_t count, double sampleRate)
@@ -303,7 +374,12 @@ std::vector<PitchCandidate> pitchCandidates (const std::vector<float>& d, int sh
     return found;
 }
 
-PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()>& stopRequested)
+int trackerHop (double sampleRate)
+{
+    return TrackerGeometry (sampleRate).hop;
+}
+
+PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& strokes, const std::function<bool()>& stopRequested)
 {
     PitchFrames out;
     const auto n = static_cast<std::int64_t> (signal.samples.size());
@@ -424,7 +500,8 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::function<bool()
             return {};
         path.addFrame (t, candidates.data() + static_cast<size_t> (t) * maxCandidates, candidateCount[static_cast<size_t> (t)]);
     }
-    const auto states = path.decode();
+    auto states = path.decode();
+    voiceStrokes (states, candidates, candidateCount, strokes, out.level, out.secondsPerFrame);
     for (int t = 0; t < frames; ++t)
     {
         const int b = states[static_cast<size_t> (t)];

@@ -47,6 +47,11 @@ struct PitchCandidate
     threshold's weight; thresholds spread 0.01..1 with most weight near 0.15. */
 std::vector<PitchCandidate> pitchCandidates (const std::vector<float>& normalisedDifference, int shortestPeriod, double sampleRate);
 
-/** Tracks the analysis signal; empty when `stopRequested` answers true (polled now and then). */
-PitchFrames trackPitch (const AnalysisSignal&, const std::function<bool()>& stopRequested = {});
+/** The frames' hop at an analysis rate, in samples. */
+int trackerHop (double sampleRate);
+
+/** Tracks the analysis signal; empty when `stopRequested` answers true (polled now and then).
+    `strokes`: frames where a note is struck (onsets), just after which voicing starts on less
+    evidence than elsewhere. */
+PitchFrames trackPitch (const AnalysisSignal&, const std::vector<int>& strokes = {}, const std::function<bool()>& stopRequested = {});
 } // namespace vt::audionotes

@@ -755,3 +755,33 @@ TEST (ConvertInstruments, ARunsStepUpAndBackIsANoteOfItsOwn)
     }
     expectEachNoteOnceAtItsOnset (set);
 }
+
+// Staccato notes of 70 ms struck out of quiet are each found at their key and onset: a low
+// note's first frames offer the octave below and its pitch holds only a few frames more, yet
+// it sounds plainly (an acoustic and a picked bass).
+TEST (ConvertInstruments, AShortNoteStruckOutOfQuietIsFound)
+{
+    struct Case
+    {
+        const char* name;
+        int program;
+        std::vector<int> keys;
+    };
+    const Case cases[] {
+        { "acoustic bass", 32, { 45, 43, 45, 48, 47, 43 } },
+        { "picked bass", 34, { 45, 43, 45, 48, 47, 43 } },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+    {
+        ins::Melody m { std::string (c.name) + " staccato", c.program, {} };
+        double at = 0.3;
+        for (const int key : c.keys)
+        {
+            m.notes.push_back ({ at, 0.07, key, 105 });
+            at += 0.2;
+        }
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
