@@ -40,3 +40,10 @@ struct VeltrancioAudioProcessor::BlockContext
             visit (vt::BlockStretch { 0, numSamples, startBeat, startBeat + lengthBeats, false });
     }
 };
+
+/** The samples of one stretch of `audio`, as a buffer of their own that shares its storage
+    (the channel pointers fit the buffer's own room for them: nothing is allocated). */
+inline juce::AudioBuffer<float> stretchOf (juce::AudioBuffer<float>& audio, const vt::BlockStretch& s)
+{
+    return { audio.getArrayOfWritePointers(), audio.getNumChannels(), s.firstSample, s.numSamples };
+}

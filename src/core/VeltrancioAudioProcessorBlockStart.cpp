@@ -102,6 +102,15 @@ void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
         adoptCopyStorage();
     if (ctx.triggerMode && triggerPolyMode.load() != 1 && monoCueIndex >= 0)
         computeMonoCueWindow (ctx);
+    if (ctx.triggerMode && ctx.cueWindowValid && ctx.windowEnd > ctx.cueBeat && triggerLoopWhileHeld.load())
+    {
+        // A held key plays its cue's window round from its loop-back point, wrapping on the
+        // wrap's own sample as the other loops do.
+        const double lb = ctx.cueLoopBack;
+        const double w = lb >= 0.0 && lb > ctx.cueBeat && lb < ctx.windowEnd ? lb : ctx.cueBeat;
+        ctx.loop = { w, ctx.windowEnd };
+        ctx.startBeat = ctx.loop.positionAt (ctx.run);
+    }
 }
 
 void VeltrancioAudioProcessor::computeMonoCueWindow (BlockContext& ctx)
@@ -133,10 +142,10 @@ void VeltrancioAudioProcessor::advanceInternalPlayhead (BlockContext& ctx)
         return;
 
     double end = ctx.startBeat + ctx.lengthBeats;
-    if (! ctx.triggerMode)
+    if (! ctx.triggerMode || ctx.loop.loops())
         end = vt::forEachLoopStretch (ctx.loop, ctx.run, ctx.lengthBeats, ctx.numSamples, [] (const vt::BlockStretch&) {});
     else if (triggerPolyMode.load() != 1)
-        end = wrapMonoTrigger (ctx, end);
+        stopMonoTriggerAfterNotes (end);
     internalPlayhead.store (end);
 }
 
@@ -153,29 +162,20 @@ vt::LoopRun VeltrancioAudioProcessor::internalLoop() const noexcept
     return {};
 }
 
-double VeltrancioAudioProcessor::wrapMonoTrigger (const BlockContext& ctx, double end)
+void VeltrancioAudioProcessor::stopMonoTriggerAfterNotes (double end)
 {
-    if (triggerLoopWhileHeld.load())
+    // A held key's looping cue runs round its window (the block's loop) until the key goes.
+    if (triggerLoopWhileHeld.load() || audioNotes == nullptr || audioNotes->empty())
+        return;
+    double last = 0.0;
+    for (const auto& n : *audioNotes)
+        if (std::isfinite (n.getEnd()))
+            last = std::max (last, n.getEnd());
+    if (end > last + 0.5)
     {
-        if (! ctx.cueWindowValid || ! (ctx.windowEnd > ctx.cueBeat) || end < ctx.windowEnd)
-            return end;
-        const double lb = ctx.cueLoopBack;
-        const double w = lb >= 0.0 && lb > ctx.cueBeat && lb < ctx.windowEnd ? lb : ctx.cueBeat;
-        return ctx.windowEnd - w > 0.0 ? w + std::fmod (end - w, ctx.windowEnd - w) : ctx.cueBeat;
+        localPlayActive.store (false);
+        stopRequested.store (true);
+        triggerActive.store (false);
     }
-    if (audioNotes != nullptr && ! audioNotes->empty())
-    {
-        double last = 0.0;
-        for (const auto& n : *audioNotes)
-            if (std::isfinite (n.getEnd()))
-                last = std::max (last, n.getEnd());
-        if (end > last + 0.5)
-        {
-            localPlayActive.store (false);
-            stopRequested.store (true);
-            triggerActive.store (false);
-        }
-    }
-    return end;
 }
 

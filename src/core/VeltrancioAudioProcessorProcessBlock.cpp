@@ -170,7 +170,10 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
     // Reference audio.
     if (ctx.playing && audioScan.hasReferenceAudio())
-        audioScan.mixReferenceAudio (audio, ctx.startBeat, ctx.bpm / 60.0 / currentSampleRate);
+        ctx.forEachStretch ([&] (const vt::BlockStretch& s) {
+            auto stretch = stretchOf (audio, s);
+            audioScan.mixReferenceAudio (stretch, s.startBeat, ctx.bpm / 60.0 / currentSampleRate);
+        });
 
     // Metronome.
     mixMetronome (audio, ctx);
@@ -483,10 +486,19 @@ void VeltrancioAudioProcessor::routeToSource (juce::AudioBuffer<float>& audio, j
         pluginHost.setPlayHead (&playHead);
         if (! ctx.triggerMode)
             addHeldInput (midi);
-        if (internalAudio)
-            pluginHost.processBlock (audio, outMidi);
-        else
+        if (! internalAudio)
             audio.clear();
+        else if (ctx.wraps())
+        {
+            // One call a stretch, each told where it plays: the instrument follows the wrap.
+            ctx.forEachStretch ([&] (const vt::BlockStretch& s) {
+                playHead.ppqPosition = s.startBeat;
+                pluginHost.processStretch (audio, outMidi, s.firstSample, s.numSamples);
+            });
+            playHead.ppqPosition = ctx.startBeat;
+        }
+        else
+            pluginHost.processBlock (audio, outMidi);
     }
     else if (useBuiltInSynth.load())
     {
@@ -519,36 +531,40 @@ void VeltrancioAudioProcessor::mixMetronome (juce::AudioBuffer<float>& audio, co
 {
     if (! ctx.playing)
         lastClickBeat = -1;
-    else if (metronomeEnabled.load())
-    {
-        const int b = (int) std::floor (ctx.startBeat);
-        if (b != lastClickBeat && b >= 0)
-        {
-            lastClickBeat = b;
-            if (b % 4 == 0)
-                accentClickPosition = 0;
-            else
-                normalClickPosition = 0;
-        }
-    }
-
+    const bool clicks = ctx.playing && metronomeEnabled.load();
     // The piano roll's count-in asks for plain clicks whether or not anything plays.
-    if (countInClickRequested.exchange (false))
-        normalClickPosition = 0;
+    const bool countIn = countInClickRequested.exchange (false);
 
-    const auto mix = [&] (const juce::AudioBuffer<float>& clip, std::int32_t& position) {
+    const auto mix = [&] (const juce::AudioBuffer<float>& clip, std::int32_t& position, const vt::BlockStretch& s) {
         if (position < 0 || clip.getNumSamples() == 0 || clip.getNumChannels() == 0)
             return;
-        const int n = std::min (audio.getNumSamples(), clip.getNumSamples() - position);
+        const int n = std::min (s.numSamples, clip.getNumSamples() - position);
         if (n > 0)
             for (int c = 0; c < audio.getNumChannels(); ++c)
-                audio.addFrom (c, 0, clip, std::min (c, clip.getNumChannels() - 1), position, n, 1.5f);
+                audio.addFrom (c, s.firstSample, clip, std::min (c, clip.getNumChannels() - 1), position, n, 1.5f);
         position += std::max (n, 0);
         if (position >= clip.getNumSamples())
             position = -1;
     };
-    mix (accentClick, accentClickPosition);
-    mix (normalClick, normalClickPosition);
+    // Each stretch starts as a block does: the pass after a wrap clicks on the wrap's sample.
+    ctx.forEachStretch ([&] (const vt::BlockStretch& s) {
+        if (clicks)
+        {
+            const int b = (int) std::floor (s.startBeat);
+            if (b != lastClickBeat && b >= 0)
+            {
+                lastClickBeat = b;
+                if (b % 4 == 0)
+                    accentClickPosition = 0;
+                else
+                    normalClickPosition = 0;
+            }
+        }
+        if (countIn && s.firstSample == 0)
+            normalClickPosition = 0;
+        mix (accentClick, accentClickPosition, s);
+        mix (normalClick, normalClickPosition, s);
+    });
 }
 
 void VeltrancioAudioProcessor::captureOutput (const juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi)
