@@ -24,6 +24,7 @@ enum class LoopKind
     playbackEnd, // no roll loop: internal playback wraps at the playback end
     hostPasses,  // the host plays on; its position wraps by the loop length while passes remain
     triggerHeld, // a held key plays a mono cue whose window is the loop, round and round
+    triggerPoly, // the same cue held in a poly voice, which places each pass's copies itself
 };
 
 struct LoopCase
@@ -96,6 +97,7 @@ PlayedLoop playLoop (const LoopCase& c, int blockSize, std::int64_t length, cons
             rig.head.playing = true;
             break;
         case LoopKind::triggerHeld:
+        case LoopKind::triggerPoly:
         {
             TriggerCue cue;
             cue.anyKey = true;
@@ -104,7 +106,7 @@ PlayedLoop playLoop (const LoopCase& c, int blockSize, std::int64_t length, cons
             p.triggerCues = { cue };
             p.publishTriggerCues();
             p.playbackMode.store (1);
-            p.triggerPolyMode.store (0);
+            p.triggerPolyMode.store (c.kind == LoopKind::triggerPoly ? 1 : 0);
             p.triggerLoopWhileHeld.store (true);
             firstInput.push_back (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100));
             break;
@@ -148,6 +150,7 @@ const LoopCase loopCases[] = {
     { LoopKind::hostPasses, 0.0, 2.0 },
     { LoopKind::triggerHeld, 1.0, 3.0 },
     { LoopKind::triggerHeld, 0.5, 1.87 },
+    { LoopKind::triggerPoly, 0.5, 1.87 },
 };
 const int blockSizes[] = { 64, 128, 256, 512, 1024, 2048, 100, 333 };
 
@@ -188,6 +191,8 @@ TEST (LoopWrap, AHostedInstrumentIsGivenThePositionOfEachStretch)
     for (const auto& c : loopCases)
         for (const int blockSize : blockSizes)
         {
+            if (c.kind == LoopKind::triggerPoly)
+                continue; // a poly voice loops its own copies: the transport runs on
             SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", block " << blockSize);
             const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
             const auto run = playLoop (c, blockSize, wrap + 4096, { OutputMode::mpe, true, true });
@@ -266,6 +271,8 @@ TEST (LoopWrap, TheClickAndTheReferenceAudioStartAgainOnTheWrapsSample)
         for (const auto& c : loopCases)
             for (const int blockSize : { 64, 333, 512, 2048 })
             {
+                if (c.kind == LoopKind::triggerPoly)
+                    continue; // the transport runs on: clicks and reference audio follow it
                 SCOPED_TRACE (testing::Message() << source.name << ", loop kind " << (int) c.kind << ", block " << blockSize);
                 const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
                 const auto run = playLoop (c, blockSize, wrap + source.compared, { OutputMode::mpe, true, false, [&] (VeltrancioAudioProcessor& p) {
