@@ -425,7 +425,8 @@ private:
     /** The loop internal playback runs round: the roll's loop, else the playback end. */
     vt::LoopRun internalLoop() const noexcept;
     void computeMonoCueWindow (BlockContext&);
-    double wrapMonoTrigger (const BlockContext&, double end);
+    /** Mono trigger playback without looping stops half a beat after the last note ends. */
+    void stopMonoTriggerAfterNotes (double end);
     void scheduleTriggerNotes (BlockContext&);
     void scheduleTriggerPolyNotes (double blockStart, double blockLength);
     const std::vector<NoteData>& chooseNoteList (BlockContext&);

@@ -3,35 +3,13 @@
 // allocates, waits on a lock the message thread may hold long, or touches a file.
 #include "core/VeltrancioAudioProcessor.h"
 
-#include "core/LoopStretches.h"
+#include "core/ProcessorBlockContext.h"
 #include "playback/MidiWriter.h"
 #include "playback/PassingMemberChannels.h"
-#include "playback/TriggerScheduling.h"
 
 #include <algorithm>
 #include <cmath>
 
-struct VeltrancioAudioProcessor::BlockContext
-{
-    int numSamples = 0;
-    double ppq = 0.0;
-    double bpm = 120.0;
-    bool hostPlaying = false;
-    bool triggerMode = false;
-    double startBeat = 0.0;    ///< B
-    /** The loop the block's position runs round (none in trigger mode), and the block's
-        start counted on without it: the block wraps inside itself on the wrap's sample. */
-    vt::LoopRun loop;
-    double run = 0.0;
-    double lengthBeats = 0.0;  ///< L
-    bool playing = false;      ///< P
-    bool freshSnapshot = false;
-    // The mono trigger's cue window, when valid.
-    bool cueWindowValid = false;
-    double cueBeat = 0.0;
-    double cueLoopBack = -1.0;
-    double windowEnd = -1.0;
-};
 
 namespace
 {
@@ -162,8 +140,8 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
     // The input's notes go out beside the sketch's (routeToSource): the sketch keeps off their channels.
     outputEngine.setReservedMembers (ctx.triggerMode ? 0u : vt::playback::passingMemberChannels (heldInputNotes, midi));
     const auto* lookup = snapshotList ? &audioSnapshot->playbackLookup : nullptr;
-    if (ctx.playing && ctx.loop.loops())
-        vt::forEachLoopStretch (ctx.loop, ctx.run, ctx.lengthBeats, ctx.numSamples, [&] (const vt::BlockStretch& s) {
+    if (ctx.wraps())
+        ctx.forEachStretch ([&] (const vt::BlockStretch& s) {
             outputEngine.renderStretch (outMidi, s.firstSample, notes, s.startBeat, s.endBeat, s.numSamples, true,
                                         s.wrapped, lookup);
         });
@@ -192,7 +170,10 @@ void VeltrancioAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, ju
 
     // Reference audio.
     if (ctx.playing && audioScan.hasReferenceAudio())
-        audioScan.mixReferenceAudio (audio, ctx.startBeat, ctx.bpm / 60.0 / currentSampleRate);
+        ctx.forEachStretch ([&] (const vt::BlockStretch& s) {
+            auto stretch = stretchOf (audio, s);
+            audioScan.mixReferenceAudio (stretch, s.startBeat, ctx.bpm / 60.0 / currentSampleRate);
+        });
 
     // Metronome.
     mixMetronome (audio, ctx);
@@ -309,179 +290,7 @@ void VeltrancioAudioProcessor::releaseForOutputOff (juce::AudioBuffer<float>& au
     audio.clear();
 }
 
-// ---- Transport ----
-
-void VeltrancioAudioProcessor::servePlayTrigger()
-{
-    if (playTriggerParameter == nullptr)
-        return;
-    const float v = playTriggerParameter->get();
-    if (v >= 0.5f && lastPlayTriggerValue < 0.5f)
-    {
-        stopRequested.store (false);
-        internalPlayhead.store (0.0);
-        localPlayActive.store (true);
-    }
-    else if (v < 0.5f && lastPlayTriggerValue >= 0.5f)
-    {
-        localPlayActive.store (false);
-        stopRequested.store (true);
-    }
-    lastPlayTriggerValue = v;
-}
-
-void VeltrancioAudioProcessor::readHostTransport (BlockContext& ctx)
-{
-    ctx.ppq = 0.0;
-    ctx.hostPlaying = false;
-    ctx.bpm = hostBpm.load();
-
-    if (auto* hostHead = getPlayHead())
-        if (const auto pos = hostHead->getPosition())
-        {
-            if (const auto ppq = pos->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-                ctx.ppq = *ppq;
-            // A tempo that is not positive is ignored: the last one stays.
-            if (const auto bpm = pos->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
-            {
-                ctx.bpm = *bpm;
-                hostBpm.store (ctx.bpm);
-            }
-            ctx.hostPlaying = pos->getIsPlaying();
-        }
-
-    if (! (ctx.bpm > 0.0) || ! std::isfinite (ctx.bpm))
-        ctx.bpm = 120.0;
-
-    hostPpqPosition.store (ctx.ppq);
-    hostIsPlaying.store (ctx.hostPlaying);
-    playHead.bpm = ctx.bpm;
-}
-
-void VeltrancioAudioProcessor::computeBlockStart (BlockContext& ctx)
-{
-    if (ctx.triggerMode)
-    {
-        ctx.playing = localPlayActive.load();
-        ctx.startBeat = internalPlayhead.load();
-        ctx.run = ctx.startBeat;
-    }
-    else
-    {
-        // The host's position, wrapped by the loop length while passes remain.
-        ctx.run = ctx.ppq - (loopStartBar.load() - 1.0) * 4.0;
-        const double passes = loopCount.load();
-        const double loopLength = loopLengthBeats.load();
-        if (passes > 1.0 && loopLength > 0.0)
-            ctx.loop = { 0.0, loopLength, passes * loopLength };
-        ctx.startBeat = ctx.loop.positionAt (ctx.run);
-        ctx.playing = ctx.hostPlaying;
-        if (localPlayActive.load())
-        {
-            if (ctx.hostPlaying)
-            {
-                // The host starting to play ends internal playback; its notes are released next block.
-                localPlayActive.store (false);
-                stopRequested.store (true);
-            }
-            else
-            {
-                ctx.playing = true;
-                ctx.startBeat = internalPlayhead.load();
-                ctx.run = ctx.startBeat;
-                ctx.loop = internalLoop();
-                // A playhead left past the loop's end starts where the output plays it.
-                ctx.startBeat = ctx.loop.positionAt (ctx.run);
-            }
-        }
-    }
-
-    ctx.freshSnapshot = sketchStore.takeAudioSnapshot (audioSnapshot);
-    if (audioSnapshot != nullptr)
-    {
-        audioNotes = &audioSnapshot->notes();
-        playbackNotes = &audioSnapshot->playback();
-    }
-    if (ctx.freshSnapshot)
-        adoptCopyStorage();
-    if (ctx.triggerMode && triggerPolyMode.load() != 1 && monoCueIndex >= 0)
-        computeMonoCueWindow (ctx);
-}
-
-void VeltrancioAudioProcessor::computeMonoCueWindow (BlockContext& ctx)
-{
-    const auto& setup = triggerSetup.acquire();
-    if (monoCueIndex >= (int) setup.cues.size() && ! (setup.cues.empty() && monoCueIndex == 0))
-        return;
-    // With an empty cue list the single trigger key plays a cue with the defaults.
-    static const TriggerCue fallback {};
-    const auto& c = setup.cues.empty() ? fallback : setup.cues[(size_t) monoCueIndex];
-    ctx.cueBeat = c.beat;
-    ctx.cueLoopBack = c.loopBack;
-    ctx.windowEnd = c.loopDur > 0.0 ? c.beat + c.loopDur : c.endBeat;
-    if (! (ctx.windowEnd > c.beat))
-        ctx.windowEnd = -1.0;
-    if (ctx.windowEnd <= ctx.cueBeat)
-    {
-        static const std::vector<NoteData> none;
-        ctx.windowEnd = vt::trigger::windowEndFromNotes (audioNotes != nullptr ? *audioNotes : none, ctx.cueBeat);
-    }
-    ctx.cueWindowValid = std::isfinite (ctx.cueBeat) && std::isfinite (ctx.windowEnd);
-}
-
-void VeltrancioAudioProcessor::advanceInternalPlayhead (BlockContext& ctx)
-{
-    ctx.lengthBeats = ctx.numSamples / currentSampleRate * ctx.bpm / 60.0;
-
-    if (! localPlayActive.load() || ! (ctx.triggerMode || ! ctx.hostPlaying))
-        return;
-
-    double end = ctx.startBeat + ctx.lengthBeats;
-    if (! ctx.triggerMode)
-        end = vt::forEachLoopStretch (ctx.loop, ctx.run, ctx.lengthBeats, ctx.numSamples, [] (const vt::BlockStretch&) {});
-    else if (triggerPolyMode.load() != 1)
-        end = wrapMonoTrigger (ctx, end);
-    internalPlayhead.store (end);
-}
-
-vt::LoopRun VeltrancioAudioProcessor::internalLoop() const noexcept
-{
-    // The loop drawn in the roll, else the playback end.
-    const double loopStart = inRollLoopStart.load();
-    const double loopEnd = inRollLoopEnd.load();
-    if (inRollLoopEnabled.load() && loopEnd > loopStart)
-        return { loopStart, loopEnd };
-    const double loopLength = loopLengthBeats.load();
-    if (loopLength > 0.0)
-        return { 0.0, loopLength };
-    return {};
-}
-
-double VeltrancioAudioProcessor::wrapMonoTrigger (const BlockContext& ctx, double end)
-{
-    if (triggerLoopWhileHeld.load())
-    {
-        if (! ctx.cueWindowValid || ! (ctx.windowEnd > ctx.cueBeat) || end < ctx.windowEnd)
-            return end;
-        const double lb = ctx.cueLoopBack;
-        const double w = lb >= 0.0 && lb > ctx.cueBeat && lb < ctx.windowEnd ? lb : ctx.cueBeat;
-        return ctx.windowEnd - w > 0.0 ? w + std::fmod (end - w, ctx.windowEnd - w) : ctx.cueBeat;
-    }
-    if (audioNotes != nullptr && ! audioNotes->empty())
-    {
-        double last = 0.0;
-        for (const auto& n : *audioNotes)
-            if (std::isfinite (n.getEnd()))
-                last = std::max (last, n.getEnd());
-        if (end > last + 0.5)
-        {
-            localPlayActive.store (false);
-            stopRequested.store (true);
-            triggerActive.store (false);
-        }
-    }
-    return end;
-}
+// ---- Notes ----
 
 void VeltrancioAudioProcessor::scheduleTriggerNotes (BlockContext& ctx)
 {
@@ -677,10 +486,19 @@ void VeltrancioAudioProcessor::routeToSource (juce::AudioBuffer<float>& audio, j
         pluginHost.setPlayHead (&playHead);
         if (! ctx.triggerMode)
             addHeldInput (midi);
-        if (internalAudio)
-            pluginHost.processBlock (audio, outMidi);
-        else
+        if (! internalAudio)
             audio.clear();
+        else if (ctx.wraps())
+        {
+            // One call a stretch, each told where it plays: the instrument follows the wrap.
+            ctx.forEachStretch ([&] (const vt::BlockStretch& s) {
+                playHead.ppqPosition = s.startBeat;
+                pluginHost.processStretch (audio, outMidi, s.firstSample, s.numSamples);
+            });
+            playHead.ppqPosition = ctx.startBeat;
+        }
+        else
+            pluginHost.processBlock (audio, outMidi);
     }
     else if (useBuiltInSynth.load())
     {
@@ -713,36 +531,40 @@ void VeltrancioAudioProcessor::mixMetronome (juce::AudioBuffer<float>& audio, co
 {
     if (! ctx.playing)
         lastClickBeat = -1;
-    else if (metronomeEnabled.load())
-    {
-        const int b = (int) std::floor (ctx.startBeat);
-        if (b != lastClickBeat && b >= 0)
-        {
-            lastClickBeat = b;
-            if (b % 4 == 0)
-                accentClickPosition = 0;
-            else
-                normalClickPosition = 0;
-        }
-    }
-
+    const bool clicks = ctx.playing && metronomeEnabled.load();
     // The piano roll's count-in asks for plain clicks whether or not anything plays.
-    if (countInClickRequested.exchange (false))
-        normalClickPosition = 0;
+    const bool countIn = countInClickRequested.exchange (false);
 
-    const auto mix = [&] (const juce::AudioBuffer<float>& clip, std::int32_t& position) {
+    const auto mix = [&] (const juce::AudioBuffer<float>& clip, std::int32_t& position, const vt::BlockStretch& s) {
         if (position < 0 || clip.getNumSamples() == 0 || clip.getNumChannels() == 0)
             return;
-        const int n = std::min (audio.getNumSamples(), clip.getNumSamples() - position);
+        const int n = std::min (s.numSamples, clip.getNumSamples() - position);
         if (n > 0)
             for (int c = 0; c < audio.getNumChannels(); ++c)
-                audio.addFrom (c, 0, clip, std::min (c, clip.getNumChannels() - 1), position, n, 1.5f);
+                audio.addFrom (c, s.firstSample, clip, std::min (c, clip.getNumChannels() - 1), position, n, 1.5f);
         position += std::max (n, 0);
         if (position >= clip.getNumSamples())
             position = -1;
     };
-    mix (accentClick, accentClickPosition);
-    mix (normalClick, normalClickPosition);
+    // Each stretch starts as a block does: the pass after a wrap clicks on the wrap's sample.
+    ctx.forEachStretch ([&] (const vt::BlockStretch& s) {
+        if (clicks)
+        {
+            const int b = (int) std::floor (s.startBeat);
+            if (b != lastClickBeat && b >= 0)
+            {
+                lastClickBeat = b;
+                if (b % 4 == 0)
+                    accentClickPosition = 0;
+                else
+                    normalClickPosition = 0;
+            }
+        }
+        if (countIn && s.firstSample == 0)
+            normalClickPosition = 0;
+        mix (accentClick, accentClickPosition, s);
+        mix (normalClick, normalClickPosition, s);
+    });
 }
 
 void VeltrancioAudioProcessor::captureOutput (const juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi)

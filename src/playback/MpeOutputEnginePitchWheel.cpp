@@ -14,6 +14,13 @@ namespace
 {
 namespace midi = vt::midi;
 using namespace vt::mpe;
+
+/** A note's end, brought forward to its runtime note-off beat when that is set and earlier. */
+double cutEnd (const NoteData& n) noexcept
+{
+    const double end = n.getEnd();
+    return n.noteOffBeat > 0.0 && n.noteOffBeat < end ? n.noteOffBeat : end;
+}
 } // namespace
 
 int MpeOutputEngine::allocatePitchWheelVoice (juce::MidiBuffer& out, int sampleOffset)
@@ -216,7 +223,8 @@ void MpeOutputEngine::resyncPitchWheel (juce::MidiBuffer& out, const std::vector
 void MpeOutputEngine::endWheelNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat,
                                      double endBeat, int numSamples, bool startedHere)
 {
-    // At the sample of their end (the runtime note-off beat is not used here).
+    // At the sample of their end, or of the runtime note-off beat when that comes first (a
+    // trigger copy cut at its window's end); a later note-off beat does not lengthen a note.
     const double span = endBeat - startBeat;
     for (int i = 0; i < numWheelVoices; ++i)
     {
@@ -227,7 +235,7 @@ void MpeOutputEngine::endWheelNotes (juce::MidiBuffer& out, const std::vector<No
         if (! v.active)
             continue;
         const int idx = findNote (notes, v.noteKey);
-        const double end = idx >= 0 ? notes[static_cast<std::size_t> (idx)].getEnd() : startBeat;
+        const double end = idx >= 0 ? cutEnd (notes[static_cast<std::size_t> (idx)]) : startBeat;
         if (endBeat <= end) // a NaN end counts as ended
         {
             voiceNote[static_cast<std::size_t> (i)] = idx;

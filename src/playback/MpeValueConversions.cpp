@@ -86,7 +86,10 @@ int sampleOffsetTrunc (double beat, double startBeat, double span, int numSample
 {
     if (numSamples <= 0 || ! (span > 0.0001))
         return 0;
-    return truncClamped ((beat - startBeat) / span * numSamples, 0, numSamples - 1, 0);
+    // A beat a hair short of a sample, as block starts summed over a long run leave it, is that
+    // sample: the loop's copies and the notes on it start on the sample their beat names.
+    constexpr double slack = 1e-7;
+    return truncClamped ((beat - startBeat) / span * numSamples + slack, 0, numSamples - 1, 0);
 }
 
 int sampleOffsetRound (double beat, double startBeat, double span, int numSamples) noexcept

@@ -31,7 +31,8 @@ int expressionAtNoteOn (double value01) noexcept;
     never divide by zero and the range message matches the bends sent. */
 double safeBendRange (double semitones, double fallback) noexcept;
 
-/** Sample offset of a beat inside a block, truncated (note-ons), clamped to
+/** Sample offset of a beat inside a block, truncated (note-ons; a beat less than a
+    ten-millionth of a sample short of one counts as that sample), clamped to
     0..numSamples - 1; 0 when the span is not above 0.0001 or the block is empty. */
 int sampleOffsetTrunc (double beat, double startBeat, double span, int numSamples) noexcept;
 

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace loopwrap
 {
@@ -15,9 +20,11 @@ constexpr double samplesPerBeat = rate / 2.0; // 120 BPM
 
 enum class LoopKind
 {
-    rollLoop,   // the loop drawn in the roll, played internally
+    rollLoop,    // the loop drawn in the roll, played internally
     playbackEnd, // no roll loop: internal playback wraps at the playback end
-    hostPasses, // the host plays on; its position wraps by the loop length while passes remain
+    hostPasses,  // the host plays on; its position wraps by the loop length while passes remain
+    triggerHeld, // a held key plays a mono cue whose window is the loop, round and round
+    triggerPoly, // the same cue held in a poly voice, which places each pass's copies itself
 };
 
 struct LoopCase
@@ -36,27 +43,41 @@ constexpr int loopStartKey = 60; // starts on the loop's start
 constexpr int acrossKey = 64;    // sounds across the loop's end
 constexpr int atEndKey = 67;     // starts exactly on the loop's end
 
+/** What the loop is played with. */
+struct Playing
+{
+    OutputMode mode = OutputMode::mpe;
+    bool withAtEndNote = true;
+    bool hosted = false;
+    /** Called before the first block, e.g. to switch the metronome on. */
+    std::function<void (VeltrancioAudioProcessor&)> setUp = {};
+};
+
 /** Plays the loop from its start in blocks of `blockSize` until `length` samples have gone by,
-    collecting what the host receives with each event's sample counted from the start, and the
-    audio (left channel). */
+    collecting what the host receives (or the hosted instrument is given) with each event's
+    sample counted from the start, the audio (left channel), and each of the hosted
+    instrument's process calls with its first sample counted from the start. */
 struct PlayedLoop
 {
     std::vector<TimedEvent> events;
     std::vector<float> audio;
+    std::vector<vt::test::FakeInstrument::Call> calls;
 };
 
-PlayedLoop playLoop (const LoopCase& c, int blockSize, std::int64_t length, OutputMode mode, bool withAtEndNote,
-                     bool hosted = false)
+PlayedLoop playLoop (const LoopCase& c, int blockSize, std::int64_t length, const Playing& playing)
 {
     ProcessorRig rig (blockSize, rate);
     auto& p = *rig.processor;
-    vt::test::FakeInstrument* instrument = hosted ? &rig.hostInstrument() : nullptr;
-    p.midiOutputMode.store ((int) mode);
+    vt::test::FakeInstrument* instrument = playing.hosted ? &rig.hostInstrument() : nullptr;
+    p.midiOutputMode.store ((int) playing.mode);
     p.sketchStore.addNote (loopStartKey, c.loopStart, 0.5);
     p.sketchStore.addNote (acrossKey, c.loopEnd - 0.5, 1.0);
-    if (withAtEndNote)
+    if (playing.withAtEndNote)
         p.sketchStore.addNote (atEndKey, c.loopEnd, 1.0);
+    if (playing.setUp)
+        playing.setUp (p);
 
+    std::vector<juce::MidiMessage> firstInput;
     switch (c.kind)
     {
         case LoopKind::rollLoop:
@@ -75,15 +96,38 @@ PlayedLoop playLoop (const LoopCase& c, int blockSize, std::int64_t length, Outp
             p.loopLengthBeats.store (c.loopEnd);
             rig.head.playing = true;
             break;
+        case LoopKind::triggerHeld:
+        case LoopKind::triggerPoly:
+        {
+            TriggerCue cue;
+            cue.anyKey = true;
+            cue.beat = c.loopStart;
+            cue.loopDur = c.loopEnd - c.loopStart;
+            p.triggerCues = { cue };
+            p.publishTriggerCues();
+            p.playbackMode.store (1);
+            p.triggerPolyMode.store (c.kind == LoopKind::triggerPoly ? 1 : 0);
+            p.triggerLoopWhileHeld.store (true);
+            firstInput.push_back (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100));
+            break;
+        }
     }
 
     PlayedLoop run;
     for (std::int64_t done = 0; done < length; done += blockSize)
     {
         rig.head.ppq = c.loopStart + (double) done / samplesPerBeat;
-        rig.run (blockSize);
-        for (const auto meta : instrument != nullptr ? instrument->lastMidi : rig.midi)
+        if (instrument != nullptr)
+            instrument->startGathering();
+        rig.runWith (done == 0 ? firstInput : std::vector<juce::MidiMessage> {}, blockSize);
+        for (const auto meta : instrument != nullptr ? instrument->gatheredMidi : rig.midi)
             run.events.push_back ({ done + meta.samplePosition, meta.getMessage() });
+        if (instrument != nullptr)
+            for (auto call : instrument->calls)
+            {
+                call.firstSample += (int) done;
+                run.calls.push_back (call);
+            }
         const float* left = rig.audio.getReadPointer (0);
         run.audio.insert (run.audio.end(), left, left + blockSize);
     }
@@ -104,6 +148,9 @@ const LoopCase loopCases[] = {
     { LoopKind::rollLoop, 0.5, 1.87 }, // 32880 samples long, not a whole number of beats
     { LoopKind::playbackEnd, 0.0, 3.0 },
     { LoopKind::hostPasses, 0.0, 2.0 },
+    { LoopKind::triggerHeld, 1.0, 3.0 },
+    { LoopKind::triggerHeld, 0.5, 1.87 },
+    { LoopKind::triggerPoly, 0.5, 1.87 },
 };
 const int blockSizes[] = { 64, 128, 256, 512, 1024, 2048, 100, 333 };
 
@@ -121,7 +168,7 @@ TEST (LoopWrap, TheWrapFallsOnItsOwnSampleInsideTheBlock)
                     SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", mode " << (int) mode
                                                      << (hosted ? ", hosted" : "") << ", block " << blockSize);
                     const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
-                    const auto run = playLoop (c, blockSize, wrap + 4096, mode, true, hosted);
+                    const auto run = playLoop (c, blockSize, wrap + 4096, { mode, true, hosted });
 
                     EXPECT_TRUE (samplesOf (run, atEndKey, true).empty());
                     const auto acrossOffs = samplesOf (run, acrossKey, false);
@@ -136,6 +183,114 @@ TEST (LoopWrap, TheWrapFallsOnItsOwnSampleInsideTheBlock)
                 }
 }
 
+// A hosted instrument is told where it plays: each process call it gets begins at the position
+// its first sample plays, and none runs across a wrap, so the call after one begins on the
+// wrap's sample at the loop's start (an instrument following the transport restarts with it).
+TEST (LoopWrap, AHostedInstrumentIsGivenThePositionOfEachStretch)
+{
+    for (const auto& c : loopCases)
+        for (const int blockSize : blockSizes)
+        {
+            if (c.kind == LoopKind::triggerPoly)
+                continue; // a poly voice loops its own copies: the transport runs on
+            SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", block " << blockSize);
+            const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
+            const auto run = playLoop (c, blockSize, wrap + 4096, { OutputMode::mpe, true, true });
+            ASSERT_FALSE (run.calls.empty());
+            bool callAtWrap = false;
+            for (const auto& call : run.calls)
+            {
+                const auto first = (std::int64_t) call.firstSample;
+                EXPECT_NEAR (call.ppq, c.loopStart + (double) (first % wrap) / samplesPerBeat, 1e-6) << "call at " << first;
+                EXPECT_FALSE (first < wrap && first + call.numSamples > wrap) << "call at " << first << " runs across the wrap";
+                callAtWrap = callAtWrap || first == wrap;
+            }
+            EXPECT_TRUE (callAtWrap);
+        }
+}
+
+namespace
+{
+/** A mono 48 kHz file two seconds long whose every sample differs: a ramp from 0 to 1. */
+juce::File writeRampFile (const juce::File& folder)
+{
+    const auto file = folder.getChildFile ("ramp.wav");
+    juce::AudioBuffer<float> audio (1, 2 * 48000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (0, i, (float) i / (float) audio.getNumSamples());
+    juce::WavAudioFormat wav;
+    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    return file;
+}
+
+bool scanned (const AudioScan& scan)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (scan.isScanning())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    return scan.getReferenceSampleCount() > 0;
+}
+} // namespace
+
+// With the sound source silent, the metronome's click and the reference audio play the pass
+// after a wrap as they played the first, from the wrap's own sample on: the click for the
+// loop's start begins on the wrap's sample, and the reference audio reads from the loop's
+// start again there, not on past the loop's end up to the block's end.
+TEST (LoopWrap, TheClickAndTheReferenceAudioStartAgainOnTheWrapsSample)
+{
+    const juce::TemporaryFile temp;
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    const auto ramp = writeRampFile (folder);
+
+    struct Source
+    {
+        const char* name;
+        std::function<void (VeltrancioAudioProcessor&)> setUp;
+        std::int64_t compared; // samples compared from the wrap on
+    };
+    const Source sources[] = {
+        { "metronome", [] (VeltrancioAudioProcessor& p) { p.metronomeEnabled.store (true); }, 4500 },
+        { "reference audio",
+          [&ramp] (VeltrancioAudioProcessor& p) {
+              p.audioScan.startScan (ramp.getFullPathName(), 120.0, 0.0);
+              ASSERT_TRUE (scanned (p.audioScan));
+              p.audioScan.setReferencePlaybackOn (true);
+              p.audioScan.setReferenceGain (0.5f);
+          },
+          4096 },
+    };
+    for (const auto& source : sources)
+        for (const auto& c : loopCases)
+            for (const int blockSize : { 64, 333, 512, 2048 })
+            {
+                if (c.kind == LoopKind::triggerPoly)
+                    continue; // the transport runs on: clicks and reference audio follow it
+                SCOPED_TRACE (testing::Message() << source.name << ", loop kind " << (int) c.kind << ", block " << blockSize);
+                const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
+                const auto run = playLoop (c, blockSize, wrap + source.compared, { OutputMode::mpe, true, false, [&] (VeltrancioAudioProcessor& p) {
+                                               p.internalAudioEnabled.store (false);
+                                               source.setUp (p);
+                                           } });
+                float heard = 0.0f, difference = 0.0f;
+                for (std::int64_t i = 0; i < source.compared; ++i)
+                {
+                    heard = std::max (heard, std::abs (run.audio[(size_t) i]));
+                    difference = std::max (difference, std::abs (run.audio[(size_t) (wrap + i)] - run.audio[(size_t) i]));
+                }
+                ASSERT_GT (heard, 0.01f);
+                EXPECT_LT (difference, 1e-4f);
+            }
+    folder.deleteRecursively();
+}
+
 // The built-in synthesiser's output is the same, sample for sample, whether or not a note
 // starts on the loop's end: nothing past the end sounds.
 TEST (LoopWrap, TheSynthPlaysNothingOfANoteOnTheLoopEnd)
@@ -145,8 +300,8 @@ TEST (LoopWrap, TheSynthPlaysNothingOfANoteOnTheLoopEnd)
         {
             SCOPED_TRACE (testing::Message() << "loop kind " << (int) c.kind << ", block " << blockSize);
             const auto wrap = std::llround ((c.loopEnd - c.loopStart) * samplesPerBeat);
-            const auto with = playLoop (c, blockSize, wrap + 4096, OutputMode::mpe, true);
-            const auto without = playLoop (c, blockSize, wrap + 4096, OutputMode::mpe, false);
+            const auto with = playLoop (c, blockSize, wrap + 4096, { OutputMode::mpe, true });
+            const auto without = playLoop (c, blockSize, wrap + 4096, { OutputMode::mpe, false });
             ASSERT_EQ (with.audio.size(), without.audio.size());
             float held = 0.0f, difference = 0.0f;
             for (size_t i = 0; i < with.audio.size(); ++i)

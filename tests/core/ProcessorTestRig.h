@@ -30,8 +30,10 @@ struct FakePlayHead : juce::AudioPlayHead
     }
 };
 
-/** A hosted instrument stand-in: eight parameters, remembers the MIDI of its last block and
-    fills its output with a constant. */
+/** A hosted instrument stand-in: eight parameters, remembers the MIDI of its last process call
+    and fills its output with a constant. Once the test calls startGathering it also gathers
+    every call since the last such call: the MIDI at its place among the samples handed in
+    since, and each call's first sample, length and the play head's position. */
 class FakeInstrument : public juce::AudioProcessor
 {
 public:
@@ -41,6 +43,23 @@ public:
         for (int i = 0; i < 8; ++i)
             addParameter (new juce::AudioParameterFloat (juce::ParameterID { "p" + juce::String (i), 1 }, "P" + juce::String (i), 0.0f, 1.0f, 0.0f));
         lastMidi.ensureSize (32768);
+        gatheredMidi.ensureSize (32768);
+        calls.reserve (64);
+    }
+
+    struct Call
+    {
+        int firstSample = 0;
+        int numSamples = 0;
+        double ppq = -1.0;
+    };
+
+    void startGathering()
+    {
+        gathering = true;
+        gatheredMidi.clear();
+        gatheredSamples = 0;
+        calls.clear();
     }
 
     const juce::String getName() const override { return "Fake"; }
@@ -51,9 +70,23 @@ public:
         ++blocks;
         lastMidi.clear();
         lastMidi.addEvents (midi, 0, -1, 0);
+        if (gathering)
+            gather (audio.getNumSamples(), midi);
         for (int c = 0; c < audio.getNumChannels(); ++c)
             juce::FloatVectorOperations::fill (audio.getWritePointer (c), 0.25f, audio.getNumSamples());
         midi.clear(); // an instrument may consume its input: the host must not notice
+    }
+
+    void gather (int numSamples, const juce::MidiBuffer& midi)
+    {
+        gatheredMidi.addEvents (midi, 0, -1, gatheredSamples);
+        Call call { gatheredSamples, numSamples };
+        if (auto* head = getPlayHead())
+            if (const auto position = head->getPosition())
+                call.ppq = position->getPpqPosition().orFallback (-1.0);
+        if (calls.size() < calls.capacity())
+            calls.push_back (call);
+        gatheredSamples += numSamples;
     }
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.0; }
@@ -73,6 +106,10 @@ public:
 
     int blocks = 0;
     juce::MidiBuffer lastMidi;
+    juce::MidiBuffer gatheredMidi;
+    int gatheredSamples = 0;
+    std::vector<Call> calls;
+    bool gathering = false;
 };
 
 /** A processor prepared at 48 kHz with a fake transport, run block by block. */

@@ -83,6 +83,25 @@ TEST (MpeValueConversions, SampleOffsetsStayInsideTheBlock)
     EXPECT_EQ (sampleOffsetRound (1.0, 0.0, 1.0, 512), 511);
 }
 
+// Block starts summed over a long run fall a hair past where they belong: a note on a sample
+// boundary still starts on that sample, not on the one before (the second pass of a 1.37-beat
+// loop, 32,880 samples in, at 24,000 samples a beat).
+TEST (MpeValueConversions, ANoteStartOnASampleAfterManyBlocksStartsOnIt)
+{
+    for (const int block : { 128, 333, 512 })
+    {
+        const double span = block / 24000.0;
+        double start = 0.0;
+        int blocks = 0;
+        while (start + span <= 1.37)
+        {
+            start += span;
+            ++blocks;
+        }
+        EXPECT_EQ (sampleOffsetTrunc (1.37, start, span, block), 32880 - blocks * block) << block;
+    }
+}
+
 TEST (MpeValueConversions, RangesKeptUsable)
 {
     EXPECT_EQ (safeBendRange (48.0, 48.0), 48.0);

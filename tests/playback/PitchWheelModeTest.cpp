@@ -126,6 +126,29 @@ TEST (PitchWheelMode, NotesEndAtTheSampleOfTheirEnd)
     EXPECT_EQ (filter (render (engine, none, 1.0, 2.0), isNoteOff), (std::vector<Ev> { ev (0, { 0x80, 60, 0 }) }));
 }
 
+// A copy cut short by its runtime note-off beat (a trigger pass ending at its window's end) is
+// released on that beat's sample, inside the block; a later note-off beat changes nothing.
+TEST (PitchWheelMode, ARuntimeNoteOffBeforeTheEndReleasesTheNoteThere)
+{
+    struct Case
+    {
+        double noteOffBeat;
+        int sample; // in the block 1..2
+    };
+    for (const auto c : { Case { 1.125, 64 }, Case { 1.0625, 32 }, Case { 1.5, 128 }, Case { 5.0, 128 }, Case { -1.0, 128 } })
+    {
+        SCOPED_TRACE (c.noteOffBeat);
+        MpeOutputEngine engine;
+        wheelEngine (engine);
+        auto n = makeNote (1, 60, 0.0, 1.25, 100);
+        n.noteOffBeat = c.noteOffBeat;
+        const std::vector<NoteData> notes { n };
+        render (engine, notes, 0.0, 1.0);
+        EXPECT_EQ (filter (render (engine, notes, 1.0, 2.0), isNoteOff), (std::vector<Ev> { ev (c.sample, { 0x80, 60, 64 }) }));
+        EXPECT_EQ (engine.getActiveVoices(), 0);
+    }
+}
+
 TEST (PitchWheelMode, SeventeenthNoteStealsTheEarliest)
 {
     MpeOutputEngine engine;

@@ -51,6 +51,11 @@ public:
     void setPlayHead (juce::AudioPlayHead*) noexcept;
     /** Audio thread: renders the instrument into the buffer; the MIDI is left unchanged. */
     void processBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
+    /** Audio thread: as processBlock for the samples [firstSample, firstSample + numSamples) of
+        the buffer only, with the events in that range, as one call of the instrument whose
+        first sample is the stretch's first (a host cuts its block where the transport jumps,
+        and sets the play head for each piece). */
+    void processStretch (juce::AudioBuffer<float>&, const juce::MidiBuffer&, int firstSample, int numSamples) noexcept;
     /** An offline render's block, on the render's own thread while the audio thread is held
         off: as processBlock, except that the start-up mute after a load neither silences it
         nor is spent by it, so a render begins with the instrument sounding. */
@@ -141,7 +146,7 @@ private:
     void loadRestoredPlugin (const juce::PluginDescription&, std::shared_ptr<const juce::XmlElement>, int generation);
     void onRestoredPluginLoaded (bool ok, const juce::XmlElement& saved, int generation);
 
-    void render (juce::AudioBuffer<float>&, const juce::MidiBuffer&, bool startupMute) noexcept;
+    void render (juce::AudioBuffer<float>&, const juce::MidiBuffer&, int firstEvent, bool startupMute) noexcept;
     void safeProcessBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept;
     void takePendingMidi (int numSamples) noexcept;
     void writeAudioDiagnostics (const juce::AudioBuffer<float>&, int midiIn) noexcept;

@@ -76,15 +76,27 @@ void PluginHost::takePendingMidi (int numSamples) noexcept
 
 void PluginHost::processBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi) noexcept
 {
-    render (audio, midi, true);
+    render (audio, midi, 0, true);
+}
+
+void PluginHost::processStretch (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, int firstSample,
+                                 int numSamples) noexcept
+{
+    firstSample = juce::jlimit (0, audio.getNumSamples(), firstSample);
+    numSamples = juce::jlimit (0, audio.getNumSamples() - firstSample, numSamples);
+    if (numSamples <= 0)
+        return;
+    // A view of the stretch's samples: its channel pointers fit the buffer's own room for them.
+    juce::AudioBuffer<float> stretch (audio.getArrayOfWritePointers(), audio.getNumChannels(), firstSample, numSamples);
+    render (stretch, midi, firstSample, true);
 }
 
 void PluginHost::processOfflineBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi) noexcept
 {
-    render (audio, midi, false);
+    render (audio, midi, 0, false);
 }
 
-void PluginHost::render (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, bool startupMute) noexcept
+void PluginHost::render (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, int firstEvent, bool startupMute) noexcept
 {
     const juce::ScopedTryLock callbackLock (graph.getCallbackLock());
     if (! callbackLock.isLocked() || graph.isSuspended() || ! pluginLoaded.load())
@@ -96,7 +108,7 @@ void PluginHost::render (juce::AudioBuffer<float>& audio, const juce::MidiBuffer
     const int n = audio.getNumSamples();
     const int hostChannels = audio.getNumChannels();
     graphMidi.clear();
-    graphMidi.addEvents (midi, 0, n, 0);
+    graphMidi.addEvents (midi, firstEvent, n, -firstEvent);
     takePendingMidi (n);
 
     if (diagnosticsNameHash != 0 && diagnosticsLastName.load() != diagnosticsNameHash)

@@ -186,6 +186,47 @@ TEST (PluginHostProcess, HostBlockLongerThanPreparedIsSilentWhenPadded)
     EXPECT_TRUE (rig.isSilent());
 }
 
+// A stretch of the block is one call of the instrument: it writes the stretch's samples only
+// (folding extra outputs there too) and gets the events inside the stretch, counted from its
+// first sample.
+TEST (PluginHostProcess, AStretchRendersOnlyItsSamplesWithItsOwnEvents)
+{
+    struct Case
+    {
+        int outputs;
+        float left, right;
+    };
+    for (const auto& c : { Case { 2, 0.1f, 0.2f }, Case { 6, 0.1f + 0.3f + 0.5f, 0.2f + 0.4f + 0.6f } })
+    {
+        SCOPED_TRACE (c.outputs);
+        HostRig rig;
+        auto instrument = std::make_unique<RecordingInstrument> ("Stretch", c.outputs);
+        auto& recorder = *instrument;
+        ASSERT_TRUE (rig.host.loadInstrument (std::move (instrument)));
+        rig.run();
+        recorder.received.clear();
+
+        const float untouched = -1.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (rig.audio.getWritePointer (ch), untouched, rig.audio.getNumSamples());
+        for (const int at : { 50, 150, 299, 300 })
+            rig.midi.addEvent (juce::MidiMessage::noteOn (2, 60, 1.0f), at);
+        rig.host.processStretch (rig.audio, rig.midi, 100, 200);
+
+        std::vector<int> positions;
+        for (const auto& e : recorder.received)
+            positions.push_back (e.position);
+        EXPECT_EQ (positions, (std::vector<int> { 50, 199 }));
+        for (const int i : { 0, 99, 300, 511 })
+            EXPECT_EQ (rig.audio.getSample (0, i), untouched) << i;
+        for (const int i : { 100, 299 })
+        {
+            EXPECT_NEAR (rig.audio.getSample (0, i), c.left, 1.0e-6f) << i;
+            EXPECT_NEAR (rig.audio.getSample (1, i), c.right, 1.0e-6f) << i;
+        }
+    }
+}
+
 TEST (PluginHostProcess, DiagnosticsLogBlocksOneTenHundredAndTwoHundredAfterANewName)
 {
     TempFolders folders;
@@ -226,6 +267,9 @@ TEST (PluginHostProcess, BlocksAllocateNothingAfterTheFirst)
         if (i % 50 == 0)
             rig.host.sendMpeConfiguration (15);
         rig.host.processBlock (rig.audio, rig.midi);
+        // A block cut where the transport jumps: each stretch is a call of its own.
+        rig.host.processStretch (rig.audio, rig.midi, 0, 3 + i % 200);
+        rig.host.processStretch (rig.audio, rig.midi, 3 + i % 200, rig.block - 3 - i % 200);
         rig.midi.clear();
     }
     EXPECT_EQ (counter.count(), 0);
