@@ -1,6 +1,8 @@
-// The audio block: gates, transport, the note snapshot, MIDI generation, routing to one
-// sound source and to the host, and the audio after-work. Audio thread only; nothing here
-// allocates, waits on a lock the message thread may hold long, or touches a file.
+// The audio block: gates, the note list, MIDI generation stretch by stretch, routing to one
+// sound source and to the host, and the audio after-work (the block's place in time, and the
+// stretches between a loop's wraps, come from VeltrancioAudioProcessorBlockStart.cpp and
+// ProcessorBlockContext.h). Audio thread only; nothing here allocates, waits on a lock the
+// message thread may hold long, or touches a file.
 #include "core/VeltrancioAudioProcessor.h"
 
 #include "core/ProcessorBlockContext.h"
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 
 namespace
 {
