@@ -284,10 +284,14 @@ void showInRoom (PianoRollEditor& roll, juce::Component& dialog, DialogRule rule
     place->roomRule = std::move (roomRule);
     place->dragged.reset();
     // Placed before it shows: the window is asked to draw it only where it stands.
+    const bool wasShown = place->isOnRoll() && dialog.isVisible();
     if (! place->isOnRoll())
         roll.addChildComponent (dialog);
     place->place();
     dialog.setVisible (true);
+    // The roll hears of it as of a dialog just added (it counts only the ones shown).
+    if (! wasShown)
+        roll.childrenChanged();
     raiseInRoom (dialog, false);
 }
 
