@@ -2,6 +2,9 @@
 // chopped, some with pitch LFOs), 4 CC lanes, the playhead moving, at the default zoom and
 // at the widest zoom (notes thousands of pixels wide). Target: at most 8 ms per frame on one
 // core. The scrolling cases move the view on every frame, as following the playhead does.
+// The dialog cases paint only the area of a dialog of 480 x 400 at the roll's right: in the
+// frame that first shows the dialog (target: at most 2 ms, so that with the dialog's own
+// painting it is on the screen well within 20 ms of the press) and in any later frame.
 #include "core/RollViewState.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -97,7 +100,32 @@ void paintFrames (benchmark::State& state, float zoomX, bool scrolling = false)
     state.counters["tilesPerFrame"] = benchmark::Counter (static_cast<double> (tiles), benchmark::Counter::kAvgIterations);
 }
 
+void paintUnderDialog (benchmark::State& state, bool openingFrame)
+{
+    Roll r;
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    r.roll->zoomX = 2.0f;
+    r.roll->scrollX = 100.0f;
+    const juce::Rectangle<int> dialog (1920 - 480 - 20, 1080 - 400 - 70, 480, 400);
+    {
+        juce::Graphics g (image);
+        r.roll->paintEntireComponent (g, false); // the roll as it stood before the press
+    }
+    for (auto _ : state)
+    {
+        if (openingFrame)
+            r.roll->openingFrameArea = dialog;
+        juce::Graphics g (image);
+        g.reduceClipRegion (dialog);
+        r.roll->paintEntireComponent (g, false);
+        r.roll->openingFrameArea = {};
+        benchmark::DoNotOptimize (image.getPixelAt (dialog.getX() + 10, dialog.getY() + 10));
+    }
+}
+
 void BM_RollPaintDefaultZoom (benchmark::State& state) { paintFrames (state, 2.0f); }
+void BM_RollUnderADialogsOpeningFrame (benchmark::State& state) { paintUnderDialog (state, true); }
+void BM_RollUnderADialogLater (benchmark::State& state) { paintUnderDialog (state, false); }
 void BM_RollPaintWidestZoom (benchmark::State& state) { paintFrames (state, vt::rollview::maxZoomX); }
 void BM_RollPaintScrolling (benchmark::State& state) { paintFrames (state, 2.0f, true); }
 void BM_RollPaintScrollingWidestZoom (benchmark::State& state) { paintFrames (state, vt::rollview::maxZoomX, true); }
@@ -107,3 +135,5 @@ BENCHMARK (BM_RollPaintDefaultZoom)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollPaintWidestZoom)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollPaintScrolling)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollPaintScrollingWidestZoom)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RollUnderADialogsOpeningFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RollUnderADialogLater)->Unit (benchmark::kMillisecond);

@@ -523,6 +523,11 @@ public:
     /** Paints the background and the grid, with nothing on them, over an area (its corners
         slightly rounded). */
     void paintPlainGround (juce::Graphics&, juce::Rectangle<int>);
+    /** In a dialog's opening frame (openingFrameArea) that asks for nothing outside the dialog:
+        paints the plain ground over all of it, square, and returns true; the roll's own
+        painting, there only in the corners the dialog's rounding leaves, follows in the next
+        frame. False (nothing painted) for any other paint. */
+    bool paintOpeningGround (juce::Graphics&);
     void childrenChanged() override;
     juce::Colour currentBackgroundColour() const;
     void loadRunnerFrames();

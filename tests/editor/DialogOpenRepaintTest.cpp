@@ -197,13 +197,23 @@ TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
 
         // One whose opening preview redraws the roll has its first frame drawn before the
         // launch returns, so before the message loop delivers that preview, and the frame
-        // holds its own area only.
+        // holds its own area only: one that settles its own height does so before it shows.
         if (launch.previews)
         {
             EXPECT_TRUE (c.recorder->painted) << "not drawn before its opening preview could run";
             for (const auto& area : c.recorder->askedBeforeFirstPaint)
-                EXPECT_TRUE (column.contains (area)) << "the first frame drew " << area.toString() << " of a roll "
-                                                     << roll.getLocalBounds().toString() << ", the dialog at " << shown.toString();
+                EXPECT_TRUE (shown.contains (area)) << "the first frame drew " << area.toString() << " of a roll "
+                                                    << roll.getLocalBounds().toString() << ", the dialog at " << shown.toString();
+        }
+        // That frame draws the roll under the dialog as its plain ground; what shows of the roll
+        // past the dialog's rounded corners is asked for again after it.
+        if (c.recorder->painted)
+        {
+            const auto afterFirst = c.recorder->asked.begin() + static_cast<std::ptrdiff_t> (c.recorder->askedBeforeFirstPaint.size());
+            for (const auto corner : { shown.getTopLeft(), shown.getTopRight() - juce::Point<int> (1, 0),
+                                       shown.getBottomLeft() - juce::Point<int> (0, 1), shown.getBottomRight() - juce::Point<int> (1, 1) })
+                EXPECT_TRUE (std::any_of (afterFirst, c.recorder->asked.end(), [corner] (const auto& a) { return a.contains (corner); }))
+                    << "the roll at the dialog's corner " << corner.toString() << " was not drawn after its first frame";
         }
         // One that previews once the message loop runs still does, and the notes it moved are
         // drawn again after that first frame.

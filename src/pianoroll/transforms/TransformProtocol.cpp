@@ -126,9 +126,9 @@ void showTransformDialog (PianoRollEditor& roll, TransformKind kind, juce::Compo
     const auto placeFor = [&roll, kind] (int W, int H) {
         return placeTransformDialog (kind, W, H, roll.globalOptions().uiScaleFactor());
     };
-    roll.addAndMakeVisible (dialog);
     // Sized by its kind's row first (the dialog may settle its own height), then placed by the
-    // row's rule in the roll's room.
+    // row's rule in the roll's room, and only then shown.
+    roll.addChildComponent (dialog);
     dialog.setBounds (placeFor (roll.getWidth(), roll.getHeight()));
     vt::roll::showInRoom (roll, dialog, [placeFor] (int W, int H) { return placeFor (W, H).getPosition(); });
     if (row.takesFocus)

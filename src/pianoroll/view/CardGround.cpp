@@ -77,3 +77,17 @@ void PianoRollEditor::paintPlainGround (juce::Graphics& g, juce::Rectangle<int> 
     }
     paintGridPicture (g, groundTiles, false, area);
 }
+
+bool PianoRollEditor::paintOpeningGround (juce::Graphics& g)
+{
+    const auto area = openingFrameArea;
+    if (area.isEmpty() || layerHook || ! area.contains (g.getClipBounds()))
+        return false;
+    {
+        const juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion (gridLayerArea());
+        g.fillAll (currentBackgroundColour());
+    }
+    paintGridPicture (g, groundTiles, false, area);
+    return true;
+}

@@ -283,10 +283,15 @@ void showInRoom (PianoRollEditor& roll, juce::Component& dialog, DialogRule rule
     place->rule = std::move (rule);
     place->roomRule = std::move (roomRule);
     place->dragged.reset();
+    // Placed before it shows: the window is asked to draw it only where it stands.
+    const bool wasShown = place->isOnRoll() && dialog.isVisible();
     if (! place->isOnRoll())
-        roll.addAndMakeVisible (dialog);
-    dialog.setVisible (true);
+        roll.addChildComponent (dialog);
     place->place();
+    dialog.setVisible (true);
+    // The roll hears of it as of a dialog just added (it counts only the ones shown).
+    if (! wasShown)
+        roll.childrenChanged();
     raiseInRoom (dialog, false);
 }
 
@@ -357,7 +362,26 @@ void drawOpeningFrame (juce::Component& dialog)
 {
     if (! dialog.isShowing())
         return;
-    if (auto* peer = dialog.getPeer())
+    auto* peer = dialog.getPeer();
+    if (peer == nullptr)
+        return;
+    auto& shown = standIn (dialog);
+    auto* roll = dynamic_cast<PianoRollEditor*> (shown.getParentComponent());
+    if (roll == nullptr)
+    {
         peer->performAnyPendingRepaintsNow();
+        return;
+    }
+    // Under the dialog the roll draws only its plain ground in this frame (a whole paint of the
+    // roll costs many times more); past the dialog's rounded corners it is drawn in the next.
+    const auto area = shown.getBounds();
+    {
+        const juce::ScopedValueSetter<juce::Rectangle<int>> opening (roll->openingFrameArea, area);
+        peer->performAnyPendingRepaintsNow();
+    }
+    constexpr int corner = 8; // past the dialogs' own rounding
+    for (const auto& at : { area.getTopLeft(), area.getTopRight() - juce::Point<int> (corner, 0),
+                            area.getBottomLeft() - juce::Point<int> (0, corner), area.getBottomRight() - juce::Point<int> (corner, corner) })
+        roll->repaint (juce::Rectangle<int> (at.x, at.y, corner, corner));
 }
 } // namespace vt::roll

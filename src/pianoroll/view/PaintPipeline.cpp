@@ -14,6 +14,8 @@ void PianoRollEditor::paint (juce::Graphics& g)
         layerCachesEnabled = false;
         notesInGridTiles = false;
     } };
+    if (paintOpeningGround (g))
+        return;
     syncFromStore();
     updateCardOrder();
     keepTimelineInStep();

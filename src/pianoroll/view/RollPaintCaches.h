@@ -34,6 +34,10 @@ struct RollPaintCaches
     /** Set only while paint() runs: layers may then reuse images of what they drew before.
         A painter called on its own (tests, a partial repaint) always draws afresh. */
     bool layerCachesEnabled = false;
+    /** Set only while the frame that shows a dialog just opened is drawn: the dialog's area on
+        the roll. Under the dialog the roll shows only its plain ground, so a paint that asks for
+        nothing else draws just that (CardGround.cpp). */
+    juce::Rectangle<int> openingFrameArea;
     vt::roll::TiledLayerCache gridTiles { true }; ///< the grid while the view scrolls or holds still
     vt::roll::TiledLayerCache groundTiles { true }; ///< the grid without notes, under the cards (CardGround.cpp)
     /** Set while a tile is painted: the part of the grid the painters may show (the tile,
