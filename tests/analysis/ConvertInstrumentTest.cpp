@@ -755,3 +755,11 @@ TEST (ConvertInstruments, ARunsStepUpAndBackIsANoteOfItsOwn)
     }
     expectEachNoteOnceAtItsOnset (set);
 }
+
+// A lead whose two oscillators sound a fifth apart repeats its waveform two octaves below the
+// key, where nothing sounds: each note comes out at the key played.
+TEST (ConvertInstruments, ALeadInFifthsIsHeardAtItsKey)
+{
+    expectEachNoteOnceAtItsOnset ({ { "fifths lead detached", 86, ins::line ({ 60, 62, 65, 67, 64, 69, 72, 67 }, 0.3, 0.45, -0.06) },
+                                    { "fifths lead legato", 86, ins::line ({ 57, 60, 62, 64, 62, 60 }, 0.3, 0.4, 0.02) } });
+}
