@@ -15,8 +15,13 @@ constexpr float gapDepth = 0.5f;
 constexpr double heldSeconds = 0.3;
 /** ...and the sound leaves it and comes back within this share of it (3 dB)... */
 constexpr float nearHeld = 0.7f;
-/** ...quickly: within this long (seconds) each way. */
-constexpr double quickest = 0.1;
+/** ...quickly: climbing back within this long (seconds), and falling into the gap within
+    the longer while a wind's release takes before a gap of up to 150 ms... */
+constexpr double quickest = 0.1, quickestFall = 0.15;
+/** ...where, after a fall slower than `quickest`, the sound climbs back to this share of the
+    level it fell from at the least (6 dB): a note played again comes back about as loud as
+    the one before, where an ensemble's swell fades from a level well above the one it returns to. */
+constexpr float backAfterRelease = 0.5f;
 /** Each harmonic that carries the note falls to this share of its own level on both sides... */
 constexpr float harmonicDepth = 0.6f;
 /** ...for harmonics carrying this share of the note's power at the least. */
@@ -35,7 +40,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
     const auto at = [&loud] (int t) { return loud[static_cast<size_t> (t)]; };
     const auto framesOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     const int reach = 3 * w.held; // how far each side the level the gap falls from is looked for
-    const int held = framesOf (heldSeconds), quick = framesOf (quickest);
+    const int held = framesOf (heldSeconds), quick = framesOf (quickest), quickFall = framesOf (quickestFall);
     for (int v = first + w.shortest; v < end - w.shortest; ++v)
     {
         // The gap's deepest frame: the lowest within the span a level's rise is judged over.
@@ -59,7 +64,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
             --fell;
         while (rose + 1 < end && at (rose) < nearHeld * heldAfter)
             ++rose;
-        if (v - fell > quick || rose - v > quick)
+        if (v - fell > quickFall || rose - v > quick || (v - fell > quick && heldAfter < backAfterRelease * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
         // dip climbs back with no such onset).
