@@ -22,6 +22,9 @@ constexpr double quickest = 0.1, quickestFall = 0.15;
     level it fell from at the least (6 dB): a note played again comes back about as loud as
     the one before, where an ensemble's swell fades from a level well above the one it returns to. */
 constexpr float backAfterRelease = 0.5f;
+/** A gap this deep (18 dB below the level on both sides), fallen into and climbed out of
+    quickly, is a new stroke even where its attack is too soft to stand out in the spectrum. */
+constexpr float deepGap = 0.125f;
 /** Each harmonic that carries the note falls to this share of its own level on both sides... */
 constexpr float harmonicDepth = 0.6f;
 /** ...for harmonics carrying this share of the note's power at the least. */
@@ -67,8 +70,9 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         if (v - fell > quickFall || rose - v > quick || (v - fell > quick && heldAfter < backAfterRelease * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
-        // dip climbs back with no such onset).
-        if (std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= restrikeRatio; }))
+        // dip climbs back with no such onset), unless the gap is deep.
+        const bool deep = at (v) <= deepGap * std::min (at (before), at (after));
+        if (! deep && std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= restrikeRatio; }))
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left.
         const int steadyFrom = std::max (first, fell - held);

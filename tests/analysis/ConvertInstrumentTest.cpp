@@ -783,3 +783,24 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterItsReleaseIsANoteOfItsOwn)
     }
     expectEachNoteOnceAtItsOnset (set);
 }
+
+// A key played again out of a gap of 60 to 100 ms where the sound falls 18 dB and more is a
+// note of its own, even where its attack is too soft to stand out in the spectrum (a
+// harmonica).
+TEST (ConvertInstruments, AKeyPlayedAgainOutOfADeepGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "harmonica", 22, 68 }, std::tuple { "harmonica lower", 22, 62 } })
+    {
+        ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const auto& [length, gap] : { std::pair { 0.3, 0.06 }, std::pair { 0.2, 0.08 }, std::pair { 0.25, 0.1 }, std::pair { 0.2, 0.06 } })
+        {
+            m.notes.push_back ({ at, length, key, 100 });
+            at += length + gap;
+        }
+        m.notes.push_back ({ at, 0.25, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
