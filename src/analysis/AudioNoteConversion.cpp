@@ -147,6 +147,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // A key played again after a gap the tracker bridged.
         for (const int c : restrokes (frames, p, first, end, w, signal, onsets))
             cuts.emplace_back (c, true);
+        for (const int c : voicelessRestrokes (frames, p, first, end, w, onsets))
+            cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
         std::vector<std::pair<int, bool>> kept;
         for (const auto& c : cuts)

@@ -33,6 +33,17 @@ constexpr double togetherShare = 0.7;
 constexpr int followed = 6;
 /** The pitch on both sides of the gap lies this close (semitones). */
 constexpr double samePitch = 0.5;
+/** A frame this unlikely to hold a pitch is voiceless... */
+constexpr float voicelessBelow = 0.25f;
+/** ...between frames this likely to hold one, looked for this far each side (seconds)... */
+constexpr float voicedAbove = 0.6f;
+constexpr double voicedSide = 0.18;
+/** ...where the short level falls to this share of the level on both sides (6 dB)... */
+constexpr float voicelessDip = 0.5f;
+/** ...and climbs back to this share of the level before at the least (1.5 dB)... */
+constexpr float backVoiced = 0.84f;
+/** ...with an onset this sharp (its flux this many times the median around it). */
+constexpr double voicelessAttack = 2.8;
 } // namespace
 
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
@@ -106,6 +117,66 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
                 falling += carried;
         }
         if (! (all > 0.0) || falling < togetherShare * all)
+            continue;
+        cuts.push_back (attackFrame (frames.level, v - w.rise, v, 2 * w.rise));
+        v += w.shortest;
+    }
+    return cuts;
+}
+
+std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
+                                     const std::vector<Onset>& onsets)
+{
+    std::vector<int> cuts;
+    const auto voicing = [&frames] (int t) { return frames.voicing[static_cast<size_t> (t)]; };
+    const auto& level = frames.level;
+    const auto& loud = frames.loudness;
+    const auto framesOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
+    const int side = framesOf (voicedSide), held = framesOf (heldSeconds);
+    const auto highest = [] (const std::vector<float>& v, int from, int to) { return *std::max_element (v.begin() + from, v.begin() + std::max (from + 1, to)); };
+    for (int v = first + w.shortest; v < end - w.shortest; ++v)
+    {
+        if (voicing (v) >= voicelessBelow)
+            continue;
+        bool lowest = true;
+        for (int t = std::max (first, v - w.rise); t <= std::min (end - 1, v + w.rise) && lowest; ++t)
+            lowest = voicing (t) > voicing (v) || (voicing (t) == voicing (v) && t >= v);
+        if (! lowest)
+            continue;
+        // A clear pitch on both sides, the same.
+        std::vector<double> before, after;
+        for (int t = std::max (first, v - side); t < v; ++t)
+            if (voicing (t) >= voicedAbove && p[static_cast<size_t> (t)] > 0.0)
+                before.push_back (p[static_cast<size_t> (t)]);
+        for (int t = v + 1; t < std::min (end, v + side + 1); ++t)
+            if (voicing (t) >= voicedAbove && p[static_cast<size_t> (t)] > 0.0)
+                after.push_back (p[static_cast<size_t> (t)]);
+        if (before.size() < 3 || after.size() < 3)
+            continue;
+        std::nth_element (before.begin(), before.begin() + static_cast<long> (before.size() / 2), before.end());
+        std::nth_element (after.begin(), after.begin() + static_cast<long> (after.size() / 2), after.end());
+        if (std::abs (before[before.size() / 2] - after[after.size() / 2]) > samePitch)
+            continue;
+        // The level dips with the voicing, and comes back about as loud as it was (a note
+        // fading away into a quiet moment is no new one).
+        const int a = std::max (first, v - side), b = std::min (end, v + side + 1);
+        const float levelBefore = highest (level, a, v), levelAfter = highest (level, v + 1, b);
+        const auto dipFrom = std::max (first, v - w.rise), dipTo = std::min (end, v + w.rise + 1);
+        const float deepest = *std::min_element (level.begin() + dipFrom, level.begin() + dipTo);
+        if (deepest > voicelessDip * std::min (levelBefore, levelAfter) || levelAfter < backVoiced * levelBefore)
+            continue;
+        // With a sharp attack as the sound comes back (an ensemble's beat, which may hide its
+        // pitch for a moment, climbs back with none).
+        if (std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - 2 * w.rise && o.frame <= v + 2 * w.rise && o.ratio >= voicelessAttack; }))
+            continue;
+        // A breath: a sound held steady for a while fades out and back in to the level it left.
+        const float heldBefore = highest (loud, std::max (first, v - held), v), heldAfter = highest (loud, v + 1, std::min (end, v + held + 1));
+        int fell = v;
+        while (fell > std::max (first, v - held) && loud[static_cast<size_t> (fell)] < nearHeld * heldBefore)
+            --fell;
+        const int steadyFrom = std::max (first, fell - held);
+        const auto [quietest, loudest] = std::minmax_element (loud.begin() + steadyFrom, loud.begin() + std::max (steadyFrom + 1, fell));
+        if (fell - steadyFrom >= held && *loudest < breathSteady * *quietest && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter)
             continue;
         cuts.push_back (attackFrame (frames.level, v - w.rise, v, 2 * w.rise));
         v += w.shortest;

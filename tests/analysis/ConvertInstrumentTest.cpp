@@ -804,3 +804,23 @@ TEST (ConvertInstruments, AKeyPlayedAgainOutOfADeepGapIsANoteOfItsOwn)
     }
     expectEachNoteOnceAtItsOnset (set);
 }
+
+// A key played again after a gap in which the pitch fades from hearing is a note of its own
+// where the sound comes back as loud with a sharp attack: a pan flute and a bassoon.
+TEST (ConvertInstruments, AKeyPlayedAgainAfterAVoicelessGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "pan flute", 75, 77 }, std::tuple { "bassoon", 70, 48 } })
+    {
+        ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const auto& [length, gap] : { std::pair { 0.3, 0.1 }, std::pair { 0.2, 0.15 }, std::pair { 0.25, 0.12 }, std::pair { 0.2, 0.15 } })
+        {
+            m.notes.push_back ({ at, length, key, 100 });
+            at += length + gap;
+        }
+        m.notes.push_back ({ at, 0.3, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
