@@ -80,8 +80,16 @@ void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, c
                 sum += partialAmplitude (signal.samples, f, length, hz (key), rate);
             return sum / static_cast<double> (firsts.size());
         };
-        // The tracked pitch itself sounding is a note of that pitch.
+        // The tracked pitch itself sounding is a note of that pitch: as no partial is louder
+        // than the whole sound, a fundamental above the silent share of its RMS rules the
+        // lift out before the partials above are measured.
         const double fundamental = partial (pitch);
+        double power = 0.0;
+        for (const auto f : firsts)
+            for (std::size_t i = f; i < f + length; ++i)
+                power += static_cast<double> (signal.samples[i]) * signal.samples[i];
+        if (fundamental >= silentShare * std::sqrt (power / static_cast<double> (firsts.size() * length)))
+            continue;
         for (const double octaves : { 1.0, 2.0 })
         {
             const double key = pitch + 12.0 * octaves;
