@@ -3,6 +3,7 @@
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteHandover.h"
+#include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
 #include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
@@ -146,6 +147,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // A key played again after a gap the tracker bridged.
         for (const int c : restrokes (frames, p, first, end, w, signal, onsets))
             cuts.emplace_back (c, true);
+        for (const int c : voicelessRestrokes (frames, p, first, end, w, onsets))
+            cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
         std::vector<std::pair<int, bool>> kept;
         for (const auto& c : cuts)
@@ -246,6 +249,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);
+    // Two ranks a fifth apart sound the key, where the tracker hears their common period.
+    liftFifthRanks (notes, frames, signal);
     return notes;
 }
 

@@ -15,8 +15,16 @@ constexpr float gapDepth = 0.5f;
 constexpr double heldSeconds = 0.3;
 /** ...and the sound leaves it and comes back within this share of it (3 dB)... */
 constexpr float nearHeld = 0.7f;
-/** ...quickly: within this long (seconds) each way. */
-constexpr double quickest = 0.1;
+/** ...quickly: climbing back within this long (seconds), and falling into the gap within
+    the longer while a wind's release takes before a gap of up to 150 ms... */
+constexpr double quickest = 0.1, quickestFall = 0.15;
+/** ...where, after a fall slower than `quickest`, the sound climbs back to this share of the
+    level it fell from at the least (6 dB): a note played again comes back about as loud as
+    the one before, where an ensemble's swell fades from a level well above the one it returns to. */
+constexpr float backAfterRelease = 0.5f;
+/** A gap this deep (18 dB below the level on both sides), fallen into and climbed out of
+    quickly, is a new stroke even where its attack is too soft to stand out in the spectrum. */
+constexpr float deepGap = 0.125f;
 /** Each harmonic that carries the note falls to this share of its own level on both sides... */
 constexpr float harmonicDepth = 0.6f;
 /** ...for harmonics carrying this share of the note's power at the least. */
@@ -25,6 +33,17 @@ constexpr double togetherShare = 0.7;
 constexpr int followed = 6;
 /** The pitch on both sides of the gap lies this close (semitones). */
 constexpr double samePitch = 0.5;
+/** A frame this unlikely to hold a pitch is voiceless... */
+constexpr float voicelessBelow = 0.25f;
+/** ...between frames this likely to hold one, looked for this far each side (seconds)... */
+constexpr float voicedAbove = 0.6f;
+constexpr double voicedSide = 0.18;
+/** ...where the short level falls to this share of the level on both sides (6 dB)... */
+constexpr float voicelessDip = 0.5f;
+/** ...and climbs back to this share of the level before at the least (1.5 dB)... */
+constexpr float backVoiced = 0.84f;
+/** ...with an onset this sharp (its flux this many times the median around it). */
+constexpr double voicelessAttack = 2.8;
 } // namespace
 
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
@@ -35,7 +54,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
     const auto at = [&loud] (int t) { return loud[static_cast<size_t> (t)]; };
     const auto framesOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     const int reach = 3 * w.held; // how far each side the level the gap falls from is looked for
-    const int held = framesOf (heldSeconds), quick = framesOf (quickest);
+    const int held = framesOf (heldSeconds), quick = framesOf (quickest), quickFall = framesOf (quickestFall);
     for (int v = first + w.shortest; v < end - w.shortest; ++v)
     {
         // The gap's deepest frame: the lowest within the span a level's rise is judged over.
@@ -59,11 +78,12 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
             --fell;
         while (rose + 1 < end && at (rose) < nearHeld * heldAfter)
             ++rose;
-        if (v - fell > quick || rose - v > quick)
+        if (v - fell > quickFall || rose - v > quick || (v - fell > quick && heldAfter < backAfterRelease * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
-        // dip climbs back with no such onset).
-        if (std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= restrikeRatio; }))
+        // dip climbs back with no such onset), unless the gap is deep.
+        const bool deep = at (v) <= deepGap * std::min (at (before), at (after));
+        if (! deep && std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= restrikeRatio; }))
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left.
         const int steadyFrom = std::max (first, fell - held);
@@ -97,6 +117,66 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
                 falling += carried;
         }
         if (! (all > 0.0) || falling < togetherShare * all)
+            continue;
+        cuts.push_back (attackFrame (frames.level, v - w.rise, v, 2 * w.rise));
+        v += w.shortest;
+    }
+    return cuts;
+}
+
+std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
+                                     const std::vector<Onset>& onsets)
+{
+    std::vector<int> cuts;
+    const auto voicing = [&frames] (int t) { return frames.voicing[static_cast<size_t> (t)]; };
+    const auto& level = frames.level;
+    const auto& loud = frames.loudness;
+    const auto framesOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
+    const int side = framesOf (voicedSide), held = framesOf (heldSeconds);
+    const auto highest = [] (const std::vector<float>& v, int from, int to) { return *std::max_element (v.begin() + from, v.begin() + std::max (from + 1, to)); };
+    for (int v = first + w.shortest; v < end - w.shortest; ++v)
+    {
+        if (voicing (v) >= voicelessBelow)
+            continue;
+        bool lowest = true;
+        for (int t = std::max (first, v - w.rise); t <= std::min (end - 1, v + w.rise) && lowest; ++t)
+            lowest = voicing (t) > voicing (v) || (voicing (t) == voicing (v) && t >= v);
+        if (! lowest)
+            continue;
+        // A clear pitch on both sides, the same.
+        std::vector<double> before, after;
+        for (int t = std::max (first, v - side); t < v; ++t)
+            if (voicing (t) >= voicedAbove && p[static_cast<size_t> (t)] > 0.0)
+                before.push_back (p[static_cast<size_t> (t)]);
+        for (int t = v + 1; t < std::min (end, v + side + 1); ++t)
+            if (voicing (t) >= voicedAbove && p[static_cast<size_t> (t)] > 0.0)
+                after.push_back (p[static_cast<size_t> (t)]);
+        if (before.size() < 3 || after.size() < 3)
+            continue;
+        std::nth_element (before.begin(), before.begin() + static_cast<long> (before.size() / 2), before.end());
+        std::nth_element (after.begin(), after.begin() + static_cast<long> (after.size() / 2), after.end());
+        if (std::abs (before[before.size() / 2] - after[after.size() / 2]) > samePitch)
+            continue;
+        // The level dips with the voicing, and comes back about as loud as it was (a note
+        // fading away into a quiet moment is no new one).
+        const int a = std::max (first, v - side), b = std::min (end, v + side + 1);
+        const float levelBefore = highest (level, a, v), levelAfter = highest (level, v + 1, b);
+        const auto dipFrom = std::max (first, v - w.rise), dipTo = std::min (end, v + w.rise + 1);
+        const float deepest = *std::min_element (level.begin() + dipFrom, level.begin() + dipTo);
+        if (deepest > voicelessDip * std::min (levelBefore, levelAfter) || levelAfter < backVoiced * levelBefore)
+            continue;
+        // With a sharp attack as the sound comes back (an ensemble's beat, which may hide its
+        // pitch for a moment, climbs back with none).
+        if (std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - 2 * w.rise && o.frame <= v + 2 * w.rise && o.ratio >= voicelessAttack; }))
+            continue;
+        // A breath: a sound held steady for a while fades out and back in to the level it left.
+        const float heldBefore = highest (loud, std::max (first, v - held), v), heldAfter = highest (loud, v + 1, std::min (end, v + held + 1));
+        int fell = v;
+        while (fell > std::max (first, v - held) && loud[static_cast<size_t> (fell)] < nearHeld * heldBefore)
+            --fell;
+        const int steadyFrom = std::max (first, fell - held);
+        const auto [quietest, loudest] = std::minmax_element (loud.begin() + steadyFrom, loud.begin() + std::max (steadyFrom + 1, fell));
+        if (fell - steadyFrom >= held && *loudest < breathSteady * *quietest && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter)
             continue;
         cuts.push_back (attackFrame (frames.level, v - w.rise, v, 2 * w.rise));
         v += w.shortest;

@@ -11,12 +11,22 @@ namespace vt::audionotes
 {
 /** Where inside the voiced run [first, end) of the tracked pitch `p` a note is played again
     at the pitch it held (a wind or brass note re-tongued after a gap the tracker bridged): the
-    sound falls 6 dB and more below the level on both sides and climbs back, quickly both ways,
-    at one pitch, with an onset as it climbs, and the harmonics carrying the note fall into the
+    sound falls 6 dB and more below the level on both sides and climbs back, quickly both ways
+    (a fall may take the 150 ms of a release where the sound comes back about as loud), at one
+    pitch, with an onset as it climbs, and the harmonics carrying the note fall into the
     gap together. A level that sinks and swells slowly (an ensemble's beat, a sample's own
     swell), climbs back with no attack, or a breath (a steady sound fading out and back in to
     the level it left) is no new stroke. Each is the frame where the new note's level rises
     from the gap. */
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
                             const AnalysisSignal& signal, const std::vector<Onset>& onsets);
+
+/** Where inside the voiced run [first, end) a note is played again at the pitch it held with
+    a voiceless moment between (a gap the tracker bridged, a breathy attack): the voicing falls
+    below a quarter where a clear pitch sounds on both sides, the same, the level dips 6 dB and
+    comes back about as loud as it was, with a sharp onset. A breath (a steady sound fading out
+    and back in to the level it left) is no new stroke. Each is the frame where the new note's
+    level rises. */
+std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
+                                     const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

@@ -785,3 +785,72 @@ TEST (ConvertInstruments, AShortNoteStruckOutOfQuietIsFound)
     }
     expectEachNoteOnceAtItsOnset (set);
 }
+
+// A lead whose two oscillators sound a fifth apart repeats its waveform two octaves below the
+// key, where nothing sounds: each note comes out at the key played.
+TEST (ConvertInstruments, ALeadInFifthsIsHeardAtItsKey)
+{
+    expectEachNoteOnceAtItsOnset ({ { "fifths lead detached", 86, ins::line ({ 60, 62, 65, 67, 64, 69, 72, 67 }, 0.3, 0.45, -0.06) },
+                                    { "fifths lead legato", 86, ins::line ({ 57, 60, 62, 64, 62, 60 }, 0.3, 0.4, 0.02) } });
+}
+
+// A key played again after a longer gap (100 to 150 ms) is a note of its own too, where the
+// note before fades out over its release into the gap: an alto and a tenor sax and a tuba.
+TEST (ConvertInstruments, AKeyPlayedAgainAfterItsReleaseIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "alto sax", 65, 77 }, std::tuple { "tenor sax", 66, 58 }, std::tuple { "tuba", 58, 57 } })
+    {
+        ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const auto& [length, gap] : { std::pair { 0.3, 0.1 }, std::pair { 0.2, 0.15 }, std::pair { 0.25, 0.12 }, std::pair { 0.3, 0.15 } })
+        {
+            m.notes.push_back ({ at, length, key, 100 });
+            at += length + gap;
+        }
+        m.notes.push_back ({ at, 0.3, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
+
+// A key played again out of a gap of 60 to 100 ms where the sound falls 18 dB and more is a
+// note of its own, even where its attack is too soft to stand out in the spectrum (a
+// harmonica).
+TEST (ConvertInstruments, AKeyPlayedAgainOutOfADeepGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "harmonica", 22, 68 }, std::tuple { "harmonica lower", 22, 62 } })
+    {
+        ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const auto& [length, gap] : { std::pair { 0.3, 0.06 }, std::pair { 0.2, 0.08 }, std::pair { 0.25, 0.1 }, std::pair { 0.2, 0.06 } })
+        {
+            m.notes.push_back ({ at, length, key, 100 });
+            at += length + gap;
+        }
+        m.notes.push_back ({ at, 0.25, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
+
+// A key played again after a gap in which the pitch fades from hearing is a note of its own
+// where the sound comes back as loud with a sharp attack: a pan flute and a bassoon.
+TEST (ConvertInstruments, AKeyPlayedAgainAfterAVoicelessGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "pan flute", 75, 77 }, std::tuple { "bassoon", 70, 48 } })
+    {
+        ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const auto& [length, gap] : { std::pair { 0.3, 0.1 }, std::pair { 0.2, 0.15 }, std::pair { 0.25, 0.12 }, std::pair { 0.2, 0.15 } })
+        {
+            m.notes.push_back ({ at, length, key, 100 });
+            at += length + gap;
+        }
+        m.notes.push_back ({ at, 0.3, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}

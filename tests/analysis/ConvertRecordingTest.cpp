@@ -407,3 +407,52 @@ TEST (ConvertRecording, AFaintHumHoldsNoNote)
     EXPECT_EQ (notes[0].nn, 60);
     EXPECT_EQ (notes[1].nn, 64);
 }
+
+// A registration of two ranks, the key and a fifth above it (and an octave above), repeats its
+// waveform an octave below the key; with nothing sounding there a listener hears the key, and
+// so does Convert. A tone an octave lower whose own fundamental is missing, or sounds 30 dB
+// down under a low reed's formant, keeps that lower key: its odd partials still sound.
+TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
+{
+    struct Partial
+    {
+        double multiple, amplitude;
+    };
+    struct Case
+    {
+        const char* name;
+        double key;
+        std::vector<Partial> partials; ///< multiples of the key's frequency, amplitudes
+        int heard;
+    };
+    const std::vector<Partial> fifthRank { { 1, 1.0 }, { 2, 0.45 }, { 3, 0.25 }, { 4, 0.15 }, { 1.5, 0.7 }, { 3, 0.2 }, { 4.5, 0.1 } };
+    const std::vector<Partial> withOctave { { 1, 0.8 }, { 2, 0.6 }, { 4, 0.3 }, { 1.5, 0.7 }, { 3, 0.4 } };
+    const std::vector<Partial> hollow { { 2, 0.8 }, { 3, 1.0 }, { 4, 0.7 }, { 5, 0.5 }, { 6, 0.35 }, { 7, 0.25 } };
+    // Relative to the third harmonic: -30, -11, 0, -9, -32, -38, -30 dB.
+    const std::vector<Partial> lowReed { { 1, 0.032 }, { 2, 0.28 }, { 3, 1.0 }, { 4, 0.35 }, { 5, 0.025 }, { 6, 0.013 }, { 7, 0.032 }, { 8, 0.06 } };
+    const Case cases[] {
+        { "ranks at the key and a fifth up, C3", 48, fifthRank, 48 },  { "ranks at the key and a fifth up, G4", 67, fifthRank, 67 },
+        { "ranks at the key and a fifth up, C5", 72, fifthRank, 72 },  { "ranks at the key, a fifth and an octave up, E4", 64, withOctave, 64 },
+        { "a fundamental missing, A2", 45, hollow, 45 },               { "a fundamental missing, D4", 62, hollow, 62 },
+        { "a low reed's weak fundamental, D#3", 51, lowReed, 51 },      { "a low reed's weak fundamental, A2", 45, lowReed, 45 },
+    };
+    for (const auto& c : cases)
+    {
+        const double hz = 440.0 * std::pow (2.0, (c.key - 69.0) / 12.0);
+        std::vector<float> take (static_cast<size_t> (1.6 * rec::rate), 0.0f);
+        const auto first = static_cast<size_t> (0.3 * rec::rate), last = static_cast<size_t> (1.3 * rec::rate), fade = static_cast<size_t> (0.01 * rec::rate);
+        for (size_t i = first; i < last; ++i)
+        {
+            const double t = static_cast<double> (i - first) / rec::rate;
+            const double gain = 0.25 * std::min ({ 1.0, static_cast<double> (i - first) / fade, static_cast<double> (last - i) / fade });
+            double v = 0.0;
+            for (const auto& p : c.partials)
+                v += p.amplitude * std::sin (rec::twoPi * p.multiple * hz * t);
+            take[i] = static_cast<float> (gain * v);
+        }
+        const auto notes = convertTake (take);
+        EXPECT_FALSE (notes.empty()) << c.name;
+        for (const auto& n : notes)
+            EXPECT_EQ (n.nn, c.heard) << c.name << ": " << describeNotes (notes);
+    }
+}

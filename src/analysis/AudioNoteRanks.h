@@ -1,0 +1,18 @@
+#pragma once
+
+#include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioPitchTrack.h"
+
+#include <vector>
+
+// Two ranks sounding a note and the fifth above it: their waveform repeats an octave (or two)
+// below the key a listener hears.
+namespace vt::audionotes
+{
+/** Moves each note whose tracked pitch is the period a rank a fifth up shares with the note up
+    to the key heard: an octave or two above the tracked pitch, the partials at 1, 1.5 and 2
+    times that key all sound, while half the key and 2.5 and 3.5 times it (which a note an
+    octave lower, even one whose fundamental is missing, carries as its odd harmonics) stay
+    silent. Where a sub-octave really sounds, the note keeps the pitch tracked. */
+void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
+} // namespace vt::audionotes
