@@ -1,6 +1,9 @@
 #include "clap/ClapGui.h"
 
+#include "platform/PointerWindow.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -40,10 +43,17 @@ public:
         setOpaque (true);
         addAndMakeVisible (*editor);
         setSize (std::max (1, editor->getWidth()), std::max (1, editor->getHeight()));
+        if (! floating)
+        {
+            ++embeddedCount();
+            addMouseListener (this, true);
+        }
     }
 
     ~Container() override
     {
+        if (! floating)
+            --embeddedCount();
         removeFromDesktop();
         // The wrapper, not the editor, tells the processor its editor is going.
         editor->processor.editorBeingDeleted (editor.get());
@@ -84,6 +94,9 @@ public:
         setSize (w, h);
     }
 
+    void mouseEnter (const juce::MouseEvent&) override { givePointerToItsWindow(); }
+    void mouseMove (const juce::MouseEvent&) override { givePointerToItsWindow(); }
+
     void userTriedToCloseWindow() override
     {
         setVisible (false);
@@ -92,6 +105,42 @@ public:
     }
 
 private:
+    static int& embeddedCount()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    static unsigned long windowOf (const juce::Component& c)
+    {
+        return static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (c.getWindowHandle()));
+    }
+
+    /** The framework places every embedded window of this process by the screen position of
+        the parent it met last, so two editors embedded by the host look to it as if they lay
+        on top of each other, and the pointer's events go to the one it holds in front, whichever
+        window the pointer is over: a note drawn in one would land in the other instance, and
+        be undone there. When the pointer is over another editor's window while its events come
+        here, that editor goes in front, and the pointer's next events reach it. */
+    void givePointerToItsWindow()
+    {
+        using vt::platform::PointerOver;
+        if (floating || embeddedCount() < 2 || ! isOnDesktop()
+            || vt::platform::pointerOverWindow (windowOf (*this)) != PointerOver::elsewhere)
+            return;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+        {
+            auto* other = dynamic_cast<Container*> (desktop.getComponent (i));
+            if (other != nullptr && other != this && ! other->floating && other->isShowing()
+                && vt::platform::pointerOverWindow (windowOf (*other)) == PointerOver::window)
+            {
+                other->toFront (false);
+                return;
+            }
+        }
+    }
+
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     const clap_host_t& host;
     const clap_host_gui_t* hostGui;

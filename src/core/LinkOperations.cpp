@@ -35,11 +35,14 @@ SynthSetup readSynthSetup (const VeltrancioAudioProcessor& p)
 }
 
 /** Notes the linked instance changed, taken in as no step of this store's history: the
-    notes both hold keep their ids, and the store's own steps get the same change, so an undo
-    here takes back only what was done here and keeps what was done there. */
-void takeInLinkedNotes (SketchStore& store, const std::vector<NoteData>& notes)
+    notes both hold keep their ids, a note edited there takes the place of the note it was, and
+    the store's own steps get the same change, so an undo here takes back only what was done
+    here and keeps what was done there. `sentThen` and `heldThen`: the notes the sender and this
+    store held at the last exchange. */
+void takeInLinkedNotes (SketchStore& store, const std::vector<NoteData>& notes, const std::vector<NoteData>& sentThen,
+                        const std::vector<NoteData>& heldThen)
 {
-    store.takeInChange (vt::link::withIdsOf (notes, store.getNotes()));
+    store.takeInChange (vt::link::forTakingIn (notes, store.getNotes(), sentThen, heldThen));
 }
 
 } // namespace
@@ -82,7 +85,8 @@ void VeltrancioAudioProcessor::linkNotesFrom (VeltrancioAudioProcessor* other)
     sketchStore.replaceNotes (theirs);
     notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
     notesLinkLenderRevision = theirRevision;
-    notesLinkAgreedNotes = std::move (theirs);
+    notesLinkAgreedOwn = sketchStore.getNotes();
+    notesLinkAgreedLender = std::move (theirs);
     notesLinkSource = other;
 }
 
@@ -105,7 +109,7 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
     bool lenderChanged = false;
     bool deferred = false;
     std::uint64_t lenderRevision = notesLinkLenderRevision;
-    std::vector<NoteData> agreed;
+    std::vector<NoteData> agreed, lenderNow;
     const bool found = InstanceRegistry::getInstance().withInstance (notesLinkSource, [&] (VeltrancioAudioProcessor& source) {
         auto& store = source.sketchStore;
         if (store.holdsSettledSketch())
@@ -117,31 +121,35 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
         lenderChanged = lenderRevision != notesLinkLenderRevision;
         if (! ownChanged && ! lenderChanged)
             return;
-        auto theirs = store.getNotes();
+        lenderNow = store.getNotes();
         if (! ownChanged)
         {
-            agreed = std::move (theirs); // taken in below, with the registry let go
+            agreed = lenderNow; // taken in below, with the registry let go
             return;
         }
-        agreed = lenderChanged ? vt::link::mergeNotes (notesLinkAgreedNotes, mine, theirs) : std::move (mine);
+        agreed = lenderChanged ? vt::link::mergeNotes (notesLinkAgreedOwn, mine, lenderNow) : mine;
         // Changed and changed back (a dialog's preview cancelled): the lender has these notes.
-        if (vt::link::sameNotes (agreed, theirs))
+        if (vt::link::sameNotes (agreed, lenderNow))
             return;
-        takeInLinkedNotes (store, agreed);
+        takeInLinkedNotes (store, agreed, notesLinkAgreedOwn, notesLinkAgreedLender);
         lenderRevision = static_cast<std::uint64_t> (store.getChangeCounter());
+        lenderNow = store.getNotes();
     });
     if (! found || deferred || (! ownChanged && ! lenderChanged))
         return;
     // An own edit landing after the counter was read (a state restored on another thread) is
     // exchanged next time, unless the notes taken in here replaced it.
     notesLinkSyncedRevision = ownRevision;
-    if (lenderChanged && ! vt::link::sameNotes (agreed, sketchStore.getNotes()))
+    std::vector<NoteData> ownNow = ownChanged ? std::move (mine) : sketchStore.getNotes();
+    if (lenderChanged && ! vt::link::sameNotes (agreed, ownNow))
     {
-        takeInLinkedNotes (sketchStore, agreed);
+        takeInLinkedNotes (sketchStore, agreed, notesLinkAgreedLender, notesLinkAgreedOwn);
         notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
+        ownNow = sketchStore.getNotes();
     }
     notesLinkLenderRevision = lenderRevision;
-    notesLinkAgreedNotes = std::move (agreed);
+    notesLinkAgreedOwn = std::move (ownNow);
+    notesLinkAgreedLender = std::move (lenderNow);
 }
 
 void VeltrancioAudioProcessor::syncNotesOfBorrowers()
@@ -173,7 +181,8 @@ void VeltrancioAudioProcessor::unlinkNotes()
     notesLinkSource = nullptr;
     notesLinkSyncedRevision = 0;
     notesLinkLenderRevision = 0;
-    notesLinkAgreedNotes.clear();
+    notesLinkAgreedOwn.clear();
+    notesLinkAgreedLender.clear();
     if (synthLinkSource == nullptr)
         linkSavedSetup.reset();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace vt::link
@@ -102,6 +103,67 @@ std::vector<NoteData> withIdsOf (const std::vector<NoteData>& notes, const std::
     std::vector<NoteData> out = notes;
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i].id = match[i] >= 0 ? holder[(std::size_t) match[i]].id : 0;
+    return out;
+}
+std::vector<NoteData> forTakingIn (const std::vector<NoteData>& notes, const std::vector<NoteData>& held,
+                                   const std::vector<NoteData>& sentThen, const std::vector<NoteData>& heldThen)
+{
+    // The sender's id of each note both held at the last exchange, to the receiver's.
+    std::map<int, int> hereOf;
+    const auto then = matchIndices (sentThen, heldThen);
+    for (std::size_t i = 0; i < then.size(); ++i)
+        if (then[i] >= 0)
+            hereOf.emplace (sentThen[i].id, heldThen[(std::size_t) then[i]].id);
+    std::map<int, std::size_t> heldAt;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        heldAt.emplace (held[i].id, i);
+
+    std::vector<NoteData> out = notes;
+    std::vector<bool> settled (out.size(), false);
+    std::set<int> claimed;
+    const auto claim = [&] (std::size_t i, int id) {
+        out[i].id = id;
+        settled[i] = true;
+        claimed.insert (id);
+    };
+    const auto heldAs = [&] (int id, const NoteData& n) {
+        const auto it = heldAt.find (id);
+        return it != heldAt.end() && claimed.count (id) == 0 && equalButIds (n, held[it->second]);
+    };
+    // Unchanged: the receiver's own notes, then the sender's by the note each was.
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (heldAs (notes[i].id, notes[i]))
+            claim (i, notes[i].id);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (const auto it = hereOf.find (notes[i].id); ! settled[i] && it != hereOf.end() && heldAs (it->second, notes[i]))
+            claim (i, it->second);
+    // Equal to a held note under whatever id.
+    std::vector<NoteData> rest, free;
+    std::vector<std::size_t> restAt;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (! settled[i])
+        {
+            rest.push_back (notes[i]);
+            restAt.push_back (i);
+        }
+    for (const auto& n : held)
+        if (claimed.count (n.id) == 0)
+            free.push_back (n);
+    const auto equal = matchIndices (rest, free);
+    for (std::size_t k = 0; k < rest.size(); ++k)
+        if (equal[k] >= 0)
+            claim (restAt[k], free[(std::size_t) equal[k]].id);
+    // Edited there: the note it was, held here or not.
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        if (settled[i])
+            continue;
+        const auto it = hereOf.find (notes[i].id);
+        if (it != hereOf.end() && claimed.count (it->second) == 0)
+            claim (i, it->second);
+        else
+            out[i].id = 0;
+    }
     return out;
 }
 } // namespace vt::link

@@ -21,4 +21,14 @@ std::vector<NoteData> mergeNotes (const std::vector<NoteData>& agreed, const std
 /** `notes` in order, each equal to a note `holder` holds carrying that note's id (each held
     note lends its id once), every other one with id 0. */
 std::vector<NoteData> withIdsOf (const std::vector<NoteData>& notes, const std::vector<NoteData>& holder);
+
+/** `notes`, sent by one side, with the ids the other side takes them in by
+    (SketchStore::takeInChange). The receiver holds `held` now; at the last exchange the sender
+    held `sentThen` and the receiver `heldThen` (the same notes, each in its own ids). A note
+    equal to a held one carries that note's id (each held note lends its id once); a note the
+    sender holds under the id of a note of `sentThen` is that note as edited there and carries
+    the id the receiver gave it; every other one is new and carries 0. Notes of the receiver's
+    own among them (a merge of both sides' changes) carry its ids and keep them. */
+std::vector<NoteData> forTakingIn (const std::vector<NoteData>& notes, const std::vector<NoteData>& held,
+                                   const std::vector<NoteData>& sentThen, const std::vector<NoteData>& heldThen);
 } // namespace vt::link

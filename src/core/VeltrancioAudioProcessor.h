@@ -275,8 +275,10 @@ public:
     std::uint64_t notesLinkSyncedRevision = 0;
     /** The lender's change counter at the last exchange. */
     std::uint64_t notesLinkLenderRevision = 0;
-    /** The notes both sides held after the last exchange (ids of either store). */
-    std::vector<NoteData> notesLinkAgreedNotes;
+    /** The notes both sides held after the last exchange, as this store and as the lender's
+        held them (each in its own ids): an edit is told from a new note by the id it keeps. */
+    std::vector<NoteData> notesLinkAgreedOwn;
+    std::vector<NoteData> notesLinkAgreedLender;
     std::atomic<bool> linkedBack { false };
 
     // ======== Transport (output switches: OutputSwitches) ========

@@ -571,44 +571,62 @@ void SketchStore::takeInChange (std::vector<NoteData> notes)
     std::map<int, const NoteData*> held;
     for (const auto& n : notesLocked())
         held.emplace (n.id, &n);
+    const auto sameButIds = [] (NoteData a, const NoteData& b) {
+        a.id = b.id;
+        a.playKey = b.playKey;
+        return a == b;
+    };
     std::set<int> claimed;
     const int firstNewId = nextId;
     for (auto& n : notes)
     {
-        if (const auto it = held.find (n.id); it != held.end() && claimed.insert (n.id).second)
+        const bool known = n.id > 0 && n.id < firstNewId && claimed.insert (n.id).second;
+        if (! known)
+        {
+            assignNewIdLocked (n);
+            continue;
+        }
+        if (const auto it = held.find (n.id); it != held.end() && sameButIds (n, *it->second))
             n = *it->second;
         else
-            assignNewIdLocked (n);
+            n.playKey = 0;
     }
     limits::trimToLimits (notes);
     limits::trimToBudget (notes, sketchBound - std::min (limits::sketchBytes ({}, lanes), sketchBound));
+
+    // What each entry gets: the held notes that left without a successor leave it, a note
+    // given another form there takes that form where the entry holds it (an entry without it
+    // lies before that note, or after it was deleted here and not undone), and the new notes
+    // join every entry. One shared copy of each note serves every entry.
     std::set<int> droppedIds;
     for (const auto& [id, note] : held)
         droppedIds.insert (id);
-    for (const auto& n : notes)
-        droppedIds.erase (n.id);
-
-    // One shared copy of each note that joined serves every entry.
+    std::map<int, std::shared_ptr<const NoteData>> reshaped;
     std::vector<std::shared_ptr<const NoteData>> joining;
     for (const auto& n : notes)
+    {
+        droppedIds.erase (n.id);
         if (n.id >= firstNewId)
             joining.push_back (std::make_shared<const NoteData> (n));
+        else if (const auto it = held.find (n.id); it == held.end() || ! (*it->second == n))
+            reshaped.emplace (n.id, std::make_shared<const NoteData> (n));
+    }
     setNotesLocked (std::move (notes));
     markChangedLocked();
 
     const auto carry = [&] (SketchSnapshot& entry) {
         std::vector<std::shared_ptr<const NoteData>> kept;
         kept.reserve (entry.notes.size() + joining.size());
-        std::set<int> found;
         for (auto& n : entry.notes)
         {
             if (droppedIds.count (n->id) != 0)
-                found.insert (n->id);
+                continue;
+            if (const auto it = reshaped.find (n->id); it != reshaped.end())
+                kept.push_back (it->second);
             else
                 kept.push_back (std::move (n));
         }
-        if (found.size() == droppedIds.size())
-            kept.insert (kept.end(), joining.begin(), joining.end());
+        kept.insert (kept.end(), joining.begin(), joining.end());
         entry.notes = std::move (kept);
     };
     // Entries under the floor belong to another sketch; the floor's own entry too.

@@ -235,14 +235,16 @@ public:
         under it is another sketch. A floor whose entry has left the history stops nothing. */
     void setUndoFloor (std::uint64_t token);
     /** Takes in the notes as changed elsewhere (a linked instance's edit) as no step of this
-        history, as one change. `notes` are the notes as they are to be, in order: one whose id
-        is the id of a note held now is that note, kept as held with its id; every other one is
-        new and gets a fresh id. Every undo and redo entry above the undo floor gets the same
-        change: it loses its notes with the ids that left, in whatever form it holds them, and
-        gains the new ones when it held every note that left (an entry that did not lies
-        before those notes, and a note never shows twice when it is undone). Undoing one of
-        the store's own steps afterwards takes back only that step and keeps the change. Lanes
-        and tokens stay as they are. */
+        history, as one change. `notes` are the notes as they are to be, in order, each naming
+        by its id the note of this store it is: a note held now (kept as held when equal to it,
+        else that note as edited there), or a note this store held before and no longer does
+        (deleted here, edited there: it comes back in that form); id 0, or an id that names no
+        note of this store or one named before in the list, is a new note and gets a fresh id.
+        Every undo and redo entry above the undo floor gets each note's change on its own: a
+        held note named by none leaves it, a note named in another form takes that form where
+        the entry holds it (an entry without it lies before that note and stays without it),
+        and a new note joins it. Undoing one of the store's own steps afterwards takes back
+        only that step and keeps the change. Lanes and tokens stay as they are. */
     void takeInChange (std::vector<NoteData> notes);
 
     /** What is about to happen to the history. */

@@ -49,6 +49,21 @@ struct XDisplayForTests::Xlib
     int (*selectInput) (void*, unsigned long, long) = nullptr;
     void* xtst = nullptr;
     int (*fakeKeyEvent) (void*, unsigned, int, unsigned long) = nullptr;
+    int (*fakeMotionEvent) (void*, int, int, int, unsigned long) = nullptr;
+    int (*fakeButtonEvent) (void*, unsigned, int, unsigned long) = nullptr;
+
+    /** The XTEST functions, loaded at the first use; false when the library is missing. */
+    bool loadTest()
+    {
+        if (xtst == nullptr)
+            xtst = ::dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (xtst == nullptr)
+            return false;
+        fakeKeyEvent = reinterpret_cast<decltype (fakeKeyEvent)> (::dlsym (xtst, "XTestFakeKeyEvent"));
+        fakeMotionEvent = reinterpret_cast<decltype (fakeMotionEvent)> (::dlsym (xtst, "XTestFakeMotionEvent"));
+        fakeButtonEvent = reinterpret_cast<decltype (fakeButtonEvent)> (::dlsym (xtst, "XTestFakeButtonEvent"));
+        return fakeKeyEvent != nullptr && fakeMotionEvent != nullptr && fakeButtonEvent != nullptr;
+    }
     using ErrorHandler = int (*) (void*, void*);
     ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
     ErrorHandler previousHandler = nullptr;
@@ -176,9 +191,9 @@ XDisplayForTests::~XDisplayForTests()
         ::dlclose (x->lib);
 }
 
-unsigned long XDisplayForTests::createWindow (int width, int height)
+unsigned long XDisplayForTests::createWindow (int width, int height, int atX, int atY)
 {
-    const auto w = x->createSimpleWindow (display, x->defaultRootWindow (display), 0, 0, static_cast<unsigned> (width),
+    const auto w = x->createSimpleWindow (display, x->defaultRootWindow (display), atX, atY, static_cast<unsigned> (width),
                                           static_cast<unsigned> (height), 0, 0, 0);
     x->selectInput (display, w, FocusChangeMask);
     x->mapWindow (display, w);
@@ -313,6 +328,22 @@ bool XDisplayForTests::spaceOnKeyboard (bool down)
             x->fakeKeyEvent = reinterpret_cast<decltype (x->fakeKeyEvent)> (::dlsym (x->xtst, "XTestFakeKeyEvent"));
     }
     if (x->fakeKeyEvent == nullptr || x->fakeKeyEvent (display, x->keysymToKeycode (display, XK_space), down ? True : False, CurrentTime) == 0)
+        return false;
+    x->sync (display, 0);
+    return true;
+}
+
+bool XDisplayForTests::pointerTo (int px, int py)
+{
+    if ((x->fakeMotionEvent == nullptr && ! x->loadTest()) || x->fakeMotionEvent (display, -1, px, py, CurrentTime) == 0)
+        return false;
+    x->sync (display, 0);
+    return true;
+}
+
+bool XDisplayForTests::leftButton (bool down)
+{
+    if ((x->fakeButtonEvent == nullptr && ! x->loadTest()) || x->fakeButtonEvent (display, Button1, down ? True : False, CurrentTime) == 0)
         return false;
     x->sync (display, 0);
     return true;

@@ -28,7 +28,8 @@ public:
         window can take the keyboard focus or cover ours. */
     bool isOwnServer() const { return xvfbPid > 0 && why.empty(); }
 
-    unsigned long createWindow (int width, int height);
+    /** A window of ours on the root, at (x, y) of the screen. */
+    unsigned long createWindow (int width, int height, int x = 0, int y = 0);
     void destroyWindow (unsigned long window);
     /** Children of a window, after a round trip to the server. */
     int countChildren (unsigned long window);
@@ -52,6 +53,12 @@ public:
         musician's key does: it goes to the window with the keyboard focus, the server repeats
         it while held and its key state follows. False when the display cannot do it. */
     bool spaceOnKeyboard (bool down);
+
+    /** The display's own pointer moved to a point of the screen, or its left button going down
+        or up (the XTEST extension), as a musician's mouse does: the server sends the crossing,
+        motion and button events to the window under it. False when the display cannot do it. */
+    bool pointerTo (int x, int y);
+    bool leftButton (bool down);
 
     /** The window with the keyboard focus (0 for none, 1 for the pointer's window). */
     unsigned long inputFocus();

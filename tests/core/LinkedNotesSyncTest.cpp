@@ -175,13 +175,25 @@ TEST (LinkedNotes, UndoAndRedoStepThroughTheOwnActionsOnlyAndKeepTheOthers)
     const Act borrowerTake = [] (LinkedPair& p) { landTake (p.borrower, p.take); };
     const auto lenderPencil = [] (int pitch) { return Act ([pitch] (LinkedPair& p) { drawNote (p.lender, pitch); }); };
     const auto borrowerPencil = [] (int pitch) { return Act ([pitch] (LinkedPair& p) { drawNote (p.borrower, pitch); }); };
-    const auto borrowerMove = [] (int from, int to) {
-        return Act ([from, to] (LinkedPair& p) {
-            p.borrower.sketchStore.pushUndoSnapshot();
-            for (const auto& n : p.borrower.sketchStore.getNotes())
-                if (n.nn == from)
-                    p.borrower.sketchStore.moveNote (n.id, to, n.start);
-        });
+    const auto moveIn = [] (VeltrancioAudioProcessor& side, int from, int to) {
+        side.sketchStore.pushUndoSnapshot();
+        for (const auto& n : side.sketchStore.getNotes())
+            if (n.nn == from)
+                side.sketchStore.moveNote (n.id, to, n.start);
+    };
+    const auto deleteIn = [] (VeltrancioAudioProcessor& side, int pitch) {
+        side.sketchStore.pushUndoSnapshot();
+        for (const auto& n : side.sketchStore.getNotes())
+            if (n.nn == pitch)
+                side.sketchStore.removeNote (n.id);
+    };
+    const auto borrowerMove = [moveIn] (int from, int to) { return Act ([=] (LinkedPair& p) { moveIn (p.borrower, from, to); }); };
+    const auto lenderMove = [moveIn] (int from, int to) { return Act ([=] (LinkedPair& p) { moveIn (p.lender, from, to); }); };
+    const auto lenderDelete = [deleteIn] (int pitch) { return Act ([=] (LinkedPair& p) { deleteIn (p.lender, pitch); }); };
+    const auto borrowerDelete = [deleteIn] (int pitch) { return Act ([=] (LinkedPair& p) { deleteIn (p.borrower, pitch); }); };
+    const auto without = [] (std::vector<int> a, int pitch) {
+        std::erase (a, pitch);
+        return a;
     };
     const Act lenderUndo = [] (LinkedPair& p) { p.lender.sketchStore.undo(); };
     const Act borrowerUndo = [] (LinkedPair& p) { p.borrower.sketchStore.undo(); };
@@ -252,6 +264,31 @@ TEST (LinkedNotes, UndoAndRedoStepThroughTheOwnActionsOnlyAndKeepTheOthers)
             { "undo in the borrower", borrowerUndo, withTake },
             { "another pencil note in the borrower", borrowerPencil (91), plus (withTake, { 91 }) },
             { "redo in the borrower has nothing to bring", borrowerRedo, plus (withTake, { 91 }) } } },
+        { "a note deleted in the borrower and moved in the lender comes back once on the borrower's undo",
+          { { "the borrower deletes a note", borrowerDelete (46), std::nullopt },
+            { "the lender moves it", lenderMove (46, 56), plus (without (lent, 46), { 56 }) },
+            { "undo in the borrower gives it back as moved", borrowerUndo, plus (without (lent, 46), { 56 }) },
+            { "undo in the lender takes the move back", lenderUndo, lent },
+            { "redo in the borrower", borrowerRedo, lent },
+            { "redo in the lender", lenderRedo, plus (without (lent, 46), { 56 }) } } },
+        { "a note deleted in the lender and moved in the borrower comes back once on the lender's undo",
+          { { "the lender deletes a note", lenderDelete (46), std::nullopt },
+            { "the borrower moves it", borrowerMove (46, 56), plus (without (lent, 46), { 56 }) },
+            { "undo in the lender gives it back as moved", lenderUndo, plus (without (lent, 46), { 56 }) },
+            { "undo in the borrower takes the move back", borrowerUndo, lent } } },
+        { "a note deleted and another drawn there at once stay through an undo here",
+          { { "pencil note in the lender", lenderPencil (90), plus (lent, { 90 }) },
+            { "the borrower deletes it", borrowerDelete (90), std::nullopt },
+            { "and draws another", borrowerPencil (91), plus (lent, { 91 }) },
+            { "undo in the lender keeps the drawn note", lenderUndo, plus (lent, { 91 }) },
+            { "undo in the borrower takes its note", borrowerUndo, lent },
+            { "redo in the borrower", borrowerRedo, plus (lent, { 91 }) } } },
+        { "a note moved there while a take lands here and is undone keeps its move",
+          { { "the borrower moves a lent note", borrowerMove (44, 54), std::nullopt },
+            { "take in the lender", lenderTake, plus (without (withTake, 44), { 54 }) },
+            { "undo in the lender takes the take alone", lenderUndo, plus (without (lent, 44), { 54 }) },
+            { "undo in the borrower takes the move back", borrowerUndo, lent },
+            { "redo in the lender", lenderRedo, withTake } } },
     };
 
     for (const auto& scenario : scenarios)
