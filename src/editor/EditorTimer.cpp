@@ -119,6 +119,7 @@ void VeltrancioAudioProcessorEditor::heartbeat()
 
     followHostedPluginLoads();
     applyRestoredState();
+    followSoundSource();
     mirrorIntoProcessor();
     handArmedLanesToAudio();
     movePlayhead (playing, fast, position);
@@ -342,6 +343,14 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
         showInstrumentPanels (false);
     refreshSynthTabLabel();
     resized();
+}
+
+void VeltrancioAudioProcessorEditor::followSoundSource()
+{
+    if (currentSynthTabLabel() == synthTabButton.label)
+        return;
+    refreshSynthTabLabel();
+    resized(); // the switch is as wide as its new name asks
 }
 
 void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()
