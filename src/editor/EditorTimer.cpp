@@ -347,6 +347,11 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
 
 void VeltrancioAudioProcessorEditor::followSoundSource()
 {
+    // On the synth view, the built-in source's panel that shows is the one that plays now.
+    const bool panelShown = builtInSynthPanel.isVisible() || builtInSamplerPanel.isVisible();
+    if (activeTab == Tab::Synth && panelShown && ! processor.pluginHost.hasPlugin()
+        && builtInSamplerPanel.isVisible() != processor.useSamplerMode.load())
+        showInstrumentPanels (true);
     if (currentSynthTabLabel() == synthTabButton.label)
         return;
     refreshSynthTabLabel();

@@ -269,8 +269,9 @@ private:
     void showStatusMessageNow();
     void placeStatusBar();
     void applyRestoredState();
-    /** The view switch names a source that changed under the window (a borrowed synth, given
-        back or taken back when its lender closes) from the next tick on. */
+    /** A source that changed under the window (a borrowed synth, given back or taken back when
+        its lender closes) is named by the view switch, and its panel shown on the synth view,
+        from the next tick on. */
     void followSoundSource();
     void mirrorIntoProcessor();
     void movePlayhead (bool playing, bool fast, double position);

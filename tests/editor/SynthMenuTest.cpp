@@ -614,6 +614,27 @@ TEST (SynthTab, TheSwitchNamesTheSourceABorrowedSynthBrings)
     }
 }
 
+// The lender of a borrowed sampler closes while the synth view shows it: the view shows the
+// own synth's panel, which plays again, at the window's next tick.
+TEST (SynthTab, TheSynthViewShowsTheOwnPanelAgainWhenABorrowedSamplersLenderCloses)
+{
+    SynthWindow w;
+    w.processor->useBuiltInSynth = true;
+    w.processor->useSamplerMode = false;
+    auto lender = std::make_unique<VeltrancioAudioProcessor>();
+    lender->useSamplerMode = true;
+    w.processor->linkSynthFrom (lender.get());
+    w.e().setActiveTab (Tab::Synth);
+    ASSERT_TRUE (w.e().builtInSamplerPanel.isVisible());
+    ASSERT_FALSE (w.e().builtInSynthPanel.isVisible());
+
+    lender.reset();
+    w.e().tick();
+    EXPECT_TRUE (w.e().builtInSynthPanel.isVisible());
+    EXPECT_FALSE (w.e().builtInSamplerPanel.isVisible());
+    EXPECT_EQ (w.e().synthTabButton.label, "Piano Roll");
+}
+
 TEST (SynthTab, SwitchHelpAndScanPathCommands)
 {
     SynthWindow w;
