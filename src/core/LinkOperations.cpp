@@ -18,6 +18,7 @@ struct SynthSetup
     bool useBuiltInSynth = true;
     bool useSamplerMode = false;
     std::vector<LinkSavedSetup::Mapping> mappings;
+    std::optional<SamplerSound> sampler; ///< the sampler's sound, while the sampler is what plays
 };
 
 std::vector<LinkSavedSetup::Mapping> readMappings (const VeltrancioAudioProcessor& p)
@@ -31,7 +32,16 @@ std::vector<LinkSavedSetup::Mapping> readMappings (const VeltrancioAudioProcesso
 
 SynthSetup readSynthSetup (const VeltrancioAudioProcessor& p)
 {
-    return { p.pluginHost.createStateXml(), p.useBuiltInSynth.load(), p.useSamplerMode.load(), readMappings (p) };
+    return { p.pluginHost.createStateXml(), p.useBuiltInSynth.load(), p.useSamplerMode.load(), readMappings (p), std::nullopt };
+}
+
+/** What plays in `p`, the sampler's sound included when the sampler is its source. */
+SynthSetup readLentSetup (const VeltrancioAudioProcessor& p)
+{
+    auto setup = readSynthSetup (p);
+    if (setup.useBuiltInSynth && setup.useSamplerMode)
+        setup.sampler = vt::core::copySamplerSound (p.builtInSampler, p.unappliedSamplerFile);
+    return setup;
 }
 
 /** Notes the linked instance changed, taken in as no step of this store's history: the
@@ -197,7 +207,7 @@ void VeltrancioAudioProcessor::linkSynthFrom (VeltrancioAudioProcessor* other)
         if (o.synthLinkSource == this)
             refusedLinkBack = true;
         else
-            theirs = readSynthSetup (o);
+            theirs = readLentSetup (o);
     });
     if (! found)
         return;
@@ -235,6 +245,15 @@ void VeltrancioAudioProcessor::linkSynthFrom (VeltrancioAudioProcessor* other)
         }
     }
 
+    if (theirs.sampler.has_value())
+    {
+        // The lender's sample and settings, as its sampler plays them (or the file it could not
+        // read, said here as there); the own sound is kept to come back at the unlinking.
+        if (! linkSavedSetup->ownSampler.has_value())
+            linkSavedSetup->ownSampler = vt::core::copySamplerSound (builtInSampler, unappliedSamplerFile);
+        vt::core::applySamplerSound (std::move (*theirs.sampler), builtInSampler, unappliedSamplerFile);
+    }
+
     for (int slot = 0; slot < numMappableParameters; ++slot)
     {
         const auto& m = theirs.mappings[(size_t) slot];
@@ -257,6 +276,11 @@ void VeltrancioAudioProcessor::unlinkSynth()
     {
         pluginHost.unloadPlugin();
         pluginHost.restoreState (*saved.hostedPluginState);
+    }
+    if (saved.ownSampler.has_value())
+    {
+        vt::core::applySamplerSound (std::move (*saved.ownSampler), builtInSampler, unappliedSamplerFile);
+        saved.ownSampler.reset();
     }
     const int n = std::min (numMappableParameters, static_cast<int> (saved.mappings.size()));
     for (int slot = 0; slot < n; ++slot)

@@ -1,9 +1,11 @@
 #pragma once
+#include "core/SamplerSound.h"
 #include "model/NoteData.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** What an instance saved of its own setup while it borrows another instance's synth or
@@ -20,5 +22,6 @@ struct LinkSavedSetup
     bool useBuiltInSynth = true;
     bool useSamplerMode = false;
     std::vector<Mapping> mappings; ///< own slot mappings, one per slot
+    std::optional<SamplerSound> ownSampler; ///< own sampler sound; kept once a borrowed one replaced it
     std::vector<NoteData> ownNotes;
 };

@@ -119,6 +119,7 @@ void VeltrancioAudioProcessorEditor::heartbeat()
 
     followHostedPluginLoads();
     applyRestoredState();
+    followSoundSource();
     mirrorIntoProcessor();
     handArmedLanesToAudio();
     movePlayhead (playing, fast, position);
@@ -342,6 +343,19 @@ void VeltrancioAudioProcessorEditor::applyRestoredState()
         showInstrumentPanels (false);
     refreshSynthTabLabel();
     resized();
+}
+
+void VeltrancioAudioProcessorEditor::followSoundSource()
+{
+    // On the synth view, the built-in source's panel that shows is the one that plays now.
+    const bool panelShown = builtInSynthPanel.isVisible() || builtInSamplerPanel.isVisible();
+    if (activeTab == Tab::Synth && panelShown && ! processor.pluginHost.hasPlugin()
+        && builtInSamplerPanel.isVisible() != processor.useSamplerMode.load())
+        showInstrumentPanels (true);
+    if (currentSynthTabLabel() == synthTabButton.label)
+        return;
+    refreshSynthTabLabel();
+    resized(); // the switch is as wide as its new name asks
 }
 
 void VeltrancioAudioProcessorEditor::mirrorIntoProcessor()

@@ -335,12 +335,14 @@ void VeltrancioAudioProcessorEditor::resized()
     placeDialogs();
 }
 
-void VeltrancioAudioProcessorEditor::refreshSynthTabLabel()
+juce::String VeltrancioAudioProcessorEditor::currentSynthTabLabel() const
 {
     const auto& host = processor.pluginHost;
-    synthTabButton.setLabel (synthTabLabel (activeTab == Tab::Synth, host.hasPlugin() ? host.getPluginName() : juce::String(),
-                                            processor.useSamplerMode.load(), processor.useBuiltInSynth.load()));
+    return synthTabLabel (activeTab == Tab::Synth, host.hasPlugin() ? host.getPluginName() : juce::String(),
+                          processor.useSamplerMode.load(), processor.useBuiltInSynth.load());
 }
+
+void VeltrancioAudioProcessorEditor::refreshSynthTabLabel() { synthTabButton.setLabel (currentSynthTabLabel()); }
 
 void VeltrancioAudioProcessorEditor::setActiveTab (Tab t)
 {

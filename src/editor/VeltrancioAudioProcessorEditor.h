@@ -108,6 +108,8 @@ public:
     void switchToSynthFromSampler();
     /** The view switch names the view or the source that plays now (synthTabLabel). */
     void refreshSynthTabLabel();
+    /** What the view switch names now: the view, or the source that plays. */
+    juce::String currentSynthTabLabel() const;
 
     // Menus of the header (EditorFileMenu.cpp, EditorRecordMenus.cpp). A result is handled
     // only while the window exists.
@@ -267,6 +269,10 @@ private:
     void showStatusMessageNow();
     void placeStatusBar();
     void applyRestoredState();
+    /** A source that changed under the window (a borrowed synth, given back or taken back when
+        its lender closes) is named by the view switch, and its panel shown on the synth view,
+        from the next tick on. */
+    void followSoundSource();
     void mirrorIntoProcessor();
     void movePlayhead (bool playing, bool fast, double position);
     /** The trigger key the audio thread learned, and the warning for recorded notes lost. */

@@ -7,14 +7,25 @@
 
 void writeTuningPlan (SketchStore& store, const std::vector<NoteData>& notes, const vt::tune::TunePlan& plan)
 {
+    // The rows grouped by note, each note's in the plan's order, so every note finds its own
+    // without a pass over all of them.
+    std::vector<const vt::tune::TuneRow*> rows;
+    rows.reserve (plan.rows.size());
+    for (const auto& row : plan.rows)
+        rows.push_back (&row);
+    const auto byNote = [] (const vt::tune::TuneRow* a, const vt::tune::TuneRow* b) { return a->noteId < b->noteId; };
+    std::stable_sort (rows.begin(), rows.end(), byNote);
+
     for (const auto& note : notes)
     {
+        vt::tune::TuneRow key;
+        key.noteId = note.id;
+        const auto [first, last] = std::equal_range (rows.begin(), rows.end(), &key, byNote);
         auto tuned = note.PP;
         bool curveChanged = false;
-        for (const auto& row : plan.rows)
+        for (auto it = first; it != last; ++it)
         {
-            if (row.noteId != note.id)
-                continue;
+            const auto& row = **it;
             if (row.pointIndex < 0)
             {
                 if (note.PP.empty() && std::abs (row.value) > 0.0001)

@@ -1,10 +1,15 @@
 #include "ProcessorTestRig.h"
+#include "StateTestSketch.h"
+#include "core/SamplerNotice.h"
+#include "support/FloatWavBytes.h"
 #include "support/SketchPitches.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 using vt::test::ProcessorRig;
 
@@ -18,6 +23,28 @@ std::vector<int> idsOf (const SketchStore& store)
     for (const auto& n : store.getNotes())
         out.push_back (n.id);
     return out;
+}
+
+/** A mono sine of `frames` frames at 44.1 kHz. */
+juce::File writeTone (const juce::File& file, int frames, double hz)
+{
+    std::vector<float> samples (static_cast<size_t> (frames));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * hz * static_cast<double> (i) / 44100.0));
+    const auto bytes = vt::test::floatWavBytes (samples);
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return file;
+}
+
+/** The loudest sample of a half-second note on the first member channel. */
+float samplerNotePeak (BuiltInSampler& s)
+{
+    s.setSampleRate (44100.0);
+    juce::AudioBuffer<float> audio (2, 22050);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
+    s.renderNextBlock (audio, midi);
+    return audio.getMagnitude (0, audio.getNumSamples());
 }
 
 bool outputHasNoteOn (const ProcessorRig& rig, int pitch)
@@ -165,6 +192,94 @@ TEST (LinkSynth, BorrowAndRestoreSourceFlagsAndMappings)
     EXPECT_EQ (a.getMappableParameter (5)->getMappedIndex(), 7);
     EXPECT_EQ (a.getMappableParameter (5)->getMappedName(), "Mine");
     EXPECT_EQ (a.linkSavedSetup, nullptr);
+}
+
+// Borrowing a sampler's sound gives the borrower the lender's sample, region and settings (the
+// lender's file may have gone since it was loaded: what the lender plays is copied), and the
+// unlinking gives the borrower its own sound back.
+TEST (LinkSynth, TheBorrowerPlaysTheLendersSampleAndGetsItsOwnBack)
+{
+    const vt::test::TempFolder temp;
+    const auto theirFile = writeTone (temp.get().getChildFile ("theirs.wav"), 8820, 441.0);
+    const auto ownFile = writeTone (temp.get().getChildFile ("own.wav"), 4410, 220.0);
+
+    VeltrancioAudioProcessor a, b;
+    b.useSamplerMode = true;
+    auto& lent = b.builtInSampler;
+    ASSERT_TRUE (lent.loadSampleFile (theirFile.getFullPathName()));
+    lent.setLoopMode (1);
+    lent.setLoopPoints (1000, 3000);
+    lent.setRootNote (57);
+    lent.setOctave (-1);
+    lent.setAttack (0.25);
+    lent.setFilterCutoff (1234.5);
+    lent.setLevelDb (-6.0f);
+    ASSERT_TRUE (theirFile.deleteFile());
+
+    auto& own = a.builtInSampler;
+    ASSERT_TRUE (own.loadSampleFile (ownFile.getFullPathName()));
+    own.setRootNote (50);
+    own.setOctave (2);
+    own.setHold (0.5);
+
+    a.linkSynthFrom (&b);
+    ASSERT_TRUE (own.hasSample()) << "the borrower is not left silent";
+    EXPECT_NE (own.getCurrentSample(), lent.getCurrentSample()) << "a copy: the lender's sample stays the lender's";
+    EXPECT_EQ (own.getSampleName(), "theirs");
+    EXPECT_EQ (own.getCurrentSample()->filePath, theirFile.getFullPathName());
+    EXPECT_EQ (own.getCurrentSample()->length, 8820);
+    EXPECT_EQ (own.getCurrentSample()->getRegion(), lent.getCurrentSample()->getRegion());
+    EXPECT_EQ (own.getOctave(), -1);
+    EXPECT_EQ (own.getHold(), 0.0);
+    EXPECT_EQ (own.getAttack(), 0.25);
+    EXPECT_EQ (own.getFilterCutoff(), 1234.5);
+    EXPECT_EQ (own.getLevelDb(), -6.0f);
+    EXPECT_TRUE (vt::core::samplerStatusNotice (a, true).isEmpty());
+    EXPECT_GT (samplerNotePeak (own), 0.05f) << "a note sounds";
+
+    // Borrowing from the same lender again keeps the own sound saved at the first borrowing.
+    a.linkSynthFrom (&b);
+    a.unlinkSynth();
+    ASSERT_TRUE (own.hasSample());
+    EXPECT_EQ (own.getSampleName(), "own");
+    EXPECT_EQ (own.getCurrentSample()->length, 4410);
+    EXPECT_EQ (own.getCurrentSample()->getRegion().rootNote, 50);
+    EXPECT_EQ (own.getOctave(), 2);
+    EXPECT_EQ (own.getHold(), 0.5);
+    EXPECT_EQ (own.getAttack(), 0.005);
+    EXPECT_FALSE (a.useSamplerMode.load());
+    EXPECT_EQ (a.linkSavedSetup, nullptr);
+    ASSERT_TRUE (lent.hasSample()) << "the lender keeps its sound";
+    EXPECT_EQ (lent.getSampleName(), "theirs");
+}
+
+// A lender whose state named a file it could not read: the borrower is silent as the lender is,
+// and says so as the lender's sampler does; the unlinking ends the complaint with the own sound.
+TEST (LinkSynth, ALendersUnreadableSampleIsSaidByTheBorrower)
+{
+    const vt::test::TempFolder temp;
+    const auto gone = temp.get().getChildFile ("gone.wav").getFullPathName();
+    const auto ownFile = writeTone (temp.get().getChildFile ("own.wav"), 4410, 220.0);
+
+    VeltrancioAudioProcessor a, b;
+    juce::XmlElement element ("Veltrancio");
+    element.setAttribute ("useSamplerMode", 1);
+    element.createNewChildElement ("Sampler")->setAttribute ("path", gone);
+    const auto state = vt::test::containerFor (element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    b.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_EQ (vt::core::samplerFileProblem (b), "gone.wav: File not found");
+    ASSERT_TRUE (a.builtInSampler.loadSampleFile (ownFile.getFullPathName()));
+
+    a.linkSynthFrom (&b);
+    EXPECT_FALSE (a.builtInSampler.hasSample());
+    EXPECT_EQ (vt::core::samplerFileProblem (a), "gone.wav: File not found");
+    EXPECT_EQ (vt::core::samplerStatusNotice (a, false), vt::core::samplerStatusNotice (b, false));
+    EXPECT_EQ (vt::core::samplerSilentRenderText (a), vt::core::samplerSilentRenderText (b));
+
+    a.unlinkSynth();
+    ASSERT_TRUE (a.builtInSampler.hasSample());
+    EXPECT_EQ (a.builtInSampler.getSampleName(), "own");
+    EXPECT_TRUE (vt::core::samplerFileProblem (a).isEmpty());
 }
 
 TEST (LinkSynth, UnlinkingNotesWhileOnlyASynthIsBorrowedKeepsTheSketch)

@@ -572,6 +572,69 @@ TEST (SynthTab, TheSwitchNamesTheSourceALoadedStateBrings)
     }
 }
 
+// A borrowed sound source changes what plays without a state load or a switch of views: the
+// view switch names it at the window's next tick, and names the own source again once it is
+// given back or its lender closes.
+TEST (SynthTab, TheSwitchNamesTheSourceABorrowedSynthBrings)
+{
+    struct Case
+    {
+        bool lenderSampler;
+        const char* borrowed;
+        bool lenderCloses;
+    };
+    const Case cases[] = { { true, "Sampler", false }, { true, "Sampler", true }, { false, "Built-in Synth", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.borrowed) + (c.lenderCloses ? ", the lender closes" : ", given back"));
+        SynthWindow w;
+        w.processor->useBuiltInSynth = true;
+        w.processor->useSamplerMode = ! c.lenderSampler;
+        w.e().setActiveTab (Tab::Synth);
+        w.e().setActiveTab (Tab::PianoRoll);
+        const auto own = w.e().synthTabButton.label;
+        ASSERT_NE (own, juce::String (c.borrowed));
+
+        auto lender = std::make_unique<VeltrancioAudioProcessor>();
+        lender->useSamplerMode = c.lenderSampler;
+        w.processor->linkSynthFrom (lender.get());
+        w.e().tick();
+        EXPECT_EQ (w.e().synthTabButton.label, juce::String (c.borrowed));
+        const int widthBorrowed = w.e().synthTabButton.getWidth();
+        w.e().setActiveTab (Tab::Synth);
+        w.e().setActiveTab (Tab::PianoRoll);
+        EXPECT_EQ (w.e().synthTabButton.getWidth(), widthBorrowed) << "as wide as its name asks";
+
+        if (c.lenderCloses)
+            lender.reset();
+        else
+            w.processor->unlinkSynth();
+        w.e().tick();
+        EXPECT_EQ (w.e().synthTabButton.label, own);
+    }
+}
+
+// The lender of a borrowed sampler closes while the synth view shows it: the view shows the
+// own synth's panel, which plays again, at the window's next tick.
+TEST (SynthTab, TheSynthViewShowsTheOwnPanelAgainWhenABorrowedSamplersLenderCloses)
+{
+    SynthWindow w;
+    w.processor->useBuiltInSynth = true;
+    w.processor->useSamplerMode = false;
+    auto lender = std::make_unique<VeltrancioAudioProcessor>();
+    lender->useSamplerMode = true;
+    w.processor->linkSynthFrom (lender.get());
+    w.e().setActiveTab (Tab::Synth);
+    ASSERT_TRUE (w.e().builtInSamplerPanel.isVisible());
+    ASSERT_FALSE (w.e().builtInSynthPanel.isVisible());
+
+    lender.reset();
+    w.e().tick();
+    EXPECT_TRUE (w.e().builtInSynthPanel.isVisible());
+    EXPECT_FALSE (w.e().builtInSamplerPanel.isVisible());
+    EXPECT_EQ (w.e().synthTabButton.label, "Piano Roll");
+}
+
 TEST (SynthTab, SwitchHelpAndScanPathCommands)
 {
     SynthWindow w;

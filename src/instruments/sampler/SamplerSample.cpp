@@ -76,6 +76,19 @@ juce::String SamplerSample::nameFromPath (const juce::String& path)
     return path.substring (slash + 1);
 }
 
+std::unique_ptr<SamplerSample> SamplerSample::copy() const
+{
+    auto out = std::make_unique<SamplerSample>();
+    out->data.makeCopyOf (data);
+    out->sampleRate = sampleRate;
+    out->length = length;
+    out->numChannels = numChannels;
+    out->name = name;
+    out->filePath = filePath;
+    out->setRegion (getRegion());
+    return out;
+}
+
 SamplerRegion SamplerSample::readFields (std::memory_order order) const noexcept
 {
     SamplerRegion r;

@@ -69,6 +69,9 @@ public:
         whole when that dot is not at least two characters into the name). */
     static juce::String nameFromPath (const juce::String& path);
 
+    /** Message thread: a new sample with the same audio, name, file and region. */
+    std::unique_ptr<SamplerSample> copy() const;
+
     /** Message thread (the only writer): the current region. */
     SamplerRegion getRegion() const noexcept;
 

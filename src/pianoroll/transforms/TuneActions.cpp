@@ -53,17 +53,6 @@ void rememberTuning (PianoRollEditor& roll, const TuneChoice& c)
     roll.lastTuneFixedRoot = ! c.autoRoot;
 }
 
-/** Moves one point to its nearest semitone plus the tuning's offset for it. */
-void tunePoint (PianoRollEditor& roll, int noteId, int index, const Tuning& tuning, int root, double ref)
-{
-    const auto* n = roll.findRollNote (noteId);
-    if (n == nullptr || index < 0 || index >= (int) n->PP.size())
-        return;
-    const auto& p = n->PP[(size_t) index];
-    const int s = vt::nearestInt (n->nn + p.value);
-    const double cents = tuning.centsFor (s, root, ref);
-    roll.sketchStore->movePitchPoint (noteId, index, p.t, (s - n->nn) + cents / 100.0);
-}
 } // namespace
 
 void PianoRollEditor::showTuneDialog()
@@ -147,9 +136,12 @@ void PianoRollEditor::applyTunePointsDialog (std::set<std::pair<int, int>> point
         closeTuneDialog();
         return;
     }
+    std::set<int> noteIds;
+    for (const auto& point : points)
+        noteIds.insert (point.first);
     sketchStore->pushUndoSnapshot();
-    for (const auto& [noteId, index] : points)
-        tunePoint (*this, noteId, index, choice->tuning, choice->root, choice->referenceHz);
+    // Only the chosen points, each from the combo's root: the rows the dialog listed.
+    applyTuning (*sketchStore, noteIds, points, choice->tuning, false, choice->root, choice->referenceHz);
     rememberTuning (*this, *choice);
     closeTuneDialog();
     syncFromStore();
