@@ -25,6 +25,10 @@ constexpr float backAfterRelease = 0.5f;
 /** A gap this deep (18 dB below the level on both sides), fallen into and climbed out of
     quickly, is a new stroke even where its attack is too soft to stand out in the spectrum. */
 constexpr float deepGap = 0.125f;
+/** A gap this deep (9 dB) is a new stroke where an onset this sharp marks its climb, soft as
+    a bowed or section attack is. */
+constexpr float fairGap = 0.35f;
+constexpr double softAttack = 1.5;
 /** Each harmonic that carries the note falls to this share of its own level on both sides... */
 constexpr float harmonicDepth = 0.6f;
 /** ...for harmonics carrying this share of the note's power at the least. */
@@ -81,9 +85,11 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         if (v - fell > quickFall || rose - v > quick || (v - fell > quick && heldAfter < backAfterRelease * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
-        // dip climbs back with no such onset), unless the gap is deep.
+        // dip climbs back with no such onset), unless the gap is deep; out of a gap of 9 dB a
+        // soft attack (a section's or a piccolo's) is enough.
         const bool deep = at (v) <= deepGap * std::min (at (before), at (after));
-        if (! deep && std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= restrikeRatio; }))
+        const double attack = at (v) <= fairGap * std::min (at (before), at (after)) ? softAttack : restrikeRatio;
+        if (! deep && std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= attack; }))
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left.
         const int steadyFrom = std::max (first, fell - held);
