@@ -25,6 +25,16 @@ constexpr float backAfterRelease = 0.5f;
 /** A gap this deep (18 dB below the level on both sides), fallen into and climbed out of
     quickly, is a new stroke even where its attack is too soft to stand out in the spectrum. */
 constexpr float deepGap = 0.125f;
+/** A gap this deep (9 dB) is a new stroke where an onset this sharp marks its climb, soft as
+    a bowed or section attack is. */
+constexpr float fairGap = 0.35f;
+constexpr double softAttack = 1.5;
+/** Out of such a gap a note played again may also fall and climb slowly (a reed's or a
+    flute's release and swell, climbing back within this long, seconds), where it comes back
+    to this share of the level it fell from at the least (2 dB) with an onset as sharp as a
+    quick stroke's, placed there. */
+constexpr double slowestRise = 0.2;
+constexpr float backFromFair = 0.8f;
 /** Each harmonic that carries the note falls to this share of its own level on both sides... */
 constexpr float harmonicDepth = 0.6f;
 /** ...for harmonics carrying this share of the note's power at the least. */
@@ -54,7 +64,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
     const auto at = [&loud] (int t) { return loud[static_cast<size_t> (t)]; };
     const auto framesOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     const int reach = 3 * w.held; // how far each side the level the gap falls from is looked for
-    const int held = framesOf (heldSeconds), quick = framesOf (quickest), quickFall = framesOf (quickestFall);
+    const int held = framesOf (heldSeconds), quick = framesOf (quickest), quickFall = framesOf (quickestFall), slowRise = framesOf (slowestRise);
     for (int v = first + w.shortest; v < end - w.shortest; ++v)
     {
         // The gap's deepest frame: the lowest within the span a level's rise is judged over.
@@ -78,12 +88,27 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
             --fell;
         while (rose + 1 < end && at (rose) < nearHeld * heldAfter)
             ++rose;
-        if (v - fell > quickFall || rose - v > quick || (v - fell > quick && heldAfter < backAfterRelease * heldBefore))
+        // Or, out of a gap of 9 dB, slowly, back to about the level it fell from.
+        const bool fair = at (v) <= fairGap * std::min (at (before), at (after));
+        const bool quickly = v - fell <= quickFall && rose - v <= quick && (v - fell <= quick || heldAfter >= backAfterRelease * heldBefore);
+        if (! quickly && ! (fair && rose - v <= slowRise && heldAfter >= backFromFair * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
-        // dip climbs back with no such onset), unless the gap is deep.
+        // dip climbs back with no such onset), unless the gap is deep and quick; out of a
+        // quick gap of 9 dB a soft attack (a section's or a piccolo's) is enough, and a slow
+        // climb is cut at its strongest onset (a cut at the dip would leave the release before
+        // it a note of its own).
         const bool deep = at (v) <= deepGap * std::min (at (before), at (after));
-        if (! deep && std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= restrikeRatio; }))
+        const double attack = fair && quickly ? softAttack : restrikeRatio;
+        int climb = -1;
+        float strongest = 0.0f;
+        for (const auto& o : onsets)
+            if (o.frame >= v - w.rise && o.frame <= rose && o.ratio >= attack && o.strength > strongest)
+            {
+                strongest = o.strength;
+                climb = o.frame;
+            }
+        if (climb < 0 && (! deep || ! quickly))
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left.
         const int steadyFrom = std::max (first, fell - held);
@@ -118,8 +143,8 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         }
         if (! (all > 0.0) || falling < togetherShare * all)
             continue;
-        cuts.push_back (attackFrame (frames.level, v - w.rise, v, 2 * w.rise));
-        v += w.shortest;
+        cuts.push_back (quickly ? attackFrame (frames.level, v - w.rise, v, 2 * w.rise) : climb);
+        v = std::max (v, climb) + w.shortest;
     }
     return cuts;
 }

@@ -14,7 +14,9 @@ namespace vt::audionotes
     sound falls 6 dB and more below the level on both sides and climbs back, quickly both ways
     (a fall may take the 150 ms of a release where the sound comes back about as loud), at one
     pitch, with an onset as it climbs, and the harmonics carrying the note fall into the
-    gap together. A level that sinks and swells slowly (an ensemble's beat, a sample's own
+    gap together. Out of a gap of 9 dB an onset a little above the flux around it will do, and
+    the sound may sink into it and climb out of it slowly where it comes back about as loud,
+    with a sharp onset, where it is cut. A level that sinks and swells slowly (an ensemble's beat, a sample's own
     swell), climbs back with no attack, or a breath (a steady sound fading out and back in to
     the level it left) is no new stroke. Each is the frame where the new note's level rises
     from the gap. */

@@ -731,6 +731,48 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterAGapIsANoteOfItsOwn)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A key played again after a gap of 60 to 150 ms is a note of its own where its attack is
+// soft: a brass section and a piccolo, whose sound falls 9 dB and more into the gap and climbs
+// out of it with only a faint onset.
+TEST (ConvertInstruments, ASoftKeyPlayedAgainAfterAGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "brass section", 61, 55 }, std::tuple { "piccolo", 72, 79 } })
+    {
+        ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const double gap : { 0.06, 0.08, 0.1, 0.15, 0.08 })
+        {
+            m.notes.push_back ({ at, 0.25, key, 100 });
+            at += 0.25 + gap;
+        }
+        m.notes.push_back ({ at, 0.25, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
+
+// A key played again after a gap of 80 to 120 ms is a note of its own where the sound sinks
+// slowly into the gap and swells out of it again: a shakuhachi and a calliope, whose level
+// falls 9 dB and more over their release and comes back as loud with an onset.
+TEST (ConvertInstruments, AKeyPlayedAgainOutOfASlowGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "shakuhachi", 77, 76 }, std::tuple { "calliope", 82, 69 } })
+    {
+        ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const double gap : { 0.08, 0.1, 0.12 })
+        {
+            m.notes.push_back ({ at, 0.3, key, 100 });
+            at += 0.3 + gap;
+        }
+        m.notes.push_back ({ at, 0.3, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
+
 // A quick run of 90 ms notes that steps up a semitone and back down to a held note is a note
 // a step: the short hold a semitone up is no vibrato's crest, since the pitch settles below
 // it and stays (a square lead, an alto sax, a clarinet and a flute).
