@@ -222,6 +222,9 @@ public:
     std::pair<double, double> getSelectionBeatRange() const;
     void showMpeRecordingPanel();
     void hideMpeRecordingPanel();
+    /** Draws what was asked to be painted in the window now, not at its next refresh (up to a
+        refresh period later): a card just opened from a menu shows at once. */
+    void drawPendingFrameNow();
     /** Opens the computer-keyboard dialog, or brings the open one to the front. */
     void showKeyboardMidiDialog();
     /** Mirror the selected notes in time or in pitch, as one undo step each. */
