@@ -523,6 +523,11 @@ public:
     /** Paints the plain ground under a layer's card or panels, just before the layer: what was
         painted there before shows nowhere through them. */
     void groundUnder (juce::Graphics&, RollLayer);
+    /** For each of the layers one paint draws (in that order): where the plain ground of the
+        layers after it paints over whatever it draws, whole (inside the ground's rounded
+        corners). Empty where that ground could show what lies under it (a see-through
+        background). */
+    std::vector<juce::RectangleList<int>> groundsOverEach (const std::vector<RollLayer>&) const;
     /** Paints the background and the grid, with nothing on them, over an area (its corners
         slightly rounded). */
     void paintPlainGround (juce::Graphics&, juce::Rectangle<int>);
