@@ -5,6 +5,9 @@
 // The dialog cases paint only the area of a dialog of 480 x 400 at the roll's right: in the
 // frame that first shows the dialog (target: at most 2 ms, so that with the dialog's own
 // painting it is on the screen well within 20 ms of the press) and in any later frame.
+// The card cases paint the roll at rest with the User Preferences card open, and with it, the
+// Camera and the MPE Recording cards open one over the other: the frame a card chosen from the
+// Settings menu is first drawn in, each card's veil dimming all of the roll.
 #include "core/RollViewState.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -12,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -123,7 +127,39 @@ void paintUnderDialog (benchmark::State& state, bool openingFrame)
     }
 }
 
+void paintWithCards (benchmark::State& state, const std::function<void (PianoRollEditor&)>& open)
+{
+    Roll r;
+    juce::Image image (juce::Image::ARGB, 1920, 1080, true);
+    r.roll->zoomX = 2.0f;
+    r.roll->scrollX = 100.0f;
+    r.roll->isPlaying = false; // the roll at rest, as a menu is used
+    {
+        juce::Graphics g (image);
+        r.roll->paintEntireComponent (g, false); // the roll as it stood before the press
+    }
+    open (*r.roll);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        r.roll->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (960, 540));
+    }
+}
+
 void BM_RollPaintDefaultZoom (benchmark::State& state) { paintFrames (state, 2.0f); }
+void BM_RollWithPreferencesOpen (benchmark::State& state)
+{
+    paintWithCards (state, [] (PianoRollEditor& r) { r.preferencesPanelOpen = true; });
+}
+void BM_RollWithThreeSettingsCardsOpen (benchmark::State& state)
+{
+    paintWithCards (state, [] (PianoRollEditor& r) {
+        r.cameraPanelOpen = true;
+        r.mpeRecordingPanelOpen = true;
+        r.preferencesPanelOpen = true;
+    });
+}
 void BM_RollUnderADialogsOpeningFrame (benchmark::State& state) { paintUnderDialog (state, true); }
 void BM_RollUnderADialogLater (benchmark::State& state) { paintUnderDialog (state, false); }
 void BM_RollPaintWidestZoom (benchmark::State& state) { paintFrames (state, vt::rollview::maxZoomX); }
@@ -137,3 +173,5 @@ BENCHMARK (BM_RollPaintScrolling)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollPaintScrollingWidestZoom)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollUnderADialogsOpeningFrame)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollUnderADialogLater)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RollWithPreferencesOpen)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RollWithThreeSettingsCardsOpen)->Unit (benchmark::kMillisecond);

@@ -129,6 +129,8 @@ void VeltrancioAudioProcessorEditor::handleFileMenuResult (int id)
             roll.helpOverlayOpen = true;
             roll.resetTransientDragState();
             roll.repaint();
+            fileButton.repaint();
+            roll.drawPendingFrameNow(); // at once, not at the window's next refresh
             break;
         default: break;
     }

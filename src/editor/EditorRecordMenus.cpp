@@ -37,6 +37,7 @@ void VeltrancioAudioProcessorEditor::handleSettingsMenuResult (int id)
         default: break;
     }
     settingsButton.repaint();
+    roll.drawPendingFrameNow(); // the card shows at once, not at the window's next refresh
 }
 
 void VeltrancioAudioProcessorEditor::showRecordOptionsMenu()
@@ -59,7 +60,10 @@ void VeltrancioAudioProcessorEditor::handleRecordOptionsResult (int id, const st
     switch (id)
     {
         case notes: toggleRecordArm(); break;
-        case mpeSettings: roll.showMpeRecordingPanel(); break;
+        case mpeSettings:
+            roll.showMpeRecordingPanel();
+            roll.drawPendingFrameNow(); // at once, not at the window's next refresh
+            break;
         case pressure: roll.recordPressure = ! roll.recordPressure; break;
         case slide: roll.recordSlide = ! roll.recordSlide; break;
         case pan: roll.recordPan = ! roll.recordPan; break;

@@ -156,6 +156,14 @@ void PianoRollEditor::showMpeRecordingPanel()
     repaint();
 }
 
+void PianoRollEditor::drawPendingFrameNow()
+{
+    if (! isShowing())
+        return;
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+
 void PianoRollEditor::resetTransientDragState()
 {
     gestureRecords.clear();

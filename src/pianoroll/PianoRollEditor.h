@@ -222,6 +222,9 @@ public:
     std::pair<double, double> getSelectionBeatRange() const;
     void showMpeRecordingPanel();
     void hideMpeRecordingPanel();
+    /** Draws what was asked to be painted in the window now, not at its next refresh (up to a
+        refresh period later): a card just opened from a menu shows at once. */
+    void drawPendingFrameNow();
     /** Opens the computer-keyboard dialog, or brings the open one to the front. */
     void showKeyboardMidiDialog();
     /** Mirror the selected notes in time or in pitch, as one undo step each. */
@@ -520,6 +523,11 @@ public:
     /** Paints the plain ground under a layer's card or panels, just before the layer: what was
         painted there before shows nowhere through them. */
     void groundUnder (juce::Graphics&, RollLayer);
+    /** For each of the layers one paint draws (in that order): where the plain ground of the
+        layers after it paints over whatever it draws, whole (inside the ground's rounded
+        corners). Empty where that ground could show what lies under it (a see-through
+        background). */
+    std::vector<juce::RectangleList<int>> groundsOverEach (const std::vector<RollLayer>&) const;
     /** Paints the background and the grid, with nothing on them, over an area (its corners
         slightly rounded). */
     void paintPlainGround (juce::Graphics&, juce::Rectangle<int>);

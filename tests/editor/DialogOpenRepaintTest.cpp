@@ -2,6 +2,7 @@
 // whole roll under it: the roll's paint is the dearest in the window, and its first drawing
 // would come late.
 #include "OpenEditor.h"
+#include "editor/EditorMenus.h"
 #include "RepaintRecorder.h"
 #include "generators/dialogs/ArpDialog.h"
 #include "generators/dialogs/RampDialog.h"
@@ -228,5 +229,74 @@ TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
             EXPECT_NE (std::find (afterFrame, c.recorder->asked.end(), roll.getLocalBounds()), c.recorder->asked.end())
                 << "the notes the preview moved were not drawn again";
         }
+    }
+}
+
+// A card chosen from a menu is drawn before the menu's handler returns, not at the window's next
+// refresh: that frame holds the card whole, over the cards opened before it too.
+TEST (DialogOpenRepaint, ACardChosenFromAMenuIsDrawnAtOnceAndWhole)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    using Editor = VeltrancioAudioProcessorEditor;
+    namespace settings = vt::editor::SettingsMenuId;
+    const auto settingsMenu = [] (int id) { return [id] (Editor& e) { e.handleSettingsMenuResult (id); }; };
+    const struct
+    {
+        const char* name;
+        std::function<void (Editor&)> choose;
+        RollLayer card;
+        std::function<void (PianoRollEditor&)> openBefore;
+    } choices[] = {
+        { "User Preferences", settingsMenu (settings::preferences), RollLayer::preferencesPanel, {} },
+        { "MPE Recording Settings", settingsMenu (settings::mpeRecording), RollLayer::mpeRecordingPanel, {} },
+        { "Camera Settings", settingsMenu (settings::camera), RollLayer::cameraSettingsPanel, {} },
+        { "Customize Shortcuts", settingsMenu (settings::shortcuts), RollLayer::shortcutOverlay, {} },
+        { "Change Design", settingsMenu (settings::design), RollLayer::designPanel, {} },
+        { "record menu MPE Settings", [] (Editor& e) { e.handleRecordOptionsResult (vt::editor::RecordMenuId::mpeSettings, {}); },
+          RollLayer::mpeRecordingPanel, {} },
+        { "Help", [] (Editor& e) { e.handleFileMenuResult (vt::editor::FileMenuId::help); }, RollLayer::helpOverlay, {} },
+        { "Camera Settings over User Preferences and MPE Recording", settingsMenu (settings::camera), RollLayer::cameraSettingsPanel,
+          [] (PianoRollEditor& r) {
+              r.preferencesPanelOpen = true;
+              r.mpeRecordingPanelOpen = true;
+          } },
+        { "User Preferences over Camera and MPE Recording", settingsMenu (settings::preferences), RollLayer::preferencesPanel,
+          [] (PianoRollEditor& r) {
+              r.cameraPanelOpen = true;
+              r.mpeRecordingPanelOpen = true;
+          } },
+    };
+    for (const auto& choice : choices)
+    {
+        SCOPED_TRACE (choice.name);
+        VeltrancioAudioProcessor processor;
+        processor.useBuiltInSynth = true; // no quick-start card
+        vt::test::OpenEditor open (processor);
+        open.e().setSize (1408, 884);
+        ASSERT_TRUE (vt::test::showOnDesktop (open.e()));
+        auto& roll = open.roll();
+        roll.helpOverlayOpen = false;
+        if (choice.openBefore)
+            choice.openBefore (roll);
+        open.e().tick();
+        auto* recorder = new RepaintRecorder (roll);
+        roll.setCachedComponentImage (recorder); // the roll owns it
+        std::vector<RollLayer> drawn;
+        roll.layerHook = [&drawn] (juce::Graphics&, RollLayer layer) {
+            drawn.push_back (layer);
+            return false;
+        };
+
+        choice.choose (open.e());
+        const auto fit = roll.paintedCardFit (choice.card);
+        ASSERT_TRUE (fit.has_value()) << "the card did not open";
+        EXPECT_TRUE (recorder->painted) << "not drawn until the window's next refresh";
+        juce::RectangleList<int> frame;
+        for (const auto& area : recorder->askedBeforeFirstPaint)
+            frame.add (area);
+        EXPECT_TRUE (frame.containsRectangle (fit->shown)) << "the first frame drew " << frame.getBounds().toString()
+                                                            << ", the card at " << fit->shown.toString();
+        EXPECT_NE (std::find (drawn.begin(), drawn.end(), choice.card), drawn.end()) << "the card was not in the first frame";
+        roll.layerHook = {};
     }
 }

@@ -61,6 +61,26 @@ void PianoRollEditor::groundUnder (juce::Graphics& g, RollLayer layer)
         paintPlainGround (g, area);
 }
 
+std::vector<juce::RectangleList<int>> PianoRollEditor::groundsOverEach (const std::vector<RollLayer>& layers) const
+{
+    std::vector<juce::RectangleList<int>> over (layers.size());
+    if (! currentBackgroundColour().isOpaque())
+        return over;
+    juce::RectangleList<int> after;
+    for (size_t i = layers.size(); i-- > 0;)
+    {
+        over[i] = after;
+        for (const auto& area : groundsOf (layers[i]))
+        {
+            // All of it but the corners' squares, which the rounding leaves partly open.
+            constexpr int corner = static_cast<int> (groundCorner);
+            after.add (area.reduced (corner, 0));
+            after.add (area.reduced (0, corner));
+        }
+    }
+    return over;
+}
+
 void PianoRollEditor::paintPlainGround (juce::Graphics& g, juce::Rectangle<int> area)
 {
     if (area.isEmpty() || ! g.clipRegionIntersects (area))

@@ -5,6 +5,8 @@
 #include "pianoroll/view/CameraFollow.h"
 #include "pianoroll/view/CardOrder.h"
 
+#include <optional>
+
 void PianoRollEditor::paint (juce::Graphics& g)
 {
     // Layers may reuse pictures of what they drew only inside a whole paint.
@@ -31,10 +33,23 @@ void PianoRollEditor::paint (juce::Graphics& g)
     clearSkippableChromeRects();
     prepareNoteLayer();
 
-    for (const auto layer : vt::roll::layersToPaint (getLayerFlags(), cardOrder))
+    const auto layers = vt::roll::layersToPaint (getLayerFlags(), cardOrder);
+    // Of a card under others nothing is drawn where a card over it stands on its ground: a card
+    // opened over others (and the veil of each) costs only what shows of them. (The layers under
+    // the cards keep the whole clip: their pictures are reused only in a whole paint.)
+    const auto hidden = layerHook ? std::vector<juce::RectangleList<int>> (layers.size()) : groundsOverEach (layers);
+    for (size_t i = 0; i < layers.size(); ++i)
     {
+        const auto layer = layers[i];
         if (layerHook && layerHook (g, layer))
             continue;
+        std::optional<juce::Graphics::ScopedSaveState> leftOut;
+        if (vt::roll::isStackedCard (layer) && ! hidden[i].isEmpty())
+        {
+            leftOut.emplace (g);
+            for (const auto& area : hidden[i])
+                g.excludeClipRegion (area);
+        }
         groundUnder (g, layer);
         paintLayer (g, layer);
     }
