@@ -125,7 +125,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         // note the first stays, unless the second is a re-strike (it places the cut where
         // the note is struck); none leaves a piece shorter than the shortest note.
         mendTailSlips (p, first, end, frames, onsets, w, signal);
-        const auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame, onsets);
+        auto changes = pitchChanges (p, mean, first, end, w, frames.secondsPerFrame, onsets);
+        cutBlendedGlides (changes, p, first, end, w, frames, signal);
         std::vector<std::pair<int, bool>> cuts; // frame, struck
         for (const auto& c : changes)
             if (c.cut)

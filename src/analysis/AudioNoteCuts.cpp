@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace vt::audionotes
 {
@@ -23,6 +25,19 @@ constexpr double quickSpeed = 13.0;
 /** A pitch whose mean over the transition window before a move lies this far from the
     note's centre (semitones) was bending already. */
 constexpr double driftAway = 0.2;
+/** A glide of this many semitones may be a legato change of key blended with the key before,
+    where the harmonics of the pitch between sound below this share of the louder key's. */
+constexpr std::pair<double, double> blendSteps { 0.75, 2.6 };
+constexpr float blendShare = 0.98f;
+/** A glide whose pitch comes back to within this of the pitch it left (semitones) within
+    `swingFrames` times the `persist` window is no change of key; nor one whose pitch strays
+    `nextHold` from the next key within the `persist` window after it. */
+constexpr double swingBack = 0.25, nextHold = 0.5;
+constexpr int swingFrames = 3;
+/** The next key has sounded from where the pitch started to leave the key before where, at the
+    glide's middle, the key before sounds no louder than this share of it; otherwise the next
+    note comes in as the pitch passes halfway. */
+constexpr float leadShare = 1.25f;
 /** A string plucked again as hard as before, or softer, over its own ringing: an onset of
     evenRatio times the median flux around it where the level does not fall. */
 constexpr double evenRatio = 8.0, evenRise = 1.1;
@@ -207,6 +222,57 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
         }
     }
     return changes;
+}
+
+void cutBlendedGlides (std::vector<PitchChange>& changes, const std::vector<double>& p, int first, int end, const NoteWindows& w,
+                       const PitchFrames& frames, const AnalysisSignal& signal)
+{
+    for (auto& c : changes)
+    {
+        if (c.cut)
+            continue;
+        // The next key holds for a while, as a note does.
+        const int holds = std::min (end, c.frame + w.persist);
+        if (holds - c.frame < w.held)
+            continue;
+        const double to = medianOver (p, c.frame, holds);
+        if (std::any_of (p.begin() + c.frame, p.begin() + holds, [to] (double v) { return std::abs (v - to) >= nextHold; }))
+            continue;
+        const double step = to - c.from;
+        if (std::abs (step) < blendSteps.first || std::abs (step) > blendSteps.second)
+            continue;
+        // An ensemble's voices wavering up and back to where they were hold one note.
+        const auto swingEnd = p.begin() + std::min (end, c.frame + swingFrames * w.persist);
+        if (std::any_of (p.begin() + c.frame, swingEnd, [&c] (double v) { return std::abs (v - c.from) < swingBack; }))
+            continue;
+        const double middle = c.from + 0.5 * step;
+        const auto before = [&] (int t, double share) { return (p[static_cast<size_t> (t)] - (c.from + share * step)) * step < 0.0; };
+        int half = c.frame;
+        while (half > first && ! before (half, 0.5))
+            --half;
+        int left = half, lower = half;
+        while (left > first && ! before (left, 0.1))
+            --left;
+        while (lower > first && ! before (lower, 0.25))
+            --lower;
+        int upper = half + 1;
+        while (upper < c.frame && before (upper, 0.75))
+            ++upper;
+        if (half <= first || left <= first)
+            continue;
+        // Over the middle half of the glide.
+        const auto loudness = [&] (double pitch) {
+            const auto a = harmonicAmplitude (signal, frames.hop, lower + 1, upper + 1, pitch);
+            return std::accumulate (a.begin(), a.end(), 0.0f) / static_cast<float> (std::max<size_t> (1, a.size()));
+        };
+        const float between = loudness (middle), was = loudness (c.from), next = loudness (to);
+        const float keys = std::max (was, next);
+        if (between < blendShare * keys)
+        {
+            c.frame = was <= leadShare * next ? left + 1 : half;
+            c.cut = true;
+        }
+    }
 }
 
 std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w,

@@ -25,6 +25,17 @@ struct PitchChange
 std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w,
                                       double secondsPerFrame, const std::vector<Onset>& onsets);
 
+/** A glide of a key's step (about a semitone to a minor third) between held pitches is one note
+    bending, or two notes where a legato change of key swells in under the key before, still
+    ringing (an ensemble's slow attack under reverb): the tracked pitch then moves through the
+    blend of the two. Where, over the middle half of the glide, the harmonics of the pitch
+    between sound fainter than those of one of the two keys (a bend carries its harmonics along
+    through the pitch between), the change becomes a cut: where the pitch starts to leave the
+    key before if the next key already sounds about as loud there, else where the pitch passes
+    halfway. */
+void cutBlendedGlides (std::vector<PitchChange>& changes, const std::vector<double>& p, int first, int end, const NoteWindows& w,
+                       const PitchFrames& frames, const AnalysisSignal& signal);
+
 /** Onsets inside a run where the note is struck again: strong, and the loudness rises, the
     sound pauses for a moment, or a pluck clicks at the top of the spectrum. */
 std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w,

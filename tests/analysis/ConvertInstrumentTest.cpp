@@ -896,3 +896,36 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterAVoicelessGapIsANoteOfItsOwn)
     }
     expectEachNoteOnceAtItsOnset (set);
 }
+
+// A string ensemble's legato change of key a step away is a note of its own from where it
+// comes in, though the key before rings on under it and the tracked pitch glides through the
+// blend of the two: slow strings slurred down a semitone and a tone, and strings slurred up.
+TEST (ConvertInstruments, AnEnsemblesLegatoStepIsANoteOfItsOwn)
+{
+    struct Case
+    {
+        ins::Melody melody;
+        std::vector<size_t> steps; ///< the notes that change key out of the one before
+    };
+    std::vector<Case> cases {
+        { { "strings slurred", 48, { { 0.3, 0.37, 63, 100 }, { 0.65, 0.52, 65, 100 }, { 1.15, 0.47, 67, 100 }, { 1.6, 0.37, 68, 100 } } }, { 1, 2, 3 } },
+        { { "slow strings slurred down", 50, { { 0.3, 0.47, 70, 100 }, { 0.75, 0.52, 69, 100 }, { 1.25, 0.37, 67, 100 } } }, { 1, 2 } },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+        set.push_back (c.melody);
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const size_t i : cases[k].steps)
+        {
+            const auto& p = set[k].notes[i];
+            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
+        }
+    }
+}
