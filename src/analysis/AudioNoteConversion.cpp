@@ -10,6 +10,7 @@
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
+#include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteUndertones.h"
 #include "analysis/AudioNoteWindows.h"
 #include "analysis/DriftRemoval.h"
@@ -250,7 +251,9 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);
-    // Two ranks a fifth apart sound the key, where the tracker hears their common period.
+    // An organ's ranks below the key, and two ranks a fifth apart, sound the key, where the
+    // tracker hears the lowest rank or the ranks' common period.
+    liftSubOctaveRanks (notes, frames, signal);
     liftFifthRanks (notes, frames, signal);
     return notes;
 }

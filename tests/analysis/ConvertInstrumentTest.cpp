@@ -836,6 +836,15 @@ TEST (ConvertInstruments, ALeadInFifthsIsHeardAtItsKey)
                                     { "fifths lead legato", 86, ins::line ({ 57, 60, 62, 64, 62, 60 }, 0.3, 0.4, 0.02) } });
 }
 
+// A drawbar or a percussive organ's registration sounds a pure rank an octave or two below
+// the key, louder than the key, and the ranks over it; each note comes out at the key played.
+TEST (ConvertInstruments, AnOrgansRanksBelowItsKeyAreHeardAtItsKey)
+{
+    expectEachNoteOnceAtItsOnset ({ { "drawbar organ detached", 16, ins::line ({ 60, 62, 64, 65, 67, 64, 60 }, 0.3, 0.4, -0.06) },
+                                    { "percussive organ detached", 17, ins::line ({ 62, 65, 64, 67, 69, 65 }, 0.3, 0.4, -0.06) },
+                                    { "drawbar organ legato", 16, ins::line ({ 57, 60, 62, 64, 62, 60 }, 0.3, 0.4, 0.02) } });
+}
+
 // A key played again after a longer gap (100 to 150 ms) is a note of its own too, where the
 // note before fades out over its release into the gap: an alto and a tenor sax and a tuba.
 TEST (ConvertInstruments, AKeyPlayedAgainAfterItsReleaseIsANoteOfItsOwn)

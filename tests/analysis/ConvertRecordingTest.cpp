@@ -456,3 +456,62 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
             EXPECT_EQ (n.nn, c.heard) << c.name << ": " << describeNotes (notes);
     }
 }
+
+// An organ's registration with a rank an octave (or two) below the key sounds that pure low
+// rank strongest, and the tracker follows it; the partials of the key's series that no rank
+// sounds (5, 7, 11, 13 times the low rank) are silent, and Convert moves the note up to the
+// key played. A real low tone, its series whole or fading as it climbs, or a tone an octave
+// up ringing over a fainter one, keeps the key it sounds.
+TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
+{
+    struct Partial
+    {
+        double multiple, amplitude;
+    };
+    struct Case
+    {
+        const char* name;
+        double key;
+        std::vector<Partial> partials; ///< multiples of the key's frequency, amplitudes
+        int heard;
+    };
+    // Sine ranks at half the key, the key, its fifth, its octave and above.
+    const std::vector<Partial> subOctave { { 0.5, 1.0 }, { 1, 0.9 }, { 1.5, 0.5 }, { 2, 0.6 }, { 3, 0.3 }, { 4, 0.3 } };
+    const std::vector<Partial> octavesOnly { { 0.5, 1.0 }, { 1, 0.8 }, { 2, 0.7 }, { 4, 0.25 } };
+    const std::vector<Partial> quarter { { 0.25, 1.0 }, { 0.5, 1.0 }, { 1, 0.6 }, { 1.5, 0.2 }, { 2, 0.3 } };
+    // Low tones: a whole series falling 6 dB an octave, one falling steeply (a flute's), one
+    // whose odd partials sound weak.
+    const std::vector<Partial> wholeSeries { { 1, 1.0 }, { 2, 0.5 }, { 3, 0.33 }, { 4, 0.25 }, { 5, 0.2 },  { 6, 0.17 }, { 7, 0.14 },
+                                             { 8, 0.12 }, { 9, 0.11 }, { 10, 0.1 }, { 11, 0.09 }, { 12, 0.08 }, { 13, 0.08 } };
+    const std::vector<Partial> fading { { 1, 1.0 }, { 2, 0.3 }, { 3, 0.1 }, { 4, 0.03 }, { 5, 0.01 }, { 6, 0.004 } };
+    const std::vector<Partial> oddWeak { { 1, 1.0 }, { 2, 0.8 }, { 3, 0.2 }, { 4, 0.5 }, { 5, 0.08 }, { 6, 0.35 },
+                                         { 7, 0.06 }, { 8, 0.25 }, { 10, 0.15 }, { 11, 0.03 }, { 12, 0.1 } };
+    const Case cases[] {
+        { "ranks at half the key, the key, its fifth and octaves, C4", 60, subOctave, 60 },
+        { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
+        { "ranks at half the key and octaves up, E4", 64, octavesOnly, 64 },
+        { "ranks at a quarter and half the key, the key, its fifth and octave, D4", 62, quarter, 62 },
+        { "a whole series, C3", 48, wholeSeries, 48 },
+        { "a flute's fading series, G3", 55, fading, 55 },
+        { "a series with weak odd partials, A2", 45, oddWeak, 45 },
+    };
+    for (const auto& c : cases)
+    {
+        const double hz = 440.0 * std::pow (2.0, (c.key - 69.0) / 12.0);
+        std::vector<float> take (static_cast<size_t> (1.6 * rec::rate), 0.0f);
+        const auto first = static_cast<size_t> (0.3 * rec::rate), last = static_cast<size_t> (1.3 * rec::rate), fade = static_cast<size_t> (0.01 * rec::rate);
+        for (size_t i = first; i < last; ++i)
+        {
+            const double t = static_cast<double> (i - first) / rec::rate;
+            const double gain = 0.2 * std::min ({ 1.0, static_cast<double> (i - first) / fade, static_cast<double> (last - i) / fade });
+            double v = 0.0;
+            for (const auto& p : c.partials)
+                v += p.amplitude * std::sin (rec::twoPi * p.multiple * hz * t);
+            take[i] = static_cast<float> (gain * v);
+        }
+        const auto notes = convertTake (take);
+        EXPECT_FALSE (notes.empty()) << c.name;
+        for (const auto& n : notes)
+            EXPECT_EQ (n.nn, c.heard) << c.name << ": " << describeNotes (notes);
+    }
+}
