@@ -12,11 +12,11 @@ namespace
 {
 /** A partial reaches this share of the strongest of the tracked pitch's lowest four (-20
     dB) where it sounds as a rank... */
-constexpr double soundingShare = 0.1;
+constexpr double rankShare = 0.1;
 /** ...the partial at twice the key this share (-30 dB)... */
-constexpr double octaveShare = 0.03;
+constexpr double doubleOctaveShare = 0.03;
 /** ...and stays below this share of it where it is silent (-30 dB). */
-constexpr double silentShare = 0.03;
+constexpr double gapShare = 0.03;
 /** The partials in the gaps (5, 7, 11 and 13 times the tracked pitch) together stay this far
     below the lowest four in power (-20 dB)... */
 constexpr double gapBelowLowest = 0.01;
@@ -24,7 +24,7 @@ constexpr double gapBelowLowest = 0.01;
     above the gaps (+18 dB). */
 constexpr double ranksAboveGap = 63.0;
 
-double powerOf (double amplitude)
+double partialPower (double amplitude)
 {
     return amplitude * amplitude;
 }
@@ -43,29 +43,33 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
         const auto at = [&] (double multiple) { return partials.amplitude (multiple * hz); };
         // The gaps first: most notes sound their fifth or seventh partial well above a
         // hundredth of their whole power (the lowest four partials' power is at most twice
-        // the mean square), which rules them out after two partials.
-        const double fifth = at (5.0), seventh = at (7.0);
-        if (powerOf (fifth) + powerOf (seventh) >= gapBelowLowest * 2.0 * powerOf (partials.rms()))
+        // the mean square), which rules them out after a partial or two.
+        const double bound = gapBelowLowest * 2.0 * partialPower (partials.rms());
+        const double fifth = at (5.0);
+        if (partialPower (fifth) >= bound)
+            continue;
+        const double seventh = at (7.0);
+        if (partialPower (fifth) + partialPower (seventh) >= bound)
             continue;
         const std::array lowest { at (1.0), at (2.0), at (3.0), at (4.0) };
         const double strongest = *std::max_element (lowest.begin(), lowest.end());
         double lowestPower = 0.0;
         for (const double a : lowest)
-            lowestPower += powerOf (a);
-        if (! (strongest > 0.0) || lowest[1] < soundingShare * strongest)
+            lowestPower += partialPower (a);
+        if (! (strongest > 0.0) || lowest[1] < rankShare * strongest)
             continue;
-        const double gap = powerOf (fifth) + powerOf (seventh) + powerOf (at (11.0)) + powerOf (at (13.0));
+        const double gap = partialPower (fifth) + partialPower (seventh) + partialPower (at (11.0)) + partialPower (at (13.0));
         if (gap >= gapBelowLowest * lowestPower)
             continue;
-        const double ranks = powerOf (at (6.0)) + powerOf (at (8.0)) + powerOf (at (10.0)) + powerOf (at (12.0));
+        const double ranks = partialPower (at (6.0)) + partialPower (at (8.0)) + partialPower (at (10.0)) + partialPower (at (12.0));
         if (ranks < ranksAboveGap * gap)
             continue;
         // The key is the octave above, unless the fifth over it (three times the tracked pitch)
         // is silent while the double octave sounds with its fifth and its octave, and the
         // octave's own fifth and seventh partials are silent too.
-        const bool doubleOctave = lowest[2] < silentShare * strongest && lowest[3] >= soundingShare * strongest
-                                  && at (6.0) >= soundingShare * strongest && at (8.0) >= octaveShare * strongest
-                                  && std::max (at (10.0), at (14.0)) < silentShare * strongest;
+        const bool doubleOctave = lowest[2] < gapShare * strongest && lowest[3] >= rankShare * strongest
+                                  && at (6.0) >= rankShare * strongest && at (8.0) >= doubleOctaveShare * strongest
+                                  && std::max (at (10.0), at (14.0)) < gapShare * strongest;
         const double semitones = doubleOctave ? 24.0 : 12.0;
         for (auto& p : n.pitches)
             if (p > 0.0)
