@@ -15,8 +15,11 @@ namespace
 constexpr double rankShare = 0.1;
 /** ...the partial at twice the key this share (-30 dB)... */
 constexpr double doubleOctaveShare = 0.03;
-/** ...and stays below this share of it where it is silent (-30 dB). */
+/** ...and stays below this share of it where it is silent (-30 dB)... */
 constexpr double gapShare = 0.03;
+/** ...and the fifth over the octave, where the double octave is the key, below this share
+    (-36 dB): a faint fifth 30 dB down (a percussive registration's) still marks the octave. */
+constexpr double silentFifthShare = 0.015;
 /** The partials in the gaps (5, 7, 11 and 13 times the tracked pitch) together stay this far
     below the lowest four in power (-20 dB)... */
 constexpr double gapBelowLowest = 0.01;
@@ -67,7 +70,7 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
         // The key is the octave above, unless the fifth over it (three times the tracked pitch)
         // is silent while the double octave sounds with its fifth and its octave, and the
         // octave's own fifth and seventh partials are silent too.
-        const bool doubleOctave = lowest[2] < gapShare * strongest && lowest[3] >= rankShare * strongest
+        const bool doubleOctave = lowest[2] < silentFifthShare * strongest && lowest[3] >= rankShare * strongest
                                   && at (6.0) >= rankShare * strongest && at (8.0) >= doubleOctaveShare * strongest
                                   && std::max (at (10.0), at (14.0)) < gapShare * strongest;
         const double semitones = doubleOctave ? 24.0 : 12.0;

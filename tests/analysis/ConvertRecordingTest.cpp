@@ -479,6 +479,8 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     const std::vector<Partial> subOctave { { 0.5, 1.0 }, { 1, 0.9 }, { 1.5, 0.5 }, { 2, 0.6 }, { 3, 0.3 }, { 4, 0.3 } };
     const std::vector<Partial> octavesOnly { { 0.5, 1.0 }, { 1, 0.8 }, { 2, 0.7 }, { 4, 0.25 } };
     const std::vector<Partial> quarter { { 0.25, 1.0 }, { 0.5, 1.0 }, { 1, 0.6 }, { 1.5, 0.2 }, { 2, 0.3 } };
+    // The key's fifth 31 dB down under the rank below: the octave above that rank is still the key.
+    const std::vector<Partial> faintFifth { { 0.5, 1.0 }, { 1, 0.3 }, { 1.5, 0.028 }, { 2, 0.2 }, { 3, 0.15 }, { 4, 0.05 } };
     // Low tones: a whole series falling 6 dB an octave, one falling steeply (a flute's), one
     // whose odd partials sound weak.
     const std::vector<Partial> wholeSeries { { 1, 1.0 }, { 2, 0.5 }, { 3, 0.33 }, { 4, 0.25 }, { 5, 0.2 },  { 6, 0.17 }, { 7, 0.14 },
@@ -491,6 +493,7 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
         { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
         { "ranks at half the key and octaves up, E4", 64, octavesOnly, 64 },
         { "ranks at a quarter and half the key, the key, its fifth and octave, D4", 62, quarter, 62 },
+        { "ranks at half the key, the key, a faint fifth and octaves, C4", 60, faintFifth, 60 },
         { "a whole series, C3", 48, wholeSeries, 48 },
         { "a flute's fading series, G3", 55, fading, 55 },
         { "a series with weak odd partials, A2", 45, oddWeak, 45 },
