@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteRestrokes.h"
 
+#include "analysis/AudioNoteAttacks.h"
 #include "analysis/AudioOnsets.h"
 
 #include <algorithm>
@@ -110,13 +111,15 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
             }
         if (climb < 0 && (! deep || ! quickly))
             continue;
-        // A breath: a sound held steady for a while fades out and back in to the level it left.
+        const double pitchBefore = medianOver (p, std::max (first, v - w.rise - w.held), std::max (first + 1, v - w.rise));
+        // A breath: a sound held steady for a while fades out and back in to the level it left,
+        // its harmonics all together (a new attack builds them up one after another).
         const int steadyFrom = std::max (first, fell - held);
         const auto [quietest, loudest] = std::minmax_element (loud.begin() + steadyFrom, loud.begin() + std::max (steadyFrom + 1, fell));
-        if (fell - steadyFrom >= held && *loudest < breathSteady * *quietest && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter)
+        if (fell - steadyFrom >= held && *loudest < breathSteady * *quietest && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter
+            && harmonicsRiseTogether (signal, frames, v, std::min (end, v + held), pitchBefore))
             continue;
         // One pitch both sides.
-        const double pitchBefore = medianOver (p, std::max (first, v - w.rise - w.held), std::max (first + 1, v - w.rise));
         const double pitchAfter = medianOver (p, std::min (end - 1, v + w.rise), std::min (end, v + w.rise + w.held));
         if (! (pitchBefore > 0.0) || ! (pitchAfter > 0.0) || std::abs (pitchBefore - pitchAfter) > samePitch)
             continue;

@@ -906,6 +906,28 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterAVoicelessGapIsANoteOfItsOwn)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A key held steady for 0.4 s and played again after a gap of 50 to 120 ms is a note of its
+// own: the sound fades into the gap and back to the level it left, as a breath would, but the
+// new attack builds its harmonics up one after another, where a voice faded back in brings
+// them back together (a tuba, a trombone and a tenor sax).
+TEST (ConvertInstruments, AHeldKeyPlayedAgainWithANewAttackIsNoBreath)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "tuba", 58, 50 }, std::tuple { "trombone", 57, 71 }, std::tuple { "tenor sax", 66, 52 } })
+    {
+        ins::Melody m { std::string (name) + " holding " + std::to_string (key), program, {} };
+        double at = 0.3;
+        for (const double gap : { 0.05, 0.07, 0.12 })
+        {
+            m.notes.push_back ({ at, 0.4, key, 100 });
+            at += 0.4 + gap;
+        }
+        m.notes.push_back ({ at, 0.4, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
+
 // A string ensemble's legato change of key a step away is a note of its own from where it
 // comes in, though the key before rings on under it and the tracked pitch glides through the
 // blend of the two: slow strings slurred down a semitone and a tone, and strings slurred up.
