@@ -2,6 +2,7 @@
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteCuts.h"
+#include "analysis/AudioNoteEntries.h"
 #include "analysis/AudioNoteHandover.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
@@ -252,6 +253,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     steadyCurves (notes, frames, w.edge, w.rise);
     // Two ranks a fifth apart sound the key, where the tracker hears their common period.
     liftFifthRanks (notes, frames, signal);
+    // An octave leap over a note still ringing reads at the note before's period.
+    hearEnteringOctaves (notes, frames, signal);
     return notes;
 }
 
