@@ -11,6 +11,7 @@
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
+#include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
 #include "analysis/AudioNoteWindows.h"
 #include "analysis/DriftRemoval.h"
@@ -255,6 +256,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     liftFifthRanks (notes, frames, signal);
     // An octave leap over a note still ringing reads at the note before's period.
     hearEnteringOctaves (notes, frames, signal);
+    // A release cut off from its note where its pitch moved is no note.
+    dropFadingTails (notes, frames);
     return notes;
 }
 

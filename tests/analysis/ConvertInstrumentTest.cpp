@@ -967,3 +967,29 @@ TEST (ConvertInstruments, ALeapUpAnOctaveOverARingingNoteIsTheKeyLeaptTo)
         }
     }
 }
+
+// A note bent up and let go only in its release is one note: the wheel springing back moves
+// the pitch of a release that only fades, far below the note, and no one played that (voice
+// oohs and a flute, their last note bent a tone).
+TEST (ConvertInstruments, AReleaseWhosePitchSpringsBackIsNoNote)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "voice oohs", 53, 62 }, std::tuple { "flute", 73, 72 } })
+    {
+        ins::Melody m { std::string (name) + " bent and let go", program, ins::line ({ key - 3, key - 1, key }, 0.3, 0.45, -0.05) };
+        m.notes.back().length = 1.0;
+        const double at = m.notes.back().start;
+        m.bends.push_back ({ at + 0.3, 0.3, 2.0, at + 1.1 });
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
+    }
+}
