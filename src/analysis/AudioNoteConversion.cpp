@@ -2,6 +2,7 @@
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteCuts.h"
+#include "analysis/AudioNoteEntries.h"
 #include "analysis/AudioNoteHandover.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
@@ -11,6 +12,7 @@
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteSubRanks.h"
+#include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
 #include "analysis/AudioNoteWindows.h"
 #include "analysis/DriftRemoval.h"
@@ -255,6 +257,10 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // tracker hears the lowest rank or the ranks' common period.
     liftSubOctaveRanks (notes, frames, signal);
     liftFifthRanks (notes, frames, signal);
+    // An octave leap over a note still ringing reads at the note before's period.
+    hearEnteringOctaves (notes, frames, signal);
+    // A release cut off from its note where its pitch moved is no note.
+    dropFadingTails (notes, frames);
     return notes;
 }
 

@@ -960,3 +960,67 @@ TEST (ConvertInstruments, AnEnsemblesLegatoStepIsANoteOfItsOwn)
         }
     }
 }
+
+// A leap up an octave out of a note whose release still rings is the key leapt to: the two
+// sounds share the lower note's period, which the tracker holds on to, but the partial an
+// octave up climbs out of the fading second harmonic, well above a fundamental that only
+// fades (a choir pad, and a square lead, a shakuhachi and an ocarina in a room).
+TEST (ConvertInstruments, ALeapUpAnOctaveOverARingingNoteIsTheKeyLeaptTo)
+{
+    struct Case
+    {
+        const char* name;
+        int program, base;
+        bool room;
+    };
+    const Case cases[] {
+        { "choir pad", 91, 58, false }, { "square lead", 80, 66, true }, { "shakuhachi", 77, 76, true }, { "ocarina", 79, 69, true },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+    {
+        ins::Melody m { std::string (c.name) + " leaping an octave", c.program, ins::line ({ c.base, c.base + 12, c.base + 7, c.base, c.base + 12 }, 0.3, 0.45, -0.05) };
+        m.room = c.room;
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const size_t i : { size_t { 1 }, size_t { 4 } })
+        {
+            const auto& p = set[k].notes[i];
+            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
+        }
+    }
+}
+
+// A note bent up and let go only in its release is one note: the wheel springing back moves
+// the pitch of a release that only fades, far below the note, and no one played that (voice
+// oohs and a flute, their last note bent a tone).
+TEST (ConvertInstruments, AReleaseWhosePitchSpringsBackIsNoNote)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, key] : { std::tuple { "voice oohs", 53, 62 }, std::tuple { "flute", 73, 72 } })
+    {
+        ins::Melody m { std::string (name) + " bent and let go", program, ins::line ({ key - 3, key - 1, key }, 0.3, 0.45, -0.05) };
+        m.notes.back().length = 1.0;
+        const double at = m.notes.back().start;
+        m.bends.push_back ({ at + 0.3, 0.3, 2.0, at + 1.1 });
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
+    }
+}

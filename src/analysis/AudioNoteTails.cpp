@@ -1,0 +1,41 @@
+#include "analysis/AudioNoteTails.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::audionotes
+{
+namespace
+{
+/** The note before stops this close to where the tail starts (seconds). */
+constexpr double touching = 0.03;
+/** A tail sounds this far below the note before's loudest at the most (10 dB)... */
+constexpr float tailBelow = 0.3f;
+/** ...and, past its first moment (seconds), never climbs above where it was then. */
+constexpr double firstMoment = 0.03;
+} // namespace
+
+void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames)
+{
+    const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
+    for (size_t i = 1; i < notes.size();)
+    {
+        const auto& note = notes[i];
+        const auto& before = notes[i - 1];
+        const int from = std::clamp (frameOf (note.start), 0, frames.size()), to = std::clamp (frameOf (note.end), from, frames.size());
+        const int moment = std::min (to, from + std::max (1, frameOf (firstMoment)));
+        // Touching the note before, well below it, and only fading.
+        bool tail = note.start - before.end <= touching && note.level <= tailBelow * before.level && moment < to;
+        if (tail)
+        {
+            const auto& loud = frames.loudness;
+            const float first = *std::max_element (loud.begin() + from, loud.begin() + moment);
+            tail = *std::max_element (loud.begin() + moment, loud.begin() + to) <= first;
+        }
+        if (tail)
+            notes.erase (notes.begin() + static_cast<long> (i));
+        else
+            ++i;
+    }
+}
+} // namespace vt::audionotes
