@@ -944,6 +944,8 @@ TEST (ConvertInstruments, AnEnsemblesLegatoStepIsANoteOfItsOwn)
     std::vector<Case> cases {
         { { "strings slurred", 48, { { 0.3, 0.37, 63, 100 }, { 0.65, 0.52, 65, 100 }, { 1.15, 0.47, 67, 100 }, { 1.6, 0.37, 68, 100 } } }, { 1, 2, 3 } },
         { { "slow strings slurred down", 50, { { 0.3, 0.47, 70, 100 }, { 0.75, 0.52, 69, 100 }, { 1.25, 0.37, 67, 100 } } }, { 1, 2 } },
+        { { "synth strings slurred down a semitone", 50, { { 0.3, 0.47, 73, 100 }, { 0.75, 0.47, 72, 100 }, { 1.2, 0.47, 69, 100 }, { 1.65, 0.47, 68, 100 }, { 2.1, 0.47, 66, 100 } } },
+          { 3 } },
     };
     std::vector<ins::Melody> set;
     for (const auto& c : cases)
