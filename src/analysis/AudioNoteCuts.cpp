@@ -29,6 +29,10 @@ constexpr double driftAway = 0.2;
     where the harmonics of the pitch between sound below this share of the louder key's. */
 constexpr std::pair<double, double> blendSteps { 0.75, 2.6 };
 constexpr float blendShare = 0.98f;
+/** Below a step of this many semitones (a semitone), the harmonics of the two keys and of the
+    pitch between lie so close that they are measured over a window of blendWindow seconds,
+    long enough to tell them apart from the second harmonic up. */
+constexpr double narrowStep = 1.5, blendWindow = 0.06;
 /** A glide whose pitch comes back to within this of the pitch it left (semitones) within
     `swingFrames` times the `persist` window is no change of key; nor one whose pitch strays
     `nextHold` from the next key within the `persist` window after it. */
@@ -262,7 +266,7 @@ void cutBlendedGlides (std::vector<PitchChange>& changes, const std::vector<doub
             continue;
         // Over the middle half of the glide.
         const auto loudness = [&] (double pitch) {
-            const auto a = harmonicAmplitude (signal, frames.hop, lower + 1, upper + 1, pitch);
+            const auto a = harmonicAmplitude (signal, frames.hop, lower + 1, upper + 1, pitch, 0.0, 8, std::abs (step) < narrowStep ? blendWindow : shortestHarmonicWindow);
             return std::accumulate (a.begin(), a.end(), 0.0f) / static_cast<float> (std::max<size_t> (1, a.size()));
         };
         const float between = loudness (middle), was = loudness (c.from), next = loudness (to);

@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteRise.h"
 
+#include "analysis/AudioNoteHidden.h"
 #include "analysis/AudioOnsets.h"
 
 #include <algorithm>
@@ -22,6 +23,10 @@ constexpr float floorShare = 0.1f;
 constexpr float leftFloor = 3.0f;
 /** A tracked pitch this close (semitones) to a note or to its octaves or twelfth is that note's. */
 constexpr double sameNote = 0.7;
+/** A rise that doubles within this long (seconds) climbs steadily out of sight: it is drawn back
+    beneath a sounding floor. A slower one is a swell, or a quick attack blurred by a long
+    measuring window; either starts where it leaves the floor. */
+constexpr double doublingSeconds = 0.025;
 /** A frame quieter than this share of the loudest (40 dB) is silent. */
 constexpr float silent = 0.01f;
 
@@ -66,6 +71,10 @@ int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int f
     };
     int t = at;
     while (t > from && e (t - 1) >= threshold && ! anotherNote (t - 1))
+        --t;
+    // Under a floor that sounds, the rise started before it cleared the floor.
+    const int hidden = hiddenRiseStart (envelope, from, t, until, floor, threshold, peak, static_cast<int> (doublingSeconds / frames.secondsPerFrame));
+    while (t > std::max (from, hidden) && ! anotherNote (t - 1))
         --t;
     return t;
 }

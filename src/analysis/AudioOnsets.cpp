@@ -85,7 +85,8 @@ std::vector<Onset> pickOnsets (const std::vector<float>& flux, double secondsPer
 
 namespace vt::audionotes
 {
-std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int from, int to, double pitch, double avoid, int harmonicCount)
+std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int from, int to, double pitch, double avoid, int harmonicCount,
+                                      double shortestWindow)
 {
     std::vector<float> out (static_cast<size_t> (std::max (0, to - from)), 0.0f);
     const auto n = static_cast<std::int64_t> (signal.samples.size());
@@ -119,7 +120,7 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
             const double g = hz (avoid);
             nearest = std::min ({ nearest, std::abs (f - g * std::floor (f / g)), std::abs (g * std::ceil (f / g) - f) });
         }
-    const double seconds = std::clamp (2.7 / std::max (1.0, nearest), 0.023, 0.09);
+    const double seconds = std::clamp (2.7 / std::max (1.0, nearest), shortestWindow, std::max (shortestWindow, 0.09));
     const int length = std::max (static_cast<int> (seconds * rate), static_cast<int> (std::ceil (3.0 * rate / f0))) | 1;
     const int half = length / 2;
     std::vector<float> window (static_cast<size_t> (length));

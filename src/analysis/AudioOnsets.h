@@ -25,12 +25,16 @@ std::vector<Onset> pickOnsets (const std::vector<float>& flux, double secondsPer
 
 namespace vt::audionotes
 {
+/** The shortest window (seconds) harmonicAmplitude measures over unless told otherwise. */
+inline constexpr double shortestHarmonicWindow = 0.023;
+
 /** How loud the harmonics of `pitch` (MIDI) sound at frames [from, to) of the signal (frame t
     centred on sample t x hop), over a Hann window of about 23 ms or three periods: the root of
     the summed powers of the first `harmonicCount` harmonics below 5 kHz. Harmonics within a quarter tone of
     one of `avoid`'s (a pitch sounding alongside; 0 for none) are left out, unless that leaves
-    none. */
-std::vector<float> harmonicAmplitude (const AnalysisSignal&, int hop, int from, int to, double pitch, double avoid = 0.0, int harmonicCount = 8);
+    none. The window lasts `shortestWindow` seconds at the least. */
+std::vector<float> harmonicAmplitude (const AnalysisSignal&, int hop, int from, int to, double pitch, double avoid = 0.0, int harmonicCount = 8,
+                                      double shortestWindow = shortestHarmonicWindow);
 
 /** The power above `fromHz` of frames [from, to) of the signal (frame t centred on sample
     t x hop), over a Hann window of about 12 ms: short enough that a pluck's broadband click

@@ -305,6 +305,40 @@ TEST (ConvertInstruments, ASlowAttackStartsWhereItsSoundStarts)
     }
 }
 
+// A note that swells in under the note before, in a room whose echoes and noise sound where it
+// starts, rises out of sight before it rises clear of them: it starts where its rise began.
+TEST (ConvertInstruments, ASwellUnderTheNoteBeforeStartsWhereItsRiseBegan)
+{
+    using rec::Wave;
+    const auto ramp = [] (double t, double from, double seconds) { return std::clamp ((t - from) / seconds, 0.0, 1.0); };
+    struct Case
+    {
+        std::string name;
+        std::vector<float> samples;
+        double start;
+    };
+    std::vector<Case> cases;
+    for (const auto& [wave, waveName] : { std::pair { Wave::saw, "saw" }, std::pair { Wave::square, "square" } })
+        for (const auto& keys : { std::pair { 60.0, 63.0 }, std::pair { 55.0, 57.0 }, std::pair { 64.0, 62.0 } })
+            for (const double swell : { 0.2, 0.3 })
+            {
+                const double first = keys.first, second = keys.second;
+                auto a = rec::lead (wave, 2.0, [first] (double) { return first; }, [&] (double t) { return t < 0.3 ? 0.0 : 1.0 - ramp (t, 1.1, 0.2); });
+                const auto b = rec::lead (wave, 2.0, [second] (double) { return second; }, [&, swell] (double t) { return t < 1.7 ? ramp (t, 1.0, swell) : 0.0; });
+                for (size_t i = 0; i < a.size(); ++i)
+                    a[i] += b[i];
+                cases.push_back ({ std::string (waveName) + " " + std::to_string (static_cast<int> (second)) + " swelling over " + std::to_string (swell).substr (0, 3)
+                                       + " s under " + std::to_string (static_cast<int> (first)),
+                                   rec::inSmallRoom (a), 1.0 });
+            }
+    for (const auto& c : cases)
+    {
+        const auto notes = convertSamples (c.samples);
+        ASSERT_EQ (notes.size(), 2u) << c.name << ": " << listNotes (notes);
+        EXPECT_NEAR (notes[1].start / 2.0, c.start, 0.012) << c.name << ": " << listNotes (notes);
+    }
+}
+
 // Where a note passes into the next, both sound for a moment and their common period lies
 // an octave, a twelfth or further below: that is no note, and the next note starts on time.
 TEST (ConvertInstruments, AnOverlapMakesNoNoteBelowBoth)
@@ -941,6 +975,8 @@ TEST (ConvertInstruments, AnEnsemblesLegatoStepIsANoteOfItsOwn)
     std::vector<Case> cases {
         { { "strings slurred", 48, { { 0.3, 0.37, 63, 100 }, { 0.65, 0.52, 65, 100 }, { 1.15, 0.47, 67, 100 }, { 1.6, 0.37, 68, 100 } } }, { 1, 2, 3 } },
         { { "slow strings slurred down", 50, { { 0.3, 0.47, 70, 100 }, { 0.75, 0.52, 69, 100 }, { 1.25, 0.37, 67, 100 } } }, { 1, 2 } },
+        { { "synth strings slurred down a semitone", 50, { { 0.3, 0.47, 73, 100 }, { 0.75, 0.47, 72, 100 }, { 1.2, 0.47, 69, 100 }, { 1.65, 0.47, 68, 100 }, { 2.1, 0.47, 66, 100 } } },
+          { 3 } },
     };
     std::vector<ins::Melody> set;
     for (const auto& c : cases)
