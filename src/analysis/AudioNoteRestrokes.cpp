@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteRestrokes.h"
 
+#include "analysis/AudioNoteFlutter.h"
 #include "analysis/AudioOnsets.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
             continue;
         const auto peakOf = [&loud] (int from, int to) { return static_cast<int> (std::max_element (loud.begin() + from, loud.begin() + to) - loud.begin()); };
         const int before = peakOf (std::max (first, v - reach), v), after = peakOf (v + 1, std::min (end, v + reach + 1));
-        if (at (v) > gapDepth * std::min (at (before), at (after)))
+        if (at (v) > gapDepth * std::min (at (before), at (after)) || flutterNear (frames, onsets, v, first, end, w.rise))
             continue;
         // A note's release falls into the gap quickly from the level it held, and the next
         // note's attack climbs out of it quickly: a level that sinks and swells slowly (a

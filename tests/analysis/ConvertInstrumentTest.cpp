@@ -929,3 +929,35 @@ TEST (ConvertInstruments, AnEnsemblesLegatoStepIsANoteOfItsOwn)
         }
     }
 }
+
+// A whistle's level dips briefly, again and again, as its note sounds on (a flutter), each dip
+// with a sharp onset as it climbs back: a held note is still one note, and its key played again
+// after a gap still a note of its own. Nothing else comes out.
+TEST (ConvertInstruments, AWhistlesFlutterLeavesItsNotesWhole)
+{
+    std::vector<ins::Melody> set;
+    set.push_back ({ "whistle held", 78, ins::line ({ 76, 78, 80, 81, 78 }, 0.3, 0.6) });
+    ins::Melody repeated { "whistle repeating 78", 78, {} };
+    double at = 0.3;
+    for (const auto& [length, gap] : { std::pair { 0.25, 0.04 }, std::pair { 0.3, 0.06 }, std::pair { 0.45, 0.08 }, std::pair { 0.2, 0.1 } })
+    {
+        repeated.notes.push_back ({ at, length, 78, 100 });
+        at += length + gap;
+    }
+    repeated.notes.push_back ({ at, 0.5, 78, 100 });
+    set.push_back (repeated);
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const auto& p : set[k].notes)
+        {
+            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
+        }
+        EXPECT_EQ (notes.size(), set[k].notes.size()) << set[k].name << ": " << listNotes (notes);
+    }
+}
