@@ -3,6 +3,7 @@
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteHandover.h"
+#include "analysis/AudioNoteLeaps.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
 #include "analysis/AudioNoteRestrokes.h"
@@ -25,6 +26,8 @@ namespace
 constexpr float quietest = 0.01f;
 /** A note ends where its level has fallen this far below its loudest (26 dB). */
 constexpr float endLevel = 0.05f;
+/** A note struck a leap up may read the key before for this long at the most (seconds). */
+constexpr double leapHeldBack = 0.15;
 
 /** A note that rises slowly, or comes in under the note before it, starts where its own
     harmonics start to sound: the tracked pitch and the level find it only once it dominates.
@@ -246,6 +249,9 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                    });
         },
         [&] (size_t i) { dropping (i, false); });
+    // A leap up to a note that shares every harmonic with the one before, read at first at the
+    // key before.
+    joinLeapsHeldBack (notes, leapHeldBack, 0.5 * frames.secondsPerFrame, [&] (size_t i) { return startKinds[i] == Start::struck; }, [&] (size_t i) { dropping (i, true); });
     resolveBlends (notes, frames, signal, dropping);
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);

@@ -961,3 +961,13 @@ TEST (ConvertInstruments, AWhistlesFlutterLeavesItsNotesWhole)
         EXPECT_EQ (notes.size(), set[k].notes.size()) << set[k].name << ": " << listNotes (notes);
     }
 }
+
+// A note struck an octave above the note before shares every harmonic with it, and an
+// ocarina's or a whistle's tracked pitch can hold the key before for a moment after the stroke:
+// the note still comes in at its key where it is struck, in a room and dry.
+TEST (ConvertInstruments, ANoteStruckAnOctaveUpComesInAtItsKey)
+{
+    ins::Melody ocarina { "ocarina leaping in a room", 79, ins::line ({ 69, 81, 76, 69, 81 }, 0.3, 0.45, -0.05) };
+    ocarina.room = true;
+    expectEachNoteOnceAtItsOnset ({ ocarina, { "whistle leaping", 78, ins::line ({ 68, 80, 75, 68, 80 }, 0.3, 0.45, -0.05) } });
+}
