@@ -971,3 +971,19 @@ TEST (ConvertInstruments, ANoteStruckAnOctaveUpComesInAtItsKey)
     ocarina.room = true;
     expectEachNoteOnceAtItsOnset ({ ocarina, { "whistle leaping", 78, ins::line ({ 68, 80, 75, 68, 80 }, 0.3, 0.45, -0.05) } });
 }
+
+// A flute's key played again after a gap of 40 to 150 ms starts where it is played: its new
+// note swells out of the gap's bottom under the release of the note before, and comes in
+// there, not where it has grown loud.
+TEST (ConvertInstruments, AFlutesKeyPlayedAgainStartsWhereItIsPlayed)
+{
+    ins::Melody m { "flute repeating 86", 73, {} };
+    double at = 0.3;
+    for (const auto& [length, gap] : { std::pair { 0.3, 0.04 }, std::pair { 0.25, 0.06 }, std::pair { 0.2, 0.08 }, std::pair { 0.3, 0.1 }, std::pair { 0.25, 0.15 } })
+    {
+        m.notes.push_back ({ at, length, 86, 100 });
+        at += length + gap;
+    }
+    m.notes.push_back ({ at, 0.2, 86, 100 });
+    expectEachNoteOnceAtItsOnset ({ m });
+}
