@@ -4,6 +4,7 @@
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteEntries.h"
 #include "analysis/AudioNoteHandover.h"
+#include "analysis/AudioNoteLeaps.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
 #include "analysis/AudioNoteRestrokes.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vt::audionotes
 {
@@ -28,12 +30,18 @@ namespace
 constexpr float quietest = 0.01f;
 /** A note ends where its level has fallen this far below its loudest (26 dB). */
 constexpr float endLevel = 0.05f;
+/** A note played again out of a quick gap starts at its bottom where it holds this long
+    (seconds). */
+constexpr double playedAgainHolds = 0.2;
+/** A note struck a leap up may read the key before for this long at the most (seconds). */
+constexpr double leapHeldBack = 0.15;
 
 /** A note that rises slowly, or comes in under the note before it, starts where its own
     harmonics start to sound: the tracked pitch and the level find it only once it dominates.
-    A note struck again keeps the onset that placed it. */
+    A note struck again keeps the onset that placed it, or at its own pitch out of a quick gap
+    starts at the gap's bottom (`gapBottoms`: a cut's frame to its gap's bottom). */
 template <typename Kind>
-void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds, const std::vector<int>& startFrames, const PitchFrames& frames,
+void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds, const std::vector<int>& startFrames, const std::map<int, int>& gapBottoms, const PitchFrames& frames,
                   const AnalysisSignal& signal, const NoteWindows& w, const std::vector<Onset>& onsets)
 {
     const int n = frames.size();
@@ -46,8 +54,22 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         {
             // Struck at a new pitch as the note before fades: the sound starts where the
             // level leaves its dip, which the flux peak of a soft attack trails.
-            if (i == 0 || std::abs (medianOf (notes[i].pitches) - medianOf (notes[i - 1].pitches)) < newPitch)
+            if (i == 0)
                 continue;
+            if (std::abs (medianOf (notes[i].pitches) - medianOf (notes[i - 1].pitches)) < newPitch)
+            {
+                // Struck again at its pitch out of a gap it fell into and climbed out of quickly,
+                // and held: the new note sounds from the gap's bottom, where it overtakes the
+                // release.
+                const auto bottom = gapBottoms.find (startFrames[i]);
+                if (bottom != gapBottoms.end() && bottom->second >= frameOf (notes[i - 1].start) + w.shortest
+                    && notes[i].end - notes[i].start >= playedAgainHolds)
+                {
+                    notes[i].start = std::min (notes[i].start, frames.secondsAt (bottom->second));
+                    notes[i - 1].end = std::min (notes[i - 1].end, notes[i].start);
+                }
+                continue;
+            }
             const int at = std::clamp (startFrames[i], 0, n - 1);
             const int from = std::max (at - w.attack, frameOf (notes[i - 1].start) + w.shortest);
             const int rise = attackFrame (frames.level, from, at, w.rise);
@@ -107,6 +129,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     enum class Start { afterQuiet, legato, struck, placed };
     std::vector<Start> startKinds;
     std::vector<int> startFrames;
+    // Where a key played again fell into a quick gap: the cut's frame to the gap's bottom.
+    std::map<int, int> gapBottoms;
     const int n = frames.size();
     if (n == 0 || ! (frames.secondsPerFrame > 0.0))
         return notes;
@@ -149,8 +173,14 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         for (const int c : restrikes (frames, onsets, first, end, w, signal))
             cuts.emplace_back (c, true);
         // A key played again after a gap the tracker bridged.
-        for (const int c : restrokes (frames, p, first, end, w, signal, onsets))
-            cuts.emplace_back (c, true);
+        std::vector<int> bottoms;
+        const auto again = restrokes (frames, p, first, end, w, signal, onsets, &bottoms);
+        for (size_t k = 0; k < again.size(); ++k)
+        {
+            cuts.emplace_back (again[k], true);
+            if (bottoms[k] >= 0)
+                gapBottoms[again[k]] = bottoms[k];
+        }
         for (const int c : voicelessRestrokes (frames, p, first, end, w, onsets))
             cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
@@ -249,8 +279,11 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                    });
         },
         [&] (size_t i) { dropping (i, false); });
+    // A leap up to a note that shares every harmonic with the one before, read at first at the
+    // key before.
+    joinLeapsHeldBack (notes, leapHeldBack, 0.5 * frames.secondsPerFrame, [&] (size_t i) { return startKinds[i] == Start::struck; }, [&] (size_t i) { dropping (i, true); });
     resolveBlends (notes, frames, signal, dropping);
-    placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
+    placeStarts (notes, startKinds, startFrames, gapBottoms, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);
     // An organ's ranks below the key, and two ranks a fifth apart, sound the key, where the

@@ -1,6 +1,7 @@
 #include "analysis/AudioNoteCuts.h"
 
 #include "analysis/AudioNoteCurves.h"
+#include "analysis/AudioNoteFlutter.h"
 #include "analysis/AudioNoteRuns.h"
 
 #include <algorithm>
@@ -373,7 +374,8 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         const bool swell = onePitch && ! sharp && o.ratio < jumpRatio
                            && peakOf (o.frame + 2, o.frame + 3 * w.rise) <= swellRise * peakOf (o.frame - w.swell, o.frame - w.rise)
                            && leastVoicing (o.frame - 3 * w.rise, o.frame + w.rise + 1) > swellVoicing;
-        if (breath || beat || swell)
+        // Nor is a flutter: a whistle's level dipping briefly again and again as it sounds on.
+        if (breath || beat || swell || flutterDip (frames, onsets, low, around, first, end))
             continue;
         // After a pause the note starts where the level rises again; otherwise at the onset.
         if (dip < restrikeDip * around)

@@ -1,6 +1,7 @@
 #include "analysis/AudioNoteRestrokes.h"
 
 #include "analysis/AudioNoteAttacks.h"
+#include "analysis/AudioNoteFlutter.h"
 #include "analysis/AudioOnsets.h"
 
 #include <algorithm>
@@ -36,6 +37,10 @@ constexpr double softAttack = 1.5;
     quick stroke's, placed there. */
 constexpr double slowestRise = 0.2;
 constexpr float backFromFair = 0.8f;
+/** A gap's floor lies within this of its lowest level (1.5 dB); a sharp attack within this
+    long after it (seconds) is the note's own. */
+constexpr float floorRange = 1.19f;
+constexpr double attackAfter = 0.08;
 /** Each harmonic that carries the note falls to this share of its own level on both sides... */
 constexpr float harmonicDepth = 0.6f;
 /** ...for harmonics carrying this share of the note's power at the least. */
@@ -58,7 +63,7 @@ constexpr double voicelessAttack = 2.8;
 } // namespace
 
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
-                            const AnalysisSignal& signal, const std::vector<Onset>& onsets)
+                            const AnalysisSignal& signal, const std::vector<Onset>& onsets, std::vector<int>* bottoms)
 {
     std::vector<int> cuts;
     const auto& loud = frames.loudness;
@@ -77,7 +82,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
             continue;
         const auto peakOf = [&loud] (int from, int to) { return static_cast<int> (std::max_element (loud.begin() + from, loud.begin() + to) - loud.begin()); };
         const int before = peakOf (std::max (first, v - reach), v), after = peakOf (v + 1, std::min (end, v + reach + 1));
-        if (at (v) > gapDepth * std::min (at (before), at (after)))
+        if (at (v) > gapDepth * std::min (at (before), at (after)) || flutterNear (frames, onsets, v, first, end, w.rise))
             continue;
         // A note's release falls into the gap quickly from the level it held, and the next
         // note's attack climbs out of it quickly: a level that sinks and swells slowly (a
@@ -147,6 +152,19 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         if (! (all > 0.0) || falling < togetherShare * all)
             continue;
         cuts.push_back (quickly ? attackFrame (frames.level, v - w.rise, v, 2 * w.rise) : climb);
+        if (bottoms != nullptr)
+        {
+            // Where the gap has a floor (the release died away before the new note came), its
+            // end; none where a sharp attack follows soon (the climb was the release's own swell).
+            const int from = std::max (first, v - w.rise);
+            const float lowest = *std::min_element (frames.level.begin() + from, frames.level.begin() + v + 1);
+            int bottom = v;
+            while (bottom > from && frames.level[static_cast<size_t> (bottom)] > floorRange * lowest)
+                --bottom;
+            const int soon = bottom + framesOf (attackAfter);
+            const bool attackFollows = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame > bottom && o.frame <= soon && o.ratio >= jumpRatio; });
+            bottoms->push_back (quickly && ! attackFollows ? bottom : -1);
+        }
         v = std::max (v, climb) + w.shortest;
     }
     return cuts;

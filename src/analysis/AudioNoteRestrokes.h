@@ -19,9 +19,11 @@ namespace vt::audionotes
     with a sharp onset, where it is cut. A level that sinks and swells slowly (an ensemble's beat, a sample's own
     swell), climbs back with no attack, or a breath (a steady sound fading out and back in to
     the level it left) is no new stroke. Each is the frame where the new note's level rises
-    from the gap. */
+    from the gap. Where `bottoms` is given, it receives for each the gap's bottom where the
+    sound fell into it and climbed out quickly with no sharper attack soon after (the new
+    note, overtaking the release of the one before, sounds from there), or -1. */
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
-                            const AnalysisSignal& signal, const std::vector<Onset>& onsets);
+                            const AnalysisSignal& signal, const std::vector<Onset>& onsets, std::vector<int>* bottoms = nullptr);
 
 /** Where inside the voiced run [first, end) a note is played again at the pitch it held with
     a voiceless moment between (a gap the tracker bridged, a breathy attack): the voicing falls

@@ -1060,3 +1060,61 @@ TEST (ConvertInstruments, AReleaseWhosePitchSpringsBackIsNoNote)
         EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
     }
 }
+
+// A whistle's level dips briefly, again and again, as its note sounds on (a flutter), each dip
+// with a sharp onset as it climbs back: a held note is still one note, and its key played again
+// after a gap still a note of its own. Nothing else comes out.
+TEST (ConvertInstruments, AWhistlesFlutterLeavesItsNotesWhole)
+{
+    std::vector<ins::Melody> set;
+    set.push_back ({ "whistle held", 78, ins::line ({ 76, 78, 80, 81, 78 }, 0.3, 0.6) });
+    ins::Melody repeated { "whistle repeating 78", 78, {} };
+    double at = 0.3;
+    for (const auto& [length, gap] : { std::pair { 0.25, 0.04 }, std::pair { 0.3, 0.06 }, std::pair { 0.45, 0.08 }, std::pair { 0.2, 0.1 } })
+    {
+        repeated.notes.push_back ({ at, length, 78, 100 });
+        at += length + gap;
+    }
+    repeated.notes.push_back ({ at, 0.5, 78, 100 });
+    set.push_back (repeated);
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const auto& p : set[k].notes)
+        {
+            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
+        }
+        EXPECT_EQ (notes.size(), set[k].notes.size()) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
+// A note struck an octave above the note before shares every harmonic with it, and an
+// ocarina's or a whistle's tracked pitch can hold the key before for a moment after the stroke:
+// the note still comes in at its key where it is struck, in a room and dry.
+TEST (ConvertInstruments, ANoteStruckAnOctaveUpComesInAtItsKey)
+{
+    ins::Melody ocarina { "ocarina leaping in a room", 79, ins::line ({ 69, 81, 76, 69, 81 }, 0.3, 0.45, -0.05) };
+    ocarina.room = true;
+    expectEachNoteOnceAtItsOnset ({ ocarina, { "whistle leaping", 78, ins::line ({ 68, 80, 75, 68, 80 }, 0.3, 0.45, -0.05) } });
+}
+
+// A flute's key played again after a gap of 40 to 150 ms starts where it is played: its new
+// note swells out of the gap's bottom under the release of the note before, and comes in
+// there, not where it has grown loud.
+TEST (ConvertInstruments, AFlutesKeyPlayedAgainStartsWhereItIsPlayed)
+{
+    ins::Melody m { "flute repeating 86", 73, {} };
+    double at = 0.3;
+    for (const auto& [length, gap] : { std::pair { 0.3, 0.04 }, std::pair { 0.25, 0.06 }, std::pair { 0.2, 0.08 }, std::pair { 0.3, 0.1 }, std::pair { 0.25, 0.15 } })
+    {
+        m.notes.push_back ({ at, length, 86, 100 });
+        at += length + gap;
+    }
+    m.notes.push_back ({ at, 0.2, 86, 100 });
+    expectEachNoteOnceAtItsOnset ({ m });
+}
