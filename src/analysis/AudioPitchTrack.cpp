@@ -238,21 +238,27 @@ double refinePitch (const float* centre, double pitch, double rate)
     path, all the more where its first frames offer the octave below (the analysis window still
     reaches into the quiet before it): where no frame of the 100 ms after a stroke is voiced,
     the candidate pitch that the most frames there offer, unbroken and each with at least a
-    fifth of the weight, is voiced where it holds, if it holds as long as the shortest note. */
+    fifth of the weight, is voiced where it holds, if it holds as long as the shortest note.
+    A slapped or plucked low note dies so fast that its level falls across the window, and its
+    pitch, sliding down onto the key while it is struck, settles only some 60 ms in: its dips
+    stay shallow, a tenth of the weight or less, yet they hold one pitch within 15 cents frame
+    after frame, which noise does not. Where no pitch has a fifth of the weight,
+    a stroke out of quiet (20 dB below the note in the 100 ms before it) takes such a steady
+    pitch, followed on after those 100 ms until the next stroke or a voiced frame. */
 void voiceStrokes (std::vector<int>& states, const std::vector<PitchCandidate>& candidates, const std::vector<int>& counts, const std::vector<int>& strokes,
                    const std::vector<float>& level, double secondsPerFrame)
 {
-    constexpr double within = 0.1, shortestNote = 0.045;
-    constexpr float leastWeight = 0.2f;
+    constexpr double within = 0.1, shortestNote = 0.045, steadyTolerance = 0.15;
+    constexpr float leastWeight = 0.2f, weakWeight = 0.02f, quietBefore = 0.1f;
     const int frames = static_cast<int> (states.size());
     const int reach = std::max (2, static_cast<int> (std::lround (within / secondsPerFrame)));
     const int shortest = std::max (2, static_cast<int> (std::lround (shortestNote / secondsPerFrame)));
-    const auto near = [&] (int t, double pitch) {
+    const auto near = [&] (int t, double pitch, double tolerance) {
         float best = 0.0f;
         for (int i = 0; i < counts[static_cast<size_t> (t)]; ++i)
         {
             const auto& c = candidates[static_cast<size_t> (t) * maxCandidates + static_cast<size_t> (i)];
-            if (std::abs (c.pitch - pitch) < 0.5)
+            if (std::abs (c.pitch - pitch) < tolerance)
                 best = std::max (best, c.probability);
         }
         return best;
@@ -269,22 +275,39 @@ void voiceStrokes (std::vector<int>& states, const std::vector<PitchCandidate>& 
             int from = 0, to = 0;
         };
         std::vector<Stretch> stretches;
-        for (int t = from; t < to; ++t)
-            for (int i = 0; i < counts[static_cast<size_t> (t)]; ++i)
-            {
-                const auto& candidate = candidates[static_cast<size_t> (t) * maxCandidates + static_cast<size_t> (i)];
-                if (candidate.probability < leastWeight)
-                    continue;
-                Stretch s { candidate.pitch, 0.0, t, t + 1 };
-                while (s.from > from && near (s.from - 1, s.pitch) >= leastWeight)
-                    --s.from;
-                while (s.to < to && near (s.to, s.pitch) >= leastWeight)
-                    ++s.to;
-                for (int k = s.from; k < s.to; ++k)
-                    s.sum += near (k, s.pitch);
-                if (s.to - s.from >= shortest)
-                    stretches.push_back (s);
-            }
+        const auto gather = [&] (float least, double tolerance, int until) {
+            for (int t = from; t < to; ++t)
+                for (int i = 0; i < counts[static_cast<size_t> (t)]; ++i)
+                {
+                    const auto& candidate = candidates[static_cast<size_t> (t) * maxCandidates + static_cast<size_t> (i)];
+                    if (candidate.probability < least)
+                        continue;
+                    Stretch s { candidate.pitch, 0.0, t, t + 1 };
+                    while (s.from > from && near (s.from - 1, s.pitch, tolerance) >= least)
+                        --s.from;
+                    while (s.to < until && near (s.to, s.pitch, tolerance) >= least)
+                        ++s.to;
+                    for (int k = s.from; k < s.to; ++k)
+                        s.sum += near (k, s.pitch, tolerance);
+                    if (s.to - s.from >= shortest)
+                        stretches.push_back (s);
+                }
+        };
+        gather (leastWeight, 0.5, to);
+        if (stretches.empty())
+        {
+            int until = std::min (frames, to + reach);
+            for (const int other : strokes)
+                if (other > o)
+                    until = std::min (until, other);
+            const auto voiced = std::find_if (states.begin() + to, states.begin() + std::max (until, to), [] (int b) { return b < PitchPath::bins; });
+            until = std::max (to, static_cast<int> (voiced - states.begin()));
+            gather (weakWeight, steadyTolerance, until);
+            const float before = *std::min_element (level.begin() + std::max (0, o - reach), level.begin() + std::max (1, o));
+            std::erase_if (stretches, [&] (const Stretch& s) {
+                return before >= quietBefore * *std::max_element (level.begin() + s.from, level.begin() + s.to);
+            });
+        }
         if (stretches.empty())
             continue;
         auto best = *std::max_element (stretches.begin(), stretches.end(), [] (const Stretch& a, const Stretch& b) { return a.sum < b.sum; });

@@ -1118,3 +1118,18 @@ TEST (ConvertInstruments, AFlutesKeyPlayedAgainStartsWhereItIsPlayed)
     m.notes.push_back ({ at, 0.2, 86, 100 });
     expectEachNoteOnceAtItsOnset ({ m });
 }
+
+// Slapped staccato notes of 70 ms, struck out of quiet, are each found at their key and onset:
+// the sound dies within the tracker's window and its pitch slides down onto the key while it
+// is struck, so the pitch it holds is steady yet weakly marked.
+TEST (ConvertInstruments, AShortSlappedNoteIsFound)
+{
+    ins::Melody m { "slap bass staccato", 37, {} };
+    double at = 0.3;
+    for (const int key : { 45, 43, 45, 48, 47, 43 })
+    {
+        m.notes.push_back ({ at, 0.07, key, 105 });
+        at += 0.2;
+    }
+    expectEachNoteOnceAtItsOnset ({ m });
+}
