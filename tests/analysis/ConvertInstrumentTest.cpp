@@ -862,6 +862,17 @@ TEST (ConvertInstruments, AShortNoteStruckOutOfQuietIsFound)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A slapped string's pitch is there from the slap on, but spread thin: no frame offers it with
+// the weight a plucked note's has. Each note struck out of quiet still comes out at its key and
+// on time, repeated at one key or stepping.
+TEST (ConvertInstruments, ASlappedNoteStruckOutOfQuietIsFound)
+{
+    ins::Melody repeated { "slap bass repeating 34", 37, {} };
+    for (int i = 0; i < 5; ++i)
+        repeated.notes.push_back ({ 0.3 + 0.4 * i, 0.3, 34, 100 });
+    expectEachNoteOnceAtItsOnset ({ { "slap bass detached", 37, ins::line ({ 45, 48, 43, 50, 46 }, 0.3, 0.42, -0.12) }, repeated });
+}
+
 // A lead whose two oscillators sound a fifth apart repeats its waveform two octaves below the
 // key, where nothing sounds: each note comes out at the key played.
 TEST (ConvertInstruments, ALeadInFifthsIsHeardAtItsKey)
