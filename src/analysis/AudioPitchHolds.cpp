@@ -43,6 +43,13 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
                 best = std::max (best, candidate (t, i).probability);
         return best;
     };
+    // A subharmonic between two notes of a melody lies far from both.
+    const auto farFromItsNeighbours = [&] (const HeldStretch& s) {
+        for (int t = std::max (0, s.from - reach); t < std::min (frames, s.to + reach); ++t)
+            if (voiced[static_cast<size_t> (t)] && std::abs (pathPitch[static_cast<size_t> (t)] - s.pitch) > farthest)
+                return true;
+        return false;
+    };
     std::vector<int> sorted (strokes);
     std::sort (sorted.begin(), sorted.end());
     for (size_t k = 0; k < sorted.size(); ++k)
@@ -83,12 +90,55 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
                 best = s;
         if (limit < nextStroke && octaveApart (pathPitch[static_cast<size_t> (limit)], best.pitch))
             continue;
-        bool far = false;
-        for (int t = std::max (0, best.from - reach); t < std::min (frames, best.to + reach); ++t)
-            far = far || (voiced[static_cast<size_t> (t)] && std::abs (pathPitch[static_cast<size_t> (t)] - best.pitch) > farthest);
-        if (far)
+        if (farFromItsNeighbours (best))
             continue;
         std::fill (out.begin() + best.from, out.begin() + best.to, static_cast<float> (best.pitch));
+    }
+
+    // Any stretch the path leaves unvoiced: a candidate that holds 100 ms with half the weight
+    // on average, where it does not carry on the pitch the path held just before (a release).
+    constexpr double shortestHeldAnywhere = 0.1, longestHeldAnywhere = 4.0;
+    constexpr float averageWeight = 0.5f;
+    const int shortestAnywhere = std::max (2, static_cast<int> (std::lround (shortestHeldAnywhere / secondsPerFrame)));
+    const int longestAnywhere = std::max (shortestAnywhere, static_cast<int> (std::lround (longestHeldAnywhere / secondsPerFrame)));
+    const auto open = [&] (int t) { return ! voiced[static_cast<size_t> (t)] && out[static_cast<size_t> (t)] <= 0.0f; };
+    for (int a = 0; a < frames;)
+    {
+        if (! open (a))
+        {
+            ++a;
+            continue;
+        }
+        int b = a;
+        while (b < frames && open (b))
+            ++b;
+        for (int t = a; t < b;)
+        {
+            HeldStretch best;
+            for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
+            {
+                if (candidate (t, i).probability < averageWeight)
+                    continue;
+                HeldStretch s { candidate (t, i).pitch, 0.0, t, t + 1 };
+                while (s.to < std::min (b, t + longestAnywhere) && near (s.to, s.pitch) >= leastWeight)
+                    ++s.to;
+                for (int j = s.from; j < s.to; ++j)
+                    s.sum += near (j, s.pitch);
+                if (s.to - s.from >= shortestAnywhere && s.sum >= averageWeight * (s.to - s.from) && s.sum > best.sum)
+                    best = s;
+            }
+            if (best.to <= best.from)
+            {
+                ++t;
+                continue;
+            }
+            const bool release = a > 0 && voiced[static_cast<size_t> (a - 1)] && std::abs (pathPitch[static_cast<size_t> (a - 1)] - best.pitch) < 0.5;
+            const bool undertone = b < frames && voiced[static_cast<size_t> (b)] && octaveApart (pathPitch[static_cast<size_t> (b)], best.pitch);
+            if (! release && ! undertone && ! farFromItsNeighbours (best))
+                std::fill (out.begin() + best.from, out.begin() + best.to, static_cast<float> (best.pitch));
+            t = best.to;
+        }
+        a = b;
     }
     return out;
 }

@@ -12,7 +12,10 @@ namespace vt::audionotes
     voices again or the next stroke comes. Not where the path, voicing before the next stroke,
     hears the octave, the twelfth or the double octave of it (the stretch is then the note's
     undertone), nor where the path within 100 ms either side is more than a twelfth away (a
-    subharmonic between two notes of a melody).
+    subharmonic between two notes of a melody). Elsewhere, in any stretch the path leaves
+    unvoiced, a candidate pitch that holds for 100 ms or more with half the weight on average (a
+    soft choir or string entry that strikes no onset) is voiced too, on the same terms, and where
+    it is not the pitch the path held just before the stretch (a release fading).
     `voiced` and `pathPitch` (MIDI) are the path's frames; `candidates` holds `stride` slots per
     frame, `counts[t]` of them in use. Returns each frame's pitch to voice (MIDI), 0 where the path
     stands as it is. */
