@@ -1,4 +1,5 @@
 #include "analysis/AudioPitchTrack.h"
+#include "analysis/AudioPitchHolds.h"
 #include "analysis/RadixTwoFft.h"
 
 #include <algorithm>
@@ -327,6 +328,23 @@ void voiceStrokes (std::vector<int>& states, const std::vector<PitchCandidate>& 
             states[static_cast<size_t> (t)] = bin;
     }
 }
+
+/** Voices, at their bins, the frames whose held candidate pitch the path passed over. */
+void voiceHeldCandidates (std::vector<int>& states, const std::vector<PitchCandidate>& candidates, const std::vector<int>& counts, const std::vector<int>& strokes,
+                          double secondsPerFrame)
+{
+    std::vector<bool> voiced (states.size());
+    std::vector<float> pathPitch (states.size(), 0.0f);
+    for (size_t t = 0; t < states.size(); ++t)
+    {
+        voiced[t] = states[t] < PitchPath::bins;
+        pathPitch[t] = voiced[t] ? static_cast<float> (PitchPath::pitchOfBin (states[t])) : 0.0f;
+    }
+    const auto held = heldCandidatePitches (voiced, pathPitch, candidates, maxCandidates, counts, strokes, secondsPerFrame);
+    for (size_t t = 0; t < states.size(); ++t)
+        if (held[t] > 0.0f)
+            states[t] = std::clamp (static_cast<int> (std::lround ((held[t] - lowestTrackedPitch) / binSemitones)), 0, PitchPath::bins - 1);
+}
 } // namespace
 
 AnalysisSignal decimateForAnalysis (const float* x, std::int64_t count, double sampleRate)
@@ -525,6 +543,7 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& st
     }
     auto states = path.decode();
     voiceStrokes (states, candidates, candidateCount, strokes, out.level, out.secondsPerFrame);
+    voiceHeldCandidates (states, candidates, candidateCount, strokes, out.secondsPerFrame);
     for (int t = 0; t < frames; ++t)
     {
         const int b = states[static_cast<size_t> (t)];

@@ -862,6 +862,42 @@ TEST (ConvertInstruments, AShortNoteStruckOutOfQuietIsFound)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A slapped string's pitch is there from the slap on, but spread thin: no frame offers it with
+// the weight a plucked note's has. Each note struck out of quiet still comes out at its key and
+// on time, repeated at one key or stepping.
+TEST (ConvertInstruments, ASlappedNoteStruckOutOfQuietIsFound)
+{
+    ins::Melody repeated { "slap bass repeating 34", 37, {} };
+    for (int i = 0; i < 5; ++i)
+        repeated.notes.push_back ({ 0.3 + 0.4 * i, 0.3, 34, 100 });
+    expectEachNoteOnceAtItsOnset ({ { "slap bass detached", 37, ins::line ({ 45, 48, 43, 50, 46 }, 0.3, 0.42, -0.12) }, repeated });
+}
+
+// A soft entry that strikes no onset, its pitch offered steadily but with too little weight
+// for the tracker to voice it at once: a choir's legato step up to a key it has not sung yet,
+// in a room with the chorus on, is heard at its key and on time.
+TEST (ConvertInstruments, ASoftEntryWithoutAnOnsetIsHeard)
+{
+    ins::Melody m { "choir aahs legato in a room", 52, {} };
+    double at = 0.3;
+    for (const auto& [key, length] : { std::pair { 60, 0.37 }, std::pair { 62, 0.37 }, std::pair { 64, 0.47 }, std::pair { 65, 0.47 }, std::pair { 62, 0.52 },
+                                       std::pair { 66, 0.37 }, std::pair { 64, 0.52 } })
+    {
+        m.notes.push_back ({ at, length, key, 100 });
+        at += length - 0.02;
+    }
+    m.room = true;
+    m.chorus = true;
+    const auto renders = ins::render ({ m }, renderFolder());
+    ASSERT_FALSE (renders[0].empty()) << m.name << ": the render failed";
+    const auto notes = convertSamples (renders[0]);
+    const auto& entry = m.notes[5];
+    const auto atOnset = std::count_if (notes.begin(), notes.end(), [&entry] (const NoteData& n) {
+        return n.nn == entry.key && std::abs (n.start / 2.0 - entry.start) <= 0.05;
+    });
+    EXPECT_EQ (atOnset, 1) << m.name << ": " << entry.key << " at " << entry.start << " s: " << listNotes (notes);
+}
+
 // A lead whose two oscillators sound a fifth apart repeats its waveform two octaves below the
 // key, where nothing sounds: each note comes out at the key played.
 TEST (ConvertInstruments, ALeadInFifthsIsHeardAtItsKey)

@@ -1,0 +1,145 @@
+#include "analysis/AudioPitchHolds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::audionotes
+{
+namespace
+{
+/** An unbroken run of frames offering one candidate pitch, weighed by the sum of its weights. */
+struct HeldStretch
+{
+    double pitch = 0.0, sum = 0.0;
+    int from = 0, to = 0;
+};
+
+bool octaveApart (double a, double b) noexcept
+{
+    const double apart = std::abs (a - b);
+    return std::abs (apart - 12.0) < 0.5 || std::abs (apart - 19.0) < 0.5 || std::abs (apart - 24.0) < 0.5;
+}
+} // namespace
+
+std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const std::vector<float>& pathPitch, const std::vector<PitchCandidate>& candidates,
+                                         int stride, const std::vector<int>& counts, const std::vector<int>& strokes, double secondsPerFrame)
+{
+    constexpr double within = 0.1, shortestHold = 0.08, farthest = 19.5;
+    constexpr float leastWeight = 0.15f;
+    const int frames = static_cast<int> (voiced.size());
+    std::vector<float> out (static_cast<size_t> (frames), 0.0f);
+    if (frames == 0 || ! (secondsPerFrame > 0.0) || pathPitch.size() != voiced.size() || counts.size() != voiced.size()
+        || candidates.size() < static_cast<size_t> (frames) * static_cast<size_t> (std::max (0, stride)))
+        return out;
+    const int reach = std::max (2, static_cast<int> (std::lround (within / secondsPerFrame)));
+    const int shortest = std::max (2, static_cast<int> (std::lround (shortestHold / secondsPerFrame)));
+    const auto candidate = [&] (int t, int i) -> const PitchCandidate& {
+        return candidates[static_cast<size_t> (t) * static_cast<size_t> (stride) + static_cast<size_t> (i)];
+    };
+    const auto near = [&] (int t, double pitch) {
+        float best = 0.0f;
+        for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
+            if (std::abs (candidate (t, i).pitch - pitch) < 0.5)
+                best = std::max (best, candidate (t, i).probability);
+        return best;
+    };
+    // A subharmonic between two notes of a melody lies far from both.
+    const auto farFromItsNeighbours = [&] (const HeldStretch& s) {
+        for (int t = std::max (0, s.from - reach); t < std::min (frames, s.to + reach); ++t)
+            if (voiced[static_cast<size_t> (t)] && std::abs (pathPitch[static_cast<size_t> (t)] - s.pitch) > farthest)
+                return true;
+        return false;
+    };
+    std::vector<int> sorted (strokes);
+    std::sort (sorted.begin(), sorted.end());
+    for (size_t k = 0; k < sorted.size(); ++k)
+    {
+        const int from = std::max (0, sorted[k]);
+        const int nextStroke = k + 1 < sorted.size() ? std::min (frames, sorted[k + 1]) : frames;
+        int limit = nextStroke;
+        for (int t = from; t < limit; ++t)
+            if (voiced[static_cast<size_t> (t)])
+            {
+                limit = t;
+                break;
+            }
+        if (limit < from + reach)
+            continue;
+        std::vector<HeldStretch> stretches;
+        for (int t = from; t < from + reach; ++t)
+            for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
+            {
+                if (candidate (t, i).probability < leastWeight)
+                    continue;
+                HeldStretch s { candidate (t, i).pitch, 0.0, t, t + 1 };
+                while (s.from > from && near (s.from - 1, s.pitch) >= leastWeight)
+                    --s.from;
+                while (s.to < limit && near (s.to, s.pitch) >= leastWeight)
+                    ++s.to;
+                for (int j = s.from; j < s.to; ++j)
+                    s.sum += near (j, s.pitch);
+                if (s.to - s.from >= shortest)
+                    stretches.push_back (s);
+            }
+        if (stretches.empty())
+            continue;
+        auto best = *std::max_element (stretches.begin(), stretches.end(), [] (const HeldStretch& a, const HeldStretch& b) { return a.sum < b.sum; });
+        // The octave above, where it holds as long, is the note; the one below its undertone.
+        for (const auto& s : stretches)
+            if (std::abs (s.pitch - (best.pitch + 12.0)) < 0.5)
+                best = s;
+        if (limit < nextStroke && octaveApart (pathPitch[static_cast<size_t> (limit)], best.pitch))
+            continue;
+        if (farFromItsNeighbours (best))
+            continue;
+        std::fill (out.begin() + best.from, out.begin() + best.to, static_cast<float> (best.pitch));
+    }
+
+    // Any stretch the path leaves unvoiced: a candidate that holds 100 ms with half the weight
+    // on average, where it does not carry on the pitch the path held just before (a release).
+    constexpr double shortestHeldAnywhere = 0.1, longestHeldAnywhere = 4.0;
+    constexpr float averageWeight = 0.5f;
+    const int shortestAnywhere = std::max (2, static_cast<int> (std::lround (shortestHeldAnywhere / secondsPerFrame)));
+    const int longestAnywhere = std::max (shortestAnywhere, static_cast<int> (std::lround (longestHeldAnywhere / secondsPerFrame)));
+    const auto open = [&] (int t) { return ! voiced[static_cast<size_t> (t)] && out[static_cast<size_t> (t)] <= 0.0f; };
+    for (int a = 0; a < frames;)
+    {
+        if (! open (a))
+        {
+            ++a;
+            continue;
+        }
+        int b = a;
+        while (b < frames && open (b))
+            ++b;
+        for (int t = a; t < b;)
+        {
+            HeldStretch best;
+            for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
+            {
+                if (candidate (t, i).probability < averageWeight)
+                    continue;
+                HeldStretch s { candidate (t, i).pitch, 0.0, t, t + 1 };
+                while (s.to < std::min (b, t + longestAnywhere) && near (s.to, s.pitch) >= leastWeight)
+                    ++s.to;
+                for (int j = s.from; j < s.to; ++j)
+                    s.sum += near (j, s.pitch);
+                if (s.to - s.from >= shortestAnywhere && s.sum >= averageWeight * (s.to - s.from) && s.sum > best.sum)
+                    best = s;
+            }
+            if (best.to <= best.from)
+            {
+                ++t;
+                continue;
+            }
+            const bool release = a > 0 && voiced[static_cast<size_t> (a - 1)] && std::abs (pathPitch[static_cast<size_t> (a - 1)] - best.pitch) < 0.5;
+            const bool undertone = b < frames && voiced[static_cast<size_t> (b)] && octaveApart (pathPitch[static_cast<size_t> (b)], best.pitch);
+            if (! release && ! undertone && ! farFromItsNeighbours (best))
+                std::fill (out.begin() + best.from, out.begin() + best.to, static_cast<float> (best.pitch));
+            t = best.to;
+        }
+        a = b;
+    }
+    return out;
+}
+} // namespace vt::audionotes

@@ -1,0 +1,24 @@
+#pragma once
+#include "analysis/AudioPitchTrack.h"
+
+#include <vector>
+
+namespace vt::audionotes
+{
+/** A note whose pitch the tracker offers steadily but never with the weight to pay for voicing
+    (a slap bass, a soft plucked or bowed entry): where no frame of the 100 ms after a stroke is
+    voiced, the candidate pitch that starts there and holds unbroken for 80 ms or more, each frame
+    offering it with at least 0.15 of the weight, is the note's pitch until it breaks, the path
+    voices again or the next stroke comes. Not where the path, voicing before the next stroke,
+    hears the octave, the twelfth or the double octave of it (the stretch is then the note's
+    undertone), nor where the path within 100 ms either side is more than a twelfth away (a
+    subharmonic between two notes of a melody). Elsewhere, in any stretch the path leaves
+    unvoiced, a candidate pitch that holds for 100 ms or more with half the weight on average (a
+    soft choir or string entry that strikes no onset) is voiced too, on the same terms, and where
+    it is not the pitch the path held just before the stretch (a release fading).
+    `voiced` and `pathPitch` (MIDI) are the path's frames; `candidates` holds `stride` slots per
+    frame, `counts[t]` of them in use. Returns each frame's pitch to voice (MIDI), 0 where the path
+    stands as it is. */
+std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const std::vector<float>& pathPitch, const std::vector<PitchCandidate>& candidates,
+                                         int stride, const std::vector<int>& counts, const std::vector<int>& strokes, double secondsPerFrame);
+} // namespace vt::audionotes

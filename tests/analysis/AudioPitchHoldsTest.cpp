@@ -1,0 +1,101 @@
+// The frames the pitch path left unvoiced where one candidate pitch held steadily: which are
+// voiced, at which pitch, and which are left alone.
+#include "analysis/AudioPitchHolds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using vt::audionotes::heldCandidatePitches;
+using vt::audionotes::PitchCandidate;
+
+constexpr int holdFrames = 200, holdStride = 6;
+constexpr double holdSecondsPerFrame = 0.0058;
+
+struct HoldSpan
+{
+    int from = 0, to = 0;
+    float pitch = 0.0f, weight = 0.0f;
+};
+
+struct HoldTrack
+{
+    std::vector<bool> voiced = std::vector<bool> (holdFrames, false);
+    std::vector<float> pathPitch = std::vector<float> (holdFrames, 0.0f);
+    std::vector<PitchCandidate> candidates = std::vector<PitchCandidate> (static_cast<size_t> (holdFrames * holdStride));
+    std::vector<int> counts = std::vector<int> (holdFrames, 0);
+
+    void offer (const HoldSpan& s)
+    {
+        for (int t = s.from; t < s.to; ++t)
+            candidates[static_cast<size_t> (t * holdStride + counts[static_cast<size_t> (t)]++)] = { s.pitch, s.weight };
+    }
+    void voice (const HoldSpan& s)
+    {
+        for (int t = s.from; t < s.to; ++t)
+        {
+            voiced[static_cast<size_t> (t)] = true;
+            pathPitch[static_cast<size_t> (t)] = s.pitch;
+        }
+        offer (s);
+    }
+};
+
+TEST (HeldCandidatePitches, VoicesAHeldPitchOnlyWhereItIsTheNotesOwn)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> strokes;
+        std::vector<HoldSpan> offered, path;
+        HoldSpan expected; ///< the frames voiced, at their pitch; empty: none
+    };
+    const Case cases[] {
+        { "a slap's pitch, weak but held after its stroke", { 20 }, { { 25, 60, 45.1f, 0.3f } }, {}, { 25, 60, 45.1f } },
+        { "held over octaves, the upper one holding as long", { 20 }, { { 25, 60, 33.1f, 0.3f }, { 26, 60, 45.1f, 0.2f } }, {}, { 26, 60, 45.1f } },
+        { "weak and held for less than a short note", { 20 }, { { 25, 35, 45.1f, 0.3f } }, {}, {} },
+        { "starting too long after its stroke", { 20 }, { { 45, 90, 45.1f, 0.3f } }, {}, {} },
+        { "the undertone of the note the path hears next", { 20 }, { { 25, 60, 45.1f, 0.3f } }, { { 60, 100, 57.1f, 0.9f } }, {} },
+        { "a subharmonic just after a note far above", { 20 }, { { 25, 60, 33.0f, 0.4f } }, { { 0, 19, 69.0f, 0.9f } }, {} },
+        { "a soft entry with no stroke, held strongly", {}, { { 40, 70, 66.0f, 0.6f } }, { { 0, 30, 62.0f, 0.9f } }, { 40, 70, 66.0f } },
+        { "the release of the note before, at its pitch", {}, { { 40, 70, 66.0f, 0.6f } }, { { 0, 40, 66.0f, 0.9f } }, {} },
+        { "with no stroke and only weakly held", {}, { { 40, 70, 66.0f, 0.3f } }, {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        HoldTrack track;
+        for (const auto& s : c.path)
+            track.voice (s);
+        for (const auto& s : c.offered)
+            track.offer (s);
+        const auto held = heldCandidatePitches (track.voiced, track.pathPitch, track.candidates, holdStride, track.counts, c.strokes, holdSecondsPerFrame);
+        ASSERT_EQ (held.size(), static_cast<size_t> (holdFrames)) << c.name;
+        for (int t = 0; t < holdFrames; ++t)
+        {
+            const bool inside = t >= c.expected.from && t < c.expected.to;
+            EXPECT_FLOAT_EQ (held[static_cast<size_t> (t)], inside ? c.expected.pitch : 0.0f) << c.name << ", frame " << t;
+        }
+    }
+}
+
+TEST (HeldCandidatePitches, LeavesMismatchedInputAlone)
+{
+    HoldTrack track;
+    track.offer ({ 25, 60, 45.1f, 0.3f });
+    const std::vector<int> strokes { 20, -5, holdFrames + 10 };
+    auto shortCounts = track.counts;
+    shortCounts.pop_back();
+    for (const auto& held : { heldCandidatePitches (track.voiced, track.pathPitch, track.candidates, holdStride, shortCounts, strokes, holdSecondsPerFrame),
+                              heldCandidatePitches (track.voiced, track.pathPitch, {}, holdStride, track.counts, strokes, holdSecondsPerFrame),
+                              heldCandidatePitches (track.voiced, track.pathPitch, track.candidates, holdStride, track.counts, strokes, 0.0) })
+    {
+        ASSERT_EQ (held.size(), static_cast<size_t> (holdFrames));
+        EXPECT_TRUE (std::all_of (held.begin(), held.end(), [] (float p) { return p == 0.0f; }));
+    }
+}
+} // namespace
