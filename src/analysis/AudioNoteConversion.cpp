@@ -11,6 +11,7 @@
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
+#include "analysis/AudioNoteStackedRanks.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
@@ -256,6 +257,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // An organ's ranks below the key, and two ranks a fifth apart, sound the key, where the
     // tracker hears the lowest rank or the ranks' common period.
     liftSubOctaveRanks (notes, frames, signal);
+    liftStackedRanks (notes, frames, signal);
     liftFifthRanks (notes, frames, signal);
     // An octave leap over a note still ringing reads at the note before's period.
     hearEnteringOctaves (notes, frames, signal);

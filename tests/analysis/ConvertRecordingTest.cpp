@@ -488,6 +488,13 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     const std::vector<Partial> fading { { 1, 1.0 }, { 2, 0.3 }, { 3, 0.1 }, { 4, 0.03 }, { 5, 0.01 }, { 6, 0.004 } };
     const std::vector<Partial> oddWeak { { 1, 1.0 }, { 2, 0.8 }, { 3, 0.2 }, { 4, 0.5 }, { 5, 0.08 }, { 6, 0.35 },
                                          { 7, 0.06 }, { 8, 0.25 }, { 10, 0.15 }, { 11, 0.03 }, { 12, 0.1 } };
+    // A rank below the key under the key, its fifth and its octave, and nothing above them:
+    // relative to the low rank -7, 0, -6, -12 dB, then silence.
+    const std::vector<Partial> stacked { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } };
+    // The same cliff over a plucked string's series whose third partial is weaker than its
+    // fourth, and over a voice's, whose formants end its series an octave higher up.
+    const std::vector<Partial> plucked { { 1, 0.45 }, { 2, 1.0 }, { 3, 0.22 }, { 4, 0.35 } };
+    const std::vector<Partial> voice { { 1, 0.45 }, { 2, 1.0 }, { 3, 0.5 }, { 4, 0.25 } };
     const Case cases[] {
         { "ranks at half the key, the key, its fifth and octaves, C4", 60, subOctave, 60 },
         { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
@@ -497,6 +504,11 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
         { "a whole series, C3", 48, wholeSeries, 48 },
         { "a flute's fading series, G3", 55, fading, 55 },
         { "a series with weak odd partials, A2", 45, oddWeak, 45 },
+        { "ranks at half the key, the key, its fifth and octave and none above, C4", 60, stacked, 60 },
+        { "ranks at half the key, the key, its fifth and octave and none above, F3", 53, stacked, 53 },
+        { "ranks at half the key, the key, its fifth and octave and none above, G4", 67, stacked, 67 },
+        { "a plucked series ending at its fourth partial, C3", 48, plucked, 48 },
+        { "a voice's series ending at its fourth partial, E4", 64, voice, 64 },
     };
     for (const auto& c : cases)
     {
