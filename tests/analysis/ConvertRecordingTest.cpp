@@ -488,6 +488,12 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     const std::vector<Partial> fading { { 1, 1.0 }, { 2, 0.3 }, { 3, 0.1 }, { 4, 0.03 }, { 5, 0.01 }, { 6, 0.004 } };
     const std::vector<Partial> oddWeak { { 1, 1.0 }, { 2, 0.8 }, { 3, 0.2 }, { 4, 0.5 }, { 5, 0.08 }, { 6, 0.35 },
                                          { 7, 0.06 }, { 8, 0.25 }, { 10, 0.15 }, { 11, 0.03 }, { 12, 0.1 } };
+    // Ranks at half the key and up, with a mixture's faint partial (-22 dB) between the upper
+    // ranks, 16 dB under them; and a low reed whose fundamental sounds 20 dB down, its
+    // fifth and seventh partials as faint between its even ones.
+    const std::vector<Partial> faintMixture { { 0.5, 0.7 }, { 1, 1.0 }, { 1.5, 0.8 }, { 2, 0.45 }, { 3, 0.28 },
+                                              { 4, 0.22 },  { 5, 0.07 }, { 6, 0.35 },  { 5.5, 0.08 } };
+    const std::vector<Partial> weakFundamental { { 1, 0.1 }, { 2, 1.0 }, { 3, 0.63 }, { 4, 0.45 }, { 5, 0.045 }, { 6, 0.45 }, { 7, 0.063 }, { 8, 0.09 } };
     // A rank below the key under the key, its fifth and its octave, and nothing above them:
     // relative to the low rank -7, 0, -6, -12 dB, then silence.
     const std::vector<Partial> stacked { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } };
@@ -507,6 +513,8 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
         { "ranks at half the key, the key, its fifth and octave and none above, C4", 60, stacked, 60 },
         { "ranks at half the key, the key, its fifth and octave and none above, F3", 53, stacked, 53 },
         { "ranks at half the key, the key, its fifth and octave and none above, G4", 67, stacked, 67 },
+        { "ranks at half the key and up with a faint mixture partial between, E4", 64, faintMixture, 64 },
+        { "a low reed's weak fundamental under faint odd partials, E3", 52, weakFundamental, 52 },
         { "a plucked series ending at its fourth partial, C3", 48, plucked, 48 },
         { "a voice's series ending at its fourth partial, E4", 64, voice, 64 },
     };
