@@ -9,6 +9,7 @@
 #include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
 #include "analysis/AudioNoteCurves.h"
+#include "analysis/AudioNoteHollowOctaves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteStackedRanks.h"
@@ -259,6 +260,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     liftSubOctaveRanks (notes, frames, signal);
     liftStackedRanks (notes, frames, signal);
     liftFifthRanks (notes, frames, signal);
+    lowerHollowOctaves (notes, frames, signal);
     // An octave leap over a note still ringing reads at the note before's period.
     hearEnteringOctaves (notes, frames, signal);
     // A release cut off from its note where its pitch moved is no note.

@@ -430,11 +430,22 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
     const std::vector<Partial> hollow { { 2, 0.8 }, { 3, 1.0 }, { 4, 0.7 }, { 5, 0.5 }, { 6, 0.35 }, { 7, 0.25 } };
     // Relative to the third harmonic: -30, -11, 0, -9, -32, -38, -30 dB.
     const std::vector<Partial> lowReed { { 1, 0.032 }, { 2, 0.28 }, { 3, 1.0 }, { 4, 0.35 }, { 5, 0.025 }, { 6, 0.013 }, { 7, 0.032 }, { 8, 0.06 } };
+    // A low reed's formant lifts its second harmonic 18 dB and more over the rest of its
+    // series (-23, 0, -23, -18, -27, -34 dB): its period is still the key's. A flute's faint
+    // breath at half its frequency, and a series at half the frequency that stops after 1.5
+    // times it, keep the key they sound.
+    const std::vector<Partial> hollowReed { { 1, 0.07 }, { 2, 1.0 }, { 3, 0.07 }, { 4, 0.12 }, { 5, 0.045 }, { 6, 0.02 } };
+    const std::vector<Partial> breath { { 0.5, 0.02 }, { 1, 1.0 }, { 1.5, 0.025 }, { 2, 0.1 }, { 3, 0.05 } };
+    const std::vector<Partial> stopsEarly { { 0.5, 0.07 }, { 1, 1.0 }, { 1.5, 0.07 }, { 2, 0.05 } };
     const Case cases[] {
         { "ranks at the key and a fifth up, C3", 48, fifthRank, 48 },  { "ranks at the key and a fifth up, G4", 67, fifthRank, 67 },
         { "ranks at the key and a fifth up, C5", 72, fifthRank, 72 },  { "ranks at the key, a fifth and an octave up, E4", 64, withOctave, 64 },
         { "a fundamental missing, A2", 45, hollow, 45 },               { "a fundamental missing, D4", 62, hollow, 62 },
         { "a low reed's weak fundamental, D#3", 51, lowReed, 51 },      { "a low reed's weak fundamental, A2", 45, lowReed, 45 },
+        { "a low reed's second harmonic over a faint series, G#3", 56, hollowReed, 56 },
+        { "a low reed's second harmonic over a faint series, A#3", 58, hollowReed, 58 },
+        { "a flute's faint breath at half its frequency, G#5", 80, breath, 80 },
+        { "a series at half the frequency stopping after 1.5 times it, G#4", 68, stopsEarly, 68 },
     };
     for (const auto& c : cases)
     {
