@@ -15,6 +15,10 @@ namespace vt::audionotes
     sits 14 dB and more under the weakest of the four, and the third (the fifth's rank) sounds
     over the fourth. A real low tone's series thins out as it climbs (or keeps its fundamental
     the loudest), where the ranks' series ends at a cliff. Only notes tracked below A3 qualify:
-    a voice or a reed higher up ends its series at a like cliff where its formants fade. */
+    a voice or a reed higher up ends its series at a like cliff where its formants fade. A note
+    next to one so lifted (within 150 ms, in a chain) plays on the same registration: it moves
+    up too where the key's partial is the loudest of its lowest four, the rank below sounds
+    within 14 dB of it and nothing above the four comes within 14 dB of it, as in a short note
+    that ends before a slow rank speaks fully. */
 void liftStackedRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -549,3 +549,41 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
             EXPECT_EQ (n.nn, c.heard) << c.name << ": " << describeNotes (notes);
     }
 }
+
+// A quick run played on an organ registration of a rank below the key under the key, its
+// fifth and its octave, the fifth's rank slow to speak: a short note ends before that rank
+// reaches its full voice, yet it plays on the registration of the notes around it and sounds
+// its key.
+TEST (ConvertRecording, AQuickRunOnARankBelowTheKeySoundsItsKeys)
+{
+    struct Played
+    {
+        int key;
+        double start, length;
+    };
+    const std::vector<Played> played { { 60, 0.3, 0.45 },  { 62, 0.8, 0.09 },  { 64, 0.92, 0.09 }, { 65, 1.04, 0.09 },
+                                       { 67, 1.16, 0.09 }, { 64, 1.28, 0.45 } };
+    const std::vector<std::pair<double, double>> ranks { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } };
+    std::vector<float> take (static_cast<size_t> (2.2 * rec::rate), 0.0f);
+    for (const auto& p : played)
+    {
+        const double hz = 440.0 * std::pow (2.0, (p.key - 69.0) / 12.0);
+        const auto first = static_cast<size_t> (p.start * rec::rate);
+        for (size_t i = first; i < take.size(); ++i)
+        {
+            const double t = static_cast<double> (i - first) / rec::rate;
+            // A 5 ms attack, and a release dying 60 dB over 0.25 s after the key lets go.
+            const double gain = 0.15 * std::min (1.0, t / 0.005) * (t < p.length ? 1.0 : std::pow (10.0, -3.0 * (t - p.length) / 0.25));
+            if (t > p.length + 0.25)
+                break;
+            double v = 0.0;
+            for (const auto& [multiple, amplitude] : ranks)
+                v += amplitude * (multiple == 1.5 ? 1.0 - std::exp (-t / 0.06) : 1.0) * std::sin (rec::twoPi * multiple * hz * t);
+            take[i] += static_cast<float> (gain * v);
+        }
+    }
+    const auto notes = convertTake (take);
+    ASSERT_EQ (notes.size(), played.size()) << describeNotes (notes);
+    for (size_t i = 0; i < played.size(); ++i)
+        EXPECT_EQ (notes[i].nn, played[i].key) << "note " << i << ": " << describeNotes (notes);
+}
