@@ -9,9 +9,9 @@ namespace vt::audionotes
 {
 namespace
 {
-/** The tracked pitch's own octave stays below this share of it (-16 dB) and its twelfth below
+/** The tracked pitch's own octave stays below this share of it (-13 dB) and its twelfth below
     this one (-20 dB)... */
-constexpr double faintOvertone = 0.16;
+constexpr double faintOvertone = 0.22;
 constexpr double faintTwelfth = 0.1;
 /** ...while the partial at half of it sounds within this band (-26 to -16.5 dB: a reed's
     fundamental under its formant; a flute's breath or a room sits lower, a tone whose key is

@@ -431,10 +431,12 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
     // Relative to the third harmonic: -30, -11, 0, -9, -32, -38, -30 dB.
     const std::vector<Partial> lowReed { { 1, 0.032 }, { 2, 0.28 }, { 3, 1.0 }, { 4, 0.35 }, { 5, 0.025 }, { 6, 0.013 }, { 7, 0.032 }, { 8, 0.06 } };
     // A low reed's formant lifts its second harmonic 18 dB and more over the rest of its
-    // series (-23, 0, -23, -18, -27, -34 dB): its period is still the key's. A flute's faint
+    // series (-23, 0, -23, -18, -27, -34 dB, or with its fourth harmonic at -14 dB): its period
+    // is still the key's. A flute's faint
     // breath at half its frequency, and a series at half the frequency that stops after 1.5
     // times it, keep the key they sound.
     const std::vector<Partial> hollowReed { { 1, 0.07 }, { 2, 1.0 }, { 3, 0.07 }, { 4, 0.12 }, { 5, 0.045 }, { 6, 0.02 } };
+    const std::vector<Partial> brighterReed { { 1, 0.06 }, { 2, 1.0 }, { 3, 0.06 }, { 4, 0.19 }, { 5, 0.05 }, { 6, 0.02 } };
     const std::vector<Partial> breath { { 0.5, 0.02 }, { 1, 1.0 }, { 1.5, 0.025 }, { 2, 0.1 }, { 3, 0.05 } };
     const std::vector<Partial> stopsEarly { { 0.5, 0.07 }, { 1, 1.0 }, { 1.5, 0.07 }, { 2, 0.05 } };
     const Case cases[] {
@@ -444,6 +446,7 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
         { "a low reed's weak fundamental, D#3", 51, lowReed, 51 },      { "a low reed's weak fundamental, A2", 45, lowReed, 45 },
         { "a low reed's second harmonic over a faint series, G#3", 56, hollowReed, 56 },
         { "a low reed's second harmonic over a faint series, A#3", 58, hollowReed, 58 },
+        { "a low reed's second harmonic over a faint series and its fourth 14 dB down, G#3", 56, brighterReed, 56 },
         { "a flute's faint breath at half its frequency, G#5", 80, breath, 80 },
         { "a series at half the frequency stopping after 1.5 times it, G#4", 68, stopsEarly, 68 },
     };
