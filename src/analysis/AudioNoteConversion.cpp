@@ -10,8 +10,10 @@
 #include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
 #include "analysis/AudioNoteCurves.h"
+#include "analysis/AudioNoteHollowOctaves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
+#include "analysis/AudioNoteStackedRanks.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
@@ -289,7 +291,9 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // An organ's ranks below the key, and two ranks a fifth apart, sound the key, where the
     // tracker hears the lowest rank or the ranks' common period.
     liftSubOctaveRanks (notes, frames, signal);
+    liftStackedRanks (notes, frames, signal);
     liftFifthRanks (notes, frames, signal);
+    lowerHollowOctaves (notes, frames, signal);
     // An octave leap over a note still ringing reads at the note before's period.
     hearEnteringOctaves (notes, frames, signal);
     // A release cut off from its note where its pitch moved is no note.

@@ -26,6 +26,13 @@ constexpr double gapBelowLowest = 0.01;
 /** ...and the upper ranks' partials between them (6, 8, 10, 12 times) together stand this far
     above the gaps (+18 dB). */
 constexpr double ranksAboveGap = 63.0;
+/** Where the rank below the key (the tracked pitch's own partial) sounds this share of the
+    lowest four's strongest (-14 dB) and lies below C4, a mixture's faint partial in a gap is let
+    pass: the ranks stand +15 dB above the gaps. A low reed's weak fundamental stays out, and so
+    does a choir higher up whose formants lift every other partial. */
+constexpr double soundingSubRank = 0.2;
+constexpr double highestSoundingSubRank = 60.0;
+constexpr double ranksAboveSoundingGap = 32.0;
 
 double partialPower (double amplitude)
 {
@@ -65,7 +72,8 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
         if (gap >= gapBelowLowest * lowestPower)
             continue;
         const double ranks = partialPower (at (6.0)) + partialPower (at (8.0)) + partialPower (at (10.0)) + partialPower (at (12.0));
-        if (ranks < ranksAboveGap * gap)
+        const bool soundingBelow = lowest[0] >= soundingSubRank * strongest && partials.pitch() < highestSoundingSubRank;
+        if (ranks < (soundingBelow ? ranksAboveSoundingGap : ranksAboveGap) * gap)
             continue;
         // The key is the octave above, unless the fifth over it (three times the tracked pitch)
         // is silent while the double octave sounds with its fifth and its octave, and the

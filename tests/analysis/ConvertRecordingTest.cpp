@@ -430,11 +430,25 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
     const std::vector<Partial> hollow { { 2, 0.8 }, { 3, 1.0 }, { 4, 0.7 }, { 5, 0.5 }, { 6, 0.35 }, { 7, 0.25 } };
     // Relative to the third harmonic: -30, -11, 0, -9, -32, -38, -30 dB.
     const std::vector<Partial> lowReed { { 1, 0.032 }, { 2, 0.28 }, { 3, 1.0 }, { 4, 0.35 }, { 5, 0.025 }, { 6, 0.013 }, { 7, 0.032 }, { 8, 0.06 } };
+    // A low reed's formant lifts its second harmonic 18 dB and more over the rest of its
+    // series (-23, 0, -23, -18, -27, -34 dB, or with its fourth harmonic at -14 dB): its period
+    // is still the key's. A flute's faint
+    // breath at half its frequency, and a series at half the frequency that stops after 1.5
+    // times it, keep the key they sound.
+    const std::vector<Partial> hollowReed { { 1, 0.07 }, { 2, 1.0 }, { 3, 0.07 }, { 4, 0.12 }, { 5, 0.045 }, { 6, 0.02 } };
+    const std::vector<Partial> brighterReed { { 1, 0.06 }, { 2, 1.0 }, { 3, 0.06 }, { 4, 0.19 }, { 5, 0.05 }, { 6, 0.02 } };
+    const std::vector<Partial> breath { { 0.5, 0.02 }, { 1, 1.0 }, { 1.5, 0.025 }, { 2, 0.1 }, { 3, 0.05 } };
+    const std::vector<Partial> stopsEarly { { 0.5, 0.07 }, { 1, 1.0 }, { 1.5, 0.07 }, { 2, 0.05 } };
     const Case cases[] {
         { "ranks at the key and a fifth up, C3", 48, fifthRank, 48 },  { "ranks at the key and a fifth up, G4", 67, fifthRank, 67 },
         { "ranks at the key and a fifth up, C5", 72, fifthRank, 72 },  { "ranks at the key, a fifth and an octave up, E4", 64, withOctave, 64 },
         { "a fundamental missing, A2", 45, hollow, 45 },               { "a fundamental missing, D4", 62, hollow, 62 },
         { "a low reed's weak fundamental, D#3", 51, lowReed, 51 },      { "a low reed's weak fundamental, A2", 45, lowReed, 45 },
+        { "a low reed's second harmonic over a faint series, G#3", 56, hollowReed, 56 },
+        { "a low reed's second harmonic over a faint series, A#3", 58, hollowReed, 58 },
+        { "a low reed's second harmonic over a faint series and its fourth 14 dB down, G#3", 56, brighterReed, 56 },
+        { "a flute's faint breath at half its frequency, G#5", 80, breath, 80 },
+        { "a series at half the frequency stopping after 1.5 times it, G#4", 68, stopsEarly, 68 },
     };
     for (const auto& c : cases)
     {
@@ -488,6 +502,19 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     const std::vector<Partial> fading { { 1, 1.0 }, { 2, 0.3 }, { 3, 0.1 }, { 4, 0.03 }, { 5, 0.01 }, { 6, 0.004 } };
     const std::vector<Partial> oddWeak { { 1, 1.0 }, { 2, 0.8 }, { 3, 0.2 }, { 4, 0.5 }, { 5, 0.08 }, { 6, 0.35 },
                                          { 7, 0.06 }, { 8, 0.25 }, { 10, 0.15 }, { 11, 0.03 }, { 12, 0.1 } };
+    // Ranks at half the key and up, with a mixture's faint partial (-22 dB) between the upper
+    // ranks, 16 dB under them; and a low reed whose fundamental sounds 20 dB down, its
+    // fifth and seventh partials as faint between its even ones.
+    const std::vector<Partial> faintMixture { { 0.5, 0.7 }, { 1, 1.0 }, { 1.5, 0.8 }, { 2, 0.45 }, { 3, 0.28 },
+                                              { 4, 0.22 },  { 5, 0.07 }, { 6, 0.35 },  { 5.5, 0.08 } };
+    const std::vector<Partial> weakFundamental { { 1, 0.1 }, { 2, 1.0 }, { 3, 0.63 }, { 4, 0.45 }, { 5, 0.045 }, { 6, 0.45 }, { 7, 0.063 }, { 8, 0.09 } };
+    // A rank below the key under the key, its fifth and its octave, and nothing above them:
+    // relative to the low rank -7, 0, -6, -12 dB, then silence.
+    const std::vector<Partial> stacked { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } };
+    // The same cliff over a plucked string's series whose third partial is weaker than its
+    // fourth, and over a voice's, whose formants end its series an octave higher up.
+    const std::vector<Partial> plucked { { 1, 0.45 }, { 2, 1.0 }, { 3, 0.22 }, { 4, 0.35 } };
+    const std::vector<Partial> voice { { 1, 0.45 }, { 2, 1.0 }, { 3, 0.5 }, { 4, 0.25 } };
     const Case cases[] {
         { "ranks at half the key, the key, its fifth and octaves, C4", 60, subOctave, 60 },
         { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
@@ -497,6 +524,13 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
         { "a whole series, C3", 48, wholeSeries, 48 },
         { "a flute's fading series, G3", 55, fading, 55 },
         { "a series with weak odd partials, A2", 45, oddWeak, 45 },
+        { "ranks at half the key, the key, its fifth and octave and none above, C4", 60, stacked, 60 },
+        { "ranks at half the key, the key, its fifth and octave and none above, F3", 53, stacked, 53 },
+        { "ranks at half the key, the key, its fifth and octave and none above, G4", 67, stacked, 67 },
+        { "ranks at half the key and up with a faint mixture partial between, E4", 64, faintMixture, 64 },
+        { "a low reed's weak fundamental under faint odd partials, E3", 52, weakFundamental, 52 },
+        { "a plucked series ending at its fourth partial, C3", 48, plucked, 48 },
+        { "a voice's series ending at its fourth partial, E4", 64, voice, 64 },
     };
     for (const auto& c : cases)
     {
@@ -517,4 +551,42 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
         for (const auto& n : notes)
             EXPECT_EQ (n.nn, c.heard) << c.name << ": " << describeNotes (notes);
     }
+}
+
+// A quick run played on an organ registration of a rank below the key under the key, its
+// fifth and its octave, the fifth's rank slow to speak: a short note ends before that rank
+// reaches its full voice, yet it plays on the registration of the notes around it and sounds
+// its key.
+TEST (ConvertRecording, AQuickRunOnARankBelowTheKeySoundsItsKeys)
+{
+    struct Played
+    {
+        int key;
+        double start, length;
+    };
+    const std::vector<Played> played { { 60, 0.3, 0.45 },  { 62, 0.8, 0.09 },  { 64, 0.92, 0.09 }, { 65, 1.04, 0.09 },
+                                       { 67, 1.16, 0.09 }, { 64, 1.28, 0.45 } };
+    const std::vector<std::pair<double, double>> ranks { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } };
+    std::vector<float> take (static_cast<size_t> (2.2 * rec::rate), 0.0f);
+    for (const auto& p : played)
+    {
+        const double hz = 440.0 * std::pow (2.0, (p.key - 69.0) / 12.0);
+        const auto first = static_cast<size_t> (p.start * rec::rate);
+        for (size_t i = first; i < take.size(); ++i)
+        {
+            const double t = static_cast<double> (i - first) / rec::rate;
+            // A 5 ms attack, and a release dying 60 dB over 0.25 s after the key lets go.
+            const double gain = 0.15 * std::min (1.0, t / 0.005) * (t < p.length ? 1.0 : std::pow (10.0, -3.0 * (t - p.length) / 0.25));
+            if (t > p.length + 0.25)
+                break;
+            double v = 0.0;
+            for (const auto& [multiple, amplitude] : ranks)
+                v += amplitude * (multiple == 1.5 ? 1.0 - std::exp (-t / 0.06) : 1.0) * std::sin (rec::twoPi * multiple * hz * t);
+            take[i] += static_cast<float> (gain * v);
+        }
+    }
+    const auto notes = convertTake (take);
+    ASSERT_EQ (notes.size(), played.size()) << describeNotes (notes);
+    for (size_t i = 0; i < played.size(); ++i)
+        EXPECT_EQ (notes[i].nn, played[i].key) << "note " << i << ": " << describeNotes (notes);
 }
