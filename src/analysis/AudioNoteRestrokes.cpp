@@ -58,8 +58,13 @@ constexpr double voicedSide = 0.18;
 constexpr float voicelessDip = 0.5f;
 /** ...and climbs back to this share of the level before at the least (1.5 dB)... */
 constexpr float backVoiced = 0.84f;
-/** ...with an onset this sharp (its flux this many times the median around it). */
+/** ...with an onset this sharp (its flux this many times the median around it)... */
 constexpr double voicelessAttack = 2.8;
+/** ...or with an attack's noise: out of a dip of 4 dB, the sound climbs back to this share of
+    its level after (4.4 dB) while it is still voiceless, as a tongued or blown attack does, its
+    breath sounding before its pitch (a beat or a breath brings the pitch back with the level). */
+constexpr float noisyDip = 0.63f;
+constexpr float noisyClimb = 0.6f;
 } // namespace
 
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
@@ -209,11 +214,26 @@ std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vecto
         const float levelBefore = highest (level, a, v), levelAfter = highest (level, v + 1, b);
         const auto dipFrom = std::max (first, v - w.rise), dipTo = std::min (end, v + w.rise + 1);
         const float deepest = *std::min_element (level.begin() + dipFrom, level.begin() + dipTo);
-        if (deepest > voicelessDip * std::min (levelBefore, levelAfter) || levelAfter < backVoiced * levelBefore)
+        // An attack's noise: the sound climbs back near the level after while still voiceless,
+        // into a note whose pitch then holds (where a legato change blurs the pitch, it fades
+        // again as the next key takes over).
+        bool noisy = false;
+        for (int t = dipFrom; t < std::min (end, v + 2 * w.rise + 1) && ! noisy; ++t)
+            noisy = voicing (t) < voicelessBelow && level[static_cast<size_t> (t)] >= noisyClimb * levelAfter;
+        const int holdsTo = std::min (frames.size(), v + side + 1);
+        int voiced = v + 1;
+        while (voiced < holdsTo && voicing (voiced) < voicedAbove)
+            ++voiced;
+        for (int t = voiced; t < holdsTo && noisy; ++t)
+            noisy = voicing (t) >= voicelessBelow;
+        if (deepest > (noisy ? noisyDip : voicelessDip) * std::min (levelBefore, levelAfter) || levelAfter < backVoiced * levelBefore)
             continue;
         // With a sharp attack as the sound comes back (an ensemble's beat, which may hide its
-        // pitch for a moment, climbs back with none).
-        if (std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - 2 * w.rise && o.frame <= v + 2 * w.rise && o.ratio >= voicelessAttack; }))
+        // pitch for a moment, climbs back with none), or an attack's noise.
+        const bool sharp = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+            return o.frame >= v - 2 * w.rise && o.frame <= v + 2 * w.rise && o.ratio >= voicelessAttack;
+        });
+        if (! sharp && ! noisy)
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left.
         const float heldBefore = highest (loud, std::max (first, v - held), v), heldAfter = highest (loud, v + 1, std::min (end, v + held + 1));
@@ -224,7 +244,17 @@ std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vecto
         const auto [quietest, loudest] = std::minmax_element (loud.begin() + steadyFrom, loud.begin() + std::max (steadyFrom + 1, fell));
         if (fell - steadyFrom >= held && *loudest < breathSteady * *quietest && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter)
             continue;
-        cuts.push_back (attackFrame (frames.level, v - w.rise, v, 2 * w.rise));
+        // A soft attack's noise drowns the pitch as it starts, before the level climbs (where
+        // a room fills the gap): the stroke starts where the pitch was lost.
+        int cut = attackFrame (frames.level, v - w.rise, v, 2 * w.rise);
+        if (! sharp)
+        {
+            int lost = v;
+            while (lost > std::max (first, v - 2 * w.rise) && voicing (lost - 1) < voicedAbove)
+                --lost;
+            cut = std::min (cut, lost);
+        }
+        cuts.push_back (cut);
         v += w.shortest;
     }
     return cuts;

@@ -28,9 +28,11 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
 /** Where inside the voiced run [first, end) a note is played again at the pitch it held with
     a voiceless moment between (a gap the tracker bridged, a breathy attack): the voicing falls
     below a quarter where a clear pitch sounds on both sides, the same, the level dips 6 dB and
-    comes back about as loud as it was, with a sharp onset. A breath (a steady sound fading out
-    and back in to the level it left) is no new stroke. Each is the frame where the new note's
-    level rises. */
+    comes back about as loud as it was, with a sharp onset; or, where a room fills the gap, the
+    level dips 4 dB and climbs back to within 4.4 dB of the level after while still voiceless (a
+    soft attack's noise, which sounds before its pitch) into a pitch that then holds for 180 ms,
+    and the stroke starts where the pitch was lost. A breath (a steady sound fading out and back in to the level it left) is no new
+    stroke. Each is the frame where the new note's level rises. */
 std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
                                      const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

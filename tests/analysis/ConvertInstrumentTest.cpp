@@ -786,6 +786,30 @@ TEST (ConvertInstruments, ASoftKeyPlayedAgainAfterAGapIsANoteOfItsOwn)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A brass section's key played again in a room, after gaps of 40 to 150 ms the reverb fills:
+// the level falls only 5 dB or so and the pitch fades from hearing while the new attack's
+// noise climbs back nearly to the level after it, which is a note of its own with only a
+// faint onset (a held voice's and an ensemble's pitch fades with their level, in the tests
+// above).
+TEST (ConvertInstruments, ASectionsKeyPlayedAgainInARoomIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const int key : { 57, 53 })
+    {
+        ins::Melody m { "brass section in a room repeating " + std::to_string (key), 61, {} };
+        m.room = true;
+        double at = 0.3;
+        for (const auto& [length, gap] : { std::pair { 0.2, 0.04 }, std::pair { 0.2, 0.06 }, std::pair { 0.25, 0.08 }, std::pair { 0.3, 0.1 }, std::pair { 0.2, 0.15 } })
+        {
+            m.notes.push_back ({ at, length, key, 100 });
+            at += length + gap;
+        }
+        m.notes.push_back ({ at, 0.3, key, 100 });
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
+
 // A key played again after a gap of 80 to 120 ms is a note of its own where the sound sinks
 // slowly into the gap and swells out of it again: a shakuhachi and a calliope, whose level
 // falls 9 dB and more over their release and comes back as loud with an onset.
