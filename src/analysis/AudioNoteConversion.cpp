@@ -11,6 +11,7 @@
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
+#include "analysis/AudioNoteSteps.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
@@ -250,6 +251,11 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         },
         [&] (size_t i) { dropping (i, false); });
     resolveBlends (notes, frames, signal, dropping);
+    // A quick run's steps folded into one note, each held on its own key, are notes.
+    splitRunSteps (notes, 0.06, 0.12, [&] (size_t i) {
+        startKinds.insert (startKinds.begin() + static_cast<long> (i), Start::legato);
+        startFrames.insert (startFrames.begin() + static_cast<long> (i), static_cast<int> (std::lround (notes[i].start / frames.secondsPerFrame)));
+    });
     placeStarts (notes, startKinds, startFrames, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);
