@@ -14,8 +14,11 @@ namespace
 constexpr double onKey = 0.3;
 /** A hold whose two halves lie this far apart (semitones) is a bend passing the key. */
 constexpr double steadyHalves = 0.15;
-/** The longest a run's step holds its key (seconds). */
+/** The longest a run's step holds its key (seconds)... */
 constexpr double longestStep = 0.14;
+/** ...unless the sound dips between the two keys below this share of the quieter key's
+    loudest (9 dB): a sung or bowed change of note swells in anew, where a bend glides on. */
+constexpr float stepDip = 0.35f;
 
 struct KeyHold
 {
@@ -49,8 +52,26 @@ std::vector<KeyHold> keyHolds (const std::vector<double>& pitches, std::size_t s
 }
 } // namespace
 
-void splitRunSteps (std::vector<FoundNote>& notes, double heldSeconds, double moveSeconds, const std::function<void (std::size_t)>& inserted)
+void splitRunSteps (std::vector<FoundNote>& notes, const std::vector<float>& loudness, double secondsPerFrame, double heldSeconds,
+                    double moveSeconds, const std::function<void (std::size_t)>& inserted)
 {
+    // The loudness at the note's tracked frame `t`; 0 outside the frames given.
+    const auto loudnessAt = [&] (const FoundNote& note, std::size_t t) {
+        const long frame = secondsPerFrame > 0.0 ? std::lround (note.times[t] / secondsPerFrame) : -1;
+        return frame >= 0 && frame < static_cast<long> (loudness.size()) ? loudness[static_cast<std::size_t> (frame)] : 0.0f;
+    };
+    const auto loudest = [&] (const FoundNote& note, std::size_t from, std::size_t to) {
+        float most = 0.0f;
+        for (std::size_t t = from; t < to; ++t)
+            most = std::max (most, loudnessAt (note, t));
+        return most;
+    };
+    const auto quietest = [&] (const FoundNote& note, std::size_t from, std::size_t to) {
+        float least = loudnessAt (note, from);
+        for (std::size_t t = from; t < to; ++t)
+            least = std::min (least, loudnessAt (note, t));
+        return least;
+    };
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
         auto& note = notes[i];
@@ -67,11 +88,17 @@ void splitRunSteps (std::vector<FoundNote>& notes, double heldSeconds, double mo
         {
             const auto& a = holds[h - 1];
             const auto& b = holds[h];
+            const bool moves = a.key != b.key && b.first - a.end <= move;
             // A run's steps hold only briefly: past a long hold the pitch moves on as a bend or
-            // a slide does.
+            // a slide does, unless the sound dips between the keys as a new note swells in.
             if (a.end - a.first > longest)
-                break;
-            if (a.key == b.key || b.first - a.end > move)
+            {
+                const std::size_t from = a.end - std::min (a.end - a.first, shortest), to = std::min (note.pitches.size(), b.first + shortest);
+                const float keys = std::min (loudest (note, a.first, a.end), loudest (note, b.first, b.end));
+                if (! moves || ! (quietest (note, from, to) < stepDip * keys))
+                    break;
+            }
+            if (! moves)
                 continue;
             // A vibrato or a wide ensemble waver swings between the two keys again and again,
             // where a run steps on or comes back once to stay.

@@ -51,6 +51,7 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
         std::string what;
         std::vector<FoundNote> notes;
         std::vector<long> keys;
+        std::vector<float> loudness {};
     };
     std::vector<std::pair<double, int>> waver;
     for (int i = 0; i < 20; ++i)
@@ -58,6 +59,14 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
     std::vector<std::pair<double, int>> vibrato;
     for (int i = 0; i < 200; ++i)
         vibrato.push_back ({ 57.0 + std::sin (2.0 * 3.14159265358979 * 4.0 * spacing * i), 1 });
+    // A held note whose sound dips by 14 dB over frames [from, to) of its track, steady elsewhere.
+    const auto dipping = [] (const FoundNote& note, size_t from, size_t to) {
+        std::vector<float> loudness (static_cast<size_t> (std::lround (note.end / spacing)) + 1, 0.5f);
+        for (size_t t = from; t < to; ++t)
+            loudness[static_cast<size_t> (std::lround (note.times[t] / spacing))] = 0.1f;
+        return loudness;
+    };
+    const auto legato = trackedNote (1.0, { { 66.0, 60 }, { -65.0, 4 }, { 65.0, 80 } });
     const std::vector<Case> cases {
         { "a step up a semitone and back into a held note", { trackedNote (1.0, { { 69.0, 16 }, { -70.0, 3 }, { 70.0, 16 }, { -69.0, 4 }, { 69.0, 150 } }) }, { 69, 70, 69 } },
         { "a run of whole tones into a held note", { trackedNote (1.0, { { 65.0, 18 }, { -67.0, 3 }, { 67.0, 18 }, { -69.0, 3 }, { 69.0, 120 } }) }, { 65, 67, 69 } },
@@ -65,6 +74,8 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
         { "a slow glide passing a key", { trackedNote (1.0, { { 60.0, 12 }, { -62.0, 60 }, { 62.0, 12 } }) }, { 61 } },
         { "an ensemble wavering about its key", { trackedNote (1.0, waver) }, { 64 } },
         { "a vibrato a semitone either side of its key", { trackedNote (1.0, vibrato) }, { 57 } },
+        { "a held note gliding down a semitone at one level", { legato }, { 65 } },
+        { "a held note gliding down a semitone where the sound dips between", { legato }, { 66, 65 }, dipping (legato, 56, 68) },
         { "the key before ringing on into the next note",
           { trackedNote (0.5, { { 62.0, 80 } }), trackedNote (1.0, { { 62.0, 14 }, { -64.0, 3 }, { 64.0, 100 } }) },
           { 62, 64 } },
@@ -72,12 +83,12 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
     for (const auto& c : cases)
     {
         auto notes = c.notes;
-        vt::audionotes::splitRunSteps (notes, 0.06, 0.12);
+        vt::audionotes::splitRunSteps (notes, c.loudness, spacing, 0.06, 0.12);
         EXPECT_EQ (keysOf (notes), c.keys) << c.what;
     }
     // The step starts where the pitch passes halfway to its key.
     auto run = std::vector<FoundNote> { trackedNote (1.0, { { 69.0, 16 }, { -70.0, 3 }, { 70.0, 16 }, { -69.0, 4 }, { 69.0, 150 } }) };
-    vt::audionotes::splitRunSteps (run, 0.06, 0.12);
+    vt::audionotes::splitRunSteps (run, {}, spacing, 0.06, 0.12);
     ASSERT_EQ (run.size(), 3u);
     EXPECT_NEAR (run[1].start, 1.0 + 17 * spacing, 0.5 * spacing);
     EXPECT_NEAR (run[2].start, 1.0 + 36 * spacing, 0.5 * spacing);
