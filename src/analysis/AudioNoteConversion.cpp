@@ -252,7 +252,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         [&] (size_t i) { dropping (i, false); });
     resolveBlends (notes, frames, signal, dropping);
     // A quick run's steps folded into one note, each held on its own key, are notes.
-    splitRunSteps (notes, frames.loudness, frames.secondsPerFrame, 0.06, 0.12, [&] (size_t i) {
+    splitRunSteps (notes, frames.loudness, frames.secondsPerFrame, [&] (size_t i) {
         startKinds.insert (startKinds.begin() + static_cast<long> (i), Start::legato);
         startFrames.insert (startFrames.begin() + static_cast<long> (i), static_cast<int> (std::lround (notes[i].start / frames.secondsPerFrame)));
     });

@@ -10,6 +10,11 @@ namespace vt::audionotes
 {
 namespace
 {
+/** A step played for 60 ms holds its key in the tracked pitch for about 50 ms (seconds): its
+    pitch arrives a little after its sound. */
+constexpr double shortestStep = 0.05;
+/** The longest a run takes to move from one key to the next (seconds). */
+constexpr double longestMove = 0.12;
 /** A pitch this close to a key (semitones) sits on it. */
 constexpr double onKey = 0.3;
 /** A hold whose two halves lie this far apart (semitones) is a bend passing the key. */
@@ -19,6 +24,10 @@ constexpr double longestStep = 0.14;
 /** ...unless the sound dips between the two keys below this share of the quieter key's
     loudest (9 dB): a sung or bowed change of note swells in anew, where a bend glides on. */
 constexpr float stepDip = 0.35f;
+
+/** A run moves by steps of a major third at the most; a leap (or an attack's first frames an
+    octave off) is judged elsewhere. */
+constexpr long widestStep = 4;
 
 struct KeyHold
 {
@@ -52,8 +61,8 @@ std::vector<KeyHold> keyHolds (const std::vector<double>& pitches, std::size_t s
 }
 } // namespace
 
-void splitRunSteps (std::vector<FoundNote>& notes, const std::vector<float>& loudness, double secondsPerFrame, double heldSeconds,
-                    double moveSeconds, const std::function<void (std::size_t)>& inserted)
+void splitRunSteps (std::vector<FoundNote>& notes, const std::vector<float>& loudness, double secondsPerFrame,
+                    const std::function<void (std::size_t)>& inserted)
 {
     // The loudness at the note's tracked frame `t`; 0 outside the frames given.
     const auto loudnessAt = [&] (const FoundNote& note, std::size_t t) {
@@ -80,15 +89,15 @@ void splitRunSteps (std::vector<FoundNote>& notes, const std::vector<float>& lou
         const double spacing = (note.times.back() - note.times.front()) / static_cast<double> (note.times.size() - 1);
         if (! (spacing > 0.0))
             continue;
-        const auto shortest = static_cast<std::size_t> (std::max (1L, std::lround (heldSeconds / spacing)));
-        const auto move = static_cast<std::size_t> (std::max (1L, std::lround (moveSeconds / spacing)));
+        const auto shortest = static_cast<std::size_t> (std::max (1L, std::lround (shortestStep / spacing)));
+        const auto move = static_cast<std::size_t> (std::max (1L, std::lround (longestMove / spacing)));
         const auto longest = static_cast<std::size_t> (std::lround (longestStep / spacing));
         const auto holds = keyHolds (note.pitches, shortest);
         for (std::size_t h = 1; h < holds.size(); ++h)
         {
             const auto& a = holds[h - 1];
             const auto& b = holds[h];
-            const bool moves = a.key != b.key && b.first - a.end <= move;
+            const bool moves = a.key != b.key && std::abs (b.key - a.key) <= widestStep && b.first - a.end <= move;
             // A run's steps hold only briefly: past a long hold the pitch moves on as a bend or
             // a slide does, unless the sound dips between the keys as a new note swells in.
             if (a.end - a.first > longest)

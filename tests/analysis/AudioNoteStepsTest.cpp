@@ -69,6 +69,8 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
     const auto legato = trackedNote (1.0, { { 66.0, 60 }, { -65.0, 4 }, { 65.0, 80 } });
     const std::vector<Case> cases {
         { "a step up a semitone and back into a held note", { trackedNote (1.0, { { 69.0, 16 }, { -70.0, 3 }, { 70.0, 16 }, { -69.0, 4 }, { 69.0, 150 } }) }, { 69, 70, 69 } },
+        { "a run whose steps hold their keys for 55 ms", { trackedNote (1.0, { { 62.0, 9 }, { -64.0, 3 }, { 64.0, 9 }, { -65.0, 2 }, { 65.0, 9 }, { -64.0, 2 }, { 64.0, 150 } }) },
+          { 62, 64, 65, 64 } },
         { "a run of whole tones into a held note", { trackedNote (1.0, { { 65.0, 18 }, { -67.0, 3 }, { 67.0, 18 }, { -69.0, 3 }, { 69.0, 120 } }) }, { 65, 67, 69 } },
         { "a held note bent up a whole tone, pausing on the way", { trackedNote (1.0, { { 59.0, 150 }, { -60.0, 8 }, { 60.0, 18 }, { -61.0, 8 }, { 61.0, 90 } }) }, { 59 } },
         { "a slow glide passing a key", { trackedNote (1.0, { { 60.0, 12 }, { -62.0, 60 }, { 62.0, 12 } }) }, { 61 } },
@@ -76,6 +78,7 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
         { "a vibrato a semitone either side of its key", { trackedNote (1.0, vibrato) }, { 57 } },
         { "a held note gliding down a semitone at one level", { legato }, { 65 } },
         { "a held note gliding down a semitone where the sound dips between", { legato }, { 66, 65 }, dipping (legato, 56, 68) },
+        { "an attack whose first frames read an octave low", { trackedNote (1.0, { { 65.0, 12 }, { 77.0, 100 } }) }, { 77 } },
         { "the key before ringing on into the next note",
           { trackedNote (0.5, { { 62.0, 80 } }), trackedNote (1.0, { { 62.0, 14 }, { -64.0, 3 }, { 64.0, 100 } }) },
           { 62, 64 } },
@@ -83,12 +86,12 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
     for (const auto& c : cases)
     {
         auto notes = c.notes;
-        vt::audionotes::splitRunSteps (notes, c.loudness, spacing, 0.06, 0.12);
+        vt::audionotes::splitRunSteps (notes, c.loudness, spacing);
         EXPECT_EQ (keysOf (notes), c.keys) << c.what;
     }
     // The step starts where the pitch passes halfway to its key.
     auto run = std::vector<FoundNote> { trackedNote (1.0, { { 69.0, 16 }, { -70.0, 3 }, { 70.0, 16 }, { -69.0, 4 }, { 69.0, 150 } }) };
-    vt::audionotes::splitRunSteps (run, {}, spacing, 0.06, 0.12);
+    vt::audionotes::splitRunSteps (run, {}, spacing);
     ASSERT_EQ (run.size(), 3u);
     EXPECT_NEAR (run[1].start, 1.0 + 17 * spacing, 0.5 * spacing);
     EXPECT_NEAR (run[2].start, 1.0 + 36 * spacing, 0.5 * spacing);
