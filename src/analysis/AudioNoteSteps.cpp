@@ -115,6 +115,9 @@ void splitRunSteps (std::vector<FoundNote>& notes, const std::vector<float>& lou
             const bool swingsAfter = h + 2 < holds.size() && holds[h + 1].key == a.key && holds[h + 2].key == b.key;
             if (swingsBefore || swingsAfter)
                 break;
+            // Nor is a waver that never settles: after a run's last step the note ends soon.
+            if (h + 1 == holds.size() && note.pitches.size() - b.end > longest)
+                continue;
             // The key before ringing on into this note's start is no step of a run.
             if (i > 0 && h == 1 && std::lround (keyOf (notes[i - 1])) == a.key)
                 continue;

@@ -16,7 +16,8 @@ namespace vt::audionotes
     then, within 120 ms, on another key a major third away at the most for as long: each such
     step is a note. The new note starts where the pitch passes halfway between the two keys. A
     pitch swinging between two keys again and again (a vibrato), one moving on past a long hold
-    (a bend), and the key of the note before ringing on into a note's start split nothing.
+    (a bend), a last hold the note wanders on from for longer than a step without settling, and
+    the key of the note before ringing on into a note's start split nothing.
     `inserted` (when given) hears the index of each note split off. */
 void splitRunSteps (std::vector<FoundNote>& notes, const std::vector<float>& loudness, double secondsPerFrame,
                     const std::function<void (std::size_t)>& inserted = {});

@@ -66,6 +66,9 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
             loudness[static_cast<size_t> (std::lround (note.times[t] / spacing))] = 0.1f;
         return loudness;
     };
+    std::vector<std::pair<double, int>> unsettled { { 64.0, 20 }, { -65.0, 2 }, { 65.0, 12 } };
+    for (int i = 0; i < 40; ++i)
+        unsettled.insert (unsettled.end(), { { 64.45, 1 }, { 63.55, 1 } });
     const auto legato = trackedNote (1.0, { { 66.0, 60 }, { -65.0, 4 }, { 65.0, 80 } });
     const std::vector<Case> cases {
         { "a step up a semitone and back into a held note", { trackedNote (1.0, { { 69.0, 16 }, { -70.0, 3 }, { 70.0, 16 }, { -69.0, 4 }, { 69.0, 150 } }) }, { 69, 70, 69 } },
@@ -75,6 +78,7 @@ TEST (AudioNoteSteps, EachStepOfAQuickRunIsANoteAndGlidesAndWaversStayWhole)
         { "a held note bent up a whole tone, pausing on the way", { trackedNote (1.0, { { 59.0, 150 }, { -60.0, 8 }, { 60.0, 18 }, { -61.0, 8 }, { 61.0, 90 } }) }, { 59 } },
         { "a slow glide passing a key", { trackedNote (1.0, { { 60.0, 12 }, { -62.0, 60 }, { 62.0, 12 } }) }, { 61 } },
         { "an ensemble wavering about its key", { trackedNote (1.0, waver) }, { 64 } },
+        { "a held note touching the key above and wandering on without settling", { trackedNote (1.0, unsettled) }, { 64 } },
         { "a vibrato a semitone either side of its key", { trackedNote (1.0, vibrato) }, { 57 } },
         { "a held note gliding down a semitone at one level", { legato }, { 65 } },
         { "a held note gliding down a semitone where the sound dips between", { legato }, { 66, 65 }, dipping (legato, 56, 68) },
