@@ -14,6 +14,7 @@
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteStackedRanks.h"
+#include "analysis/AudioNoteSteps.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
@@ -285,6 +286,11 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // key before.
     joinLeapsHeldBack (notes, leapHeldBack, 0.5 * frames.secondsPerFrame, [&] (size_t i) { return startKinds[i] == Start::struck; }, [&] (size_t i) { dropping (i, true); });
     resolveBlends (notes, frames, signal, dropping);
+    // A quick run's steps folded into one note, each held on its own key, are notes.
+    splitRunSteps (notes, frames.loudness, frames.secondsPerFrame, [&] (size_t i) {
+        startKinds.insert (startKinds.begin() + static_cast<long> (i), Start::legato);
+        startFrames.insert (startFrames.begin() + static_cast<long> (i), static_cast<int> (std::lround (notes[i].start / frames.secondsPerFrame)));
+    });
     placeStarts (notes, startKinds, startFrames, gapBottoms, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);

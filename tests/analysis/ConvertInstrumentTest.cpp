@@ -1193,3 +1193,48 @@ TEST (ConvertInstruments, AShortSlappedNoteIsFound)
     }
     expectEachNoteOnceAtItsOnset ({ m });
 }
+
+// A quick legato run whose top step goes a key up and comes back to hold: each step that
+// holds its key is a note of its own at its onset, however slowly the voices swell into it
+// (voice oohs) or however far the pitch lags behind the sound (a recorder in a room), where
+// the steps folded into the held note before.
+TEST (ConvertInstruments, AQuickRunsStepsIntoAHeldNoteAreNotesOfTheirOwn)
+{
+    struct Case
+    {
+        ins::Melody melody;
+        std::vector<size_t> steps; ///< the notes that must each be found at their onset
+    };
+    const auto run = [] (const char* name, int program, std::vector<int> keys, double step, double length, bool room) {
+        ins::Melody m { name, program, {} };
+        const int held = keys.back();
+        keys.pop_back();
+        for (size_t i = 0; i < keys.size(); ++i)
+            m.notes.push_back ({ 0.3 + step * static_cast<double> (i), length, keys[i], 100 });
+        m.notes.push_back ({ 0.3 + step * static_cast<double> (keys.size()), 0.8, held, 100 });
+        m.room = room;
+        m.chorus = room;
+        return m;
+    };
+    std::vector<Case> cases {
+        { run ("voice oohs", 53, { 65, 67, 69, 70, 69 }, 0.1, 0.11, false), { 3, 4 } },
+        { run ("recorder in a room", 74, { 79, 81, 83, 84, 83 }, 0.12, 0.13, true), { 2, 3, 4 } },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+        set.push_back (c.melody);
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const size_t i : cases[k].steps)
+        {
+            const auto& p = set[k].notes[i];
+            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
+        }
+    }
+}
