@@ -12,7 +12,7 @@
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
-#include "analysis/AudioNoteSteps.h"
+#include "analysis/AudioNoteFastRuns.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
@@ -296,7 +296,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
     // Each step of a fast run the tracker followed as one sound.
-    splitRunSteps (notes, frames);
+    splitFastRuns (notes, frames);
     return notes;
 }
 

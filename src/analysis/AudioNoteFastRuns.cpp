@@ -1,4 +1,4 @@
-#include "analysis/AudioNoteSteps.h"
+#include "analysis/AudioNoteFastRuns.h"
 
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteWindows.h"
@@ -69,7 +69,7 @@ FoundNote pieceOf (const FoundNote& note, int from, int to, const PitchFrames& f
 }
 } // namespace
 
-void splitRunSteps (std::vector<FoundNote>& notes, const PitchFrames& frames)
+void splitFastRuns (std::vector<FoundNote>& notes, const PitchFrames& frames)
 {
     if (frames.size() == 0 || ! (frames.secondsPerFrame > 0.0))
         return;

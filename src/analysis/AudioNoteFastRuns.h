@@ -15,5 +15,5 @@ namespace vt::audionotes
     A step out and back to the key before counts only where the pitch then stays on that key
     as a note does (160 ms), where a vibrato swings out again. The notes are cut where the
     pitch passes halfway between the two holds; each keeps its own curve, level and voicing. */
-void splitRunSteps (std::vector<FoundNote>& notes, const PitchFrames& frames);
+void splitFastRuns (std::vector<FoundNote>& notes, const PitchFrames& frames);
 } // namespace vt::audionotes
