@@ -1,16 +1,17 @@
 #include "analysis/AudioNoteConversion.h"
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
+#include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteEntries.h"
+#include "analysis/AudioNoteFastRuns.h"
 #include "analysis/AudioNoteHandover.h"
+#include "analysis/AudioNoteHollowOctaves.h"
 #include "analysis/AudioNoteLeaps.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
 #include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
-#include "analysis/AudioNoteCurves.h"
-#include "analysis/AudioNoteHollowOctaves.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteStackedRanks.h"
@@ -304,6 +305,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     hearEnteringOctaves (notes, frames, signal);
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
+    // Each step of a fast run the tracker followed as one sound.
+    splitFastRuns (notes, frames);
     return notes;
 }
 

@@ -1238,3 +1238,33 @@ TEST (ConvertInstruments, AQuickRunsStepsIntoAHeldNoteAreNotesOfTheirOwn)
         }
     }
 }
+
+// Each step of a fast slurred run up to a held note is a note of its own, the last step a
+// semitone above the held note included: every step holds its key for 60 ms or more between
+// two quick moves, though the chorus's detuned copies blur each move (an accordion, an
+// ocarina, a recorder and a flute, in steps of 90 to 120 ms).
+TEST (ConvertInstruments, EachStepOfAFastRunIsANote)
+{
+    struct Case
+    {
+        const char* name;
+        int program, base;
+        double step;
+        bool chorus = false;
+    };
+    const Case cases[] {
+        { "accordion with chorus", 21, 63, 0.09, true },
+        { "ocarina with chorus", 79, 77, 0.1, true },
+        { "recorder with chorus", 74, 79, 0.12, true },
+        { "flute", 73, 79, 0.12 },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+    {
+        ins::Melody m { c.name, c.program, ins::line ({ c.base, c.base + 2, c.base + 4, c.base + 5 }, 0.3, c.step, 0.01) };
+        m.notes.push_back ({ 0.3 + 4.0 * c.step, 0.8, c.base + 4, 100 });
+        m.chorus = c.chorus;
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
