@@ -18,6 +18,11 @@ constexpr double silentShare = 0.015;
 /** The partials at 2.5 and 3.5 times the key below this share are silent (-26 dB): a note an
     octave lower with its fundamental missing has them strong. */
 constexpr double silentOddShare = 0.05;
+/** Where a rank a fourth under the key sounds (the key's fifth an octave down), half the key
+    and 2.5 and 3.5 times it are silent below this share of that rank (-20 dB): a note an octave
+    lower sounds its own key there as loud as the rank (and has no partial at that rank), while a
+    neighbouring note's reverb leaves them 25-30 dB down. */
+constexpr double quietUnderLowerRank = 0.1;
 } // namespace
 
 void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
@@ -44,8 +49,12 @@ void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, c
             const double strongest = std::max ({ at1, at15, at2 });
             if (! (strongest > 0.0) || std::min (at1, at15) < soundingShare * strongest || at2 < octaveShare * strongest)
                 continue;
-            const double silent = silentShare * strongest, silentOdd = silentOddShare * strongest;
-            if (fundamental >= silent || partial (key - 12.0) >= silent || partial (key + 12.0 * std::log2 (2.5)) >= silentOdd
+            const double silent = silentShare * strongest;
+            const double lowerRank = partial (key - 12.0 * std::log2 (4.0 / 3.0));
+            const bool besideLowerRank = lowerRank >= soundingShare * strongest;
+            const double silentHalf = besideLowerRank ? std::max (silent, quietUnderLowerRank * lowerRank) : silent;
+            const double silentOdd = besideLowerRank ? std::max (silentOddShare * strongest, quietUnderLowerRank * lowerRank) : silentOddShare * strongest;
+            if (fundamental >= silent || partial (key - 12.0) >= silentHalf || partial (key + 12.0 * std::log2 (2.5)) >= silentOdd
                 || partial (key + 12.0 * std::log2 (3.5)) >= silentOdd)
                 continue;
             for (auto& p : n.pitches)

@@ -13,6 +13,7 @@ namespace vt::audionotes
     to the key heard: an octave or two above the tracked pitch, the partials at 1, 1.5 and 2
     times that key all sound, while half the key and 2.5 and 3.5 times it (which a note an
     octave lower, even one whose fundamental is missing, carries as its odd harmonics) stay
-    silent. Where a sub-octave really sounds, the note keeps the pitch tracked. */
+    silent (beside a rank a fourth under the key, these need only stay 20 dB under that rank).
+    Where a sub-octave really sounds, the note keeps the pitch tracked. */
 void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -439,7 +439,18 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
     const std::vector<Partial> brighterReed { { 1, 0.06 }, { 2, 1.0 }, { 3, 0.06 }, { 4, 0.19 }, { 5, 0.05 }, { 6, 0.02 } };
     const std::vector<Partial> breath { { 0.5, 0.02 }, { 1, 1.0 }, { 1.5, 0.025 }, { 2, 0.1 }, { 3, 0.05 } };
     const std::vector<Partial> stopsEarly { { 0.5, 0.07 }, { 1, 1.0 }, { 1.5, 0.07 }, { 2, 0.05 } };
+    // A lead's second voice a fourth under the key (its fifth an octave down) is the loudest, and
+    // the previous note's reverb leaves half the key 33 dB under the key's voice.
+    const std::vector<Partial> fourthUnder { { 0.75, 1.0 }, { 1.5, 0.3 }, { 2.25, 0.2 }, { 3, 0.1 }, { 1, 0.5 },
+                                             { 2, 0.25 }, { 3, 0.1 }, { 4, 0.06 }, { 0.5, 0.011 } };
+    // The note before, a minor sixth up, leaves its lower voice ringing at 1.25 and 2.5 times the key.
+    std::vector<Partial> fourthUnderAfterSixth = fourthUnder;
+    fourthUnderAfterSixth.insert (fourthUnderAfterSixth.end(), { { 1.25, 0.06 }, { 2.5, 0.04 } });
     const Case cases[] {
+        { "ranks at the key and a fourth under it, F4", 65, fourthUnder, 65 },
+        { "ranks at the key and a fourth under it, A#4", 70, fourthUnder, 70 },
+        { "ranks at the key and a fourth under it after a sixth, B4", 71, fourthUnderAfterSixth, 71 },
+        { "ranks at the key and a fourth under it after a sixth, G#4", 68, fourthUnderAfterSixth, 68 },
         { "ranks at the key and a fifth up, C3", 48, fifthRank, 48 },  { "ranks at the key and a fifth up, G4", 67, fifthRank, 67 },
         { "ranks at the key and a fifth up, C5", 72, fifthRank, 72 },  { "ranks at the key, a fifth and an octave up, E4", 64, withOctave, 64 },
         { "a fundamental missing, A2", 45, hollow, 45 },               { "a fundamental missing, D4", 62, hollow, 62 },
