@@ -16,6 +16,9 @@ namespace
 constexpr double measuredPeriods = 8.0;
 /** ...within these bounds (seconds), and inside the note. */
 constexpr double shortestWindow = 0.04, longestWindow = 0.2;
+/** A note's body: the frames around its loudest within this share of its level (-6 dB),
+    measured on notes shorter than this (s). */
+constexpr double shortNote = 0.25, bodyShare = 0.5;
 
 /** The amplitude of the partial at `hz` in a Hann window of `length` samples from `first`. */
 double partialAmplitude (const std::vector<float>& samples, std::size_t first, std::size_t length, double hz, double rate)
@@ -43,14 +46,28 @@ double hzOfKey (double key)
     return 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
 }
 
-NotePartials::NotePartials (const FoundNote& note, const PitchFrames& frames, const AnalysisSignal& s)
+NotePartials::NotePartials (const FoundNote& note, const PitchFrames& frames, const AnalysisSignal& s, Span span)
     : signal (s), highest (std::min (5000.0, 0.45 * s.sampleRate))
 {
     if (note.pitches.empty() || ! (frames.secondsPerFrame > 0.0) || ! (s.sampleRate > 0.0))
         return;
     tracked = keyOf (note);
     const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
-    const int start = std::max (0, frameOf (note.start)), end = std::min (frames.size(), frameOf (note.end));
+    int start = std::max (0, frameOf (note.start)), end = std::min (frames.size(), frameOf (note.end));
+    if (span == Span::body)
+    {
+        if (! (note.end - note.start < shortNote) || end - start < 2 || static_cast<int> (frames.level.size()) < end)
+            return;
+        const auto loudest = std::max_element (frames.level.begin() + start, frames.level.begin() + end) - frames.level.begin();
+        const float body = static_cast<float> (bodyShare) * frames.level[static_cast<std::size_t> (loudest)];
+        int first = static_cast<int> (loudest), last = first + 1;
+        while (first > start && frames.level[static_cast<std::size_t> (first - 1)] >= body)
+            --first;
+        while (last < end && frames.level[static_cast<std::size_t> (last)] >= body)
+            ++last;
+        start = first;
+        end = last;
+    }
     if (! (tracked > 0.0) || end - start < 2)
         return;
     // Windows over the middle of the note, clear of its attack and release.

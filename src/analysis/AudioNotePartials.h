@@ -15,7 +15,16 @@ namespace vt::audionotes
 class NotePartials
 {
 public:
-    NotePartials (const FoundNote& note, const PitchFrames& frames, const AnalysisSignal& signal);
+    /** Where the windows go: the note's middle, or the middle of a short note's loud body (the
+        frames around its loudest within 6 dB of it), clear of a release that rings on into the
+        gap or under the next note's attack. A longer note's body is not measurable. */
+    enum class Span
+    {
+        whole,
+        body
+    };
+
+    NotePartials (const FoundNote& note, const PitchFrames& frames, const AnalysisSignal& signal, Span span = Span::whole);
 
     /** False where the note is too short (or holds no pitch) to measure. */
     bool measurable() const noexcept { return length > 0; }

@@ -38,50 +38,67 @@ double partialPower (double amplitude)
 {
     return amplitude * amplitude;
 }
+
+/** The semitones the key lies above the tracked pitch where the partials sound ranks an octave
+    (or two) above it with the gaps between them silent; 0 where they do not. Where the rank
+    below must sound, a note whose tracked pitch is faint (a low reed's, a voice's) is not lifted. */
+double subRankLift (const NotePartials& partials, bool rankBelowMustSound = false)
+{
+    if (! partials.measurable())
+        return 0.0;
+    const double hz = hzOfKey (partials.pitch());
+    if (hz * 14.0 >= partials.top())
+        return 0.0;
+    const auto at = [&] (double multiple) { return partials.amplitude (multiple * hz); };
+    // The gaps first: most notes sound their fifth or seventh partial well above a
+    // hundredth of their whole power (the lowest four partials' power is at most twice
+    // the mean square), which rules them out after a partial or two.
+    const double bound = gapBelowLowest * 2.0 * partialPower (partials.rms());
+    const double fifth = at (5.0);
+    if (partialPower (fifth) >= bound)
+        return 0.0;
+    const double seventh = at (7.0);
+    if (partialPower (fifth) + partialPower (seventh) >= bound)
+        return 0.0;
+    const std::array lowest { at (1.0), at (2.0), at (3.0), at (4.0) };
+    const double strongest = *std::max_element (lowest.begin(), lowest.end());
+    double lowestPower = 0.0;
+    for (const double a : lowest)
+        lowestPower += partialPower (a);
+    if (! (strongest > 0.0) || lowest[1] < rankShare * strongest)
+        return 0.0;
+    const double gap = partialPower (fifth) + partialPower (seventh) + partialPower (at (11.0)) + partialPower (at (13.0));
+    if (gap >= gapBelowLowest * lowestPower)
+        return 0.0;
+    const double ranks = partialPower (at (6.0)) + partialPower (at (8.0)) + partialPower (at (10.0)) + partialPower (at (12.0));
+    const bool soundingBelow = lowest[0] >= soundingSubRank * strongest && partials.pitch() < highestSoundingSubRank;
+    if (rankBelowMustSound && ! soundingBelow)
+        return 0.0;
+    if (ranks < (soundingBelow ? ranksAboveSoundingGap : ranksAboveGap) * gap)
+        return 0.0;
+    // The key is the octave above, unless the fifth over it (three times the tracked pitch)
+    // is silent while the double octave sounds with its fifth and its octave, and the
+    // octave's own fifth and seventh partials are silent too.
+    const bool doubleOctave = lowest[2] < silentFifthShare * strongest && lowest[3] >= rankShare * strongest
+                              && at (6.0) >= rankShare * strongest && at (8.0) >= doubleOctaveShare * strongest
+                              && std::max (at (10.0), at (14.0)) < gapShare * strongest;
+    return doubleOctave ? 24.0 : 12.0;
+}
 } // namespace
 
 void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
 {
     for (auto& n : notes)
     {
-        const NotePartials partials (n, frames, signal);
-        if (! partials.measurable())
+        // A short note's release ringing on into the gap or under the next note's attack can
+        // blur the ranks its middle sounds: its loud body is heard too. Measured over a few
+        // periods, a low reed's or a voice's formants can pass there for ranks over a silent
+        // gap, so the body lifts only a note whose rank below the key sounds.
+        double semitones = subRankLift (NotePartials (n, frames, signal));
+        if (semitones == 0.0)
+            semitones = subRankLift (NotePartials (n, frames, signal, NotePartials::Span::body), true);
+        if (semitones == 0.0)
             continue;
-        const double hz = hzOfKey (partials.pitch());
-        if (hz * 14.0 >= partials.top())
-            continue;
-        const auto at = [&] (double multiple) { return partials.amplitude (multiple * hz); };
-        // The gaps first: most notes sound their fifth or seventh partial well above a
-        // hundredth of their whole power (the lowest four partials' power is at most twice
-        // the mean square), which rules them out after a partial or two.
-        const double bound = gapBelowLowest * 2.0 * partialPower (partials.rms());
-        const double fifth = at (5.0);
-        if (partialPower (fifth) >= bound)
-            continue;
-        const double seventh = at (7.0);
-        if (partialPower (fifth) + partialPower (seventh) >= bound)
-            continue;
-        const std::array lowest { at (1.0), at (2.0), at (3.0), at (4.0) };
-        const double strongest = *std::max_element (lowest.begin(), lowest.end());
-        double lowestPower = 0.0;
-        for (const double a : lowest)
-            lowestPower += partialPower (a);
-        if (! (strongest > 0.0) || lowest[1] < rankShare * strongest)
-            continue;
-        const double gap = partialPower (fifth) + partialPower (seventh) + partialPower (at (11.0)) + partialPower (at (13.0));
-        if (gap >= gapBelowLowest * lowestPower)
-            continue;
-        const double ranks = partialPower (at (6.0)) + partialPower (at (8.0)) + partialPower (at (10.0)) + partialPower (at (12.0));
-        const bool soundingBelow = lowest[0] >= soundingSubRank * strongest && partials.pitch() < highestSoundingSubRank;
-        if (ranks < (soundingBelow ? ranksAboveSoundingGap : ranksAboveGap) * gap)
-            continue;
-        // The key is the octave above, unless the fifth over it (three times the tracked pitch)
-        // is silent while the double octave sounds with its fifth and its octave, and the
-        // octave's own fifth and seventh partials are silent too.
-        const bool doubleOctave = lowest[2] < silentFifthShare * strongest && lowest[3] >= rankShare * strongest
-                                  && at (6.0) >= rankShare * strongest && at (8.0) >= doubleOctaveShare * strongest
-                                  && std::max (at (10.0), at (14.0)) < gapShare * strongest;
-        const double semitones = doubleOctave ? 24.0 : 12.0;
         for (auto& p : n.pitches)
             if (p > 0.0)
                 p += semitones;

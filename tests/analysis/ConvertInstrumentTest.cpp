@@ -939,6 +939,15 @@ TEST (ConvertInstruments, AnOrgansRanksBelowItsKeyAreHeardAtItsKey)
                                     { "drawbar organ legato", 16, ins::line ({ 57, 60, 62, 64, 62, 60 }, 0.3, 0.4, 0.02) } });
 }
 
+// Staccato notes (70 ms, a note each 200 ms) on an organ whose rank below the key sounds: each
+// short note's release rings on into the gap, and still each comes out at the key played.
+TEST (ConvertInstruments, AnOrgansShortNotesAreHeardAtTheirKey)
+{
+    auto staccato = ins::line ({ 65, 63, 65, 62, 63, 65, 63, 65 }, 0.3, 0.2, -0.13);
+    staccato.back().length = 0.07;
+    expectEachNoteOnceAtItsOnset ({ { "percussive organ staccato", 17, staccato }, { "rock organ staccato", 18, staccato } });
+}
+
 // A key played again after a longer gap (100 to 150 ms) is a note of its own too, where the
 // note before fades out over its release into the gap: an alto and a tenor sax and a tuba.
 TEST (ConvertInstruments, AKeyPlayedAgainAfterItsReleaseIsANoteOfItsOwn)
