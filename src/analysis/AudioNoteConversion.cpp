@@ -11,6 +11,7 @@
 #include "analysis/AudioNoteRise.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRuns.h"
+#include "analysis/AudioNoteScoops.h"
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
@@ -283,6 +284,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // key before.
     joinLeapsHeldBack (notes, leapHeldBack, 0.5 * frames.secondsPerFrame, [&] (size_t i) { return startKinds[i] == Start::struck; }, [&] (size_t i) { dropping (i, true); });
     resolveBlends (notes, frames, signal, dropping);
+    joinScoops (notes, frames.secondsPerFrame, 0.13, 0.06, [&] (size_t i) { dropping (i, true); });
     placeStarts (notes, startKinds, startFrames, gapBottoms, frames, signal, w, onsets);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);
