@@ -354,11 +354,18 @@ std::vector<ScannedNoteEvent> convertAudioToNoteEvents (const ScanAudio& audio, 
     const auto onsets = pickOnsets (spectralFlux (signal, hop, frameCount), hop / signal.sampleRate);
     if (stopRequested && stopRequested())
         return {};
-    std::vector<int> strokes;
+    // A fainter onset, yet not lost in the noise beside the strongest, may still strike a short
+    // note that rises out of the ringing of the one before.
+    std::vector<int> strokes, softStrokes;
+    float strongest = 0.0f;
+    for (const auto& o : onsets)
+        strongest = std::max (strongest, o.strength);
     for (const auto& o : onsets)
         if (o.ratio >= jumpRatio)
             strokes.push_back (o.frame);
-    const auto frames = trackPitch (signal, strokes, stopRequested);
+        else if (o.ratio >= softStrokeRatio && o.strength >= 0.05f * strongest)
+            softStrokes.push_back (o.frame);
+    const auto frames = trackPitch (signal, strokes, stopRequested, softStrokes);
     if (frames.size() == 0 || (stopRequested && stopRequested()))
         return {};
     return foundNotesToEvents (findNotes (frames, onsets, signal), audio, settings);
