@@ -13,6 +13,7 @@
 #include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
 #include "analysis/AudioNoteRuns.h"
+#include "analysis/AudioNoteScoops.h"
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteStackedRanks.h"
 #include "analysis/AudioNoteSteps.h"
@@ -287,6 +288,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // key before.
     joinLeapsHeldBack (notes, leapHeldBack, 0.5 * frames.secondsPerFrame, [&] (size_t i) { return startKinds[i] == Start::struck; }, [&] (size_t i) { dropping (i, true); });
     resolveBlends (notes, frames, signal, dropping);
+    joinScoops (notes, frames.secondsPerFrame, 0.13, 0.06, [&] (size_t i) { dropping (i, true); });
     // A quick run's steps folded into one note, each held on its own key, are notes.
     splitRunSteps (notes, frames.loudness, frames.secondsPerFrame, [&] (size_t i) {
         startKinds.insert (startKinds.begin() + static_cast<long> (i), Start::legato);
@@ -365,11 +367,18 @@ std::vector<ScannedNoteEvent> convertAudioToNoteEvents (const ScanAudio& audio, 
     const auto onsets = pickOnsets (spectralFlux (signal, hop, frameCount), hop / signal.sampleRate);
     if (stopRequested && stopRequested())
         return {};
-    std::vector<int> strokes;
+    // A fainter onset, yet not lost in the noise beside the strongest, may still strike a short
+    // note that rises out of the ringing of the one before.
+    std::vector<int> strokes, softStrokes;
+    float strongest = 0.0f;
+    for (const auto& o : onsets)
+        strongest = std::max (strongest, o.strength);
     for (const auto& o : onsets)
         if (o.ratio >= jumpRatio)
             strokes.push_back (o.frame);
-    const auto frames = trackPitch (signal, strokes, stopRequested);
+        else if (o.ratio >= softStrokeRatio && o.strength >= 0.05f * strongest)
+            softStrokes.push_back (o.frame);
+    const auto frames = trackPitch (signal, strokes, stopRequested, softStrokes);
     if (frames.size() == 0 || (stopRequested && stopRequested()))
         return {};
     return foundNotesToEvents (findNotes (frames, onsets, signal), audio, settings);

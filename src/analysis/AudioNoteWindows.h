@@ -72,8 +72,9 @@ inline constexpr double newPitch = 0.7;
 /** An onset inside a voiced stretch (its flux at least restrikeRatio times the median around
     it) is the key struck again when the loudness rises by restrikeRise; or with a flux ratio of
     jumpRatio when the short level climbs by levelJump within 60 ms; or with a flux ratio of
-    sharpRatio (a click across the spectrum) when it climbs by sharpRise. */
-inline constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
+    sharpRatio (a click across the spectrum) when it climbs by sharpRise. An onset of
+    softStrokeRatio strikes a short note only where the level fell away just before it. */
+inline constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, softStrokeRatio = 1.5, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
 /** A breath comes back within breathRange of the pitch it left, the level before it and after
     within breathSteady of each other. */
 inline constexpr double breathRange = 0.6;

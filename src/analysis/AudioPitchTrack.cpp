@@ -420,7 +420,8 @@ int trackerHop (double sampleRate)
     return TrackerGeometry (sampleRate).hop;
 }
 
-PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& strokes, const std::function<bool()>& stopRequested)
+PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& strokes, const std::function<bool()>& stopRequested,
+                        const std::vector<int>& softStrokes)
 {
     PitchFrames out;
     const auto n = static_cast<std::int64_t> (signal.samples.size());
@@ -542,7 +543,23 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& st
         path.addFrame (t, candidates.data() + static_cast<size_t> (t) * maxCandidates, candidateCount[static_cast<size_t> (t)]);
     }
     auto states = path.decode();
-    voiceStrokes (states, candidates, candidateCount, strokes, out.level, out.secondsPerFrame);
+    // A soft stroke counts where the sound fell away before it (a detached note in a room): its
+    // level in the 50 ms before lies 6 dB or more below the peak of the 100 ms after.
+    std::vector<int> anyStrokes (strokes);
+    const int before = std::max (1, static_cast<int> (std::lround (0.05 / out.secondsPerFrame)));
+    const int after = std::max (1, static_cast<int> (std::lround (0.1 / out.secondsPerFrame)));
+    for (const int o : softStrokes)
+    {
+        if (o <= 0 || o >= frames)
+            continue;
+        const float dip = *std::min_element (out.level.begin() + std::max (0, o - before), out.level.begin() + o);
+        const float peak = *std::max_element (out.level.begin() + o, out.level.begin() + std::min (frames, o + after));
+        if (dip <= 0.5f * peak)
+            anyStrokes.push_back (o);
+    }
+    std::sort (anyStrokes.begin(), anyStrokes.end());
+    anyStrokes.erase (std::unique (anyStrokes.begin(), anyStrokes.end()), anyStrokes.end());
+    voiceStrokes (states, candidates, candidateCount, anyStrokes, out.level, out.secondsPerFrame);
     voiceHeldCandidates (states, candidates, candidateCount, strokes, out.secondsPerFrame);
     for (int t = 0; t < frames; ++t)
     {

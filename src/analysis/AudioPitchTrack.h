@@ -52,6 +52,9 @@ int trackerHop (double sampleRate);
 
 /** Tracks the analysis signal; empty when `stopRequested` answers true (polled now and then).
     `strokes`: frames where a note is struck (onsets), just after which voicing starts on less
-    evidence than elsewhere. */
-PitchFrames trackPitch (const AnalysisSignal&, const std::vector<int>& strokes = {}, const std::function<bool()>& stopRequested = {});
+    evidence than elsewhere. `softStrokes`: fainter onsets that count as strokes for a short
+    note's pitch only where the level fell 6 dB or more just before them (a detached note rising
+    out of a room's ringing). */
+PitchFrames trackPitch (const AnalysisSignal&, const std::vector<int>& strokes = {}, const std::function<bool()>& stopRequested = {},
+                        const std::vector<int>& softStrokes = {});
 } // namespace vt::audionotes

@@ -1277,3 +1277,48 @@ TEST (ConvertInstruments, EachStepOfAFastRunIsANote)
     }
     expectEachNoteOnceAtItsOnset (set);
 }
+
+// A brass section's 70 ms staccato notes in a room, after two held notes: each stroke rises
+// out of the ringing of the note before too softly for a plain attack, yet the level fell well
+// away before it. The held notes come out, and more than a third of the staccato notes at their
+// key and on time (heard by their attacks alone, fewer than that).
+TEST (ConvertInstruments, ABrassSectionsStaccatoInARoomIsHeard)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& keys : { std::vector<int> { 64, 67, 66, 64, 67, 66 }, std::vector<int> { 64, 62, 64, 67, 66, 62 }, std::vector<int> { 67, 69, 71, 69, 67, 66 } })
+    {
+        ins::Melody m { "brass section staccato in a room " + std::to_string (keys[1]), 61, { { 0.3, 0.3, 68, 100 }, { 0.72, 0.3, 63, 100 } } };
+        double at = 1.44;
+        for (const int key : keys)
+        {
+            m.notes.push_back ({ at, 0.07, key, 100 });
+            at += 0.2;
+        }
+        m.room = true;
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    int staccato = 0, heard = 0;
+    std::string missed;
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        for (const auto& p : set[k].notes)
+        {
+            const bool found = std::any_of (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
+            });
+            if (p.length > 0.1)
+            {
+                EXPECT_TRUE (found) << set[k].name << ": the held " << p.key << " at " << p.start << " s: " << listNotes (notes);
+                continue;
+            }
+            ++staccato;
+            heard += found ? 1 : 0;
+            if (! found)
+                missed += set[k].name + ": " + std::to_string (p.key) + " at " + std::to_string (p.start).substr (0, 4) + " s; ";
+        }
+    }
+    EXPECT_GT (3 * heard, staccato) << "heard " << heard << " of " << staccato << "; missed " << missed;
+}
