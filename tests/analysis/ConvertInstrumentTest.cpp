@@ -201,23 +201,58 @@ std::vector<ins::Melody> instrumentSet()
     return set;
 }
 
-/** Renders the set and expects each played note once in what Convert finds, at its key and
-    within 50 ms of its onset. */
-void expectEachNoteOnceAtItsOnset (const std::vector<ins::Melody>& set)
+/** Renders the set and expects the notes `picks` names of each melody (every note of a melody
+    it names none for) once in what Convert finds, at their key and within 50 ms of their onset.
+    Returns what Convert found in each render. */
+std::vector<std::vector<NoteData>> expectNotesOnceAtTheirOnsets (const std::vector<ins::Melody>& set, const std::vector<std::vector<size_t>>& picks = {})
 {
     const auto renders = ins::render (set, renderFolder());
+    std::vector<std::vector<NoteData>> found (set.size());
     for (size_t k = 0; k < set.size(); ++k)
     {
-        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const auto& p : set[k].notes)
+        if (renders[k].empty())
         {
+            ADD_FAILURE() << set[k].name << ": the render failed";
+            continue;
+        }
+        found[k] = convertSamples (renders[k]);
+        const auto& notes = found[k];
+        auto chosen = k < picks.size() ? picks[k] : std::vector<size_t> {};
+        if (chosen.empty())
+            for (size_t i = 0; i < set[k].notes.size(); ++i)
+                chosen.push_back (i);
+        for (const size_t i : chosen)
+        {
+            const auto& p = set[k].notes[i];
             const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
                 return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
             });
             EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
         }
     }
+    return found;
+}
+
+/** Renders each case's melody and expects the notes its `steps` name once in what Convert
+    finds, at their key and within 50 ms of their onset. */
+template <typename Cases>
+void expectStepsOnceAtTheirOnsets (const Cases& cases)
+{
+    std::vector<ins::Melody> set;
+    std::vector<std::vector<size_t>> picks;
+    for (const auto& c : cases)
+    {
+        set.push_back (c.melody);
+        picks.push_back (c.steps);
+    }
+    expectNotesOnceAtTheirOnsets (set, picks);
+}
+
+/** Renders the set and expects each played note once in what Convert finds, at its key and
+    within 50 ms of its onset. */
+void expectEachNoteOnceAtItsOnset (const std::vector<ins::Melody>& set)
+{
+    expectNotesOnceAtTheirOnsets (set);
 }
 } // namespace
 
@@ -1047,23 +1082,7 @@ TEST (ConvertInstruments, AnEnsemblesLegatoStepIsANoteOfItsOwn)
         { { "synth strings slurred down a semitone", 50, { { 0.3, 0.47, 73, 100 }, { 0.75, 0.47, 72, 100 }, { 1.2, 0.47, 69, 100 }, { 1.65, 0.47, 68, 100 }, { 2.1, 0.47, 66, 100 } } },
           { 3 } },
     };
-    std::vector<ins::Melody> set;
-    for (const auto& c : cases)
-        set.push_back (c.melody);
-    const auto renders = ins::render (set, renderFolder());
-    for (size_t k = 0; k < set.size(); ++k)
-    {
-        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const size_t i : cases[k].steps)
-        {
-            const auto& p = set[k].notes[i];
-            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
-                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
-            });
-            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
-        }
-    }
+    expectStepsOnceAtTheirOnsets (cases);
 }
 
 // A leap up an octave out of a note whose release still rings is the key leapt to: the two
@@ -1088,20 +1107,7 @@ TEST (ConvertInstruments, ALeapUpAnOctaveOverARingingNoteIsTheKeyLeaptTo)
         m.room = c.room;
         set.push_back (m);
     }
-    const auto renders = ins::render (set, renderFolder());
-    for (size_t k = 0; k < set.size(); ++k)
-    {
-        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const size_t i : { size_t { 1 }, size_t { 4 } })
-        {
-            const auto& p = set[k].notes[i];
-            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
-                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
-            });
-            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
-        }
-    }
+    expectNotesOnceAtTheirOnsets (set, std::vector<std::vector<size_t>> (set.size(), { 1, 4 }));
 }
 
 // A note bent up and let go only in its release is one note: the wheel springing back moves
@@ -1146,20 +1152,9 @@ TEST (ConvertInstruments, AWhistlesFlutterLeavesItsNotesWhole)
     }
     repeated.notes.push_back ({ at, 0.5, 78, 100 });
     set.push_back (repeated);
-    const auto renders = ins::render (set, renderFolder());
+    const auto found = expectNotesOnceAtTheirOnsets (set);
     for (size_t k = 0; k < set.size(); ++k)
-    {
-        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const auto& p : set[k].notes)
-        {
-            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
-                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
-            });
-            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
-        }
-        EXPECT_EQ (notes.size(), set[k].notes.size()) << set[k].name << ": " << listNotes (notes);
-    }
+        EXPECT_EQ (found[k].size(), set[k].notes.size()) << set[k].name << ": " << listNotes (found[k]);
 }
 
 // A note struck an octave above the note before shares every harmonic with it, and an
@@ -1229,23 +1224,7 @@ TEST (ConvertInstruments, AQuickRunsStepsIntoAHeldNoteAreNotesOfTheirOwn)
         { run ("voice oohs", 53, { 65, 67, 69, 70, 69 }, 0.1, 0.11, false), { 3, 4 } },
         { run ("recorder in a room", 74, { 79, 81, 83, 84, 83 }, 0.12, 0.13, true), { 2, 3, 4 } },
     };
-    std::vector<ins::Melody> set;
-    for (const auto& c : cases)
-        set.push_back (c.melody);
-    const auto renders = ins::render (set, renderFolder());
-    for (size_t k = 0; k < set.size(); ++k)
-    {
-        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
-        const auto notes = convertSamples (renders[k]);
-        for (const size_t i : cases[k].steps)
-        {
-            const auto& p = set[k].notes[i];
-            const auto atOnset = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
-                return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05;
-            });
-            EXPECT_EQ (atOnset, 1) << set[k].name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
-        }
-    }
+    expectStepsOnceAtTheirOnsets (cases);
 }
 
 // Each step of a fast slurred run up to a held note is a note of its own, the last step a

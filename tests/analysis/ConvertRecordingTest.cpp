@@ -408,16 +408,40 @@ TEST (ConvertRecording, AFaintHumHoldsNoNote)
     EXPECT_EQ (notes[1].nn, 64);
 }
 
+namespace
+{
+/** A partial of a held tone: its multiple of the key's frequency and its amplitude. */
+struct Partial
+{
+    double multiple, amplitude;
+};
+
+/** A tone of these partials at `key`, held from 0.3 s to 1.3 s at `level` with 10 ms fades, in
+    1.6 s of silence. */
+std::vector<float> toneOfPartials (int key, const std::vector<Partial>& partials, double level)
+{
+    const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+    std::vector<float> take (static_cast<size_t> (1.6 * rec::rate), 0.0f);
+    const auto first = static_cast<size_t> (0.3 * rec::rate), last = static_cast<size_t> (1.3 * rec::rate), fade = static_cast<size_t> (0.01 * rec::rate);
+    for (size_t i = first; i < last; ++i)
+    {
+        const double t = static_cast<double> (i - first) / rec::rate;
+        const double gain = level * std::min ({ 1.0, static_cast<double> (i - first) / fade, static_cast<double> (last - i) / fade });
+        double v = 0.0;
+        for (const auto& p : partials)
+            v += p.amplitude * std::sin (rec::twoPi * p.multiple * hz * t);
+        take[i] = static_cast<float> (gain * v);
+    }
+    return take;
+}
+} // namespace
+
 // A registration of two ranks, the key and a fifth above it (and an octave above), repeats its
 // waveform an octave below the key; with nothing sounding there a listener hears the key, and
 // so does Convert. A tone an octave lower whose own fundamental is missing, or sounds 30 dB
 // down under a low reed's formant, keeps that lower key: its odd partials still sound.
 TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
 {
-    struct Partial
-    {
-        double multiple, amplitude;
-    };
     struct Case
     {
         const char* name;
@@ -463,19 +487,7 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
     };
     for (const auto& c : cases)
     {
-        const double hz = 440.0 * std::pow (2.0, (c.key - 69.0) / 12.0);
-        std::vector<float> take (static_cast<size_t> (1.6 * rec::rate), 0.0f);
-        const auto first = static_cast<size_t> (0.3 * rec::rate), last = static_cast<size_t> (1.3 * rec::rate), fade = static_cast<size_t> (0.01 * rec::rate);
-        for (size_t i = first; i < last; ++i)
-        {
-            const double t = static_cast<double> (i - first) / rec::rate;
-            const double gain = 0.25 * std::min ({ 1.0, static_cast<double> (i - first) / fade, static_cast<double> (last - i) / fade });
-            double v = 0.0;
-            for (const auto& p : c.partials)
-                v += p.amplitude * std::sin (rec::twoPi * p.multiple * hz * t);
-            take[i] = static_cast<float> (gain * v);
-        }
-        const auto notes = convertTake (take);
+        const auto notes = convertTake (toneOfPartials (c.key, c.partials, 0.25));
         EXPECT_FALSE (notes.empty()) << c.name;
         for (const auto& n : notes)
             EXPECT_EQ (n.nn, c.heard) << c.name << ": " << describeNotes (notes);
@@ -489,10 +501,6 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
 // up ringing over a fainter one, keeps the key it sounds.
 TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
 {
-    struct Partial
-    {
-        double multiple, amplitude;
-    };
     struct Case
     {
         const char* name;
@@ -545,19 +553,7 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     };
     for (const auto& c : cases)
     {
-        const double hz = 440.0 * std::pow (2.0, (c.key - 69.0) / 12.0);
-        std::vector<float> take (static_cast<size_t> (1.6 * rec::rate), 0.0f);
-        const auto first = static_cast<size_t> (0.3 * rec::rate), last = static_cast<size_t> (1.3 * rec::rate), fade = static_cast<size_t> (0.01 * rec::rate);
-        for (size_t i = first; i < last; ++i)
-        {
-            const double t = static_cast<double> (i - first) / rec::rate;
-            const double gain = 0.2 * std::min ({ 1.0, static_cast<double> (i - first) / fade, static_cast<double> (last - i) / fade });
-            double v = 0.0;
-            for (const auto& p : c.partials)
-                v += p.amplitude * std::sin (rec::twoPi * p.multiple * hz * t);
-            take[i] = static_cast<float> (gain * v);
-        }
-        const auto notes = convertTake (take);
+        const auto notes = convertTake (toneOfPartials (c.key, c.partials, 0.2));
         EXPECT_FALSE (notes.empty()) << c.name;
         for (const auto& n : notes)
             EXPECT_EQ (n.nn, c.heard) << c.name << ": " << describeNotes (notes);
