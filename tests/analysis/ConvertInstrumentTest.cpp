@@ -201,6 +201,21 @@ std::vector<ins::Melody> instrumentSet()
     return set;
 }
 
+/** One key played from 0.3 s on: a note for each stroke, of its length and followed by its
+    gap, then a last note `lastLength` long. */
+std::vector<ins::Played> repeatedKey (int key, std::initializer_list<std::pair<double, double>> strokes, double lastLength)
+{
+    std::vector<ins::Played> notes;
+    double at = 0.3;
+    for (const auto& [length, gap] : strokes)
+    {
+        notes.push_back ({ at, length, key, 100 });
+        at += length + gap;
+    }
+    notes.push_back ({ at, lastLength, key, 100 });
+    return notes;
+}
+
 /** Renders the set and expects the notes `picks` names of each melody (every note of a melody
     it names none for) once in what Convert finds, at their key and within 50 ms of their onset.
     Returns what Convert found in each render. */
@@ -788,13 +803,7 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterAGapIsANoteOfItsOwn)
     for (const auto& [name, program, key] : { std::tuple { "trumpet", 56, 60 }, std::tuple { "trombone", 57, 55 }, std::tuple { "pan flute", 75, 79 } })
     {
         ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
-        double at = 0.3;
-        for (const double gap : { 0.04, 0.06, 0.08, 0.1, 0.05 })
-        {
-            m.notes.push_back ({ at, 0.25, key, 100 });
-            at += 0.25 + gap;
-        }
-        m.notes.push_back ({ at, 0.25, key, 100 });
+        m.notes = repeatedKey (key, { { 0.25, 0.04 }, { 0.25, 0.06 }, { 0.25, 0.08 }, { 0.25, 0.1 }, { 0.25, 0.05 } }, 0.25);
         set.push_back (m);
     }
     expectEachNoteOnceAtItsOnset (set);
@@ -809,13 +818,7 @@ TEST (ConvertInstruments, ASoftKeyPlayedAgainAfterAGapIsANoteOfItsOwn)
     for (const auto& [name, program, key] : { std::tuple { "brass section", 61, 55 }, std::tuple { "piccolo", 72, 79 } })
     {
         ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
-        double at = 0.3;
-        for (const double gap : { 0.06, 0.08, 0.1, 0.15, 0.08 })
-        {
-            m.notes.push_back ({ at, 0.25, key, 100 });
-            at += 0.25 + gap;
-        }
-        m.notes.push_back ({ at, 0.25, key, 100 });
+        m.notes = repeatedKey (key, { { 0.25, 0.06 }, { 0.25, 0.08 }, { 0.25, 0.1 }, { 0.25, 0.15 }, { 0.25, 0.08 } }, 0.25);
         set.push_back (m);
     }
     expectEachNoteOnceAtItsOnset (set);
@@ -833,13 +836,7 @@ TEST (ConvertInstruments, ASectionsKeyPlayedAgainInARoomIsANoteOfItsOwn)
     {
         ins::Melody m { "brass section in a room repeating " + std::to_string (key), 61, {} };
         m.room = true;
-        double at = 0.3;
-        for (const auto& [length, gap] : { std::pair { 0.2, 0.04 }, std::pair { 0.2, 0.06 }, std::pair { 0.25, 0.08 }, std::pair { 0.3, 0.1 }, std::pair { 0.2, 0.15 } })
-        {
-            m.notes.push_back ({ at, length, key, 100 });
-            at += length + gap;
-        }
-        m.notes.push_back ({ at, 0.3, key, 100 });
+        m.notes = repeatedKey (key, { { 0.2, 0.04 }, { 0.2, 0.06 }, { 0.25, 0.08 }, { 0.3, 0.1 }, { 0.2, 0.15 } }, 0.3);
         set.push_back (m);
     }
     expectEachNoteOnceAtItsOnset (set);
@@ -854,13 +851,7 @@ TEST (ConvertInstruments, AKeyPlayedAgainOutOfASlowGapIsANoteOfItsOwn)
     for (const auto& [name, program, key] : { std::tuple { "shakuhachi", 77, 76 }, std::tuple { "calliope", 82, 69 } })
     {
         ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
-        double at = 0.3;
-        for (const double gap : { 0.08, 0.1, 0.12 })
-        {
-            m.notes.push_back ({ at, 0.3, key, 100 });
-            at += 0.3 + gap;
-        }
-        m.notes.push_back ({ at, 0.3, key, 100 });
+        m.notes = repeatedKey (key, { { 0.3, 0.08 }, { 0.3, 0.1 }, { 0.3, 0.12 } }, 0.3);
         set.push_back (m);
     }
     expectEachNoteOnceAtItsOnset (set);
@@ -991,13 +982,7 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterItsReleaseIsANoteOfItsOwn)
     for (const auto& [name, program, key] : { std::tuple { "alto sax", 65, 77 }, std::tuple { "tenor sax", 66, 58 }, std::tuple { "tuba", 58, 57 } })
     {
         ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
-        double at = 0.3;
-        for (const auto& [length, gap] : { std::pair { 0.3, 0.1 }, std::pair { 0.2, 0.15 }, std::pair { 0.25, 0.12 }, std::pair { 0.3, 0.15 } })
-        {
-            m.notes.push_back ({ at, length, key, 100 });
-            at += length + gap;
-        }
-        m.notes.push_back ({ at, 0.3, key, 100 });
+        m.notes = repeatedKey (key, { { 0.3, 0.1 }, { 0.2, 0.15 }, { 0.25, 0.12 }, { 0.3, 0.15 } }, 0.3);
         set.push_back (m);
     }
     expectEachNoteOnceAtItsOnset (set);
@@ -1012,13 +997,7 @@ TEST (ConvertInstruments, AKeyPlayedAgainOutOfADeepGapIsANoteOfItsOwn)
     for (const auto& [name, program, key] : { std::tuple { "harmonica", 22, 68 }, std::tuple { "harmonica lower", 22, 62 } })
     {
         ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
-        double at = 0.3;
-        for (const auto& [length, gap] : { std::pair { 0.3, 0.06 }, std::pair { 0.2, 0.08 }, std::pair { 0.25, 0.1 }, std::pair { 0.2, 0.06 } })
-        {
-            m.notes.push_back ({ at, length, key, 100 });
-            at += length + gap;
-        }
-        m.notes.push_back ({ at, 0.25, key, 100 });
+        m.notes = repeatedKey (key, { { 0.3, 0.06 }, { 0.2, 0.08 }, { 0.25, 0.1 }, { 0.2, 0.06 } }, 0.25);
         set.push_back (m);
     }
     expectEachNoteOnceAtItsOnset (set);
@@ -1032,13 +1011,7 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterAVoicelessGapIsANoteOfItsOwn)
     for (const auto& [name, program, key] : { std::tuple { "pan flute", 75, 77 }, std::tuple { "bassoon", 70, 48 } })
     {
         ins::Melody m { std::string (name) + " repeating " + std::to_string (key), program, {} };
-        double at = 0.3;
-        for (const auto& [length, gap] : { std::pair { 0.3, 0.1 }, std::pair { 0.2, 0.15 }, std::pair { 0.25, 0.12 }, std::pair { 0.2, 0.15 } })
-        {
-            m.notes.push_back ({ at, length, key, 100 });
-            at += length + gap;
-        }
-        m.notes.push_back ({ at, 0.3, key, 100 });
+        m.notes = repeatedKey (key, { { 0.3, 0.1 }, { 0.2, 0.15 }, { 0.25, 0.12 }, { 0.2, 0.15 } }, 0.3);
         set.push_back (m);
     }
     expectEachNoteOnceAtItsOnset (set);
@@ -1054,13 +1027,7 @@ TEST (ConvertInstruments, AHeldKeyPlayedAgainWithANewAttackIsNoBreath)
     for (const auto& [name, program, key] : { std::tuple { "tuba", 58, 50 }, std::tuple { "trombone", 57, 71 }, std::tuple { "tenor sax", 66, 52 } })
     {
         ins::Melody m { std::string (name) + " holding " + std::to_string (key), program, {} };
-        double at = 0.3;
-        for (const double gap : { 0.05, 0.07, 0.12 })
-        {
-            m.notes.push_back ({ at, 0.4, key, 100 });
-            at += 0.4 + gap;
-        }
-        m.notes.push_back ({ at, 0.4, key, 100 });
+        m.notes = repeatedKey (key, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 } }, 0.4);
         set.push_back (m);
     }
     expectEachNoteOnceAtItsOnset (set);
@@ -1144,13 +1111,7 @@ TEST (ConvertInstruments, AWhistlesFlutterLeavesItsNotesWhole)
     std::vector<ins::Melody> set;
     set.push_back ({ "whistle held", 78, ins::line ({ 76, 78, 80, 81, 78 }, 0.3, 0.6) });
     ins::Melody repeated { "whistle repeating 78", 78, {} };
-    double at = 0.3;
-    for (const auto& [length, gap] : { std::pair { 0.25, 0.04 }, std::pair { 0.3, 0.06 }, std::pair { 0.45, 0.08 }, std::pair { 0.2, 0.1 } })
-    {
-        repeated.notes.push_back ({ at, length, 78, 100 });
-        at += length + gap;
-    }
-    repeated.notes.push_back ({ at, 0.5, 78, 100 });
+    repeated.notes = repeatedKey (78, { { 0.25, 0.04 }, { 0.3, 0.06 }, { 0.45, 0.08 }, { 0.2, 0.1 } }, 0.5);
     set.push_back (repeated);
     const auto found = expectNotesOnceAtTheirOnsets (set);
     for (size_t k = 0; k < set.size(); ++k)
@@ -1173,13 +1134,7 @@ TEST (ConvertInstruments, ANoteStruckAnOctaveUpComesInAtItsKey)
 TEST (ConvertInstruments, AFlutesKeyPlayedAgainStartsWhereItIsPlayed)
 {
     ins::Melody m { "flute repeating 86", 73, {} };
-    double at = 0.3;
-    for (const auto& [length, gap] : { std::pair { 0.3, 0.04 }, std::pair { 0.25, 0.06 }, std::pair { 0.2, 0.08 }, std::pair { 0.3, 0.1 }, std::pair { 0.25, 0.15 } })
-    {
-        m.notes.push_back ({ at, length, 86, 100 });
-        at += length + gap;
-    }
-    m.notes.push_back ({ at, 0.2, 86, 100 });
+    m.notes = repeatedKey (86, { { 0.3, 0.04 }, { 0.25, 0.06 }, { 0.2, 0.08 }, { 0.3, 0.1 }, { 0.25, 0.15 } }, 0.2);
     expectEachNoteOnceAtItsOnset ({ m });
 }
 
