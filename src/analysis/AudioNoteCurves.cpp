@@ -18,6 +18,15 @@ double keyOf (const FoundNote& note)
     return note.key > 0.0 ? note.key : medianOf (note.pitches);
 }
 
+void moveNote (FoundNote& note, double semitones)
+{
+    for (auto& p : note.pitches)
+        if (p > 0.0)
+            p += semitones;
+    if (note.key > 0.0)
+        note.key += semitones;
+}
+
 /** A note's pitch from its start to its end is its own: frames outside it go, and where it
     passes into or out of a neighbour, the frames at its edges still at the neighbour's pitch
     or on the way (within `edge` seconds of the start or end, more than half a semitone from

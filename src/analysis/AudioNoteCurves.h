@@ -14,6 +14,10 @@ double medianOf (std::vector<double> values);
 /** A note's key: the pitch it started from where it glides, the median of its pitch otherwise. */
 double keyOf (const FoundNote& note);
 
+/** Moves a note's tracked pitch and its key (where it has one) by `semitones`: the note read an
+    octave or two off its key. */
+void moveNote (FoundNote& note, double semitones);
+
 /** Drops each note's frames outside it, and where it touches a neighbour (closer than
     `touching` seconds) the frames within `edge` seconds of that edge still at the neighbour's
     pitch or on the way. */

@@ -67,11 +67,7 @@ void hearEnteringOctaves (std::vector<FoundNote>& notes, const PitchFrames& fram
         const auto [octaveWas, octave] = partial (key + 12.0);
         if (octave < climbs * octaveWas || octave < overFundamental * fundamental)
             continue;
-        for (auto& p : note.pitches)
-            if (p > 0.0)
-                p += 12.0;
-        if (note.key > 0.0)
-            note.key += 12.0;
+        moveNote (note, 12.0);
     }
 }
 } // namespace vt::audionotes

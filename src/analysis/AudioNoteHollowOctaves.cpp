@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteHollowOctaves.h"
 
+#include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
 
 #include <algorithm>
@@ -40,11 +41,7 @@ void lowerHollowOctaves (std::vector<FoundNote>& notes, const PitchFrames& frame
         const double half = at (0.5), oddHalf = at (1.5);
         if (half < lowestHalf * own || half >= highestHalf * own || oddHalf < soundingOddHalf * own || at (2.5) < soundingUpperHalf * own)
             continue;
-        for (auto& p : n.pitches)
-            if (p > 0.0)
-                p -= 12.0;
-        if (n.key > 0.0)
-            n.key -= 12.0;
+        moveNote (n, -12.0);
     }
 }
 } // namespace vt::audionotes

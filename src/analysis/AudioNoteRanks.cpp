@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteRanks.h"
 
+#include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
 
 #include <algorithm>
@@ -57,11 +58,7 @@ void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, c
             if (fundamental >= silent || partial (key - 12.0) >= silentHalf || partial (key + 12.0 * std::log2 (2.5)) >= silentOdd
                 || partial (key + 12.0 * std::log2 (3.5)) >= silentOdd)
                 continue;
-            for (auto& p : n.pitches)
-                if (p > 0.0)
-                    p += 12.0 * octaves;
-            if (n.key > 0.0)
-                n.key += 12.0 * octaves;
+            moveNote (n, 12.0 * octaves);
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteStackedRanks.h"
 
+#include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
 
 #include <algorithm>
@@ -83,11 +84,7 @@ void liftStackedRanks (std::vector<FoundNote>& notes, const PitchFrames& frames,
         if (! lift[i])
             continue;
         auto& n = notes[i];
-        for (auto& p : n.pitches)
-            if (p > 0.0)
-                p += 12.0;
-        if (n.key > 0.0)
-            n.key += 12.0;
+        moveNote (n, 12.0);
     }
 }
 } // namespace vt::audionotes

@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteSubRanks.h"
 
+#include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
 
 #include <algorithm>
@@ -99,11 +100,7 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
             semitones = subRankLift (NotePartials (n, frames, signal, NotePartials::Span::body), true);
         if (semitones == 0.0)
             continue;
-        for (auto& p : n.pitches)
-            if (p > 0.0)
-                p += semitones;
-        if (n.key > 0.0)
-            n.key += semitones;
+        moveNote (n, semitones);
     }
 }
 } // namespace vt::audionotes
