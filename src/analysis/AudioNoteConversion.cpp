@@ -10,6 +10,7 @@
 #include "analysis/AudioNoteLeaps.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
+#include "analysis/AudioNoteRestarts.h"
 #include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
 #include "analysis/AudioNoteRuns.h"
@@ -187,6 +188,9 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                 gapBottoms[again[k]] = bottoms[k];
         }
         for (const int c : voicelessRestrokes (frames, p, first, end, w, onsets))
+            cuts.emplace_back (c, true);
+        // A voice singing its key again, its pitch starting over out of a dip.
+        for (const int c : restartedPitches (frames, p, first, end, cuts))
             cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
         std::vector<std::pair<int, bool>> kept;

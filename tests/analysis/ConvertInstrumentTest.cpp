@@ -988,6 +988,22 @@ TEST (ConvertInstruments, AKeyPlayedAgainAfterItsReleaseIsANoteOfItsOwn)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A voice singing its key again after a gap of 40 to 150 ms is a note of its own: the sound
+// sinks only 5 to 10 dB into the gap (its release fills it, and the voices' beats dip as
+// deep inside a held note), but each new syllable starts its pitch over a little sharp and
+// settles, where the pitch before held still (voice oohs, short notes and held ones). The
+// table leaves out the syllables whose new start the sound does not show: out of a note too
+// short to settle, or out of too short a gap.
+TEST (ConvertInstruments, AVoiceSingingItsKeyAgainIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const int key : { 60, 64 })
+        set.push_back ({ "voice oohs repeating " + std::to_string (key), 53,
+                         repeatedKey (key, { { 0.25, 0.04 }, { 0.2, 0.06 }, { 0.25, 0.08 }, { 0.3, 0.1 }, { 0.2, 0.15 } }, 0.25) });
+    set.push_back ({ "voice oohs holding 68", 53, repeatedKey (68, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 } }, 0.4) });
+    expectNotesOnceAtTheirOnsets (set, { {}, { 0, 1, 3, 4, 5 }, { 0, 2, 3 } });
+}
+
 // A key played again out of a gap of 60 to 100 ms where the sound falls 18 dB and more is a
 // note of its own, even where its attack is too soft to stand out in the spectrum (a
 // harmonica).
