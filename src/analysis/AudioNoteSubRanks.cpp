@@ -34,6 +34,14 @@ constexpr double ranksAboveGap = 63.0;
 constexpr double soundingSubRank = 0.2;
 constexpr double highestSoundingSubRank = 60.0;
 constexpr double ranksAboveSoundingGap = 32.0;
+/** A short note this close after or before a lifted note (s) plays on the same registration... */
+constexpr double registrationGap = 0.15, shortPlayedNote = 0.25;
+/** ...where, blurred by its neighbours' attacks and releases, it still sounds the registration's
+    shape: the tracked pitch's own rank sounding (-14 dB under the strongest of its lowest four),
+    and the key's series (2, 4, 6, 8 times the tracked pitch) this far above the partials the
+    tracked pitch adds between them (3, 5, 7 times) in power (+10 dB). A real low tone sounds
+    its odd partials about as loud as its even ones; a clarinet's are louder. */
+constexpr double keySeriesAboveOdd = 10.0;
 
 double partialPower (double amplitude)
 {
@@ -85,12 +93,31 @@ double subRankLift (const NotePartials& partials, bool rankBelowMustSound = fals
                               && std::max (at (10.0), at (14.0)) < gapShare * strongest;
     return doubleOctave ? 24.0 : 12.0;
 }
+
+/** Whether a short note's partials keep the shape of a registration an octave below the key. */
+bool keepsSubRankShape (const NotePartials& partials)
+{
+    if (! partials.measurable() || partials.pitch() >= highestSoundingSubRank)
+        return false;
+    const double hz = hzOfKey (partials.pitch());
+    if (hz * 8.5 >= partials.top())
+        return false;
+    const auto at = [&] (double multiple) { return partials.amplitude (multiple * hz); };
+    const double own = at (1.0), strongest = std::max ({ own, at (2.0), at (3.0), at (4.0) });
+    if (! (strongest > 0.0) || own < soundingSubRank * strongest)
+        return false;
+    const double keySeries = partialPower (at (2.0)) + partialPower (at (4.0)) + partialPower (at (6.0)) + partialPower (at (8.0));
+    const double between = partialPower (at (3.0)) + partialPower (at (5.0)) + partialPower (at (7.0));
+    return keySeries > keySeriesAboveOdd * between;
+}
 } // namespace
 
 void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
 {
-    for (auto& n : notes)
+    std::vector<bool> lifted (notes.size());
+    for (size_t i = 0; i < notes.size(); ++i)
     {
+        auto& n = notes[i];
         // A short note's release ringing on into the gap or under the next note's attack can
         // blur the ranks its middle sounds: its loud body is heard too. Measured over a few
         // periods, a low reed's or a voice's formants can pass there for ranks over a silent
@@ -101,6 +128,25 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
         if (semitones == 0.0)
             continue;
         moveNote (n, semitones);
+        lifted[i] = semitones == 12.0;
+    }
+    // A short note played on beside a lifted one, whose windows take in its neighbours' attacks
+    // and releases and blur the gaps, moves up with it where it still keeps the shape.
+    const auto besideLifted = [&] (size_t i) {
+        return (i > 0 && lifted[i - 1] && notes[i].start - notes[i - 1].end < registrationGap)
+               || (i + 1 < notes.size() && lifted[i + 1] && notes[i + 1].start - notes[i].end < registrationGap);
+    };
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            auto& n = notes[i];
+            if (lifted[i] || ! (n.end - n.start < shortPlayedNote) || ! besideLifted (i) || ! keepsSubRankShape (NotePartials (n, frames, signal)))
+                continue;
+            moveNote (n, 12.0);
+            lifted[i] = grew = true;
+        }
     }
 }
 } // namespace vt::audionotes

@@ -974,6 +974,18 @@ TEST (ConvertInstruments, AnOrgansShortNotesAreHeardAtTheirKey)
     expectEachNoteOnceAtItsOnset ({ { "percussive organ staccato", 17, staccato }, { "rock organ staccato", 18, staccato } });
 }
 
+// The same staccato in a room with the synthesiser's chorus on: each short note's windows take
+// in its neighbours' releases and reverb, and still each comes out at the key played.
+TEST (ConvertInstruments, AnOrgansShortNotesInARoomAreHeardAtTheirKey)
+{
+    ins::Melody m { "percussive organ staccato in a room", 17, ins::line ({ 64, 65, 63, 65, 68, 67, 63 }, 0.3, 0.2, -0.13) };
+    m.notes.front().length = 0.3;
+    m.notes.back().length = 0.07;
+    m.room = true;
+    m.chorus = true;
+    expectEachNoteOnceAtItsOnset ({ m });
+}
+
 // A key played again after a longer gap (100 to 150 ms) is a note of its own too, where the
 // note before fades out over its release into the gap: an alto and a tenor sax and a tuba.
 TEST (ConvertInstruments, AKeyPlayedAgainAfterItsReleaseIsANoteOfItsOwn)
