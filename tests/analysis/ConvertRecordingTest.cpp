@@ -534,7 +534,20 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     // fourth, and over a voice's, whose formants end its series an octave higher up.
     const std::vector<Partial> plucked { { 1, 0.45 }, { 2, 1.0 }, { 3, 0.22 }, { 4, 0.35 } };
     const std::vector<Partial> voice { { 1, 0.45 }, { 2, 1.0 }, { 3, 0.5 }, { 4, 0.25 } };
+    // A drawbar registration of ranks at half the key, the key's fifth, its octave and up, the
+    // key's own rank 14 dB under the rank below; relative to that low rank its 5th, 7th, 11th
+    // and 13th partials sound -27, -17, -24 and -30 dB (the gaps not clean enough to read as
+    // ranks and gaps). The same series an octave lower with its 5th partial sounding (-10 dB)
+    // is a tone whose second harmonic is weak.
+    const std::vector<Partial> faintKeyRank { { 0.5, 1.0 }, { 1, 0.2 },   { 1.5, 0.9 },  { 2, 0.7 },   { 2.5, 0.045 }, { 3, 0.4 },
+                                              { 3.5, 0.14 }, { 4, 0.28 }, { 5, 0.7 },   { 5.5, 0.063 }, { 6, 0.5 },   { 6.5, 0.03 } };
+    std::vector<Partial> weakSecond = faintKeyRank;
+    weakSecond[4].amplitude = 0.3;
     const Case cases[] {
+        { "ranks at half the key, the key's fifth and octaves over a faint key rank, G#4", 68, faintKeyRank, 68 },
+        { "ranks at half the key, the key's fifth and octaves over a faint key rank, A4", 69, faintKeyRank, 69 },
+        { "ranks at half the key, the key's fifth and octaves over a faint key rank, F4", 65, faintKeyRank, 65 },
+        { "a series whose second harmonic is weak, G#3", 68, weakSecond, 56 },
         { "ranks at half the key, the key, its fifth and octaves, C4", 60, subOctave, 60 },
         { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
         { "ranks at half the key and octaves up, E4", 64, octavesOnly, 64 },
