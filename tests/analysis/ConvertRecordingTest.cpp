@@ -461,6 +461,9 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
     // times it, keep the key they sound.
     const std::vector<Partial> hollowReed { { 1, 0.07 }, { 2, 1.0 }, { 3, 0.07 }, { 4, 0.12 }, { 5, 0.045 }, { 6, 0.02 } };
     const std::vector<Partial> brighterReed { { 1, 0.06 }, { 2, 1.0 }, { 3, 0.06 }, { 4, 0.19 }, { 5, 0.05 }, { 6, 0.02 } };
+    // A high oboe's formant lifts its second harmonic over a fundamental 18 dB down, and its
+    // upper partials fade fast (-25, -34, -33, -33 dB).
+    const std::vector<Partial> highReed { { 1, 0.125 }, { 2, 1.0 }, { 3, 0.056 }, { 4, 0.02 }, { 5, 0.022 }, { 6, 0.022 } };
     const std::vector<Partial> breath { { 0.5, 0.02 }, { 1, 1.0 }, { 1.5, 0.025 }, { 2, 0.1 }, { 3, 0.05 } };
     const std::vector<Partial> stopsEarly { { 0.5, 0.07 }, { 1, 1.0 }, { 1.5, 0.07 }, { 2, 0.05 } };
     // A lead's second voice a fourth under the key (its fifth an octave down) is the loudest, and
@@ -482,6 +485,8 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
         { "a low reed's second harmonic over a faint series, G#3", 56, hollowReed, 56 },
         { "a low reed's second harmonic over a faint series, A#3", 58, hollowReed, 58 },
         { "a low reed's second harmonic over a faint series and its fourth 14 dB down, G#3", 56, brighterReed, 56 },
+        { "a high reed's second harmonic over faint upper partials, E5", 76, highReed, 76 },
+        { "a high reed's second harmonic over faint upper partials, D5", 74, highReed, 74 },
         { "a flute's faint breath at half its frequency, G#5", 80, breath, 80 },
         { "a series at half the frequency stopping after 1.5 times it, G#4", 68, stopsEarly, 68 },
     };
