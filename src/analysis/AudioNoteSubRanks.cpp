@@ -42,6 +42,47 @@ constexpr double registrationGap = 0.15, shortPlayedNote = 0.25;
     tracked pitch adds between them (3, 5, 7 times) in power (+10 dB). A real low tone sounds
     its odd partials about as loud as its even ones; a clarinet's are louder. */
 constexpr double keySeriesAboveOdd = 10.0;
+/** Or where its lowest four partials each lie within this factor (6 dB) of the lifted note's,
+    both relative to their strongest, while the partials at 5 and 7 times stay below this share
+    of it (-20 dB): the registration's shape, fifth rank and all. */
+constexpr double shapeTolerance = 2.0, quietBetweenRanks = 0.1;
+
+/** The partials at 1, 2, 3 and 4 times the tracked pitch relative to the strongest of them, and
+    whether those at 5 and 7 times stay quiet; all zero where they cannot be measured. */
+struct RankShape
+{
+    std::array<double, 4> lowest {};
+    bool quietGaps = false;
+};
+
+RankShape rankShapeOf (const NotePartials& partials)
+{
+    RankShape shape;
+    if (! partials.measurable())
+        return shape;
+    const double hz = hzOfKey (partials.pitch());
+    if (hz * 7.5 >= partials.top())
+        return shape;
+    for (size_t m = 0; m < shape.lowest.size(); ++m)
+        shape.lowest[m] = partials.amplitude (static_cast<double> (m + 1) * hz);
+    const double strongest = *std::max_element (shape.lowest.begin(), shape.lowest.end());
+    if (! (strongest > 0.0))
+        return {};
+    for (auto& a : shape.lowest)
+        a /= strongest;
+    shape.quietGaps = std::max (partials.amplitude (5.0 * hz), partials.amplitude (7.0 * hz)) < quietBetweenRanks * strongest;
+    return shape;
+}
+
+bool matchesRegistration (const RankShape& played, const RankShape& lifted)
+{
+    if (! played.quietGaps || ! (lifted.lowest[0] > 0.0))
+        return false;
+    for (size_t m = 0; m < played.lowest.size(); ++m)
+        if (! (played.lowest[m] * shapeTolerance >= lifted.lowest[m] && lifted.lowest[m] * shapeTolerance >= played.lowest[m]))
+            return false;
+    return true;
+}
 
 double partialPower (double amplitude)
 {
@@ -115,6 +156,7 @@ bool keepsSubRankShape (const NotePartials& partials)
 void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
 {
     std::vector<bool> lifted (notes.size());
+    std::vector<RankShape> shapes (notes.size());
     for (size_t i = 0; i < notes.size(); ++i)
     {
         auto& n = notes[i];
@@ -127,14 +169,26 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
             semitones = subRankLift (NotePartials (n, frames, signal, NotePartials::Span::body), true);
         if (semitones == 0.0)
             continue;
+        if (semitones == 12.0)
+            shapes[i] = rankShapeOf (NotePartials (n, frames, signal));
         moveNote (n, semitones);
         lifted[i] = semitones == 12.0;
     }
     // A short note played on beside a lifted one, whose windows take in its neighbours' attacks
     // and releases and blur the gaps, moves up with it where it still keeps the shape.
-    const auto besideLifted = [&] (size_t i) {
-        return (i > 0 && lifted[i - 1] && notes[i].start - notes[i - 1].end < registrationGap)
-               || (i + 1 < notes.size() && lifted[i + 1] && notes[i + 1].start - notes[i].end < registrationGap);
+    const auto besideLifted = [&] (size_t i, const NotePartials& partials) {
+        const auto beside = [&] (size_t j) {
+            return lifted[j] && std::max (notes[i].start, notes[j].start) - std::min (notes[i].end, notes[j].end) < registrationGap;
+        };
+        if (! (i > 0 && beside (i - 1)) && ! (i + 1 < notes.size() && beside (i + 1)))
+            return false;
+        if (keepsSubRankShape (partials))
+            return true;
+        if (! partials.measurable() || partials.pitch() >= highestSoundingSubRank)
+            return false;
+        const auto shape = rankShapeOf (partials);
+        return (i > 0 && beside (i - 1) && matchesRegistration (shape, shapes[i - 1]))
+               || (i + 1 < notes.size() && beside (i + 1) && matchesRegistration (shape, shapes[i + 1]));
     };
     for (bool grew = true; grew;)
     {
@@ -142,8 +196,12 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
         for (size_t i = 0; i < notes.size(); ++i)
         {
             auto& n = notes[i];
-            if (lifted[i] || ! (n.end - n.start < shortPlayedNote) || ! besideLifted (i) || ! keepsSubRankShape (NotePartials (n, frames, signal)))
+            if (lifted[i] || ! (n.end - n.start < shortPlayedNote))
                 continue;
+            const NotePartials partials (n, frames, signal);
+            if (! besideLifted (i, partials))
+                continue;
+            shapes[i] = rankShapeOf (partials);
             moveNote (n, 12.0);
             lifted[i] = grew = true;
         }

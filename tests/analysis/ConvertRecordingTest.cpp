@@ -578,20 +578,19 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     }
 }
 
-// A quick run played on an organ registration of a rank below the key under the key, its
-// fifth and its octave, the fifth's rank slow to speak: a short note ends before that rank
-// reaches its full voice, yet it plays on the registration of the notes around it and sounds
-// its key.
-TEST (ConvertRecording, AQuickRunOnARankBelowTheKeySoundsItsKeys)
+namespace
 {
-    struct Played
-    {
-        int key;
-        double start, length;
-    };
-    const std::vector<Played> played { { 60, 0.3, 0.45 },  { 62, 0.8, 0.09 },  { 64, 0.92, 0.09 }, { 65, 1.04, 0.09 },
-                                       { 67, 1.16, 0.09 }, { 64, 1.28, 0.45 } };
-    const std::vector<std::pair<double, double>> ranks { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } };
+struct PlayedOnRanks
+{
+    int key;
+    double start, length;
+};
+
+/** Notes played on an organ registration of sine ranks (multiples of the key, amplitudes), each
+    with a 5 ms attack and a release dying 60 dB over 0.25 s after the key lets go; the rank a
+    fifth over the key slow to speak where `slowFifth`. */
+std::vector<float> playedOnRanks (const std::vector<PlayedOnRanks>& played, const std::vector<std::pair<double, double>>& ranks, bool slowFifth)
+{
     std::vector<float> take (static_cast<size_t> (2.2 * rec::rate), 0.0f);
     for (const auto& p : played)
     {
@@ -600,18 +599,48 @@ TEST (ConvertRecording, AQuickRunOnARankBelowTheKeySoundsItsKeys)
         for (size_t i = first; i < take.size(); ++i)
         {
             const double t = static_cast<double> (i - first) / rec::rate;
-            // A 5 ms attack, and a release dying 60 dB over 0.25 s after the key lets go.
             const double gain = 0.15 * std::min (1.0, t / 0.005) * (t < p.length ? 1.0 : std::pow (10.0, -3.0 * (t - p.length) / 0.25));
             if (t > p.length + 0.25)
                 break;
             double v = 0.0;
             for (const auto& [multiple, amplitude] : ranks)
-                v += amplitude * (multiple == 1.5 ? 1.0 - std::exp (-t / 0.06) : 1.0) * std::sin (rec::twoPi * multiple * hz * t);
+                v += amplitude * (slowFifth && multiple == 1.5 ? 1.0 - std::exp (-t / 0.06) : 1.0) * std::sin (rec::twoPi * multiple * hz * t);
             take[i] += static_cast<float> (gain * v);
         }
     }
-    const auto notes = convertTake (take);
-    ASSERT_EQ (notes.size(), played.size()) << describeNotes (notes);
-    for (size_t i = 0; i < played.size(); ++i)
-        EXPECT_EQ (notes[i].nn, played[i].key) << "note " << i << ": " << describeNotes (notes);
+    return take;
+}
+} // namespace
+
+// A quick run played on an organ registration of a rank below the key under the key, its
+// fifth and its octave, the fifth's rank slow to speak: a short note ends before that rank
+// reaches its full voice, yet it plays on the registration of the notes around it and sounds
+// its key. On a registration whose rank below the key sounds loudest, over the key's fifth and
+// octave, the run's short notes blur into each other's releases, and still each sounds its key.
+TEST (ConvertRecording, AQuickRunOnARankBelowTheKeySoundsItsKeys)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PlayedOnRanks> played;
+        std::vector<std::pair<double, double>> ranks;
+        bool slowFifth;
+    };
+    const Case cases[] {
+        { "a slow fifth rank over the key",
+          { { 60, 0.3, 0.45 }, { 62, 0.8, 0.09 }, { 64, 0.92, 0.09 }, { 65, 1.04, 0.09 }, { 67, 1.16, 0.09 }, { 64, 1.28, 0.45 } },
+          { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } },
+          true },
+        { "the rank below the key loudest",
+          { { 60, 0.3, 0.45 }, { 56, 0.9, 0.13 }, { 58, 1.02, 0.13 }, { 60, 1.14, 0.13 }, { 61, 1.26, 0.13 }, { 60, 1.38, 0.45 } },
+          { { 0.5, 1.0 }, { 1, 0.45 }, { 1.5, 0.5 }, { 2, 0.8 }, { 4, 0.07 } },
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertTake (playedOnRanks (c.played, c.ranks, c.slowFifth));
+        ASSERT_EQ (notes.size(), c.played.size()) << c.name << ": " << describeNotes (notes);
+        for (size_t i = 0; i < c.played.size(); ++i)
+            EXPECT_EQ (notes[i].nn, c.played[i].key) << c.name << ", note " << i << ": " << describeNotes (notes);
+    }
 }
