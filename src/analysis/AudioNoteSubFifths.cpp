@@ -11,9 +11,9 @@ namespace vt::audionotes
 namespace
 {
 /** Of the partials at 1, 2, 3 and 4 times the tracked pitch, the fifth rank's (3 times) reaches
-    this share of the strongest (-6 dB), the rank below the key's (1 time) and the double octave's
+    this share of the strongest (-8 dB), the rank below the key's (1 time) and the double octave's
     (4 times) this share (-14 dB)... */
-constexpr double fifthRankShare = 0.5, soundingRank = 0.2;
+constexpr double fifthRankShare = 0.4, soundingRank = 0.2;
 /** ...while the key's own rank (2 times) stays below this share of both the fifth's and the
     double octave's (-9 dB)... */
 constexpr double faintKeyRank = 0.35;

@@ -548,10 +548,16 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
                                               { 3.5, 0.14 }, { 4, 0.28 }, { 5, 0.7 },   { 5.5, 0.063 }, { 6, 0.5 },   { 6.5, 0.03 } };
     std::vector<Partial> weakSecond = faintKeyRank;
     weakSecond[4].amplitude = 0.3;
+    // The fifth's rank 7 dB under the rank below and the key's rank 18 dB under it, as a short
+    // note's windows blurred by its neighbours' releases read them.
+    std::vector<Partial> fainterFifth = faintKeyRank;
+    fainterFifth[1].amplitude = 0.12;
+    fainterFifth[2].amplitude = 0.45;
     const Case cases[] {
         { "ranks at half the key, the key's fifth and octaves over a faint key rank, G#4", 68, faintKeyRank, 68 },
         { "ranks at half the key, the key's fifth and octaves over a faint key rank, A4", 69, faintKeyRank, 69 },
         { "ranks at half the key, the key's fifth and octaves over a faint key rank, F4", 65, faintKeyRank, 65 },
+        { "ranks at half the key, a fainter fifth and octaves over a faint key rank, A#4", 70, fainterFifth, 70 },
         { "a series whose second harmonic is weak, G#3", 68, weakSecond, 56 },
         { "ranks at half the key, the key, its fifth and octaves, C4", 60, subOctave, 60 },
         { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
