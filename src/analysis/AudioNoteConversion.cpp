@@ -18,6 +18,7 @@
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteStackedRanks.h"
 #include "analysis/AudioNoteSteps.h"
+#include "analysis/AudioNoteSubFifths.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
@@ -306,6 +307,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     liftSubOctaveRanks (notes, frames, signal);
     liftStackedRanks (notes, frames, signal);
     liftFifthRanks (notes, frames, signal);
+    liftSubFifthRanks (notes, frames, signal);
     lowerHollowOctaves (notes, frames, signal);
     // An octave leap over a note still ringing reads at the note before's period.
     hearEnteringOctaves (notes, frames, signal);

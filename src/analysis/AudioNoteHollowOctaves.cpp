@@ -19,9 +19,10 @@ constexpr double faintTwelfth = 0.1;
     the tracked pitch with a louder undertone higher)... */
 constexpr double lowestHalf = 0.05, highestHalf = 0.15;
 /** ...and the octave below's odd partials over it sound too, at 1.5 times (-27 dB) and 2.5
-    times (-32 dB) the tracked pitch: a bass's series that stops at 1.5 times is no reed's. */
+    times (-36 dB: a high oboe's upper partials fade fast) the tracked pitch: a bass's series
+    that stops at 1.5 times is no reed's. */
 constexpr double soundingOddHalf = 0.045;
-constexpr double soundingUpperHalf = 0.025;
+constexpr double soundingUpperHalf = 0.016;
 } // namespace
 
 void lowerHollowOctaves (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)

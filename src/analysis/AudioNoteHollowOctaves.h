@@ -5,7 +5,7 @@
 
 #include <vector>
 
-// A low reed's note whose second harmonic all but drowns the rest of its series.
+// A reed's note whose second harmonic all but drowns the rest of its series.
 namespace vt::audionotes
 {
 /** Moves each note down an octave whose tracked pitch sounds nearly pure (its own octave and

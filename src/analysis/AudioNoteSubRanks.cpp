@@ -34,6 +34,55 @@ constexpr double ranksAboveGap = 63.0;
 constexpr double soundingSubRank = 0.2;
 constexpr double highestSoundingSubRank = 60.0;
 constexpr double ranksAboveSoundingGap = 32.0;
+/** A short note this close after or before a lifted note (s) plays on the same registration... */
+constexpr double registrationGap = 0.15, shortPlayedNote = 0.25;
+/** ...where, blurred by its neighbours' attacks and releases, it still sounds the registration's
+    shape: the tracked pitch's own rank sounding (-14 dB under the strongest of its lowest four),
+    and the key's series (2, 4, 6, 8 times the tracked pitch) this far above the partials the
+    tracked pitch adds between them (3, 5, 7 times) in power (+10 dB). A real low tone sounds
+    its odd partials about as loud as its even ones; a clarinet's are louder. */
+constexpr double keySeriesAboveOdd = 10.0;
+/** Or where its lowest four partials each lie within this factor (6 dB) of the lifted note's,
+    both relative to their strongest, while the partials at 5 and 7 times stay below this share
+    of it (-20 dB): the registration's shape, fifth rank and all. */
+constexpr double shapeTolerance = 2.0, quietBetweenRanks = 0.1;
+
+/** The partials at 1, 2, 3 and 4 times the tracked pitch relative to the strongest of them, and
+    whether those at 5 and 7 times stay quiet; all zero where they cannot be measured. */
+struct RankShape
+{
+    std::array<double, 4> lowest {};
+    bool quietGaps = false;
+};
+
+RankShape rankShapeOf (const NotePartials& partials)
+{
+    RankShape shape;
+    if (! partials.measurable())
+        return shape;
+    const double hz = hzOfKey (partials.pitch());
+    if (hz * 7.5 >= partials.top())
+        return shape;
+    for (size_t m = 0; m < shape.lowest.size(); ++m)
+        shape.lowest[m] = partials.amplitude (static_cast<double> (m + 1) * hz);
+    const double strongest = *std::max_element (shape.lowest.begin(), shape.lowest.end());
+    if (! (strongest > 0.0))
+        return {};
+    for (auto& a : shape.lowest)
+        a /= strongest;
+    shape.quietGaps = std::max (partials.amplitude (5.0 * hz), partials.amplitude (7.0 * hz)) < quietBetweenRanks * strongest;
+    return shape;
+}
+
+bool matchesRegistration (const RankShape& played, const RankShape& lifted)
+{
+    if (! played.quietGaps || ! (lifted.lowest[0] > 0.0))
+        return false;
+    for (size_t m = 0; m < played.lowest.size(); ++m)
+        if (! (played.lowest[m] * shapeTolerance >= lifted.lowest[m] && lifted.lowest[m] * shapeTolerance >= played.lowest[m]))
+            return false;
+    return true;
+}
 
 double partialPower (double amplitude)
 {
@@ -85,12 +134,32 @@ double subRankLift (const NotePartials& partials, bool rankBelowMustSound = fals
                               && std::max (at (10.0), at (14.0)) < gapShare * strongest;
     return doubleOctave ? 24.0 : 12.0;
 }
+
+/** Whether a short note's partials keep the shape of a registration an octave below the key. */
+bool keepsSubRankShape (const NotePartials& partials)
+{
+    if (! partials.measurable() || partials.pitch() >= highestSoundingSubRank)
+        return false;
+    const double hz = hzOfKey (partials.pitch());
+    if (hz * 8.5 >= partials.top())
+        return false;
+    const auto at = [&] (double multiple) { return partials.amplitude (multiple * hz); };
+    const double own = at (1.0), strongest = std::max ({ own, at (2.0), at (3.0), at (4.0) });
+    if (! (strongest > 0.0) || own < soundingSubRank * strongest)
+        return false;
+    const double keySeries = partialPower (at (2.0)) + partialPower (at (4.0)) + partialPower (at (6.0)) + partialPower (at (8.0));
+    const double between = partialPower (at (3.0)) + partialPower (at (5.0)) + partialPower (at (7.0));
+    return keySeries > keySeriesAboveOdd * between;
+}
 } // namespace
 
 void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
 {
-    for (auto& n : notes)
+    std::vector<bool> lifted (notes.size());
+    std::vector<RankShape> shapes (notes.size());
+    for (size_t i = 0; i < notes.size(); ++i)
     {
+        auto& n = notes[i];
         // A short note's release ringing on into the gap or under the next note's attack can
         // blur the ranks its middle sounds: its loud body is heard too. Measured over a few
         // periods, a low reed's or a voice's formants can pass there for ranks over a silent
@@ -100,7 +169,42 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
             semitones = subRankLift (NotePartials (n, frames, signal, NotePartials::Span::body), true);
         if (semitones == 0.0)
             continue;
+        if (semitones == 12.0)
+            shapes[i] = rankShapeOf (NotePartials (n, frames, signal));
         moveNote (n, semitones);
+        lifted[i] = semitones == 12.0;
+    }
+    // A short note played on beside a lifted one, whose windows take in its neighbours' attacks
+    // and releases and blur the gaps, moves up with it where it still keeps the shape.
+    const auto besideLifted = [&] (size_t i, const NotePartials& partials) {
+        const auto beside = [&] (size_t j) {
+            return lifted[j] && std::max (notes[i].start, notes[j].start) - std::min (notes[i].end, notes[j].end) < registrationGap;
+        };
+        if (! (i > 0 && beside (i - 1)) && ! (i + 1 < notes.size() && beside (i + 1)))
+            return false;
+        if (keepsSubRankShape (partials))
+            return true;
+        if (! partials.measurable() || partials.pitch() >= highestSoundingSubRank)
+            return false;
+        const auto shape = rankShapeOf (partials);
+        return (i > 0 && beside (i - 1) && matchesRegistration (shape, shapes[i - 1]))
+               || (i + 1 < notes.size() && beside (i + 1) && matchesRegistration (shape, shapes[i + 1]));
+    };
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            auto& n = notes[i];
+            if (lifted[i] || ! (n.end - n.start < shortPlayedNote))
+                continue;
+            const NotePartials partials (n, frames, signal);
+            if (! besideLifted (i, partials))
+                continue;
+            shapes[i] = rankShapeOf (partials);
+            moveNote (n, 12.0);
+            lifted[i] = grew = true;
+        }
     }
 }
 } // namespace vt::audionotes

@@ -974,6 +974,26 @@ TEST (ConvertInstruments, AnOrgansShortNotesAreHeardAtTheirKey)
     expectEachNoteOnceAtItsOnset ({ { "percussive organ staccato", 17, staccato }, { "rock organ staccato", 18, staccato } });
 }
 
+// The same staccato in a room with the synthesiser's chorus on: each short note's windows take
+// in its neighbours' releases and reverb, and still each comes out at the key played.
+TEST (ConvertInstruments, AnOrgansShortNotesInARoomAreHeardAtTheirKey)
+{
+    ins::Melody m { "percussive organ staccato in a room", 17, ins::line ({ 64, 65, 63, 65, 68, 67, 63 }, 0.3, 0.2, -0.13) };
+    m.notes.front().length = 0.3;
+    m.notes.back().length = 0.07;
+    m.room = true;
+    m.chorus = true;
+    expectEachNoteOnceAtItsOnset ({ m });
+}
+
+// A rock organ's registration in its upper keys sounds the rank an octave below the key and the
+// key's fifth over a faint rank at the key itself; each note comes out at the key played.
+TEST (ConvertInstruments, ARockOrgansUpperKeysAreHeardAtTheirKey)
+{
+    expectEachNoteOnceAtItsOnset ({ { "rock organ detached", 18, ins::line ({ 65, 69, 64, 68, 67, 70, 66, 68 }, 0.3, 0.42, -0.12) },
+                                    { "rock organ held", 18, ins::line ({ 64, 68, 68, 69, 67 }, 0.3, 0.47, -0.07) } });
+}
+
 // A key played again after a longer gap (100 to 150 ms) is a note of its own too, where the
 // note before fades out over its release into the gap: an alto and a tenor sax and a tuba.
 TEST (ConvertInstruments, AKeyPlayedAgainAfterItsReleaseIsANoteOfItsOwn)

@@ -461,6 +461,9 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
     // times it, keep the key they sound.
     const std::vector<Partial> hollowReed { { 1, 0.07 }, { 2, 1.0 }, { 3, 0.07 }, { 4, 0.12 }, { 5, 0.045 }, { 6, 0.02 } };
     const std::vector<Partial> brighterReed { { 1, 0.06 }, { 2, 1.0 }, { 3, 0.06 }, { 4, 0.19 }, { 5, 0.05 }, { 6, 0.02 } };
+    // A high oboe's formant lifts its second harmonic over a fundamental 18 dB down, and its
+    // upper partials fade fast (-25, -34, -33, -33 dB).
+    const std::vector<Partial> highReed { { 1, 0.125 }, { 2, 1.0 }, { 3, 0.056 }, { 4, 0.02 }, { 5, 0.022 }, { 6, 0.022 } };
     const std::vector<Partial> breath { { 0.5, 0.02 }, { 1, 1.0 }, { 1.5, 0.025 }, { 2, 0.1 }, { 3, 0.05 } };
     const std::vector<Partial> stopsEarly { { 0.5, 0.07 }, { 1, 1.0 }, { 1.5, 0.07 }, { 2, 0.05 } };
     // A lead's second voice a fourth under the key (its fifth an octave down) is the loudest, and
@@ -482,6 +485,8 @@ TEST (ConvertRecording, TwoRanksAFifthApartSoundTheirKey)
         { "a low reed's second harmonic over a faint series, G#3", 56, hollowReed, 56 },
         { "a low reed's second harmonic over a faint series, A#3", 58, hollowReed, 58 },
         { "a low reed's second harmonic over a faint series and its fourth 14 dB down, G#3", 56, brighterReed, 56 },
+        { "a high reed's second harmonic over faint upper partials, E5", 76, highReed, 76 },
+        { "a high reed's second harmonic over faint upper partials, D5", 74, highReed, 74 },
         { "a flute's faint breath at half its frequency, G#5", 80, breath, 80 },
         { "a series at half the frequency stopping after 1.5 times it, G#4", 68, stopsEarly, 68 },
     };
@@ -534,7 +539,26 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     // fourth, and over a voice's, whose formants end its series an octave higher up.
     const std::vector<Partial> plucked { { 1, 0.45 }, { 2, 1.0 }, { 3, 0.22 }, { 4, 0.35 } };
     const std::vector<Partial> voice { { 1, 0.45 }, { 2, 1.0 }, { 3, 0.5 }, { 4, 0.25 } };
+    // A drawbar registration of ranks at half the key, the key's fifth, its octave and up, the
+    // key's own rank 14 dB under the rank below; relative to that low rank its 5th, 7th, 11th
+    // and 13th partials sound -27, -17, -24 and -30 dB (the gaps not clean enough to read as
+    // ranks and gaps). The same series an octave lower with its 5th partial sounding (-10 dB)
+    // is a tone whose second harmonic is weak.
+    const std::vector<Partial> faintKeyRank { { 0.5, 1.0 }, { 1, 0.2 },   { 1.5, 0.9 },  { 2, 0.7 },   { 2.5, 0.045 }, { 3, 0.4 },
+                                              { 3.5, 0.14 }, { 4, 0.28 }, { 5, 0.7 },   { 5.5, 0.063 }, { 6, 0.5 },   { 6.5, 0.03 } };
+    std::vector<Partial> weakSecond = faintKeyRank;
+    weakSecond[4].amplitude = 0.3;
+    // The fifth's rank 7 dB under the rank below and the key's rank 18 dB under it, as a short
+    // note's windows blurred by its neighbours' releases read them.
+    std::vector<Partial> fainterFifth = faintKeyRank;
+    fainterFifth[1].amplitude = 0.12;
+    fainterFifth[2].amplitude = 0.45;
     const Case cases[] {
+        { "ranks at half the key, the key's fifth and octaves over a faint key rank, G#4", 68, faintKeyRank, 68 },
+        { "ranks at half the key, the key's fifth and octaves over a faint key rank, A4", 69, faintKeyRank, 69 },
+        { "ranks at half the key, the key's fifth and octaves over a faint key rank, F4", 65, faintKeyRank, 65 },
+        { "ranks at half the key, a fainter fifth and octaves over a faint key rank, A#4", 70, fainterFifth, 70 },
+        { "a series whose second harmonic is weak, G#3", 68, weakSecond, 56 },
         { "ranks at half the key, the key, its fifth and octaves, C4", 60, subOctave, 60 },
         { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
         { "ranks at half the key and octaves up, E4", 64, octavesOnly, 64 },
@@ -560,20 +584,19 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     }
 }
 
-// A quick run played on an organ registration of a rank below the key under the key, its
-// fifth and its octave, the fifth's rank slow to speak: a short note ends before that rank
-// reaches its full voice, yet it plays on the registration of the notes around it and sounds
-// its key.
-TEST (ConvertRecording, AQuickRunOnARankBelowTheKeySoundsItsKeys)
+namespace
 {
-    struct Played
-    {
-        int key;
-        double start, length;
-    };
-    const std::vector<Played> played { { 60, 0.3, 0.45 },  { 62, 0.8, 0.09 },  { 64, 0.92, 0.09 }, { 65, 1.04, 0.09 },
-                                       { 67, 1.16, 0.09 }, { 64, 1.28, 0.45 } };
-    const std::vector<std::pair<double, double>> ranks { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } };
+struct PlayedOnRanks
+{
+    int key;
+    double start, length;
+};
+
+/** Notes played on an organ registration of sine ranks (multiples of the key, amplitudes), each
+    with a 5 ms attack and a release dying 60 dB over 0.25 s after the key lets go; the rank a
+    fifth over the key slow to speak where `slowFifth`. */
+std::vector<float> playedOnRanks (const std::vector<PlayedOnRanks>& played, const std::vector<std::pair<double, double>>& ranks, bool slowFifth)
+{
     std::vector<float> take (static_cast<size_t> (2.2 * rec::rate), 0.0f);
     for (const auto& p : played)
     {
@@ -582,18 +605,48 @@ TEST (ConvertRecording, AQuickRunOnARankBelowTheKeySoundsItsKeys)
         for (size_t i = first; i < take.size(); ++i)
         {
             const double t = static_cast<double> (i - first) / rec::rate;
-            // A 5 ms attack, and a release dying 60 dB over 0.25 s after the key lets go.
             const double gain = 0.15 * std::min (1.0, t / 0.005) * (t < p.length ? 1.0 : std::pow (10.0, -3.0 * (t - p.length) / 0.25));
             if (t > p.length + 0.25)
                 break;
             double v = 0.0;
             for (const auto& [multiple, amplitude] : ranks)
-                v += amplitude * (multiple == 1.5 ? 1.0 - std::exp (-t / 0.06) : 1.0) * std::sin (rec::twoPi * multiple * hz * t);
+                v += amplitude * (slowFifth && multiple == 1.5 ? 1.0 - std::exp (-t / 0.06) : 1.0) * std::sin (rec::twoPi * multiple * hz * t);
             take[i] += static_cast<float> (gain * v);
         }
     }
-    const auto notes = convertTake (take);
-    ASSERT_EQ (notes.size(), played.size()) << describeNotes (notes);
-    for (size_t i = 0; i < played.size(); ++i)
-        EXPECT_EQ (notes[i].nn, played[i].key) << "note " << i << ": " << describeNotes (notes);
+    return take;
+}
+} // namespace
+
+// A quick run played on an organ registration of a rank below the key under the key, its
+// fifth and its octave, the fifth's rank slow to speak: a short note ends before that rank
+// reaches its full voice, yet it plays on the registration of the notes around it and sounds
+// its key. On a registration whose rank below the key sounds loudest, over the key's fifth and
+// octave, the run's short notes blur into each other's releases, and still each sounds its key.
+TEST (ConvertRecording, AQuickRunOnARankBelowTheKeySoundsItsKeys)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<PlayedOnRanks> played;
+        std::vector<std::pair<double, double>> ranks;
+        bool slowFifth;
+    };
+    const Case cases[] {
+        { "a slow fifth rank over the key",
+          { { 60, 0.3, 0.45 }, { 62, 0.8, 0.09 }, { 64, 0.92, 0.09 }, { 65, 1.04, 0.09 }, { 67, 1.16, 0.09 }, { 64, 1.28, 0.45 } },
+          { { 0.5, 0.45 }, { 1, 1.0 }, { 1.5, 0.5 }, { 2, 0.25 } },
+          true },
+        { "the rank below the key loudest",
+          { { 60, 0.3, 0.45 }, { 56, 0.9, 0.13 }, { 58, 1.02, 0.13 }, { 60, 1.14, 0.13 }, { 61, 1.26, 0.13 }, { 60, 1.38, 0.45 } },
+          { { 0.5, 1.0 }, { 1, 0.45 }, { 1.5, 0.5 }, { 2, 0.8 }, { 4, 0.07 } },
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertTake (playedOnRanks (c.played, c.ranks, c.slowFifth));
+        ASSERT_EQ (notes.size(), c.played.size()) << c.name << ": " << describeNotes (notes);
+        for (size_t i = 0; i < c.played.size(); ++i)
+            EXPECT_EQ (notes[i].nn, c.played[i].key) << c.name << ", note " << i << ": " << describeNotes (notes);
+    }
 }
