@@ -1,6 +1,7 @@
 #include "analysis/AudioNoteConversion.h"
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
+#include "analysis/AudioNoteChiffs.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteEntries.h"
@@ -187,6 +188,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                 gapBottoms[again[k]] = bottoms[k];
         }
         for (const int c : voicelessRestrokes (frames, p, first, end, w, onsets))
+            cuts.emplace_back (c, true);
+        for (const int c : chiffRestrokes (frames, p, first, end, w))
             cuts.emplace_back (c, true);
         std::sort (cuts.begin(), cuts.end());
         std::vector<std::pair<int, bool>> kept;
