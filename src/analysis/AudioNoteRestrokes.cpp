@@ -37,6 +37,11 @@ constexpr double softAttack = 1.5;
     quick stroke's, placed there. */
 constexpr double slowestRise = 0.2;
 constexpr float backFromFair = 0.8f;
+/** A sampled wind's note may die away all through its length, so its fall into the gap is
+    slow; where the short level sinks this far below the level on both sides (12 dB) and the
+    sound climbs back quickly to `backAfterRelease` of the level it fell from, it is played
+    again all the same, with the onset a slow fall asks for. */
+constexpr float dyingGap = 0.25f;
 /** A gap's floor lies within this of its lowest level (1.5 dB); a sharp attack within this
     long after it (seconds) is the note's own. */
 constexpr float floorRange = 1.19f;
@@ -102,7 +107,13 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // Or, out of a gap of 9 dB, slowly, back to about the level it fell from.
         const bool fair = at (v) <= fairGap * std::min (at (before), at (after));
         const bool quickly = v - fell <= quickFall && rose - v <= quick && (v - fell <= quick || heldAfter >= backAfterRelease * heldBefore);
-        if (! quickly && ! (fair && rose - v <= slowRise && heldAfter >= backFromFair * heldBefore))
+        // Or out of a note that died away into a deep gap, quickly climbed out of.
+        const auto& shortLevel = frames.level;
+        const float shortGap = *std::min_element (shortLevel.begin() + a, shortLevel.begin() + b + 1);
+        const float shortBefore = *std::max_element (shortLevel.begin() + std::max (first, v - reach), shortLevel.begin() + v);
+        const float shortAfter = *std::max_element (shortLevel.begin() + v + 1, shortLevel.begin() + std::min (end, v + reach + 1));
+        const bool diedAway = rose - v <= quick && shortGap <= dyingGap * std::min (shortBefore, shortAfter) && heldAfter >= backAfterRelease * heldBefore;
+        if (! quickly && ! diedAway && ! (fair && rose - v <= slowRise && heldAfter >= backFromFair * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
         // dip climbs back with no such onset), unless the gap is deep and quick; out of a
