@@ -20,7 +20,7 @@ constexpr double overblownFrom = 1.5, overblownTo = 5.0;
 /** ...within this long of the gap's bottom, and is over by then (seconds)... */
 constexpr double chiffLasts = 0.12;
 /** ...after which the pitch holds within this of the key before (semitones). */
-constexpr double sameKey = 0.5;
+constexpr double settledNear = 0.5;
 } // namespace
 
 std::vector<int> chiffRestrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w)
@@ -52,7 +52,7 @@ std::vector<int> chiffRestrokes (const PitchFrames& frames, const std::vector<do
         // The key held before the gap, and after the chiff.
         const double key = medianOver (p, std::max (first, v - w.rise - w.held), std::max (first + 1, v - w.rise));
         const double settled = medianOver (p, v + lasts, v + lasts + w.held);
-        if (! (key > 0.0) || ! (settled > 0.0) || std::abs (settled - key) > sameKey)
+        if (! (key > 0.0) || ! (settled > 0.0) || std::abs (settled - key) > settledNear)
             continue;
         // The chiff: a moment overblown off the key as the sound climbs.
         int overblown = 0;
