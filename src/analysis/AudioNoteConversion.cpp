@@ -1,6 +1,7 @@
 #include "analysis/AudioNoteConversion.h"
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
+#include "analysis/AudioNoteChiffs.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteEntries.h"
@@ -189,6 +190,9 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
                 gapBottoms[again[k]] = bottoms[k];
         }
         for (const int c : voicelessRestrokes (frames, p, first, end, w, onsets))
+            cuts.emplace_back (c, true);
+        // A breath blown again at the key, its chiff jumping off the key for a moment.
+        for (const int c : chiffRestrokes (frames, p, first, end, w))
             cuts.emplace_back (c, true);
         // A voice singing its key again, its pitch starting over out of a dip.
         for (const int c : restartedPitches (frames, p, first, end, cuts))

@@ -37,6 +37,16 @@ constexpr double softAttack = 1.5;
     quick stroke's, placed there. */
 constexpr double slowestRise = 0.2;
 constexpr float backFromFair = 0.8f;
+/** A sampled wind's note may die away all through its length, so its fall into the gap is
+    slow; where the short level sinks this far below the level on both sides (12 dB) and the
+    sound climbs back quickly to `backAfterRelease` of the level it fell from, it is played
+    again all the same, with the onset a slow fall asks for. */
+constexpr float dyingGap = 0.25f;
+/** A pipe's or a reed's speech builds up after the level has climbed out of the gap: its onset
+    may come this long after the climb (seconds), within twice the span a level's rise is judged
+    over from the gap's bottom, where the sound holds on this long after the climb at half its
+    level at the least, and the pitch at the onset and `speechHolds` on is the key before. */
+constexpr double speechLag = 0.03, speechHolds = 0.1, speechKeyHolds = 0.15;
 /** A gap's floor lies within this of its lowest level (1.5 dB); a sharp attack within this
     long after it (seconds) is the note's own. */
 constexpr float floorRange = 1.19f;
@@ -102,7 +112,13 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // Or, out of a gap of 9 dB, slowly, back to about the level it fell from.
         const bool fair = at (v) <= fairGap * std::min (at (before), at (after));
         const bool quickly = v - fell <= quickFall && rose - v <= quick && (v - fell <= quick || heldAfter >= backAfterRelease * heldBefore);
-        if (! quickly && ! (fair && rose - v <= slowRise && heldAfter >= backFromFair * heldBefore))
+        // Or out of a note that died away into a deep gap, quickly climbed out of.
+        const auto& shortLevel = frames.level;
+        const float shortGap = *std::min_element (shortLevel.begin() + a, shortLevel.begin() + b + 1);
+        const float shortBefore = *std::max_element (shortLevel.begin() + std::max (first, v - reach), shortLevel.begin() + v);
+        const float shortAfter = *std::max_element (shortLevel.begin() + v + 1, shortLevel.begin() + std::min (end, v + reach + 1));
+        const bool diedAway = rose - v <= quick && shortGap <= dyingGap * std::min (shortBefore, shortAfter) && heldAfter >= backAfterRelease * heldBefore;
+        if (! quickly && ! diedAway && ! (fair && rose - v <= slowRise && heldAfter >= backFromFair * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
         // dip climbs back with no such onset), unless the gap is deep and quick; out of a
@@ -111,10 +127,13 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // it a note of its own).
         const bool deep = at (v) <= deepGap * std::min (at (before), at (after));
         const double attack = fair && quickly ? softAttack : restrikeRatio;
+        const int holdsTo = rose + framesOf (speechHolds);
+        const bool holdsOn = holdsTo < end && at (holdsTo) >= backAfterRelease * heldAfter;
+        const int latest = holdsOn ? std::max (rose, std::min (rose + framesOf (speechLag), v + 2 * w.rise)) : rose;
         int climb = -1;
         float strongest = 0.0f;
         for (const auto& o : onsets)
-            if (o.frame >= v - w.rise && o.frame <= rose && o.ratio >= attack && o.strength > strongest)
+            if (o.frame >= v - w.rise && o.frame <= latest && o.ratio >= attack && o.strength > strongest)
             {
                 strongest = o.strength;
                 climb = o.frame;
@@ -132,6 +151,13 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // One pitch both sides.
         const double pitchAfter = medianOver (p, std::min (end - 1, v + w.rise), std::min (end, v + w.rise + w.held));
         if (! (pitchBefore > 0.0) || ! (pitchAfter > 0.0) || std::abs (pitchBefore - pitchAfter) > samePitch)
+            continue;
+        // A pipe's speech that built up after the climb sounds the key before from its onset on
+        // (the next key's attack, slurred in from the pitch before, moves off it soon).
+        const int keyHoldsTo = climb + framesOf (speechKeyHolds);
+        if (climb > rose
+            && (keyHoldsTo >= end || std::abs (medianOver (p, climb, climb + w.held) - pitchBefore) > samePitch
+                || std::abs (medianOver (p, keyHoldsTo - w.held, keyHoldsTo) - pitchBefore) > samePitch))
             continue;
         // Each harmonic alone, around the level's peak each side and through the gap: the
         // share of the note's power that falls into the gap with the level.

@@ -16,9 +16,13 @@ namespace vt::audionotes
     pitch, with an onset as it climbs, and the harmonics carrying the note fall into the
     gap together. Out of a gap of 9 dB an onset a little above the flux around it will do, and
     the sound may sink into it and climb out of it slowly where it comes back about as loud,
-    with a sharp onset, where it is cut. A level that sinks and swells slowly (an ensemble's beat, a sample's own
-    swell), climbs back with no attack, or a breath (a steady sound fading out and back in to
-    the level it left) is no new stroke. Each is the frame where the new note's level rises
+    with a sharp onset, where it is cut. A note that died away all through its length (a
+    sampled whistle's or flute's) may fall into the gap slowly where the short level sinks 12 dB
+    under both sides and climbs back quickly, about as loud, with an onset. A pipe's or a reed's
+    speech, building up after the level has climbed, may strike its onset 30 ms after the
+    climb where the sound holds on at the key before. A level that sinks and swells slowly (an
+    ensemble's beat, a sample's own swell), climbs back with no attack, or a breath (a steady
+    sound fading out and back in to the level it left) is no new stroke. Each is the frame where the new note's level rises
     from the gap. Where `bottoms` is given, it receives for each the gap's bottom where the
     sound fell into it and climbed out quickly with no sharper attack soon after (the new
     note, overtaking the release of the one before, sounds from there), or -1. */

@@ -1154,6 +1154,26 @@ TEST (ConvertInstruments, AWhistlesFlutterLeavesItsNotesWhole)
         EXPECT_EQ (found[k].size(), set[k].notes.size()) << set[k].name << ": " << listNotes (found[k]);
 }
 
+// A whistle's sample dies away as it is held, so its sound has long been falling when the gap
+// before its key played again comes: the key played again after 70 to 150 ms is still a note
+// of its own where the level climbs quickly back out of the gap.
+TEST (ConvertInstruments, AWhistlesKeyPlayedAgainAfterItDiesAwayIsANoteOfItsOwn)
+{
+    ins::Melody m { "whistle repeating 88", 78, {} };
+    m.notes = repeatedKey (88, { { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.15 } }, 0.3);
+    expectEachNoteOnceAtItsOnset ({ m });
+}
+
+// A reed organ's key played again after 50 to 120 ms: the new reed's speech builds up after
+// the level has climbed back out of the gap, so its onset comes a moment after the climb, yet
+// it is a note of its own, struck where the level climbs.
+TEST (ConvertInstruments, AReedOrgansKeyPlayedAgainIsANoteOfItsOwn)
+{
+    ins::Melody m { "reed organ repeating 58", 20, {} };
+    m.notes = repeatedKey (58, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 } }, 0.4);
+    expectEachNoteOnceAtItsOnset ({ m });
+}
+
 // A note struck an octave above the note before shares every harmonic with it, and an
 // ocarina's or a whistle's tracked pitch can hold the key before for a moment after the stroke:
 // the note still comes in at its key where it is struck, in a room and dry.
