@@ -285,7 +285,9 @@ void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames
         auto piece = pieceFrom (note, cut, cutEnd, cutKey, frames);
         cutAt (note, cut);
         out.push_back (std::move (note));
-        out.push_back (std::move (piece));
+        // The piece may hold the next key rising out of it in turn.
+        notes[index] = std::move (piece);
+        --index;
     }
     notes = std::move (out);
 }

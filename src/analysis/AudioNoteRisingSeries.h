@@ -22,6 +22,7 @@ namespace vt::audionotes
     pitch from the climb on lies within half a semitone of the note's key or the new one (a bend
     or a glide moves the partials themselves). The note is cut where the balance climbed a
     quarter of the way (in decibels); the piece after it, which runs on to where the new key
-    stops outweighing the note if that lies in the gap, is the new key's. */
+    stops outweighing the note if that lies in the gap, is the new key's, and is searched in turn
+    for the key after it. */
 void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -1259,7 +1259,7 @@ TEST (ConvertInstruments, ABrassSectionsStaccatoInARoomIsHeard)
 
 // A new key that swells in under the ringing of the note before, where the pitch tracker holds
 // on to that note or hears nothing at all, is a note of its own at its key: its partials rise
-// out of the note before's (a choir and a church organ in a room).
+// out of the note before's, one key after another (a choir and a church organ in a room).
 TEST (ConvertInstruments, ANewKeySwellingInUnderTheNoteBeforeIsANoteOfItsOwn)
 {
     struct Case
@@ -1272,7 +1272,7 @@ TEST (ConvertInstruments, ANewKeySwellingInUnderTheNoteBeforeIsANoteOfItsOwn)
             { { 0.3, 0.37, 60, 100 }, { 0.65, 0.37, 62, 100 }, { 1.0, 0.47, 64, 100 }, { 1.45, 0.47, 65, 100 }, { 1.9, 0.52, 62, 100 }, { 2.4, 0.37, 66, 100 },
               { 2.75, 0.52, 64, 100 } } },
           { 4 } },
-        { { "church organ legato in a room", 19, { { 0.3, 0.47, 60, 100 }, { 0.75, 0.37, 62, 100 }, { 1.1, 0.37, 64, 100 }, { 1.45, 0.37, 65, 100 } } }, { 1 } },
+        { { "church organ legato in a room", 19, { { 0.3, 0.47, 60, 100 }, { 0.75, 0.37, 62, 100 }, { 1.1, 0.37, 64, 100 }, { 1.45, 0.37, 65, 100 } } }, { 1, 2 } },
     };
     for (auto& c : cases)
     {
