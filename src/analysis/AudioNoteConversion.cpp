@@ -14,6 +14,7 @@
 #include "analysis/AudioNoteRestarts.h"
 #include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
+#include "analysis/AudioNoteRisingSeries.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteScoops.h"
 #include "analysis/AudioNoteSlips.h"
@@ -319,6 +320,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     dropFadingTails (notes, frames);
     // Each step of a fast run the tracker followed as one sound.
     splitFastRuns (notes, frames);
+    // A new key swelling in under the ringing of the note before, where the tracker stayed.
+    splitRisingSeries (notes, frames, signal);
     return notes;
 }
 

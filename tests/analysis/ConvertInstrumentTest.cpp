@@ -1312,3 +1312,28 @@ TEST (ConvertInstruments, ABrassSectionsStaccatoInARoomIsHeard)
     }
     EXPECT_GT (3 * heard, staccato) << "heard " << heard << " of " << staccato << "; missed " << missed;
 }
+
+// A new key that swells in under the ringing of the note before, where the pitch tracker holds
+// on to that note or hears nothing at all, is a note of its own at its key: its partials rise
+// out of the note before's, one key after another (a choir and a church organ in a room).
+TEST (ConvertInstruments, ANewKeySwellingInUnderTheNoteBeforeIsANoteOfItsOwn)
+{
+    struct Case
+    {
+        ins::Melody melody;
+        std::vector<size_t> steps; ///< the notes that swell in unheard
+    };
+    std::vector<Case> cases {
+        { { "choir aahs legato in a room", 52,
+            { { 0.3, 0.37, 60, 100 }, { 0.65, 0.37, 62, 100 }, { 1.0, 0.47, 64, 100 }, { 1.45, 0.47, 65, 100 }, { 1.9, 0.52, 62, 100 }, { 2.4, 0.37, 66, 100 },
+              { 2.75, 0.52, 64, 100 } } },
+          { 4 } },
+        { { "church organ legato in a room", 19, { { 0.3, 0.47, 60, 100 }, { 0.75, 0.37, 62, 100 }, { 1.1, 0.37, 64, 100 }, { 1.45, 0.37, 65, 100 } } }, { 1, 2 } },
+    };
+    for (auto& c : cases)
+    {
+        c.melody.room = true;
+        c.melody.chorus = true;
+    }
+    expectStepsOnceAtTheirOnsets (cases);
+}

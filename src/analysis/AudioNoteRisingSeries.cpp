@@ -1,0 +1,294 @@
+#include "analysis/AudioNoteRisingSeries.h"
+
+#include "analysis/AudioNoteCurves.h"
+#include "analysis/AudioNotePartials.h"
+#include "analysis/RadixTwoFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vt::audionotes
+{
+namespace
+{
+/** Window and step of the short spectra (seconds). */
+constexpr double spectrumWindow = 0.09, spectrumStep = 0.023;
+/** Notes shorter than this are not searched (s), nor notes keyed below this (MIDI): a low
+    note's neighbouring keys lie too close together for the window to tell apart. */
+constexpr double shortestSearched = 0.25, lowestSearched = 55.0;
+/** The widest step to a new key (semitones). */
+constexpr int widestNewKey = 7;
+/** The partials weighed for each series, and how near (semitones) a partial of another series
+    counts as shared. */
+constexpr int weighedPartials = 4;
+constexpr double sharedRange = 0.5;
+/** How far the balance and the new series itself climb (dB), and for how long the new series
+    must then outweigh the note's own (s). */
+constexpr double climbDb = 10.0, outweighs = 0.12;
+/** The note's first moments, in steps, over whose loudest the new series must climb. */
+constexpr int firstSteps = 3;
+/** A series fainter than this under the spectrum's strongest peak is not heard (dB). */
+constexpr double audibleDb = -30.0;
+/** The tracked pitch stays this close to the note's key or the new one (semitones). */
+constexpr double steadyRange = 0.5;
+/** How far past a note's end into an unvoiced gap the search goes (s). */
+constexpr double longestGap = 0.8;
+/** The cut lies where the balance climbed this share of its climb (in dB). */
+constexpr double climbShare = 0.25;
+/** Neither piece of a cut note is shorter than this (s). */
+constexpr double shortestPiece = 0.06;
+
+/** Magnitude spectra of Hann windows anywhere in the signal; allocates once. */
+class ShortSpectra
+{
+public:
+    explicit ShortSpectra (const AnalysisSignal& s)
+        : signal (s), size (sizeFor (s.sampleRate)), fft (size), re (static_cast<size_t> (size)), im (static_cast<size_t> (size)),
+          window (static_cast<size_t> (size)), magnitude (static_cast<size_t> (size / 2))
+    {
+        length = std::min (size, static_cast<int> (std::lround (spectrumWindow * s.sampleRate)));
+        for (int i = 0; i < length; ++i)
+            window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * (i + 0.5) / length));
+    }
+
+    /** The spectrum of the window centred on `seconds`; false where it does not fit in the signal. */
+    bool measure (double seconds)
+    {
+        const auto first = static_cast<long> (std::lround (seconds * signal.sampleRate)) - length / 2;
+        if (first < 0 || first + length > static_cast<long> (signal.samples.size()))
+            return false;
+        std::fill (re.begin(), re.end(), 0.0f);
+        std::fill (im.begin(), im.end(), 0.0f);
+        for (int i = 0; i < length; ++i)
+            re[static_cast<size_t> (i)] = window[static_cast<size_t> (i)] * signal.samples[static_cast<size_t> (first + i)];
+        fft.perform (re.data(), im.data());
+        peak = 0.0;
+        for (size_t k = 0; k < magnitude.size(); ++k)
+        {
+            magnitude[k] = std::hypot (re[k], im[k]);
+            peak = std::max (peak, static_cast<double> (magnitude[k]));
+        }
+        return true;
+    }
+
+    /** The strongest bin within a quarter tone of `hz`; 0 above the band. */
+    double partial (double hz) const
+    {
+        const double binHz = signal.sampleRate / size;
+        const double spread = hz * (std::pow (2.0, 0.5 / 12.0) - 1.0);
+        const int lo = std::max (1, static_cast<int> (std::floor ((hz - spread) / binHz)));
+        const int hi = std::min (static_cast<int> (magnitude.size()) - 1, static_cast<int> (std::ceil ((hz + spread) / binHz)));
+        double best = 0.0;
+        for (int k = lo; k <= hi; ++k)
+            best = std::max (best, static_cast<double> (magnitude[static_cast<size_t> (k)]));
+        return best;
+    }
+
+    double strongest() const noexcept { return peak; }
+
+private:
+    static int sizeFor (double rate)
+    {
+        int n = 256;
+        while (n < spectrumWindow * rate)
+            n *= 2;
+        return n;
+    }
+
+    const AnalysisSignal& signal;
+    int size, length = 0;
+    RadixTwoFft fft;
+    std::vector<float> re, im, window, magnitude;
+    double peak = 0.0;
+};
+
+/** True where partial `h` of `key` lies near a partial of `other`. */
+bool sharedWith (double key, int h, double other)
+{
+    const double ratio = h * hzOfKey (key) / hzOfKey (other);
+    const double nearest = std::max (1.0, std::round (ratio));
+    return std::abs (12.0 * std::log2 (ratio / nearest)) < sharedRange;
+}
+
+/** The mean amplitude of the partials of `key` among its first few that `other` does not
+    sound; `count` of them. */
+double ownSeries (const ShortSpectra& spectra, double key, double other, int& count)
+{
+    double sum = 0.0;
+    count = 0;
+    for (int h = 1; h <= weighedPartials; ++h)
+        if (! sharedWith (key, h, other))
+        {
+            sum += spectra.partial (h * hzOfKey (key));
+            ++count;
+        }
+    return count > 0 ? sum / count : 0.0;
+}
+
+double decibelsOver (double a, double b)
+{
+    return 20.0 * std::log10 ((a + 1.0e-12) / (b + 1.0e-12));
+}
+
+/** One step of the search: each candidate key's own series and the note's own beside it. */
+struct SeriesStep
+{
+    double time = 0.0, strongest = 0.0;
+    std::vector<double> candidate, note;
+};
+
+/** The piece of `note` from `cut` on at `key`, running on to `end` where that lies past the note. */
+FoundNote pieceFrom (const FoundNote& note, double cut, double end, double key, const PitchFrames& frames)
+{
+    FoundNote piece;
+    piece.start = cut;
+    piece.end = std::max (note.end, end);
+    double voicing = 0.0;
+    const auto add = [&] (double time, double pitch) {
+        const auto f = static_cast<size_t> (std::clamp (static_cast<int> (std::lround (time / frames.secondsPerFrame)), 0, frames.size() - 1));
+        piece.times.push_back (time);
+        piece.pitches.push_back (pitch);
+        piece.level = std::max (piece.level, frames.loudness[f]);
+        voicing += frames.voicing[f];
+    };
+    // The tracker held the note before: its frames here read the new key.
+    for (size_t i = 0; i < note.times.size(); ++i)
+        if (note.times[i] >= cut)
+            add (note.times[i], std::abs (note.pitches[i] - key) < steadyRange ? note.pitches[i] : key);
+    for (int f = static_cast<int> (std::ceil (note.end / frames.secondsPerFrame)); f < frames.size() && frames.secondsAt (f) < piece.end; ++f)
+        if (piece.times.empty() || frames.secondsAt (f) > piece.times.back())
+            add (frames.secondsAt (f), key);
+    piece.voicing = static_cast<float> (voicing / std::max<size_t> (1, piece.times.size()));
+    return piece;
+}
+
+void cutAt (FoundNote& note, double cut)
+{
+    while (! note.times.empty() && note.times.back() >= cut)
+    {
+        note.times.pop_back();
+        note.pitches.pop_back();
+    }
+    note.end = std::min (note.end, cut);
+}
+} // namespace
+
+void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
+{
+    if (notes.empty() || ! (signal.sampleRate > 0.0) || frames.size() == 0 || ! (frames.secondsPerFrame > 0.0))
+        return;
+    ShortSpectra spectra (signal);
+    constexpr int candidates = 2 * widestNewKey + 1;
+    const int held = static_cast<int> (std::ceil (outweighs / spectrumStep));
+    std::vector<FoundNote> out;
+    std::vector<SeriesStep> steps;
+    for (size_t index = 0; index < notes.size(); ++index)
+    {
+        auto& note = notes[index];
+        const double own = note.pitches.empty() ? 0.0 : std::round (keyOf (note));
+        if (note.end - note.start < shortestSearched || own < lowestSearched)
+        {
+            out.push_back (std::move (note));
+            continue;
+        }
+        const double searchEnd = std::min (index + 1 < notes.size() ? notes[index + 1].start : note.end + longestGap, note.end + longestGap);
+        steps.clear();
+        for (double t = note.start + 0.5 * spectrumWindow; t <= searchEnd; t += spectrumStep)
+        {
+            if (! spectra.measure (t))
+                continue;
+            SeriesStep step { t, spectra.strongest(), std::vector<double> (candidates, 0.0), std::vector<double> (candidates, 0.0) };
+            for (int c = 0; c < candidates; ++c)
+            {
+                const double key = own - widestNewKey + c;
+                int count = 0, noteCount = 0;
+                const double series = ownSeries (spectra, key, own, count);
+                step.note[static_cast<size_t> (c)] = ownSeries (spectra, own, key, noteCount);
+                if (key != own && count >= 2 && noteCount >= 1 && ! sharedWith (key, 1, own))
+                    step.candidate[static_cast<size_t> (c)] = series;
+            }
+            steps.push_back (std::move (step));
+        }
+        const int count = static_cast<int> (steps.size());
+        int cutStep = -1;
+        double cutKey = 0.0, cutEnd = 0.0;
+        for (int s = 1; s < count && cutStep < 0; ++s)
+        {
+            // The key whose series stands over the note's own the most here.
+            int best = -1;
+            double bestOver = 0.0;
+            for (int c = 0; c < candidates; ++c)
+            {
+                const double series = steps[static_cast<size_t> (s)].candidate[static_cast<size_t> (c)];
+                const double over = decibelsOver (series, steps[static_cast<size_t> (s)].note[static_cast<size_t> (c)]);
+                if (series > 0.0 && over >= bestOver && decibelsOver (series, steps[static_cast<size_t> (s)].strongest) >= audibleDb)
+                {
+                    bestOver = over;
+                    best = c;
+                }
+            }
+            if (best < 0)
+                continue;
+            const auto c = static_cast<size_t> (best);
+            const auto balanceAt = [&] (int k) { return decibelsOver (steps[static_cast<size_t> (k)].candidate[c], steps[static_cast<size_t> (k)].note[c]); };
+            int last = s;
+            while (last + 1 < count && steps[static_cast<size_t> (last + 1)].candidate[c] > 0.0 && balanceAt (last + 1) >= 0.0)
+                ++last;
+            if (last - s + 1 < held)
+                continue;
+            // The balance climbs from its lowest in the note...
+            int lowest = 0;
+            for (int k = 1; k < s; ++k)
+                if (balanceAt (k) < balanceAt (lowest))
+                    lowest = k;
+            double top = balanceAt (lowest);
+            for (int k = s; k <= last; ++k)
+                top = std::max (top, balanceAt (k));
+            if (top - balanceAt (lowest) < climbDb)
+                continue;
+            // ...and the new series itself over the loudest it sounded as the note began.
+            double early = 0.0, loudest = 0.0;
+            for (int k = 0; k < std::min (s, firstSteps); ++k)
+                early = std::max (early, steps[static_cast<size_t> (k)].candidate[c]);
+            for (int k = s; k <= last; ++k)
+                loudest = std::max (loudest, steps[static_cast<size_t> (k)].candidate[c]);
+            if (decibelsOver (loudest, early) < climbDb)
+                continue;
+            const double climbed = balanceAt (lowest) + climbShare * (top - balanceAt (lowest));
+            int at = lowest;
+            while (at < s && balanceAt (at) < climbed)
+                ++at;
+            const double key = own - widestNewKey + best;
+            const double checkFrom = steps[static_cast<size_t> (at)].time - 0.5 * spectrumWindow;
+            const double checkTo = steps[static_cast<size_t> (last)].time + 0.5 * spectrumWindow;
+            const auto offKey = [&] (double p) { return p > 0.0 && std::abs (p - own) > steadyRange && std::abs (p - key) > steadyRange; };
+            bool steady = true;
+            for (size_t i = 0; i < note.times.size(); ++i)
+                if (note.times[i] >= checkFrom && note.times[i] <= checkTo && offKey (note.pitches[i]))
+                    steady = false;
+            for (int f = std::max (0, static_cast<int> (checkFrom / frames.secondsPerFrame)); f < frames.size() && frames.secondsAt (f) <= checkTo; ++f)
+                if (offKey (frames.pitch[static_cast<size_t> (f)]))
+                    steady = false;
+            if (! steady)
+                continue;
+            cutStep = at;
+            cutKey = key;
+            cutEnd = steps[static_cast<size_t> (last)].time + 0.5 * spectrumStep;
+        }
+        const double cut = cutStep >= 0 ? steps[static_cast<size_t> (cutStep)].time : 0.0;
+        if (cutStep < 0 || cut - note.start < shortestPiece || std::max (note.end, cutEnd) - cut < shortestPiece)
+        {
+            out.push_back (std::move (note));
+            continue;
+        }
+        auto piece = pieceFrom (note, cut, cutEnd, cutKey, frames);
+        cutAt (note, cut);
+        out.push_back (std::move (note));
+        // The piece may hold the next key rising out of it in turn.
+        notes[index] = std::move (piece);
+        --index;
+    }
+    notes = std::move (out);
+}
+} // namespace vt::audionotes

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioPitchTrack.h"
+
+#include <vector>
+
+// A new key's partials rising out of the ringing of the note before, where the tracker stayed.
+namespace vt::audionotes
+{
+/** Splits each note (250 ms or longer, keyed at MIDI 55 or above) in which the series of
+    partials of another key within a fifth of it rises while the tracked pitch holds on to the
+    note or falls silent (a sung or bowed entry swelling in under the reverb of the note before).
+    Short spectra (90 ms windows, a step each 23 ms) measure, for each other key, the mean of its
+    first four partials that lie clear of the note's own series (at least two of them, its
+    lowest among them) against the mean of the note's partials that lie clear of that key's.
+    The search runs through the note and on into the unvoiced gap after it (up to 800 ms, not
+    past the next note). A key is heard where its partials outweigh the note's for 120 ms or
+    more, no fainter than 30 dB under the spectrum's strongest peak, after the balance of the two
+    climbed 10 dB or more from its lowest in the note and the key's own partials rose 10 dB or
+    more over the loudest they sounded in the note's first 70 ms; and only where every tracked
+    pitch from the climb on lies within half a semitone of the note's key or the new one (a bend
+    or a glide moves the partials themselves). The note is cut where the balance climbed a
+    quarter of the way (in decibels); the piece after it, which runs on to where the new key
+    stops outweighing the note if that lies in the gap, is the new key's, and is searched in turn
+    for the key after it. */
+void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
+} // namespace vt::audionotes
