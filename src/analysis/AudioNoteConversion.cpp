@@ -7,6 +7,7 @@
 #include "analysis/AudioNoteFastRuns.h"
 #include "analysis/AudioNoteHandover.h"
 #include "analysis/AudioNoteHollowOctaves.h"
+#include "analysis/AudioNoteLayerSwells.h"
 #include "analysis/AudioNoteLeaps.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
@@ -307,6 +308,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     hearEnteringOctaves (notes, frames, signal);
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
+    // A struck layer dying into a held layer's swell at one key is one note.
+    joinLayerSwells (notes, frames, onsets);
     // Each step of a fast run the tracker followed as one sound.
     splitFastRuns (notes, frames);
     return notes;
