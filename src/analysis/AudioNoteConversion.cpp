@@ -18,6 +18,7 @@
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteStackedRanks.h"
 #include "analysis/AudioNoteSteps.h"
+#include "analysis/AudioNoteStubs.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
 #include "analysis/AudioNoteUndertones.h"
@@ -310,6 +311,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     dropFadingTails (notes, frames);
     // A struck layer dying into a held layer's swell at one key is one note.
     joinLayerSwells (notes, frames, onsets);
+    // A note's last moment cut off from it just before the next key comes in.
+    joinStubs (notes, frames, onsets);
     // Each step of a fast run the tracker followed as one sound.
     splitFastRuns (notes, frames);
     return notes;

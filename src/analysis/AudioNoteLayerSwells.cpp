@@ -9,7 +9,7 @@ namespace vt::audionotes
 namespace
 {
 /** The note before stops this close to where the swell starts (seconds). */
-constexpr double touching = 0.01;
+constexpr double swellTouching = 0.01;
 /** The struck piece lasts this long at the most (seconds). */
 constexpr double longestStrike = 0.25;
 /** An onset counts as at a note's start this close to it (seconds). */
@@ -21,7 +21,7 @@ constexpr float fallsTo = 0.5f;
 /** ...and on its way down never climbs back by more than this (1.5 dB)... */
 constexpr float climbsBack = 1.19f;
 /** ...and stays within this of its loudest (3 dB)... */
-constexpr float held = 0.71f;
+constexpr float heldWithin = 0.71f;
 /** ...for this long at the most (seconds): it never holds. */
 constexpr double longestHold = 0.05;
 /** The struck piece is loudest this soon after it starts at the latest (seconds). */
@@ -31,7 +31,7 @@ constexpr float stillBelow = 0.71f;
 /** ...this long after it starts (seconds). */
 constexpr double swellTime = 0.012;
 
-float onsetNear (const std::vector<Onset>& onsets, int frame, int within)
+float strikeNear (const std::vector<Onset>& onsets, int frame, int within)
 {
     float strongest = 0.0f;
     for (const auto& o : onsets)
@@ -41,7 +41,7 @@ float onsetNear (const std::vector<Onset>& onsets, int frame, int within)
 }
 
 /** The loudness of [from, to) peaks within `peakFrames`, from there only falls (within
-    `climbsBack`), falls at once (it holds within `held` of its loudest for `holdFrames` at the
+    `climbsBack`), falls at once (it holds within `heldWithin` of its loudest for `holdFrames` at the
     most) and ends below `fallsTo` of that loudest. */
 bool onlyFalls (const std::vector<float>& loudness, int from, int to, int peakFrames, int holdFrames)
 {
@@ -55,7 +55,7 @@ bool onlyFalls (const std::vector<float>& loudness, int from, int to, int peakFr
             return false;
         lowest = std::min (lowest, *it);
     }
-    const auto holds = std::find_if (peak, loudness.begin() + to, [&] (float l) { return l < held * *peak; });
+    const auto holds = std::find_if (peak, loudness.begin() + to, [&] (float l) { return l < heldWithin * *peak; });
     if (holds - peak > holdFrames)
         return false;
     return lowest <= fallsTo * *peak && loudness[static_cast<size_t> (to - 1)] <= climbsBack * lowest;
@@ -76,12 +76,12 @@ void joinLayerSwells (std::vector<FoundNote>& notes, const PitchFrames& frames, 
         const auto& struck = notes[i - 1];
         const auto& swell = notes[i];
         const int from = frameOf (struck.start), cut = frameOf (swell.start), to = frameOf (swell.end);
-        bool joins = swell.start - struck.end <= touching && struck.end - struck.start <= longestStrike && cut - from >= 2 && to - cut > swellFrames
+        bool joins = swell.start - struck.end <= swellTouching && struck.end - struck.start <= longestStrike && cut - from >= 2 && to - cut > swellFrames
                      && ! struck.pitches.empty() && ! swell.pitches.empty() && std::lround (keyOf (struck)) == std::lround (keyOf (swell));
         if (joins)
         {
-            const float strike = onsetNear (onsets, from, within);
-            joins = strike > 0.0f && onsetNear (onsets, cut, within) < weakOnset * strike && onlyFalls (frames.loudness, from, cut, peakFrames, holdFrames);
+            const float strike = strikeNear (onsets, from, within);
+            joins = strike > 0.0f && strikeNear (onsets, cut, within) < weakOnset * strike && onlyFalls (frames.loudness, from, cut, peakFrames, holdFrames);
         }
         if (joins)
         {
