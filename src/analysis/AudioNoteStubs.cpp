@@ -11,7 +11,7 @@ namespace
 /** Notes this close apart touch (seconds). */
 constexpr double stubTouching = 0.01;
 /** A stub lasts this long at the most (seconds). */
-constexpr double longestStub = 0.12;
+constexpr double longestStub = 0.16;
 /** An onset counts as at a note's start this close to it (seconds). */
 constexpr double stubOnsetWithin = 0.015;
 
@@ -64,9 +64,9 @@ void joinStubs (std::vector<FoundNote>& notes, const PitchFrames& frames, const 
             ++i;
             continue;
         }
-        // Struck harder than the note after, it is that note's attack, heard at the key
-        // before while the pitch caught up; else it is the note before's last moment.
-        if (onsetAt (stub.start) > onsetAt (after.start))
+        // Struck harder than the notes either side, it is the note after's attack, heard at
+        // the key before while the pitch caught up; else it is the note before's last moment.
+        if (onsetAt (stub.start) > std::max (onsetAt (before.start), onsetAt (after.start)))
             absorb (notes[i + 1], stub);
         else
             absorb (notes[i - 1], stub);
