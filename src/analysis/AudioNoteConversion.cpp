@@ -8,6 +8,7 @@
 #include "analysis/AudioNoteFastRuns.h"
 #include "analysis/AudioNoteHandover.h"
 #include "analysis/AudioNoteHollowOctaves.h"
+#include "analysis/AudioNoteLayerSwells.h"
 #include "analysis/AudioNoteLeaps.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
@@ -20,6 +21,7 @@
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteStackedRanks.h"
 #include "analysis/AudioNoteSteps.h"
+#include "analysis/AudioNoteStubs.h"
 #include "analysis/AudioNoteSubFifths.h"
 #include "analysis/AudioNoteSubRanks.h"
 #include "analysis/AudioNoteTails.h"
@@ -318,6 +320,10 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     hearEnteringOctaves (notes, frames, signal);
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
+    // A struck layer dying into a held layer's swell at one key is one note.
+    joinLayerSwells (notes, frames, onsets);
+    // A note's last moment cut off from it just before the next key comes in.
+    joinStubs (notes, frames, onsets);
     // Each step of a fast run the tracker followed as one sound.
     splitFastRuns (notes, frames);
     // A new key swelling in under the ringing of the note before, where the tracker stayed.

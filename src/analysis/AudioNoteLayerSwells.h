@@ -1,0 +1,18 @@
+#pragma once
+
+#include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioOnsets.h"
+#include "analysis/AudioPitchTrack.h"
+
+#include <vector>
+
+// A patch of two layers: a struck attack that dies away while a slower layer swells in.
+namespace vt::audionotes
+{
+/** Joins into the note before each note at its key that starts where that note stops, when
+    the note before is short, struck (an onset at its start), only falls from its loudest
+    (never holding its level) to well below it, and this note rises out of that dip slowly
+    with an onset far weaker than the strike: the struck layer dying while the held layer
+    swells, one key played once. */
+void joinLayerSwells (std::vector<FoundNote>& notes, const PitchFrames& frames, const std::vector<Onset>& onsets);
+} // namespace vt::audionotes
