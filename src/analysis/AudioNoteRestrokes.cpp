@@ -2,6 +2,7 @@
 
 #include "analysis/AudioNoteAttacks.h"
 #include "analysis/AudioNoteFlutter.h"
+#include "analysis/AudioNoteRetongued.h"
 #include "analysis/AudioOnsets.h"
 
 #include <algorithm>
@@ -119,9 +120,12 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
                 strongest = o.strength;
                 climb = o.frame;
             }
-        if (climb < 0 && (! deep || ! quickly))
-            continue;
         const double pitchBefore = medianOver (p, std::max (first, v - w.rise - w.held), std::max (first + 1, v - w.rise));
+        // Out of a quick gap of 9 dB, a new attack with no onset to speak of may still be told
+        // by how its harmonics build up.
+        if (climb < 0 && (! deep || ! quickly)
+            && ! (fair && quickly && retongued (frames, signal, onsets, { v, fell, rose, std::min (at (before), at (after)), heldBefore, heldAfter }, end, pitchBefore)))
+            continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left,
         // its harmonics all together (a new attack builds them up one after another).
         const int steadyFrom = std::max (first, fell - held);
