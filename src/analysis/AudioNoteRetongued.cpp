@@ -18,7 +18,7 @@ constexpr float comesBack = 0.5f;
     (seconds). */
 constexpr double fallsWithin = 0.1;
 /** Through the gap the frames hold a pitch this likely at the least... */
-constexpr float keepsPeriod = 0.6f;
+constexpr float keepsPeriod = 0.7f;
 /** ...and over this long before it falls (seconds) the pitch holds within this range
     (semitones), where detuned voices waver as they trade places. */
 constexpr double steadyBefore = 0.1, steadyRange = 0.2;

@@ -1275,3 +1275,20 @@ TEST (ConvertInstruments, AReedsKeyPlayedAgainWithASoftAttackIsANoteOfItsOwn)
     }
     expectNotesOnceAtTheirOnsets (set, picks);
 }
+
+// A key played again after a gap of 40 to 70 ms is a note of its own where the sound falls
+// only 6 to 9 dB into the gap, within 60 ms, and climbs out of it with a faint onset as the new
+// attack builds its harmonics up one after another (a flute).
+TEST (ConvertInstruments, AKeyPlayedAgainOutOfAShallowGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    std::vector<std::vector<size_t>> picks;
+    for (const auto& [key, again] : { std::pair { 72, size_t { 3 } }, std::pair { 74, size_t { 1 } } })
+    {
+        ins::Melody m { "flute repeating " + std::to_string (key), 73, {} };
+        m.notes = repeatedKey (key, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
+        set.push_back (m);
+        picks.push_back ({ 0, again });
+    }
+    expectNotesOnceAtTheirOnsets (set, picks);
+}
