@@ -1337,3 +1337,39 @@ TEST (ConvertInstruments, ANewKeySwellingInUnderTheNoteBeforeIsANoteOfItsOwn)
     }
     expectStepsOnceAtTheirOnsets (cases);
 }
+
+// A key played again in a room after gaps of 60 to 80 ms is a note of its own where the sound
+// falls 9 dB and more into the gap and climbs out of it quickly with no onset to speak of: the
+// new attack builds its harmonics up one after another (an accordion, a tango accordion).
+TEST (ConvertInstruments, AReedsKeyPlayedAgainWithASoftAttackIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    std::vector<std::vector<size_t>> picks;
+    for (const auto& [name, program, key, again] : { std::tuple { "accordion", 21, 58, size_t { 2 } }, std::tuple { "tango accordion", 23, 64, size_t { 3 } },
+                                                     std::tuple { "tango accordion", 23, 71, size_t { 2 } } })
+    {
+        ins::Melody m { std::string (name) + " in a room repeating " + std::to_string (key), program, {} };
+        m.room = true;
+        m.notes = repeatedKey (key, { { 0.25, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 }, { 0.25, 0.1 }, { 0.2, 0.15 } }, 0.25);
+        set.push_back (m);
+        picks.push_back ({ 0, again });
+    }
+    expectNotesOnceAtTheirOnsets (set, picks);
+}
+
+// A key played again after a gap of 40 to 70 ms is a note of its own where the sound falls
+// only 6 to 9 dB into the gap, within 60 ms, and climbs out of it with a faint onset as the new
+// attack builds its harmonics up one after another (a flute).
+TEST (ConvertInstruments, AKeyPlayedAgainOutOfAShallowGapIsANoteOfItsOwn)
+{
+    std::vector<ins::Melody> set;
+    std::vector<std::vector<size_t>> picks;
+    for (const auto& [key, again] : { std::pair { 72, size_t { 3 } }, std::pair { 74, size_t { 1 } } })
+    {
+        ins::Melody m { "flute repeating " + std::to_string (key), 73, {} };
+        m.notes = repeatedKey (key, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
+        set.push_back (m);
+        picks.push_back ({ 0, again });
+    }
+    expectNotesOnceAtTheirOnsets (set, picks);
+}
