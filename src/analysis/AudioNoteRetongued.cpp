@@ -21,7 +21,7 @@ constexpr double fallsWithin = 0.1;
 constexpr float keepsPeriod = 0.7f;
 /** ...and over this long before it falls (seconds) the pitch holds within this range
     (semitones), where detuned voices waver as they trade places. */
-constexpr double steadyBefore = 0.1, steadyRange = 0.2;
+constexpr double retongueSteadyBefore = 0.1, retongueSteadyRange = 0.2;
 /** A tremolo's other dips lie within this long of the gap (seconds), where the level climbs
     halfway back (in dB) between them and falls again to within this of the gap's bottom (3 dB). */
 constexpr double tremoloSpan = 0.16;
@@ -43,13 +43,13 @@ bool retongued (const PitchFrames& frames, const AnalysisSignal& signal, const s
     if (*std::min_element (frames.voicing.begin() + gap.fell, frames.voicing.begin() + std::min (n, gap.rose + 1)) < keepsPeriod)
         return false;
     float lowest = 0.0f, highest = 0.0f;
-    for (int t = std::max (0, gap.fell - framesOf (steadyBefore)); t < gap.fell; ++t)
+    for (int t = std::max (0, gap.fell - framesOf (retongueSteadyBefore)); t < gap.fell; ++t)
         if (const float q = frames.pitch[static_cast<size_t> (t)]; q > 0.0f)
         {
             lowest = lowest > 0.0f ? std::min (lowest, q) : q;
             highest = std::max (highest, q);
         }
-    if (highest - lowest > steadyRange)
+    if (highest - lowest > retongueSteadyRange)
         return false;
     // A sharp attack soon after: the note starts there, and the climb was its release swelling.
     if (std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame > gap.bottom && o.frame <= gap.rose + quick && o.ratio >= jumpRatio; }))
