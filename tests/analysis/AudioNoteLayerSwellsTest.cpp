@@ -1,7 +1,6 @@
 // A patch of two layers at one key, a struck one that dies away at once and a soft one that
 // swells in under it, plays one note a key: the dip between the two is no stroke.
-#include "RecordingRenders.h"
-#include "analysis/NoteScanWorker.h"
+#include "ConvertedSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +12,8 @@
 namespace
 {
 namespace rec = vt::test::recordings;
-
-std::vector<NoteData> convertLayered (const std::vector<float>& samples)
-{
-    auto shared = std::make_shared<std::vector<float>> (samples);
-    ScanRequest request;
-    request.audio.samples = std::shared_ptr<const float> (shared, shared->data());
-    request.audio.count = static_cast<std::int64_t> (shared->size());
-    request.audio.sampleRate = rec::rate;
-    auto notes = NoteScanWorker::traceWholeScan (request, {});
-    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
-    return notes;
-}
-
-std::string describeLayered (const std::vector<NoteData>& notes)
-{
-    std::string s;
-    for (const auto& n : notes)
-        s += std::to_string (n.nn) + " at " + std::to_string (n.start / 2.0).substr (0, 5) + " s; ";
-    return s;
-}
+using vt::test::analysis::convertSamples;
+using vt::test::analysis::describeStarts;
 
 /** A note played on the two layers: start, length (seconds), key. */
 struct LayeredNote
@@ -88,10 +69,10 @@ TEST (ConvertLayers, AStrikeDyingIntoItsSwellIsOneNote)
     };
     for (const auto& c : cases)
     {
-        const auto notes = convertLayered (twoLayers (played, c.strikeDecay, c.swellRise, c.swellLevel));
-        EXPECT_EQ (notes.size(), played.size()) << c.name << ": " << describeLayered (notes);
+        const auto notes = convertSamples (twoLayers (played, c.strikeDecay, c.swellRise, c.swellLevel));
+        EXPECT_EQ (notes.size(), played.size()) << c.name << ": " << describeStarts (notes);
         for (const auto& p : played)
             EXPECT_EQ (std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) { return n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.03; }), 1)
-                << c.name << ": " << p.key << " at " << p.start << " s: " << describeLayered (notes);
+                << c.name << ": " << p.key << " at " << p.start << " s: " << describeStarts (notes);
     }
 }

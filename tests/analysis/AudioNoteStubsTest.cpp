@@ -1,7 +1,6 @@
 // A staccato note whose release hangs on faintly at its key until the next key comes in ends
 // there: its faint last moment is no note of its own.
-#include "RecordingRenders.h"
-#include "analysis/NoteScanWorker.h"
+#include "ConvertedSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +12,8 @@
 namespace
 {
 namespace rec = vt::test::recordings;
-
-std::vector<NoteData> convertStubbed (const std::vector<float>& samples)
-{
-    auto shared = std::make_shared<std::vector<float>> (samples);
-    ScanRequest request;
-    request.audio.samples = std::shared_ptr<const float> (shared, shared->data());
-    request.audio.count = static_cast<std::int64_t> (shared->size());
-    request.audio.sampleRate = rec::rate;
-    auto notes = NoteScanWorker::traceWholeScan (request, {});
-    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
-    return notes;
-}
-
-std::string describeStubbed (const std::vector<NoteData>& notes)
-{
-    std::string s;
-    for (const auto& n : notes)
-        s += std::to_string (n.nn) + " at " + std::to_string (n.start / 2.0).substr (0, 5) + " s; ";
-    return s;
-}
+using vt::test::analysis::convertSamples;
+using vt::test::analysis::describeStarts;
 } // namespace
 
 // Staccato notes a step or a leap apart, 0.2 s from stroke to stroke: each sounds for `held`
@@ -64,13 +45,13 @@ TEST (ConvertStubs, AReleaseHangingOnUntilTheNextKeyIsNoNote)
                     return 0.0;
                 return since < c.held ? 1.0 : c.hang;
             });
-        const auto notes = convertStubbed (samples);
-        EXPECT_EQ (notes.size(), keys.size()) << c.name << ": " << describeStubbed (notes);
+        const auto notes = convertSamples (samples);
+        EXPECT_EQ (notes.size(), keys.size()) << c.name << ": " << describeStarts (notes);
         for (size_t i = 0; i < keys.size(); ++i)
         {
             const double at = first + stride * static_cast<double> (i);
             EXPECT_EQ (std::count_if (notes.begin(), notes.end(), [&] (const NoteData& n) { return n.nn == keys[i] && std::abs (n.start / 2.0 - at) <= 0.03; }), 1)
-                << c.name << ": " << keys[i] << " at " << at << " s: " << describeStubbed (notes);
+                << c.name << ": " << keys[i] << " at " << at << " s: " << describeStarts (notes);
         }
     }
 }

@@ -2,8 +2,8 @@
 // guitar and bass struck again at their pitch, pitch-wheel bends, staccato, slurred runs, a
 // room with noise), rendered at test time and scored against the notes that played them.
 #include "AnalysisTestSupport.h"
+#include "ConvertedSamples.h"
 #include "InstrumentRenders.h"
-#include "analysis/NoteScanWorker.h"
 
 #include <cstdio>
 #include <map>
@@ -12,18 +12,7 @@ namespace
 {
 namespace rec = vt::test::recordings;
 namespace ins = vt::test::instruments;
-
-std::vector<NoteData> convertSamples (const std::vector<float>& samples)
-{
-    auto shared = std::make_shared<std::vector<float>> (samples);
-    ScanRequest request;
-    request.audio.samples = std::shared_ptr<const float> (shared, shared->data());
-    request.audio.count = static_cast<std::int64_t> (shared->size());
-    request.audio.sampleRate = rec::rate;
-    auto notes = NoteScanWorker::traceWholeScan (request, {});
-    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
-    return notes;
-}
+using vt::test::analysis::convertSamples;
 
 std::vector<rec::HeardNote> heardOf (const std::vector<NoteData>& notes)
 {
