@@ -33,11 +33,7 @@ std::vector<int> chiffRestrokes (const PitchFrames& frames, const std::vector<do
     for (int v = first + w.shortest; v < end - lasts - w.held; ++v)
     {
         // The gap's deepest frame.
-        const int a = std::max (first, v - w.rise), b = std::min (end - 1, v + w.rise);
-        bool lowest = true;
-        for (int t = a; t <= b && lowest; ++t)
-            lowest = at (t) > at (v) || (at (t) == at (v) && t >= v);
-        if (! lowest)
+        if (! deepestOver (level, v, std::max (first, v - w.rise), std::min (end - 1, v + w.rise)))
             continue;
         const float before = *std::max_element (level.begin() + std::max (first, v - side), level.begin() + v);
         const float after = *std::max_element (level.begin() + v + 1, level.begin() + std::min (end, v + side + 1));

@@ -91,10 +91,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
     {
         // The gap's deepest frame: the lowest within the span a level's rise is judged over.
         const int a = std::max (first, v - w.rise), b = std::min (end - 1, v + w.rise);
-        bool lowest = true;
-        for (int t = a; t <= b && lowest; ++t)
-            lowest = at (t) > at (v) || (at (t) == at (v) && t >= v);
-        if (! lowest)
+        if (! deepestOver (loud, v, a, b))
             continue;
         const auto peakOf = [&loud] (int from, int to) { return static_cast<int> (std::max_element (loud.begin() + from, loud.begin() + to) - loud.begin()); };
         const int before = peakOf (std::max (first, v - reach), v), after = peakOf (v + 1, std::min (end, v + reach + 1));
@@ -222,10 +219,7 @@ std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vecto
     {
         if (voicing (v) >= voicelessBelow)
             continue;
-        bool lowest = true;
-        for (int t = std::max (first, v - w.rise); t <= std::min (end - 1, v + w.rise) && lowest; ++t)
-            lowest = voicing (t) > voicing (v) || (voicing (t) == voicing (v) && t >= v);
-        if (! lowest)
+        if (! deepestOver (frames.voicing, v, std::max (first, v - w.rise), std::min (end - 1, v + w.rise)))
             continue;
         // A clear pitch on both sides, the same.
         std::vector<double> before, after;

@@ -11,6 +11,17 @@ double medianOver (const std::vector<double>& p, int from, int to)
     return medianOf (std::vector<double> (p.begin() + from, p.begin() + std::max (from + 1, to)));
 }
 
+bool deepestOver (const std::vector<float>& values, int v, int from, int to)
+{
+    const auto at = [&values] (int t) { return values[static_cast<size_t> (t)]; };
+    from = std::max (0, from);
+    to = std::min (static_cast<int> (values.size()) - 1, to);
+    for (int t = from; t <= to; ++t)
+        if (at (t) < at (v) || (at (t) == at (v) && t < v))
+            return false;
+    return true;
+}
+
 bool fadesAt (const std::vector<float>& level, int low, float before, float after, int fadeFrames)
 {
     const int n = static_cast<int> (level.size());

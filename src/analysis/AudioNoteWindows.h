@@ -83,6 +83,10 @@ inline constexpr float breathSteady = 1.25f;
 /** The median of `p` over frames [from, to) (the frame at `from` alone when that is empty). */
 double medianOver (const std::vector<double>& p, int from, int to);
 
+/** Whether frame `v` is the deepest of `values` over [from, to] (clamped to the values), the
+    first of equals: the bottom of a dip, found once. */
+bool deepestOver (const std::vector<float>& values, int v, int from, int to);
+
 /** Whether the level fades into its low at `low` and back out over `fadeFrames` frames each way
     (to and from 0.8 of `before` and `after`): a breath, where a stroke or a gate stops and
     starts at once. */
