@@ -128,9 +128,12 @@ double subRankLift (const NotePartials& partials, bool rankBelowMustSound = fals
         return 0.0;
     // The key is the octave above, unless the fifth over it (three times the tracked pitch)
     // is silent while the double octave sounds with its fifth and its octave, and the
-    // octave's own fifth and seventh partials are silent too.
+    // octave's own fifth and seventh partials are silent too. A low registration's upper
+    // ranks fade: the double octave's fifth sounds within 14 dB of the double octave itself.
+    const double doubleOctavesFifth = at (6.0);
     const bool doubleOctave = lowest[2] < silentFifthShare * strongest && lowest[3] >= rankShare * strongest
-                              && at (6.0) >= rankShare * strongest && at (8.0) >= doubleOctaveShare * strongest
+                              && (doubleOctavesFifth >= rankShare * strongest || doubleOctavesFifth >= soundingSubRank * lowest[3])
+                              && at (8.0) >= doubleOctaveShare * strongest
                               && std::max (at (10.0), at (14.0)) < gapShare * strongest;
     return doubleOctave ? 24.0 : 12.0;
 }

@@ -517,6 +517,9 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     const std::vector<Partial> subOctave { { 0.5, 1.0 }, { 1, 0.9 }, { 1.5, 0.5 }, { 2, 0.6 }, { 3, 0.3 }, { 4, 0.3 } };
     const std::vector<Partial> octavesOnly { { 0.5, 1.0 }, { 1, 0.8 }, { 2, 0.7 }, { 4, 0.25 } };
     const std::vector<Partial> quarter { { 0.25, 1.0 }, { 0.5, 1.0 }, { 1, 0.6 }, { 1.5, 0.2 }, { 2, 0.3 } };
+    // A low registration whose upper ranks fade: the key's fifth 21 dB under the lowest rank,
+    // though still 12 dB within the key's own rank.
+    const std::vector<Partial> quarterFading { { 0.25, 1.0 }, { 0.5, 0.64 }, { 1, 0.33 }, { 1.5, 0.085 }, { 2, 0.12 } };
     // The key's fifth 31 dB down under the rank below: the octave above that rank is still the key.
     const std::vector<Partial> faintFifth { { 0.5, 1.0 }, { 1, 0.3 }, { 1.5, 0.028 }, { 2, 0.2 }, { 3, 0.15 }, { 4, 0.05 } };
     // Low tones: a whole series falling 6 dB an octave, one falling steeply (a flute's), one
@@ -563,6 +566,7 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
         { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
         { "ranks at half the key and octaves up, E4", 64, octavesOnly, 64 },
         { "ranks at a quarter and half the key, the key, its fifth and octave, D4", 62, quarter, 62 },
+        { "ranks at a quarter and half the key, the key, a fading fifth and octave, A#4", 70, quarterFading, 70 },
         { "ranks at half the key, the key, a faint fifth and octaves, C4", 60, faintFifth, 60 },
         { "a whole series, C3", 48, wholeSeries, 48 },
         { "a flute's fading series, G3", 55, fading, 55 },
