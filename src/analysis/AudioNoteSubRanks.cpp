@@ -115,7 +115,10 @@ double subRankLift (const NotePartials& partials, bool rankBelowMustSound = fals
     double lowestPower = 0.0;
     for (const double a : lowest)
         lowestPower += partialPower (a);
-    if (! (strongest > 0.0) || lowest[1] < rankShare * strongest)
+    // From C4 up a rank below the key is a quiet register under the key's own: where the key's
+    // rank sounds 14 dB under it, the tracked pitch is a nearly pure tone's own key.
+    const double keyRankShare = partials.pitch() < highestSoundingSubRank ? rankShare : soundingSubRank;
+    if (! (strongest > 0.0) || lowest[1] < keyRankShare * strongest)
         return 0.0;
     const double gap = partialPower (fifth) + partialPower (seventh) + partialPower (at (11.0)) + partialPower (at (13.0));
     if (gap >= gapBelowLowest * lowestPower)
