@@ -10,6 +10,7 @@
 #include "analysis/AudioNoteHollowOctaves.h"
 #include "analysis/AudioNoteLayerSwells.h"
 #include "analysis/AudioNoteLeaps.h"
+#include "analysis/AudioNoteOctaveTwins.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
 #include "analysis/AudioNoteRestarts.h"
@@ -316,6 +317,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     liftFifthRanks (notes, frames, signal);
     liftSubFifthRanks (notes, frames, signal);
     lowerHollowOctaves (notes, frames, signal);
+    lowerOctaveTwins (notes, frames, signal);
     // An octave leap over a note still ringing reads at the note before's period.
     hearEnteringOctaves (notes, frames, signal);
     // A release cut off from its note where its pitch moved is no note.

@@ -115,7 +115,10 @@ double subRankLift (const NotePartials& partials, bool rankBelowMustSound = fals
     double lowestPower = 0.0;
     for (const double a : lowest)
         lowestPower += partialPower (a);
-    if (! (strongest > 0.0) || lowest[1] < rankShare * strongest)
+    // From C4 up a rank below the key is a quiet register under the key's own: where the key's
+    // rank sounds 14 dB under it, the tracked pitch is a nearly pure tone's own key.
+    const double keyRankShare = partials.pitch() < highestSoundingSubRank ? rankShare : soundingSubRank;
+    if (! (strongest > 0.0) || lowest[1] < keyRankShare * strongest)
         return 0.0;
     const double gap = partialPower (fifth) + partialPower (seventh) + partialPower (at (11.0)) + partialPower (at (13.0));
     if (gap >= gapBelowLowest * lowestPower)
@@ -128,9 +131,12 @@ double subRankLift (const NotePartials& partials, bool rankBelowMustSound = fals
         return 0.0;
     // The key is the octave above, unless the fifth over it (three times the tracked pitch)
     // is silent while the double octave sounds with its fifth and its octave, and the
-    // octave's own fifth and seventh partials are silent too.
+    // octave's own fifth and seventh partials are silent too. A low registration's upper
+    // ranks fade: the double octave's fifth sounds within 14 dB of the double octave itself.
+    const double doubleOctavesFifth = at (6.0);
     const bool doubleOctave = lowest[2] < silentFifthShare * strongest && lowest[3] >= rankShare * strongest
-                              && at (6.0) >= rankShare * strongest && at (8.0) >= doubleOctaveShare * strongest
+                              && (doubleOctavesFifth >= rankShare * strongest || doubleOctavesFifth >= soundingSubRank * lowest[3])
+                              && at (8.0) >= doubleOctaveShare * strongest
                               && std::max (at (10.0), at (14.0)) < gapShare * strongest;
     return doubleOctave ? 24.0 : 12.0;
 }

@@ -517,6 +517,9 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     const std::vector<Partial> subOctave { { 0.5, 1.0 }, { 1, 0.9 }, { 1.5, 0.5 }, { 2, 0.6 }, { 3, 0.3 }, { 4, 0.3 } };
     const std::vector<Partial> octavesOnly { { 0.5, 1.0 }, { 1, 0.8 }, { 2, 0.7 }, { 4, 0.25 } };
     const std::vector<Partial> quarter { { 0.25, 1.0 }, { 0.5, 1.0 }, { 1, 0.6 }, { 1.5, 0.2 }, { 2, 0.3 } };
+    // A low registration whose upper ranks fade: the key's fifth 21 dB under the lowest rank,
+    // though still 12 dB within the key's own rank.
+    const std::vector<Partial> quarterFading { { 0.25, 1.0 }, { 0.5, 0.64 }, { 1, 0.33 }, { 1.5, 0.085 }, { 2, 0.12 } };
     // The key's fifth 31 dB down under the rank below: the octave above that rank is still the key.
     const std::vector<Partial> faintFifth { { 0.5, 1.0 }, { 1, 0.3 }, { 1.5, 0.028 }, { 2, 0.2 }, { 3, 0.15 }, { 4, 0.05 } };
     // Low tones: a whole series falling 6 dB an octave, one falling steeply (a flute's), one
@@ -524,6 +527,8 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
     const std::vector<Partial> wholeSeries { { 1, 1.0 }, { 2, 0.5 }, { 3, 0.33 }, { 4, 0.25 }, { 5, 0.2 },  { 6, 0.17 }, { 7, 0.14 },
                                              { 8, 0.12 }, { 9, 0.11 }, { 10, 0.1 }, { 11, 0.09 }, { 12, 0.08 }, { 13, 0.08 } };
     const std::vector<Partial> fading { { 1, 1.0 }, { 2, 0.3 }, { 3, 0.1 }, { 4, 0.03 }, { 5, 0.01 }, { 6, 0.004 } };
+    // A lead's nearly pure tone: its octave 16 dB down, a lone sixth partial 26 dB down.
+    const std::vector<Partial> nearlyPure { { 1, 1.0 }, { 2, 0.16 }, { 3, 0.09 }, { 6, 0.05 } };
     const std::vector<Partial> oddWeak { { 1, 1.0 }, { 2, 0.8 }, { 3, 0.2 }, { 4, 0.5 }, { 5, 0.08 }, { 6, 0.35 },
                                          { 7, 0.06 }, { 8, 0.25 }, { 10, 0.15 }, { 11, 0.03 }, { 12, 0.1 } };
     // Ranks at half the key and up, with a mixture's faint partial (-22 dB) between the upper
@@ -563,9 +568,11 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
         { "ranks at half the key, the key, its fifth and octaves, G4", 67, subOctave, 67 },
         { "ranks at half the key and octaves up, E4", 64, octavesOnly, 64 },
         { "ranks at a quarter and half the key, the key, its fifth and octave, D4", 62, quarter, 62 },
+        { "ranks at a quarter and half the key, the key, a fading fifth and octave, A#4", 70, quarterFading, 70 },
         { "ranks at half the key, the key, a faint fifth and octaves, C4", 60, faintFifth, 60 },
         { "a whole series, C3", 48, wholeSeries, 48 },
         { "a flute's fading series, G3", 55, fading, 55 },
+        { "a lead's nearly pure tone, E4", 64, nearlyPure, 64 },
         { "a series with weak odd partials, A2", 45, oddWeak, 45 },
         { "ranks at half the key, the key, its fifth and octave and none above, C4", 60, stacked, 60 },
         { "ranks at half the key, the key, its fifth and octave and none above, F3", 53, stacked, 53 },

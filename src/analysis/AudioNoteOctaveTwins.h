@@ -1,0 +1,17 @@
+#pragma once
+
+#include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioPitchTrack.h"
+
+#include <vector>
+
+// A note the tracker read at the octave over the note beside it, on the same sample.
+namespace vt::audionotes
+{
+/** Moves each note whose tracked pitch lies an octave over a note beside it down to that note's
+    key, where measured at that note's pitch its lowest four partials keep that note's shape: a
+    sample whose second harmonic outweighs its fundamental, read at the second harmonic where a
+    quick stroke gave the tracker only a few periods. A real leap an octave up sounds nothing at
+    the key below. */
+void lowerOctaveTwins (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
+} // namespace vt::audionotes
