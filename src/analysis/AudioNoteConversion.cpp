@@ -16,6 +16,7 @@
 #include "analysis/AudioNoteRestarts.h"
 #include "analysis/AudioNoteRestrokes.h"
 #include "analysis/AudioNoteRise.h"
+#include "analysis/AudioNoteLateEntries.h"
 #include "analysis/AudioNoteRisingSeries.h"
 #include "analysis/AudioNoteRuns.h"
 #include "analysis/AudioNoteScoops.h"
@@ -330,6 +331,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     splitFastRuns (notes, frames);
     // A new key swelling in under the ringing of the note before, where the tracker stayed.
     splitRisingSeries (notes, frames, signal);
+    // A legato change of key heard once the new key had overtaken the one before.
+    drawBackLateEntries (notes, signal);
     return notes;
 }
 

@@ -1362,3 +1362,22 @@ TEST (ConvertInstruments, AKeyPlayedAgainOutOfAShallowGapIsANoteOfItsOwn)
     }
     expectNotesOnceAtTheirOnsets (set, picks);
 }
+
+// A slow legato entry that swells in under the note before, still ringing, starts where it is
+// played, not where it overtakes that note and the tracker follows it: the new key's own
+// partials climb out of their floor well before (voice oohs stepping up a tone, strings leaping
+// down a fourth in a room).
+TEST (ConvertInstruments, ASlowLegatoEntryStartsWhereItIsPlayed)
+{
+    struct Case
+    {
+        ins::Melody melody;
+        std::vector<size_t> steps; ///< the notes that swell in late
+    };
+    std::vector<Case> cases {
+        { { "voice oohs legato", 53, { { 0.3, 0.47, 60, 100 }, { 0.75, 0.37, 62, 100 }, { 1.1, 0.47, 64, 100 }, { 1.55, 0.47, 65, 100 } } }, { 2 } },
+        { { "strings legato in a room", 49, { { 0.3, 0.4, 62, 100 }, { 0.75, 0.4, 74, 100 }, { 1.2, 0.4, 69, 100 }, { 1.65, 0.4, 62, 100 } }, {}, 2, true, {}, true },
+          { 2 } },
+    };
+    expectStepsOnceAtTheirOnsets (cases);
+}

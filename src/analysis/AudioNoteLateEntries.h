@@ -1,0 +1,21 @@
+#pragma once
+
+#include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioPitchTrack.h"
+
+#include <vector>
+
+// Where a legato change of key began under the ringing of the note before.
+namespace vt::audionotes
+{
+/** A slow bowed or sung entry swells in under the note before, which rings on, and the tracker
+    moves to the new key only once it has overtaken: the change is heard late. For each note
+    that follows the one before with no gap (within 30 ms) at another key (a step up to a fifth,
+    both at MIDI 55 or above), short spectra (90 ms windows, centres 11.5 ms apart) measure the
+    new key's first partials that lie clear of the old key's series, back from the change for up
+    to 100 ms while they keep falling (each under 90 % of the next). Where they climbed 15 dB or
+    more from a foot lying further back than an abrupt change's window shows (half a window and a
+    step and a half), the new key entered half a window after the foot's centre, and the change
+    moves back there, leaving the note before at least 60 ms. */
+void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& signal);
+} // namespace vt::audionotes
