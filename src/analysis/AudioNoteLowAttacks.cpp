@@ -1,4 +1,5 @@
 #include "analysis/AudioNoteLowAttacks.h"
+#include "analysis/AudioNoteCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +8,12 @@ namespace vt::audionotes
 {
 namespace
 {
+/** Below this key (G3, 196 Hz) a note's period is long beside the tracker's window. */
+constexpr double lowKey = 55.0;
 /** Below this much of the note's loudest level the sound is quiet (16 dB). */
 constexpr float quietBelow = 0.15f;
 /** The attack lies this far before the tracked start at the most (seconds)... */
-constexpr double farthestBack = 0.15;
+constexpr double farthestBack = 0.2;
 /** ...and at least this far: closer, the start already stands (seconds). */
 constexpr double leastBack = 0.04;
 /** An attack: out of the quiet, the level comes within 10 dB of the note's loudest this soon
@@ -31,16 +34,19 @@ void startLateNotesAtTheirAttacks (std::vector<FoundNote>& notes, const PitchFra
     for (size_t i = 0; i < notes.size(); ++i)
     {
         auto& note = notes[i];
+        if (note.pitches.empty() || keyOf (note) >= lowKey)
+            continue;
         const int from = std::clamp (frameOf (note.start), 0, n - 1);
         const int to = std::clamp (frameOf (note.end), from + 1, n);
-        const float loudest = *std::max_element (frames.level.begin() + from, frames.level.begin() + to);
+        float loudest = *std::max_element (frames.level.begin() + from, frames.level.begin() + to);
         if (! (loudest > 0.0f))
             continue;
-        // Never back into the note before.
+        // Never back into the note before. Quiet is measured against all that sounds from
+        // there on: a slap far louder than the note it starts is part of it.
         const int floor = std::max ({ 0, from - farthest, i > 0 ? frameOf (notes[i - 1].end) : 0 });
         int t = from - 1;
         while (t >= floor && frames.level[static_cast<size_t> (t)] >= quietBelow * loudest)
-            --t;
+            loudest = std::max (loudest, frames.level[static_cast<size_t> (t--)]);
         if (t < floor)
             continue; // no quiet within reach: the sound before carries on into the note
         const int attack = t + 1;
