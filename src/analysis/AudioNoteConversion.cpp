@@ -10,6 +10,7 @@
 #include "analysis/AudioNoteHollowOctaves.h"
 #include "analysis/AudioNoteLayerSwells.h"
 #include "analysis/AudioNoteLeaps.h"
+#include "analysis/AudioNoteLowAttacks.h"
 #include "analysis/AudioNoteOctaveTwins.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
@@ -309,6 +310,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         startFrames.insert (startFrames.begin() + static_cast<long> (i), static_cast<int> (std::lround (notes[i].start / frames.secondsPerFrame)));
     });
     placeStarts (notes, startKinds, startFrames, gapBottoms, frames, signal, w, onsets);
+    startLateNotesAtTheirAttacks (notes, frames);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);
     // An organ's ranks below the key, and two ranks a fifth apart, sound the key, where the

@@ -1,5 +1,6 @@
 #include "analysis/AudioPitchTrack.h"
 #include "analysis/AudioPitchHolds.h"
+#include "analysis/AudioPitchOctaveHolds.h"
 #include "analysis/RadixTwoFft.h"
 
 #include <algorithm>
@@ -331,7 +332,7 @@ void voiceStrokes (std::vector<int>& states, const std::vector<PitchCandidate>& 
 
 /** Voices, at their bins, the frames whose held candidate pitch the path passed over. */
 void voiceHeldCandidates (std::vector<int>& states, const std::vector<PitchCandidate>& candidates, const std::vector<int>& counts, const std::vector<int>& strokes,
-                          double secondsPerFrame)
+                          const std::vector<int>& softStrokes, double secondsPerFrame)
 {
     std::vector<bool> voiced (states.size());
     std::vector<float> pathPitch (states.size(), 0.0f);
@@ -340,7 +341,9 @@ void voiceHeldCandidates (std::vector<int>& states, const std::vector<PitchCandi
         voiced[t] = states[t] < PitchPath::bins;
         pathPitch[t] = voiced[t] ? static_cast<float> (PitchPath::pitchOfBin (states[t])) : 0.0f;
     }
-    const auto held = heldCandidatePitches (voiced, pathPitch, candidates, maxCandidates, counts, strokes, secondsPerFrame);
+    auto held = heldCandidatePitches (voiced, pathPitch, candidates, maxCandidates, counts, strokes, secondsPerFrame);
+    const auto split = octaveSplitPitches (voiced, pathPitch, held, candidates, maxCandidates, counts, strokes, softStrokes, secondsPerFrame);
+    std::transform (held.begin(), held.end(), split.begin(), held.begin(), [] (float h, float s) { return s > 0.0f ? s : h; });
     for (size_t t = 0; t < states.size(); ++t)
         if (held[t] > 0.0f)
             states[t] = std::clamp (static_cast<int> (std::lround ((held[t] - lowestTrackedPitch) / binSemitones)), 0, PitchPath::bins - 1);
@@ -560,7 +563,7 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& st
     std::sort (anyStrokes.begin(), anyStrokes.end());
     anyStrokes.erase (std::unique (anyStrokes.begin(), anyStrokes.end()), anyStrokes.end());
     voiceStrokes (states, candidates, candidateCount, anyStrokes, out.level, out.secondsPerFrame);
-    voiceHeldCandidates (states, candidates, candidateCount, strokes, out.secondsPerFrame);
+    voiceHeldCandidates (states, candidates, candidateCount, strokes, softStrokes, out.secondsPerFrame);
     for (int t = 0; t < frames; ++t)
     {
         const int b = states[static_cast<size_t> (t)];

@@ -1198,6 +1198,18 @@ TEST (ConvertInstruments, AShortSlappedNoteIsFound)
     expectEachNoteOnceAtItsOnset ({ m });
 }
 
+// A low slapped key played again and again out of quiet, after a held note: its period is
+// long, so the tracker holds its pitch only some 90 ms into each note, where the slap rose out
+// of the quiet well before. Each note starts at its slap.
+TEST (ConvertInstruments, ALowNoteStartsAtItsAttackWhereItsPitchComesLate)
+{
+    ins::Melody m { "slap bass repeating 34 after a held 44", 37, { { 0.3, 0.52, 44, 100 } } };
+    for (const auto& [start, length] : { std::pair { 1.2, 0.3 }, std::pair { 1.54, 0.25 }, std::pair { 1.85, 0.2 }, std::pair { 2.13, 0.3 }, std::pair { 2.53, 0.3 },
+                                         std::pair { 2.98, 0.2 } })
+        m.notes.push_back ({ start, length, 34, 100 });
+    expectEachNoteOnceAtItsOnset ({ m });
+}
+
 // A quick legato run whose top step goes a key up and comes back to hold: each step that
 // holds its key is a note of its own at its onset, however slowly the voices swell into it
 // (voice oohs) or however far the pitch lags behind the sound (a recorder in a room), where
