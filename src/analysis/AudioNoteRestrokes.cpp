@@ -2,6 +2,7 @@
 
 #include "analysis/AudioNoteAttacks.h"
 #include "analysis/AudioNoteFlutter.h"
+#include "analysis/AudioNoteReleases.h"
 #include "analysis/AudioNoteRetongued.h"
 #include "analysis/AudioOnsets.h"
 
@@ -76,6 +77,17 @@ constexpr double voicelessAttack = 2.8;
     breath sounding before its pitch (a beat or a breath brings the pitch back with the level). */
 constexpr float noisyDip = 0.63f;
 constexpr float noisyClimb = 0.6f;
+
+/** Whether the short level `level` rings away steadily from the level it held since `from`
+    into its lowest frame within `rise` of `v`. */
+bool releasedBefore (const std::vector<float>& level, int from, int v, int rise)
+{
+    const int to = std::min (static_cast<int> (level.size()), v + rise + 1);
+    const int bottom = static_cast<int> (std::min_element (level.begin() + std::max (from, v - rise), level.begin() + to) - level.begin());
+    if (bottom <= from)
+        return false;
+    return ringsAwaySteadily (level, from, bottom, *std::max_element (level.begin() + from, level.begin() + bottom));
+}
 } // namespace
 
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
@@ -146,10 +158,12 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
                   && retongued (frames, signal, onsets, { v, fell, rose, std::min (at (before), at (after)), heldBefore, heldAfter }, end, pitchBefore)))
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left,
-        // its harmonics all together (a new attack builds them up one after another).
+        // its harmonics all together (a new attack builds them up one after another), and not
+        // as a note's release rings away before a sharp attack.
         const int steadyFrom = std::max (first, fell - held);
         const auto [quietest, loudest] = std::minmax_element (loud.begin() + steadyFrom, loud.begin() + std::max (steadyFrom + 1, fell));
-        if (fell - steadyFrom >= held && *loudest < breathSteady * *quietest && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter
+        if (fell - steadyFrom >= held && ! (climb >= 0 && releasedBefore (frames.level, heldFrom, v, w.rise)) && *loudest < breathSteady * *quietest
+            && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter
             && harmonicsRiseTogether (signal, frames, v, std::min (end, v + held), pitchBefore))
             continue;
         // One pitch both sides.
@@ -262,14 +276,16 @@ std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vecto
         });
         if (! sharp && ! noisy)
             continue;
-        // A breath: a sound held steady for a while fades out and back in to the level it left.
+        // A breath: a sound held steady for a while fades out and back in to the level it left,
+        // not as a note's release rings away before a sharp attack.
         const float heldBefore = highest (loud, std::max (first, v - held), v), heldAfter = highest (loud, v + 1, std::min (end, v + held + 1));
         int fell = v;
         while (fell > std::max (first, v - held) && loud[static_cast<size_t> (fell)] < nearHeld * heldBefore)
             --fell;
         const int steadyFrom = std::max (first, fell - held);
         const auto [quietest, loudest] = std::minmax_element (loud.begin() + steadyFrom, loud.begin() + std::max (steadyFrom + 1, fell));
-        if (fell - steadyFrom >= held && *loudest < breathSteady * *quietest && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter)
+        if (fell - steadyFrom >= held && ! (sharp && releasedBefore (level, std::max (first, v - held), v, w.rise)) && *loudest < breathSteady * *quietest
+            && heldAfter < breathSteady * heldBefore && heldBefore < breathSteady * heldAfter)
             continue;
         // A soft attack's noise drowns the pitch as it starts, before the level climbs (where
         // a room fills the gap): the stroke starts where the pitch was lost.

@@ -1,0 +1,100 @@
+// A held note whose release rings away before the key is blown again is two notes, where a
+// breath fading the sound out for a moment keeps the note whole.
+#include "RecordingRenders.h"
+#include "analysis/AudioNoteReleases.h"
+#include "analysis/NoteScanWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace rec = vt::test::recordings;
+
+std::vector<NoteData> convertReleased (const std::vector<float>& samples)
+{
+    auto shared = std::make_shared<std::vector<float>> (samples);
+    ScanRequest request;
+    request.audio.samples = std::shared_ptr<const float> (shared, shared->data());
+    request.audio.count = static_cast<std::int64_t> (shared->size());
+    request.audio.sampleRate = rec::rate;
+    auto notes = NoteScanWorker::traceWholeScan (request, {});
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+    return notes;
+}
+
+std::string describeReleased (const std::vector<NoteData>& notes)
+{
+    std::string s;
+    for (const auto& n : notes)
+        s += std::to_string (n.nn) + " at " + std::to_string (n.start / 2.0).substr (0, 5) + " s; ";
+    return s;
+}
+
+std::vector<float> levelsOf (const std::vector<double>& decibels)
+{
+    std::vector<float> v;
+    for (const double db : decibels)
+        v.push_back (static_cast<float> (std::pow (10.0, db / 20.0)));
+    return v;
+}
+} // namespace
+
+// The short level frame by frame, held at 0 dB, falling into its lowest frame (the last).
+TEST (AudioNoteReleases, ARingingReleaseFallsAtASteadyRate)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> decibels;
+        bool rings;
+    };
+    const Case cases[] {
+        { "4 dB a frame down to 40 dB", { 0, 0, 0, -0.5, -3, -7, -11, -15, -19, -23, -27, -31, -35, -40 }, true },
+        { "a linear fade plunging as it nears nothing", { 0, 0, 0, -1, -4.6, -10.9, -25.8, -47, -70, -90 }, false },
+        { "a linear fade over four times as long", { 0, 0, 0, -1, -3, -6, -8.4, -11.4, -16.5, -28, -60 }, false },
+        { "a steady fall that stops 20 dB down", { 0, 0, 0, -0.5, -4, -8, -12, -16, -20 }, false },
+        { "a fall of 3 and 7 dB steps in turn", { 0, 0, 0, -3, -10, -13, -20, -23, -30, -33, -40 }, false },
+        { "a steady fall broken by a swell", { 0, 0, 0, -4, -8, -12, -10, -14, -18, -22, -26, -30 }, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto level = levelsOf (c.decibels);
+        EXPECT_EQ (vt::audionotes::ringsAwaySteadily (level, 0, static_cast<int> (level.size()) - 1, 1.0f), c.rings) << c.name;
+    }
+}
+
+// A recorder's key blown again three times, 0.5 s from stroke to stroke: each note's release
+// rings away for 60 ms at a steady 0.7 dB a millisecond, 42 dB down, and the next attack climbs
+// out of it back to the level held, steadily in decibels, within 40 ms.
+TEST (AudioNoteReleases, AKeyBlownAgainAfterItsReleaseRangAwayIsANoteOfItsOwn)
+{
+    constexpr double lead = 0.3, attack = 0.04, held = 0.4, release = 0.06, stroke = attack + held + release;
+    const auto gate = [] (double t) {
+        const double at = t - lead;
+        if (at < 0.0 || at >= 3.0 * stroke)
+            return 0.0;
+        const double into = std::fmod (at, stroke);
+        const auto decibels = [] (double db) { return std::pow (10.0, db / 20.0); };
+        if (into < attack)
+            return at < attack ? into / attack : decibels (-42.0 * (1.0 - into / attack));
+        if (into < attack + held)
+            return 1.0;
+        return decibels (-0.7 * (into - attack - held) * 1000.0);
+    };
+    for (const double key : { 76.0, 82.0 })
+    {
+        const auto samples = rec::lead (rec::Wave::voice, 2.0, [key] (double) { return key; }, gate);
+        const auto notes = convertReleased (samples);
+        ASSERT_EQ (notes.size(), 3u) << key << ": " << describeReleased (notes);
+        for (size_t k = 0; k < notes.size(); ++k)
+        {
+            EXPECT_EQ (notes[k].nn, static_cast<int> (key)) << describeReleased (notes);
+            EXPECT_NEAR (notes[k].start / 2.0, lead + static_cast<double> (k) * stroke, 0.05) << key << ": " << describeReleased (notes);
+        }
+    }
+}
