@@ -1373,3 +1373,12 @@ TEST (ConvertInstruments, AKeyPlayedAgainOutOfAShallowGapIsANoteOfItsOwn)
     }
     expectNotesOnceAtTheirOnsets (set, picks);
 }
+
+// A trumpet's key played again after a gap of 120 ms, where its period blurs in the trough as
+// the new breath catches: the spectrum's jolt there strikes a new note.
+TEST (ConvertInstruments, AKeyPlayedAgainThroughABlurredTroughIsANoteOfItsOwn)
+{
+    ins::Melody m { "trumpet repeating 67", 57, {} };
+    m.notes = repeatedKey (67, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
+    expectNotesOnceAtTheirOnsets ({ m }, { { 0, 2, 3 } });
+}
