@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace vt::audionotes
 {
@@ -19,19 +20,19 @@ constexpr float comesBack = 0.5f;
 constexpr double fallsWithin = 0.1;
 /** Through the gap the frames hold a pitch this likely at the least... */
 constexpr float keepsPeriod = 0.7f;
-/** Where the period blurs in the trough all the same, a new breath or stroke catching there
-    changes the spectrum at once (its flux leaps to this many times what it was as the sound
-    fell), where a swell or detuned voices beating fade out and back without a jolt. */
-constexpr float jolt = 2.5f;
 /** ...and over this long before it falls (seconds) the pitch holds within this range
     (semitones), where detuned voices waver as they trade places. */
 constexpr double retongueSteadyBefore = 0.1, retongueSteadyRange = 0.2;
+/** Where the period blurs in the trough all the same, a new breath or stroke catching there
+    changes the spectrum at once (its flux leaps to this many times what it was as the sound
+    fell), where a swell or detuned voices beating fade out and back without a jolt. */
+constexpr float troughJolt = 2.5f;
 /** A tremolo's other dips lie within this long of the gap (seconds), where the level climbs
     halfway back (in dB) between them and falls again to within this of the gap's bottom (3 dB). */
 constexpr double tremoloSpan = 0.16;
 constexpr float tremoloDepth = 1.41f;
 /** The spectral flux over frames [from, to), measured on that stretch of the signal alone. */
-std::vector<float> localFlux (const AnalysisSignal& signal, int hop, int from, int to)
+std::vector<float> troughFlux (const AnalysisSignal& signal, int hop, int from, int to)
 {
     // A few frames of lead-in so the first frames measured see the sound before them.
     constexpr int leadIn = 4;
@@ -65,7 +66,7 @@ bool retongued (const PitchFrames& frames, const AnalysisSignal& signal, const s
         const int from = std::max (0, gap.fell), to = std::min (n, gap.bottom + 4);
         if (to - from < 6)
             return false;
-        const auto flux = localFlux (signal, frames.hop, from, to);
+        const auto flux = troughFlux (signal, frames.hop, from, to);
         const auto bottomAt = static_cast<size_t> (std::max (0, gap.bottom - 2 - from));
         if (flux.size() <= bottomAt || bottomAt == 0)
             return false;
@@ -73,7 +74,7 @@ bool retongued (const PitchFrames& frames, const AnalysisSignal& signal, const s
         for (size_t t = 0; t < bottomAt; ++t)
             falling += flux[t];
         falling /= static_cast<double> (bottomAt);
-        if (*std::max_element (flux.begin() + static_cast<std::ptrdiff_t> (bottomAt), flux.end()) < jolt * falling)
+        if (*std::max_element (flux.begin() + static_cast<std::ptrdiff_t> (bottomAt), flux.end()) < troughJolt * falling)
             return false;
     }
     float lowest = 0.0f, highest = 0.0f;

@@ -24,7 +24,8 @@ struct LevelGap
     swell brings them back together), the sound comes back at least half as loud, it fell into
     the gap within 100 ms, held its pitch within 20 cents over the 100 ms before and kept its
     period through it (a single reed, a lip or a breath releasing and starting again, where
-    detuned voices beating waver and blur it in their trough), no sharp attack follows within
+    detuned voices beating waver and blur it in their trough) or, where it blurs, the spectrum
+    jolts as the new breath catches in the trough, no sharp attack follows within
     100 ms (then the climb was the release's own swell), and no other dip as deep lies within
     160 ms on either side (a tremolo's dips recur at 6 Hz and faster, quicker than a key is
     played again). */
