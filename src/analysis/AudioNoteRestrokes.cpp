@@ -142,10 +142,10 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         const double pitchBefore = medianOver (p, std::max (first, v - w.rise - w.held), std::max (first + 1, v - w.rise));
         // Out of a quick gap of 9 dB, a new attack with no onset to speak of may still be told
         // by how its harmonics build up; out of a shallower one, where the sound fell into it
-        // within 60 ms and a faint onset marks its climb.
+        // within 60 ms and a faint onset or a jolt of the spectrum in the trough marks its climb.
         const bool faint = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= softAttack; });
         if (climb < 0 && (! deep || ! quickly)
-            && ! (quickly && (fair || (faint && v - fell <= w.held))
+            && ! (quickly && (fair || (v - fell <= w.held && (faint || troughJolts (frames, signal, fell, v))))
                   && retongued (frames, signal, onsets, { v, fell, rose, std::min (at (before), at (after)), heldBefore, heldAfter }, end, pitchBefore)))
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left,

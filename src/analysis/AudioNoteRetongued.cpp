@@ -48,6 +48,23 @@ std::vector<float> troughFlux (const AnalysisSignal& signal, int hop, int from, 
 }
 } // namespace
 
+bool troughJolts (const PitchFrames& frames, const AnalysisSignal& signal, int fell, int bottom)
+{
+    const int n = frames.size();
+    const int from = std::max (0, fell), to = std::min (n, bottom + 4);
+    if (to - from < 6)
+        return false;
+    const auto flux = troughFlux (signal, frames.hop, from, to);
+    const auto bottomAt = static_cast<size_t> (std::max (0, bottom - 2 - from));
+    if (flux.size() <= bottomAt || bottomAt == 0)
+        return false;
+    double falling = 0.0;
+    for (size_t t = 0; t < bottomAt; ++t)
+        falling += flux[t];
+    falling /= static_cast<double> (bottomAt);
+    return *std::max_element (flux.begin() + static_cast<std::ptrdiff_t> (bottomAt), flux.end()) >= troughJolt * falling;
+}
+
 bool retongued (const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets, const LevelGap& gap, int end, double pitch)
 {
     const auto& loud = frames.loudness;
@@ -63,18 +80,7 @@ bool retongued (const PitchFrames& frames, const AnalysisSignal& signal, const s
     const float leastVoicing = *std::min_element (frames.voicing.begin() + gap.fell, frames.voicing.begin() + std::min (n, gap.rose + 1));
     if (leastVoicing < keepsPeriod)
     {
-        const int from = std::max (0, gap.fell), to = std::min (n, gap.bottom + 4);
-        if (to - from < 6)
-            return false;
-        const auto flux = troughFlux (signal, frames.hop, from, to);
-        const auto bottomAt = static_cast<size_t> (std::max (0, gap.bottom - 2 - from));
-        if (flux.size() <= bottomAt || bottomAt == 0)
-            return false;
-        double falling = 0.0;
-        for (size_t t = 0; t < bottomAt; ++t)
-            falling += flux[t];
-        falling /= static_cast<double> (bottomAt);
-        if (*std::max_element (flux.begin() + static_cast<std::ptrdiff_t> (bottomAt), flux.end()) < troughJolt * falling)
+        if (! troughJolts (frames, signal, gap.fell, gap.bottom))
             return false;
     }
     float lowest = 0.0f, highest = 0.0f;

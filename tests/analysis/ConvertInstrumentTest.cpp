@@ -1382,3 +1382,12 @@ TEST (ConvertInstruments, AKeyPlayedAgainThroughABlurredTroughIsANoteOfItsOwn)
     m.notes = repeatedKey (67, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
     expectNotesOnceAtTheirOnsets ({ m }, { { 0, 2, 3 } });
 }
+
+// A horn's key played again 40 ms after a note of 300 ms: the sound falls quickly into a
+// shallow gap with no onset to speak of, but the spectrum jolts as the new breath catches.
+TEST (ConvertInstruments, AHornsKeyPlayedAgainWithAJoltInItsGapIsANoteOfItsOwn)
+{
+    ins::Melody m { "horn repeating 64", 60, {} };
+    m.notes = repeatedKey (64, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
+    expectNotesOnceAtTheirOnsets ({ m }, { { 0, 4 } });
+}
