@@ -38,6 +38,9 @@ constexpr double softAttack = 1.5;
     quick stroke's, placed there. */
 constexpr double slowestRise = 0.2;
 constexpr float backFromFair = 0.8f;
+/** It may climb back slower still where the spectrum leaps to this many times its flux as the
+    sound fell, as a new attack catches in the trough. */
+constexpr float slowJolt = 5.0f;
 /** A sampled wind's note may die away all through its length, so its fall into the gap is
     slow; where the short level sinks this far below the level on both sides (12 dB) and the
     sound climbs back quickly to `backAfterRelease` of the level it fell from, it is played
@@ -119,7 +122,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         const float shortBefore = *std::max_element (shortLevel.begin() + std::max (first, v - reach), shortLevel.begin() + v);
         const float shortAfter = *std::max_element (shortLevel.begin() + v + 1, shortLevel.begin() + std::min (end, v + reach + 1));
         const bool diedAway = rose - v <= quick && shortGap <= dyingGap * std::min (shortBefore, shortAfter) && heldAfter >= backAfterRelease * heldBefore;
-        if (! quickly && ! diedAway && ! (fair && rose - v <= slowRise && heldAfter >= backFromFair * heldBefore))
+        if (! quickly && ! diedAway && ! (fair && (rose - v <= slowRise || troughJolts (frames, signal, fell, v, slowJolt)) && heldAfter >= backFromFair * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
         // dip climbs back with no such onset), unless the gap is deep and quick; out of a

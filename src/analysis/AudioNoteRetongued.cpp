@@ -48,7 +48,7 @@ std::vector<float> troughFlux (const AnalysisSignal& signal, int hop, int from, 
 }
 } // namespace
 
-bool troughJolts (const PitchFrames& frames, const AnalysisSignal& signal, int fell, int bottom)
+bool troughJolts (const PitchFrames& frames, const AnalysisSignal& signal, int fell, int bottom, float times)
 {
     const int n = frames.size();
     const int from = std::max (0, fell), to = std::min (n, bottom + 4);
@@ -62,7 +62,7 @@ bool troughJolts (const PitchFrames& frames, const AnalysisSignal& signal, int f
     for (size_t t = 0; t < bottomAt; ++t)
         falling += flux[t];
     falling /= static_cast<double> (bottomAt);
-    return *std::max_element (flux.begin() + static_cast<std::ptrdiff_t> (bottomAt), flux.end()) >= troughJolt * falling;
+    return *std::max_element (flux.begin() + static_cast<std::ptrdiff_t> (bottomAt), flux.end()) >= times * falling;
 }
 
 bool retongued (const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets, const LevelGap& gap, int end, double pitch)
@@ -80,7 +80,7 @@ bool retongued (const PitchFrames& frames, const AnalysisSignal& signal, const s
     const float leastVoicing = *std::min_element (frames.voicing.begin() + gap.fell, frames.voicing.begin() + std::min (n, gap.rose + 1));
     if (leastVoicing < keepsPeriod)
     {
-        if (! troughJolts (frames, signal, gap.fell, gap.bottom))
+        if (! troughJolts (frames, signal, gap.fell, gap.bottom, troughJolt))
             return false;
     }
     float lowest = 0.0f, highest = 0.0f;

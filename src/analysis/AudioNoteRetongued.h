@@ -21,8 +21,9 @@ struct LevelGap
 
 /** Whether the spectrum jolts as the sound climbs out of a trough at frame `bottom` it fell
     into from frame `fell`: its flux there leaps well above what it was as the sound fell (a
-    new breath or stroke catching, where a swell fades out and back without a jolt). */
-bool troughJolts (const PitchFrames& frames, const AnalysisSignal& signal, int fell, int bottom);
+    new breath or stroke catching, where a swell fades out and back without a jolt), to `times`
+    what it was at the least (2.5 unless given). */
+bool troughJolts (const PitchFrames& frames, const AnalysisSignal& signal, int fell, int bottom, float times = 2.5f);
 
 /** Whether a quick gap at one pitch (`pitch`) in the sound up to `end` is a key played again
     with a soft attack: the new attack builds its harmonics up one after another (a breath or a

@@ -1391,3 +1391,12 @@ TEST (ConvertInstruments, AHornsKeyPlayedAgainWithAJoltInItsGapIsANoteOfItsOwn)
     m.notes = repeatedKey (64, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
     expectNotesOnceAtTheirOnsets ({ m }, { { 0, 4 } });
 }
+
+// An oboe's key played again after gaps of 70 and 80 ms: the sound climbs back slower than
+// a quick stroke's, but the spectrum leaps as the new attack catches in the trough.
+TEST (ConvertInstruments, AnOboesKeyPlayedAgainWithASlowClimbAndAJoltIsANoteOfItsOwn)
+{
+    ins::Melody m { "oboe repeating 73", 68, {} };
+    m.notes = repeatedKey (73, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
+    expectNotesOnceAtTheirOnsets ({ m }, { { 0, 1, 2, 3, 5, 6 } });
+}
