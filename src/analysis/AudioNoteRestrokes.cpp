@@ -39,6 +39,9 @@ constexpr double softAttack = 1.5;
     quick stroke's, placed there. */
 constexpr double slowestRise = 0.2;
 constexpr float backFromFair = 0.8f;
+/** It may climb back slower still where the spectrum leaps to this many times its flux as the
+    sound fell, as a new attack catches in the trough. */
+constexpr float slowJolt = 5.0f;
 /** A sampled wind's note may die away all through its length, so its fall into the gap is
     slow; where the short level sinks this far below the level on both sides (12 dB) and the
     sound climbs back quickly to `backAfterRelease` of the level it fell from, it is played
@@ -128,7 +131,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         const float shortBefore = *std::max_element (shortLevel.begin() + std::max (first, v - reach), shortLevel.begin() + v);
         const float shortAfter = *std::max_element (shortLevel.begin() + v + 1, shortLevel.begin() + std::min (end, v + reach + 1));
         const bool diedAway = rose - v <= quick && shortGap <= dyingGap * std::min (shortBefore, shortAfter) && heldAfter >= backAfterRelease * heldBefore;
-        if (! quickly && ! diedAway && ! (fair && rose - v <= slowRise && heldAfter >= backFromFair * heldBefore))
+        if (! quickly && ! diedAway && ! (fair && (rose - v <= slowRise || troughJolts (frames, signal, fell, v, slowJolt)) && heldAfter >= backFromFair * heldBefore))
             continue;
         // A new stroke's attack lights up the spectrum (a beat's swell or a sample's own
         // dip climbs back with no such onset), unless the gap is deep and quick; out of a
@@ -151,10 +154,10 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         const double pitchBefore = medianOver (p, std::max (first, v - w.rise - w.held), std::max (first + 1, v - w.rise));
         // Out of a quick gap of 9 dB, a new attack with no onset to speak of may still be told
         // by how its harmonics build up; out of a shallower one, where the sound fell into it
-        // within 60 ms and a faint onset marks its climb.
+        // within 60 ms and a faint onset or a jolt of the spectrum in the trough marks its climb.
         const bool faint = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= softAttack; });
         if (climb < 0 && (! deep || ! quickly)
-            && ! (quickly && (fair || (faint && v - fell <= w.held))
+            && ! (quickly && (fair || (v - fell <= w.held && (faint || troughJolts (frames, signal, fell, v))))
                   && retongued (frames, signal, onsets, { v, fell, rose, std::min (at (before), at (after)), heldBefore, heldAfter }, end, pitchBefore)))
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left,

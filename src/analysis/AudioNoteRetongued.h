@@ -19,12 +19,19 @@ struct LevelGap
     float heldBefore = 0.0f, heldAfter = 0.0f;
 };
 
+/** Whether the spectrum jolts as the sound climbs out of a trough at frame `bottom` it fell
+    into from frame `fell`: its flux there leaps well above what it was as the sound fell (a
+    new breath or stroke catching, where a swell fades out and back without a jolt), to `times`
+    what it was at the least (2.5 unless given). */
+bool troughJolts (const PitchFrames& frames, const AnalysisSignal& signal, int fell, int bottom, float times = 2.5f);
+
 /** Whether a quick gap at one pitch (`pitch`) in the sound up to `end` is a key played again
     with a soft attack: the new attack builds its harmonics up one after another (a breath or a
     swell brings them back together), the sound comes back at least half as loud, it fell into
     the gap within 100 ms, held its pitch within 20 cents over the 100 ms before and kept its
     period through it (a single reed, a lip or a breath releasing and starting again, where
-    detuned voices beating waver and blur it in their trough), no sharp attack follows within
+    detuned voices beating waver and blur it in their trough) or, where it blurs, the spectrum
+    jolts as the new breath catches in the trough, no sharp attack follows within
     100 ms (then the climb was the release's own swell), and no other dip as deep lies within
     160 ms on either side (a tremolo's dips recur at 6 Hz and faster, quicker than a key is
     played again). */

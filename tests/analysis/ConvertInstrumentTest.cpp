@@ -1393,3 +1393,30 @@ TEST (ConvertInstruments, ASlowLegatoEntryStartsWhereItIsPlayed)
     };
     expectStepsOnceAtTheirOnsets (cases);
 }
+
+// A trumpet's key played again after a gap of 120 ms, where its period blurs in the trough as
+// the new breath catches: the spectrum's jolt there strikes a new note.
+TEST (ConvertInstruments, AKeyPlayedAgainThroughABlurredTroughIsANoteOfItsOwn)
+{
+    ins::Melody m { "trumpet repeating 67", 57, {} };
+    m.notes = repeatedKey (67, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
+    expectNotesOnceAtTheirOnsets ({ m }, { { 0, 2, 3 } });
+}
+
+// A horn's key played again 40 ms after a note of 300 ms: the sound falls quickly into a
+// shallow gap with no onset to speak of, but the spectrum jolts as the new breath catches.
+TEST (ConvertInstruments, AHornsKeyPlayedAgainWithAJoltInItsGapIsANoteOfItsOwn)
+{
+    ins::Melody m { "horn repeating 64", 60, {} };
+    m.notes = repeatedKey (64, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
+    expectNotesOnceAtTheirOnsets ({ m }, { { 0, 4 } });
+}
+
+// An oboe's key played again after gaps of 70 and 80 ms: the sound climbs back slower than
+// a quick stroke's, but the spectrum leaps as the new attack catches in the trough.
+TEST (ConvertInstruments, AnOboesKeyPlayedAgainWithASlowClimbAndAJoltIsANoteOfItsOwn)
+{
+    ins::Melody m { "oboe repeating 73", 68, {} };
+    m.notes = repeatedKey (73, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
+    expectNotesOnceAtTheirOnsets ({ m }, { { 0, 1, 2, 3, 5, 6 } });
+}
