@@ -24,7 +24,7 @@ bool octaveApart (double a, double b) noexcept
 std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const std::vector<float>& pathPitch, const std::vector<PitchCandidate>& candidates,
                                          int stride, const std::vector<int>& counts, const std::vector<int>& strokes, double secondsPerFrame)
 {
-    constexpr double within = 0.1, shortestHold = 0.08, farthest = 19.5;
+    constexpr double within = 0.1, buildingWithin = 0.2, shortestHold = 0.08, farthest = 19.5;
     constexpr float leastWeight = 0.15f;
     const int frames = static_cast<int> (voiced.size());
     std::vector<float> out (static_cast<size_t> (frames), 0.0f);
@@ -33,6 +33,7 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
         return out;
     const int reach = std::max (2, static_cast<int> (std::lround (within / secondsPerFrame)));
     const int shortest = std::max (2, static_cast<int> (std::lround (shortestHold / secondsPerFrame)));
+    const int seek = std::max (reach, static_cast<int> (std::lround (buildingWithin / secondsPerFrame)));
     const auto candidate = [&] (int t, int i) -> const PitchCandidate& {
         return candidates[static_cast<size_t> (t) * static_cast<size_t> (stride) + static_cast<size_t> (i)];
     };
@@ -66,7 +67,7 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
         if (limit < from + reach)
             continue;
         std::vector<HeldStretch> stretches;
-        for (int t = from; t < from + reach; ++t)
+        for (int t = from; t < std::min (limit, from + seek); ++t)
             for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
             {
                 if (candidate (t, i).probability < leastWeight)
@@ -74,6 +75,13 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
                 HeldStretch s { candidate (t, i).pitch, 0.0, t, t + 1 };
                 while (s.from > from && near (s.from - 1, s.pitch) >= leastWeight)
                     --s.from;
+                // A slow low attack the path never voices gains the weight late, but it is offered,
+                // however weakly, from its stroke on.
+                int offered = s.from;
+                while (offered > from && near (offered - 1, s.pitch) > 0.0f)
+                    --offered;
+                if (offered >= from + reach || (s.from >= from + reach && limit < nextStroke))
+                    continue;
                 while (s.to < limit && near (s.to, s.pitch) >= leastWeight)
                     ++s.to;
                 for (int j = s.from; j < s.to; ++j)

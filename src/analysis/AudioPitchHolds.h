@@ -7,8 +7,10 @@ namespace vt::audionotes
 {
 /** A note whose pitch the tracker offers steadily but never with the weight to pay for voicing
     (a slap bass, a soft plucked or bowed entry): where no frame of the 100 ms after a stroke is
-    voiced, the candidate pitch that starts there and holds unbroken for 80 ms or more, each frame
-    offering it with at least 0.15 of the weight, is the note's pitch until it breaks, the path
+    voiced, the candidate pitch that starts there (or within 200 ms where it is offered, however
+    weakly, from within those 100 ms and the path voices nothing before the next stroke: a slow
+    low attack) and holds unbroken for 80 ms or more, each
+    frame offering it with at least 0.15 of the weight, is the note's pitch until it breaks, the path
     voices again or the next stroke comes. Not where the path, voicing before the next stroke,
     hears the octave, the twelfth or the double octave of it (the stretch is then the note's
     undertone), nor where the path within 100 ms either side is more than a twelfth away (a
