@@ -325,6 +325,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     hearEnteringOctaves (notes, frames, signal);
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
+    joinQuietTails (notes, frames.secondsPerFrame);
     // A struck layer dying into a held layer's swell at one key is one note.
     joinLayerSwells (notes, frames, onsets);
     // A note's last moment cut off from it just before the next key comes in.
