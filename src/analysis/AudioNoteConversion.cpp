@@ -336,6 +336,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     splitRisingSeries (notes, frames, signal);
     // A legato change of key heard once the new key had overtaken the one before.
     drawBackLateEntries (notes, signal);
+    // A sliver of a note's attack cut off from the rest of it.
+    joinAttackSlivers (notes, frames.secondsPerFrame);
     return notes;
 }
 
