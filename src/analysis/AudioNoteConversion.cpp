@@ -325,6 +325,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     hearEnteringOctaves (notes, frames, signal);
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
+    joinQuietTails (notes, frames.secondsPerFrame);
     // A struck layer dying into a held layer's swell at one key is one note.
     joinLayerSwells (notes, frames, onsets);
     // A note's last moment cut off from it just before the next key comes in.
@@ -335,6 +336,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     splitRisingSeries (notes, frames, signal);
     // A legato change of key heard once the new key had overtaken the one before.
     drawBackLateEntries (notes, signal);
+    // A sliver of a note's attack cut off from the rest of it.
+    joinAttackSlivers (notes, frames.secondsPerFrame);
     return notes;
 }
 

@@ -31,4 +31,10 @@ void rejoinSameKeys (std::vector<FoundNote>& notes, double touching, const std::
         notes.erase (notes.begin() + static_cast<long> (i));
     }
 }
+
+void joinAttackSlivers (std::vector<FoundNote>& notes, double secondsPerFrame)
+{
+    constexpr double sliver = 0.06;
+    rejoinSameKeys (notes, 0.5 * secondsPerFrame, [&notes] (std::size_t i) { return notes[i - 1].end - notes[i - 1].start <= sliver; }, {});
+}
 } // namespace vt::audionotes

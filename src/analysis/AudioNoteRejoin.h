@@ -17,4 +17,9 @@ namespace vt::audionotes
     erased, so the caller keeps what it holds per note in step. */
 void rejoinSameKeys (std::vector<FoundNote>& notes, double touching, const std::function<bool (std::size_t)>& slippedBack,
                      const std::function<void (std::size_t)>& dropping);
+
+/** An attack that overshoots or leans off the key for a moment before it settles can leave a
+    sliver of a note (60 ms at the most) before the rest of it: the note after joins the sliver
+    when they touch at the same key, and the note starts at the sliver. */
+void joinAttackSlivers (std::vector<FoundNote>& notes, double secondsPerFrame);
 } // namespace vt::audionotes

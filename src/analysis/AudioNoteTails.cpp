@@ -1,5 +1,7 @@
 #include "analysis/AudioNoteTails.h"
 
+#include "analysis/AudioNoteRejoin.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,8 @@ constexpr double touching = 0.03;
 constexpr float tailBelow = 0.3f;
 /** ...and, past its first moment (seconds), never climbs above where it was then. */
 constexpr double firstMoment = 0.03;
+/** A release at the note's own key sounds this far below its loudest at the most (9 dB). */
+constexpr float releaseBelow = 0.355f;
 } // namespace
 
 void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames)
@@ -37,5 +41,11 @@ void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames)
         else
             ++i;
     }
+}
+
+void joinQuietTails (std::vector<FoundNote>& notes, double secondsPerFrame)
+{
+    rejoinSameKeys (
+        notes, 0.5 * secondsPerFrame, [&notes] (std::size_t i) { return notes[i].level <= releaseBelow * notes[i - 1].level; }, {});
 }
 } // namespace vt::audionotes

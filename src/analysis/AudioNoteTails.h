@@ -13,4 +13,9 @@ namespace vt::audionotes
     release, cut off where something moved its pitch (a wheel let go, a sample's tail), which
     no one played. */
 void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames);
+
+/** Joins to the note before each note that starts where it stops, at its key, and never sounds
+    within 9 dB of its loudest: that note's release, cut off where the tracker faltered as it
+    died away, which fades back up (a sample's loop, a voice's beating) and so is no plain fade. */
+void joinQuietTails (std::vector<FoundNote>& notes, double secondsPerFrame);
 } // namespace vt::audionotes
