@@ -2,11 +2,10 @@
 
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
-#include "analysis/RadixTwoFft.h"
+#include "analysis/AudioShortSpectra.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace vt::audionotes
 {
@@ -32,66 +31,8 @@ constexpr double entryClimbing = 0.9;
     partials stirring in the note before's own sound, not its entry. */
 constexpr double entryClimbDb = 15.0;
 
-/** Magnitude spectra of Hann windows anywhere in the signal; allocates once. */
-class EntrySpectra
-{
-public:
-    explicit EntrySpectra (const AnalysisSignal& s) : signal (s), size (sizeFor (s.sampleRate)), fft (size)
-    {
-        re.resize (static_cast<size_t> (size));
-        im.resize (static_cast<size_t> (size));
-        window.resize (static_cast<size_t> (size));
-        magnitude.resize (static_cast<size_t> (size / 2));
-        length = std::min (size, static_cast<int> (std::lround (entryWindow * s.sampleRate)));
-        for (int i = 0; i < length; ++i)
-            window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * (i + 0.5) / length));
-    }
-
-    bool measure (double seconds)
-    {
-        const auto first = static_cast<long> (std::lround (seconds * signal.sampleRate)) - length / 2;
-        if (first < 0 || first + length > static_cast<long> (signal.samples.size()))
-            return false;
-        std::fill (re.begin(), re.end(), 0.0f);
-        std::fill (im.begin(), im.end(), 0.0f);
-        for (int i = 0; i < length; ++i)
-            re[static_cast<size_t> (i)] = window[static_cast<size_t> (i)] * signal.samples[static_cast<size_t> (first + i)];
-        fft.perform (re.data(), im.data());
-        for (size_t k = 0; k < magnitude.size(); ++k)
-            magnitude[k] = std::hypot (re[k], im[k]);
-        return true;
-    }
-
-    /** The strongest bin within a quarter tone of `hz`. */
-    double partial (double hz) const
-    {
-        const double binHz = signal.sampleRate / size;
-        const double spread = hz * (std::pow (2.0, 0.5 / 12.0) - 1.0);
-        const int lo = std::max (1, static_cast<int> (std::floor ((hz - spread) / binHz)));
-        const int hi = std::min (static_cast<int> (magnitude.size()) - 1, static_cast<int> (std::ceil ((hz + spread) / binHz)));
-        double best = 0.0;
-        for (int k = lo; k <= hi; ++k)
-            best = std::max (best, static_cast<double> (magnitude[static_cast<size_t> (k)]));
-        return best;
-    }
-
-private:
-    static int sizeFor (double rate)
-    {
-        int n = 256;
-        while (n < entryWindow * rate)
-            n *= 2;
-        return n;
-    }
-
-    const AnalysisSignal& signal;
-    int size, length = 0;
-    RadixTwoFft fft;
-    std::vector<float> re, im, window, magnitude;
-};
-
 /** The mean amplitude of the first partials of `key` that `other` does not sound; 0 where fewer than two. */
-double seriesClearOf (const EntrySpectra& spectra, double key, double other)
+double seriesClearOf (const ShortSpectra& spectra, double key, double other)
 {
     double sum = 0.0;
     int count = 0;
@@ -112,7 +53,7 @@ void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& s
 {
     if (notes.size() < 2 || ! (signal.sampleRate > 0.0))
         return;
-    EntrySpectra spectra (signal);
+    ShortSpectra spectra (signal, entryWindow);
     for (size_t i = 1; i < notes.size(); ++i)
     {
         auto& before = notes[i - 1];

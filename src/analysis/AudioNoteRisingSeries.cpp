@@ -2,11 +2,10 @@
 
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
-#include "analysis/RadixTwoFft.h"
+#include "analysis/AudioShortSpectra.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace vt::audionotes
 {
@@ -38,70 +37,6 @@ constexpr double longestGap = 0.8;
 constexpr double climbShare = 0.25;
 /** Neither piece of a cut note is shorter than this (s). */
 constexpr double shortestPiece = 0.06;
-
-/** Magnitude spectra of Hann windows anywhere in the signal; allocates once. */
-class ShortSpectra
-{
-public:
-    explicit ShortSpectra (const AnalysisSignal& s)
-        : signal (s), size (sizeFor (s.sampleRate)), fft (size), re (static_cast<size_t> (size)), im (static_cast<size_t> (size)),
-          window (static_cast<size_t> (size)), magnitude (static_cast<size_t> (size / 2))
-    {
-        length = std::min (size, static_cast<int> (std::lround (spectrumWindow * s.sampleRate)));
-        for (int i = 0; i < length; ++i)
-            window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * (i + 0.5) / length));
-    }
-
-    /** The spectrum of the window centred on `seconds`; false where it does not fit in the signal. */
-    bool measure (double seconds)
-    {
-        const auto first = static_cast<long> (std::lround (seconds * signal.sampleRate)) - length / 2;
-        if (first < 0 || first + length > static_cast<long> (signal.samples.size()))
-            return false;
-        std::fill (re.begin(), re.end(), 0.0f);
-        std::fill (im.begin(), im.end(), 0.0f);
-        for (int i = 0; i < length; ++i)
-            re[static_cast<size_t> (i)] = window[static_cast<size_t> (i)] * signal.samples[static_cast<size_t> (first + i)];
-        fft.perform (re.data(), im.data());
-        peak = 0.0;
-        for (size_t k = 0; k < magnitude.size(); ++k)
-        {
-            magnitude[k] = std::hypot (re[k], im[k]);
-            peak = std::max (peak, static_cast<double> (magnitude[k]));
-        }
-        return true;
-    }
-
-    /** The strongest bin within a quarter tone of `hz`; 0 above the band. */
-    double partial (double hz) const
-    {
-        const double binHz = signal.sampleRate / size;
-        const double spread = hz * (std::pow (2.0, 0.5 / 12.0) - 1.0);
-        const int lo = std::max (1, static_cast<int> (std::floor ((hz - spread) / binHz)));
-        const int hi = std::min (static_cast<int> (magnitude.size()) - 1, static_cast<int> (std::ceil ((hz + spread) / binHz)));
-        double best = 0.0;
-        for (int k = lo; k <= hi; ++k)
-            best = std::max (best, static_cast<double> (magnitude[static_cast<size_t> (k)]));
-        return best;
-    }
-
-    double strongest() const noexcept { return peak; }
-
-private:
-    static int sizeFor (double rate)
-    {
-        int n = 256;
-        while (n < spectrumWindow * rate)
-            n *= 2;
-        return n;
-    }
-
-    const AnalysisSignal& signal;
-    int size, length = 0;
-    RadixTwoFft fft;
-    std::vector<float> re, im, window, magnitude;
-    double peak = 0.0;
-};
 
 /** True where partial `h` of `key` lies near a partial of `other`. */
 bool sharedWith (double key, int h, double other)
@@ -178,7 +113,7 @@ void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames
 {
     if (notes.empty() || ! (signal.sampleRate > 0.0) || frames.size() == 0 || ! (frames.secondsPerFrame > 0.0))
         return;
-    ShortSpectra spectra (signal);
+    ShortSpectra spectra (signal, spectrumWindow);
     constexpr int candidates = 2 * widestNewKey + 1;
     const int held = static_cast<int> (std::ceil (outweighs / spectrumStep));
     std::vector<FoundNote> out;
