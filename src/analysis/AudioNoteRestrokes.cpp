@@ -80,6 +80,8 @@ constexpr double voicelessAttack = 2.8;
     breath sounding before its pitch (a beat or a breath brings the pitch back with the level). */
 constexpr float noisyDip = 0.63f;
 constexpr float noisyClimb = 0.6f;
+/** A key held steadily stays at this share of its level at the least (6 dB). */
+constexpr float steadyKeyLevel = 0.5f;
 
 /** Whether the short level `level` rings away steadily from the level it held since `from`
     into its lowest frame within `rise` of `v`. */
@@ -90,6 +92,19 @@ bool releasedBefore (const std::vector<float>& level, int from, int v, int rise)
     if (bottom <= from)
         return false;
     return ringsAwaySteadily (level, from, bottom, *std::max_element (level.begin() + from, level.begin() + bottom));
+}
+
+/** Whether the key was held steadily over the `held` frames before `fell`, all inside the
+    sound from `first`: the pitch `p` within `samePitch` of `pitch` and the loudness `loud` at
+    half of `level` at the least (a note struck just before, out of its ringing, was not). */
+bool keyHeldBefore (const std::vector<double>& p, const std::vector<float>& loud, int first, int fell, int held, double pitch, float level)
+{
+    if (fell - held < first || ! (pitch > 0.0))
+        return false;
+    for (int t = fell - held; t < fell; ++t)
+        if (std::abs (p[static_cast<size_t> (t)] - pitch) > samePitch || loud[static_cast<size_t> (t)] < steadyKeyLevel * level)
+            return false;
+    return true;
 }
 } // namespace
 
@@ -154,10 +169,11 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         const double pitchBefore = medianOver (p, std::max (first, v - w.rise - w.held), std::max (first + 1, v - w.rise));
         // Out of a quick gap of 9 dB, a new attack with no onset to speak of may still be told
         // by how its harmonics build up; out of a shallower one, where the sound fell into it
-        // within 60 ms and a faint onset or a jolt of the spectrum in the trough marks its climb.
+        // within 60 ms and a faint onset or a jolt of the spectrum in the trough marks its climb, or
+        // the key was held steadily before it.
         const bool faint = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= rose && o.ratio >= softAttack; });
         if (climb < 0 && (! deep || ! quickly)
-            && ! (quickly && (fair || (v - fell <= w.held && (faint || troughJolts (frames, signal, fell, v))))
+            && ! (quickly && (fair || (v - fell <= w.held && (faint || troughJolts (frames, signal, fell, v) || keyHeldBefore (p, loud, first, fell, held, pitchBefore, heldBefore))))
                   && retongued (frames, signal, onsets, { v, fell, rose, std::min (at (before), at (after)), heldBefore, heldAfter }, end, pitchBefore)))
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left,

@@ -1420,3 +1420,22 @@ TEST (ConvertInstruments, AnOboesKeyPlayedAgainWithASlowClimbAndAJoltIsANoteOfIt
     m.notes = repeatedKey (73, { { 0.4, 0.05 }, { 0.4, 0.07 }, { 0.4, 0.12 }, { 0.3, 0.04 }, { 0.2, 0.06 }, { 0.2, 0.08 } }, 0.4);
     expectNotesOnceAtTheirOnsets ({ m }, { { 0, 1, 2, 3, 5, 6 } });
 }
+
+// A piccolo's phrase in a quiet room with the synthesiser's chorus: after a run into a key held
+// steadily, the key is blown again four times, and the stroke after a gap of 70 ms climbs back
+// with no onset to speak of: a note of its own all the same.
+TEST (ConvertInstruments, APiccolosKeyBlownAgainAfterItWasHeldSteadilyIsANoteOfItsOwn)
+{
+    ins::Melody m { "piccolo phrase in a quiet room", 72,
+                    { { 0.30, 0.47, 76, 100 }, { 0.75, 0.37, 78, 100 }, { 1.10, 0.37, 80, 100 }, { 1.45, 0.37, 81, 100 }, { 1.80, 0.47, 78, 100 },
+                      { 2.25, 0.52, 82, 100 }, { 2.75, 0.47, 80, 100 }, { 3.60, 0.30, 83, 100 }, { 3.94, 0.30, 83, 100 }, { 4.30, 0.30, 83, 100 },
+                      { 4.68, 0.25, 83, 100 }, { 5.03, 0.20, 83, 100 }, { 5.38, 0.20, 83, 100 }, { 6.03, 0.30, 79, 100 }, { 6.45, 0.30, 82, 100 },
+                      { 6.87, 0.30, 81, 100 }, { 7.29, 0.30, 85, 100 }, { 7.71, 0.30, 80, 100 }, { 8.43, 0.07, 81, 100 }, { 8.63, 0.07, 79, 100 },
+                      { 8.83, 0.07, 81, 100 }, { 9.03, 0.07, 84, 100 }, { 9.23, 0.07, 83, 100 }, { 9.43, 0.07, 79, 100 }, { 10.03, 0.11, 72, 100 },
+                      { 10.13, 0.11, 74, 100 }, { 10.23, 0.11, 76, 100 }, { 10.33, 0.11, 77, 100 }, { 10.43, 0.80, 76, 100 }, { 11.63, 0.40, 76, 100 },
+                      { 12.08, 0.40, 76, 100 }, { 12.55, 0.40, 76, 100 }, { 13.07, 0.40, 76, 100 } } };
+    m.room = true;
+    m.chorus = true;
+    m.silentRoom = true;
+    expectNotesOnceAtTheirOnsets ({ m }, { { 31 } });
+}

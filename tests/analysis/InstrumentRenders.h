@@ -56,6 +56,7 @@ struct Melody
         own detuned by its cents (by the pitch wheel); empty: one voice in tune. */
     std::vector<double> voices;
     bool chorus = false; ///< the synthesiser's chorus on the melody
+    bool silentRoom = false; ///< in a room, no noise under the music
 
     int channelCount() const { return std::max (1, static_cast<int> (voices.size())); }
 
@@ -386,7 +387,7 @@ inline std::vector<std::vector<float>> render (const std::vector<Melody>& melodi
                 for (int c = 0; c < channels; ++c)
                     for (int i = first; i < last; ++i)
                         mono[static_cast<size_t> (i - first)] += buffer.getSample (c, i) / static_cast<float> (channels);
-                if (room)
+                if (room && ! batch[b]->silentRoom)
                 {
                     // Noise 30 dB below the music's RMS, from a fixed seed.
                     double power = 0.0;
