@@ -21,6 +21,37 @@ bool octaveApart (double a, double b) noexcept
 }
 } // namespace
 
+float weightNear (const std::vector<PitchCandidate>& candidates, int stride, const std::vector<int>& counts, int t, double pitch, double range)
+{
+    float best = 0.0f;
+    for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
+    {
+        const auto& c = candidates[static_cast<size_t> (t) * static_cast<size_t> (stride) + static_cast<size_t> (i)];
+        if (std::abs (c.pitch - pitch) < range)
+            best = std::max (best, c.probability);
+    }
+    return best;
+}
+
+std::vector<std::pair<int, int>> openStretches (int frames, const std::function<bool (int)>& open)
+{
+    std::vector<std::pair<int, int>> stretches;
+    for (int a = 0; a < frames;)
+    {
+        if (! open (a))
+        {
+            ++a;
+            continue;
+        }
+        int b = a;
+        while (b < frames && open (b))
+            ++b;
+        stretches.emplace_back (a, b);
+        a = b;
+    }
+    return stretches;
+}
+
 std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const std::vector<float>& pathPitch, const std::vector<PitchCandidate>& candidates,
                                          int stride, const std::vector<int>& counts, const std::vector<int>& strokes, double secondsPerFrame)
 {
@@ -37,13 +68,7 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
     const auto candidate = [&] (int t, int i) -> const PitchCandidate& {
         return candidates[static_cast<size_t> (t) * static_cast<size_t> (stride) + static_cast<size_t> (i)];
     };
-    const auto near = [&] (int t, double pitch) {
-        float best = 0.0f;
-        for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
-            if (std::abs (candidate (t, i).pitch - pitch) < 0.5)
-                best = std::max (best, candidate (t, i).probability);
-        return best;
-    };
+    const auto near = [&] (int t, double pitch) { return weightNear (candidates, stride, counts, t, pitch); };
     // A subharmonic between two notes of a melody lies far from both.
     const auto farFromItsNeighbours = [&] (const HeldStretch& s) {
         for (int t = std::max (0, s.from - reach); t < std::min (frames, s.to + reach); ++t)
@@ -110,16 +135,8 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
     const int shortestAnywhere = std::max (2, static_cast<int> (std::lround (shortestHeldAnywhere / secondsPerFrame)));
     const int longestAnywhere = std::max (shortestAnywhere, static_cast<int> (std::lround (longestHeldAnywhere / secondsPerFrame)));
     const auto open = [&] (int t) { return ! voiced[static_cast<size_t> (t)] && out[static_cast<size_t> (t)] <= 0.0f; };
-    for (int a = 0; a < frames;)
+    for (const auto& [a, b] : openStretches (frames, open))
     {
-        if (! open (a))
-        {
-            ++a;
-            continue;
-        }
-        int b = a;
-        while (b < frames && open (b))
-            ++b;
         for (int t = a; t < b;)
         {
             HeldStretch best;
@@ -146,7 +163,6 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
                 std::fill (out.begin() + best.from, out.begin() + best.to, static_cast<float> (best.pitch));
             t = best.to;
         }
-        a = b;
     }
     return out;
 }

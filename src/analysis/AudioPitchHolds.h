@@ -1,10 +1,19 @@
 #pragma once
 #include "analysis/AudioPitchTrack.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace vt::audionotes
 {
+/** The most weight the candidates of frame `t` give a pitch within `range` semitones of `pitch`;
+    0 where none is that near. `candidates` holds `stride` slots per frame, `counts[t]` in use. */
+float weightNear (const std::vector<PitchCandidate>& candidates, int stride, const std::vector<int>& counts, int t, double pitch, double range = 0.5);
+
+/** The runs [from, to) of the frames 0..frames-1 where `open` holds throughout, in order. */
+std::vector<std::pair<int, int>> openStretches (int frames, const std::function<bool (int)>& open);
+
 /** A note whose pitch the tracker offers steadily but never with the weight to pay for voicing
     (a slap bass, a soft plucked or bowed entry): where no frame of the 100 ms after a stroke is
     voiced, the candidate pitch that starts there (or within 200 ms where it is offered, however

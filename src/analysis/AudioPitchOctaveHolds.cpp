@@ -1,4 +1,5 @@
 #include "analysis/AudioPitchOctaveHolds.h"
+#include "analysis/AudioPitchHolds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,28 +41,11 @@ std::vector<float> octaveSplitPitches (const std::vector<bool>& voiced, const st
         const auto inReach = [&] (int o) { return o <= t && o >= t - strokeReach; };
         return std::any_of (strokes.begin(), strokes.end(), inReach) || std::any_of (softStrokes.begin(), softStrokes.end(), inReach);
     };
-    const auto near = [&] (int t, double pitch) {
-        float best = 0.0f;
-        for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
-        {
-            const auto& c = candidates[static_cast<size_t> (t) * static_cast<size_t> (stride) + static_cast<size_t> (i)];
-            if (std::abs (c.pitch - pitch) < within)
-                best = std::max (best, c.probability);
-        }
-        return best;
-    };
+    const auto near = [&] (int t, double pitch) { return weightNear (candidates, stride, counts, t, pitch, within); };
     const auto open = [&] (int t) { return ! voiced[static_cast<size_t> (t)] && held[static_cast<size_t> (t)] <= 0.0f; };
     // Frames of a stretch end where the path or a held pitch voices again.
-    for (int a = 0; a < frames;)
+    for (const auto& [a, b] : openStretches (frames, open))
     {
-        if (! open (a))
-        {
-            ++a;
-            continue;
-        }
-        int b = a;
-        while (b < frames && open (b))
-            ++b;
         for (int t = a; t < b;)
         {
             // Pairs that start here: a candidate and the octave above or below it.
@@ -126,7 +110,6 @@ std::vector<float> octaveSplitPitches (const std::vector<bool>& voiced, const st
                 std::fill (out.begin() + t, out.begin() + to, static_cast<float> (upper));
             t = to;
         }
-        a = b;
     }
     return out;
 }

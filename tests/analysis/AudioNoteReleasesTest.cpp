@@ -1,8 +1,7 @@
 // A held note whose release rings away before the key is blown again is two notes, where a
 // breath fading the sound out for a moment keeps the note whole.
-#include "RecordingRenders.h"
+#include "ConvertedSamples.h"
 #include "analysis/AudioNoteReleases.h"
-#include "analysis/NoteScanWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +13,8 @@
 namespace
 {
 namespace rec = vt::test::recordings;
-
-std::vector<NoteData> convertReleased (const std::vector<float>& samples)
-{
-    auto shared = std::make_shared<std::vector<float>> (samples);
-    ScanRequest request;
-    request.audio.samples = std::shared_ptr<const float> (shared, shared->data());
-    request.audio.count = static_cast<std::int64_t> (shared->size());
-    request.audio.sampleRate = rec::rate;
-    auto notes = NoteScanWorker::traceWholeScan (request, {});
-    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
-    return notes;
-}
-
-std::string describeReleased (const std::vector<NoteData>& notes)
-{
-    std::string s;
-    for (const auto& n : notes)
-        s += std::to_string (n.nn) + " at " + std::to_string (n.start / 2.0).substr (0, 5) + " s; ";
-    return s;
-}
+using vt::test::analysis::convertSamples;
+using vt::test::analysis::describeStarts;
 
 std::vector<float> levelsOf (const std::vector<double>& decibels)
 {
@@ -89,12 +70,12 @@ TEST (AudioNoteReleases, AKeyBlownAgainAfterItsReleaseRangAwayIsANoteOfItsOwn)
     for (const double key : { 76.0, 82.0 })
     {
         const auto samples = rec::lead (rec::Wave::voice, 2.0, [key] (double) { return key; }, gate);
-        const auto notes = convertReleased (samples);
-        ASSERT_EQ (notes.size(), 3u) << key << ": " << describeReleased (notes);
+        const auto notes = convertSamples (samples);
+        ASSERT_EQ (notes.size(), 3u) << key << ": " << describeStarts (notes);
         for (size_t k = 0; k < notes.size(); ++k)
         {
-            EXPECT_EQ (notes[k].nn, static_cast<int> (key)) << describeReleased (notes);
-            EXPECT_NEAR (notes[k].start / 2.0, lead + static_cast<double> (k) * stroke, 0.05) << key << ": " << describeReleased (notes);
+            EXPECT_EQ (notes[k].nn, static_cast<int> (key)) << describeStarts (notes);
+            EXPECT_NEAR (notes[k].start / 2.0, lead + static_cast<double> (k) * stroke, 0.05) << key << ": " << describeStarts (notes);
         }
     }
 }
