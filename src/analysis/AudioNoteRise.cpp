@@ -27,6 +27,12 @@ constexpr double sameNote = 0.7;
     beneath a sounding floor. A slower one is a swell, or a quick attack blurred by a long
     measuring window; either starts where it leaves the floor. */
 constexpr double doublingSeconds = 0.025;
+/** A swell that takes this long (seconds) or more to climb from where it first shows to half
+    its peak was climbing out of sight well before it reached a twentieth of that peak... */
+constexpr double slowSwellSeconds = 0.08;
+/** ...and its climb is followed back while each frame back sounds this much quieter than the
+    one after it (a decibel): the floor's own flicker stops it. */
+constexpr float steadyClimb = 1.12f;
 /** A frame quieter than this share of the loudest (40 dB) is silent. */
 constexpr float silent = 0.01f;
 
@@ -76,6 +82,15 @@ int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int f
     const int hidden = hiddenRiseStart (envelope, from, t, until, floor, threshold, peak, static_cast<int> (doublingSeconds / frames.secondsPerFrame));
     while (t > std::max (from, hidden) && ! anotherNote (t - 1))
         --t;
+    // Out of a floor far below its peak, a slow swell (a section's bowed entry) climbs some
+    // 25 dB before it reaches a twentieth of that peak: it left the floor where its steady climb
+    // began, three times over the floor.
+    int halfway = t;
+    while (halfway < until - 1 && e (halfway) < 0.5f * peak)
+        ++halfway;
+    if ((halfway - t) * frames.secondsPerFrame >= slowSwellSeconds)
+        while (t > from && steadyClimb * e (t - 1) < e (t) && e (t - 1) >= leftFloor * floor && ! anotherNote (t - 1))
+            --t;
     return t;
 }
 

@@ -12,8 +12,10 @@ namespace vt::audionotes
     it, or 0) over their short-term envelope, to where they were still near the floor they
     rose from, and returns the frame where they left it. It stops where the tracked pitch holds
     another note (neither `pitch` nor `before`, nor an octave or a twelfth from them). Where the
-    harmonics never sank to a floor (they sounded all along), it returns `at`. The envelope's
-    peak is taken over [at, until). */
+    harmonics never sank to a floor (they sounded all along), it returns `at`. A slow swell out
+    of a floor far below its peak (80 ms or more from where it shows to half that peak) shows
+    late, at a twentieth of the peak: its climb is followed back, while each frame back is a
+    decibel quieter, to three times the floor. The envelope's peak is taken over [at, until). */
 int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int from, int at, int until, double before, double pitch);
 
 /** `start` moved later to just after the last silent frame (40 dB below the recording's

@@ -329,11 +329,25 @@ TEST (ConvertInstruments, ASlowAttackStartsWhereItsSoundStarts)
             a[i] += b[i];
         return a;
     };
+    const auto ringThenSwell = [&] (double first, double second, double seconds) {
+        // Held to 1.2 s, then ringing away 60 dB a second; the second key enters at 1.6 s.
+        auto a = rec::lead (Wave::saw, 2.6, [first] (double) { return first; },
+                            [] (double t) { return t < 0.3 ? 0.0 : std::pow (10.0, -60.0 * std::max (0.0, t - 1.2) / 20.0); });
+        const auto b = rec::lead (Wave::saw, 2.6, [second] (double) { return second; }, [&, seconds] (double t) {
+            return t < 1.6 || t > 2.3 ? 0.0 : std::pow (10.0, -60.0 * (1.0 - ramp (t, 1.6, seconds)) / 20.0);
+        });
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] += b[i];
+        return a;
+    };
     const Case cases[] {
         { "sung C4 swelling over 300 ms", rec::lead (Wave::voice, 1.6, [] (double) { return 60.0; }, [&] (double t) { return t < 1.3 ? ramp (t, 0.3, 0.3) : 0.0; }), { 0.3 } },
         { "saw G3 swelling over 250 ms", rec::lead (Wave::saw, 1.6, [] (double) { return 55.0; }, [&] (double t) { return t < 1.3 ? ramp (t, 0.3, 0.25) : 0.0; }), { 0.3 } },
         { "saw C3 fading into E3", crossfade (Wave::saw, 48.0, 52.0), { 0.3, 1.0 } },
         { "sung A3 fading into C4", crossfade (Wave::voice, 57.0, 60.0), { 0.3, 1.0 } },
+        // A section's bowed entry: after a gap the note before rings through, the next key climbs
+        // steadily in decibels out of far below it and shows only once it has climbed 35 dB.
+        { "saw A3 ringing on, F#4 swelling in from 60 dB down over 250 ms", ringThenSwell (57.0, 66.0, 0.25), { 0.3, 1.6 } },
     };
     for (const auto& c : cases)
     {
