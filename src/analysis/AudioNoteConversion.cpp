@@ -1,4 +1,5 @@
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioNoteBendReleases.h"
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteChiffs.h"
@@ -326,6 +327,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
     joinQuietTails (notes, frames.secondsPerFrame);
+    dropBendReleases (notes, frames);
     // A struck layer dying into a held layer's swell at one key is one note.
     joinLayerSwells (notes, frames, onsets);
     // A note's last moment cut off from it just before the next key comes in.

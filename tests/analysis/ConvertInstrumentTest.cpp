@@ -1142,6 +1142,56 @@ TEST (ConvertInstruments, AReleaseWhosePitchSpringsBackIsNoNote)
     }
 }
 
+// A bowed or sung note bent up a tone and let go, its wheel springing back 100 ms into a release
+// that rings on loud (strings and choirs fade slowly): the ringing at the key the note was bent
+// from is no note of its own, though it sounds only a few dB under the note. The key played
+// again as the wheel springs back, a little softer than the bent note's loudest, still is. Slow
+// strings, string ensemble, synth strings, choir aahs, voice oohs, synth voice and a choir pad,
+// dry and in a room with chorus.
+TEST (ConvertInstruments, ASlowReleaseFallingBackFromABendIsNoNote)
+{
+    struct Case
+    {
+        const char* name;
+        int program, key;
+        bool room, playedAgain;
+    };
+    const Case cases[] {
+        { "slow strings", 49, 67, false, false },   { "slow strings", 49, 74, true, false },   { "synth strings", 50, 60, false, false },
+        { "synth strings", 50, 74, true, false },   { "choir aahs", 52, 67, false, false },    { "synth voice", 54, 67, false, false },
+        { "choir pad", 91, 67, false, false },      { "string ensemble", 48, 67, false, false }, { "string ensemble", 48, 60, false, true },
+        { "slow strings", 49, 60, false, true },    { "slow strings", 49, 60, true, true },    { "voice oohs", 53, 67, false, true },
+        { "synth strings", 50, 72, true, true },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+    {
+        ins::Melody m { std::string (c.name) + " " + std::to_string (c.key) + (c.room ? " in a room" : "") + " bent and "
+                            + (c.playedAgain ? "played again as the wheel springs back" : "let go"),
+                        c.program, ins::line ({ c.key - 5, c.key - 1 }, 0.3, 0.45, -0.05) };
+        m.notes.push_back ({ 1.25, c.playedAgain ? 1.1 : 1.0, c.key, 100 });
+        m.bends.push_back ({ 1.55, 0.3, 2.0, 2.35 });
+        if (c.playedAgain)
+            m.notes.push_back ({ 2.35, 0.6, c.key, 100 });
+        m.room = c.room;
+        m.chorus = c.room;
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        if (notes.size() != set[k].notes.size())
+        {
+            ADD_FAILURE() << set[k].name << ": " << listNotes (notes);
+            continue;
+        }
+        for (size_t i = 0; i < notes.size(); ++i)
+            EXPECT_EQ (notes[i].nn, set[k].notes[i].key) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
 // A whistle's level dips briefly, again and again, as its note sounds on (a flutter), each dip
 // with a sharp onset as it climbs back: a held note is still one note, and its key played again
 // after a gap still a note of its own. Nothing else comes out.
