@@ -2,6 +2,7 @@
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteChiffs.h"
+#include "analysis/AudioNoteCommonPeriods.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteEntries.h"
@@ -283,6 +284,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         startKinds.erase (startKinds.begin() + static_cast<long> (i));
         startFrames.erase (startFrames.begin() + static_cast<long> (i));
     };
+    // A key a fifth under the octave still ringing, read at the period the two share.
+    hearKeysAtCommonPeriods (notes, signal);
     dropUndertones (notes, w.undertone * frames.secondsPerFrame, frames, signal, dropping);
     joinAttackBursts (notes, frames.secondsPerFrame, frames, signal, onsets, [&] (size_t i) { return startKinds[i] == Start::struck; }, dropping,
                       [&] (size_t i, int frame) {
