@@ -285,7 +285,10 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         startFrames.erase (startFrames.begin() + static_cast<long> (i));
     };
     // A key a fifth under the octave still ringing, read at the period the two share.
-    hearKeysAtCommonPeriods (notes, signal);
+    hearKeysAtCommonPeriods (notes, signal, [&] (size_t i) {
+        startKinds.insert (startKinds.begin() + static_cast<long> (i), Start::legato);
+        startFrames.insert (startFrames.begin() + static_cast<long> (i), static_cast<int> (std::lround (notes[i].start / frames.secondsPerFrame)));
+    });
     dropUndertones (notes, w.undertone * frames.secondsPerFrame, frames, signal, dropping);
     joinAttackBursts (notes, frames.secondsPerFrame, frames, signal, onsets, [&] (size_t i) { return startKinds[i] == Start::struck; }, dropping,
                       [&] (size_t i, int frame) {

@@ -1341,8 +1341,9 @@ TEST (ConvertInstruments, ANewKeySwellingInUnderTheNoteBeforeIsANoteOfItsOwn)
 
 // Strings that leap up an octave and step down a fifth while the octave still rings: the pitch
 // tracker hears the period the two keys share, an octave under the first key, as the fifth
-// swells in. The fifth is a note of its own at its key, on time, and so is the first key
-// played again after it (synth strings and slow strings).
+// swells in, and may go on hearing it as the first key comes back under the fifth. The fifth is
+// a note of its own at its key, on time, and so is the first key played again after it (synth
+// strings and slow strings).
 TEST (ConvertInstruments, AFifthSwellingInUnderTheOctaveBeforeIsANoteOfItsOwn)
 {
     struct Case
@@ -1363,8 +1364,10 @@ TEST (ConvertInstruments, AFifthSwellingInUnderTheOctaveBeforeIsANoteOfItsOwn)
     const std::vector<Case> cases {
         { leap ("synth strings D4 D5 A4", 50, 62), { 2 } },
         { leap ("synth strings D#4 D#5 A#4", 50, 63), { 2, 3 } },
-        { leap ("slow strings A#4 A#5 F5", 49, 70), { 2 } },
+        { leap ("slow strings A#4 A#5 F5", 49, 70), { 2, 3 } },
         { leap ("slow strings E4 E5 B4", 49, 64), { 2 } },
+        { leap ("synth strings F#3 F#4 C#4", 50, 54), { 2, 3 } },
+        { leap ("synth strings G4 G5 D5", 50, 67), { 2, 3 } },
     };
     expectStepsOnceAtTheirOnsets (cases);
 }
