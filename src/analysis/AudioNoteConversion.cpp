@@ -3,6 +3,7 @@
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteChiffs.h"
+#include "analysis/AudioNoteCommonPeriods.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteCuts.h"
 #include "analysis/AudioNoteEntries.h"
@@ -284,6 +285,11 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         startKinds.erase (startKinds.begin() + static_cast<long> (i));
         startFrames.erase (startFrames.begin() + static_cast<long> (i));
     };
+    // A key a fifth under the octave still ringing, read at the period the two share.
+    hearKeysAtCommonPeriods (notes, signal, [&] (size_t i) {
+        startKinds.insert (startKinds.begin() + static_cast<long> (i), Start::legato);
+        startFrames.insert (startFrames.begin() + static_cast<long> (i), static_cast<int> (std::lround (notes[i].start / frames.secondsPerFrame)));
+    });
     dropUndertones (notes, w.undertone * frames.secondsPerFrame, frames, signal, dropping);
     joinAttackBursts (notes, frames.secondsPerFrame, frames, signal, onsets, [&] (size_t i) { return startKinds[i] == Start::struck; }, dropping,
                       [&] (size_t i, int frame) {

@@ -61,6 +61,17 @@ double ownSeries (const ShortSpectra& spectra, double key, double other, int& co
     return count > 0 ? sum / count : 0.0;
 }
 
+/** The period two keys share, where their frequencies stand in a ratio of small whole numbers
+    (a fifth, a fourth, an octave and such), as a key (MIDI); 0 where they share none. */
+double sharedPeriod (double key, double other)
+{
+    for (int q = 1; q <= 4; ++q)
+        for (int r = 1; r <= 4; ++r)
+            if (std::abs (other - key - 12.0 * std::log2 (static_cast<double> (r) / q)) < sharedRange)
+                return key - 12.0 * std::log2 (static_cast<double> (q));
+    return 0.0;
+}
+
 double decibelsOver (double a, double b)
 {
     return 20.0 * std::log10 ((a + 1.0e-12) / (b + 1.0e-12));
@@ -197,7 +208,13 @@ void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames
             const double key = own - widestNewKey + best;
             const double checkFrom = steps[static_cast<size_t> (at)].time - 0.5 * spectrumWindow;
             const double checkTo = steps[static_cast<size_t> (last)].time + 0.5 * spectrumWindow;
-            const auto offKey = [&] (double p) { return p > 0.0 && std::abs (p - own) > steadyRange && std::abs (p - key) > steadyRange; };
+            // The tracker may hear the period the two keys share while both sound, unless the
+            // key is the note before's ringing on under this one.
+            const bool ringingOn = ! out.empty() && ! out.back().pitches.empty() && std::round (keyOf (out.back())) == key;
+            const double shared = ringingOn ? 0.0 : sharedPeriod (own, key);
+            const auto offKey = [&] (double p) {
+                return p > 0.0 && std::abs (p - own) > steadyRange && std::abs (p - key) > steadyRange && ! (shared > 0.0 && std::abs (p - shared) < steadyRange);
+            };
             bool steady = true;
             for (size_t i = 0; i < note.times.size(); ++i)
                 if (note.times[i] >= checkFrom && note.times[i] <= checkTo && offKey (note.pitches[i]))

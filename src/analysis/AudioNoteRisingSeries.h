@@ -19,8 +19,10 @@ namespace vt::audionotes
     more, no fainter than 30 dB under the spectrum's strongest peak, after the balance of the two
     climbed 10 dB or more from its lowest in the note and the key's own partials rose 10 dB or
     more over the loudest they sounded in the note's first 70 ms; and only where every tracked
-    pitch from the climb on lies within half a semitone of the note's key or the new one (a bend
-    or a glide moves the partials themselves). The note is cut where the balance climbed a
+    pitch from the climb on lies within half a semitone of the note's key, of the new one, or of
+    the period the two share where their frequencies stand in a ratio of small whole numbers (a
+    fifth's 3:2: with both sounding, the tracker may hear the period under both); a bend or a
+    glide moves the partials themselves. The note is cut where the balance climbed a
     quarter of the way (in decibels); the piece after it, which runs on to where the new key
     stops outweighing the note if that lies in the gap, is the new key's, and is searched in turn
     for the key after it. */

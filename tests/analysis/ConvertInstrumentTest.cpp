@@ -1403,6 +1403,39 @@ TEST (ConvertInstruments, ANewKeySwellingInUnderTheNoteBeforeIsANoteOfItsOwn)
     expectStepsOnceAtTheirOnsets (cases);
 }
 
+// Strings that leap up an octave and step down a fifth while the octave still rings: the pitch
+// tracker hears the period the two keys share, an octave under the first key, as the fifth
+// swells in, and may go on hearing it as the first key comes back under the fifth. The fifth is
+// a note of its own at its key, on time, and so is the first key played again after it (synth
+// strings and slow strings).
+TEST (ConvertInstruments, AFifthSwellingInUnderTheOctaveBeforeIsANoteOfItsOwn)
+{
+    struct Case
+    {
+        ins::Melody melody;
+        std::vector<size_t> steps; ///< the fifth, and the first key after it
+    };
+    const auto leap = [] (std::string name, int program, int key) {
+        ins::Melody m { std::move (name), program, {} };
+        double at = 0.3;
+        for (const int k : { key, key + 12, key + 7, key, key + 12 })
+        {
+            m.notes.push_back ({ at, 0.4, k, 100 });
+            at += 0.45;
+        }
+        return m;
+    };
+    const std::vector<Case> cases {
+        { leap ("synth strings D4 D5 A4", 50, 62), { 2 } },
+        { leap ("synth strings D#4 D#5 A#4", 50, 63), { 2, 3 } },
+        { leap ("slow strings A#4 A#5 F5", 49, 70), { 2, 3 } },
+        { leap ("slow strings E4 E5 B4", 49, 64), { 2 } },
+        { leap ("synth strings F#3 F#4 C#4", 50, 54), { 2, 3 } },
+        { leap ("synth strings G4 G5 D5", 50, 67), { 2, 3 } },
+    };
+    expectStepsOnceAtTheirOnsets (cases);
+}
+
 // A key played again in a room after gaps of 60 to 80 ms is a note of its own where the sound
 // falls 9 dB and more into the gap and climbs out of it quickly with no onset to speak of: the
 // new attack builds its harmonics up one after another (an accordion, a tango accordion).
