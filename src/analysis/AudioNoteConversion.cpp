@@ -25,6 +25,7 @@
 #include "analysis/AudioNoteScoops.h"
 #include "analysis/AudioNoteSlips.h"
 #include "analysis/AudioNoteStackedRanks.h"
+#include "analysis/AudioNoteStartsOver.h"
 #include "analysis/AudioNoteSteps.h"
 #include "analysis/AudioNoteStubs.h"
 #include "analysis/AudioNoteSubFifths.h"
@@ -344,6 +345,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     splitRisingSeries (notes, frames, signal);
     // A legato change of key heard once the new key had overtaken the one before.
     drawBackLateEntries (notes, signal);
+    // A key bowed or sung again whose sound starts over the way the note began.
+    splitStrokesStartedOver (notes, frames, signal);
     // A sliver of a note's attack cut off from the rest of it.
     joinAttackSlivers (notes, frames.secondsPerFrame);
     return notes;

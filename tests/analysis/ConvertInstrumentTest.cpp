@@ -845,6 +845,18 @@ TEST (ConvertInstruments, ASectionsKeyPlayedAgainInARoomIsANoteOfItsOwn)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A string section's key bowed again after gaps of 40 to 150 ms: the new stroke's attack is
+// soft and the sound falls only some 7 to 11 dB between strokes, no deeper than an ensemble's
+// beats (whose held notes stay whole in the tests above), but what climbs out of the gap runs
+// the course the note ran as it began, which a beat's swell does not.
+TEST (ConvertInstruments, AStringSectionsKeyBowedAgainIsANoteOfItsOwn)
+{
+    const ins::Melody m { "string ensemble bowing 61 again", 48,
+                          { { 0.30, 0.37, 69, 100 }, { 0.65, 0.37, 67, 100 }, { 1.40, 0.25, 61, 100 }, { 1.69, 0.25, 61, 100 }, { 2.00, 0.30, 61, 100 },
+                            { 2.38, 0.25, 61, 100 }, { 2.73, 0.25, 61, 100 }, { 3.13, 0.25, 61, 100 } } };
+    expectEachNoteOnceAtItsOnset ({ m });
+}
+
 // A key played again after a gap of 80 to 120 ms is a note of its own where the sound sinks
 // slowly into the gap and swells out of it again: a shakuhachi and a calliope, whose level
 // falls 9 dB and more over their release and comes back as loud with an onset.

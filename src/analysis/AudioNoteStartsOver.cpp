@@ -1,0 +1,234 @@
+#include "analysis/AudioNoteStartsOver.h"
+
+#include "analysis/AudioNoteCurves.h"
+#include "analysis/AudioNotePartials.h"
+#include "analysis/AudioShortSpectra.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt::audionotes
+{
+namespace
+{
+/** Window and step of the short spectra (seconds). */
+constexpr double courseWindow = 0.046, courseStep = 0.01;
+/** How long each course runs (s), and the partials followed. */
+constexpr double courseLength = 0.25;
+constexpr int coursePartials = 8;
+/** A partial is held no more than this far under its value where the course ends (dB). */
+constexpr double courseFloorDb = 30.0;
+/** Notes shorter than this are not searched (s). */
+constexpr double shortestStartedOver = 0.5;
+/** Dips searched from this long after the note's start (s), how deep they fall under the
+    loudest within `dipSides` either side (dB), and how near the loudest after them climbs
+    back to the loudest before (dB): a release's last swell stays far under the note. */
+constexpr double firstDip = 0.15, dipDb = 3.0, dipSides = 0.3, climbsBackDb = 6.0;
+/** A dip's bottom is the lowest within this of it (s), and of two bottoms closer than
+    `dipsApart` the deeper stands. */
+constexpr double dipBottom = 0.015, dipsApart = 0.04;
+/** Where the start's course is sought around the note's start (s). */
+constexpr double startBefore = 0.08, startAfter = 0.04;
+/** Where the dip's course is sought around its bottom (s). */
+constexpr double dipAround = 0.02;
+/** How closely the two courses must correlate, and the share of the dip's course that must be
+    the partials moving apart rather than one swell common to them all (a voice fading out for a
+    breath and back in at once moves them all alike). */
+constexpr double sameCourse = 0.65, ownCourse = 0.1;
+/** The cut lies this long before the dip's bottom (s): the level's window centres it late. The
+    piece before it is no shorter than `firstStrokeAtLeast`, the new stroke no shorter than
+    `newStrokeAtLeast`. */
+constexpr double cutBefore = 0.025, firstStrokeAtLeast = 0.1, newStrokeAtLeast = 0.2;
+
+/** The course of the first partials of `key` from `from` on: each partial's decibels about their
+    own mean, scaled to unit length; empty where the spectra do not reach. */
+std::vector<double> courseFrom (ShortSpectra& spectra, double key, double from)
+{
+    const int steps = static_cast<int> (std::lround (courseLength / courseStep)) + 1;
+    std::vector<double> db (static_cast<size_t> (steps * coursePartials));
+    for (int s = 0; s < steps; ++s)
+    {
+        if (! spectra.measure (from + s * courseStep))
+            return {};
+        for (int h = 0; h < coursePartials; ++h)
+            db[static_cast<size_t> (h * steps + s)] = 20.0 * std::log10 (spectra.partial ((h + 1) * hzOfKey (key)) + 1.0e-9);
+    }
+    double norm = 0.0;
+    for (int h = 0; h < coursePartials; ++h)
+    {
+        const auto first = db.begin() + h * steps, last = first + steps;
+        const double floor = *(last - 1) - courseFloorDb;
+        double mean = 0.0;
+        for (auto it = first; it != last; ++it)
+        {
+            *it = std::max (*it, floor);
+            mean += *it;
+        }
+        mean /= steps;
+        for (auto it = first; it != last; ++it)
+        {
+            *it -= mean;
+            norm += *it * *it;
+        }
+    }
+    if (! (norm > 0.0))
+        return {};
+    for (auto& v : db)
+        v /= std::sqrt (norm);
+    return db;
+}
+
+double courseCorrelation (const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return -1.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += a[i] * b[i];
+    return sum;
+}
+
+/** The share of a course that is no swell common to all its partials. */
+double partedShare (const std::vector<double>& c)
+{
+    if (c.empty())
+        return 0.0;
+    const int steps = static_cast<int> (c.size()) / coursePartials;
+    double rest = 0.0, all = 0.0;
+    for (int s = 0; s < steps; ++s)
+    {
+        double mean = 0.0;
+        for (int h = 0; h < coursePartials; ++h)
+            mean += c[static_cast<size_t> (h * steps + s)];
+        mean /= coursePartials;
+        for (int h = 0; h < coursePartials; ++h)
+        {
+            const double v = c[static_cast<size_t> (h * steps + s)];
+            rest += (v - mean) * (v - mean);
+            all += v * v;
+        }
+    }
+    return all > 0.0 ? rest / all : 0.0;
+}
+
+/** The bottoms (frames) of the dips in the note's level. */
+std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames)
+{
+    const auto frameOf = [&frames] (double s) { return std::clamp (static_cast<int> (std::lround (s / frames.secondsPerFrame)), 0, frames.size() - 1); };
+    const int first = frameOf (note.start), last = frameOf (note.end);
+    const int sides = static_cast<int> (std::lround (dipSides / frames.secondsPerFrame));
+    const int near = std::max (1, static_cast<int> (std::lround (dipBottom / frames.secondsPerFrame)));
+    const int apart = static_cast<int> (std::lround (dipsApart / frames.secondsPerFrame));
+    const auto db = [&frames] (int t) { return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9); };
+    std::vector<int> dips;
+    std::vector<double> depths;
+    for (int t = frameOf (note.start + firstDip); t < frameOf (note.end - newStrokeAtLeast); ++t)
+    {
+        bool lowest = true;
+        for (int u = std::max (first, t - near); u <= std::min (last, t + near) && lowest; ++u)
+            lowest = u == t || db (t) <= db (u);
+        if (! lowest)
+            continue;
+        double before = db (t), after = db (t);
+        for (int u = std::max (first, t - sides); u < t; ++u)
+            before = std::max (before, db (u));
+        for (int u = t + 1; u <= std::min (last, t + sides); ++u)
+            after = std::max (after, db (u));
+        const double depth = std::min (before, after) - db (t);
+        if (depth < dipDb || after < before - climbsBackDb)
+            continue;
+        if (! dips.empty() && t - dips.back() < apart)
+        {
+            if (depth > depths.back())
+            {
+                dips.back() = t;
+                depths.back() = depth;
+            }
+            continue;
+        }
+        dips.push_back (t);
+        depths.push_back (depth);
+    }
+    return dips;
+}
+
+void pieceAfter (FoundNote& note, FoundNote& piece, double cut, const PitchFrames& frames)
+{
+    piece.start = cut;
+    piece.end = note.end;
+    piece.key = 0.0;
+    double voicing = 0.0;
+    for (size_t i = 0; i < note.times.size(); ++i)
+        if (note.times[i] >= cut)
+        {
+            const auto f = static_cast<size_t> (std::clamp (static_cast<int> (std::lround (note.times[i] / frames.secondsPerFrame)), 0, frames.size() - 1));
+            piece.times.push_back (note.times[i]);
+            piece.pitches.push_back (note.pitches[i]);
+            piece.level = std::max (piece.level, frames.loudness[f]);
+            voicing += frames.voicing[f];
+        }
+    piece.voicing = static_cast<float> (voicing / std::max<size_t> (1, piece.times.size()));
+    while (! note.times.empty() && note.times.back() >= cut)
+    {
+        note.times.pop_back();
+        note.pitches.pop_back();
+    }
+    note.end = cut;
+}
+} // namespace
+
+void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
+{
+    if (notes.empty() || ! (signal.sampleRate > 0.0) || frames.size() == 0 || ! (frames.secondsPerFrame > 0.0))
+        return;
+    ShortSpectra spectra (signal, courseWindow);
+    std::vector<FoundNote> out;
+    std::vector<std::vector<double>> starts;
+    for (auto& whole : notes)
+    {
+        if (whole.end - whole.start < shortestStartedOver || whole.pitches.empty())
+        {
+            out.push_back (std::move (whole));
+            continue;
+        }
+        const double key = std::round (keyOf (whole));
+        starts.clear();
+        for (double s = whole.start - startBefore; s <= whole.start + startAfter + 1.0e-9; s += courseStep)
+            if (auto c = courseFrom (spectra, key, s); ! c.empty())
+                starts.push_back (std::move (c));
+        if (starts.empty())
+        {
+            out.push_back (std::move (whole));
+            continue;
+        }
+        FoundNote note = std::move (whole);
+        for (const int dip : dipsIn (note, frames))
+        {
+            const double bottom = frames.secondsAt (dip);
+            const double cut = bottom - cutBefore;
+            const bool pitchedAfter = ! note.times.empty() && note.times.back() >= cut;
+            if (cut - note.start < firstStrokeAtLeast || note.end - cut < newStrokeAtLeast || ! pitchedAfter || note.times.front() >= cut)
+                continue;
+            double best = -1.0, own = 0.0;
+            for (double s = bottom - dipAround; s <= bottom + dipAround + 1.0e-9; s += courseStep)
+            {
+                const auto c = courseFrom (spectra, key, s);
+                for (const auto& start : starts)
+                    if (const double r = courseCorrelation (c, start); r > best)
+                    {
+                        best = r;
+                        own = partedShare (c);
+                    }
+            }
+            if (best < sameCourse || own < ownCourse)
+                continue;
+            FoundNote piece;
+            pieceAfter (note, piece, cut, frames);
+            out.push_back (std::move (note));
+            note = std::move (piece);
+        }
+        out.push_back (std::move (note));
+    }
+    notes = std::move (out);
+}
+} // namespace vt::audionotes
