@@ -29,7 +29,7 @@ constexpr double lostFor = 0.15;
 /** the next note heard first this close to its key (share of the way), */
 constexpr double arrived = 0.9;
 /** the level never falling more than this at the joint (dB), */
-constexpr double steadyDip = 3.0;
+constexpr double steadyDip = 4.5;
 /** and the note before climbing at least this pace, */
 constexpr double slowestBend = 0.5;
 /** with no onset at the joint standing this far above the flux around it. */
