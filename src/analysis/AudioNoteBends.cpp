@@ -69,7 +69,10 @@ BendJoint measureJoint (const FoundNote& a, const FoundNote& b, const PitchFrame
     j.gap = b.start - a.end;
     const double spf = frames.secondsPerFrame;
     const auto frameOf = [&] (double s) { return std::clamp (static_cast<int> (std::lround (s / spf)), 0, frames.size() - 1); };
-    const auto u = [&] (double p) { return (p - ka) / j.interval; };
+    // The tracked pitch, read in the octave of the notes (a sound whose lower ranks or fifths the
+    // tracker followed was moved by octaves to its key), as a share of the way between them.
+    const double middle = 0.5 * (ka + kb);
+    const auto u = [&] (double p) { return (p + 12.0 * std::round ((middle - p) / 12.0) - ka) / j.interval; };
     const auto near = [&] (double p) { return p > 0.0 && u (p) > -0.5 && u (p) < 1.5; };
     const int aFrom = frameOf (std::max (a.start, a.end - besideJoint)), aEnd = frameOf (a.end);
     const int bStart = frameOf (b.start), bTo = frameOf (std::min (b.end, b.start + besideJoint));

@@ -38,8 +38,8 @@ an::PitchFrames framesOf (const std::function<double (double)>& pitchAt, const s
     return f;
 }
 
-/** A note from `start` to `end` holding the frames' pitch. */
-an::FoundNote noteOf (const an::PitchFrames& f, double start, double end)
+/** A note from `start` to `end` holding the frames' pitch, `octaves` up from it. */
+an::FoundNote noteOf (const an::PitchFrames& f, double start, double end, int octaves)
 {
     an::FoundNote n;
     n.start = start;
@@ -48,7 +48,7 @@ an::FoundNote noteOf (const an::PitchFrames& f, double start, double end)
         if (f.secondsAt (t) >= start && f.secondsAt (t) < end && f.pitch[static_cast<size_t> (t)] > 0.0f)
         {
             n.times.push_back (f.secondsAt (t));
-            n.pitches.push_back (f.pitch[static_cast<size_t> (t)]);
+            n.pitches.push_back (f.pitch[static_cast<size_t> (t)] + 12.0 * octaves);
             n.level = std::max (n.level, f.loudness[static_cast<size_t> (t)]);
         }
     n.voicing = 0.9f;
@@ -58,9 +58,9 @@ an::FoundNote noteOf (const an::PitchFrames& f, double start, double end)
 
 // Where Convert cut a held note at 45 in two, the second at another key: joined where the pitch
 // glided there with no new attack (heard on its way, or lost by the tracker for a moment while
-// the level sagged a little, as a low reed's does as it bends), kept apart where it stepped, where
-// a stroke stands out at the joint, where the level fell deep between, or where the glide left
-// its key only at the cut.
+// the level sagged a little, as a low reed's does as it bends, or followed octaves under the key,
+// as a lead sounding fifths is), kept apart where it stepped, where a stroke stands out at the
+// joint, where the level fell deep between, or where the glide left its key only at the cut.
 TEST (ConvertBends, AGlideCutInTwoIsJoinedAndAStepIsNot)
 {
     constexpr double key = 45.0, from = 0.3, to = 1.3, bendFrom = 0.6, bendFor = 0.3;
@@ -72,18 +72,21 @@ TEST (ConvertBends, AGlideCutInTwoIsJoinedAndAStepIsNot)
         double cut, resume; // the first note ends, the second starts (the pitch unvoiced between)
         double sagDb;       // the level's sag at the joint
         float onsetRatio;   // an onset at `resume` (0: none)
+        int octavesDown;    // the tracker follows the sound this many octaves under its key
         bool joined;
     };
     const Case cases[] {
-        { "glide heard on its way, cut halfway", 2.0, false, 0.75, 0.75, 0.0, 0.0f, true },
-        { "glide lost by the tracker, the level sagging 4 dB", 2.0, false, 0.645, 0.72, 4.0, 0.0f, true },
-        { "glide lost by the tracker, a soft onset at the next key", 2.0, false, 0.645, 0.72, 1.0, 1.5f, true },
-        { "glide lost by the tracker, a stroke at the next key", 2.0, false, 0.645, 0.72, 1.0, 3.5f, false },
-        { "glide lost by the tracker, the level falling 10 dB between", 2.0, false, 0.645, 0.72, 10.0, 0.0f, false },
-        { "glide cut where it left the key", 2.0, false, 0.605, 0.72, 0.0, 0.0f, false },
-        { "step up a tone", 2.0, true, 0.75, 0.75, 0.0, 0.0f, false },
-        { "step up a tone, the tracker lost between", 2.0, true, 0.7, 0.76, 1.0, 0.0f, false },
-        { "glide to a key five up", 5.0, false, 0.75, 0.75, 0.0, 0.0f, false },
+        { "glide heard on its way, cut halfway", 2.0, false, 0.75, 0.75, 0.0, 0.0f, 0, true },
+        { "glide lost by the tracker, the level sagging 4 dB", 2.0, false, 0.645, 0.72, 4.0, 0.0f, 0, true },
+        { "glide lost by the tracker, a soft onset at the next key", 2.0, false, 0.645, 0.72, 1.0, 1.5f, 0, true },
+        { "glide lost by the tracker, a stroke at the next key", 2.0, false, 0.645, 0.72, 1.0, 3.5f, 0, false },
+        { "glide lost by the tracker, the level falling 10 dB between", 2.0, false, 0.645, 0.72, 10.0, 0.0f, 0, false },
+        { "glide cut where it left the key", 2.0, false, 0.605, 0.72, 0.0, 0.0f, 0, false },
+        { "step up a tone", 2.0, true, 0.75, 0.75, 0.0, 0.0f, 0, false },
+        { "step up a tone, the tracker lost between", 2.0, true, 0.7, 0.76, 1.0, 0.0f, 0, false },
+        { "glide to a key five up", 5.0, false, 0.75, 0.75, 0.0, 0.0f, 0, false },
+        { "glide tracked two octaves down, cut halfway", 2.0, false, 0.75, 0.75, 0.0, 0.0f, 2, true },
+        { "step up a tone tracked two octaves down", 2.0, true, 0.75, 0.75, 0.0, 0.0f, 2, false },
     };
     for (const auto& c : cases)
     {
@@ -101,11 +104,11 @@ TEST (ConvertBends, AGlideCutInTwoIsJoinedAndAStepIsNot)
             const double sag = std::max (0.0, 1.0 - std::abs (t - 0.5 * (c.cut + c.resume)) / 0.05);
             return 0.3 * std::pow (10.0, -c.sagDb * sag / 20.0);
         };
-        const auto frames = framesOf (pitchAt, levelAt);
+        const auto frames = framesOf ([&] (double t) { return pitchAt (t) > 0.0 ? pitchAt (t) - 12.0 * c.octavesDown : 0.0; }, levelAt);
         std::vector<an::Onset> onsets { { static_cast<int> (std::lround (from / bendFrameSeconds)), 0.2f, 6.0f } };
         if (c.onsetRatio > 0.0f)
             onsets.push_back ({ static_cast<int> (std::lround (c.resume / bendFrameSeconds)), 0.02f, c.onsetRatio });
-        std::vector<an::FoundNote> notes { noteOf (frames, from, c.cut), noteOf (frames, c.resume, to) };
+        std::vector<an::FoundNote> notes { noteOf (frames, from, c.cut, c.octavesDown), noteOf (frames, c.resume, to, c.octavesDown) };
         an::joinBentNotes (notes, frames, onsets);
         if (! c.joined)
         {
