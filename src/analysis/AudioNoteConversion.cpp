@@ -1,5 +1,6 @@
 #include "analysis/AudioNoteConversion.h"
 #include "analysis/AudioNoteBendReleases.h"
+#include "analysis/AudioNoteBends.h"
 #include "analysis/AudioNoteBlends.h"
 #include "analysis/AudioNoteBursts.h"
 #include "analysis/AudioNoteChiffs.h"
@@ -349,6 +350,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     splitStrokesStartedOver (notes, frames, signal);
     // A sliver of a note's attack cut off from the rest of it.
     joinAttackSlivers (notes, frames.secondsPerFrame);
+    // A key bent to another pitch and held there, cut where it glided.
+    joinBentNotes (notes, frames, onsets);
     return notes;
 }
 
