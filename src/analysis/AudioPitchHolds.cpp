@@ -129,12 +129,22 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
     }
 
     // Any stretch the path leaves unvoiced: a candidate that holds 100 ms with half the weight
-    // on average, where it does not carry on the pitch the path held just before (a release).
-    constexpr double shortestHeldAnywhere = 0.1, longestHeldAnywhere = 4.0;
+    // on average, or 60 ms where a pitch sounds within 150 ms before or after it (a quick run's
+    // step whose period the voices of an ensemble blurred), where it does not carry on the
+    // pitch the path held just before (a release).
+    constexpr double shortestHeldAnywhere = 0.1, shortestHeldBesideANote = 0.06, besideANote = 0.15, longestHeldAnywhere = 4.0;
     constexpr float averageWeight = 0.5f;
     const int shortestAnywhere = std::max (2, static_cast<int> (std::lround (shortestHeldAnywhere / secondsPerFrame)));
+    const int shortestBeside = std::max (2, static_cast<int> (std::lround (shortestHeldBesideANote / secondsPerFrame)));
+    const int beside = static_cast<int> (std::lround (besideANote / secondsPerFrame));
     const int longestAnywhere = std::max (shortestAnywhere, static_cast<int> (std::lround (longestHeldAnywhere / secondsPerFrame)));
     const auto open = [&] (int t) { return ! voiced[static_cast<size_t> (t)] && out[static_cast<size_t> (t)] <= 0.0f; };
+    const auto soundsIn = [&] (int from, int to) {
+        for (int u = std::max (0, from); u < std::min (frames, to); ++u)
+            if (voiced[static_cast<size_t> (u)] || out[static_cast<size_t> (u)] > 0.0f)
+                return true;
+        return false;
+    };
     for (const auto& [a, b] : openStretches (frames, open))
     {
         for (int t = a; t < b;)
@@ -149,7 +159,7 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
                     ++s.to;
                 for (int j = s.from; j < s.to; ++j)
                     s.sum += near (j, s.pitch);
-                if (s.to - s.from >= shortestAnywhere && s.sum >= averageWeight * (s.to - s.from) && s.sum > best.sum)
+                if (s.to - s.from >= shortestBeside && s.sum >= averageWeight * (s.to - s.from) && s.sum > best.sum)
                     best = s;
             }
             if (best.to <= best.from)
@@ -159,7 +169,8 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
             }
             const bool release = a > 0 && voiced[static_cast<size_t> (a - 1)] && std::abs (pathPitch[static_cast<size_t> (a - 1)] - best.pitch) < 0.5;
             const bool undertone = b < frames && voiced[static_cast<size_t> (b)] && octaveApart (pathPitch[static_cast<size_t> (b)], best.pitch);
-            if (! release && ! undertone && ! farFromItsNeighbours (best))
+            const bool held = best.to - best.from >= shortestAnywhere || soundsIn (best.from - beside, best.from) || soundsIn (best.to, best.to + beside);
+            if (held && ! release && ! undertone && ! farFromItsNeighbours (best))
                 std::fill (out.begin() + best.from, out.begin() + best.to, static_cast<float> (best.pitch));
             t = best.to;
         }

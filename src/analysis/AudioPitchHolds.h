@@ -25,7 +25,8 @@ std::vector<std::pair<int, int>> openStretches (int frames, const std::function<
     undertone), nor where the path within 100 ms either side is more than a twelfth away (a
     subharmonic between two notes of a melody). Elsewhere, in any stretch the path leaves
     unvoiced, a candidate pitch that holds for 100 ms or more with half the weight on average (a
-    soft choir or string entry that strikes no onset) is voiced too, on the same terms, and where
+    soft choir or string entry that strikes no onset), or for 60 ms or more where a pitch sounds
+    within 150 ms before or after it (a quick run's step between two notes), is voiced too, on the same terms, and where
     it is not the pitch the path held just before the stretch (a release fading).
     `voiced` and `pathPitch` (MIDI) are the path's frames; `candidates` holds `stride` slots per
     frame, `counts[t]` of them in use. Returns each frame's pitch to voice (MIDI), 0 where the path

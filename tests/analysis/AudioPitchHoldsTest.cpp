@@ -68,6 +68,11 @@ TEST (HeldCandidatePitches, VoicesAHeldPitchOnlyWhereItIsTheNotesOwn)
         { "a soft entry with no stroke, held strongly", {}, { { 40, 70, 66.0f, 0.6f } }, { { 0, 30, 62.0f, 0.9f } }, { 40, 70, 66.0f } },
         { "the release of the note before, at its pitch", {}, { { 40, 70, 66.0f, 0.6f } }, { { 0, 40, 66.0f, 0.9f } }, {} },
         { "with no stroke and only weakly held", {}, { { 40, 70, 66.0f, 0.3f } }, {}, {} },
+        { "a run's step held 70 ms between two notes", {}, { { 36, 48, 64.0f, 0.7f } }, { { 0, 30, 62.0f, 0.9f }, { 54, 100, 66.0f, 0.9f } }, { 36, 48, 64.0f } },
+        { "a run's step held 70 ms just after a note", {}, { { 36, 48, 64.0f, 0.7f } }, { { 0, 30, 62.0f, 0.9f } }, { 36, 48, 64.0f } },
+        { "a run's step held 70 ms just before a note", {}, { { 36, 48, 64.0f, 0.7f } }, { { 54, 100, 66.0f, 0.9f } }, { 36, 48, 64.0f } },
+        { "held 70 ms far from any note", {}, { { 80, 92, 64.0f, 0.7f } }, { { 0, 30, 62.0f, 0.9f }, { 150, 200, 66.0f, 0.9f } }, {} },
+        { "held 45 ms between two notes", {}, { { 36, 44, 64.0f, 0.7f } }, { { 0, 30, 62.0f, 0.9f }, { 50, 100, 66.0f, 0.9f } }, {} },
     };
     for (const auto& c : cases)
     {
