@@ -888,6 +888,17 @@ TEST (ConvertInstruments, ARunsStepsInARoomAreNotesOfTheirOwn)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A string section's detached notes of 70 ms, 130 ms apart in a room, are each found at their
+// key and onset: the tracker offers each one's pitch steadily but too faintly to voice it.
+TEST (ConvertInstruments, AStringSectionsDetachedNotesAreFound)
+{
+    ins::Melody m { "synth strings in a room around 74", 51, {} };
+    for (const int step : { 0, -2, 0, 3, 2, -2 })
+        m.notes.push_back ({ 0.3 + 0.2 * static_cast<double> (m.notes.size()), 0.07, 74 + step, 100 });
+    m.room = true;
+    expectEachNoteOnceAtItsOnset ({ m });
+}
+
 // Staccato notes of 70 ms struck out of quiet are each found at their key and onset: a low
 // note's first frames offer the octave below and its pitch holds only a few frames more, yet
 // it sounds plainly (an acoustic and a picked bass).
