@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vt::audionotes
 {
@@ -129,12 +130,42 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
     }
 
     // Any stretch the path leaves unvoiced: a candidate that holds 100 ms with half the weight
-    // on average, where it does not carry on the pitch the path held just before (a release).
-    constexpr double shortestHeldAnywhere = 0.1, longestHeldAnywhere = 4.0;
+    // on average, or 60 ms where a pitch sounds within 150 ms before or after it (a quick run's
+    // step whose period the voices of an ensemble blurred), where it does not carry on the
+    // pitch the path held just before (a release). A short note from G3 up, offered steadily
+    // for 200 ms at the most (a string section's detached note), needs less: 0.45 of the weight
+    // where it is strongest and 0.3 on average from where it is first offered, up to 60 ms
+    // before, every frame offering it within 35 cents, and no note beside it echoing it.
+    constexpr double shortestHeldAnywhere = 0.1, shortestHeldBesideANote = 0.06, besideANote = 0.15, longestHeldAnywhere = 4.0;
     constexpr float averageWeight = 0.5f;
+    constexpr double longestShortHold = 0.2, shortHoldDrawnBack = 0.06, lowestShortHold = 55.0, shortHoldSteadiness = 0.35;
+    constexpr float shortHoldWeight = 0.45f, shortHoldAverage = 0.3f;
+    const int drawnBack = static_cast<int> (std::lround (shortHoldDrawnBack / secondsPerFrame));
     const int shortestAnywhere = std::max (2, static_cast<int> (std::lround (shortestHeldAnywhere / secondsPerFrame)));
+    const int shortestBeside = std::max (2, static_cast<int> (std::lround (shortestHeldBesideANote / secondsPerFrame)));
+    const int beside = static_cast<int> (std::lround (besideANote / secondsPerFrame));
     const int longestAnywhere = std::max (shortestAnywhere, static_cast<int> (std::lround (longestHeldAnywhere / secondsPerFrame)));
     const auto open = [&] (int t) { return ! voiced[static_cast<size_t> (t)] && out[static_cast<size_t> (t)] <= 0.0f; };
+    // Within 150 ms of a note at its pitch, or about an octave, a twelfth or two octaves from it
+    // (a semitone either way, as an ensemble's detuned voices read): that note's release, its
+    // attack's undertone or an overtone of it.
+    const auto echoesANeighbour = [&] (const HeldStretch& s) {
+        for (const auto& [from, to] : { std::pair { s.from - beside, s.from }, std::pair { s.to, s.to + beside } })
+            for (int u = std::max (0, from); u < std::min (frames, to); ++u)
+            {
+                const double sounding = voiced[static_cast<size_t> (u)] ? pathPitch[static_cast<size_t> (u)] : out[static_cast<size_t> (u)];
+                const double apart = std::abs (sounding - s.pitch);
+                if (sounding > 0.0 && (apart < 0.5 || std::abs (apart - 12.0) < 1.0 || std::abs (apart - 19.0) < 1.0 || std::abs (apart - 24.0) < 1.0))
+                    return true;
+            }
+        return false;
+    };
+    const auto soundsIn = [&] (int from, int to) {
+        for (int u = std::max (0, from); u < std::min (frames, to); ++u)
+            if (voiced[static_cast<size_t> (u)] || out[static_cast<size_t> (u)] > 0.0f)
+                return true;
+        return false;
+    };
     for (const auto& [a, b] : openStretches (frames, open))
     {
         for (int t = a; t < b;)
@@ -142,14 +173,31 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
             HeldStretch best;
             for (int i = 0; i < std::min (stride, counts[static_cast<size_t> (t)]); ++i)
             {
-                if (candidate (t, i).probability < averageWeight)
+                const float weight = candidate (t, i).probability;
+                if (weight < shortHoldWeight)
                     continue;
                 HeldStretch s { candidate (t, i).pitch, 0.0, t, t + 1 };
                 while (s.to < std::min (b, t + longestAnywhere) && near (s.to, s.pitch) >= leastWeight)
                     ++s.to;
                 for (int j = s.from; j < s.to; ++j)
                     s.sum += near (j, s.pitch);
-                if (s.to - s.from >= shortestAnywhere && s.sum >= averageWeight * (s.to - s.from) && s.sum > best.sum)
+                if (weight < averageWeight || s.sum < averageWeight * (s.to - s.from))
+                {
+                    // Less surely offered: only as a short, steady note.
+                    if (s.pitch < lowestShortHold)
+                        continue;
+                    int offered = s.from;
+                    while (offered > a && near (offered - 1, s.pitch) >= leastWeight)
+                        --offered;
+                    while (s.from > offered && t - s.from < drawnBack)
+                        s.sum += near (--s.from, s.pitch);
+                    bool steady = true;
+                    for (int j = s.from; j < s.to && steady; ++j)
+                        steady = weightNear (candidates, stride, counts, j, s.pitch, shortHoldSteadiness) > 0.0f;
+                    if (! steady || (s.to - offered) * secondsPerFrame > longestShortHold || s.sum < shortHoldAverage * (s.to - s.from) || echoesANeighbour (s))
+                        continue;
+                }
+                if (s.to - s.from >= shortestBeside && s.sum > best.sum)
                     best = s;
             }
             if (best.to <= best.from)
@@ -159,7 +207,8 @@ std::vector<float> heldCandidatePitches (const std::vector<bool>& voiced, const 
             }
             const bool release = a > 0 && voiced[static_cast<size_t> (a - 1)] && std::abs (pathPitch[static_cast<size_t> (a - 1)] - best.pitch) < 0.5;
             const bool undertone = b < frames && voiced[static_cast<size_t> (b)] && octaveApart (pathPitch[static_cast<size_t> (b)], best.pitch);
-            if (! release && ! undertone && ! farFromItsNeighbours (best))
+            const bool held = best.to - best.from >= shortestAnywhere || soundsIn (best.from - beside, best.from) || soundsIn (best.to, best.to + beside);
+            if (held && ! release && ! undertone && ! farFromItsNeighbours (best))
                 std::fill (out.begin() + best.from, out.begin() + best.to, static_cast<float> (best.pitch));
             t = best.to;
         }

@@ -25,7 +25,12 @@ std::vector<std::pair<int, int>> openStretches (int frames, const std::function<
     undertone), nor where the path within 100 ms either side is more than a twelfth away (a
     subharmonic between two notes of a melody). Elsewhere, in any stretch the path leaves
     unvoiced, a candidate pitch that holds for 100 ms or more with half the weight on average (a
-    soft choir or string entry that strikes no onset) is voiced too, on the same terms, and where
+    soft choir or string entry that strikes no onset), or for 60 ms or more where a pitch sounds
+    within 150 ms before or after it (a quick run's step between two notes), is voiced too, and
+    from G3 up one offered less surely but steadily (every frame within 35 cents) for 60 to 200 ms,
+    with 0.45 of the weight where it is strongest and 0.3 on average from where it is first offered
+    up to 60 ms before (a string section's detached note) where no pitch the path sounds within
+    150 ms lies at it or about an octave, a twelfth or two octaves from it, on the same terms, and where
     it is not the pitch the path held just before the stretch (a release fading).
     `voiced` and `pathPitch` (MIDI) are the path's frames; `candidates` holds `stride` slots per
     frame, `counts[t]` of them in use. Returns each frame's pitch to voice (MIDI), 0 where the path

@@ -68,6 +68,19 @@ TEST (HeldCandidatePitches, VoicesAHeldPitchOnlyWhereItIsTheNotesOwn)
         { "a soft entry with no stroke, held strongly", {}, { { 40, 70, 66.0f, 0.6f } }, { { 0, 30, 62.0f, 0.9f } }, { 40, 70, 66.0f } },
         { "the release of the note before, at its pitch", {}, { { 40, 70, 66.0f, 0.6f } }, { { 0, 40, 66.0f, 0.9f } }, {} },
         { "with no stroke and only weakly held", {}, { { 40, 70, 66.0f, 0.3f } }, {}, {} },
+        { "a run's step held 70 ms between two notes", {}, { { 36, 48, 64.0f, 0.7f } }, { { 0, 30, 62.0f, 0.9f }, { 54, 100, 66.0f, 0.9f } }, { 36, 48, 64.0f } },
+        { "a run's step held 70 ms just after a note", {}, { { 36, 48, 64.0f, 0.7f } }, { { 0, 30, 62.0f, 0.9f } }, { 36, 48, 64.0f } },
+        { "a run's step held 70 ms just before a note", {}, { { 36, 48, 64.0f, 0.7f } }, { { 54, 100, 66.0f, 0.9f } }, { 36, 48, 64.0f } },
+        { "held 70 ms far from any note", {}, { { 80, 92, 64.0f, 0.7f } }, { { 0, 30, 62.0f, 0.9f }, { 150, 200, 66.0f, 0.9f } }, {} },
+        { "held 45 ms between two notes", {}, { { 36, 44, 64.0f, 0.7f } }, { { 0, 30, 62.0f, 0.9f }, { 50, 100, 66.0f, 0.9f } }, {} },
+        { "a section's detached note, offered steadily but less surely", {}, { { 40, 44, 66.0f, 0.2f }, { 44, 60, 66.0f, 0.45f } }, {}, { 40, 60, 66.0f } },
+        { "a detached note offered less surely below G3", {}, { { 40, 44, 50.0f, 0.2f }, { 44, 60, 50.0f, 0.45f } }, {}, {} },
+        { "offered less surely and wavering", {}, { { 40, 44, 66.0f, 0.2f }, { 44, 52, 66.0f, 0.45f }, { 52, 60, 66.45f, 0.45f } }, {}, {} },
+        { "offered less surely for longer than a short note", {}, { { 40, 44, 66.0f, 0.2f }, { 44, 100, 66.0f, 0.45f } }, {}, {} },
+        { "offered less surely and faint on average", {}, { { 40, 44, 66.0f, 0.2f }, { 44, 46, 66.0f, 0.45f }, { 46, 70, 66.0f, 0.2f } }, {}, {} },
+        { "offered less surely an octave over the note just before", {}, { { 40, 44, 66.0f, 0.2f }, { 44, 60, 66.0f, 0.45f } }, { { 0, 30, 54.0f, 0.9f } }, {} },
+        { "offered less surely an ensemble's octave under the note just after", {}, { { 40, 44, 56.6f, 0.2f }, { 44, 60, 56.6f, 0.45f } }, { { 70, 100, 68.0f, 0.9f } }, {} },
+        { "offered less surely at the pitch of the note just after", {}, { { 40, 44, 66.0f, 0.2f }, { 44, 60, 66.0f, 0.45f } }, { { 70, 100, 66.0f, 0.9f } }, {} },
     };
     for (const auto& c : cases)
     {

@@ -897,6 +897,34 @@ TEST (ConvertInstruments, ARunsStepUpAndBackIsANoteOfItsOwn)
     expectEachNoteOnceAtItsOnset (set);
 }
 
+// A run of 120 ms steps into a held note, played in a room with chorus, is a note a step: a
+// step whose period the tracker loses for a moment between the two notes beside it is no less
+// a note (a soprano sax, a harmonica).
+TEST (ConvertInstruments, ARunsStepsInARoomAreNotesOfTheirOwn)
+{
+    std::vector<ins::Melody> set;
+    for (const auto& [name, program, base] : { std::tuple { "soprano sax", 64, 60 }, std::tuple { "harmonica", 22, 60 } })
+    {
+        ins::Melody m { std::string (name) + " running up from " + std::to_string (base), program, ins::line ({ base, base + 2, base + 4, base + 5 }, 0.3, 0.12, 0.01) };
+        m.notes.push_back ({ 0.3 + 4.0 * 0.12, 0.8, base + 4, 100 });
+        m.room = true;
+        m.chorus = true;
+        set.push_back (m);
+    }
+    expectEachNoteOnceAtItsOnset (set);
+}
+
+// A string section's detached notes of 70 ms, 130 ms apart in a room, are each found at their
+// key and onset: the tracker offers each one's pitch steadily but too faintly to voice it.
+TEST (ConvertInstruments, AStringSectionsDetachedNotesAreFound)
+{
+    ins::Melody m { "synth strings in a room around 74", 51, {} };
+    for (const int step : { 0, -2, 0, 3, 2, -2 })
+        m.notes.push_back ({ 0.3 + 0.2 * static_cast<double> (m.notes.size()), 0.07, 74 + step, 100 });
+    m.room = true;
+    expectEachNoteOnceAtItsOnset ({ m });
+}
+
 // Staccato notes of 70 ms struck out of quiet are each found at their key and onset: a low
 // note's first frames offer the octave below and its pitch holds only a few frames more, yet
 // it sounds plainly (an acoustic and a picked bass).
