@@ -207,6 +207,32 @@ std::vector<float> highBandPower (const AnalysisSignal& signal, int hop, int fro
     return out;
 }
 
+namespace
+{
+/** A climb breaks where the level rises again by this share of the whole rise. */
+constexpr float climbBreak = 0.05f;
+
+/** Where the climb to `amplitude[top]` starts (an index), walking back from `top` until the
+    level rises again by more than `rise` above the lowest reached; -1 unless the level before
+    the quietest of [0, at] stood above `amplitude[at]` (a ringing falling into the trough) and
+    that climb starts after the trough, above it. */
+int lastClimbFoot (const std::vector<float>& amplitude, int at, int top, float rise)
+{
+    const auto a = [&amplitude] (int t) { return amplitude[static_cast<size_t> (t)]; };
+    int quietest = 0;
+    for (int t = 0; t <= at; ++t)
+        if (a (t) <= a (quietest))
+            quietest = t;
+    if (! (*std::max_element (amplitude.begin(), amplitude.begin() + quietest + 1) > a (at)))
+        return -1;
+    int foot = top;
+    for (int t = top; t > 0 && a (t - 1) <= a (foot) + rise; --t)
+        if (a (t - 1) < a (foot))
+            foot = t - 1;
+    return foot > quietest && a (foot) > a (quietest) ? foot : -1;
+}
+} // namespace
+
 int harmonicOnset (const AnalysisSignal& signal, int hop, int from, int at, int peakUntil, double pitch, double avoid)
 {
     if (from >= at)
@@ -221,18 +247,27 @@ int harmonicOnset (const AnalysisSignal& signal, int hop, int from, int at, int 
         loudest = std::max (loudest, a (t));
     if (! (loudest > quietest))
         return at;
-    // Where the rise crosses a tenth and a half of the way, drawn back along its slope to
-    // where it left the quiet: a slow attack starts well before it is loud.
-    const auto crossing = [&] (float share) {
-        const float threshold = quietest + (loudest - quietest) * share;
+    // Where the rise from `floor` crosses a tenth and a half of the way, drawn back along its
+    // slope to where it left the quiet: a slow attack starts well before it is loud.
+    const auto crossing = [&] (float share, float floor, int earliest) {
+        const float threshold = floor + (loudest - floor) * share;
         int t = at;
         while (t < peakUntil - 1 && a (t) < threshold)
             ++t;
-        while (t > from && a (t - 1) >= threshold)
+        while (t > earliest && a (t - 1) >= threshold)
             --t;
         return t;
     };
-    const int tenth = crossing (0.1f), half = std::max (tenth, crossing (0.5f));
+    int tenth = crossing (0.1f, quietest, from), half = std::max (tenth, crossing (0.5f, quietest, from));
+    // Louder before its quietest than where the note was found, the key was still ringing (a
+    // note at it before, or its neighbour's partials beating): what climbs out of that trough
+    // and falls back is the ringing, and the note rises from the foot of its own last climb.
+    if (const int climb = lastClimbFoot (amplitude, at - from, half - from, (loudest - quietest) * climbBreak); climb > 0)
+    {
+        const int trough = from + climb;
+        tenth = crossing (0.1f, a (trough), trough);
+        half = std::max (tenth, crossing (0.5f, a (trough), trough));
+    }
     return std::max (from, tenth - (half - tenth) * 2 / 5);
 }
 } // namespace vt::audionotes
