@@ -35,9 +35,12 @@ constexpr double dipAround = 0.02;
     the partials moving apart rather than one swell common to them all (a voice fading out for a
     breath and back in at once moves them all alike). */
 constexpr double sameCourse = 0.65, ownCourse = 0.1;
-/** The cut lies this long before the dip's bottom (s): the level's window centres it late. The
-    piece before it is no shorter than `firstStrokeAtLeast`, the new stroke no shorter than
-    `newStrokeAtLeast`. */
+/** Where the two courses' best alignment places the new stroke's start (the dip's course
+    matched to the start's course that many seconds after the note's start), the cut lies there;
+    where the start's best course is the earliest sought, the note's start gives no reliable
+    measure and the cut lies this long before the dip's bottom (s): the level's window centres
+    it late. The piece before it is no shorter than `firstStrokeAtLeast`, the new stroke no
+    shorter than `newStrokeAtLeast`. */
 constexpr double cutBefore = 0.025, firstStrokeAtLeast = 0.1, newStrokeAtLeast = 0.2;
 
 /** The course of the first partials of `key` from `from` on: each partial's decibels about their
@@ -184,6 +187,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
     ShortSpectra spectra (signal, courseWindow);
     std::vector<FoundNote> out;
     std::vector<std::vector<double>> starts;
+    std::vector<double> startOffsets;
     for (auto& whole : notes)
     {
         if (whole.end - whole.start < shortestStartedOver || whole.pitches.empty())
@@ -193,9 +197,13 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
         }
         const double key = std::round (keyOf (whole));
         starts.clear();
+        startOffsets.clear();
         for (double s = whole.start - startBefore; s <= whole.start + startAfter + 1.0e-9; s += courseStep)
             if (auto c = courseFrom (spectra, key, s); ! c.empty())
+            {
                 starts.push_back (std::move (c));
+                startOffsets.push_back (s - whole.start);
+            }
         if (starts.empty())
         {
             out.push_back (std::move (whole));
@@ -205,22 +213,31 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
         for (const int dip : dipsIn (note, frames))
         {
             const double bottom = frames.secondsAt (dip);
-            const double cut = bottom - cutBefore;
-            const bool pitchedAfter = ! note.times.empty() && note.times.back() >= cut;
-            if (cut - note.start < firstStrokeAtLeast || note.end - cut < newStrokeAtLeast || ! pitchedAfter || note.times.front() >= cut)
+            const auto fits = [&note] (double cut) {
+                const bool pitchedAfter = ! note.times.empty() && note.times.back() >= cut;
+                return cut - note.start >= firstStrokeAtLeast && note.end - cut >= newStrokeAtLeast && pitchedAfter && note.times.front() < cut;
+            };
+            if (! fits (bottom - cutBefore))
                 continue;
-            double best = -1.0, own = 0.0;
+            double best = -1.0, own = 0.0, bestAt = bottom;
+            size_t bestStart = 0;
             for (double s = bottom - dipAround; s <= bottom + dipAround + 1.0e-9; s += courseStep)
             {
                 const auto c = courseFrom (spectra, key, s);
-                for (const auto& start : starts)
-                    if (const double r = courseCorrelation (c, start); r > best)
+                for (size_t j = 0; j < starts.size(); ++j)
+                    if (const double r = courseCorrelation (c, starts[j]); r > best)
                     {
                         best = r;
                         own = partedShare (c);
+                        bestAt = s;
+                        bestStart = j;
                     }
             }
             if (best < sameCourse || own < ownCourse)
+                continue;
+            const bool alignedAtEdge = startOffsets[bestStart] < -startBefore + 0.5 * courseStep;
+            const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart];
+            if (! fits (cut))
                 continue;
             FoundNote piece;
             pieceAfter (note, piece, cut, frames);

@@ -857,6 +857,17 @@ TEST (ConvertInstruments, AStringSectionsKeyBowedAgainIsANoteOfItsOwn)
     expectEachNoteOnceAtItsOnset ({ m });
 }
 
+// A key played again whose sound, after the gap, dips a second time as the new stroke settles:
+// the level's lowest point lies 50 to 120 ms after the stroke begins, and the note is placed
+// where the sound climbing out of the gap starts the course the note began with.
+TEST (ConvertInstruments, AKeyPlayedAgainStartsWhereItsSoundStartsOver)
+{
+    const ins::Melody lead { "voice lead playing 62 again", 85,
+                             { { 0.30, 0.30, 62, 100 }, { 0.64, 0.25, 62, 100 }, { 0.95, 0.30, 62, 100 }, { 1.33, 0.25, 62, 100 }, { 1.68, 0.25, 62, 100 },
+                               { 2.08, 0.30, 62, 100 }, { 2.83, 0.30, 68, 100 } } };
+    expectEachNoteOnceAtItsOnset ({ lead });
+}
+
 // A key played again after a gap of 80 to 120 ms is a note of its own where the sound sinks
 // slowly into the gap and swells out of it again: a shakuhachi and a calliope, whose level
 // falls 9 dB and more over their release and comes back as loud with an onset.
