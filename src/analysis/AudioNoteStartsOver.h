@@ -17,7 +17,8 @@ namespace vt::audionotes
     ends), and the two courses correlate 0.65 or more at their best alignment (the start within
     80 ms before to 40 ms after, the dip within 20 ms), and a tenth or more of the dip's course
     is its partials moving apart, not one swell common to them all (a breath). An ensemble's
-    beat is its sustained sound wobbling, not its beginning again. The cut lies just before the dip's bottom; the new
-    stroke lasts 200 ms or more. */
+    beat is its sustained sound wobbling, not its beginning again. The cut lies where the two courses' best alignment
+    places the new stroke's start (just before the dip's bottom where the note's start gives no
+    measure); the new stroke lasts 200 ms or more. */
 void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes
