@@ -35,6 +35,10 @@ constexpr double dipAround = 0.02;
     the partials moving apart rather than one swell common to them all (a voice fading out for a
     breath and back in at once moves them all alike). */
 constexpr double sameCourse = 0.65, ownCourse = 0.1;
+/** Courses that correlate less, down to `nearlySameCourse`, still mark a new stroke where the
+    level falls `deepDipDb` or more into the dip and the note's start gives the alignment a
+    measure: a held reed's or lead's early swell falls less. */
+constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -114,8 +118,8 @@ double partedShare (const std::vector<double>& c)
     return all > 0.0 ? rest / all : 0.0;
 }
 
-/** The bottoms (frames) of the dips in the note's level. */
-std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames)
+/** The bottoms (frames) of the dips in the note's level, and how deep each falls (dB). */
+std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::vector<double>& depths)
 {
     const auto frameOf = [&frames] (double s) { return std::clamp (static_cast<int> (std::lround (s / frames.secondsPerFrame)), 0, frames.size() - 1); };
     const int first = frameOf (note.start), last = frameOf (note.end);
@@ -124,7 +128,7 @@ std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames)
     const int apart = static_cast<int> (std::lround (dipsApart / frames.secondsPerFrame));
     const auto db = [&frames] (int t) { return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9); };
     std::vector<int> dips;
-    std::vector<double> depths;
+    depths.clear();
     for (int t = frameOf (note.start + firstDip); t < frameOf (note.end - newStrokeAtLeast); ++t)
     {
         bool lowest = true;
@@ -210,9 +214,11 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             continue;
         }
         FoundNote note = std::move (whole);
-        for (const int dip : dipsIn (note, frames))
+        std::vector<double> depths;
+        const auto dips = dipsIn (note, frames, depths);
+        for (size_t d = 0; d < dips.size(); ++d)
         {
-            const double bottom = frames.secondsAt (dip);
+            const double bottom = frames.secondsAt (dips[d]);
             const auto fits = [&note] (double cut) {
                 const bool pitchedAfter = ! note.times.empty() && note.times.back() >= cut;
                 return cut - note.start >= firstStrokeAtLeast && note.end - cut >= newStrokeAtLeast && pitchedAfter && note.times.front() < cut;
@@ -233,9 +239,10 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
                         bestStart = j;
                     }
             }
-            if (best < sameCourse || own < ownCourse)
-                continue;
             const bool alignedAtEdge = startOffsets[bestStart] < -startBefore + 0.5 * courseStep;
+            const bool sure = best >= sameCourse || (best >= nearlySameCourse && depths[d] >= deepDipDb && ! alignedAtEdge);
+            if (! sure || own < ownCourse)
+                continue;
             const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart];
             if (! fits (cut))
                 continue;
