@@ -35,9 +35,16 @@ constexpr double dipAround = 0.02;
     the partials moving apart rather than one swell common to them all (a voice fading out for a
     breath and back in at once moves them all alike). */
 constexpr double sameCourse = 0.65, ownCourse = 0.1;
-/** The cut lies this long before the dip's bottom (s): the level's window centres it late. The
-    piece before it is no shorter than `firstStrokeAtLeast`, the new stroke no shorter than
-    `newStrokeAtLeast`. */
+/** Courses that correlate less, down to `nearlySameCourse`, still mark a new stroke where the
+    level falls `deepDipDb` or more into the dip and the note's start gives the alignment a
+    measure: a held reed's or lead's early swell falls less. */
+constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
+/** Where the two courses' best alignment places the new stroke's start (the dip's course
+    matched to the start's course that many seconds after the note's start), the cut lies there;
+    where the start's best course is the earliest sought, the note's start gives no reliable
+    measure and the cut lies this long before the dip's bottom (s): the level's window centres
+    it late. The piece before it is no shorter than `firstStrokeAtLeast`, the new stroke no
+    shorter than `newStrokeAtLeast`. */
 constexpr double cutBefore = 0.025, firstStrokeAtLeast = 0.1, newStrokeAtLeast = 0.2;
 
 /** The course of the first partials of `key` from `from` on: each partial's decibels about their
@@ -111,8 +118,8 @@ double partedShare (const std::vector<double>& c)
     return all > 0.0 ? rest / all : 0.0;
 }
 
-/** The bottoms (frames) of the dips in the note's level. */
-std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames)
+/** The bottoms (frames) of the dips in the note's level, and how deep each falls (dB). */
+std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::vector<double>& depths)
 {
     const auto frameOf = [&frames] (double s) { return std::clamp (static_cast<int> (std::lround (s / frames.secondsPerFrame)), 0, frames.size() - 1); };
     const int first = frameOf (note.start), last = frameOf (note.end);
@@ -121,7 +128,7 @@ std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames)
     const int apart = static_cast<int> (std::lround (dipsApart / frames.secondsPerFrame));
     const auto db = [&frames] (int t) { return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9); };
     std::vector<int> dips;
-    std::vector<double> depths;
+    depths.clear();
     for (int t = frameOf (note.start + firstDip); t < frameOf (note.end - newStrokeAtLeast); ++t)
     {
         bool lowest = true;
@@ -184,6 +191,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
     ShortSpectra spectra (signal, courseWindow);
     std::vector<FoundNote> out;
     std::vector<std::vector<double>> starts;
+    std::vector<double> startOffsets;
     for (auto& whole : notes)
     {
         if (whole.end - whole.start < shortestStartedOver || whole.pitches.empty())
@@ -193,34 +201,50 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
         }
         const double key = std::round (keyOf (whole));
         starts.clear();
+        startOffsets.clear();
         for (double s = whole.start - startBefore; s <= whole.start + startAfter + 1.0e-9; s += courseStep)
             if (auto c = courseFrom (spectra, key, s); ! c.empty())
+            {
                 starts.push_back (std::move (c));
+                startOffsets.push_back (s - whole.start);
+            }
         if (starts.empty())
         {
             out.push_back (std::move (whole));
             continue;
         }
         FoundNote note = std::move (whole);
-        for (const int dip : dipsIn (note, frames))
+        std::vector<double> depths;
+        const auto dips = dipsIn (note, frames, depths);
+        for (size_t d = 0; d < dips.size(); ++d)
         {
-            const double bottom = frames.secondsAt (dip);
-            const double cut = bottom - cutBefore;
-            const bool pitchedAfter = ! note.times.empty() && note.times.back() >= cut;
-            if (cut - note.start < firstStrokeAtLeast || note.end - cut < newStrokeAtLeast || ! pitchedAfter || note.times.front() >= cut)
+            const double bottom = frames.secondsAt (dips[d]);
+            const auto fits = [&note] (double cut) {
+                const bool pitchedAfter = ! note.times.empty() && note.times.back() >= cut;
+                return cut - note.start >= firstStrokeAtLeast && note.end - cut >= newStrokeAtLeast && pitchedAfter && note.times.front() < cut;
+            };
+            if (! fits (bottom - cutBefore))
                 continue;
-            double best = -1.0, own = 0.0;
+            double best = -1.0, own = 0.0, bestAt = bottom;
+            size_t bestStart = 0;
             for (double s = bottom - dipAround; s <= bottom + dipAround + 1.0e-9; s += courseStep)
             {
                 const auto c = courseFrom (spectra, key, s);
-                for (const auto& start : starts)
-                    if (const double r = courseCorrelation (c, start); r > best)
+                for (size_t j = 0; j < starts.size(); ++j)
+                    if (const double r = courseCorrelation (c, starts[j]); r > best)
                     {
                         best = r;
                         own = partedShare (c);
+                        bestAt = s;
+                        bestStart = j;
                     }
             }
-            if (best < sameCourse || own < ownCourse)
+            const bool alignedAtEdge = startOffsets[bestStart] < -startBefore + 0.5 * courseStep;
+            const bool sure = best >= sameCourse || (best >= nearlySameCourse && depths[d] >= deepDipDb && ! alignedAtEdge);
+            if (! sure || own < ownCourse)
+                continue;
+            const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart];
+            if (! fits (cut))
                 continue;
             FoundNote piece;
             pieceAfter (note, piece, cut, frames);

@@ -10,14 +10,16 @@ namespace vt::audionotes
 {
 /** Splits each note (500 ms or longer) where the level dips 3 dB or more, climbs back to within
     6 dB of where it fell from, and the sound that climbs out of the dip runs the course the
-    note ran just after its start. In short spectra
-    (46 ms windows, a step each 10 ms) the first eight partials of the note's key are followed,
-    in decibels, for 250 ms from the dip's bottom and from the note's start; each partial is
-    measured against its own mean over that time (and held no more than 30 dB under where it
-    ends), and the two courses correlate 0.65 or more at their best alignment (the start within
-    80 ms before to 40 ms after, the dip within 20 ms), and a tenth or more of the dip's course
-    is its partials moving apart, not one swell common to them all (a breath). An ensemble's
-    beat is its sustained sound wobbling, not its beginning again. The cut lies just before the dip's bottom; the new
-    stroke lasts 200 ms or more. */
+    note ran just after its start. In short spectra (46 ms windows, a step each 10 ms) the first
+    eight partials of the note's key are followed, in decibels, for 250 ms from the dip's bottom
+    and from the note's start; each partial is measured against its own mean over that time (and
+    held no more than 30 dB under where it ends), and the two courses correlate 0.65 or more at
+    their best alignment (the start within 80 ms before to 40 ms after, the dip within 20 ms), or
+    0.55 or more where the level falls 8 dB or more into the dip and the start's best course is
+    not the earliest sought; and a tenth or more of the dip's course is its partials moving
+    apart, not one swell common to them all (a breath). An ensemble's beat is its sustained
+    sound wobbling, not its beginning again. The cut lies where the two courses' best alignment
+    places the new stroke's start (just before the dip's bottom where the note's start gives no
+    measure); the new stroke lasts 200 ms or more. */
 void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -857,6 +857,45 @@ TEST (ConvertInstruments, AStringSectionsKeyBowedAgainIsANoteOfItsOwn)
     expectEachNoteOnceAtItsOnset ({ m });
 }
 
+// A key played again whose sound, after the gap, dips a second time as the new stroke settles:
+// the level's lowest point lies 50 to 120 ms after the stroke begins, and the note is placed
+// where the sound climbing out of the gap starts the course the note began with.
+TEST (ConvertInstruments, AKeyPlayedAgainStartsWhereItsSoundStartsOver)
+{
+    const ins::Melody lead { "voice lead playing 62 again", 85,
+                             { { 0.30, 0.30, 62, 100 }, { 0.64, 0.25, 62, 100 }, { 0.95, 0.30, 62, 100 }, { 1.33, 0.25, 62, 100 }, { 1.68, 0.25, 62, 100 },
+                               { 2.08, 0.30, 62, 100 }, { 2.83, 0.30, 68, 100 } } };
+    expectEachNoteOnceAtItsOnset ({ lead });
+}
+
+// Strings or a choir bowing or singing a key again whose new stroke starts its sound over less
+// like the note's own start (the courses correlate 0.55 to 0.65) still come out as notes of
+// their own where the level falls 8 dB or more into the gap before them, deeper than a held
+// note's early swell.
+TEST (ConvertInstruments, AnEnsemblesKeyBowedAgainAfterADeepGapIsANoteOfItsOwn)
+{
+    const auto bowedAgain = [] (const char* name, int program, double length, double gap) {
+        ins::Melody m { name, program, { { 0.3, 0.45, 62, 100 } } };
+        double at = 0.8;
+        for (int i = 0; i < 6; ++i, at += length + gap)
+            m.notes.push_back ({ at, length, 67, 100 });
+        m.notes.push_back ({ at + 0.2, 0.4, 64, 100 });
+        return m;
+    };
+    const struct
+    {
+        ins::Melody melody;
+        std::vector<size_t> strokes;
+    } cases[] = {
+        { bowedAgain ("slow strings bowing 67 again", 49, 0.45, 0.07), { 2, 3, 5, 6 } },
+        { bowedAgain ("synth strings bowing 67 again", 50, 0.45, 0.09), { 3, 4, 5, 6 } },
+        { bowedAgain ("choir singing 67 again", 52, 0.45, 0.07), { 3, 6 } },
+    };
+    // Each alone: a render's sound depends on what the synthesiser played before it.
+    for (const auto& c : cases)
+        expectNotesOnceAtTheirOnsets ({ c.melody }, { c.strokes });
+}
+
 // A key played again after a gap of 80 to 120 ms is a note of its own where the sound sinks
 // slowly into the gap and swells out of it again: a shakuhachi and a calliope, whose level
 // falls 9 dB and more over their release and comes back as loud with an onset.
