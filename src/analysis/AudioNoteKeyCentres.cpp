@@ -10,7 +10,7 @@ namespace vt::audionotes
 namespace
 {
 /** A tracked pitch this far or less from the middle between two keys (semitones) reads either. */
-constexpr double betweenKeys = 0.2;
+constexpr double betweenKeys = 0.3;
 /** The harmonics weighed: the higher ones tell two keys a semitone apart in a short window. */
 constexpr int harmonics = 6;
 /** The other key's harmonics must sound this much louder in sum (+3 dB) to take the note. */
