@@ -11,6 +11,7 @@
 #include "analysis/AudioNoteFastRuns.h"
 #include "analysis/AudioNoteHandover.h"
 #include "analysis/AudioNoteHollowOctaves.h"
+#include "analysis/AudioNoteKeyCentres.h"
 #include "analysis/AudioNoteLateEntries.h"
 #include "analysis/AudioNoteLayerSwells.h"
 #include "analysis/AudioNoteLeaps.h"
@@ -352,6 +353,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     joinAttackSlivers (notes, frames.secondsPerFrame);
     // A key bent to another pitch and held there, cut where it glided.
     joinBentNotes (notes, frames, onsets);
+    // A detuned ensemble tracked between two keys sounds the one its partials crowd around.
+    centreEnsembleKeys (notes, frames, signal);
     return notes;
 }
 

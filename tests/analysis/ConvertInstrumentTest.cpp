@@ -1615,3 +1615,26 @@ TEST (ConvertInstruments, APiccolosKeyBlownAgainAfterItWasHeldSteadilyIsANoteOfI
     m.silentRoom = true;
     expectNotesOnceAtTheirOnsets ({ m }, { { 31 } });
 }
+
+// Synth strings' detuned layers beat against each other and pull the tracked pitch down to
+// near the middle between the key played and the one below, while their partials still crowd
+// around the key's harmonics: a legato line's step up to 67, read at about 66.5, is heard at 67.
+TEST (ConvertInstruments, ADetunedEnsemblesKeyIsHeardAtItsPartials)
+{
+    ins::Melody m { "synth strings legato around 65", 50, {} };
+    double at = 0.3;
+    for (const auto& [key, length] : { std::pair { 63, 0.37 }, std::pair { 65, 0.52 }, std::pair { 67, 0.47 }, std::pair { 68, 0.37 }, std::pair { 65, 0.52 },
+                                       std::pair { 69, 0.47 }, std::pair { 67, 0.47 } })
+    {
+        m.notes.push_back ({ at, length, key, 100 });
+        at += length - 0.02;
+    }
+    const auto renders = ins::render ({ m }, renderFolder());
+    ASSERT_FALSE (renders[0].empty()) << m.name << ": the render failed";
+    const auto notes = convertSamples (renders[0]);
+    const auto& entry = m.notes[2];
+    const auto atOnset = std::count_if (notes.begin(), notes.end(), [&entry] (const NoteData& n) {
+        return n.nn == entry.key && std::abs (n.start / 2.0 - entry.start) <= 0.05;
+    });
+    EXPECT_EQ (atOnset, 1) << m.name << ": " << entry.key << " at " << entry.start << " s: " << listNotes (notes);
+}
