@@ -68,7 +68,17 @@ void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& s
         // The new key's own partials climb out of their floor: follow the climb back to its foot.
         if (! spectra.measure (note.start))
             continue;
-        const double top = seriesClearOf (spectra, newKey, oldKey);
+        // The tracker may follow the new key while it is still climbing: seen through the window,
+        // the climb carries on for up to a window past the change, and its height is measured to
+        // where it stops rising.
+        double top = seriesClearOf (spectra, newKey, oldKey);
+        for (double t = note.start + entryStep; t <= note.start + entryWindow && spectra.measure (t); t += entryStep)
+        {
+            const double fresh = seriesClearOf (spectra, newKey, oldKey);
+            if (! (entryClimbing * fresh > top))
+                break;
+            top = fresh;
+        }
         double foot = top, footTime = note.start;
         for (double t = note.start - entryStep; t >= earliest; t -= entryStep)
         {

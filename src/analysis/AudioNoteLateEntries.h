@@ -13,8 +13,9 @@ namespace vt::audionotes
     that follows the one before with no gap (within 30 ms) at another key (a step up to a fifth,
     both at MIDI 55 or above), short spectra (90 ms windows, centres 11.5 ms apart) measure the
     new key's first partials that lie clear of the old key's series, back from the change for up
-    to 100 ms while they keep falling (each under 90 % of the next). Where they climbed 15 dB or
-    more from a foot lying further back than an abrupt change's window shows (half a window and a
+    to 100 ms while they keep falling (each under 90 % of the next), and on from the change for
+    up to a window while they keep rising (each over 1/0.9 of the one before), as the tracker may
+    follow a key still climbing. Where they climbed 15 dB or more from a foot lying further back than an abrupt change's window shows (half a window and a
     step and a half), the new key entered half a window after the foot's centre, and the change
     moves back there, leaving the note before at least 60 ms. */
 void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& signal);
