@@ -67,6 +67,19 @@ void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
     shorter than a vibrato's swing, and a step of pitch stays where it is. Where the first
     sure pitch comes well after the note's start (the attack or the note before hid it), the
     curve starts from the note's own pitch, not from a pitch it reaches only later. */
+void measureFromFrames (FoundNote& note, const PitchFrames& frames)
+{
+    note.level = 0.0f;
+    double voicing = 0.0;
+    for (const double time : note.times)
+    {
+        const auto f = static_cast<size_t> (std::clamp (static_cast<int> (std::lround (time / frames.secondsPerFrame)), 0, frames.size() - 1));
+        note.level = std::max (note.level, frames.loudness[f]);
+        voicing += frames.voicing[f];
+    }
+    note.voicing = static_cast<float> (voicing / std::max<size_t> (1, note.times.size()));
+}
+
 void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int edgeFrames, int riseFrames)
 {
     constexpr float attackShare = 0.35f;

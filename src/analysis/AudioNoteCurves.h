@@ -18,6 +18,10 @@ double keyOf (const FoundNote& note);
     octave or two off its key. */
 void moveNote (FoundNote& note, double semitones);
 
+/** A note's loudness (its loudest frame) and voicing (the mean over its frames), read from the
+    tracker's frames at the note's tracked times: a piece cut from a note, or made of several. */
+void measureFromFrames (FoundNote& note, const PitchFrames& frames);
+
 /** Drops each note's frames outside it, and where it touches a neighbour (closer than
     `touching` seconds) the frames within `edge` seconds of that edge still at the neighbour's
     pitch or on the way. */

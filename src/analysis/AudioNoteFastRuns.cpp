@@ -57,14 +57,7 @@ FoundNote pieceOf (const FoundNote& note, int from, int to, const PitchFrames& f
     piece.end = to == static_cast<int> (note.times.size()) ? note.end : note.times[static_cast<size_t> (to)];
     piece.times.assign (note.times.begin() + from, note.times.begin() + to);
     piece.pitches.assign (note.pitches.begin() + from, note.pitches.begin() + to);
-    double voicing = 0.0;
-    for (const double time : piece.times)
-    {
-        const auto f = static_cast<size_t> (std::clamp (static_cast<int> (std::lround (time / frames.secondsPerFrame)), 0, frames.size() - 1));
-        piece.level = std::max (piece.level, frames.loudness[f]);
-        voicing += frames.voicing[f];
-    }
-    piece.voicing = static_cast<float> (voicing / std::max<size_t> (1, piece.times.size()));
+    measureFromFrames (piece, frames);
     return piece;
 }
 } // namespace

@@ -90,13 +90,9 @@ FoundNote pieceFrom (const FoundNote& note, double cut, double end, double key, 
     FoundNote piece;
     piece.start = cut;
     piece.end = std::max (note.end, end);
-    double voicing = 0.0;
     const auto add = [&] (double time, double pitch) {
-        const auto f = static_cast<size_t> (std::clamp (static_cast<int> (std::lround (time / frames.secondsPerFrame)), 0, frames.size() - 1));
         piece.times.push_back (time);
         piece.pitches.push_back (pitch);
-        piece.level = std::max (piece.level, frames.loudness[f]);
-        voicing += frames.voicing[f];
     };
     // The tracker held the note before: its frames here read the new key.
     for (size_t i = 0; i < note.times.size(); ++i)
@@ -105,7 +101,7 @@ FoundNote pieceFrom (const FoundNote& note, double cut, double end, double key, 
     for (int f = static_cast<int> (std::ceil (note.end / frames.secondsPerFrame)); f < frames.size() && frames.secondsAt (f) < piece.end; ++f)
         if (piece.times.empty() || frames.secondsAt (f) > piece.times.back())
             add (frames.secondsAt (f), key);
-    piece.voicing = static_cast<float> (voicing / std::max<size_t> (1, piece.times.size()));
+    measureFromFrames (piece, frames);
     return piece;
 }
 

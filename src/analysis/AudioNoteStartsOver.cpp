@@ -164,17 +164,13 @@ void pieceAfter (FoundNote& note, FoundNote& piece, double cut, const PitchFrame
     piece.start = cut;
     piece.end = note.end;
     piece.key = 0.0;
-    double voicing = 0.0;
     for (size_t i = 0; i < note.times.size(); ++i)
         if (note.times[i] >= cut)
         {
-            const auto f = static_cast<size_t> (std::clamp (static_cast<int> (std::lround (note.times[i] / frames.secondsPerFrame)), 0, frames.size() - 1));
             piece.times.push_back (note.times[i]);
             piece.pitches.push_back (note.pitches[i]);
-            piece.level = std::max (piece.level, frames.loudness[f]);
-            voicing += frames.voicing[f];
         }
-    piece.voicing = static_cast<float> (voicing / std::max<size_t> (1, piece.times.size()));
+    measureFromFrames (piece, frames);
     while (! note.times.empty() && note.times.back() >= cut)
     {
         note.times.pop_back();
