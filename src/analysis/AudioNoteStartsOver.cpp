@@ -29,6 +29,11 @@ constexpr double firstDip = 0.15, dipDb = 3.0, dipSides = 0.3, climbsBackDb = 6.
 constexpr double dipBottom = 0.015, dipsApart = 0.04;
 /** Where the start's course is sought around the note's start (s). */
 constexpr double startBefore = 0.08, startAfter = 0.04;
+/** A note whose level still climbs `slowSwellDb` or more from its lowest over the first
+    `slowFoot` seconds to where it stands `slowSwellAt` seconds in swells in slowly (a slow
+    string section): the bottom of a dip matches a point further into its start, and the
+    start's course is sought up to `slowStartAfter` after the note's start. */
+constexpr double slowSwellDb = 10.0, slowFoot = 0.1, slowSwellAt = 0.2, slowStartAfter = 0.1;
 /** Where the dip's course is sought around its bottom (s). */
 constexpr double dipAround = 0.02;
 /** How closely the two courses must correlate, and the share of the dip's course that must be
@@ -159,6 +164,20 @@ std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::
     return dips;
 }
 
+/** Whether the note's level, `slowSwellAt` in, still stands `slowSwellDb` over its lowest of the
+    first `slowFoot` seconds. */
+bool swellsInSlowly (const FoundNote& note, const PitchFrames& frames)
+{
+    const auto db = [&frames] (double s) {
+        const int t = std::clamp (static_cast<int> (std::lround (s / frames.secondsPerFrame)), 0, frames.size() - 1);
+        return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9);
+    };
+    double foot = db (note.start);
+    for (double s = note.start; s <= note.start + slowFoot + 1.0e-9; s += frames.secondsPerFrame)
+        foot = std::min (foot, db (s));
+    return db (note.start + slowSwellAt) - foot >= slowSwellDb;
+}
+
 void pieceAfter (FoundNote& note, FoundNote& piece, double cut, const PitchFrames& frames)
 {
     piece.start = cut;
@@ -198,7 +217,8 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
         const double key = std::round (keyOf (whole));
         starts.clear();
         startOffsets.clear();
-        for (double s = whole.start - startBefore; s <= whole.start + startAfter + 1.0e-9; s += courseStep)
+        const double latest = swellsInSlowly (whole, frames) ? slowStartAfter : startAfter;
+        for (double s = whole.start - startBefore; s <= whole.start + latest + 1.0e-9; s += courseStep)
             if (auto c = courseFrom (spectra, key, s); ! c.empty())
             {
                 starts.push_back (std::move (c));

@@ -14,7 +14,9 @@ namespace vt::audionotes
     eight partials of the note's key are followed, in decibels, for 250 ms from the dip's bottom
     and from the note's start; each partial is measured against its own mean over that time (and
     held no more than 30 dB under where it ends), and the two courses correlate 0.65 or more at
-    their best alignment (the start within 80 ms before to 40 ms after, the dip within 20 ms), or
+    their best alignment (the start within 80 ms before to 40 ms after, or to 100 ms after where
+    the note swells in slowly, its level 10 dB or more over its lowest of the first 100 ms where
+    it stands 200 ms in; the dip within 20 ms), or
     0.55 or more where the level falls 8 dB or more into the dip and the start's best course is
     not the earliest sought; and a tenth or more of the dip's course is its partials moving
     apart, not one swell common to them all (a breath). An ensemble's beat is its sustained

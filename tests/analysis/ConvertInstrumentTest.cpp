@@ -1638,3 +1638,36 @@ TEST (ConvertInstruments, ADetunedEnsemblesKeyIsHeardAtItsPartials)
     });
     EXPECT_EQ (atOnset, 1) << m.name << ": " << entry.key << " at " << entry.start << " s: " << listNotes (notes);
 }
+
+// A slow string section's key bowed again, from another font whose strokes swell in so slowly
+// that each is still climbing 200 ms after it was bowed: the sound climbing out of the gap
+// runs the course the note ran only some 100 ms after its start, and the new stroke comes out
+// as a note of its own where it was bowed, dry or in a room with the chorus on.
+TEST (ConvertInstruments, ASlowStringSectionsKeyBowedAgainIsANoteOfItsOwn)
+{
+    const auto bowedAgain = [] (int key, double length, std::vector<double> gaps, bool room) {
+        ins::Melody m { "slow strings bowing " + std::to_string (key) + " again" + (room ? " in a room" : ""), 49, { { 0.3, 0.4, key + 9, 100 } } };
+        m.font = "/usr/share/sounds/sf3/MuseScore_General.sf3";
+        m.room = m.chorus = m.silentRoom = room;
+        double at = 0.75;
+        for (const double gap : gaps)
+        {
+            m.notes.push_back ({ at, length, key, 100 });
+            at += length + gap;
+        }
+        m.notes.push_back ({ at, length, key, 100 });
+        return m;
+    };
+    const struct
+    {
+        ins::Melody melody;
+        std::vector<size_t> strokes; ///< none named: every note
+    } cases[] = {
+        { bowedAgain (58, 0.4, { 0.05, 0.07, 0.12 }, false), {} },
+        { bowedAgain (57, 0.4, { 0.05, 0.07, 0.12 }, true), {} },
+        { bowedAgain (57, 0.25, { 0.04, 0.06, 0.08, 0.1, 0.15 }, true), { 1, 2, 4, 5, 6 } },
+    };
+    // Each alone: a render's sound depends on what the synthesiser played before it.
+    for (const auto& c : cases)
+        expectNotesOnceAtTheirOnsets ({ c.melody }, { c.strokes });
+}

@@ -8,6 +8,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,6 +58,11 @@ struct Melody
     std::vector<double> voices;
     bool chorus = false; ///< the synthesiser's chorus on the melody
     bool silentRoom = false; ///< in a room, no noise under the music
+    /** Another General MIDI sound font to play the melody with (a path); empty: `soundFont()`.
+        Its samples differ: one font's string section swells in slower than another's. */
+    std::string font;
+
+    juce::File fontFile() const { return font.empty() ? soundFont() : juce::File (font); }
 
     int channelCount() const { return std::max (1, static_cast<int> (voices.size())); }
 
@@ -323,82 +329,91 @@ inline juce::MemoryBlock midiFileOf (const std::vector<const Melody*>& melodies,
 }
 
 /** Each melody rendered at 44.1 kHz and mixed to mono, made inside `folder` (one synthesiser
-    run for melodies of up to fifteen voices in all, one after another with two seconds between
-    them, the gain lowered by the root of the largest ensemble's voices); empty renders when the
-    synthesiser or the font is missing or a render fails. */
+    run for melodies of up to fifteen voices in all and one sound font, one after another with
+    two seconds between them, the gain lowered by the root of the largest ensemble's voices);
+    empty renders when the synthesiser or the font is missing or a render fails. */
 inline std::vector<std::vector<float>> render (const std::vector<Melody>& melodies, const juce::File& folder)
 {
     std::vector<std::vector<float>> out (melodies.size());
     if (! synthesiser().existsAsFile() || ! soundFont().existsAsFile())
         return out;
     constexpr double rate = 44100.0, gap = 2.0;
-    for (const auto& [room, chorus] : { std::pair { false, false }, std::pair { true, false }, std::pair { false, true }, std::pair { true, true } })
+    std::vector<std::string> fonts;
+    for (const auto& m : melodies)
+        if (std::find (fonts.begin(), fonts.end(), m.font) == fonts.end())
+            fonts.push_back (m.font);
+    for (const auto& font : fonts)
     {
-        std::vector<size_t> group;
-        for (size_t k = 0; k < melodies.size(); ++k)
-            if (melodies[k].room == room && melodies[k].chorus == chorus)
-                group.push_back (k);
-        for (size_t from = 0, next = 0; from < group.size(); from = next)
+        for (const auto& [room, chorus] : { std::pair { false, false }, std::pair { true, false }, std::pair { false, true }, std::pair { true, true } })
         {
-            std::vector<const Melody*> batch;
-            std::vector<double> offsets;
-            double at = 0.0;
-            int used = 0, most = 1;
-            for (next = from; next < group.size() && (next == from || used + melodies[group[next]].channelCount() <= 15); ++next)
+            std::vector<size_t> group;
+            for (size_t k = 0; k < melodies.size(); ++k)
+                if (melodies[k].room == room && melodies[k].chorus == chorus && melodies[k].font == font)
+                    group.push_back (k);
+            if (group.empty() || ! melodies[group.front()].fontFile().existsAsFile())
+                continue;
+            for (size_t from = 0, next = 0; from < group.size(); from = next)
             {
-                const auto& m = melodies[group[next]];
-                batch.push_back (&m);
-                offsets.push_back (at);
-                at += lengthOf (m) + gap;
-                used += m.channelCount();
-                most = std::max (most, m.channelCount());
-            }
-            const auto mid = folder.getChildFile ("melodies.mid"), wav = folder.getChildFile ("melodies.wav");
-            const auto data = midiFileOf (batch, offsets, room);
-            mid.replaceWithData (data.getData(), data.getSize());
-            // The synthesiser's libraries leave state in the home they see: give it the folder.
-            juce::StringArray args { "/usr/bin/env", "HOME=" + folder.getFullPathName(), "XDG_CONFIG_HOME=" + folder.getChildFile ("config").getFullPathName(),
-                                     "XDG_RUNTIME_DIR=" + folder.getFullPathName(), synthesiser().getFullPathName(), "-ni", "-q", "-C", chorus ? "1" : "0",
-                                     "-R", room ? "1" : "0", "-r", "44100", "-g", juce::String (0.4 / std::sqrt (most), 3) };
-            if (room)
-                args.addArray ({ "-o", "synth.reverb.room-size=0.6", "-o", "synth.reverb.level=0.7", "-o", "synth.reverb.damp=0.3" });
-            args.addArray ({ "-F", wav.getFullPathName(), soundFont().getFullPathName(), mid.getFullPathName() });
-            juce::ChildProcess process;
-            if (! process.start (args) || ! process.waitForProcessToFinish (120000) || process.getExitCode() != 0)
-                return out;
-            juce::AudioFormatManager formats;
-            formats.registerBasicFormats();
-            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (wav));
-            if (reader == nullptr)
-                return out;
-            const int count = static_cast<int> (reader->lengthInSamples), channels = static_cast<int> (reader->numChannels);
-            juce::AudioBuffer<float> buffer (channels, count);
-            reader->read (&buffer, 0, count, 0, true, true);
-            reader.reset();
-            mid.deleteFile();
-            wav.deleteFile();
-            for (size_t b = 0; b < batch.size(); ++b)
-            {
-                // From the melody's start to a second after its last note.
-                const int first = static_cast<int> (offsets[b] * rate);
-                const int last = std::min (count, static_cast<int> ((offsets[b] + lengthOf (*batch[b]) + 1.0) * rate));
-                auto& mono = out[group[from + b]];
-                mono.assign (static_cast<size_t> (std::max (0, last - first)), 0.0f);
-                for (int c = 0; c < channels; ++c)
-                    for (int i = first; i < last; ++i)
-                        mono[static_cast<size_t> (i - first)] += buffer.getSample (c, i) / static_cast<float> (channels);
-                if (room && ! batch[b]->silentRoom)
+                std::vector<const Melody*> batch;
+                std::vector<double> offsets;
+                double at = 0.0;
+                int used = 0, most = 1;
+                for (next = from; next < group.size() && (next == from || used + melodies[group[next]].channelCount() <= 15); ++next)
                 {
-                    // Noise 30 dB below the music's RMS, from a fixed seed.
-                    double power = 0.0;
-                    for (const float s : mono)
-                        power += static_cast<double> (s) * s;
-                    const double level = std::sqrt (power / static_cast<double> (std::max<size_t> (1, mono.size()))) * std::pow (10.0, -30.0 / 20.0) * std::sqrt (3.0);
-                    std::uint32_t seed = 2024u;
-                    for (auto& s : mono)
+                    const auto& m = melodies[group[next]];
+                    batch.push_back (&m);
+                    offsets.push_back (at);
+                    at += lengthOf (m) + gap;
+                    used += m.channelCount();
+                    most = std::max (most, m.channelCount());
+                }
+                const auto mid = folder.getChildFile ("melodies.mid"), wav = folder.getChildFile ("melodies.wav");
+                const auto data = midiFileOf (batch, offsets, room);
+                mid.replaceWithData (data.getData(), data.getSize());
+                // The synthesiser's libraries leave state in the home they see: give it the folder.
+                juce::StringArray args { "/usr/bin/env", "HOME=" + folder.getFullPathName(), "XDG_CONFIG_HOME=" + folder.getChildFile ("config").getFullPathName(),
+                                         "XDG_RUNTIME_DIR=" + folder.getFullPathName(), synthesiser().getFullPathName(), "-ni", "-q", "-C", chorus ? "1" : "0",
+                                         "-R", room ? "1" : "0", "-r", "44100", "-g", juce::String (0.4 / std::sqrt (most), 3) };
+                if (room)
+                    args.addArray ({ "-o", "synth.reverb.room-size=0.6", "-o", "synth.reverb.level=0.7", "-o", "synth.reverb.damp=0.3" });
+                args.addArray ({ "-F", wav.getFullPathName(), melodies[group.front()].fontFile().getFullPathName(), mid.getFullPathName() });
+                juce::ChildProcess process;
+                if (! process.start (args) || ! process.waitForProcessToFinish (120000) || process.getExitCode() != 0)
+                    return out;
+                juce::AudioFormatManager formats;
+                formats.registerBasicFormats();
+                std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (wav));
+                if (reader == nullptr)
+                    return out;
+                const int count = static_cast<int> (reader->lengthInSamples), channels = static_cast<int> (reader->numChannels);
+                juce::AudioBuffer<float> buffer (channels, count);
+                reader->read (&buffer, 0, count, 0, true, true);
+                reader.reset();
+                mid.deleteFile();
+                wav.deleteFile();
+                for (size_t b = 0; b < batch.size(); ++b)
+                {
+                    // From the melody's start to a second after its last note.
+                    const int first = static_cast<int> (offsets[b] * rate);
+                    const int last = std::min (count, static_cast<int> ((offsets[b] + lengthOf (*batch[b]) + 1.0) * rate));
+                    auto& mono = out[group[from + b]];
+                    mono.assign (static_cast<size_t> (std::max (0, last - first)), 0.0f);
+                    for (int c = 0; c < channels; ++c)
+                        for (int i = first; i < last; ++i)
+                            mono[static_cast<size_t> (i - first)] += buffer.getSample (c, i) / static_cast<float> (channels);
+                    if (room && ! batch[b]->silentRoom)
                     {
-                        seed = seed * 1664525u + 1013904223u;
-                        s += static_cast<float> (level * (2.0 * (seed >> 8) / 16777216.0 - 1.0));
+                        // Noise 30 dB below the music's RMS, from a fixed seed.
+                        double power = 0.0;
+                        for (const float s : mono)
+                            power += static_cast<double> (s) * s;
+                        const double level = std::sqrt (power / static_cast<double> (std::max<size_t> (1, mono.size()))) * std::pow (10.0, -30.0 / 20.0) * std::sqrt (3.0);
+                        std::uint32_t seed = 2024u;
+                        for (auto& s : mono)
+                        {
+                            seed = seed * 1664525u + 1013904223u;
+                            s += static_cast<float> (level * (2.0 * (seed >> 8) / 16777216.0 - 1.0));
+                        }
                     }
                 }
             }
