@@ -355,6 +355,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     joinBentNotes (notes, frames, onsets);
     // A detuned ensemble tracked between two keys sounds the one its partials crowd around.
     centreEnsembleKeys (notes, frames, signal);
+    // A note's edges read an octave off by the note before ringing on, or a release fading.
+    holdOctaveEdges (notes);
     return notes;
 }
 

@@ -120,4 +120,34 @@ void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int
         }
     }
 }
+
+/** The tracker may go on reading a pitch an octave, a twelfth or a double octave off a note's
+    own at its edges: the note before still ringing as the melody leaps up over it, or a
+    release whose fundamental fades under the partial an octave below. Such frames, from the
+    first up to where the pitch jumps to within `onKey` of the note's key (or from there to the
+    last), each read one of those intervals off the pitch it jumps to, and hold that pitch. A
+    glide an octave up or down passes through the pitches between and stays as it was. */
+void holdOctaveEdges (std::vector<FoundNote>& notes)
+{
+    constexpr double onKey = 1.0, within = 1.0;
+    constexpr double intervals[] { 12.0, 19.0, 24.0 };
+    const auto offFrom = [&] (double held) {
+        return [held, &intervals] (double pitch) {
+            const double apart = std::abs (pitch - held);
+            return std::any_of (std::begin (intervals), std::end (intervals), [apart] (double interval) { return std::abs (apart - interval) <= within; });
+        };
+    };
+    for (auto& note : notes)
+    {
+        auto& p = note.pitches;
+        const double key = keyOf (note);
+        const auto atKey = [key] (double pitch) { return std::abs (pitch - key) <= onKey; };
+        const auto head = std::find_if (p.begin(), p.end(), atKey);
+        if (head != p.end() && std::all_of (p.begin(), head, offFrom (*head)))
+            std::fill (p.begin(), head, *head);
+        const auto tail = std::find_if (p.rbegin(), p.rend(), atKey);
+        if (tail != p.rend() && std::all_of (p.rbegin(), tail, offFrom (*tail)))
+            std::fill (p.rbegin(), tail, *tail);
+    }
+}
 } // namespace vt::audionotes

@@ -31,4 +31,8 @@ void trimCurves (std::vector<FoundNote>& notes, double edge, double touching);
     over its frames, and starts a curve first tracked late (later than `riseFrames`) from the
     note's own pitch. */
 void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int edgeFrames, int riseFrames);
+
+/** Holds each note's pitch over its first or last frames where they read an octave, a twelfth
+    or a double octave off it and jump to it (a glide between stays). */
+void holdOctaveEdges (std::vector<FoundNote>& notes);
 } // namespace vt::audionotes
