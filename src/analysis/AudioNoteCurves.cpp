@@ -59,14 +59,6 @@ void trimCurves (std::vector<FoundNote>& notes, double edge, double touching)
     }
 }
 
-/** The tracked pitch is least sure where a note's sound grows out of quiet, and where two
-    sounds beat against each other (a note coming in over the ringing of the one before) it
-    jumps by up to half a semitone from frame to frame about the pitch that sounds. A note's
-    first frames, quieter than `attackShare` of the level soon after, go, and the curve takes
-    the median of each frame with its neighbours within `steady` frames either side: far
-    shorter than a vibrato's swing, and a step of pitch stays where it is. Where the first
-    sure pitch comes well after the note's start (the attack or the note before hid it), the
-    curve starts from the note's own pitch, not from a pitch it reaches only later. */
 void measureFromFrames (FoundNote& note, const PitchFrames& frames)
 {
     note.level = 0.0f;
@@ -80,6 +72,14 @@ void measureFromFrames (FoundNote& note, const PitchFrames& frames)
     note.voicing = static_cast<float> (voicing / std::max<size_t> (1, note.times.size()));
 }
 
+/** The tracked pitch is least sure where a note's sound grows out of quiet, and where two
+    sounds beat against each other (a note coming in over the ringing of the one before) it
+    jumps by up to half a semitone from frame to frame about the pitch that sounds. A note's
+    first frames, quieter than `attackShare` of the level soon after, go, and the curve takes
+    the median of each frame with its neighbours within `steady` frames either side: far
+    shorter than a vibrato's swing, and a step of pitch stays where it is. Where the first
+    sure pitch comes well after the note's start (the attack or the note before hid it), the
+    curve starts from the note's own pitch, not from a pitch it reaches only later. */
 void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int edgeFrames, int riseFrames)
 {
     constexpr float attackShare = 0.35f;

@@ -1647,7 +1647,7 @@ TEST (ConvertInstruments, ASlowStringSectionsKeyBowedAgainIsANoteOfItsOwn)
 {
     const auto bowedAgain = [] (int key, double length, std::vector<double> gaps, bool room) {
         ins::Melody m { "slow strings bowing " + std::to_string (key) + " again" + (room ? " in a room" : ""), 49, { { 0.3, 0.4, key + 9, 100 } } };
-        m.font = "/usr/share/sounds/sf3/MuseScore_General.sf3";
+        m.font = "/usr/share/sounds/sf3/MuseScore_General_Full.sf3";
         m.room = m.chorus = m.silentRoom = room;
         double at = 0.75;
         for (const double gap : gaps)
