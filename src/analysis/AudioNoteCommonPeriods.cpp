@@ -15,19 +15,22 @@ namespace
 {
 /** Window of the short spectra and the step between their centres (s). */
 constexpr double periodWindow = 0.09, periodStep = 0.023;
-/** The shortest note weighed (s), and how near the note before ends (s). */
-constexpr double shortestWeighed = 0.15, periodTouching = 0.05;
+/** The shortest note weighed (s), and how near the note before ends (s): the tracker may lose
+    the period for a while where the two keys beat before it settles on the one they share. */
+constexpr double shortestWeighed = 0.12, periodTouching = 0.25;
 /** The note's own lowest partial and the one at twice its pitch stay this share of the partial
     at three times it at the most (-20 dB, -12 dB). */
 constexpr double periodOwnShare = 0.1, periodOctaveShare = 0.25;
-/** The partial at three times the pitch climbs this many times over (6 dB) from just before the note. */
+/** The new key's partial climbs this many times over (6 dB) from just before the note, or before
+    the note before stopped being heard if that is earlier. */
 constexpr double periodClimb = 2.0;
 /** The lower octave's partial, back under the stretch, outweighs the fifth's this long (s) after
     climbing this many times over its floor in the stretch (10 dB); the stretch is cut where it
     climbed this share of the way (in dB), and neither piece is shorter than shortestPiece (s). */
 constexpr double periodReturnHolds = 0.12, periodReturnClimb = 3.16, periodReturnShare = 0.25, shortestPiece = 0.06;
-/** Semitones from a pitch to three times it. */
-const double periodTwelfth = 12.0 * std::log2 (3.0);
+/** The multiples of the shared period the new key may sound at: a fifth under the octave over
+    the period's, a third over the double octave. */
+constexpr int periodFifth = 3, periodThird = 5;
 } // namespace
 
 void hearKeysAtCommonPeriods (std::vector<FoundNote>& notes, const AnalysisSignal& signal, const std::function<void (std::size_t)>& inserted)
@@ -88,18 +91,33 @@ void hearKeysAtCommonPeriods (std::vector<FoundNote>& notes, const AnalysisSigna
                 partials[m] += steps[k].partials[m];
         if (back == 0)
             continue;
-        const double third = partials[2];
-        if (! (third > 0.0) || *std::max_element (partials.begin(), partials.end()) > third || partials[0] > periodOwnShare * third || partials[1] > periodOctaveShare * third)
+        // The new key's lowest partial, at three times the period, outweighs every other; or,
+        // under a note two octaves up (sounding four times the period), at five times it through
+        // the whole note, it outweighs the ones at three and six times, and the ringing note's
+        // stays within 12 dB of it.
+        const auto partialAt = [&partials] (int multiple) { return partials[static_cast<size_t> (multiple - 1)]; };
+        const auto faintUnder = [&] (double heard) { return heard > 0.0 && partialAt (1) <= periodOwnShare * heard && partialAt (2) <= periodOctaveShare * heard; };
+        const double fifth = partialAt (periodFifth), third = partialAt (periodThird);
+        int multiple = 0;
+        if (faintUnder (fifth) && *std::max_element (partials.begin(), partials.end()) <= fifth)
+            multiple = periodFifth;
+        else if (back == steps.size() && std::abs (above - 24.0) < 0.5 && faintUnder (third) && partialAt (3) <= periodOctaveShare * third && partialAt (6) <= third
+                 && partialAt (4) * periodOctaveShare <= third)
+            multiple = periodThird;
+        if (multiple == 0)
             continue;
+        const double heard = partialAt (multiple), semitones = 12.0 * std::log2 (static_cast<double> (multiple));
         // Where the note after is that key, the stretch is its start, heard under the note
         // before; where the note just before the ringing one was, that note rings on under both.
-        const auto heldBy = [&] (size_t k) { return ! notes[k].pitches.empty() && std::lround (keyOf (notes[k])) == std::lround (pitch + periodTwelfth); };
+        const auto heldBy = [&] (size_t k) { return ! notes[k].pitches.empty() && std::lround (keyOf (notes[k])) == std::lround (pitch + semitones); };
         if ((back == steps.size() && i + 1 < notes.size() && notes[i + 1].start - note.end <= periodTouching && heldBy (i + 1))
             || (i >= 2 && before.start - notes[i - 2].end <= periodTouching && heldBy (i - 2)))
             continue;
-        // The key comes in here: its partial climbs out of what sounded just before the stretch,
-        // where a key ringing on from earlier (a pad's release) only goes on.
-        if (! spectra.measure (note.start - 0.5 * periodWindow) || third / static_cast<double> (back) < periodClimb * spectra.partial (3.0 * hzOfKey (pitch)))
+        // The key comes in here: its partial climbs out of what sounded just before the stretch
+        // (before the note before was lost, where the tracker lost it first), where a key ringing
+        // on from earlier (a pad's release) only goes on.
+        if (! spectra.measure (std::min (note.start, before.end) - 0.5 * periodWindow)
+            || heard / static_cast<double> (back) < periodClimb * spectra.partial (multiple * hzOfKey (pitch)))
             continue;
         double cut = note.end;
         if (back < steps.size())
@@ -142,7 +160,7 @@ void hearKeysAtCommonPeriods (std::vector<FoundNote>& notes, const AnalysisSigna
                 note.pitches.resize (keep);
                 note.end = cut;
                 moveNote (rest, 12.0);
-                moveNote (note, periodTwelfth);
+                moveNote (note, semitones);
                 notes.insert (notes.begin() + static_cast<long> (i + 1), std::move (rest));
                 if (inserted)
                     inserted (i + 1);
@@ -150,7 +168,7 @@ void hearKeysAtCommonPeriods (std::vector<FoundNote>& notes, const AnalysisSigna
                 continue;
             }
         }
-        moveNote (note, periodTwelfth);
+        moveNote (note, semitones);
     }
 }
 } // namespace vt::audionotes

@@ -288,7 +288,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
         startKinds.erase (startKinds.begin() + static_cast<long> (i));
         startFrames.erase (startFrames.begin() + static_cast<long> (i));
     };
-    // A key a fifth under the octave still ringing, read at the period the two share.
+    // A key a fifth under the octave or a third over the note still ringing, read at the period
+    // the two share.
     hearKeysAtCommonPeriods (notes, signal, [&] (size_t i) {
         startKinds.insert (startKinds.begin() + static_cast<long> (i), Start::legato);
         startFrames.insert (startFrames.begin() + static_cast<long> (i), static_cast<int> (std::lround (notes[i].start / frames.secondsPerFrame)));

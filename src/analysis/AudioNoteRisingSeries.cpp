@@ -35,6 +35,9 @@ constexpr double steadyRange = 0.5;
 constexpr double longestGap = 0.8;
 /** The cut lies where the balance climbed this share of its climb (in dB). */
 constexpr double climbShare = 0.25;
+/** A key whose lowest partial sounds under this share of the one at twice its pitch (-20 dB) is
+    hollow. */
+constexpr double hollowShare = 0.1;
 /** Neither piece of a cut note is shorter than this (s). */
 constexpr double shortestPiece = 0.06;
 
@@ -82,6 +85,7 @@ struct SeriesStep
 {
     double time = 0.0, strongest = 0.0;
     std::vector<double> candidate, note;
+    std::vector<char> hollow; ///< each candidate's own lowest partial far under its octave's
 };
 
 /** The piece of `note` from `cut` on at `key`, running on to `end` where that lies past the note. */
@@ -140,7 +144,7 @@ void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames
         {
             if (! spectra.measure (t))
                 continue;
-            SeriesStep step { t, spectra.strongest(), std::vector<double> (candidates, 0.0), std::vector<double> (candidates, 0.0) };
+            SeriesStep step { t, spectra.strongest(), std::vector<double> (candidates, 0.0), std::vector<double> (candidates, 0.0), std::vector<char> (candidates, 0) };
             for (int c = 0; c < candidates; ++c)
             {
                 const double key = own - widestNewKey + c;
@@ -149,6 +153,7 @@ void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames
                 step.note[static_cast<size_t> (c)] = ownSeries (spectra, own, key, noteCount);
                 if (key != own && count >= 2 && noteCount >= 1 && ! sharedWith (key, 1, own))
                     step.candidate[static_cast<size_t> (c)] = series;
+                step.hollow[static_cast<size_t> (c)] = spectra.partial (hzOfKey (key)) < hollowShare * spectra.partial (2.0 * hzOfKey (key)) ? 1 : 0;
             }
             steps.push_back (std::move (step));
         }
@@ -172,6 +177,14 @@ void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames
             }
             if (best < 0)
                 continue;
+            // A key whose own lowest partial sounds far under its octave's is no key heard: its
+            // series is the octave's, whose partials it takes for its second and fourth.
+            if (steps[static_cast<size_t> (s)].hollow[static_cast<size_t> (best)] != 0)
+            {
+                if (best + 12 >= candidates || ! (steps[static_cast<size_t> (s)].candidate[static_cast<size_t> (best + 12)] > 0.0))
+                    continue;
+                best += 12;
+            }
             const auto c = static_cast<size_t> (best);
             const auto balanceAt = [&] (int k) { return decibelsOver (steps[static_cast<size_t> (k)].candidate[c], steps[static_cast<size_t> (k)].note[c]); };
             int last = s;

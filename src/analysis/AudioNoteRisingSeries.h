@@ -14,6 +14,11 @@ namespace vt::audionotes
     Short spectra (90 ms windows, a step each 23 ms) measure, for each other key, the mean of its
     first four partials that lie clear of the note's own series (at least two of them, its
     lowest among them) against the mean of the note's partials that lie clear of that key's.
+    The key that stands over the note's own the most is weighed, unless its lowest partial sounds
+    20 dB or more under the one at twice its pitch: then the key an octave up is weighed in its
+    place where it is one of the keys measured, and none where it is not (a key an octave under
+    the one swelling in takes that key's partials for its second and fourth, and may stand over
+    a note whose octave partial it shares and so leaves out).
     The search runs through the note and on into the unvoiced gap after it (up to 800 ms, not
     past the next note). A key is heard where its partials outweigh the note's for 120 ms or
     more, no fainter than 30 dB under the spectrum's strongest peak, after the balance of the two

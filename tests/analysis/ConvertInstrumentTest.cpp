@@ -1671,3 +1671,33 @@ TEST (ConvertInstruments, ASlowStringSectionsKeyBowedAgainIsANoteOfItsOwn)
     for (const auto& c : cases)
         expectNotesOnceAtTheirOnsets ({ c.melody }, { c.strokes });
 }
+
+// A key a major third over the note before, played as that note still rings: the pitch tracker
+// loses the period while the two beat and comes back at the period they share, two octaves under
+// the note before, where the new key sounds the fifth partial. The new key is a note of its own
+// at its key, on time (a nylon guitar, and synth voices in a room).
+TEST (ConvertInstruments, AThirdUpOverARingingNoteIsTheKeyPlayed)
+{
+    struct Case
+    {
+        ins::Melody melody;
+        std::vector<size_t> steps; ///< the third
+    };
+    const auto phrase = [] (std::string name, int program, std::initializer_list<int> keys, double length, double step, bool room) {
+        ins::Melody m { std::move (name), program, {} };
+        double at = 0.3;
+        for (const int k : keys)
+        {
+            m.notes.push_back ({ at, length, k, 100 });
+            at += step;
+        }
+        m.room = room;
+        m.chorus = room;
+        return m;
+    };
+    const std::vector<Case> cases {
+        { phrase ("nylon guitar B3 C4 A3 C#4 B3", 25, { 59, 60, 57, 61, 59 }, 0.47, 0.45, false), { 3 } },
+        { phrase ("synth voice in a room E4 F4 D4 F#4 E4", 54, { 64, 65, 62, 66, 64 }, 0.52, 0.5, true), { 3 } },
+    };
+    expectStepsOnceAtTheirOnsets (cases);
+}

@@ -1,0 +1,71 @@
+// A new key's partials rising out of the ringing of the note before, where the tracker stayed.
+#include "analysis/AudioNoteRisingSeries.h"
+#include "analysis/AudioNoteCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+using vt::audionotes::FoundNote;
+
+constexpr double risingSeriesRate = 11025.0;
+
+double risingSeriesHz (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); }
+
+/** A tone at `key` whose first four partials sound at `weights`, scaled by `level`, added into
+    `out` at `i`. */
+void addRisingSeriesTone (std::vector<float>& out, size_t i, double key, const double (&weights)[4], double level)
+{
+    const double t = static_cast<double> (i) / risingSeriesRate;
+    for (int h = 1; h <= 4; ++h)
+        out[i] += static_cast<float> (level * weights[h - 1] * std::sin (2.0 * std::numbers::pi * h * risingSeriesHz (key) * t));
+}
+} // namespace
+
+// A held note whose octave partial sounds far over its own, and a key a fourth above swelling in
+// under it while the tracker stays on the note: the key is the one played, not the one an
+// octave under it whose series would take the new key's partials for its second and fourth.
+TEST (ConvertRisingSeries, AKeySwellingInUnderANoteWithALoudOctaveIsTheKeyPlayed)
+{
+    const double held = 66.0, entering = 71.0, entry = 0.6;
+    const double loudOctave[4] { 0.25, 1.0, 0.15, 0.1 }, even[4] { 1.0, 0.5, 0.33, 0.25 };
+    vt::audionotes::AnalysisSignal signal;
+    signal.sampleRate = risingSeriesRate;
+    signal.samples.assign (static_cast<size_t> (1.3 * risingSeriesRate), 0.0f);
+    for (size_t i = 0; i < signal.samples.size(); ++i)
+    {
+        const double t = static_cast<double> (i) / risingSeriesRate;
+        if (t >= 0.1)
+            addRisingSeriesTone (signal.samples, i, held, loudOctave, 0.3 * (t < entry ? 1.0 : std::exp (-(t - entry) / 0.3)));
+        if (t >= entry)
+            addRisingSeriesTone (signal.samples, i, entering, even, 0.3 * std::min (1.0, std::pow (10.0, (-30.0 + 300.0 * (t - entry)) / 20.0)));
+    }
+    FoundNote note;
+    note.start = 0.1;
+    note.end = 1.2;
+    for (double t = note.start; t < note.end; t += 0.0058)
+    {
+        note.times.push_back (t);
+        note.pitches.push_back (held);
+    }
+    vt::audionotes::PitchFrames frames;
+    frames.secondsPerFrame = 0.0058;
+    frames.hop = static_cast<int> (std::lround (0.0058 * risingSeriesRate));
+    for (double t = 0.0; t < 1.3; t += frames.secondsPerFrame)
+    {
+        frames.pitch.push_back (t >= note.start && t < note.end ? static_cast<float> (held) : 0.0f);
+        frames.voicing.push_back (1.0f);
+        frames.level.push_back (0.3f);
+        frames.loudness.push_back (0.3f);
+    }
+    std::vector<FoundNote> notes { note };
+    vt::audionotes::splitRisingSeries (notes, frames, signal);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (std::lround (vt::audionotes::keyOf (notes[0])), std::lround (held));
+    EXPECT_EQ (std::lround (vt::audionotes::keyOf (notes[1])), std::lround (entering));
+    EXPECT_NEAR (notes[1].start, entry, 0.08);
+}
