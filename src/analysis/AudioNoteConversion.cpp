@@ -336,6 +336,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
     joinQuietTails (notes, frames.secondsPerFrame);
+    joinFallingReleases (notes, frames, onsets);
     dropBendReleases (notes, frames);
     // A struck layer dying into a held layer's swell at one key is one note.
     joinLayerSwells (notes, frames, onsets);
