@@ -4,6 +4,7 @@ set(VT_UNITY_EXCLUDED
     src/clap/ClapExtensions.cpp
     src/model/SketchStoreLaneEdits.cpp
     src/model/SketchStorePitchEdits.cpp
+    src/analysis/AudioNoteOctaveEntries.cpp
     src/files/PlainMidiExport.cpp
     src/generators/TuningRoots.cpp
     src/instrument_panels/SynthKnobs.cpp

@@ -15,6 +15,7 @@
 #include "analysis/AudioNoteLateEntries.h"
 #include "analysis/AudioNoteLayerSwells.h"
 #include "analysis/AudioNoteLeaps.h"
+#include "analysis/AudioNoteOctaveEntries.h"
 #include "analysis/AudioNoteLowAttacks.h"
 #include "analysis/AudioNoteOctaveTwins.h"
 #include "analysis/AudioNoteRanks.h"
@@ -334,9 +335,11 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     lowerOctaveTwins (notes, frames, signal);
     // An octave leap over a note still ringing reads at the note before's period.
     hearEnteringOctaves (notes, frames, signal);
+    splitOctaveEntries (notes, frames, signal, onsets);
     // A release cut off from its note where its pitch moved is no note.
     dropFadingTails (notes, frames);
     joinQuietTails (notes, frames.secondsPerFrame);
+    joinFallingReleases (notes, frames, onsets);
     dropBendReleases (notes, frames);
     // A struck layer dying into a held layer's swell at one key is one note.
     joinLayerSwells (notes, frames, onsets);

@@ -1,6 +1,8 @@
 #include "analysis/AudioNoteTails.h"
 
+#include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteRejoin.h"
+#include "analysis/AudioNoteWindows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,14 @@ constexpr float tailBelow = 0.3f;
 constexpr double firstMoment = 0.03;
 /** A release at the note's own key sounds this far below its loudest at the most (9 dB). */
 constexpr float releaseBelow = 0.355f;
+
+/** The loudest the sound is over frames [from, to) (none: 0). */
+float loudestOver (const PitchFrames& frames, int from, int to)
+{
+    from = std::clamp (from, 0, frames.size());
+    to = std::clamp (to, from, frames.size());
+    return from < to ? *std::max_element (frames.loudness.begin() + from, frames.loudness.begin() + to) : 0.0f;
+}
 } // namespace
 
 void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames)
@@ -47,5 +57,32 @@ void joinQuietTails (std::vector<FoundNote>& notes, double secondsPerFrame)
 {
     rejoinSameKeys (
         notes, 0.5 * secondsPerFrame, [&notes] (std::size_t i) { return notes[i].level <= releaseBelow * notes[i - 1].level; }, {});
+}
+
+void joinFallingReleases (std::vector<FoundNote>& notes, const PitchFrames& frames, const std::vector<Onset>& onsets)
+{
+    const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
+    const int moment = std::max (1, frameOf (firstMoment));
+    const auto onlyFalls = [&] (std::size_t i) {
+        const int from = frameOf (notes[i].start), to = frameOf (notes[i].end);
+        if (to - from <= moment || std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                return std::abs (o.frame - from) <= moment && o.ratio >= restrikeRatio;
+            }))
+            return false;
+        const float last = loudestOver (frames, from - moment, from), first = loudestOver (frames, from, from + moment);
+        return first < last && loudestOver (frames, from + moment, to) <= first;
+    };
+    // Read an octave under the note, where its lower layer rings on: no note.
+    for (std::size_t i = 1; i < notes.size();)
+    {
+        if (notes[i].start - notes[i - 1].end < 0.5 * frames.secondsPerFrame && std::lround (keyOf (notes[i - 1]) - keyOf (notes[i])) == 12 && onlyFalls (i))
+        {
+            notes[i - 1].end = std::max (notes[i - 1].end, notes[i].end);
+            notes.erase (notes.begin() + static_cast<long> (i));
+        }
+        else
+            ++i;
+    }
+    rejoinSameKeys (notes, 0.5 * frames.secondsPerFrame, onlyFalls, {});
 }
 } // namespace vt::audionotes

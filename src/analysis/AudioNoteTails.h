@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioOnsets.h"
 #include "analysis/AudioPitchTrack.h"
 
 #include <vector>
@@ -18,4 +19,13 @@ void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames);
     within 9 dB of its loudest: that note's release, cut off where the tracker faltered as it
     died away, which fades back up (a sample's loop, a voice's beating) and so is no plain fade. */
 void joinQuietTails (std::vector<FoundNote>& notes, double secondsPerFrame);
+
+/** Joins to the note before each note that starts where it stops, at its key, and whose sound
+    only falls on from where that note left off: quieter over its first moment than the note
+    before over its last, never louder again, and struck at no onset. Such a note read an octave
+    under the note before is dropped. It is the note before's release, however loud, cut off
+    where the tracker lost the key for a moment or heard a lower layer ringing on as the key's
+    layer died away. A key bowed again climbs out of where it is cut; one struck again at the
+    same loudness stands out in the onsets. */
+void joinFallingReleases (std::vector<FoundNote>& notes, const PitchFrames& frames, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

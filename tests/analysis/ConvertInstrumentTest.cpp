@@ -1515,6 +1515,40 @@ TEST (ConvertInstruments, AFifthSwellingInUnderTheOctaveBeforeIsANoteOfItsOwn)
     expectStepsOnceAtTheirOnsets (cases);
 }
 
+// Strings that leap up an octave out of a key they bow on: the pitch tracker goes on hearing the
+// key below for a third of a second while the new stroke climbs in, its fundamental the lower
+// key's octave. Each octave is a note of its own at its key, on time (synth strings after a key
+// bowed again, as the key before still rings).
+TEST (ConvertInstruments, AnOctaveBowedOverTheKeyBeforeIsANoteOfItsOwn)
+{
+    struct Case
+    {
+        ins::Melody melody;
+        std::vector<size_t> steps; ///< the octaves
+    };
+    const auto leap = [] (std::string name, int before, int key) {
+        ins::Melody m { std::move (name), 50, {} };
+        for (const double at : { 0.3, 0.76, 1.22, 1.74 })
+            m.notes.push_back ({ at, 0.4, before, 100 });
+        double at = 2.485;
+        for (const int k : { key, key + 12, key + 7, key, key + 12 })
+        {
+            m.notes.push_back ({ at, 0.4, k, 100 });
+            at += 0.45;
+        }
+        m.notes.push_back ({ at + 0.3, 1.0, key + 13, 100 });
+        return m;
+    };
+    const std::vector<Case> cases {
+        { leap ("synth strings A4 bowed again, F#3 F#4 C#4", 69, 54), { 5, 8 } },
+        { leap ("synth strings A4 bowed again, F3 F4 C4", 69, 53), { 5, 8 } },
+        { leap ("synth strings G4 bowed again, F3 F4 C4", 67, 53), { 5, 8 } },
+    };
+    // Each alone: a render's sound depends on what the synthesiser played before it.
+    for (const auto& c : cases)
+        expectNotesOnceAtTheirOnsets ({ c.melody }, { c.steps });
+}
+
 // A key played again in a room after gaps of 60 to 80 ms is a note of its own where the sound
 // falls 9 dB and more into the gap and climbs out of it quickly with no onset to speak of: the
 // new attack builds its harmonics up one after another (an accordion, a tango accordion).
