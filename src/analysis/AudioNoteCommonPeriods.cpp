@@ -141,27 +141,14 @@ void hearKeysAtCommonPeriods (std::vector<FoundNote>& notes, const AnalysisSigna
             cut = note.end;
         if (cut < note.end)
         {
-            FoundNote rest = note;
-            rest.start = cut;
-            rest.times.clear();
-            rest.pitches.clear();
-            for (size_t k = 0; k < note.times.size(); ++k)
-                if (note.times[k] >= cut)
-                {
-                    rest.times.push_back (note.times[k]);
-                    rest.pitches.push_back (note.pitches[k]);
-                }
-            const auto keep = static_cast<size_t> (std::count_if (note.times.begin(), note.times.end(), [cut] (double t) { return t < cut; }));
-            if (rest.times.empty() || keep == 0)
+            auto rest = splitNoteAt (note, cut);
+            if (! rest)
                 cut = note.end;
             else
             {
-                note.times.resize (keep);
-                note.pitches.resize (keep);
-                note.end = cut;
-                moveNote (rest, 12.0);
+                moveNote (*rest, 12.0);
                 moveNote (note, semitones);
-                notes.insert (notes.begin() + static_cast<long> (i + 1), std::move (rest));
+                notes.insert (notes.begin() + static_cast<long> (i + 1), std::move (*rest));
                 if (inserted)
                     inserted (i + 1);
                 ++i;

@@ -72,6 +72,21 @@ void measureFromFrames (FoundNote& note, const PitchFrames& frames)
     note.voicing = static_cast<float> (voicing / std::max<size_t> (1, note.times.size()));
 }
 
+std::optional<FoundNote> splitNoteAt (FoundNote& note, double cut)
+{
+    const auto keep = static_cast<size_t> (std::count_if (note.times.begin(), note.times.end(), [cut] (double t) { return t < cut; }));
+    if (keep == 0 || keep == note.times.size())
+        return std::nullopt;
+    FoundNote rest = note;
+    rest.start = cut;
+    rest.times.assign (note.times.begin() + static_cast<long> (keep), note.times.end());
+    rest.pitches.assign (note.pitches.begin() + static_cast<long> (keep), note.pitches.end());
+    note.times.resize (keep);
+    note.pitches.resize (keep);
+    note.end = cut;
+    return rest;
+}
+
 /** The tracked pitch is least sure where a note's sound grows out of quiet, and where two
     sounds beat against each other (a note coming in over the ringing of the one before) it
     jumps by up to half a semitone from frame to frame about the pitch that sounds. A note's

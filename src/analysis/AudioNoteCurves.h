@@ -3,6 +3,7 @@
 #include "analysis/AudioNoteConversion.h"
 #include "analysis/AudioPitchTrack.h"
 
+#include <optional>
 #include <vector>
 
 // The pitch curves of the notes Convert found: each held to its own note from start to end.
@@ -21,6 +22,11 @@ void moveNote (FoundNote& note, double semitones);
 /** A note's loudness (its loudest frame) and voicing (the mean over its frames), read from the
     tracker's frames at the note's tracked times: a piece cut from a note, or made of several. */
 void measureFromFrames (FoundNote& note, const PitchFrames& frames);
+
+/** Cuts `note` at `cut`: it keeps its frames before `cut` and ends there, and the piece from
+    `cut` on (its frames and end, the note's other fields as they were) is returned. Where
+    either side would hold no frame, nothing is cut and nothing is returned. */
+std::optional<FoundNote> splitNoteAt (FoundNote& note, double cut);
 
 /** Drops each note's frames outside it, and where it touches a neighbour (closer than
     `touching` seconds) the frames within `edge` seconds of that edge still at the neighbour's

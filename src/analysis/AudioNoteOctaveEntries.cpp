@@ -99,23 +99,13 @@ void splitOctaveEntries (std::vector<FoundNote>& notes, const PitchFrames& frame
             if (! heldLow || (! nextAtOctave && heardAtOctave < frameOf (heardLater)))
                 continue;
             const double cut = frames.secondsAt (at);
-            FoundNote rest = note;
-            rest.start = cut;
-            rest.times.clear();
-            rest.pitches.clear();
-            for (size_t k = 0; k < note.times.size(); ++k)
-                if (note.times[k] >= cut)
-                {
-                    rest.times.push_back (note.times[k]);
-                    // Only what the tracker heard at the key before is the octave.
-                    rest.pitches.push_back (note.pitches[k] + (std::abs (note.pitches[k] - key) < 1.0 ? 12.0 : 0.0));
-                }
-            const auto keep = static_cast<size_t> (std::count_if (note.times.begin(), note.times.end(), [cut] (double t) { return t < cut; }));
-            if (rest.times.empty() || keep == 0)
+            auto piece = splitNoteAt (note, cut);
+            if (! piece)
                 continue;
-            note.times.resize (keep);
-            note.pitches.resize (keep);
-            note.end = cut;
+            auto& rest = *piece;
+            // Only what the tracker heard at the key before is the octave.
+            for (auto& pitch : rest.pitches)
+                pitch += std::abs (pitch - key) < 1.0 ? 12.0 : 0.0;
             rest.key = 0.0;
             if (i + 1 < notes.size() && notes[i + 1].start - rest.end < touching && std::lround (keyOf (notes[i + 1])) == std::lround (keyOf (rest)))
             {

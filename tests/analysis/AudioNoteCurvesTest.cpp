@@ -1,5 +1,6 @@
 // A converted note's curve holds the note's pitch where the tracker reads an octave, a twelfth
 // or a double octave off it at the note's head or tail, and keeps a glide between the two.
+// A note cut in two shares its frames at the cut.
 #include "analysis/AudioNoteCurves.h"
 
 #include <gtest/gtest.h>
@@ -84,5 +85,42 @@ TEST (ConvertCurves, AnOctaveReadAtAHeadOrTailHoldsTheNotesPitch)
         for (size_t k = 0; k < tracked.size(); ++k)
             if (std::abs (tracked[k] - key) < 1.0)
                 EXPECT_EQ (notes[0].pitches[k], tracked[k]) << c.name << ", frame " << k;
+    }
+}
+
+// A note cut in two keeps its frames before the cut and ends there, and the piece after holds
+// the rest with the note's own loudness and key; a cut with nothing on one side cuts nothing.
+TEST (ConvertCurves, ANoteCutInTwoSharesItsFramesAtTheCut)
+{
+    const struct
+    {
+        double cut;
+        bool splits;
+    } cases[] = { { 1.2, true }, { 1.0 + 3 * curveFrameSeconds, true }, { 1.0, false }, { 0.9, false }, { 1.5, false }, { 1.7, false } };
+    for (const auto& c : cases)
+    {
+        auto note = trackedNote (0.5, [] (double t) { return 60.0 + t; });
+        note.key = 60.0;
+        note.level = 0.25f;
+        const auto before = note;
+        const auto rest = an::splitNoteAt (note, c.cut);
+        ASSERT_EQ (rest.has_value(), c.splits) << c.cut;
+        if (! c.splits)
+        {
+            EXPECT_EQ (note.end, before.end) << c.cut;
+            EXPECT_EQ (note.times, before.times) << c.cut;
+            continue;
+        }
+        EXPECT_DOUBLE_EQ (note.end, c.cut);
+        EXPECT_DOUBLE_EQ (rest->start, c.cut);
+        EXPECT_DOUBLE_EQ (rest->end, before.end);
+        EXPECT_EQ (note.times.size() + rest->times.size(), before.times.size()) << c.cut;
+        EXPECT_LT (note.times.back(), c.cut);
+        EXPECT_GE (rest->times.front(), c.cut);
+        EXPECT_DOUBLE_EQ (rest->pitches.front(), 60.0 + (rest->times.front() - 1.0)) << "each frame keeps its own pitch";
+        EXPECT_EQ (note.pitches.size(), note.times.size());
+        EXPECT_EQ (rest->pitches.size(), rest->times.size());
+        EXPECT_EQ (rest->key, 60.0);
+        EXPECT_EQ (rest->level, 0.25f);
     }
 }
