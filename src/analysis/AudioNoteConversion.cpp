@@ -130,7 +130,9 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         // rise is drawn back along its slope. None starts in silence.
         const int riseFrom = std::max (at - w.slowAttack, i > 0 ? frameOf (notes[i - 1].start) + w.shortest : 0);
         const double was = i > 0 ? keyOf (notes[i - 1]) : 0.0;
-        const int rise = ownRiseFrame (signal, frames, riseFrom, at, until, was, pitch);
+        // The swell climbs at the key it is played at, though a bend may carry most of the note
+        // to another pitch.
+        const int rise = ownRiseFrame (signal, frames, riseFrom, at, until, was, keyOf (notes[i]));
         const int drawn = rise < at ? rise : harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
         const int onset = afterSilence (frames, std::min (drawn, handover >= 0 ? handover : at), at);
         if (onset >= at)

@@ -15,6 +15,9 @@ constexpr double betweenKeys = 0.3;
 constexpr int harmonics = 6;
 /** The other key's harmonics must sound this much louder in sum (+3 dB) to take the note. */
 constexpr double louder = 1.41;
+/** A note whose tracked pitch mostly lies this far or more from its key (semitones) was bent or
+    glided away from it: its middle sounds another pitch, whose harmonics tell nothing of its key. */
+constexpr double bentAway = 0.5;
 } // namespace
 
 void centreEnsembleKeys (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
@@ -23,7 +26,7 @@ void centreEnsembleKeys (std::vector<FoundNote>& notes, const PitchFrames& frame
     {
         const double tracked = keyOf (n);
         const double below = std::floor (tracked);
-        if (std::abs (tracked - below - 0.5) > betweenKeys)
+        if (std::abs (tracked - below - 0.5) > betweenKeys || std::abs (medianOf (n.pitches) - tracked) >= bentAway)
             continue;
         const NotePartials partials (n, frames, signal);
         if (! partials.measurable())

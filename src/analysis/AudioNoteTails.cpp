@@ -17,6 +17,9 @@ constexpr double touching = 0.03;
 constexpr float tailBelow = 0.3f;
 /** ...and, past its first moment (seconds), never climbs above where it was then. */
 constexpr double firstMoment = 0.03;
+/** Half the span the frames' loudness is measured over (seconds): the loudness of a tail's last
+    frames already hears the next note's attack. */
+constexpr double halfLoudnessSpan = 0.023;
 /** A release at the note's own key sounds this far below its loudest at the most (9 dB). */
 constexpr float releaseBelow = 0.355f;
 
@@ -44,7 +47,8 @@ void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames)
         {
             const auto& loud = frames.loudness;
             const float first = *std::max_element (loud.begin() + from, loud.begin() + moment);
-            tail = *std::max_element (loud.begin() + moment, loud.begin() + to) <= first;
+            const int heard = std::max (moment + 1, to - frameOf (halfLoudnessSpan));
+            tail = *std::max_element (loud.begin() + moment, loud.begin() + heard) <= first;
         }
         if (tail)
             notes.erase (notes.begin() + static_cast<long> (i));

@@ -10,9 +10,10 @@
 namespace vt::audionotes
 {
 /** Drops each note that starts where the note before it stops, never sounds within `below`
-    of that note's loudest, and only fades from its first moment on: the note before's
-    release, cut off where something moved its pitch (a wheel let go, a sample's tail), which
-    no one played. */
+    of that note's loudest, and only fades from its first moment on (up to where the loudness
+    of its last moments already hears the attack of what follows): the note before's release,
+    cut off where something moved its pitch (a wheel let go, a sample's tail), which no one
+    played. */
 void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames);
 
 /** Joins to the note before each note that starts where it stops, at its key, and never sounds

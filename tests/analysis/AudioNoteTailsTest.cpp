@@ -1,12 +1,15 @@
 // A held note's release that leans off its key and swells back a little as it dies away, well
 // under the note, stays part of that note; the same key sounded again only a few dB softer is a
-// note of its own. A loud release that only falls, read for a while an octave under its key,
-// stays part of its note too.
+// note of its own. A release cut off at another pitch that only fades is no note, though the
+// loudness of its last moments already hears the next note's attack. A loud release that only
+// falls, read for a while an octave under its key, stays part of its note too.
 #include "ConvertedSamples.h"
+#include "analysis/AudioNoteTails.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -76,6 +79,65 @@ TEST (ConvertTails, AQuietReleaseSwellingBackIsPartOfItsNote)
             EXPECT_EQ (notes[i].nn, keys[i]) << c.name << ": " << describeStarts (notes);
             EXPECT_GE (notes[i].len / 2.0, held + 0.05) << c.name << ": " << keys[i] << " ends early, after " << notes[i].len / 2.0 << " s: " << describeStarts (notes);
         }
+    }
+}
+
+// A note held 300 ms, then a release 12 dB under it at another pitch, fading for 120 ms, then the
+// next note struck where the release stops. The frames' loudness spans some 46 ms, so it climbs
+// into the next note's attack up to 23 ms before the release stops, over where the release began
+// yet still more than 10 dB under the note: the release is still only fading and goes. One that
+// swells back up over where it began 30 ms before it stops is not only fading and stays.
+TEST (ConvertTails, AFadingReleaseGoesThoughTheNextAttackIsHeardAtItsEnd)
+{
+    namespace an = vt::audionotes;
+    struct Case
+    {
+        const char* name;
+        double climbFrom, topFrom; ///< seconds before the release stops
+        bool dropped;
+    };
+    const Case cases[] {
+        { "the next attack heard 23 ms before the release stops", 0.023, 0.023, true },
+        { "the next attack heard 12 ms before the release stops", 0.012, 0.012, true },
+        { "the release swelling back 30 ms before it stops", 0.07, 0.03, false },
+    };
+    constexpr double spf = 0.0058, held = 0.3, release = 0.12, top = 0.28;
+    for (const auto& c : cases)
+    {
+        an::PitchFrames frames;
+        frames.secondsPerFrame = spf;
+        const int count = static_cast<int> ((held + release + 0.3) / spf);
+        const auto fade = [&] (double s) { return 0.25 * std::pow (0.5, (s - held) / release); };
+        const double climbAt = held + release - c.climbFrom, topAt = held + release - c.topFrom;
+        for (int t = 0; t < count; ++t)
+        {
+            const double s = t * spf;
+            double loud = 1.0;
+            if (s >= held && s < held + release)
+                loud = s < climbAt ? fade (s) : s < topAt ? fade (climbAt) + (top - fade (climbAt)) * (s - climbAt) / (topAt - climbAt) : top;
+            frames.pitch.push_back (s < held ? 67.0f : s < held + release ? 66.0f : 71.0f);
+            frames.voicing.push_back (1.0f);
+            frames.level.push_back (static_cast<float> (loud));
+            frames.loudness.push_back (static_cast<float> (loud));
+        }
+        const auto noteOf = [&] (double from, double to, double pitch) {
+            an::FoundNote n;
+            n.start = from;
+            n.end = to;
+            for (int t = static_cast<int> (std::lround (from / spf)); t < static_cast<int> (std::lround (to / spf)); ++t)
+            {
+                n.times.push_back (t * spf);
+                n.pitches.push_back (pitch);
+                n.level = std::max (n.level, frames.loudness[static_cast<size_t> (t)]);
+            }
+            return n;
+        };
+        std::vector<an::FoundNote> notes { noteOf (0.0, held, 67.0), noteOf (held, held + release, 66.0), noteOf (held + release, held + release + 0.3, 71.0) };
+        an::dropFadingTails (notes, frames);
+        std::string keys;
+        for (const auto& n : notes)
+            keys += std::to_string (std::lround (n.pitches.front())) + " ";
+        EXPECT_EQ (notes.size(), c.dropped ? 2u : 3u) << c.name << ": " << keys;
     }
 }
 

@@ -1221,6 +1221,42 @@ TEST (ConvertInstruments, AReleaseWhosePitchSpringsBackIsNoNote)
     }
 }
 
+// A bowed or sung note that swells in after a short rest and is bent up a tone 300 ms on starts
+// where it was played, no longer up to 200 ms late: the swell out of the ringing of the notes
+// before climbs at the key the note is played at, though most of the note holds the pitch it is
+// bent to. Slow strings, synth strings and choir aahs on two fonts, in a room with chorus.
+TEST (ConvertInstruments, ASwellBentAfterItsEntryStartsWhereItWasPlayed)
+{
+    struct Case
+    {
+        const char* name;
+        int program, key;
+        const char* font;
+    };
+    const Case cases[] {
+        { "slow strings", 49, 72, "" },
+        { "slow strings", 49, 67, "" },
+        { "slow strings", 49, 65, "/usr/share/sounds/sf3/MuseScore_General_Full.sf3" },
+        { "choir aahs", 52, 61, "/usr/share/sounds/sf3/MuseScore_General_Full.sf3" },
+        { "synth strings", 50, 67, "" },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+    {
+        ins::Melody m { std::string (c.name) + " " + std::to_string (c.key) + " bent after a rest", c.program,
+                        ins::line ({ c.key - 13, c.key - 1, c.key - 6, c.key - 13, c.key - 1 }, 0.3, 0.45, -0.05) };
+        const double at = m.notes.back().start + m.notes.back().length + 0.35;
+        m.notes.push_back ({ at, 1.0, c.key, 100 });
+        m.bends.push_back ({ at + 0.3, 0.3, 2.0, at + 1.1 });
+        m.room = true;
+        m.chorus = true;
+        m.silentRoom = true;
+        m.font = c.font;
+        set.push_back (m);
+    }
+    expectNotesOnceAtTheirOnsets (set, std::vector<std::vector<size_t>> (set.size(), { 5 }));
+}
+
 // A bowed or sung note bent up a tone and let go, its wheel springing back 100 ms into a release
 // that rings on loud (strings and choirs fade slowly): the ringing at the key the note was bent
 // from is no note of its own, though it sounds only a few dB under the note. The key played
