@@ -7,6 +7,7 @@
 #include "analysis/AudioNoteCommonPeriods.h"
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNoteCuts.h"
+#include "analysis/AudioNoteDrawnBackHeads.h"
 #include "analysis/AudioNoteEntries.h"
 #include "analysis/AudioNoteFastRuns.h"
 #include "analysis/AudioNoteHandover.h"
@@ -325,6 +326,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     });
     placeStarts (notes, startKinds, startFrames, gapBottoms, frames, signal, w, onsets);
     startLateNotesAtTheirAttacks (notes, frames);
+    // A detached stroke whose start the next one reached back over.
+    splitDrawnBackHeads (notes, frames, signal);
     trimCurves (notes, w.edge * frames.secondsPerFrame, 2.0 * frames.secondsPerFrame);
     steadyCurves (notes, frames, w.edge, w.rise);
     // An organ's ranks below the key, and two ranks a fifth apart, sound the key, where the

@@ -964,6 +964,37 @@ TEST (ConvertInstruments, AStringSectionsDetachedNotesAreFound)
     expectEachNoteOnceAtItsOnset ({ m });
 }
 
+// A slow string section's detached notes of 70 ms, 200 ms apart after a held note: each stroke
+// barely swells before it is let go, and the tracker finds no period in it. A step up a semitone
+// from where the next note comes in comes out at its own key, on time, not as the head of the
+// next note, which reaches back over it to where the harmonics rose.
+TEST (ConvertInstruments, ASlowSectionsDetachedStepIsANoteOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* font;
+        bool room;
+    };
+    const Case cases[] {
+        { "slow strings detached in a room", "", true },
+        { "slow strings detached, another font", "/usr/share/sounds/sf2/TimGM6mb.sf2", false },
+    };
+    std::vector<ins::Melody> set;
+    std::vector<std::vector<size_t>> picks;
+    for (const auto& c : cases)
+    {
+        ins::Melody m { c.name, 49, { { 0.3, 0.3, 67, 100 } } };
+        for (const int key : { 68, 66, 68, 71, 70, 66 })
+            m.notes.push_back ({ 1.0 + 0.2 * static_cast<double> (m.notes.size() - 1), 0.07, key, 100 });
+        m.room = c.room;
+        m.font = c.font;
+        set.push_back (m);
+        picks.push_back ({ 4 });
+    }
+    expectNotesOnceAtTheirOnsets (set, picks);
+}
+
 // Staccato notes of 70 ms struck out of quiet are each found at their key and onset: a low
 // note's first frames offer the octave below and its pitch holds only a few frames more, yet
 // it sounds plainly (an acoustic and a picked bass).
