@@ -60,10 +60,12 @@ void splitDrawnBackHeads (std::vector<FoundNote>& notes, const PitchFrames& fram
         const double own = sums[static_cast<size_t> (farthestOtherKey)] / (2.0 * windows);
         int best = 0;
         double bestDb = own;
-        // The key of the note before rings on into the head: its release, no new stroke.
-        const double before = i > 0 ? std::round (keyOf (notes[i - 1])) : 0.0;
+        // The note before rings on into the head: its release, no new stroke. Where it was read
+        // an octave or two under its key, its partials there are still the ones it rings with.
+        const double before = i > 0 ? std::round (keyOf (notes[i - 1])) : -1.0;
+        const auto ringsOn = [before] (double k) { return before >= 0.0 && k >= before && std::fmod (k - before, 12.0) == 0.0; };
         for (int step = -farthestOtherKey; step <= farthestOtherKey; ++step)
-            if (step != 0 && key + step != before && sums[static_cast<size_t> (step + farthestOtherKey)] / (2.0 * windows) > bestDb)
+            if (step != 0 && ! ringsOn (key + step) && sums[static_cast<size_t> (step + farthestOtherKey)] / (2.0 * windows) > bestDb)
             {
                 bestDb = sums[static_cast<size_t> (step + farthestOtherKey)] / (2.0 * windows);
                 best = step;

@@ -12,7 +12,7 @@ namespace vt::audionotes
     tracked pitch, where a key a semitone from the note's own sounds there instead: its second
     and third partials, which lie far enough from the note's own for short windows to tell them
     apart, stand 8 dB or more above the note's own on average over the head, and it is not the
-    key of the note before ringing on. A slow section's short detached stroke barely builds up
+    note before ringing on (at its key, or an octave or two over it where it was read low). A slow section's short detached stroke barely builds up
     before the next comes in, and the tracker finds no period in it; the next stroke's start,
     placed where harmonics rose, reaches back over it. The head becomes a note of its own at that
     key, and the note starts at its tracked pitch. */
