@@ -29,8 +29,8 @@ constexpr double periodClimb = 2.0;
     climbed this share of the way (in dB), and neither piece is shorter than shortestPiece (s). */
 constexpr double periodReturnHolds = 0.12, periodReturnClimb = 3.16, periodReturnShare = 0.25, shortestPiece = 0.06;
 /** The multiples of the shared period the new key may sound at: a fifth under the octave over
-    the period's, a third over the double octave. */
-constexpr int periodFifth = 3, periodThird = 5;
+    the period's, a third over the double octave, a fourth under it. */
+constexpr int periodFifth = 3, periodThird = 5, periodFourth = 3;
 } // namespace
 
 void hearKeysAtCommonPeriods (std::vector<FoundNote>& notes, const AnalysisSignal& signal, const std::function<void (std::size_t)>& inserted)
@@ -94,16 +94,21 @@ void hearKeysAtCommonPeriods (std::vector<FoundNote>& notes, const AnalysisSigna
         // The new key's lowest partial, at three times the period, outweighs every other; or,
         // under a note two octaves up (sounding four times the period), at five times it through
         // the whole note, it outweighs the ones at three and six times, and the ringing note's
-        // stays within 12 dB of it.
+        // stays within 12 dB of it; or, under that note still sounding loud, at three times it
+        // through the whole note, it outweighs the one at five times (neither key's), and the
+        // ringing note's sounds no more than 12 dB under it and 20 dB over it.
         const auto partialAt = [&partials] (int multiple) { return partials[static_cast<size_t> (multiple - 1)]; };
         const auto faintUnder = [&] (double heard) { return heard > 0.0 && partialAt (1) <= periodOwnShare * heard && partialAt (2) <= periodOctaveShare * heard; };
-        const double fifth = partialAt (periodFifth), third = partialAt (periodThird);
+        const double fifth = partialAt (periodFifth), third = partialAt (periodThird), fourth = partialAt (periodFourth);
         int multiple = 0;
         if (faintUnder (fifth) && *std::max_element (partials.begin(), partials.end()) <= fifth)
             multiple = periodFifth;
         else if (back == steps.size() && std::abs (above - 24.0) < 0.5 && faintUnder (third) && partialAt (3) <= periodOctaveShare * third && partialAt (6) <= third
                  && partialAt (4) * periodOctaveShare <= third)
             multiple = periodThird;
+        else if (back == steps.size() && std::abs (above - 24.0) < 0.5 && faintUnder (fourth) && partialAt (5) <= periodOctaveShare * fourth
+                 && partialAt (4) >= periodOctaveShare * fourth && partialAt (4) * periodOwnShare <= fourth)
+            multiple = periodFourth;
         if (multiple == 0)
             continue;
         const double heard = partialAt (multiple), semitones = 12.0 * std::log2 (static_cast<double> (multiple));

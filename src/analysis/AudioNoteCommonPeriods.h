@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-// A new key a fifth under the octave, or a third over the note, still ringing before it, read at
-// the period the two share.
+// A new key a fifth under the octave, or a third over or a fourth under the note, still ringing
+// before it, read at the period the two share.
 namespace vt::audionotes
 {
 /** Where a key comes in a fifth under a note still ringing (a leap up an octave and a step down
@@ -28,12 +28,16 @@ namespace vt::audionotes
     moves up to the key at 5 times its pitch where the partial there sounds with its own lowest
     20 dB or more under it, the partials at twice and three times its pitch 12 dB or more under
     it, the one at six times no louder, and the ringing note's (4 times) no more than 12 dB over
-    it. Neither moves where the note after it (within 250 ms) is that key (the stretch is that
-    note's start, where no key came back), or the note just before the ringing one (within
-    250 ms) was (it rings on under both), or that partial sounded, on the mean, less than 6 dB
-    under its mean in the note in the window that ends where the note starts, or where the note
-    before ends if that is earlier (a key ringing on from earlier under both, as a pad's release
-    does, is no key coming in).
+    it; or, where the ringing note still sounds loud over a key a fourth under it (3 times its
+    pitch, two octaves and a fifth over it), up to that key where the partial at 3 times its pitch
+    sounds with its own lowest 20 dB or more under it, the one at twice its pitch 12 dB or more
+    under it, the one at five times (neither key's) 12 dB or more under it, and the ringing
+    note's (4 times) no more than 12 dB under it nor 20 dB over it. None moves where the note
+    after it (within 250 ms) is that key (the stretch is that note's start, where no key came
+    back), or the note just before the ringing one (within 250 ms) was (it rings on under both),
+    or that partial sounded, on the mean, less than 6 dB under its mean in the note in the window
+    that ends where the note starts, or where the note before ends if that is earlier (a key
+    ringing on from earlier under both, as a pad's release does, is no key coming in).
     The tracker may go on hearing the period as the key under the fifth (twice the period) comes
     back: where the partial at twice the pitch outweighs the one at three times it for 120 ms or
     more after climbing 10 dB or more over its floor in the note, the note is weighed up to there

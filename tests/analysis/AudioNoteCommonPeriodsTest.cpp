@@ -39,25 +39,28 @@ FoundNote sharedPeriodNote (double start, double end, double key)
     return n;
 }
 
-/** A note at `ringing` held from 0.2 s and let go at 0.75 s, its release dying away over a
-    quarter of a second, and `entering` swelling in under it from 0.72 s. The tracker loses the
-    period at 0.75 s and comes back 180 ms on, for 140 ms, at `heard`. */
+/** A note at `ringing` held from 0.2 s at `ringingLevel` and let go at 0.75 s, its release dying
+    away over a quarter of a second, and `entering` swelling in under it from 0.72 s at 0.3. The
+    tracker loses the period at 0.75 s and comes back 180 ms on, for 140 ms, at `heard`. */
 struct SharedPeriodCase
 {
     const char* name;
-    double ringing, entering, heard, expected;
+    double ringing, entering, heard, expected, ringingLevel;
 };
 } // namespace
 
 // The stretch is the key that came in, where its partial at three times the period (under a
-// ringing octave) or at five times it (under a ringing double octave) climbs in over a faint
-// period and octave; a low key that sounds its own partials stays where it is.
+// ringing octave or double octave) or at five times it (under a ringing double octave) climbs in
+// over a faint period and octave, the ringing note's partial louder or softer than the new key's;
+// a low key that sounds its own partials stays where it is.
 TEST (ConvertCommonPeriods, AKeyComingInUnderARingingNoteIsTheKeyPlayed)
 {
     const SharedPeriodCase cases[] {
-        { "a third over the ringing note, read two octaves under it", 68.0, 72.0, 44.14, 72.0 },
-        { "a fourth under the ringing note, read two octaves under it", 72.0, 67.0, 48.02, 67.0 },
-        { "a low key played under the ringing note", 68.0, 44.0, 44.0, 44.0 },
+        { "a third over the ringing note, read two octaves under it", 68.0, 72.0, 44.14, 72.0, 0.3 },
+        { "a fourth under the ringing note, read two octaves under it", 72.0, 67.0, 48.02, 67.0, 0.3 },
+        { "a fourth under a ringing note still louder, read two octaves under it", 72.0, 67.0, 48.02, 67.0, 4.0 },
+        { "a low key played under the ringing note", 68.0, 44.0, 44.0, 44.0, 0.3 },
+        { "a low key played at the period under a ringing note still louder", 72.0, 48.0, 48.0, 48.0, 4.0 },
     };
     for (const auto& c : cases)
     {
@@ -68,7 +71,7 @@ TEST (ConvertCommonPeriods, AKeyComingInUnderARingingNoteIsTheKeyPlayed)
         {
             const double t = static_cast<double> (i) / sharedPeriodRate;
             if (t >= 0.2)
-                addDetunedSaws (signal.samples, i, c.ringing, 0.3 * (t < 0.75 ? 1.0 : std::exp (-(t - 0.75) / 0.25)));
+                addDetunedSaws (signal.samples, i, c.ringing, c.ringingLevel * (t < 0.75 ? 1.0 : std::exp (-(t - 0.75) / 0.25)));
             if (t >= 0.72)
                 addDetunedSaws (signal.samples, i, c.entering, 0.3 * std::min (1.0, (t - 0.72) / 0.06));
         }
