@@ -18,6 +18,7 @@
 #include "analysis/AudioNoteLeaps.h"
 #include "analysis/AudioNoteOctaveEntries.h"
 #include "analysis/AudioNoteLowAttacks.h"
+#include "analysis/AudioNoteNeighbourSteps.h"
 #include "analysis/AudioNoteOctaveTwins.h"
 #include "analysis/AudioNoteRanks.h"
 #include "analysis/AudioNoteRejoin.h"
@@ -362,6 +363,8 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     joinAttackSlivers (notes, frames.secondsPerFrame);
     // A key bent to another pitch and held there, cut where it glided.
     joinBentNotes (notes, frames, onsets);
+    // A step a semitone off a held key and back, where the tracker stayed on the key.
+    splitNeighbourSteps (notes, frames, signal);
     // A detuned ensemble tracked between two keys sounds the one its partials crowd around.
     centreEnsembleKeys (notes, frames, signal);
     // A note's edges read an octave off by the note before ringing on, or a release fading.

@@ -1449,6 +1449,36 @@ TEST (ConvertInstruments, AQuickRunsStepsIntoAHeldNoteAreNotesOfTheirOwn)
     expectStepsOnceAtTheirOnsets (cases);
 }
 
+// A run that ends a semitone over the held key and steps back down to it: the step up and the
+// held key are notes of their own, where the tracker stays on the held key through the step (a
+// pad choir, steps of 120 ms) and where it follows the step (a trumpet).
+TEST (ConvertInstruments, ARunsStepUpAndBackToTheHeldKeyIsANoteOfItsOwn)
+{
+    struct Case
+    {
+        ins::Melody melody;
+        std::vector<size_t> steps; ///< the notes that must each be found at their onset
+    };
+    // Two staccato notes, a pause, then the run up to a semitone over the held key.
+    const auto run = [] (const char* name, int program, int held, double step) {
+        ins::Melody m { name, program, {} };
+        m.notes.push_back ({ 0.3, 0.07, held + 2, 100 });
+        m.notes.push_back ({ 0.5, 0.07, held - 2, 100 });
+        const int keys[] { held - 4, held - 2, held, held + 1 };
+        for (size_t i = 0; i < 4; ++i)
+            m.notes.push_back ({ 1.1 + step * static_cast<double> (i), step + 0.01, keys[i], 100 });
+        m.notes.push_back ({ 1.1 + step * 4.0, 0.8, held, 100 });
+        return m;
+    };
+    std::vector<Case> cases {
+        { run ("pad choir held on F", 91, 65, 0.12), { 5, 6 } },
+        { run ("trumpet held on F, a step the tracker follows", 56, 65, 0.12), { 5, 6 } },
+    };
+    // Each alone: a render's sound depends on what the synthesiser played before it.
+    for (const auto& c : cases)
+        expectNotesOnceAtTheirOnsets ({ c.melody }, { c.steps });
+}
+
 // Each step of a fast slurred run up to a held note is a note of its own, the last step a
 // semitone above the held note included: every step holds its key for 60 ms or more between
 // two quick moves, though the chorus's detuned copies blur each move (an accordion, an
