@@ -18,6 +18,12 @@ namespace vt::audionotes
     note after it). The piece from the dip on moves up the octave, joining the note after it
     where that sounds the same key. A choir's held note swelling as its lowest harmonic fades
     climbs less out of its dip; an organ's or a brass section's brightening swell has the
-    tracker hear the octave at once or never. */
+    tracker hear the octave at once or never.
+    A slow section's stroke an octave up swells in with no onset, and the tracker may never
+    hear it: a note not split at an onset is split where the level climbs 5 dB out of a dip
+    within 150 ms and over the 300 ms after it the note before's fundamental stays 6 dB and its
+    third harmonic 4 dB under their peaks before the dip, while the partials an octave and two
+    octaves up ring on (the octave's within 3 dB under to 6 dB over its peak before); the cut
+    goes back to where that fundamental began to fall. */
 void splitOctaveEntries (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

@@ -1646,6 +1646,28 @@ TEST (ConvertInstruments, AnOctaveBowedOverTheKeyBeforeIsANoteOfItsOwn)
         expectNotesOnceAtTheirOnsets ({ c.melody }, { c.steps });
 }
 
+// A slow section's stroke an octave up swells in so slowly under the note before's release
+// that no onset marks it and the tracker never leaves the key below: the note before's
+// fundamental and third harmonic fall away while the partial an octave up, and the one two
+// octaves up, ring on and climb (slow strings in a room).
+TEST (ConvertInstruments, AnOctaveSwellingInOverTheKeyBeforeIsANoteOfItsOwn)
+{
+    ins::Melody m { "slow strings C4 bowed again, D4 D5 A4 D4 D5", 49, {} };
+    for (const double at : { 0.3, 0.75, 1.22, 1.74 })
+        m.notes.push_back ({ at, 0.4, 60, 100 });
+    double at = 2.485;
+    for (const int k : { 62, 74, 69, 62, 74 })
+    {
+        m.notes.push_back ({ at, 0.4, k, 100 });
+        at += 0.45;
+    }
+    m.notes.push_back ({ at + 0.3, 1.0, 75, 100 });
+    m.room = true;
+    m.silentRoom = true;
+    // The notes after the octaves too: each cut leaves the notes around it whole at their keys.
+    expectNotesOnceAtTheirOnsets ({ m }, { { 5, 6, 7, 8 } });
+}
+
 // A key played again in a room after gaps of 60 to 80 ms is a note of its own where the sound
 // falls 9 dB and more into the gap and climbs out of it quickly with no onset to speak of: the
 // new attack builds its harmonics up one after another (an accordion, a tango accordion).
