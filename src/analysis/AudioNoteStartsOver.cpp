@@ -51,6 +51,53 @@ constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
     it late. The piece before it is no shorter than `firstStrokeAtLeast`, the new stroke no
     shorter than `newStrokeAtLeast`. */
 constexpr double cutBefore = 0.025, firstStrokeAtLeast = 0.1, newStrokeAtLeast = 0.2;
+/** A note that swells in slowly is at times heard only once its key has climbed over the
+    ringing of the note before, the tracker hearing no pitch for `headSeconds` after its start
+    save a frame in ten (`headUnvoiced`). Where the key's lowest partial lay at its weakest,
+    within `footBefore` before the note's start, `footUnderDb` or more under its loudest within
+    `footAfter` after it, and the note's start already stands `startClimbedDb` or more up that
+    climb, the sound began at the last moment the partial stood within `footNearDb` of that
+    weakest, and a new stroke matched to the note's course is placed from there. (A partial the
+    note before rings into lies not so far under; a weakest moment at the far end of the search
+    is no foot.) */
+constexpr double footBefore = 0.08, footAfter = 0.1, footUnderDb = 30.0, footNearDb = 3.0, startClimbedDb = 15.0;
+constexpr double headSeconds = 0.1, headUnvoiced = 0.9;
+
+/** Whether the tracker hears no pitch over the head of the note, save a frame in ten. */
+bool unvoicedHead (const FoundNote& note, const PitchFrames& frames)
+{
+    const int first = std::clamp (static_cast<int> (std::lround (note.start / frames.secondsPerFrame)), 0, frames.size() - 1);
+    const int last = std::clamp (static_cast<int> (std::lround ((note.start + headSeconds) / frames.secondsPerFrame)), first, frames.size() - 1);
+    int unvoiced = 0;
+    for (int t = first; t <= last; ++t)
+        unvoiced += frames.pitch[static_cast<size_t> (t)] <= 0.0f ? 1 : 0;
+    return unvoiced >= headUnvoiced * (last - first + 1);
+}
+
+/** How long before `start` the sound of `key` began (0 where it began at `start`). */
+double lateByOf (ShortSpectra& spectra, double key, double start)
+{
+    const double hz = hzOfKey (key);
+    const int steps = static_cast<int> (std::lround (footBefore / courseStep));
+    std::vector<double> before;
+    for (int k = 0; k <= steps; ++k)
+    {
+        if (! spectra.measure (start - k * courseStep))
+            return 0.0;
+        before.push_back (20.0 * std::log10 (spectra.partial (hz) + 1.0e-9));
+    }
+    double loudest = -400.0;
+    for (double s = start; s <= start + footAfter + 1.0e-9; s += courseStep)
+        if (spectra.measure (s))
+            loudest = std::max (loudest, 20.0 * std::log10 (spectra.partial (hz) + 1.0e-9));
+    const double weakest = *std::min_element (before.begin(), before.end());
+    if (loudest - weakest < footUnderDb || before.front() - weakest < startClimbedDb)
+        return 0.0;
+    for (int k = 0; k < steps; ++k)
+        if (before[static_cast<size_t> (k)] <= weakest + footNearDb)
+            return k * courseStep;
+    return 0.0;
+}
 
 /** The course of the first partials of `key` from `from` on: each partial's decibels about their
     own mean, scaled to unit length; empty where the spectra do not reach. */
@@ -217,7 +264,9 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
         const double key = std::round (keyOf (whole));
         starts.clear();
         startOffsets.clear();
-        const double latest = swellsInSlowly (whole, frames) ? slowStartAfter : startAfter;
+        const bool slow = swellsInSlowly (whole, frames);
+        const double latest = slow ? slowStartAfter : startAfter;
+        const double lateBy = slow && unvoicedHead (whole, frames) ? lateByOf (spectra, key, whole.start) : 0.0;
         for (double s = whole.start - startBefore; s <= whole.start + latest + 1.0e-9; s += courseStep)
             if (auto c = courseFrom (spectra, key, s); ! c.empty())
             {
@@ -259,7 +308,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             const bool sure = best >= sameCourse || (best >= nearlySameCourse && depths[d] >= deepDipDb && ! alignedAtEdge);
             if (! sure || own < ownCourse)
                 continue;
-            const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart];
+            const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - lateBy;
             if (! fits (cut))
                 continue;
             FoundNote piece;

@@ -22,6 +22,7 @@ namespace vt::audionotes
     apart, not one swell common to them all (a breath). An ensemble's beat is its sustained
     sound wobbling, not its beginning again. The cut lies where the two courses' best alignment
     places the new stroke's start (just before the dip's bottom where the note's start gives no
-    measure); the new stroke lasts 200 ms or more. */
+    measure), reckoned from where the note's key began to climb where a slow note was heard
+    only partway up that climb; the new stroke lasts 200 ms or more. */
 void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -896,6 +896,19 @@ TEST (ConvertInstruments, AnEnsemblesKeyBowedAgainAfterADeepGapIsANoteOfItsOwn)
         expectNotesOnceAtTheirOnsets ({ c.melody }, { c.strokes });
 }
 
+// Slow strings bowing a key again after a legato run, where the tracker heard the key's first
+// stroke only once it had climbed over the ringing of the run's last note: the strokes after it
+// are placed from where the key's sound began, not from where it was first heard (some 50 ms
+// later).
+TEST (ConvertInstruments, SlowStringsBowingAgainAfterALegatoRunAreOnTime)
+{
+    ins::Melody m { "slow strings in a hall bowing 60 again after a run", 49,
+                    { { 0.30, 0.11, 67, 100 }, { 0.40, 0.11, 69, 100 }, { 0.50, 0.11, 71, 100 }, { 0.60, 0.11, 72, 100 }, { 0.70, 0.80, 71, 100 },
+                      { 1.90, 0.40, 60, 100 }, { 2.35, 0.40, 60, 100 }, { 2.82, 0.40, 60, 100 }, { 3.34, 0.40, 60, 100 }, { 4.085, 0.40, 62, 100 } } };
+    m.room = m.chorus = m.silentRoom = true;
+    expectNotesOnceAtTheirOnsets ({ m }, { { 6, 7, 8 } });
+}
+
 // A key played again after a gap of 80 to 120 ms is a note of its own where the sound sinks
 // slowly into the gap and swells out of it again: a shakuhachi and a calliope, whose level
 // falls 9 dB and more over their release and comes back as loud with an onset.
