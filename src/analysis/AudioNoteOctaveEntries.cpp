@@ -157,6 +157,10 @@ void splitOctaveEntries (std::vector<FoundNote>& notes, const PitchFrames& frame
         // climbs out as the new stroke comes up, the fundamental falling away under an octave
         // partial that rings on.
         const int span = frameOf (swellDipSpan);
+        // The note after, where it goes on at the octave from the note's end, is the same stroke
+        // sounding on: the partials are followed into it.
+        const bool goesOnAtOctave = i + 1 < notes.size() && notes[i + 1].start - note.end < touching && std::lround (keyOf (notes[i + 1]) - key) == 12;
+        const int soundsUntil = frameOf (goesOnAtOctave ? notes[i + 1].end : note.end);
         for (int at = std::max (first, span); at <= last && at + span < frames.size(); ++at)
         {
             const float dip = frames.level[static_cast<size_t> (at)];
@@ -169,21 +173,21 @@ void splitOctaveEntries (std::vector<FoundNote>& notes, const PitchFrames& frame
             if (a1 - a0 < 3)
                 continue;
             const int h0 = std::max (frameOf (note.start), at - frameOf (swellBefore)), h1 = at + frameOf (swellHolds);
-            if (h1 > frameOf (note.end) || h1 > frames.size())
+            if (h1 > soundsUntil || h1 > frames.size())
                 continue;
             const auto fundamentalCourse = harmonicAmplitude (signal, frames.hop, h0, h1, key, 0.0, 1);
             const auto octaveCourse = harmonicAmplitude (signal, frames.hop, h0, h1, key + 12.0, 0.0, 1);
             const auto peak = [&] (const std::vector<float>& course, int t0, int t1) { return *std::max_element (course.begin() + (t0 - h0), course.begin() + (t1 - h0)); };
             const float fundamentalWas = peak (fundamentalCourse, h0, at), octaveWas = peak (octaveCourse, h0, at);
-            const float fundamental = peak (fundamentalCourse, at, h1), octave = peak (octaveCourse, at, h1);
+            const float fundamental = peak (fundamentalCourse, goesOnAtOctave ? a0 : at, h1), octave = peak (octaveCourse, at, h1);
             const double fundamentalAfter = meanOf (harmonicAmplitude (signal, frames.hop, a0, a1, key, 0.0, 1));
             const double octaveAfter = meanOf (harmonicAmplitude (signal, frames.hop, a0, a1, key + 12.0, 0.0, 1));
-            if (! (fundamentalWas > 0.0f) || fundamental > swellFundamentalStays * fundamentalWas || octave < swellOctaveKeeps * octaveWas || octave > swellOctaveRingsOn * octaveWas
+            if (! (fundamentalWas > 0.0f) || fundamental > swellFundamentalStays * fundamentalWas || octave < swellOctaveKeeps * octaveWas || (! goesOnAtOctave && octave > swellOctaveRingsOn * octaveWas)
                 || octaveAfter < swellOverFundamental * fundamentalAfter)
                 continue;
             const auto thirdCourse = harmonicAmplitude (signal, frames.hop, h0, h1, key + 12.0 * std::log2 (3.0), 0.0, 1);
             const auto fourthCourse = harmonicAmplitude (signal, frames.hop, h0, h1, key + 24.0, 0.0, 1);
-            if (peak (thirdCourse, at, h1) > swellThirdFalls * peak (thirdCourse, h0, at) || peak (fourthCourse, at, h1) < swellFourthKeeps * peak (fourthCourse, h0, at))
+            if (peak (thirdCourse, at, h1) > swellThirdFalls * peak (thirdCourse, h0, at) || (! goesOnAtOctave && peak (fourthCourse, at, h1) < swellFourthKeeps * peak (fourthCourse, h0, at)))
                 continue;
             // The stroke came in where the fundamental began to fall.
             int from = at;

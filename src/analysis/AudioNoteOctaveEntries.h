@@ -24,6 +24,8 @@ namespace vt::audionotes
     within 150 ms and over the 300 ms after it the note before's fundamental stays 6 dB and its
     third harmonic 4 dB under their peaks before the dip, while the partials an octave and two
     octaves up ring on (the octave's within 3 dB under to 6 dB over its peak before); the cut
-    goes back to where that fundamental began to fall. */
+    goes back to where that fundamental began to fall. Where the note after goes on at the
+    octave from the note's end, the partials are followed on into it, and the octave swelling
+    over its peak before and the fourth harmonic fading are that note's stroke coming up. */
 void splitOctaveEntries (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

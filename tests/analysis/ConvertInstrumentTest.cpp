@@ -1681,6 +1681,24 @@ TEST (ConvertInstruments, AnOctaveSwellingInOverTheKeyBeforeIsANoteOfItsOwn)
     expectNotesOnceAtTheirOnsets ({ m }, { { 5, 6, 7, 8 } });
 }
 
+// The same from another font whose octave swells in so late that the note before gives way to
+// it, at the octave, before the partials have been followed long enough: they are followed on
+// into the octave the note after sounds (slow strings in a room with the chorus on).
+TEST (ConvertInstruments, AnOctaveSwellingInLateOverTheKeyBeforeIsANoteOfItsOwn)
+{
+    ins::Melody m { "slow strings B3 B4 F#4 B3 B4 C#4 in another font", 49, {} };
+    m.font = "/usr/share/sounds/sf3/MuseScore_General_Full.sf3";
+    m.room = m.chorus = m.silentRoom = true;
+    double at = 0.3;
+    for (const int k : { 59, 71, 66, 59, 71 })
+    {
+        m.notes.push_back ({ at, 0.4, k, 100 });
+        at += 0.45;
+    }
+    m.notes.push_back ({ at + 0.3, 1.0, 61, 100 });
+    expectNotesOnceAtTheirOnsets ({ m }, { { 4, 5 } });
+}
+
 // A key played again in a room after gaps of 60 to 80 ms is a note of its own where the sound
 // falls 9 dB and more into the gap and climbs out of it quickly with no onset to speak of: the
 // new attack builds its harmonics up one after another (an accordion, a tango accordion).
