@@ -57,6 +57,9 @@ constexpr float endLevel = 0.05f;
 constexpr double playedAgainHolds = 0.2;
 /** A note struck a leap up may read the key before for this long at the most (seconds). */
 constexpr double leapHeldBack = 0.15;
+/** A leap an octave up takes over the note before's second harmonic where that harmonic is at
+    its lowest beside the fundamental, where it sounds at least this share of it (-24 dB). */
+constexpr double octaveTakenOver = 0.063;
 
 /** A note that rises slowly, or comes in under the note before it, starts where its own
     harmonics start to sound: the tracked pitch and the level find it only once it dominates.
@@ -135,7 +138,33 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         // The swell climbs at the key it is played at, though a bend may carry most of the note
         // to another pitch.
         const int rise = ownRiseFrame (signal, frames, riseFrom, at, until, was, keyOf (notes[i]));
-        const int drawn = rise < at ? rise : harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
+        int drawn = rise < at ? rise : harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
+        // A leap an octave up shares every harmonic with the note still sounding, and the tracker
+        // may hold the key below for longer than a legato change takes: where the climb runs on
+        // past the window's start, it is followed as far back as under a note that fades.
+        if (drawn == from && rise >= at && i > 0 && ! quietBefore && std::lround (pitch - keyOf (notes[i - 1])) == 12)
+        {
+            // The new stroke takes over the note before's second harmonic where that harmonic
+            // is at its lowest beside the note before's fundamental, and climbs out.
+            const int earliest = std::max ({ 0, at - w.fadeAttack, frameOf (notes[i - 1].start) + w.shortest });
+            const auto below = harmonicAmplitude (signal, frames.hop, earliest, at + 1, pitch - 12.0, 0.0, 1);
+            const auto octave = harmonicAmplitude (signal, frames.hop, earliest, at + 1, pitch, 0.0, 1);
+            double lowest = 0.0;
+            int trough = at;
+            for (int t = earliest; t <= at; ++t)
+            {
+                const auto k = static_cast<size_t> (t - earliest);
+                const double share = octave[k] / std::max (below[k], 1.0e-9f);
+                if (t == earliest || share < lowest)
+                {
+                    lowest = share;
+                    trough = t;
+                }
+            }
+            // Where the note before hardly sounds that harmonic, its lowest is only the floor.
+            if (lowest >= octaveTakenOver)
+                drawn = trough;
+        }
         const int onset = afterSilence (frames, std::min (drawn, handover >= 0 ? handover : at), at);
         if (onset >= at)
             continue;

@@ -1699,6 +1699,27 @@ TEST (ConvertInstruments, AnOctaveSwellingInLateOverTheKeyBeforeIsANoteOfItsOwn)
     expectNotesOnceAtTheirOnsets ({ m }, { { 4, 5 } });
 }
 
+// A slow section's leap an octave up, 50 ms after the note before lets go: every harmonic of the
+// new key is one of the key below's, and the tracker stays on the key below for 300 ms while
+// the new stroke climbs. The leap comes out at its own onset, taken where the note before's
+// second harmonic sank lowest beside its fundamental before the new stroke took it over (slow
+// strings of another font, E3 to E4).
+TEST (ConvertInstruments, ASlowLeapAnOctaveUpStartsOnTime)
+{
+    ins::Melody m { "slow strings A3 bowed again, E3 E4 B3", 49, {} };
+    for (const double at : { 0.3, 0.75, 1.22, 1.74 })
+        m.notes.push_back ({ at, 0.4, 57, 100 });
+    double at = 2.485;
+    for (const int k : { 52, 64, 59 })
+    {
+        m.notes.push_back ({ at, 0.4, k, 100 });
+        at += 0.45;
+    }
+    m.notes.push_back ({ at + 0.3, 1.0, 55, 100 });
+    m.font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    expectNotesOnceAtTheirOnsets ({ m }, { { 4, 5, 6 } });
+}
+
 // A key played again in a room after gaps of 60 to 80 ms is a note of its own where the sound
 // falls 9 dB and more into the gap and climbs out of it quickly with no onset to speak of: the
 // new attack builds its harmonics up one after another (an accordion, a tango accordion).
