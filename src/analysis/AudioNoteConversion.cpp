@@ -135,9 +135,20 @@ void placeStarts (std::vector<FoundNote>& notes, const std::vector<Kind>& kinds,
         // rise is drawn back along its slope. None starts in silence.
         const int riseFrom = std::max (at - w.slowAttack, i > 0 ? frameOf (notes[i - 1].start) + w.shortest : 0);
         const double was = i > 0 ? keyOf (notes[i - 1]) : 0.0;
+        // A key a major third over a note still ringing shares a period with it two octaves
+        // under that note, which the tracker may hear first: the new key shows late, and its
+        // harmonics' climb is followed from the floor it left.
+        bool heardShared = false;
+        if (i > 0 && ! quietBefore && std::lround (keyOf (notes[i]) - was) == 4)
+            for (int t = at; t < until; ++t)
+                if (const double q = frames.pitch[static_cast<size_t> (t)]; q > 0.0)
+                {
+                    heardShared = std::abs (q - (was - 24.0)) < 0.7;
+                    break;
+                }
         // The swell climbs at the key it is played at, though a bend may carry most of the note
         // to another pitch.
-        const int rise = ownRiseFrame (signal, frames, riseFrom, at, until, was, keyOf (notes[i]));
+        const int rise = ownRiseFrame (signal, frames, riseFrom, at, until, was, keyOf (notes[i]), heardShared);
         int drawn = rise < at ? rise : harmonicOnset (signal, frames.hop, from, at, until, pitch, avoid);
         // A leap an octave up shares every harmonic with the note still sounding, and the tracker
         // may hold the key below for longer than a legato change takes: where the climb runs on

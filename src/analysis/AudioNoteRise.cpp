@@ -33,6 +33,8 @@ constexpr double slowSwellSeconds = 0.08;
 /** ...and its climb is followed back while each frame back sounds this much quieter than the
     one after it (a decibel): the floor's own flicker stops it. */
 constexpr float steadyClimb = 1.12f;
+/** A climb that began this close to the floor (within 3.5 dB over it) began at the floor. */
+constexpr float atFloor = 1.5f;
 /** A frame quieter than this share of the loudest (40 dB) is silent. */
 constexpr float silent = 0.01f;
 
@@ -47,7 +49,7 @@ bool readsAs (double q, double note)
 }
 } // namespace
 
-int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int from, int at, int until, double before, double pitch)
+int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int from, int at, int until, double before, double pitch, bool climbFromFloor)
 {
     const int n = frames.size();
     from = std::max (0, from);
@@ -82,6 +84,13 @@ int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int f
     const int hidden = hiddenRiseStart (envelope, from, t, until, floor, threshold, peak, static_cast<int> (doublingSeconds / frames.secondsPerFrame));
     while (t > std::max (from, hidden) && ! anotherNote (t - 1))
         --t;
+    // A climb that runs steadily up from the floor itself, each frame louder than the one
+    // before, left the floor where it began, before it reached three times the floor.
+    int climb = t;
+    while (climbFromFloor && climb > from && steadyClimb * e (climb - 1) < e (climb) && ! anotherNote (climb - 1))
+        --climb;
+    if (climbFromFloor && climb < t && e (climb) <= atFloor * floor)
+        t = climb;
     // Out of a floor far below its peak, a slow swell (a section's bowed entry) climbs some
     // 25 dB before it reaches a twentieth of that peak: it left the floor where its steady climb
     // began, three times over the floor.

@@ -15,8 +15,10 @@ namespace vt::audionotes
     harmonics never sank to a floor (they sounded all along), it returns `at`. A slow swell out
     of a floor far below its peak (80 ms or more from where it shows to half that peak) shows
     late, at a twentieth of the peak: its climb is followed back, while each frame back is a
-    decibel quieter, to three times the floor. The envelope's peak is taken over [at, until). */
-int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int from, int at, int until, double before, double pitch);
+    decibel quieter, to three times the floor. With `climbFromFloor`, a climb that runs that
+    steadily from within 3.5 dB of the floor up through three times the floor is followed back
+    to where it began. The envelope's peak is taken over [at, until). */
+int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int from, int at, int until, double before, double pitch, bool climbFromFloor = false);
 
 /** `start` moved later to just after the last silent frame (40 dB below the recording's
     loudest level) before `at`: a start drawn back along a rising slope stops where the sound

@@ -1900,9 +1900,16 @@ TEST (ConvertInstruments, AThirdUpOverARingingNoteIsTheKeyPlayed)
         m.chorus = room;
         return m;
     };
+    // Slow strings bowed legato in another font: F4 still rings as A4 swells in under it, and the
+    // tracker holds F4 until it finds the shared period.
+    ins::Melody slowStrings { "slow strings legato, another font, D#4 F4 G4 G#4 F4 A4 G4", 49,
+                              { { 0.3, 0.37, 63, 100 }, { 0.65, 0.47, 65, 100 }, { 1.1, 0.47, 67, 100 }, { 1.55, 0.37, 68, 100 },
+                                { 1.9, 0.37, 65, 100 }, { 2.25, 0.37, 69, 100 }, { 2.6, 0.47, 67, 100 } } };
+    slowStrings.font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     const std::vector<Case> cases {
         { phrase ("nylon guitar B3 C4 A3 C#4 B3", 25, { 59, 60, 57, 61, 59 }, 0.47, 0.45, false), { 3 } },
         { phrase ("synth voice in a room E4 F4 D4 F#4 E4", 54, { 64, 65, 62, 66, 64 }, 0.52, 0.5, true), { 3 } },
+        { slowStrings, { 5 } },
     };
     expectStepsOnceAtTheirOnsets (cases);
 }
