@@ -35,6 +35,20 @@ constexpr double slowSwellSeconds = 0.08;
 constexpr float steadyClimb = 1.12f;
 /** A climb that began this close to the floor (within 3.5 dB over it) began at the floor. */
 constexpr float atFloor = 1.5f;
+/** A slow swell whose harmonics still climb this long (seconds) after its steady climb began... */
+constexpr double stillClimbingSeconds = 0.15;
+/** ...by this much over the last few frames (2 dB)... */
+constexpr float stillClimbing = 1.25f;
+constexpr int climbFrames = 3;
+/** ...may have sounded level before that climb, under the note before's ringing tail: it is
+    followed back while it does not fall and climbs less than `steadyClimb` a frame, down to
+    this many times the floor... */
+constexpr float gentleFloor = 1.5f;
+/** ...and is where the note starts when it lasts this long (seconds) or more: a frame or two
+    is the climb's own flicker... */
+constexpr double gentleShortest = 0.02;
+/** ...and no longer than this: a longer one is the tail itself. */
+constexpr double gentleSeconds = 0.06;
 /** A frame quieter than this share of the loudest (40 dB) is silent. */
 constexpr float silent = 0.01f;
 
@@ -98,8 +112,21 @@ int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int f
     while (halfway < until - 1 && e (halfway) < 0.5f * peak)
         ++halfway;
     if ((halfway - t) * frames.secondsPerFrame >= slowSwellSeconds)
+    {
         while (t > from && steadyClimb * e (t - 1) < e (t) && e (t - 1) >= leftFloor * floor && ! anotherNote (t - 1))
             --t;
+        const int later = t + static_cast<int> (std::lround (stillClimbingSeconds / frames.secondsPerFrame));
+        if (later < until && e (later) > stillClimbing * e (later - climbFrames))
+        {
+            int gentle = t;
+            while (gentle > from && e (gentle - 1) <= e (gentle) && (gentle == t || steadyClimb * e (gentle - 1) >= e (gentle))
+                   && e (gentle - 1) >= gentleFloor * floor && ! anotherNote (gentle - 1))
+                --gentle;
+            const double walked = (t - gentle) * frames.secondsPerFrame;
+            if (walked >= gentleShortest && walked <= gentleSeconds)
+                t = gentle;
+        }
+    }
     return t;
 }
 

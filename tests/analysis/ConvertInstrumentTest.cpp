@@ -1913,3 +1913,21 @@ TEST (ConvertInstruments, AThirdUpOverARingingNoteIsTheKeyPlayed)
     };
     expectStepsOnceAtTheirOnsets (cases);
 }
+
+// A slow section's legato entry a minor third up, played 120 ms after the note before lets go
+// in a room: the new key's partials sit level under the old key's ringing tail for some 45 ms
+// before the stroke's climb breaks out of it, and that level stretch is where it was played.
+TEST (ConvertInstruments, ASlowEntryHeldLevelUnderTheKeyBeforesTailStartsOnTime)
+{
+    ins::Melody m { "slow strings in a room, A3 bowed again, F#4 A4 G#4 C5 G4", 49, {} };
+    for (const auto& [at, length] : { std::pair { 0.3, 0.3 }, { 0.64, 0.25 }, { 0.95, 0.25 }, { 1.28, 0.3 }, { 1.68, 0.25 }, { 2.08, 0.2 } })
+        m.notes.push_back ({ at, length, 57, 100 });
+    double at = 2.73;
+    for (const int k : { 66, 69, 68, 72, 67 })
+    {
+        m.notes.push_back ({ at, 0.3, k, 100 });
+        at += 0.42;
+    }
+    m.room = true;
+    expectNotesOnceAtTheirOnsets ({ m }, { { 7 } });
+}
