@@ -137,10 +137,22 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         const double w = 2.0 * 3.14159265358979323846 * harmonics[h] / rate;
         double* const cosines = tables.data() + 2 * h * static_cast<size_t> (length);
         double* const sines = cosines + length;
+        // The phasor turns by one step a sample, set afresh from the angle every 64 samples so
+        // that the rounding of the turns never adds up.
+        const double stepCos = std::cos (w), stepSin = std::sin (w);
+        double c = 1.0, s = 0.0;
         for (int i = 0; i < length; ++i)
         {
-            cosines[i] = window[static_cast<size_t> (i)] * std::cos (w * i);
-            sines[i] = window[static_cast<size_t> (i)] * std::sin (w * i);
+            if ((i & 63) == 0)
+            {
+                c = std::cos (w * i);
+                s = std::sin (w * i);
+            }
+            cosines[i] = window[static_cast<size_t> (i)] * c;
+            sines[i] = window[static_cast<size_t> (i)] * s;
+            const double turned = c * stepCos - s * stepSin;
+            s = s * stepCos + c * stepSin;
+            c = turned;
         }
     }
     std::vector<double> chunk (static_cast<size_t> (length));
