@@ -2,6 +2,7 @@
 // Reported: xRealTime (seconds of audio per second of CPU) and ns per voice-sample.
 #include "instruments/synth/BuiltInSynth.h"
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -35,7 +36,15 @@ std::vector<juce::MidiBuffer> makeStream()
     return blocks;
 }
 
-void renderMinute (benchmark::State& state, int unison, bool filterOn, double drive)
+/** How the host moves the filter while the notes sound. */
+enum class FilterMove
+{
+    still,     // the knobs stay where they are
+    cutoff,    // the cutoff is set anew every block, sweeping up and down an octave and a half
+    resonance  // the resonance is set anew every block, between 0.1 and 0.7
+};
+
+void renderMinute (benchmark::State& state, int unison, bool filterOn, double drive, FilterMove move = FilterMove::still)
 {
     const auto stream = makeStream();
     BuiltInSynth synth;
@@ -55,8 +64,17 @@ void renderMinute (benchmark::State& state, int unison, bool filterOn, double dr
         synth.setSampleRate (sampleRate);
         state.ResumeTiming();
 
+        int block = 0;
         for (const auto& midi : stream)
+        {
+            // A slow triangle, one round every 256 blocks (2.7 s).
+            const double sweep = std::abs (((block++ & 255) - 128) / 128.0);
+            if (move == FilterMove::cutoff)
+                synth.setFilterCutoff (800.0 * std::exp2 (1.5 * sweep));
+            else if (move == FilterMove::resonance)
+                synth.setFilterResonance (0.1 + 0.6 * sweep);
             synth.renderNextBlock (buffer, midi);
+        }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
@@ -73,7 +91,17 @@ void BM_SynthHeavy_Unison7_LP24_Drive (benchmark::State& state) { renderMinute (
 
 /** Target: at least 100x real time on one core. */
 void BM_SynthLight_Unison1 (benchmark::State& state) { renderMinute (state, 1, true, 0.0); }
+
+/** A filter moved by the host every block keeps it gliding nearly all the time: beside the
+    still case below, at most 1.25 x its cost. Fourteen voices (all the synthesiser has), one
+    oscillator each, LP 24 without drive, so the filter is a large part of the voice. */
+void BM_SynthFilterStill (benchmark::State& state) { renderMinute (state, 1, true, 0.0, FilterMove::still); }
+void BM_SynthFilterCutoffSwept (benchmark::State& state) { renderMinute (state, 1, true, 0.0, FilterMove::cutoff); }
+void BM_SynthFilterResonanceSwept (benchmark::State& state) { renderMinute (state, 1, true, 0.0, FilterMove::resonance); }
 } // namespace
 
 BENCHMARK (BM_SynthHeavy_Unison7_LP24_Drive)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SynthLight_Unison1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SynthFilterStill)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SynthFilterCutoffSwept)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SynthFilterResonanceSwept)->Unit (benchmark::kMillisecond);
