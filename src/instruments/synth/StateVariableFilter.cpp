@@ -1,6 +1,7 @@
 #include "instruments/synth/StateVariableFilter.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 const char* getFilterTypeName (int type) noexcept
@@ -77,54 +78,43 @@ void StateVariableFilter::reset() noexcept
     startsAtOnce = true;
 }
 
-void StateVariableFilter::processBlock (float* left, float* right, int numSamples) noexcept
+namespace
 {
-    if (! enabled || numSamples <= 0)
-        return;
+using Pair = double __attribute__ ((vector_size (16)));
+Pair splat (double v) noexcept { return Pair { v, v }; }
 
-    refreshIfChanged();
+/** The expanded stage update's coefficients for one sample. */
+struct StageCoefficients
+{
+    double a2, a3, twoA2, twoA3, s1FromS1, s2FromS2, lowFromS2;
 
-    // While a setting moves, sample by sample: each sample takes its own coefficients.
-    int gliding = 0;
-    for (; gliding < numSamples && glideRemaining > 0; ++gliding)
+    /** Worked out from g and k exactly as StateVariableFilter::setCoefficients does, so the
+        filter's path and its fields give the same samples. */
+    static StageCoefficients of (double g, double k) noexcept
     {
-        glideStep();
-        left[gliding] = static_cast<float> (shapeOutput (driveInput (left[gliding]), 0));
-        right[gliding] = static_cast<float> (shapeOutput (driveInput (right[gliding]), 1));
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        const double a2 = g * a1;
+        const double a3 = g * a2;
+        return { a2, a3, 2.0 * a2, 2.0 * a3, 2.0 * a1 - 1.0, 1.0 - 2.0 * a3, 1.0 - a3 };
     }
-    left += gliding;
-    right += gliding;
-    numSamples -= gliding;
-    if (numSamples <= 0)
-        return;
+};
+} // namespace
 
-    if (type != static_cast<std::int32_t> (FilterType::LowPass24))
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] = static_cast<float> (shapeOutput (driveInput (left[i]), 0));
-            right[i] = static_cast<float> (shapeOutput (driveInput (right[i]), 1));
-        }
-        return;
-    }
-
-    // LP 24, the default and by far the most used response: left and right
-    // travel together as one pair of doubles, with the eight states in
-    // registers for the length of the block. The same expanded update as runStage.
-    using Pair = double __attribute__ ((vector_size (16)));
-    const auto splat = [] (double v) noexcept { return Pair { v, v }; };
-
-    const Pair c2 = splat (a2), c3 = splat (a3), t2 = splat (twoA2), t3 = splat (twoA3);
-    const Pair f11 = splat (s1FromS1), f22 = splat (s2FromS2), fl = splat (lowFromS2);
+template <typename CoefficientsForSample>
+void StateVariableFilter::runLowPass24 (float* left, float* right, int numSamples, CoefficientsForSample&& coefficientsFor) noexcept
+{
+    // Left and right travel together as one pair of doubles, with the eight states in
+    // registers for the length of the run. The same expanded update as runStage.
     Pair s1a { ic1eq[0][0], ic1eq[1][0] }, s2a { ic2eq[0][0], ic2eq[1][0] };
     Pair s1b { ic1eq[0][1], ic1eq[1][1] }, s2b { ic2eq[0][1], ic2eq[1][1] };
 
-    const auto stage = [&] (Pair in, Pair& s1, Pair& s2) noexcept
+    const auto stage = [] (const StageCoefficients& c, Pair in, Pair& s1, Pair& s2) noexcept
     {
         const Pair v1 = s1, v2 = s2;
-        const Pair low = (c3 * in + c2 * v1) + fl * v2;
-        s1 = (t2 * in - t2 * v2) + f11 * v1;
-        s2 = (t3 * in + t2 * v1) + f22 * v2;
+        const Pair t2 = splat (c.twoA2);
+        const Pair low = (splat (c.a3) * in + splat (c.a2) * v1) + splat (c.lowFromS2) * v2;
+        s1 = (t2 * in - t2 * v2) + splat (c.s1FromS1) * v1;
+        s2 = (splat (c.twoA3) * in + t2 * v1) + splat (c.s2FromS2) * v2;
         return low;
     };
 
@@ -132,8 +122,9 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
     {
         for (int i = 0; i < numSamples; ++i)
         {
+            const StageCoefficients c = coefficientsFor (i);
             const Pair x { drivenInput (left[i]), drivenInput (right[i]) };
-            const Pair out = stage (stage (x, s1a, s2a), s1b, s2b);
+            const Pair out = stage (c, stage (c, x, s1a, s2a), s1b, s2b);
             left[i] = static_cast<float> (out[0]);
             right[i] = static_cast<float> (out[1]);
         }
@@ -151,4 +142,114 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
 
     ic1eq[0][0] = s1a[0]; ic1eq[1][0] = s1a[1]; ic2eq[0][0] = s2a[0]; ic2eq[1][0] = s2a[1];
     ic1eq[0][1] = s1b[0]; ic1eq[1][1] = s1b[1]; ic2eq[0][1] = s2b[0]; ic2eq[1][1] = s2b[1];
+}
+
+void StateVariableFilter::glideLowPass24 (float* left, float* right, int numSamples) noexcept
+{
+    // The glide's steps for a run of samples are worked out first, two samples side by side:
+    // g and k one step after the other, as glideStep takes them, and the pair's coefficients
+    // together, exactly as setCoefficients works them out. The run then reads them beside the
+    // states it keeps in registers, so a moving cutoff or resonance costs little more than a
+    // still one.
+    constexpr int runLength = 32;
+    // Even, so an odd run (the last) still has room for its last pair's second sample.
+    static_assert (runLength % 2 == 0);
+    alignas (16) double c2[runLength], c3[runLength], t2[runLength], t3[runLength], f11[runLength], f22[runLength], fl[runLength];
+    double gNow = g, kNow = k;
+    int remaining = glideRemaining;
+    const auto step = [&] (double& gNext, double& kNext) noexcept {
+        if (--remaining == 0)
+        {
+            gNow = targetG;
+            kNow = targetK;
+        }
+        else
+        {
+            gNow *= gRatio;
+            kNow *= kRatio;
+        }
+        gNext = gNow;
+        kNext = kNow;
+    };
+    const Pair one = splat (1.0), two = splat (2.0);
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (runLength, numSamples - done);
+        for (int i = 0; i < n; i += 2)
+        {
+            double g0 = 0.0, k0 = 0.0;
+            step (g0, k0);
+            double g1 = g0, k1 = k0; // past the run's end: worked out, never read
+            if (i + 1 < n)
+                step (g1, k1);
+            const Pair gPair { g0, g1 }, kPair { k0, k1 };
+            const Pair a1 = one / (one + gPair * (gPair + kPair));
+            const Pair a2 = gPair * a1;
+            const Pair a3 = gPair * a2;
+            const Pair a2Twice = two * a2, a3Twice = two * a3, fromS1 = two * a1 - one, fromS2 = one - two * a3, low = one - a3;
+            // One store a coefficient for both samples.
+            const auto keep = [i] (double* to, const Pair& v) noexcept { std::memcpy (to + i, &v, sizeof (v)); };
+            keep (c2, a2);
+            keep (c3, a3);
+            keep (t2, a2Twice);
+            keep (t3, a3Twice);
+            keep (f11, fromS1);
+            keep (f22, fromS2);
+            keep (fl, low);
+        }
+        runLowPass24 (left + done, right + done, n, [&] (int i) noexcept {
+            return StageCoefficients { c2[i], c3[i], t2[i], t3[i], f11[i], f22[i], fl[i] };
+        });
+        done += n;
+    }
+    glideRemaining = remaining;
+    setCoefficients (gNow, kNow);
+    if (remaining == 0)
+        setDriveCurve (madeForDrive);
+}
+
+void StateVariableFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (! enabled || numSamples <= 0)
+        return;
+
+    refreshIfChanged();
+
+    const bool lowPass24 = type == static_cast<std::int32_t> (FilterType::LowPass24);
+    int gliding = std::min (numSamples, std::max (glideRemaining, 0));
+    if (gliding > 0 && lowPass24 && driveStep == 0.0)
+    {
+        // LP 24 with a still drive, the usual sweep: each sample takes its own coefficients.
+        glideLowPass24 (left, right, gliding);
+    }
+    else
+    {
+        // While a setting moves, sample by sample: each sample takes its own coefficients.
+        gliding = 0;
+        for (; gliding < numSamples && glideRemaining > 0; ++gliding)
+        {
+            glideStep();
+            left[gliding] = static_cast<float> (shapeOutput (driveInput (left[gliding]), 0));
+            right[gliding] = static_cast<float> (shapeOutput (driveInput (right[gliding]), 1));
+        }
+    }
+    left += gliding;
+    right += gliding;
+    numSamples -= gliding;
+    if (numSamples <= 0)
+        return;
+
+    if (! lowPass24)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = static_cast<float> (shapeOutput (driveInput (left[i]), 0));
+            right[i] = static_cast<float> (shapeOutput (driveInput (right[i]), 1));
+        }
+        return;
+    }
+
+    // LP 24, the default and by far the most used response, with its coefficients still.
+    const StageCoefficients still { a2, a3, twoA2, twoA3, s1FromS1, s2FromS2, lowFromS2 };
+    runLowPass24 (left, right, numSamples, [&still] (int) noexcept { return still; });
 }

@@ -80,6 +80,9 @@ private:
     void setCoefficients (double newG, double newK) noexcept;
     void setDriveCurve (double amount) noexcept;
     void glideStep() noexcept;
+    template <typename CoefficientsForSample>
+    void runLowPass24 (float* left, float* right, int numSamples, CoefficientsForSample&&) noexcept;
+    void glideLowPass24 (float* left, float* right, int numSamples) noexcept;
     double driveInput (double x) noexcept;
     double runStage (double in, int channel, int stage, double& band) noexcept;
     double shapeOutput (double x, int channel) noexcept;

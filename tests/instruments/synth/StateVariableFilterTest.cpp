@@ -216,41 +216,55 @@ TEST (StateVariableFilter, TypeNames)
     EXPECT_STREQ (getFilterTypeName (5), "");
 }
 
+// Run by blocks or sample by sample the filter gives the same output, with its settings still
+// and while a cutoff and a resonance set anew at every block glide (each new setting arriving
+// before the last glide has landed, as a host's automation does).
 TEST (StateVariableFilter, BlockProcessingMatchesSampleProcessing)
 {
+    constexpr int blocks[] = { 37, 64, 100, 13, 200, 186, 300 };
     for (int type = -1; type <= 5; ++type)
-    {
         for (const double drive : { 0.0, 0.7 })
-        {
-            SCOPED_TRACE (testing::Message() << "type " << type << " drive " << drive);
-            auto perSample = makeFilter (static_cast<FilterType> (type), 900.0, 0.8, 44100.0);
-            perSample.drive = drive;
-            auto block = perSample;
+            for (const bool moving : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << "type " << type << " drive " << drive << (moving ? " moving" : " still"));
+                auto perSample = makeFilter (static_cast<FilterType> (type), 900.0, 0.8, 44100.0);
+                perSample.drive = drive;
+                auto block = perSample;
 
-            std::vector<float> left (300), right (300);
-            for (size_t i = 0; i < left.size(); ++i)
-            {
-                left[i] = std::sin (0.05f * static_cast<float> (i)) * 1.5f;
-                right[i] = (i % 37 < 18) ? 0.9f : -0.9f;
+                std::vector<float> left, right;
+                for (int i = 0; i < 900; ++i)
+                {
+                    left.push_back (std::sin (0.05f * static_cast<float> (i)) * 1.5f);
+                    right.push_back ((i % 37 < 18) ? 0.9f : -0.9f);
+                }
+                std::vector<float> expectedLeft, expectedRight;
+                int from = 0, index = 0;
+                for (const int n : blocks)
+                {
+                    if (moving)
+                        for (auto* f : { &perSample, &block })
+                        {
+                            f->cutoff = 900.0 * std::exp2 ((index % 3) - 0.7 * index / 7.0);
+                            f->resonance = 0.2 + 0.1 * (index % 5);
+                        }
+                    for (int i = from; i < from + n; ++i)
+                    {
+                        expectedLeft.push_back (perSample.process (left[(size_t) i], 0));
+                        expectedRight.push_back (perSample.process (right[(size_t) i], 1));
+                    }
+                    block.processBlock (left.data() + from, right.data() + from, n);
+                    from += n;
+                    ++index;
+                }
+                ASSERT_EQ (from, (int) left.size());
+                // The block path keeps both channels in one vector register and the compiler may
+                // contract its arithmetic differently from the per-sample path at each optimisation
+                // level: the two agree to rounding, far inside any error of a wrong state or coefficient.
+                constexpr float rounding = 1e-5f;
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    ASSERT_NEAR (left[i], expectedLeft[i], rounding) << i;
+                    ASSERT_NEAR (right[i], expectedRight[i], rounding) << i;
+                }
             }
-            std::vector<float> expectedLeft, expectedRight;
-            for (size_t i = 0; i < left.size(); ++i)
-            {
-                expectedLeft.push_back (perSample.process (left[i], 0));
-                expectedRight.push_back (perSample.process (right[i], 1));
-            }
-
-            block.processBlock (left.data(), right.data(), 100);
-            block.processBlock (left.data() + 100, right.data() + 100, 200);
-            // The block path keeps both channels in one vector register and the compiler may
-            // contract its arithmetic differently from the per-sample path at each optimisation
-            // level: the two agree to rounding, far inside any error of a wrong state or coefficient.
-            constexpr float rounding = 1e-5f;
-            for (size_t i = 0; i < left.size(); ++i)
-            {
-                ASSERT_NEAR (left[i], expectedLeft[i], rounding) << i;
-                ASSERT_NEAR (right[i], expectedRight[i], rounding) << i;
-            }
-        }
-    }
 }
