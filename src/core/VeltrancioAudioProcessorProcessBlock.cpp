@@ -5,6 +5,7 @@
 // message thread may hold long, or touches a file.
 #include "core/VeltrancioAudioProcessor.h"
 
+#include "core/MetronomeClicks.h"
 #include "core/ProcessorBlockContext.h"
 #include "playback/MidiWriter.h"
 #include "playback/PassingMemberChannels.h"
@@ -534,37 +535,15 @@ void VeltrancioAudioProcessor::mixMetronome (juce::AudioBuffer<float>& audio, co
         lastClickBeat = -1;
     const bool clicks = ctx.playing && metronomeEnabled.load();
     // The piano roll's count-in asks for plain clicks whether or not anything plays.
-    const bool countIn = countInClickRequested.exchange (false);
+    if (countInClickRequested.exchange (false))
+        normalClickPosition = 0;
 
-    const auto mix = [&] (const juce::AudioBuffer<float>& clip, std::int32_t& position, const vt::BlockStretch& s) {
-        if (position < 0 || clip.getNumSamples() == 0 || clip.getNumChannels() == 0)
-            return;
-        const int n = std::min (s.numSamples, clip.getNumSamples() - position);
-        if (n > 0)
-            for (int c = 0; c < audio.getNumChannels(); ++c)
-                audio.addFrom (c, s.firstSample, clip, std::min (c, clip.getNumChannels() - 1), position, n, 1.5f);
-        position += std::max (n, 0);
-        if (position >= clip.getNumSamples())
-            position = -1;
-    };
-    // Each stretch starts as a block does: the pass after a wrap clicks on the wrap's sample.
+    // Each click starts on its beat's own sample, placed from the start beat of the stretch
+    // that holds it (the pass after a wrap clicks on the wrap's sample).
+    const vt::MetronomeTrack track { accentClick, normalClick, accentClickPosition, normalClickPosition, lastClickBeat };
+    const double beatsPerSample = ctx.lengthBeats / ctx.numSamples;
     ctx.forEachStretch ([&] (const vt::BlockStretch& s) {
-        if (clicks)
-        {
-            const int b = (int) std::floor (s.startBeat);
-            if (b != lastClickBeat && b >= 0)
-            {
-                lastClickBeat = b;
-                if (b % 4 == 0)
-                    accentClickPosition = 0;
-                else
-                    normalClickPosition = 0;
-            }
-        }
-        if (countIn && s.firstSample == 0)
-            normalClickPosition = 0;
-        mix (accentClick, accentClickPosition, s);
-        mix (normalClick, normalClickPosition, s);
+        track.play (audio, s.firstSample, s.numSamples, s.startBeat, s.endBeat, beatsPerSample, clicks);
     });
 }
 
