@@ -147,45 +147,45 @@ void StateVariableFilter::runLowPass24 (float* left, float* right, int numSample
 void StateVariableFilter::glideLowPass24 (float* left, float* right, int numSamples) noexcept
 {
     // The glide's steps for a run of samples are worked out first, two samples side by side:
-    // g and k one step after the other, as glideStep takes them, and the pair's coefficients
-    // together, exactly as setCoefficients works them out. The run then reads them beside the
-    // states it keeps in registers, so a moving cutoff or resonance costs little more than a
-    // still one.
+    // g and k of a pair are the pair before times the step's ratio squared (within a few units
+    // in the last place of glideStep's one step at a time; the glide's last step lands on the
+    // targets exactly), and the pair's coefficients as setCoefficients works them out. The run
+    // then reads them beside the states it keeps in registers, so a moving cutoff or resonance
+    // costs little more than a still one.
     constexpr int runLength = 32;
     // Even, so an odd run (the last) still has room for its last pair's second sample.
     static_assert (runLength % 2 == 0);
     alignas (16) double c2[runLength], c3[runLength], t2[runLength], t3[runLength], f11[runLength], f22[runLength], fl[runLength];
-    double gNow = g, kNow = k;
-    int remaining = glideRemaining;
-    const auto step = [&] (double& gNext, double& kNext) noexcept {
-        if (--remaining == 0)
-        {
-            gNow = targetG;
-            kNow = targetK;
-        }
-        else
-        {
-            gNow *= gRatio;
-            kNow *= kRatio;
-        }
-        gNext = gNow;
-        kNext = kNow;
-    };
+    const bool lands = numSamples >= glideRemaining;
+    const double gFirst = g * gRatio, kFirst = k * kRatio;
+    Pair gPair { gFirst, gFirst * gRatio }, kPair { kFirst, kFirst * kRatio };
+    const Pair gRatio2 = splat (gRatio * gRatio), kRatio2 = splat (kRatio * kRatio);
     const Pair one = splat (1.0), two = splat (2.0);
+    double gLast = g, kLast = k;
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (runLength, numSamples - done);
         for (int i = 0; i < n; i += 2)
         {
-            double g0 = 0.0, k0 = 0.0;
-            step (g0, k0);
-            double g1 = g0, k1 = k0; // past the run's end: worked out, never read
-            if (i + 1 < n)
-                step (g1, k1);
-            const Pair gPair { g0, g1 }, kPair { k0, k1 };
-            const Pair a1 = one / (one + gPair * (gPair + kPair));
-            const Pair a2 = gPair * a1;
-            const Pair a3 = gPair * a2;
+            Pair gs = gPair, ks = kPair;
+            if (done + i + 2 >= numSamples)
+            {
+                // The pair that holds the call's last sample: there the glide stands after it,
+                // on its targets when it lands.
+                const int lane = numSamples - 1 - done - i;
+                if (lands)
+                {
+                    gs[lane] = targetG;
+                    ks[lane] = targetK;
+                }
+                gLast = gs[lane];
+                kLast = ks[lane];
+            }
+            gPair *= gRatio2;
+            kPair *= kRatio2;
+            const Pair a1 = one / (one + gs * (gs + ks));
+            const Pair a2 = gs * a1;
+            const Pair a3 = gs * a2;
             const Pair a2Twice = two * a2, a3Twice = two * a3, fromS1 = two * a1 - one, fromS2 = one - two * a3, low = one - a3;
             // One store a coefficient for both samples.
             const auto keep = [i] (double* to, const Pair& v) noexcept { std::memcpy (to + i, &v, sizeof (v)); };
@@ -202,9 +202,9 @@ void StateVariableFilter::glideLowPass24 (float* left, float* right, int numSamp
         });
         done += n;
     }
-    glideRemaining = remaining;
-    setCoefficients (gNow, kNow);
-    if (remaining == 0)
+    glideRemaining -= numSamples;
+    setCoefficients (gLast, kLast);
+    if (glideRemaining == 0)
         setDriveCurve (madeForDrive);
 }
 
