@@ -109,7 +109,6 @@ bool AudioRenderCommands::startAudioRender (bool useHostedPlugin, bool useSample
     job->settings.endBeat = computeRenderEndBeat (playbackEndBeat ? playbackEndBeat() : defaultPlaybackEndBeat(),
                                                   job->notes);
     job->settings.tailSeconds = renderTailSeconds;
-    job->settings.metronome = processor.metronomeEnabled.load();
     job->outputFile = makeRenderFilePath();
     deleteOldRenders();
 

@@ -1,6 +1,5 @@
 #include "files/OfflineRender.h"
 
-#include "core/MetronomeClicks.h"
 #include "model/ChopExpansion.h"
 #include "platform/SpecialFolders.h"
 #include "playback/MpeOutputEngine.h"
@@ -47,12 +46,6 @@ bool renderBlocks (juce::AudioFormatWriter& writer, const RenderCallback& instru
     const auto musicFrames = static_cast<std::int64_t> (
         std::min ((double) total, std::max (0.0, std::ceil (beatsLong / beatsPerSecond * s.sampleRate - 1e-7))));
 
-    const auto accentClick = s.metronome ? vt::makeMetronomeClick (true) : juce::AudioBuffer<float>();
-    const auto normalClick = s.metronome ? vt::makeMetronomeClick (false) : juce::AudioBuffer<float>();
-    std::int32_t accentPosition = -1, normalPosition = -1, lastClickBeat = -1;
-    const vt::MetronomeTrack metronome { accentClick, normalClick, accentPosition, normalPosition, lastClickBeat };
-    const double beatsPerSample = beatsPerSecond / s.sampleRate;
-
     std::int64_t position = 0;
     double beat = s.startBeat;
     while (position < total)
@@ -78,12 +71,6 @@ bool renderBlocks (juce::AudioFormatWriter& writer, const RenderCallback& instru
         catch (...)
         {
             return false;
-        }
-        if (s.metronome)
-        {
-            if (playedHere > 0)
-                metronome.play (buffer, 0, playedHere, beat, std::min (nextBeat, s.endBeat), beatsPerSample, true);
-            metronome.play (buffer, playedHere, n - playedHere, beat, nextBeat, beatsPerSample, false);
         }
         if (! writer.writeFromAudioSampleBuffer (buffer, 0, n))
             return false;

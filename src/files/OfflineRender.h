@@ -19,9 +19,6 @@ struct RenderSettings
     double endBeat = 16.0;
     double tailSeconds = 2.0;
     std::int32_t bitsPerSample = 24;
-    /** The metronome's clicks join the render as playback plays them: each on its beat's own
-        sample from startBeat up to endBeat, and each rings out its clip. */
-    bool metronome = false;
 };
 
 /** Renders one block of an instrument from the block's MIDI into a cleared buffer. */
@@ -33,8 +30,7 @@ std::int64_t renderLengthInFrames (const RenderSettings&);
 
 /** Renders the notes (chopped notes are expanded, as playback does) through the instrument
     into a stereo WAV file: the notes play as MPE from startBeat, are released in the first
-    block at or after endBeat, and the tail rings out (with `metronome`, over the clicks).
-    The file is written beside the target
+    block at or after endBeat, and the tail rings out. The file is written beside the target
     under a temporary name and renamed into place when complete. False, with no file, when it
     cannot be written, the instrument throws, or `cancel` becomes true. */
 bool renderSketchToWav (const juce::File& outputFile, RenderCallback instrument, const std::vector<NoteData>& notes,

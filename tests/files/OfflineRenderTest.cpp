@@ -1,4 +1,3 @@
-#include "core/MetronomeClicks.h"
 #include "core/ProcessorTestRig.h"
 #include "files/AudioRenderCommands.h"
 #include "files/FakeFileCommandUi.h"
@@ -195,38 +194,6 @@ TEST_F (RenderCommandsFixture, RendersTheSketchThroughTheBuiltInSynthesiser)
     EXPECT_FALSE (results[0].exists());
     EXPECT_EQ (readWav (results[1]).frames, 441000);
     EXPECT_EQ (getAudioExportFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
-}
-
-// Export Audio with the header's metronome on renders its clicks, each from its beat's own
-// frame (16 beats at 120 BPM and 44.1 kHz: a beat every 22,050 frames, the accent on every
-// fourth); with the metronome off the render of an empty sketch is silent.
-TEST_F (RenderCommandsFixture, TheMetronomeSwitchedOnClicksInTheRender)
-{
-    commands->renderTailSeconds = 0.0;
-    for (const bool on : { false, true })
-    {
-        SCOPED_TRACE (on ? "metronome on" : "metronome off");
-        processor.metronomeEnabled.store (on);
-        ASSERT_TRUE (commands->startAudioRender (false, false));
-        ASSERT_TRUE (finish());
-        ASSERT_FALSE (results.empty());
-        const auto samples = readSamples (results.back());
-        ASSERT_EQ (samples.getNumSamples(), 352800);
-        if (! on)
-        {
-            EXPECT_EQ (samples.getMagnitude (0, samples.getNumSamples()), 0.0f);
-            continue;
-        }
-        for (int beat = 0; beat < 16; ++beat)
-        {
-            const auto& clip = beat % 4 == 0 ? processor.accentClick : processor.normalClick;
-            const int at = beat * 22050;
-            if (beat > 0)
-                EXPECT_EQ (samples.getSample (0, at - 1), 0.0f) << "beat " << beat;
-            for (int i = 1; i < 2000; i += 97)
-                EXPECT_NEAR (samples.getSample (1, at + i), 1.5f * clip.getSample (0, i), 1e-5f) << "beat " << beat;
-        }
-    }
 }
 
 TEST_F (RenderCommandsFixture, SecondRenderIsRefusedWhileOneRuns)
@@ -563,47 +530,4 @@ TEST_F (RenderFixture, TheRenderEndsOnTheEndBeatsOwnFrame)
             difference = std::max (difference, std::abs (a.getSample (0, i) - b.getSample (0, i)));
         EXPECT_EQ (difference, 0.0f);
     }
-}
-
-// The metronome in a render at blocks of 64, 333, 512 and 2048, at 120 BPM and at an awkward
-// 97.3: the file holds each click from its beat's own frame (worked out from the beat in one
-// step), beats from the start up to the end beat, each ringing out into the tail.
-TEST_F (RenderFixture, MetronomeClicksStartOnTheirBeatsOwnFrameAtEveryBlockSize)
-{
-    constexpr double rate = 48000.0;
-    constexpr double endBeat = 6.0;
-    const auto accent = vt::makeMetronomeClick (true), normal = vt::makeMetronomeClick (false);
-    for (const double bpm : { 120.0, 97.3 })
-        for (const int blockSize : { 64, 333, 512, 2048 })
-        {
-            SCOPED_TRACE (testing::Message() << bpm << " BPM, block " << blockSize);
-            RenderSettings s;
-            s.sampleRate = rate;
-            s.blockSize = blockSize;
-            s.tempoBpm = bpm;
-            s.endBeat = endBeat;
-            s.tailSeconds = 0.2;
-            s.metronome = true;
-            const auto out = getAudioExportFolder().getChildFile ("clicks.wav");
-            ASSERT_TRUE (renderSketchToWav (out, [] (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}, {}, s));
-            const auto heard = readSamples (out);
-            const auto length = renderLengthInFrames (s);
-            ASSERT_EQ (heard.getNumSamples(), length);
-
-            std::vector<float> wanted ((size_t) length, 0.0f);
-            for (int beat = 0; beat < (int) endBeat; ++beat)
-            {
-                const long double exact = (long double) beat * 60.0L * (long double) rate / (long double) bpm;
-                const auto at = (std::int64_t) std::floor (exact + (long double) vt::clickSlack);
-                const auto& clip = beat % 4 == 0 ? accent : normal;
-                for (int i = 0; i < clip.getNumSamples() && at + i < length; ++i)
-                    wanted[(size_t) (at + i)] = 1.5f * clip.getSample (0, i);
-            }
-            std::int64_t firstDifference = -1;
-            for (std::int64_t i = 0; i < length && firstDifference < 0; ++i)
-                if (std::abs (heard.getSample (0, (int) i) - wanted[(size_t) i]) > 1e-5f
-                    || std::abs (heard.getSample (1, (int) i) - wanted[(size_t) i]) > 1e-5f)
-                    firstDifference = i;
-            EXPECT_EQ (firstDifference, -1) << "in beat " << (double) firstDifference / (60.0 / bpm * rate);
-        }
 }
