@@ -27,7 +27,10 @@ void PianoRollEditor::applyTuningSnapToNotes (const std::set<int>& noteIds)
         return;
     if (! tuningLoaded && ! loadSelectedTuning())
         return;
-    sketchStore->applyTuningToNotes (noteIds, currentTuning, tuningReferenceHz, juce::jlimit (0, 11, static_cast<int> (scaleRoot)));
+    // The pitch LFOs of the retuned notes follow their moved anchors.
+    for (const int id : sketchStore->applyTuningToNotes (noteIds, currentTuning, tuningReferenceHz,
+                                                         juce::jlimit (0, 11, static_cast<int> (scaleRoot))))
+        regeneratePitchLfos (id);
 }
 
 void PianoRollEditor::applyTuningSnapToNote (int noteId)
