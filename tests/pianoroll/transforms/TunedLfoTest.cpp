@@ -1,6 +1,6 @@
 // A note tuned under its pitch LFO sounds the tuned pitch with its LFO: every way of tuning it
-// (the Tune dialog, Tune Points, the quick tune, Tuning Snap) generates the LFO again around its
-// moved anchors, and one Undo gives the curve and the LFO back.
+// (the Tune dialog, Tune Points, the quick tune, Tuning Snap after an edit or a move) generates
+// the LFO again around its moved anchors, and one Undo gives the curve and the LFO back.
 #include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
 #include "generators/lfo/WaveformShapes.h"
@@ -81,6 +81,20 @@ void applyFromDialog (TransformRig& rig)
     vt::test::call (d.onApply);
 }
 
+/** Tuning Snap on, to 5-Limit Major from C. */
+void snapToFiveLimitOnC (TransformRig& rig)
+{
+    rig.roll.tuningSnapOn = true;
+    rig.roll.rebuildTuningList();
+    rig.roll.tuningIndex = -1;
+    for (size_t i = 0; i < rig.roll.tuningList.size(); ++i)
+        if (rig.roll.tuningList[i].name == "5-Limit Major")
+            rig.roll.tuningIndex = (int) i;
+    ASSERT_GE (rig.roll.tuningIndex, 0);
+    rig.roll.tuningLoaded = false;
+    rig.roll.scaleRoot = 0;
+}
+
 struct Way
 {
     const char* what;
@@ -113,19 +127,18 @@ TEST (TunedLfo, EveryTuningMovesTheLfoOntoTheTunedPitch)
               rig.key ('t');
               EXPECT_EQ (rig.roll.tuneDialog, nullptr) << "tuned at once";
           } },
-        { "Tuning Snap",
+        { "Tuning Snap after an edit",
           [] (TransformRig& rig, int id) {
-              rig.roll.tuningSnapOn = true;
-              rig.roll.rebuildTuningList();
-              rig.roll.tuningIndex = -1;
-              for (size_t i = 0; i < rig.roll.tuningList.size(); ++i)
-                  if (rig.roll.tuningList[i].name == "5-Limit Major")
-                      rig.roll.tuningIndex = (int) i;
-              ASSERT_GE (rig.roll.tuningIndex, 0);
-              rig.roll.tuningLoaded = false;
-              rig.roll.scaleRoot = 0;
+              snapToFiveLimitOnC (rig);
               rig.store.pushUndoSnapshot(); // the edit's own step, which the snap joins
               rig.roll.applyTuningSnapToNote (id);
+          } },
+        { "Tuning Snap on a move",
+          [] (TransformRig& rig, int id) {
+              snapToFiveLimitOnC (rig);
+              rig.store.pushUndoSnapshot(); // the move's own step
+              rig.roll.moveNotesWithTuningSnap ({ { id, 64, 0.5, 0.0 } });
+              EXPECT_DOUBLE_EQ (rig.note (id).start, 0.5);
           } },
     };
     for (const auto& way : ways)
