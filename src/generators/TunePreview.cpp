@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace vt::tune
 {
@@ -44,10 +45,26 @@ juce::String previewText (const Tuning& t, const std::vector<NoteData>& notes, b
 juce::String previewText (const Tuning& t, const std::vector<NoteData>& notes,
                           const std::set<std::pair<int, int>>& pointsAlone, bool autoRoot, int root, double referenceHz)
 {
-    // The rows are what Apply writes: the same plan, only put into words.
+    // The rows are what Apply does: the curves it writes are made here on copies of the notes,
+    // and each row says how far its point (or its note without points) moves.
     const auto plan = planTuning (notes, pointsAlone, t, autoRoot, root, referenceHz);
+    const auto tuned = tunedCopies (notes, plan);
+    std::unordered_map<int, size_t> indexOf;
+    for (size_t i = notes.size(); i-- > 0;)
+        indexOf[notes[i].id] = i;
+    const auto moved = [&] (const TuneRow& r) {
+        const auto found = indexOf.find (r.noteId);
+        if (found == indexOf.end())
+            return 0.0;
+        const auto& was = notes[found->second].PP;
+        const auto& now = tuned[found->second].PP;
+        if (r.pointIndex < 0)
+            return was.empty() && ! now.empty() ? now.front().value * 100.0 : 0.0;
+        const auto k = static_cast<size_t> (r.pointIndex);
+        return k < was.size() && k < now.size() ? (now[k].value - was[k].value) * 100.0 : 0.0;
+    };
     juce::String text;
-    const auto addRow = [&] (const TuneRow& r) { text << centsRowText (r.pitch, r.cents) << "\n"; };
+    const auto addRow = [&] (const TuneRow& r) { text << centsRowText (r.pitch, moved (r)) << "\n"; };
     if (! (plan.autoRoot && notes.size() >= 2))
     {
         for (const auto& r : plan.rows)

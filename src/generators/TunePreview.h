@@ -13,8 +13,10 @@ namespace vt::tune
 juce::String rowText (const Tuning&, int pitch, int root, double referenceHz);
 
 /** The whole preview for notes sorted by pitch: one row for each write Apply
-    makes (vt::tune::planTuning), under a header per chord (or per beat and root
-    when points are tuned) with automatic roots, else one row a write. */
+    makes (vt::tune::planTuning), saying how many cents it moves its point, or its
+    note without points (the curves of vt::tune::tunedCopies against the notes'),
+    under a header per chord (or per beat and root when points are tuned) with
+    automatic roots, else one row a write. */
 juce::String previewText (const Tuning&, const std::vector<NoteData>& notesByPitch, bool autoRoot, int root,
                           double referenceHz);
 /** As above where only some points of the notes named in `pointsAlone`

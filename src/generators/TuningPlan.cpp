@@ -104,4 +104,35 @@ TunePlan planTuning (const std::vector<NoteData>& notes, const std::set<std::pai
     }
     return plan;
 }
+
+std::vector<NoteData> tunedCopies (const std::vector<NoteData>& notes, const TunePlan& plan)
+{
+    std::vector<NoteData> out = notes;
+    std::vector<size_t> order (notes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto byId = [&notes] (size_t a, size_t b) { return notes[a].id < notes[b].id; };
+    std::stable_sort (order.begin(), order.end(), byId);
+
+    for (const auto& row : plan.rows)
+    {
+        const auto it = std::lower_bound (order.begin(), order.end(), row.noteId,
+                                          [&notes] (size_t i, int id) { return notes[i].id < id; });
+        if (it == order.end() || notes[*it].id != row.noteId)
+            continue;
+        auto& note = out[*it];
+        if (row.pointIndex < 0)
+        {
+            if (notes[*it].PP.empty() && note.PP.empty() && std::abs (row.value) > 0.0001)
+                note.PP = { PitchPoint (0.0, row.value), PitchPoint (1.0, row.value) };
+            continue;
+        }
+        if (row.pointIndex >= static_cast<int> (note.PP.size()))
+            continue;
+        auto& p = note.PP[static_cast<size_t> (row.pointIndex)];
+        p.t = row.time;
+        p.value = row.value;
+    }
+    return out;
+}
 } // namespace vt::tune

@@ -43,4 +43,10 @@ struct TunePlan
     without steps. */
 TunePlan planTuning (const std::vector<NoteData>& notes, const std::set<std::pair<int, int>>& pointsAlone,
                      const Tuning& tuning, bool autoRoot, int root, double referenceHz);
+
+/** The notes as the plan leaves them, one copy for each of `notes` in their order: a tuned
+    point takes its row's time and value in the curve's own order, and a note without points
+    gets a flat two-point curve when its offset is not zero. Apply writes these curves and the
+    Tune dialog's preview describes how they differ from the notes, so the two never disagree. */
+std::vector<NoteData> tunedCopies (const std::vector<NoteData>& notes, const TunePlan& plan);
 } // namespace vt::tune

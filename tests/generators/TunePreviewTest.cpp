@@ -54,6 +54,18 @@ TEST (TunePreview, AutoRootGroupsClustersOrBeats)
                          + "\nE5   no change\n" + rule + " Beat 2.0: Root A " + rule + "\nA5   no change\n");
 }
 
+TEST (TunePreview, PointRowsSayHowFarApplyMovesThem)
+{
+    const auto fiveLimit = getBuiltInTunings()[0];
+    auto d = note (62, 0, 1, 1);
+    // A vibrato's peaks go to D's tuned pitch, 3.9 cents over D from C; a point already there stays.
+    const double tunedD = fiveLimit.centsFor (62, 0, 440.0) / 100.0;
+    d.PP = { PitchPoint (0, 0), PitchPoint (0.5, 0.4), PitchPoint (0.75, tunedD), PitchPoint (1, -0.3) };
+    EXPECT_EQ (vt::tune::previewText (fiveLimit, { d }, false, 0, 440.0),
+               "D5   +3.9" + cent + "  (sharper)\nD5   -36.1" + cent + "  (flatter)\nD5   no change\nD5   +33.9" + cent
+                   + "  (sharper)\n");
+}
+
 TEST (TunePreview, ReferenceIsClamped)
 {
     EXPECT_EQ (vt::tune::clampReference ("432"), 432.0);

@@ -132,6 +132,12 @@ void TuneDialog::setNotes (std::vector<NoteData> n, std::set<std::pair<int, int>
     updatePreview();
 }
 
+void TuneDialog::setRoot (int pitchClass)
+{
+    rootBox.setSelectedId (((pitchClass % 12) + 12) % 12 + 1, juce::dontSendNotification);
+    updatePreview();
+}
+
 void TuneDialog::updatePreview()
 {
     const auto* t = getSelectedTuning();

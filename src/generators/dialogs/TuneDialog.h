@@ -45,6 +45,9 @@ public:
     static constexpr int rowHeight = 24;
 
     void setNotes (std::vector<NoteData>, std::set<std::pair<int, int>> pointsAlone = {});
+    /** Shows `pitchClass` (0..11) in the root combo, without a change notification, and
+        refreshes the preview. */
+    void setRoot (int pitchClass);
     void rebuildLists();
     /** The tunings (indices into allTunings) of the selected category. */
     std::vector<int> categoryEntries() const;

@@ -10,6 +10,8 @@
 #include "pianoroll/transforms/TuneMemory.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -41,6 +43,14 @@ std::optional<TuneChoice> choiceOf (const TuneDialog& d)
     if (t == nullptr)
         return std::nullopt;
     return TuneChoice { *t, d.autoRoot, d.getRoot(), d.referenceHz };
+}
+
+/** The pitch LFOs of the retuned notes follow their moved anchors, as after a point drag,
+    within the tuning's undo step: what sounds under them is the tuned pitch. */
+void regenerateLfosOf (PianoRollEditor& roll, const std::set<int>& retuned)
+{
+    for (const int id : retuned)
+        roll.regeneratePitchLfos (id);
 }
 
 void rememberTuning (PianoRollEditor& roll, const TuneChoice& c)
@@ -84,25 +94,32 @@ void PianoRollEditor::showTunePointsDialog()
     if (selectedPoints.empty())
         return;
     dropTuneDialog (*this);
-    const auto all = sketchStore->getNotes();
-    std::vector<NoteData> pointNotes;
-    for (const auto& [noteId, index] : selectedPoints)
+    // The notes owning the points, whole: the dialog plans on them what Apply will write.
+    std::vector<NoteData> owners;
+    int lowest = std::numeric_limits<int>::max();
+    for (const auto& n : sketchStore->getNotes())
     {
-        const auto it = std::find_if (all.begin(), all.end(), [id = noteId] (const NoteData& n) { return n.id == id; });
-        if (it == all.end() || index < 0 || index >= (int) it->PP.size())
-            continue;
-        NoteData p;
-        p.nn = vt::nearestInt (it->nn + it->PP[(size_t) index].value);
-        p.start = it->start + it->len * it->PP[(size_t) index].t;
-        p.len = 0.0;
-        p.id = it->id;
-        pointNotes.push_back (p);
+        bool owns = false;
+        for (auto it = selectedPoints.lower_bound ({ n.id, 0 }); it != selectedPoints.end() && it->first == n.id; ++it)
+        {
+            if (it->second >= (int) n.PP.size())
+                continue;
+            owns = true;
+            const double sounding = n.nn + n.PP[(size_t) it->second].value;
+            if (std::isfinite (sounding))
+                lowest = std::min (lowest, vt::nearestInt (sounding));
+        }
+        if (owns)
+            owners.push_back (n);
     }
-    if (pointNotes.empty())
+    if (owners.empty())
         return;
-    auto& dialog = openTuneDialog (*this, pointNotes);
-    // Points are tuned with the combo's root, so the dialog offers no Auto and shows that root.
+    auto& dialog = openTuneDialog (*this, owners, selectedPoints);
+    // Points are tuned with the combo's root, so the dialog offers no Auto and shows that
+    // root: the lowest pitch class the points sound.
     dialog.withoutAutoRoot();
+    if (lowest != std::numeric_limits<int>::max())
+        dialog.setRoot (lowest);
     dialog.onApply = [this, points = selectedPoints] { applyTunePointsDialog (points); };
     dialog.onCancel = [this] { closeTuneDialog(); };
 }
@@ -120,7 +137,7 @@ void PianoRollEditor::applyTuneDialog (std::set<int> noteIds, std::set<std::pair
     const auto& c = *choice;
     sketchStore->pushUndoSnapshot();
     // The plan the dialog's preview listed, made again from the notes as they are now.
-    applyTuning (*sketchStore, noteIds, points, c.tuning, c.autoRoot, c.root, c.referenceHz);
+    regenerateLfosOf (*this, applyTuning (*sketchStore, noteIds, points, c.tuning, c.autoRoot, c.root, c.referenceHz));
     rememberTuning (*this, c);
     closeTuneDialog();
     syncFromStore();
@@ -141,7 +158,7 @@ void PianoRollEditor::applyTunePointsDialog (std::set<std::pair<int, int>> point
         noteIds.insert (point.first);
     sketchStore->pushUndoSnapshot();
     // Only the chosen points, each from the combo's root: the rows the dialog listed.
-    applyTuning (*sketchStore, noteIds, points, choice->tuning, false, choice->root, choice->referenceHz);
+    regenerateLfosOf (*this, applyTuning (*sketchStore, noteIds, points, choice->tuning, false, choice->root, choice->referenceHz));
     rememberTuning (*this, *choice);
     closeTuneDialog();
     syncFromStore();
@@ -169,7 +186,7 @@ void PianoRollEditor::quickTune()
     if (tuning == nullptr)
         return; // the tuning has gone: nothing happens, not even an undo step
     sketchStore->pushUndoSnapshot();
-    applyTuning (*sketchStore, ids, *tuning, lastTuneFixedRoot, lastTuneRoot, lastTuneReferenceHz);
+    regenerateLfosOf (*this, applyTuning (*sketchStore, ids, *tuning, lastTuneFixedRoot, lastTuneRoot, lastTuneReferenceHz));
     syncFromStore();
     repaint();
 }

@@ -2,6 +2,9 @@
 #include "pianoroll/transforms/TransformsTwoTestSupport.h"
 
 #include "generators/Tuning.h"
+#include "generators/TuningFiles.h"
+#include "pianoroll/tools/StrokeFitting.h"
+#include "platform/SpecialFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,8 +60,8 @@ struct Sketch
 };
 
 /** What Apply left in the store, as rows: a note without points by the flat offset it was
-    given (none: no change), a tuned point by its distance from its semitone. Points that were
-    not to be tuned must be as they were. */
+    given (none: no change), a tuned point, named by its semitone, by how far it moved. Points
+    that were not to be tuned must be as they were. */
 std::vector<Row> writtenRows (const TransformRig& rig, const Sketch& sketch, const std::vector<int>& ids,
                               const std::vector<NoteData>& before)
 {
@@ -84,7 +87,7 @@ std::vector<Row> writtenRows (const TransformRig& rig, const Sketch& sketch, con
                 continue;
             }
             const int s = vt::nearestInt (was.nn + was.PP[k].value);
-            rows.push_back ({ nameOf (s), (now.PP[k].value - (s - was.nn)) * 100.0 });
+            rows.push_back ({ nameOf (s), (now.PP[k].value - was.PP[k].value) * 100.0 });
         }
     }
     std::sort (rows.begin(), rows.end());
@@ -97,6 +100,8 @@ TEST (TuneDialogApply, ThePreviewListsExactlyWhatApplyWrites)
     const std::vector<PitchPoint> downToC { { 0.0, 0.0 }, { 0.5, -4.0 }, { 1.0, -4.0 } };
     const std::vector<PitchPoint> upToE { { 0.0, 0.0 }, { 1.0, 4.0 } };
     const std::vector<PitchPoint> upAndBack { { 0.0, 0.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } };
+    // A vibrato's peaks lie between semitones: each moves to its semitone's tuned pitch.
+    const std::vector<PitchPoint> vibrato { { 0.0, 0.0 }, { 0.25, 0.4 }, { 0.5, -0.4 }, { 0.75, 0.4 }, { 1.0, -0.3 } };
     const Sketch sketches[] = {
         // The bent E4 sounds C where E5 starts, but E5 takes its chord's root, E: it stays.
         { "a note without points over a bent note", { { 52, 0.0, 2.0, downToC }, { 64, 1.0, 1.0, {} } } },
@@ -112,6 +117,9 @@ TEST (TuneDialogApply, ThePreviewListsExactlyWhatApplyWrites)
           { { 48, 0.0, 2.0, {} }, { 55, 0.0, 2.0, upAndBack, false, { 1 } } } },
         { "a note and one point of another with a fixed root",
           { { 48, 0.0, 2.0, {} }, { 55, 0.0, 2.0, upAndBack, false, { 1 } } }, 0 },
+        { "a vibrato", { { 62, 0.0, 2.0, vibrato } } },
+        { "a vibrato with a fixed root", { { 62, 0.0, 2.0, vibrato } }, 0 },
+        { "the peaks of a vibrato over a chord", { { 48, 0.0, 2.0, {} }, { 62, 0.0, 2.0, vibrato, false, { 1, 2 } } } },
     };
     for (const auto& sketch : sketches)
     {
@@ -157,4 +165,72 @@ TEST (TuneDialogApply, ThePreviewListsExactlyWhatApplyWrites)
             EXPECT_NEAR (listed[i].cents, written[i].cents, 0.051) << listed[i].name;
         }
     }
+}
+
+// A vibrato painted with the Brush, its points tuned from the point menu to a Scala tuning: the
+// preview lists each point's move, which Apply makes, and one Undo brings the vibrato back.
+TEST (TuneDialogApply, TunePointsPreviewsTheMovesOfABrushedVibrato)
+{
+    juce::TemporaryFile root;
+    const vt::platform::ScopedFolderOverride folders { root.getFile() };
+    const auto scl = root.getFile().getChildFile ("meantone.scl");
+    ASSERT_TRUE (scl.getParentDirectory().createDirectory());
+    ASSERT_TRUE (scl.replaceWithText ("! meantone.scl\n!\nQuarter-comma meantone\n 12\n!\n 76.0\n 193.2\n 310.3\n 386.3\n"
+                                      " 503.4\n 579.5\n 696.6\n 772.6\n 889.7\n 1006.8\n 1082.9\n 2/1\n"));
+    const auto imported = saveImportedTuning (scl);
+    ASSERT_EQ (imported.status, TuningImportResult::Status::imported) << imported.message;
+
+    // Three cycles of +-0.4 semitone around D5 over two beats, as the pointer drew them.
+    std::vector<BrushStrokeState::BrushPoint> stroke;
+    for (int i = 0; i <= 240; ++i)
+        stroke.push_back ({ 1.0 + i / 120.0, 62.0 + 0.4 * std::sin (i / 240.0 * 3.0 * juce::MathConstants<double>::twoPi) });
+    const auto brushed = vt::roll::finishBrushStroke (stroke, nullptr);
+    ASSERT_TRUE (brushed.has_value());
+    ASSERT_EQ (brushed->pitch, 62);
+
+    TransformRig rig;
+    const int id = rig.add (brushed->pitch, brushed->start, brushed->length, brushed->curve);
+    const int other = rig.add (50, 0.0, 4.0); // a note beside it, not chosen
+    const auto before = rig.store.getNotes();
+    const auto was = rig.note (id);
+    double widest = 0.0;
+    for (const auto& p : was.PP)
+        widest = std::max (widest, std::abs (p.value));
+    ASSERT_GT (widest, 0.3) << "the fitted curve keeps the vibrato's peaks";
+    for (int k = 0; k < (int) was.PP.size(); ++k)
+        rig.roll.selectedPoints.insert ({ id, k });
+
+    rig.roll.showTunePointsDialog();
+    ASSERT_NE (rig.roll.tuneDialog, nullptr);
+    auto& d = *rig.roll.tuneDialog;
+    d.selectedTuning = -1;
+    for (size_t i = 0; i < d.allTunings.size(); ++i)
+        if (d.allTunings[i].name == imported.tuning.name)
+            d.selectedTuning = (int) i;
+    ASSERT_GE (d.selectedTuning, 0);
+    d.updatePreview();
+    EXPECT_EQ (d.getRoot(), 2) << "the points sound D";
+    const auto text = d.previewEditor.getText();
+    const auto listed = previewRows (text);
+
+    vt::test::call (d.onApply);
+    const auto now = rig.note (id);
+    ASSERT_EQ (now.PP.size(), was.PP.size());
+    std::vector<Row> written;
+    for (size_t k = 0; k < was.PP.size(); ++k)
+        written.push_back ({ nameOf (vt::nearestInt (was.nn + was.PP[k].value)), (now.PP[k].value - was.PP[k].value) * 100.0 });
+    std::sort (written.begin(), written.end());
+
+    ASSERT_EQ (listed.size(), written.size()) << text;
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        EXPECT_EQ (listed[i].name, written[i].name) << i;
+        EXPECT_NEAR (listed[i].cents, written[i].cents, 0.051) << listed[i].name << "\n" << text;
+    }
+    EXPECT_TRUE (std::any_of (written.begin(), written.end(), [] (const Row& r) { return std::abs (r.cents) > 30.0; }))
+        << "Apply takes the peaks to D";
+    EXPECT_TRUE (rig.note (other).PP.empty());
+
+    rig.store.undo();
+    EXPECT_EQ (rig.store.getNotes(), before) << "one Undo gives the vibrato back";
 }
