@@ -171,7 +171,7 @@ bool VeltrancioAudioProcessor::syncNotesToLinkedInstance()
     return true;
 }
 
-void VeltrancioAudioProcessor::spreadLinkedNotes()
+void VeltrancioAudioProcessor::spreadLinkedNotes (bool withOwnLender)
 {
     // Instances whose notes may have changed since their neighbours last exchanged with them,
     // each passing the change on. A window's own timer exchanges this instance with its lender
@@ -183,10 +183,11 @@ void VeltrancioAudioProcessor::spreadLinkedNotes()
         changed.push_back (notesLinkSource);
     const auto instances = registry.getInstances();
     auto roundsLeft = 4 * instances.size() + 4;
-    const auto windowless = [&registry] (VeltrancioAudioProcessor* p, VeltrancioAudioProcessor* borrowing) {
+    // Whether p's exchange with its lender (when that is `borrowing`, or any) is made here.
+    const auto exchangedHere = [&registry, this, withOwnLender] (VeltrancioAudioProcessor* p, VeltrancioAudioProcessor* borrowing) {
         bool ok = false;
         registry.withInstance (p, [&] (VeltrancioAudioProcessor& o) {
-            ok = o.getActiveEditor() == nullptr && o.notesLinkSource != nullptr
+            ok = (&o == this ? withOwnLender : o.getActiveEditor() == nullptr) && o.notesLinkSource != nullptr
                  && (borrowing == nullptr || o.notesLinkSource == borrowing);
         });
         return ok;
@@ -198,13 +199,13 @@ void VeltrancioAudioProcessor::spreadLinkedNotes()
         if (! registry.contains (at))
             continue;
         // Its lender, unless a window of its own exchanges with it.
-        if (windowless (at, nullptr))
+        if (exchangedHere (at, nullptr))
             if (auto* const lender = at->notesLinkSource; at->syncNotesToLinkedInstance())
                 changed.push_back (lender);
         // The instances borrowing from it: one that brought a change of its own changed this
         // one too, for the borrowers exchanged before it and for its lender.
         for (auto* const other : registry.getInstances())
-            if (other != at && windowless (other, at) && other->syncNotesToLinkedInstance())
+            if (other != at && exchangedHere (other, at) && other->syncNotesToLinkedInstance())
             {
                 changed.push_back (other);
                 if (std::find (changed.begin(), changed.end(), at) == changed.end())

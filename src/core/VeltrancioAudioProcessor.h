@@ -216,8 +216,9 @@ public:
         one call: every instance an exchange changes passes it on in turn, to the instances that
         borrow its notes and to the one it borrows from. An instance with a window open is
         passed over (its window exchanges its notes itself, between its gestures), and so is
-        this instance's own exchange with its lender while its window is open. */
-    void spreadLinkedNotes();
+        this instance's own exchange with its lender unless `withOwnLender` (a window calls this
+        after its own exchange, when no panel of it holds the exchange back). */
+    void spreadLinkedNotes (bool withOwnLender);
     /** Gives borrowed notes back: a last push to the lender, then the saved own notes. */
     void unlinkNotes();
     /** Uses the other instance's sound source and slot mappings (own ones saved first). */

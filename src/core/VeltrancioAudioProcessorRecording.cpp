@@ -673,7 +673,7 @@ void VeltrancioAudioProcessor::collectRecordings()
     // Linked notes: with a window open its timer exchanges them between gestures; without one
     // the take reaches every linked instance here, so all hold it whatever is saved next.
     if (! notes.empty() && getActiveEditor() == nullptr)
-        spreadLinkedNotes();
+        spreadLinkedNotes (true);
 }
 
 bool VeltrancioAudioProcessor::popRecordedNote (NoteData& out)

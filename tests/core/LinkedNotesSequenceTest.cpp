@@ -163,7 +163,7 @@ TEST (LinkedNotesSequence, AChangeAnywhereReachesEveryLinkedInstanceInOneCall)
             SCOPED_TRACE ((shape == Shape::chain ? "chain, change in " : "two borrowers, change in ") + std::to_string (where));
             Linked linked (shape);
             linked.move (where, 2.0, 60);
-            linked[where].spreadLinkedNotes();
+            linked[where].spreadLinkedNotes (true);
             const auto expected = contentOf (linked[where]);
             for (int i = 0; i < linked.size(); ++i)
                 EXPECT_EQ (contentOf (linked[i]), expected) << "instance " << i;
