@@ -181,8 +181,7 @@ void VeltrancioAudioProcessor::spreadLinkedNotes (bool withOwnLender)
     std::vector<VeltrancioAudioProcessor*> changed { this };
     if (notesLinkSource != nullptr)
         changed.push_back (notesLinkSource);
-    const auto instances = registry.getInstances();
-    auto roundsLeft = 4 * instances.size() + 4;
+    auto roundsLeft = 4 * registry.getInstances().size() + 4;
     // Whether p's exchange with its lender (when that is `borrowing`, or any) is made here.
     const auto exchangedHere = [&registry, this, withOwnLender] (VeltrancioAudioProcessor* p, VeltrancioAudioProcessor* borrowing) {
         bool ok = false;

@@ -152,6 +152,7 @@ std::vector<NoteData> withIdsOf (const std::vector<NoteData>& notes, const std::
         out[i].id = match[i] >= 0 ? holder[(std::size_t) match[i]].id : 0;
     return out;
 }
+
 void pairIds (const std::vector<NoteData>& a, const std::vector<NoteData>& b, std::map<int, int>& aToB,
               std::map<int, int>& bToA)
 {
