@@ -2,6 +2,8 @@
 
 #include "core/LinkedNotesMerge.h"
 
+#include <algorithm>
+
 // Link: one instance borrows another's notes or sound source and gives them back.
 //
 // Everything here runs on the message thread. Another instance is reached only through
@@ -48,11 +50,12 @@ SynthSetup readLentSetup (const VeltrancioAudioProcessor& p)
     notes both hold keep their ids, a note edited there takes the place of the note it was, and
     the store's own steps get the same change, so an undo here takes back only what was done
     here and keeps what was done there. `sentThen` and `heldThen`: the notes the sender and this
-    store held at the last exchange. */
+    store held at the last exchange; `hereOfBefore`: the sender's id of every note both held as
+    one before, to this store's. */
 void takeInLinkedNotes (SketchStore& store, const std::vector<NoteData>& notes, const std::vector<NoteData>& sentThen,
-                        const std::vector<NoteData>& heldThen)
+                        const std::vector<NoteData>& heldThen, const std::map<int, int>& hereOfBefore)
 {
-    store.takeInChange (vt::link::forTakingIn (notes, store.getNotes(), sentThen, heldThen));
+    store.takeInChange (vt::link::forTakingIn (notes, store.getNotes(), sentThen, heldThen, hereOfBefore));
 }
 
 } // namespace
@@ -97,17 +100,20 @@ void VeltrancioAudioProcessor::linkNotesFrom (VeltrancioAudioProcessor* other)
     notesLinkLenderRevision = theirRevision;
     notesLinkAgreedOwn = sketchStore.getNotes();
     notesLinkAgreedLender = std::move (theirs);
+    notesLinkLenderIdOf.clear();
+    notesLinkOwnIdOf.clear();
+    vt::link::pairIds (notesLinkAgreedOwn, notesLinkAgreedLender, notesLinkLenderIdOf, notesLinkOwnIdOf);
     notesLinkSource = other;
 }
 
-void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
+bool VeltrancioAudioProcessor::syncNotesToLinkedInstance()
 {
     if (notesLinkSource == nullptr)
-        return;
+        return false;
     // A dialog previewing into either sketch holds no edit yet: the exchange waits for it.
     // The counters are read before the copies: an edit landing in between is exchanged next time.
     if (sketchStore.holdsSettledSketch())
-        return;
+        return false;
     const auto ownRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
     const bool ownChanged = ownRevision != notesLinkSyncedRevision;
     std::vector<NoteData> mine;
@@ -115,7 +121,8 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
         mine = sketchStore.getNotes();
 
     // Only one side changed: the other gets its notes. Both did: each gets the lender's notes
-    // with this instance's changes on top, so neither side's change is put under an older copy.
+    // with this instance's changes on top, so neither side's change is put under an older copy;
+    // a note both changed keeps the lender's form, so it comes out once, the same everywhere.
     bool lenderChanged = false;
     bool deferred = false;
     std::uint64_t lenderRevision = notesLinkLenderRevision;
@@ -137,43 +144,72 @@ void VeltrancioAudioProcessor::syncNotesToLinkedInstance()
             agreed = lenderNow; // taken in below, with the registry let go
             return;
         }
-        agreed = lenderChanged ? vt::link::mergeNotes (notesLinkAgreedOwn, mine, lenderNow) : mine;
+        agreed = lenderChanged ? vt::link::mergeNotes (notesLinkAgreedOwn, mine, lenderNow, notesLinkAgreedLender, notesLinkLenderIdOf) : mine;
         // Changed and changed back (a dialog's preview cancelled): the lender has these notes.
         if (vt::link::sameNotes (agreed, lenderNow))
             return;
-        takeInLinkedNotes (store, agreed, notesLinkAgreedOwn, notesLinkAgreedLender);
+        takeInLinkedNotes (store, agreed, notesLinkAgreedOwn, notesLinkAgreedLender, notesLinkLenderIdOf);
         lenderRevision = static_cast<std::uint64_t> (store.getChangeCounter());
         lenderNow = store.getNotes();
     });
     if (! found || deferred || (! ownChanged && ! lenderChanged))
-        return;
+        return false;
     // An own edit landing after the counter was read (a state restored on another thread) is
     // exchanged next time, unless the notes taken in here replaced it.
     notesLinkSyncedRevision = ownRevision;
     std::vector<NoteData> ownNow = ownChanged ? std::move (mine) : sketchStore.getNotes();
     if (lenderChanged && ! vt::link::sameNotes (agreed, ownNow))
     {
-        takeInLinkedNotes (sketchStore, agreed, notesLinkAgreedLender, notesLinkAgreedOwn);
+        takeInLinkedNotes (sketchStore, agreed, notesLinkAgreedLender, notesLinkAgreedOwn, notesLinkOwnIdOf);
         notesLinkSyncedRevision = static_cast<std::uint64_t> (sketchStore.getChangeCounter());
         ownNow = sketchStore.getNotes();
     }
     notesLinkLenderRevision = lenderRevision;
     notesLinkAgreedOwn = std::move (ownNow);
     notesLinkAgreedLender = std::move (lenderNow);
+    vt::link::pairIds (notesLinkAgreedOwn, notesLinkAgreedLender, notesLinkLenderIdOf, notesLinkOwnIdOf);
+    return true;
 }
 
-void VeltrancioAudioProcessor::syncNotesOfBorrowers()
+void VeltrancioAudioProcessor::spreadLinkedNotes (bool withOwnLender)
 {
-    // A borrower whose window is open exchanges at its own window's pace, between its gestures.
+    // Instances whose notes may have changed since their neighbours last exchanged with them,
+    // each passing the change on. A window's own timer exchanges this instance with its lender
+    // just before, so the lender is among them from the start. Exchanges converge (the sides
+    // agree after each), and the count of rounds bounds even a ring of borrowings.
     auto& registry = InstanceRegistry::getInstance();
-    for (auto* other : registry.getInstances())
-    {
-        bool borrowsHere = false;
-        registry.withInstance (other, [&] (VeltrancioAudioProcessor& o) {
-            borrowsHere = &o != this && o.notesLinkSource == this && o.getActiveEditor() == nullptr;
+    std::vector<VeltrancioAudioProcessor*> changed { this };
+    if (notesLinkSource != nullptr)
+        changed.push_back (notesLinkSource);
+    auto roundsLeft = 4 * registry.getInstances().size() + 4;
+    // Whether p's exchange with its lender (when that is `borrowing`, or any) is made here.
+    const auto exchangedHere = [&registry, this, withOwnLender] (VeltrancioAudioProcessor* p, VeltrancioAudioProcessor* borrowing) {
+        bool ok = false;
+        registry.withInstance (p, [&] (VeltrancioAudioProcessor& o) {
+            ok = (&o == this ? withOwnLender : o.getActiveEditor() == nullptr) && o.notesLinkSource != nullptr
+                 && (borrowing == nullptr || o.notesLinkSource == borrowing);
         });
-        if (borrowsHere)
-            other->syncNotesToLinkedInstance();
+        return ok;
+    };
+    while (! changed.empty() && roundsLeft-- > 0)
+    {
+        auto* const at = changed.back();
+        changed.pop_back();
+        if (! registry.contains (at))
+            continue;
+        // Its lender, unless a window of its own exchanges with it.
+        if (exchangedHere (at, nullptr))
+            if (auto* const lender = at->notesLinkSource; at->syncNotesToLinkedInstance())
+                changed.push_back (lender);
+        // The instances borrowing from it: one that brought a change of its own changed this
+        // one too, for the borrowers exchanged before it and for its lender.
+        for (auto* const other : registry.getInstances())
+            if (other != at && exchangedHere (other, at) && other->syncNotesToLinkedInstance())
+            {
+                changed.push_back (other);
+                if (std::find (changed.begin(), changed.end(), at) == changed.end())
+                    changed.push_back (at);
+            }
     }
 }
 
@@ -193,6 +229,8 @@ void VeltrancioAudioProcessor::unlinkNotes()
     notesLinkLenderRevision = 0;
     notesLinkAgreedOwn.clear();
     notesLinkAgreedLender.clear();
+    notesLinkLenderIdOf.clear();
+    notesLinkOwnIdOf.clear();
     if (synthLinkSource == nullptr)
         linkSavedSetup.reset();
 }

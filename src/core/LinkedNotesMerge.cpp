@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -75,11 +76,57 @@ bool sameNotes (const std::vector<NoteData>& a, const std::vector<NoteData>& b)
 }
 
 std::vector<NoteData> mergeNotes (const std::vector<NoteData>& agreed, const std::vector<NoteData>& mine,
-                                  const std::vector<NoteData>& theirs)
+                                  const std::vector<NoteData>& theirs, const std::vector<NoteData>& agreedTheirs,
+                                  const std::map<int, int>& theirIdOf)
 {
     // What mine dropped of the agreed notes, and what it holds that they did not.
     const auto agreedKept = matchEach (agreed, mine);
-    const auto mineOld = matchEach (mine, agreed);
+    auto mineOld = matchEach (mine, agreed);
+
+    // Agreed notes both sides changed in place: theirs is the form that stays, mine's is not added.
+    const auto byId = [] (const std::vector<NoteData>& notes) {
+        std::map<int, std::size_t> at;
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            at.emplace (notes[i].id, i);
+        return at;
+    };
+    const auto mineAt = byId (mine), theirsAt = byId (theirs);
+    const auto changedIn = [] (const std::map<int, std::size_t>& at, const std::vector<NoteData>& now, const NoteData& was) {
+        const auto it = at.find (was.id);
+        return it != at.end() && ! equalButIds (now[it->second], was) ? std::optional<std::size_t> (it->second) : std::nullopt;
+    };
+    const auto pairedThen = matchIndices (agreed, agreedTheirs);
+    for (std::size_t i = 0; i < agreed.size(); ++i)
+    {
+        if (pairedThen[i] < 0)
+            continue;
+        const auto mineForm = changedIn (mineAt, mine, agreed[i]);
+        if (mineForm && changedIn (theirsAt, theirs, agreedTheirs[(std::size_t) pairedThen[i]]))
+            mineOld[*mineForm] = true;
+    }
+    // A note the two sides held as one before, changed or brought back on both: theirs too.
+    const auto theirsOld = matchEach (theirs, agreedTheirs.empty() ? agreed : agreedTheirs);
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (const auto pair = theirIdOf.find (mine[i].id); ! mineOld[i] && pair != theirIdOf.end())
+            if (const auto there = theirsAt.find (pair->second); there != theirsAt.end() && ! theirsOld[there->second])
+                mineOld[i] = true;
+    // A note both sides brought in the same form (the same note given back by an undo on each
+    // side, or drawn alike on both) comes once.
+    std::vector<NoteData> theirsNew, mineNew;
+    std::vector<std::size_t> mineNewAt;
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        if (! theirsOld[i])
+            theirsNew.push_back (theirs[i]);
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (! mineOld[i])
+        {
+            mineNew.push_back (mine[i]);
+            mineNewAt.push_back (i);
+        }
+    const auto alike = matchEach (mineNew, theirsNew);
+    for (std::size_t k = 0; k < mineNew.size(); ++k)
+        if (alike[k])
+            mineOld[mineNewAt[k]] = true;
     std::vector<NoteData> dropped;
     for (std::size_t i = 0; i < agreed.size(); ++i)
         if (! agreedKept[i])
@@ -105,15 +152,31 @@ std::vector<NoteData> withIdsOf (const std::vector<NoteData>& notes, const std::
         out[i].id = match[i] >= 0 ? holder[(std::size_t) match[i]].id : 0;
     return out;
 }
-std::vector<NoteData> forTakingIn (const std::vector<NoteData>& notes, const std::vector<NoteData>& held,
-                                   const std::vector<NoteData>& sentThen, const std::vector<NoteData>& heldThen)
+
+void pairIds (const std::vector<NoteData>& a, const std::vector<NoteData>& b, std::map<int, int>& aToB,
+              std::map<int, int>& bToA)
 {
-    // The sender's id of each note both held at the last exchange, to the receiver's.
-    std::map<int, int> hereOf;
+    const auto match = matchIndices (a, b);
+    for (std::size_t i = 0; i < match.size(); ++i)
+        if (match[i] >= 0)
+        {
+            const int idA = a[i].id, idB = b[(std::size_t) match[i]].id;
+            aToB.insert_or_assign (idA, idB);
+            bToA.insert_or_assign (idB, idA);
+        }
+}
+
+std::vector<NoteData> forTakingIn (const std::vector<NoteData>& notes, const std::vector<NoteData>& held,
+                                   const std::vector<NoteData>& sentThen, const std::vector<NoteData>& heldThen,
+                                   const std::map<int, int>& hereOfBefore)
+{
+    // The sender's id of each note both held at the last exchange, to the receiver's; else the
+    // one it was paired with before.
+    std::map<int, int> hereOf = hereOfBefore;
     const auto then = matchIndices (sentThen, heldThen);
     for (std::size_t i = 0; i < then.size(); ++i)
         if (then[i] >= 0)
-            hereOf.emplace (sentThen[i].id, heldThen[(std::size_t) then[i]].id);
+            hereOf.insert_or_assign (sentThen[i].id, heldThen[(std::size_t) then[i]].id);
     std::map<int, std::size_t> heldAt;
     for (std::size_t i = 0; i < held.size(); ++i)
         heldAt.emplace (held[i].id, i);

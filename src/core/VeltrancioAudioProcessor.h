@@ -210,11 +210,15 @@ public:
         notes; when both did, both get the lender's notes with this instance's changes on top.
         What a side takes in is no step of its history: its own steps get the change, so its
         undo and redo go through its own actions alone. Waits while either sketch holds a
-        dialog's preview. */
-    void syncNotesToLinkedInstance();
-    /** Exchanges the notes of every instance that borrows this one's and has no window open
-        (an open window exchanges them itself, between its gestures). */
-    void syncNotesOfBorrowers();
+        dialog's preview. True when the exchange changed the notes of either side. */
+    bool syncNotesToLinkedInstance();
+    /** Carries a change of this instance's notes along the links as far as they reach, in this
+        one call: every instance an exchange changes passes it on in turn, to the instances that
+        borrow its notes and to the one it borrows from. An instance with a window open is
+        passed over (its window exchanges its notes itself, between its gestures), and so is
+        this instance's own exchange with its lender unless `withOwnLender` (a window calls this
+        after its own exchange, when no panel of it holds the exchange back). */
+    void spreadLinkedNotes (bool withOwnLender);
     /** Gives borrowed notes back: a last push to the lender, then the saved own notes. */
     void unlinkNotes();
     /** Uses the other instance's sound source and slot mappings (own ones saved first). */
@@ -279,6 +283,10 @@ public:
         held them (each in its own ids): an edit is told from a new note by the id it keeps. */
     std::vector<NoteData> notesLinkAgreedOwn;
     std::vector<NoteData> notesLinkAgreedLender;
+    /** Every note the two sides have held as one since the borrowing began: this store's id
+        to the lender's, and back. A note one side deleted comes back there as the note it
+        was, not as a new one, when the other side's undo brings it back. */
+    std::map<int, int> notesLinkLenderIdOf, notesLinkOwnIdOf;
     std::atomic<bool> linkedBack { false };
 
     // ======== Transport (output switches: OutputSwitches) ========

@@ -671,12 +671,9 @@ void VeltrancioAudioProcessor::collectRecordings()
         onRecordingCollected (notes, points);
     recordingUndoStep.close (sketchStore);
     // Linked notes: with a window open its timer exchanges them between gestures; without one
-    // the take reaches the other instance here, so both hold it whatever is saved next.
+    // the take reaches every linked instance here, so all hold it whatever is saved next.
     if (! notes.empty() && getActiveEditor() == nullptr)
-    {
-        syncNotesToLinkedInstance();
-        syncNotesOfBorrowers();
-    }
+        spreadLinkedNotes (true);
 }
 
 bool VeltrancioAudioProcessor::popRecordedNote (NoteData& out)

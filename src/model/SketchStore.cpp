@@ -576,7 +576,27 @@ void SketchStore::takeInChange (std::vector<NoteData> notes)
         a.playKey = b.playKey;
         return a == b;
     };
-    std::set<int> claimed;
+    // Entries under the floor belong to another sketch; the floor's own entry too.
+    std::size_t from = 0;
+    if (undoFloorToken != 0)
+        for (std::size_t i = 0; i < undoStack.size(); ++i)
+            if (undoStack[i].token == undoFloorToken)
+                from = i + 1;
+    // A note held neither now nor by any entry has left the whole history: given back, it
+    // joins the entries as a new note does, under the id it had.
+    std::set<int> inHistory;
+    for (const auto& [id, note] : held)
+        inHistory.insert (id);
+    const auto collect = [&inHistory] (const SketchSnapshot& entry) {
+        for (const auto& n : entry.notes)
+            inHistory.insert (n->id);
+    };
+    for (std::size_t i = from; i < undoStack.size(); ++i)
+        collect (undoStack[i]);
+    for (const auto& entry : redoStack)
+        collect (entry);
+
+    std::set<int> claimed, rejoining;
     const int firstNewId = nextId;
     for (auto& n : notes)
     {
@@ -584,6 +604,12 @@ void SketchStore::takeInChange (std::vector<NoteData> notes)
         if (! known)
         {
             assignNewIdLocked (n);
+            continue;
+        }
+        if (inHistory.count (n.id) == 0)
+        {
+            rejoining.insert (n.id);
+            n.playKey = 0;
             continue;
         }
         if (const auto it = held.find (n.id); it != held.end() && sameButIds (n, *it->second))
@@ -606,7 +632,7 @@ void SketchStore::takeInChange (std::vector<NoteData> notes)
     for (const auto& n : notes)
     {
         droppedIds.erase (n.id);
-        if (n.id >= firstNewId)
+        if (n.id >= firstNewId || rejoining.count (n.id) != 0)
             joining.push_back (std::make_shared<const NoteData> (n));
         else if (const auto it = held.find (n.id); it == held.end() || ! (*it->second == n))
             reshaped.emplace (n.id, std::make_shared<const NoteData> (n));
@@ -629,12 +655,6 @@ void SketchStore::takeInChange (std::vector<NoteData> notes)
         kept.insert (kept.end(), joining.begin(), joining.end());
         entry.notes = std::move (kept);
     };
-    // Entries under the floor belong to another sketch; the floor's own entry too.
-    std::size_t from = 0;
-    if (undoFloorToken != 0)
-        for (std::size_t i = 0; i < undoStack.size(); ++i)
-            if (undoStack[i].token == undoFloorToken)
-                from = i + 1;
     for (std::size_t i = from; i < undoStack.size(); ++i)
         carry (undoStack[i]);
     for (auto& entry : redoStack)

@@ -238,8 +238,9 @@ public:
         history, as one change. `notes` are the notes as they are to be, in order, each naming
         by its id the note of this store it is: a note held now (kept as held when equal to it,
         else that note as edited there), or a note this store held before and no longer does
-        (deleted here, edited there: it comes back in that form); id 0, or an id that names no
-        note of this store or one named before in the list, is a new note and gets a fresh id.
+        (deleted here, edited or given back there: it comes back in that form, and joins every
+        entry as a new note does when none holds it any more); id 0, or an id that names no
+        note this store held or one named before in the list, is a new note and gets a fresh id.
         Every undo and redo entry above the undo floor gets each note's change on its own: a
         held note named by none leaves it, a note named in another form takes that form where
         the entry holds it (an entry without it lies before that note and stays without it),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,52 @@ TEST (LinkedNotesMerge, EachSidesChangesSurviveTheOthers)
         // Each list as a store of its own numbers it.
         const auto merged = vt::link::mergeNotes (renumbered (k.agreed, 1), renumbered (k.mine, 100), renumbered (k.theirs, 200));
         EXPECT_EQ (contentOf (merged), k.expected);
+    }
+}
+
+TEST (LinkedNotesMerge, ANoteBothSidesChangedComesOnceInTheirForm)
+{
+    // Each side keeps a note's id through its edits; mine numbers from 1, theirs from 11.
+    const auto a = note (60, 0.0), b = note (62, 1.0), x = note (70, 4.0);
+    const auto as = [] (NoteData n, int id) {
+        n.id = id;
+        return n;
+    };
+    const auto movedTo = [] (NoteData n, int pitch) {
+        n.nn = pitch;
+        return n;
+    };
+    struct Case
+    {
+        std::string what;
+        std::vector<NoteData> agreed, mine, agreedTheirs, theirs;
+        std::map<int, int> theirIdOf;
+        std::vector<std::pair<int, double>> expected;
+    };
+    const std::vector<Case> cases {
+        { "both moved it elsewhere",
+          { as (a, 1), as (b, 2) }, { as (a, 1), as (movedTo (b, 64), 2) },
+          { as (a, 11), as (b, 12) }, { as (a, 11), as (movedTo (b, 54), 12) },
+          {}, { { 54, 1.0 }, { 60, 0.0 } } },
+        { "both moved it to the same place",
+          { as (a, 1), as (b, 2) }, { as (a, 1), as (movedTo (b, 54), 2) },
+          { as (a, 11), as (b, 12) }, { as (a, 11), as (movedTo (b, 54), 12) },
+          {}, { { 54, 1.0 }, { 60, 0.0 } } },
+        { "both drew the same note",
+          { as (a, 1) }, { as (a, 1), as (x, 2) }, { as (a, 11) }, { as (a, 11), as (x, 12) },
+          {}, { { 60, 0.0 }, { 70, 4.0 } } },
+        { "a note both held before, brought back on both sides in two forms",
+          { as (a, 1) }, { as (a, 1), as (x, 5) }, { as (a, 11) }, { as (a, 11), as (movedTo (x, 72), 15) },
+          { { 5, 15 } }, { { 60, 0.0 }, { 72, 4.0 } } },
+        { "only mine moved it: mine's form",
+          { as (a, 1), as (b, 2) }, { as (a, 1), as (movedTo (b, 64), 2) },
+          { as (a, 11), as (b, 12) }, { as (a, 11), as (b, 12), as (x, 13) },
+          { { 1, 11 }, { 2, 12 } }, { { 60, 0.0 }, { 64, 1.0 }, { 70, 4.0 } } },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        EXPECT_EQ (contentOf (vt::link::mergeNotes (k.agreed, k.mine, k.theirs, k.agreedTheirs, k.theirIdOf)), k.expected);
     }
 }
 

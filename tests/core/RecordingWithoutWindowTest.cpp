@@ -169,3 +169,31 @@ TEST (RecordingWithoutWindow, ATakeInALenderReachesItsBorrower)
         << borrower.sketchStore.getNotes().size() << " of the take's 60 notes in the borrower";
     EXPECT_EQ (notesSavedBy (borrower), 60u);
 }
+
+// Three instances in a chain, 2 borrowing 1's notes and 3 borrowing 2's, no window open: a take
+// recorded at either end reaches the other end in the same turn of the main thread that brings it
+// to its direct neighbour, and every saved state holds it.
+TEST (RecordingWithoutWindow, ATakeReachesBothEndsOfAChainOfBorrowers)
+{
+    for (const bool takeInTheLender : { true, false })
+    {
+        SCOPED_TRACE (takeInTheLender ? "take in the first lender" : "take in the last borrower");
+        TakeRig rig;
+        VeltrancioAudioProcessor a, b;
+        const std::vector<VeltrancioAudioProcessor*> chain = takeInTheLender
+                                                                 ? std::vector { rig.processor.get(), &a, &b }
+                                                                 : std::vector { &a, &b, rig.processor.get() };
+        chain[1]->linkNotesFrom (chain[0]);
+        chain[2]->linkNotesFrom (chain[1]);
+        auto* const neighbour = chain[1];
+        auto* const farEnd = takeInTheLender ? chain[2] : chain[0];
+
+        rig.play (20, 3, 5);
+        rig.stop();
+        ASSERT_TRUE (pumpUntil ([&] { return neighbour->sketchStore.getNotes().size() == 60u; }))
+            << neighbour->sketchStore.getNotes().size() << " of the take's 60 notes next to the recording instance";
+        EXPECT_EQ (farEnd->sketchStore.getNotes().size(), 60u) << "the far end of the chain, at the same turn";
+        for (auto* p : chain)
+            EXPECT_EQ (notesSavedBy (*p), 60u);
+    }
+}

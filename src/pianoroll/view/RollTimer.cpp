@@ -88,7 +88,7 @@ void PianoRollEditor::exchangeLinkedNotes()
     // leaves when it closes goes, once.
     if (processor->notesLinkSource != nullptr && ! isAnyPanelOpen() && ! vt::transforms::anyPreview (*this))
         processor->syncNotesToLinkedInstance();
-    processor->syncNotesOfBorrowers();
+    processor->spreadLinkedNotes (false);
     // The other instances' notes are drawn here too: a change on their side (a borrower taking
     // in what this one undid, say) shows at once, not only when this instance changes next.
     const auto others = InstanceRegistry::getInstance().othersNotesRevision (processor);
