@@ -14,6 +14,7 @@ set(VT_UNITY_EXCLUDED
     src/platform/HostWindowKeys.cpp
     src/platform/RepaintPump.cpp
     src/platform/StrandedInputWake.cpp
+    src/platform/WindowSight.cpp
     src/pianoroll/panels/ExportPanelPainter.cpp
     src/pianoroll/panels/ImageOverlayPanel.cpp
     src/pianoroll/panels/PatternBrowser.cpp
@@ -71,4 +72,5 @@ set(VT_UNITY_EXCLUDED
     tests/playback/PitchWheelModeTest.cpp
     tests/platform/XQueueForTests.cpp
     tests/editor/XRequestsForTests.cpp
+    tests/editor/OtherProgramForTests.cpp
 )

@@ -51,6 +51,13 @@ juce::Rectangle<int> tooltipBounds (juce::Point<int> pointer, juce::Point<int> s
     return { x, y, size.x, size.y };
 }
 
+bool tooltipStaysUp (const vt::platform::WindowSight& now, unsigned long activeAtShow)
+{
+    if (! now.viewable || now.minimised || ! now.pointerOnWindow)
+        return false;
+    return now.activeWindow == activeAtShow || now.activeHoldsWindow;
+}
+
 TooltipWindow::TooltipWindow() : juce::Component ("tooltip")
 {
     setAlwaysOnTop (true);
@@ -212,10 +219,36 @@ void TooltipWindow::timerCallback()
         show();
 }
 
+bool TooltipWindow::watchTargetWindow()
+{
+    auto* peer = target != nullptr ? target->getPeer() : nullptr;
+    if (peer == nullptr)
+        return true;
+    if (sightWatch.watched() == peer->getNativeHandle())
+        return true;
+    const auto sight = sightWatch.watch (peer->getNativeHandle());
+    if (! sight.has_value())
+        return true;
+    activeAtShow = sight->activeWindow;
+    return tooltipStaysUp (*sight, activeAtShow);
+}
+
+void TooltipWindow::sightChanged (const vt::platform::WindowSight& sight)
+{
+    if (isVisible() && ! tooltipStaysUp (sight, activeAtShow))
+        drop();
+}
+
 void TooltipWindow::show()
 {
     if (targetTip.isEmpty())
         return;
+    // Nothing shows over a window that cannot be seen where the pointer is.
+    if (! watchTargetWindow())
+    {
+        drop();
+        return;
+    }
     if (shown != targetTip)
     {
         shown = targetTip;
@@ -235,6 +268,7 @@ void TooltipWindow::show()
 
 void TooltipWindow::hide()
 {
+    sightWatch.stop();
     if (! isVisible() && ! isOnDesktop())
         return;
     shown.clear();

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/WindowSight.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -16,6 +18,14 @@ constexpr double tooltipQuickSwitchMs = 500.0;
     shifted left where there is none to the right; always inside `area` when it fits there. */
 juce::Rectangle<int> tooltipBounds (juce::Point<int> pointer, juce::Point<int> size, juce::Rectangle<int> area);
 
+/** Whether a tip may stay up (or come up) over its window, seen as `now`, where `activeAtShow`
+    was the window manager's active window when it came up: not while the window is unmapped or
+    minimised, nor while the pointer is over another window (one covering ours where the tip
+    points), nor once another window than ours, or the one holding ours, has been made active.
+    Whether our window holds the keyboard focus plays no part (a host's window holding ours
+    never gives it). */
+bool tooltipStaysUp (const vt::platform::WindowSight& now, unsigned long activeAtShow);
+
 /** The tip of the widget under the pointer, in a window of its own on the desktop (so it shows
     in a host's window as in the standalone's): the widget's text in the interface font (semi-bold), sized
     for the UI scale, in the skin's colours. It shows once the pointer has rested on a widget
@@ -23,9 +33,11 @@ juce::Rectangle<int> tooltipBounds (juce::Point<int> pointer, juce::Point<int> s
     and goes when the pointer leaves the widget or presses; after a press it stays away until
     the pointer reaches another widget. It goes at once, too, with what it names: when the
     widget or a component around it is hidden, taken out of its window or deleted, when its
-    window is minimised or loses the keyboard focus to another program or window, and when the
-    window that holds it stops being watched (closes). It hears the pointer through the events
-    of the windows it watches, and runs no timer while no tip is waiting to show. One serves the
+    window loses the keyboard focus to another program or window, when the window that holds it
+    stops being watched (closes), and, focus or not, as tooltipStaysUp says: when its window is
+    minimised or unmapped, covered where the tip points, or another program's window is made
+    active. It hears the pointer through the events of the windows it watches, and the desktop
+    from the X server (only while a tip shows); it runs no timer while no tip is waiting to show. One serves the
     whole process (hold it through a juce::SharedResourcePointer). Message thread only. */
 class TooltipWindow final : public juce::Component,
                             private juce::Timer,
@@ -74,6 +86,10 @@ private:
     void drop();
     /** Listens to `c` and every component around it up to its window (none for null). */
     void followChain (juce::Component* c);
+    /** Hears the desktop around the target's window while its tip shows; false when what is
+        seen of that window allows no tip there. */
+    bool watchTargetWindow();
+    void sightChanged (const vt::platform::WindowSight&);
 
     void componentVisibilityChanged (juce::Component&) override;
     void componentParentHierarchyChanged (juce::Component&) override;
@@ -89,6 +105,10 @@ private:
     /** A press sends the tip of the widget under the pointer away until another is reached. */
     juce::Component::SafePointer<juce::Component> dismissed;
     double waitStart = 0.0, lastHidden = -1.0e9;
+    /** The desktop around the window of the tip that shows. */
+    vt::platform::WindowSightWatch sightWatch { [this] (const vt::platform::WindowSight& s) { sightChanged (s); } };
+    /** The window manager's active window when the tip came up over the watched window. */
+    unsigned long activeAtShow = 0;
     JUCE_DECLARE_NON_COPYABLE (TooltipWindow)
 };
 } // namespace vt::editor

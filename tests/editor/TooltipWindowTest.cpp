@@ -1,6 +1,7 @@
 // The tips of the header's widgets: shown in a window of their own once the pointer rests on a
 // widget, in the interface's scale, beside the pointer and inside the screen.
 #include "OpenEditor.h"
+#include "OtherProgramForTests.h"
 #include "editor/TooltipWindow.h"
 #include "services/Fonts.h"
 #include "services/GlobalSettings.h"
@@ -110,6 +111,43 @@ TEST (TooltipBounds, BesideThePointerAndInsideTheScreen)
         EXPECT_EQ (box, c.expected);
         EXPECT_TRUE (c.area.contains (box));
         EXPECT_FALSE (box.contains (c.pointer)) << "the tip covers the pointer";
+    }
+}
+
+// A tip stays over its window only while the window can be seen where the pointer is, and
+// until another window than ours (or the one holding ours) is made active; the keyboard focus
+// plays no part.
+TEST (TooltipStaysUp, OnlyWhileItsWindowIsSeenAndNoOtherIsMadeActive)
+{
+    constexpr unsigned long ours = 0x400007, other = 0x600003;
+    const auto seen = [] (auto change) {
+        vt::platform::WindowSight s;
+        change (s);
+        return s;
+    };
+    const struct
+    {
+        const char* what;
+        vt::platform::WindowSight now;
+        unsigned long activeBefore;
+        bool staysUp;
+    } cases[] = {
+        { "no window manager: nothing is ever active", {}, 0, true },
+        { "ours stays active", seen ([] (auto& s) { s.activeWindow = ours, s.activeHoldsWindow = true; }), ours, true },
+        { "another program stays active (a host's window never is)", seen ([] (auto& s) { s.activeWindow = other; }), other, true },
+        { "ours made active", seen ([] (auto& s) { s.activeWindow = ours, s.activeHoldsWindow = true; }), other, true },
+        { "another program made active", seen ([] (auto& s) { s.activeWindow = other; }), ours, false },
+        { "another program made active after ours", seen ([] (auto& s) { s.activeWindow = other; }), 0x500001, false },
+        { "no window active any more", {}, ours, false },
+        { "the window unmapped", seen ([] (auto& s) { s.viewable = false; }), 0, false },
+        { "the window minimised", seen ([] (auto& s) { s.minimised = true; }), 0, false },
+        { "covered where the pointer rests", seen ([] (auto& s) { s.pointerOnWindow = false; }), 0, false },
+        { "covered, though ours is active", seen ([] (auto& s) { s.pointerOnWindow = false, s.activeWindow = ours, s.activeHoldsWindow = true; }), ours, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (vt::editor::tooltipStaysUp (c.now, c.activeBefore), c.staysUp);
     }
 }
 
@@ -248,6 +286,16 @@ struct FocusHeard final : juce::FocusChangeListener
     juce::Component* last = nullptr;
 };
 
+/** Counts the times a component is made visible. */
+struct ShowsCounted final : juce::ComponentListener
+{
+    explicit ShowsCounted (juce::Component& c) : component (c) { component.addComponentListener (this); }
+    ~ShowsCounted() override { component.removeComponentListener (this); }
+    void componentVisibilityChanged (juce::Component& c) override { count += c.isVisible() ? 1 : 0; }
+    juce::Component& component;
+    int count = 0;
+};
+
 /** A widget with a tip inside a panel of its own on the editor. */
 struct TippedWidget
 {
@@ -323,4 +371,101 @@ TEST (TooltipsOnScreen, ATipGoesWithItsWidgetItsWindowAndItsFocus)
         c.act (o);
         EXPECT_TRUE (pumpUntil (noTip)) << "the tip \"" << tips.getTipText() << "\" stayed on the screen";
     }
+}
+
+// The same, focus or not, as a plug-in's window in a host never holds it: another program holds
+// the keyboard focus throughout. A tip goes at once, the pointer resting where it was, when
+// another window opens or is raised over the pointer, when its window is minimised (unmapped,
+// or only marked hidden by the window manager), or when another program's window is made the
+// active one. A window opened over another part of ours, and ours made active, leave it up.
+TEST (TooltipsOnScreen, ATipGoesWhenItsWindowIsCoveredMinimisedOrLeftWithoutTheFocus)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    GlobalSettings::getInstance().setUiScale (100);
+    struct Scene
+    {
+        HoveredEditor& window;
+        vt::test::OtherProgram& other;
+        unsigned long otherWindow; ///< the other program's window under ours
+        juce::Rectangle<int> over; ///< the widget on the screen
+    };
+    using Act = std::function<void (Scene&)>;
+    const Act openedOverThePointer = [] (Scene& s) { s.other.openWindow (s.over.expanded (30)); };
+    const Act openedOverTheHeader = [] (Scene& s) { s.other.openWindow (s.window.editor().getScreenBounds().removeFromTop (60)); };
+    const Act oursMadeActive = [] (Scene& s) {
+        s.other.makeActive (reinterpret_cast<std::uintptr_t> (s.window.editor().getPeer()->getNativeHandle()));
+    };
+    const struct
+    {
+        const char* what;
+        Act first; ///< leaves the tip up (or none)
+        Act then;  ///< takes it away
+    } cases[] = {
+        { "a window opened over another part of ours, then one over the pointer", openedOverTheHeader, openedOverThePointer },
+        { "a window raised over the pointer", {}, [] (Scene& s) { s.other.raise (s.otherWindow); } },
+        { "the window minimised and unmapped", {}, [] (Scene& s) { s.other.minimise (s.window.editor(), true); } },
+        { "the window minimised and kept mapped", {}, [] (Scene& s) { s.other.minimise (s.window.editor(), false); } },
+        { "ours made active, then another program", oursMadeActive, [] (Scene& s) { s.other.makeActive (s.otherWindow); } },
+    };
+    HoveredEditor w (1000, 700);
+    ASSERT_TRUE (w.shown);
+    TippedWidget tipped (w.editor());
+    const auto over = tipped.widget.getScreenBounds();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // Back on the screen, the pointer away from every widget.
+        vt::test::OtherProgram other;
+        ASSERT_TRUE (other.ready());
+        other.restore (w.editor());
+        ASSERT_TRUE (w.moveTo ({ w.editor().getWidth() / 2, w.editor().getHeight() / 2 }));
+        // The other program's window lies under ours over the widget, until raised.
+        const auto otherWindow = other.openWindow (over.expanded (30));
+        ASSERT_NE (otherWindow, 0u);
+        other.lower (otherWindow);
+        // Another program holds the focus and is the active one, as when the pointer rests on
+        // a plug-in's window in a host.
+        const auto focused = other.openWindow ({ 1600, 1000, 200, 100 });
+        other.takeFocus (focused);
+        other.makeActive (focused);
+        ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
+
+        w.nowMs += 1000.0;
+        ASSERT_TRUE (w.hover (tipped.widget));
+        w.nowMs += vt::editor::tooltipDelayMs;
+        ASSERT_TRUE (pumpUntil ([&] { return w.tipShows ("A widget's own tip"); }));
+
+        Scene scene { w, other, otherWindow, over };
+        if (c.first)
+        {
+            c.first (scene);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+            EXPECT_TRUE (w.tipShows ("A widget's own tip")) << "the tip went too soon";
+        }
+        c.then (scene);
+        EXPECT_TRUE (pumpUntil ([&] { return w.noTip(); })) << "the tip stayed on the screen";
+    }
+}
+
+// A window opened over the widget while its tip waits to show: the framework still takes the
+// pointer to be over the widget, but no tip shows over the other window, even for a moment.
+TEST (TooltipsOnScreen, NoTipShowsOverAWindowOpenedWhileItWaits)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    GlobalSettings::getInstance().setUiScale (100);
+    vt::test::OtherProgram other;
+    ASSERT_TRUE (other.ready());
+    HoveredEditor w (1000, 700);
+    ASSERT_TRUE (w.shown);
+    TippedWidget tipped (w.editor());
+    w.nowMs += 1000.0;
+    ASSERT_TRUE (w.hover (tipped.widget));
+    ASSERT_TRUE (w.noTip());
+    const ShowsCounted shows (w.tips());
+    ASSERT_NE (other.openWindow (tipped.widget.getScreenBounds().expanded (30)), 0u);
+    w.nowMs += vt::editor::tooltipDelayMs;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2 * static_cast<int> (vt::editor::tooltipDelayMs));
+    EXPECT_EQ (HoveredEditor::underPointer(), &tipped.widget) << "the framework heard the pointer leave; the case needs no watch";
+    EXPECT_EQ (shows.count, 0) << "the tip showed over the other program's window";
+    EXPECT_TRUE (w.noTip());
 }
