@@ -1,5 +1,6 @@
 #include "platform/AudioFileReaders.h"
 #include "platform/AudioFileChunks.h"
+#include "platform/AudioFramesHeld.h"
 #include <algorithm>
 #include <cmath>
 
@@ -38,11 +39,14 @@ std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File
         return nullptr;
     if (juce::FileInputStream check (file); ! check.openedOk() || ! audioChunksArePlausible (check))
         return nullptr;
-    if (auto* reader = formats().createReaderFor (file))
-        return usable (std::unique_ptr<juce::AudioFormatReader> (reader));
-    if (auto stream = file.createInputStream())
-        return usable (std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream))));
-    return nullptr;
+    std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (file));
+    if (reader == nullptr)
+        if (auto stream = file.createInputStream())
+            reader.reset (formats().createReaderFor (std::move (stream)));
+    reader = usable (std::move (reader));
+    if (reader != nullptr)
+        limitToFramesHeld (*reader, [&file]() -> std::unique_ptr<juce::InputStream> { return file.createInputStream(); });
+    return reader;
 }
 
 std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, size_t size)
@@ -52,7 +56,10 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, si
     auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
     if (! audioChunksArePlausible (*stream))
         return nullptr;
-    return usable (std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream))));
+    auto reader = usable (std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream))));
+    if (reader != nullptr)
+        limitToFramesHeld (*reader, [data, size] { return std::make_unique<juce::MemoryInputStream> (data, size, false); });
+    return reader;
 }
 
 void boundDecodedSamples (float* samples, size_t count) noexcept

@@ -371,9 +371,11 @@ TEST (BuiltInSamplerPanel, RefusedAndUnreadableFilesSaySoAndKeepTheSample)
     folder.deleteRecursively();
 }
 
-TEST (BuiltInSamplerPanel, HugeHeaderIsRefusedBeforeDecoding)
+// A header's length is weighed by what the file holds: a WAV whose header announces 2^28
+// stereo float frames (2 GiB decoded) but holds 32 is neither decoded to gigabytes nor refused
+// as too large; it loads as its 32 frames.
+TEST (BuiltInSamplerPanel, AHugeHeaderOverAFewFramesLoadsTheFramesItHolds)
 {
-    // A WAV whose header announces 2^28 stereo float frames (2 GiB decoded) but holds none.
     juce::TemporaryFile temp (".wav");
     juce::MemoryOutputStream m;
     const auto u32 = [&] (std::uint32_t v) { m.writeInt (static_cast<int> (v)); };
@@ -383,18 +385,19 @@ TEST (BuiltInSamplerPanel, HugeHeaderIsRefusedBeforeDecoding)
     m.write ("fmt ", 4), u32 (16), u16 (3), u16 (2), u32 (48000), u32 (48000 * 8), u16 (8), u16 (32);
     m.write ("data", 4), u32 (dataBytes);
     for (int i = 0; i < 64; ++i)
-        m.writeFloat (0.0f);
+        m.writeFloat (0.25f);
     ASSERT_TRUE (temp.getFile().replaceWithData (m.getData(), m.getDataSize()));
-    const auto verdict = checkSampleFile (temp.getFile().getFullPathName());
-    if (verdict.startsWith ("Unreadable"))
-        GTEST_SKIP() << "this reader refuses a truncated header outright";
-    EXPECT_TRUE (verdict.startsWith ("File too large")) << verdict;
+    EXPECT_EQ (checkSampleFile (temp.getFile().getFullPathName()), juce::String());
+    EXPECT_TRUE (checkSampleFile (temp.getFile().getFullPathName(), decodedSampleBytes (32, 2)).isEmpty());
+    EXPECT_TRUE (checkSampleFile (temp.getFile().getFullPathName(), decodedSampleBytes (31, 2)).startsWith ("File too large"));
 
     SamplerPanelRig rig;
-    EXPECT_FALSE (rig.panel.loadFile (temp.getFile().getFullPathName()));
-    EXPECT_FALSE (rig.sampler.hasSample());
+    ASSERT_TRUE (rig.panel.loadFile (temp.getFile().getFullPathName()));
+    ASSERT_TRUE (rig.sampler.hasSample());
+    EXPECT_EQ (rig.sampler.getCurrentSample()->length, 32);
+    EXPECT_EQ (rig.sampler.getCurrentSample()->data.getNumSamples(), 32);
     rig.paint();
-    EXPECT_TRUE (rig.panel.getShownName().contains ("too large"));
+    EXPECT_EQ (rig.panel.getShownName(), temp.getFile().getFileNameWithoutExtension());
 }
 
 TEST (BuiltInSamplerPanel, WithoutASamplerNothingAnswersAndSpaceStillReachesTheEditor)
