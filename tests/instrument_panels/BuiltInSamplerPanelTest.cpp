@@ -155,6 +155,75 @@ TEST (BuiltInSamplerPanel, DragsAndWheelOnKnobsGoThroughTheSameSteps)
     EXPECT_NEAR (rig.sampler.getAttack(), 0.12, 1e-9);
 }
 
+// OCT and SEMI once ignored a slow drag: the anchor moved every 2 px while a step needed 8
+// (or 4) px in one move, and a wheel notch (7.8 px) never made an octave. A drag counts from
+// the press and the wheel keeps what a notch leaves over: a step per 8 px (octave) or 4 px
+// (semitones) however the pointer moves, clamped to the knob's range.
+TEST (BuiltInSamplerPanel, SlowDragsAndSmallWheelNotchesStepOctaveAndSemitones)
+{
+    const auto event = [] (juce::Component& c, juce::Point<float> p, juce::Point<float> down) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now, 1, true);
+    };
+    struct Drag
+    {
+        int id, start;
+        std::vector<float> moves; ///< pixels up, one mouse event each
+        const char* shown;
+    };
+    const auto repeat = [] (int n, float px) { return std::vector<float> (static_cast<size_t> (n), px); };
+    const Drag drags[] {
+        { octaveControl, -3, repeat (10, 4.0f), "+2" },                // 40 px: five octaves
+        { octaveControl, 0, repeat (10, 4.0f), "+3" },                 // clamped at the top
+        { octaveControl, 0, repeat (15, 6.0f), "+3" },                 // 90 px
+        { octaveControl, 3, repeat (30, -1.0f), "+0" },                // 30 px down, a pixel at a time
+        { octaveControl, -3, { 6.0f, 6.0f, -3.0f, 6.0f, 6.0f }, "-1" }, // back and forth: 21 px
+        { semitoneControl, 0, repeat (15, 6.0f), "+22" },
+        { semitoneControl, 0, repeat (9, -1.0f), "-2" },
+    };
+    for (const auto& d : drags)
+    {
+        SCOPED_TRACE (testing::Message() << d.id << " from " << d.start << ", " << d.moves.size() << " moves");
+        SamplerPanelRig rig;
+        d.id == octaveControl ? rig.sampler.setOctave (d.start) : rig.sampler.setSemitones (d.start);
+        rig.paint();
+        const auto press = rig.knob (d.id);
+        rig.panel.mouseDown (event (rig.panel, press, press));
+        auto at = press;
+        for (const float up : d.moves)
+        {
+            at = at.translated (0.0f, -up);
+            rig.panel.mouseDrag (event (rig.panel, at, press));
+        }
+        rig.panel.mouseUp (event (rig.panel, at, press));
+        EXPECT_EQ (samplerKnobView (rig.sampler, d.id).text.toStdString(), d.shown);
+    }
+
+    // One notch of a Linux wheel is 50/256 of a turn: 7.8 px on a knob.
+    constexpr float notch = 50.0f / 256.0f;
+    struct Wheel
+    {
+        int id, start, notches;
+        const char* shown;
+    };
+    for (const auto& w : { Wheel { octaveControl, -3, 1, "-3" }, Wheel { octaveControl, -3, 2, "-2" },
+                           Wheel { octaveControl, -3, 4, "+0" }, Wheel { octaveControl, 3, -3, "+1" },
+                           Wheel { semitoneControl, 0, 3, "+5" }, Wheel { semitoneControl, 0, -10, "-19" } })
+    {
+        SCOPED_TRACE (testing::Message() << w.id << " from " << w.start << ", " << w.notches << " notches");
+        SamplerPanelRig rig;
+        w.id == octaveControl ? rig.sampler.setOctave (w.start) : rig.sampler.setSemitones (w.start);
+        rig.paint();
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = w.notches > 0 ? notch : -notch;
+        for (int n = 0; n < std::abs (w.notches); ++n)
+            rig.panel.mouseWheelMove (event (rig.panel, rig.knob (w.id), rig.knob (w.id)), wheel);
+        EXPECT_EQ (samplerKnobView (rig.sampler, w.id).text.toStdString(), w.shown);
+    }
+}
+
 TEST (BuiltInSamplerPanel, KnobsAndSelectorsStayInTheirCardsAtEverySize)
 {
     // The panel areas of the smallest windows at 100, 125 and 150 %, then the default one.
