@@ -1,4 +1,5 @@
 #include "platform/AudioFramesHeld.h"
+#include "platform/AudioFileChunks.h"
 #include <algorithm>
 
 namespace vt::platform
@@ -40,6 +41,9 @@ std::optional<std::int64_t> framesHeldInStream (juce::AudioFormat& format, std::
 {
     if (stream == nullptr)
         return std::nullopt;
+    // Without its sound chunk the reader would seek to where it never looked.
+    if (! audioChunkIsPresent (*stream))
+        return 0;
     const auto total = stream->getTotalLength();
     auto* const watch = new SeekWatch (std::move (stream));
     const std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (watch, true));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace vt::test;
@@ -13,13 +14,13 @@ constexpr int recorded = 4410; // a tenth of a second at 44.1 kHz
 constexpr std::uint32_t minuteOfMono16 = 2'646'000u * 2u;
 
 /** An AIFF whose COMM and SSND chunks claim `claimedFrames` while `heldFrames` stereo 16-bit
-    frames follow. */
+    frames follow (negative: no SSND chunk at all). */
 juce::MemoryBlock aiffClaiming (std::uint32_t claimedFrames, int heldFrames)
 {
     juce::MemoryOutputStream out;
-    const auto audioBytes = static_cast<std::uint32_t> (heldFrames * 4);
+    const auto audioBytes = static_cast<std::uint32_t> (std::max (0, heldFrames) * 4);
     out.write ("FORM", 4);
-    out.writeIntBigEndian (static_cast<int> (4 + 26 + 16 + audioBytes));
+    out.writeIntBigEndian (static_cast<int> (4 + 26 + (heldFrames < 0 ? 0 : 16 + audioBytes)));
     out.write ("AIFFCOMM", 8);
     out.writeIntBigEndian (18);
     out.writeShortBigEndian (2);
@@ -27,6 +28,8 @@ juce::MemoryBlock aiffClaiming (std::uint32_t claimedFrames, int heldFrames)
     out.writeShortBigEndian (16);
     const std::uint8_t rate44100[10] { 0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0 };
     out.write (rate44100, 10);
+    if (heldFrames < 0)
+        return out.getMemoryBlock();
     out.write ("SSND", 4);
     out.writeIntBigEndian (static_cast<int> (claimedFrames * 4u + 8u));
     out.writeIntBigEndian (0);
@@ -95,6 +98,7 @@ TEST (AudioFramesHeld, AReadersLengthIsWhatTheFileHoldsWhateverTheHeaderClaims)
         { "a header and no audio", recordingClaiming ({}, placeholderLength), ".wav", 0 },
         { "an AIFF cut short", aiffClaiming (2'646'000u, 700), ".aiff", 700 },
         { "a true AIFF", aiffClaiming (700u, 700), ".aiff", 700 },
+        { "an AIFF without its sound chunk", aiffClaiming (2'646'000u, -1), ".aiff", 0 },
     };
     for (const auto& c : cases)
     {
