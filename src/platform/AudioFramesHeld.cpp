@@ -49,12 +49,15 @@ std::optional<std::int64_t> framesHeldInStream (juce::AudioFormat& format, std::
     const std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (watch, true));
     if (reader == nullptr || reader->lengthInSamples < 1 || reader->numChannels == 0)
         return std::nullopt;
-    // The uncompressed readers seek to (first frame + frame × frame size) for every read. A
-    // claim of one frame has no second to measure by: any byte after the first counts.
+    // The uncompressed readers seek to (first frame + frame × frame size) for every read. This
+    // reader is ours alone: a claim of one frame is stretched to two so the step can be seen.
+    reader->lengthInSamples = std::max<juce::int64> (reader->lengthInSamples, 2);
     const auto first = seekForFrame (*reader, *watch, 0);
-    const auto frameBytes = reader->lengthInSamples > 1 ? seekForFrame (*reader, *watch, 1) - first : 1;
-    if (first < 0 || frameBytes <= 0 || total < 0)
+    const auto frameBytes = seekForFrame (*reader, *watch, 1) - first;
+    if (frameBytes <= 0 || total < 0)
         return std::nullopt;
+    if (first < 0)
+        return 0; // a damaged offset sends the reader before the file: none of its frames is there
     return std::max<juce::int64> (0, total - first) / frameBytes;
 }
 

@@ -14,8 +14,8 @@ constexpr int recorded = 4410; // a tenth of a second at 44.1 kHz
 constexpr std::uint32_t minuteOfMono16 = 2'646'000u * 2u;
 
 /** An AIFF whose COMM and SSND chunks claim `claimedFrames` while `heldFrames` stereo 16-bit
-    frames follow (negative: no SSND chunk at all). */
-juce::MemoryBlock aiffClaiming (std::uint32_t claimedFrames, int heldFrames)
+    frames follow (negative: no SSND chunk at all), `offset` bytes into the SSND body. */
+juce::MemoryBlock aiffClaiming (std::uint32_t claimedFrames, int heldFrames, int offset = 0)
 {
     juce::MemoryOutputStream out;
     const auto audioBytes = static_cast<std::uint32_t> (std::max (0, heldFrames) * 4);
@@ -32,7 +32,7 @@ juce::MemoryBlock aiffClaiming (std::uint32_t claimedFrames, int heldFrames)
         return out.getMemoryBlock();
     out.write ("SSND", 4);
     out.writeIntBigEndian (static_cast<int> (claimedFrames * 4u + 8u));
-    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (offset);
     out.writeIntBigEndian (0);
     for (int i = 0; i < heldFrames * 2; ++i)
         out.writeShortBigEndian (static_cast<short> (i));
@@ -96,9 +96,11 @@ TEST (AudioFramesHeld, AReadersLengthIsWhatTheFileHoldsWhateverTheHeaderClaims)
         { "half a frame at the end", wavClaiming (oddByte, 1, 16, placeholderLength), ".wav", recorded },
         { "stereo 24-bit", wavClaiming (stereo24, 2, 24, minuteOfMono16), ".wav", 1000 },
         { "a header and no audio", recordingClaiming ({}, placeholderLength), ".wav", 0 },
+        { "a claim of one frame wider than the file", wavClaiming (juce::MemoryBlock (36, true), 122, 16, 320), ".wav", 0 },
         { "an AIFF cut short", aiffClaiming (2'646'000u, 700), ".aiff", 700 },
         { "a true AIFF", aiffClaiming (700u, 700), ".aiff", 700 },
         { "an AIFF without its sound chunk", aiffClaiming (2'646'000u, -1), ".aiff", 0 },
+        { "an AIFF whose sound starts before the file", aiffClaiming (700u, 700, -16'777'216), ".aiff", 0 },
     };
     for (const auto& c : cases)
     {
