@@ -19,15 +19,25 @@ juce::AudioFormatManager& formats()
     return manager;
 }
 
+bool isUncompressed (const juce::AudioFormatReader& reader)
+{
+    return reader.getFormatName() == juce::WavAudioFormat().getFormatName()
+        || reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
+}
+
 /** A reader is handed out only when its header describes audio a reader can walk: the
     framework's readers loop over frames in fixed buffers, and a frame wider than the buffer
-    (an absurd bit depth or channel count) would never advance. */
+    (an absurd bit depth or channel count) would never advance. A WAV or AIFF frame narrower
+    than a byte (a format chunk read after the one that set the length) would divide by its
+    zero bytes. */
 std::unique_ptr<juce::AudioFormatReader> usable (std::unique_ptr<juce::AudioFormatReader> reader)
 {
     constexpr unsigned int mostChannels = 256, mostBits = 64;
     if (reader == nullptr || ! (reader->sampleRate > 0.0) || ! std::isfinite (reader->sampleRate)
         || reader->lengthInSamples < 0 || reader->numChannels == 0 || reader->numChannels > mostChannels
         || reader->bitsPerSample == 0 || reader->bitsPerSample > mostBits)
+        return nullptr;
+    if (isUncompressed (*reader) && reader->lengthInSamples > 0 && reader->numChannels * reader->bitsPerSample < 8)
         return nullptr;
     return reader;
 }

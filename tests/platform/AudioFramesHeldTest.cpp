@@ -108,3 +108,27 @@ TEST (AudioFramesHeld, AReadersLengthIsWhatTheFileHoldsWhateverTheHeaderClaims)
         EXPECT_EQ (framesFromFile (c.bytes, c.extension), c.frames) << c.what << ", from a file";
     }
 }
+
+// An AIFF whose last format chunk gives two channels of one bit (a frame of no whole byte)
+// after the sound chunk set the length: the framework's reader would divide by the frame's
+// bytes. It is refused, from memory and from a file.
+TEST (AudioFramesHeld, AFrameNarrowerThanAByteIsRefused)
+{
+    auto bytes = aiffClaiming (700u, 700);
+    {
+        juce::MemoryOutputStream out (bytes, true);
+        out.write ("COMM", 4);
+        out.writeIntBigEndian (18);
+        out.writeShortBigEndian (2);
+        out.writeIntBigEndian (700);
+        out.writeShortBigEndian (1);
+        const std::uint8_t rate44100[10] { 0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0 };
+        out.write (rate44100, 10);
+    }
+    auto* const formLength = static_cast<std::uint8_t*> (bytes.getData()) + 4;
+    const auto length = static_cast<std::uint32_t> (bytes.getSize() - 8);
+    for (int i = 0; i < 4; ++i)
+        formLength[i] = static_cast<std::uint8_t> (length >> (24 - 8 * i));
+    EXPECT_EQ (framesFromMemory (bytes), -1);
+    EXPECT_EQ (framesFromFile (bytes, ".aiff"), -1);
+}
