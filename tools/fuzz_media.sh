@@ -25,6 +25,8 @@ if command -v sox >/dev/null && [ -z "$(ls -A "$audio_corpus")" ]; then
     sox -n -r 11025 -c 2 -b 24 "$audio_corpus/stereo.aiff" synth 0.02 sine 300
     sox -n -r 8000 -c 1 "$audio_corpus/tone.flac" synth 0.02 sine 500
     sox -n -r 8000 -c 3 -b 8 "$audio_corpus/three.wav" synth 0.01 noise
+    # A take cut short: its header still claims the whole tone.
+    head -c 200 "$audio_corpus/mono.wav" >"$audio_corpus/cut-short.wav"
 fi
 
 isolate_home "$build/home-media"

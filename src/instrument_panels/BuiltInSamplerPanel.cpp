@@ -153,7 +153,9 @@ void BuiltInSamplerPanel::press (juce::Point<float> p)
         if (k.area.contains (p))
         {
             activeControl = k.controlId;
-            dragAnchor = p.y;
+            dragAnchor = pressY = p.y;
+            valueAtPress = steppedSamplerKnobValue (*sampler, k.controlId);
+            wheelRest = {};
             return;
         }
     for (const auto& s : selectorHits)
@@ -183,7 +185,15 @@ void BuiltInSamplerPanel::dragTo (juce::Point<float> p, bool shift)
     }
     if (markerDrag == 0)
     {
-        if (activeControl >= 0 && std::abs (p.y - dragAnchor) >= 2.0f)
+        // OCT and SEMI count from the press: a slow drag adds up to its steps.
+        if (isSteppedSamplerKnob (activeControl))
+        {
+            const auto before = steppedSamplerKnobValue (*sampler, activeControl);
+            dragSteppedSamplerKnob (*sampler, activeControl, valueAtPress, pressY - p.y);
+            if (steppedSamplerKnobValue (*sampler, activeControl) != before)
+                repaint();
+        }
+        else if (activeControl >= 0 && std::abs (p.y - dragAnchor) >= 2.0f)
         {
             setParameter (activeControl, dragAnchor - p.y);
             dragAnchor = p.y;
@@ -238,7 +248,11 @@ void BuiltInSamplerPanel::wheel (juce::Point<float> p, float dy)
     }
     for (const auto& k : knobHits)
         if (k.area.contains (p))
-            return setParameter (k.controlId, dy * 40.0f);
+        {
+            if (wheelSamplerKnob (*sampler, k.controlId, dy * 40.0f, wheelRest))
+                repaint();
+            return;
+        }
 }
 
 bool BuiltInSamplerPanel::zoomWaveform (juce::Point<float> p, float dy)

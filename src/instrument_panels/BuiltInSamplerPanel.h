@@ -1,6 +1,7 @@
 #pragma once
 #include "instrument_panels/PanelPainting.h"
 #include "instrument_panels/SampleView.h"
+#include "instrument_panels/SamplerControls.h"
 #include "instrument_panels/SamplerPanelLayout.h"
 #include "instrument_panels/WaveformColumns.h"
 #include "platform/FileChooserWindow.h"
@@ -136,6 +137,9 @@ private:
     std::vector<KnobHitArea> knobHits;
     int activeControl = -1;
     float dragAnchor = 0.0f;
+    float pressY = 0.0f;   ///< where a knob drag began
+    int valueAtPress = 0;  ///< the stepped knob's value there
+    vt::panels::SamplerWheelRest wheelRest;
     bool dropHighlight = false;
     int markerDrag = 0;
     std::unique_ptr<vt::platform::FileChooserWindow> fileChooser;

@@ -4,18 +4,31 @@
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/sampler/SamplerSample.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt::panels
 {
 namespace
 {
+/** Whole steps in delta, toward zero; bounded far past any knob's range, so a wild value
+    still converts to an int. */
 int steps (float delta, float perStep) noexcept
 {
-    return std::isfinite (delta) ? static_cast<int> (std::trunc (delta / perStep)) : 0;
+    return std::isfinite (delta) ? static_cast<int> (std::clamp (std::trunc (delta / perStep), -1.0e6f, 1.0e6f)) : 0;
 }
 float pos (double v) noexcept { return std::isfinite (v) ? static_cast<float> (std::clamp (v, 0.0, 1.0)) : 0.0f; }
 const juce::Colour green (0xff22c55e), sky (0xff38bdf8), violet (0xffa78bfa), amber (0xfff59e0b);
+
+float pixelsPerStep (int id) noexcept { return id == octaveControl ? 8.0f : 4.0f; }
+
+void setStepped (BuiltInSampler& s, int id, int value)
+{
+    if (id == octaveControl)
+        s.setOctave (value);
+    else
+        s.setSemitones (value);
+}
 } // namespace
 
 bool setSamplerParameter (BuiltInSampler& s, int id, float delta)
@@ -35,6 +48,35 @@ bool setSamplerParameter (BuiltInSampler& s, int id, float delta)
         case resoControl: s.setFilterResonance (s.getFilterResonance() + 0.005 * d); return true;
         default: return false;
     }
+}
+
+bool isSteppedSamplerKnob (int id) noexcept { return id == octaveControl || id == semitoneControl; }
+
+int steppedSamplerKnobValue (const BuiltInSampler& s, int id) noexcept
+{
+    return id == octaveControl ? s.getOctave() : id == semitoneControl ? s.getSemitones() : 0;
+}
+
+bool dragSteppedSamplerKnob (BuiltInSampler& s, int id, int valueAtPress, float sincePress)
+{
+    if (! isSteppedSamplerKnob (id))
+        return false;
+    setStepped (s, id, valueAtPress + steps (sincePress, pixelsPerStep (id)));
+    return true;
+}
+
+bool wheelSamplerKnob (BuiltInSampler& s, int id, float pixels, SamplerWheelRest& rest)
+{
+    if (! isSteppedSamplerKnob (id))
+        return setSamplerParameter (s, id, pixels);
+    if (rest.controlId != id)
+        rest = { id, 0.0f };
+    const float travel = rest.pixels + (std::isfinite (pixels) ? pixels : 0.0f);
+    const int whole = steps (travel, pixelsPerStep (id));
+    rest.pixels = travel - static_cast<float> (whole) * pixelsPerStep (id);
+    if (whole != 0)
+        setStepped (s, id, steppedSamplerKnobValue (s, id) + whole);
+    return true;
 }
 
 int samplerLoopMode (const BuiltInSampler& s)

@@ -23,6 +23,30 @@ enum SamplerControl
     0.005, cutoff 0.5 %, resonance 0.005 per pixel. False for ids that are not knobs. */
 bool setSamplerParameter (BuiltInSampler&, int controlId, float delta);
 
+/** True for the knobs that move in whole steps: OCT (a step per 8 px) and SEMI (per 4 px). */
+bool isSteppedSamplerKnob (int controlId) noexcept;
+
+/** A stepped knob's value now: the octave or the semitones (0 for other ids). */
+int steppedSamplerKnobValue (const BuiltInSampler&, int controlId) noexcept;
+
+/** A drag on a stepped knob, counted from the press: the value there plus a step per 8 px
+    (octave) or 4 px (semitones) of `sincePress` pixels up, truncated toward zero and clamped
+    by the engine, however the pointer got there. False for other ids. */
+bool dragSteppedSamplerKnob (BuiltInSampler&, int controlId, int valueAtPress, float sincePress);
+
+/** Wheel travel on one stepped knob that has not yet made a whole step. */
+struct SamplerWheelRest
+{
+    int controlId = -1;
+    float pixels = 0.0f;
+};
+
+/** A wheel turn of `pixels` up on a knob. A stepped knob adds it to what the earlier turns on
+    it left over and moves by the whole steps of the sum, keeping the rest, so notches smaller
+    than a step still add up; a turn on another knob starts from nothing. Other knobs move as
+    setSamplerParameter does. False for ids that are not knobs. */
+bool wheelSamplerKnob (BuiltInSampler&, int controlId, float pixels, SamplerWheelRest&);
+
 /** A click on a selector: LOOP steps 1-Shot, Loop, Ping-Pong; INTERP and POWER toggle; TYPE
     steps 0..4. False for ids that are not selectors. */
 bool clickSamplerSelector (BuiltInSampler&, int controlId);

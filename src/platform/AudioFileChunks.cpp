@@ -42,44 +42,58 @@ bool aiffCountFits (juce::InputStream& in, std::int64_t bodyStart, std::uint32_t
     return count == 0 || 2 + std::uint64_t { count } * smallestEntry <= length;
 }
 
-bool walkChunks (juce::InputStream& in, std::int64_t total, bool bigEndian)
+struct Walk
+{
+    bool plausible = true;
+    bool audioFound = false;
+};
+
+Walk walkChunks (juce::InputStream& in, std::int64_t total, bool bigEndian)
 {
     std::int64_t at = 12;
     ChunkHeader header;
+    Walk walk;
     while (at + 8 <= total && readHeader (in, at, bigEndian, header))
     {
         const auto bodyStart = at + 8;
         const auto bodyEnd = bodyStart + static_cast<std::int64_t> (header.length);
         const bool audio = is (header.id, "data") || is (header.id, "SSND");
+        walk.audioFound = walk.audioFound || audio;
         if (audio && bodyEnd > total)
-            return true; // a truncated recording: the readers stop at the end of the stream
+            return walk; // a truncated recording: the readers stop at the end of the stream
         if (! audio && bodyEnd > total)
-            return false;
+            return { false, walk.audioFound };
         if (bigEndian && (is (header.id, "MARK") || is (header.id, "COMT"))
             && ! aiffCountFits (in, bodyStart, header.length))
-            return false;
+            return { false, walk.audioFound };
         at = bodyEnd + (bodyEnd & 1);
     }
-    return true;
+    return walk;
 }
-} // namespace
 
-bool audioChunksArePlausible (juce::InputStream& stream)
+/** The walk of a WAVE or AIFF stream's chunk list; other content passes with audio assumed.
+    The stream's position is restored. */
+Walk walkStream (juce::InputStream& stream)
 {
     const auto start = stream.getPosition();
     const auto total = stream.getTotalLength();
     std::array<char, 12> head {};
-    bool plausible = true;
+    Walk walk { true, true };
     if (total >= 12 && stream.setPosition (0) && stream.read (head.data(), 12) == 12)
     {
         const ChunkId outer { head[0], head[1], head[2], head[3] };
         const ChunkId form { head[8], head[9], head[10], head[11] };
         if ((is (outer, "RIFF") || is (outer, "RF64") || is (outer, "BW64")) && is (form, "WAVE"))
-            plausible = walkChunks (stream, total, false);
+            walk = walkChunks (stream, total, false);
         else if (is (outer, "FORM") && (is (form, "AIFF") || is (form, "AIFC")))
-            plausible = walkChunks (stream, total, true);
+            walk = walkChunks (stream, total, true);
     }
     stream.setPosition (start);
-    return plausible;
+    return walk;
 }
+} // namespace
+
+bool audioChunksArePlausible (juce::InputStream& stream) { return walkStream (stream).plausible; }
+
+bool audioChunkIsPresent (juce::InputStream& stream) { return walkStream (stream).audioFound; }
 } // namespace vt::platform

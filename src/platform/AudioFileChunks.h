@@ -11,4 +11,9 @@ namespace vt::platform
     chunk, marks the file as damaged. Other content (FLAC, Ogg, unknown) passes unchecked.
     The stream's position is restored. */
 bool audioChunksArePlausible (juce::InputStream& stream);
+
+/** Whether a WAVE or AIFF stream's chunk list holds its audio chunk ("data", "SSND"): without
+    one the file holds no frames, whatever its format chunk claims. True for other content.
+    The stream's position is restored. */
+bool audioChunkIsPresent (juce::InputStream& stream);
 } // namespace vt::platform

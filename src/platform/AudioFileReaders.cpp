@@ -1,5 +1,6 @@
 #include "platform/AudioFileReaders.h"
 #include "platform/AudioFileChunks.h"
+#include "platform/AudioFramesHeld.h"
 #include <algorithm>
 #include <cmath>
 
@@ -18,15 +19,25 @@ juce::AudioFormatManager& formats()
     return manager;
 }
 
+bool isUncompressed (const juce::AudioFormatReader& reader)
+{
+    return reader.getFormatName() == juce::WavAudioFormat().getFormatName()
+        || reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
+}
+
 /** A reader is handed out only when its header describes audio a reader can walk: the
     framework's readers loop over frames in fixed buffers, and a frame wider than the buffer
-    (an absurd bit depth or channel count) would never advance. */
+    (an absurd bit depth or channel count) would never advance. A WAV or AIFF frame narrower
+    than a byte (a format chunk read after the one that set the length) would divide by its
+    zero bytes. */
 std::unique_ptr<juce::AudioFormatReader> usable (std::unique_ptr<juce::AudioFormatReader> reader)
 {
     constexpr unsigned int mostChannels = 256, mostBits = 64;
     if (reader == nullptr || ! (reader->sampleRate > 0.0) || ! std::isfinite (reader->sampleRate)
         || reader->lengthInSamples < 0 || reader->numChannels == 0 || reader->numChannels > mostChannels
         || reader->bitsPerSample == 0 || reader->bitsPerSample > mostBits)
+        return nullptr;
+    if (isUncompressed (*reader) && reader->lengthInSamples > 0 && reader->numChannels * reader->bitsPerSample < 8)
         return nullptr;
     return reader;
 }
@@ -38,11 +49,14 @@ std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (const juce::File
         return nullptr;
     if (juce::FileInputStream check (file); ! check.openedOk() || ! audioChunksArePlausible (check))
         return nullptr;
-    if (auto* reader = formats().createReaderFor (file))
-        return usable (std::unique_ptr<juce::AudioFormatReader> (reader));
-    if (auto stream = file.createInputStream())
-        return usable (std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream))));
-    return nullptr;
+    std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (file));
+    if (reader == nullptr)
+        if (auto stream = file.createInputStream())
+            reader.reset (formats().createReaderFor (std::move (stream)));
+    reader = usable (std::move (reader));
+    if (reader != nullptr)
+        limitToFramesHeld (*reader, [&file]() -> std::unique_ptr<juce::InputStream> { return file.createInputStream(); });
+    return reader;
 }
 
 std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, size_t size)
@@ -52,7 +66,10 @@ std::unique_ptr<juce::AudioFormatReader> createAudioReader (const void* data, si
     auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
     if (! audioChunksArePlausible (*stream))
         return nullptr;
-    return usable (std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream))));
+    auto reader = usable (std::unique_ptr<juce::AudioFormatReader> (formats().createReaderFor (std::move (stream))));
+    if (reader != nullptr)
+        limitToFramesHeld (*reader, [data, size] { return std::make_unique<juce::MemoryInputStream> (data, size, false); });
+    return reader;
 }
 
 void boundDecodedSamples (float* samples, size_t count) noexcept

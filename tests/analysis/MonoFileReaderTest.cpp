@@ -1,5 +1,6 @@
 #include "AnalysisTestSupport.h"
 #include "analysis/MonoFileReader.h"
+#include "support/ClaimedLengthWav.h"
 #include "support/FloatWavBytes.h"
 
 using namespace vt::test::analysis;
@@ -81,4 +82,24 @@ TEST (MonoFileReader, NonFiniteAndAbsurdFloatSamplesAreSilencedOrBounded)
     ASSERT_EQ (mono->length, (std::int64_t) damaged.stored.size());
     for (size_t i = 0; i < damaged.played.size(); ++i)
         EXPECT_FLOAT_EQ (mono->samples[i], damaged.played[i]) << "frame " << i;
+}
+
+// Convert and the audio scan read a recording as the sampler does: a take whose header still
+// carries the recorder's placeholder length (or a minute's claim) is as long as the audio it
+// holds, not minutes of silence.
+TEST (MonoFileReader, ARecordingWhoseHeaderClaimsMoreIsAsLongAsWhatItHolds)
+{
+    TempFolder t;
+    constexpr int held = 4410;
+    const auto tone = vt::test::recordedTone (held);
+    for (const std::uint32_t claim : { vt::test::placeholderLength, 2'646'000u * 2u })
+    {
+        const auto bytes = vt::test::recordingClaiming (tone, claim);
+        const auto file = t.file ("take.wav");
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto mono = vt::analysis::readMonoFile (file, std::int64_t { 1 } << 26, 2, 4, {}, {});
+        ASSERT_TRUE (mono.has_value());
+        EXPECT_EQ (mono->length, held) << claim;
+        EXPECT_NEAR (mono->samples[held - 1], vt::test::playedValue (tone.back()), 1.0e-6f);
+    }
 }

@@ -4,11 +4,13 @@
 #include "StateTestSketch.h"
 #include "core/SamplerNotice.h"
 #include "core/VeltrancioAudioProcessor.h"
+#include "support/ClaimedLengthWav.h"
 #include "support/FloatWavBytes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -249,6 +251,53 @@ TEST (SamplerState, AFileThatCannotBeReadIsSaidAndKeptForTheNextSave)
     EXPECT_EQ (p.builtInSampler.getCurrentSample()->getRegion().loopStart, 10);
     EXPECT_EQ (p.builtInSampler.getCurrentSample()->getRegion().loopEnd, 20);
     EXPECT_TRUE (vt::core::samplerFileProblem (p).isEmpty());
+}
+
+// A take whose header still carries the recorder's placeholder length (or a minute's claim)
+// once came back from the state as minutes of silence, in the lender and again in a borrower's
+// copy. Each holds the frames the file holds.
+TEST (SamplerState, ATakeWhoseHeaderClaimsMoreComesBackAsLongAsItIsInTheLenderAndTheBorrower)
+{
+    const vt::test::TempFolder temp;
+    constexpr int held = 4410;
+    const auto writeTake = [&] (const char* name, std::uint32_t claim) {
+        const auto bytes = vt::test::recordingClaiming (vt::test::recordedTone (held), claim);
+        const auto file = temp.get().getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file;
+    };
+    const auto placeholder = writeTake ("placeholder.wav", vt::test::placeholderLength);
+    const auto minute = writeTake ("minute.wav", 2'646'000u * 2u);
+    const auto heldFrames = [] (const BuiltInSampler& s) {
+        const auto* sample = s.getCurrentSample();
+        return sample == nullptr ? -1 : std::max (sample->length, sample->data.getNumSamples());
+    };
+
+    VeltrancioAudioProcessor saved;
+    saved.useSamplerMode.store (true);
+    ASSERT_TRUE (saved.builtInSampler.loadSampleFile (placeholder.getFullPathName()));
+    EXPECT_EQ (heldFrames (saved.builtInSampler), held) << "by hand";
+
+    VeltrancioAudioProcessor lender, borrower;
+    restore (lender, vt::test::saveState (saved));
+    EXPECT_EQ (heldFrames (lender.builtInSampler), held) << "from the saved state";
+    EXPECT_EQ (lender.builtInSampler.getCurrentSample()->getRegion().loopEnd, held);
+    EXPECT_GT (notePeak (lender.builtInSampler), 0.05f) << "the take sounds";
+
+    borrower.linkSynthFrom (&lender);
+    EXPECT_EQ (heldFrames (borrower.builtInSampler), held) << "the borrower's copy";
+
+    // Loaded again while the borrower holds its copy, from a state and by hand.
+    ASSERT_TRUE (saved.builtInSampler.loadSampleFile (minute.getFullPathName()));
+    restore (lender, vt::test::saveState (saved));
+    EXPECT_EQ (lender.builtInSampler.getSampleName(), "minute");
+    EXPECT_EQ (heldFrames (lender.builtInSampler), held);
+    ASSERT_TRUE (lender.builtInSampler.loadSampleFile (placeholder.getFullPathName()));
+    EXPECT_EQ (heldFrames (lender.builtInSampler), held);
+    borrower.linkSynthFrom (&lender);
+    EXPECT_EQ (borrower.builtInSampler.getSampleName(), "placeholder");
+    EXPECT_EQ (heldFrames (borrower.builtInSampler), held);
+    borrower.unlinkSynth();
 }
 
 TEST (SamplerState, DamagedValuesAreClampedIntoWhatThePanelOffers)

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the sampler's file loading (every reader the framework has, chosen
 // by content) and plays what loads: a note through a loop, and region edits with wild values.
+// A WAV or AIFF must not claim more frames than its bytes hold.
 #include "instruments/sampler/BuiltInSampler.h"
 #include "platform/AudioFileReaders.h"
 
@@ -13,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto reader = vt::platform::createAudioReader (data, size);
     if (reader == nullptr)
         return 0;
+    // An uncompressed file is never longer than its bytes hold, whatever its header claims.
+    const auto format = reader->getFormatName();
+    if ((format == juce::WavAudioFormat().getFormatName() || format == juce::AiffAudioFormat().getFormatName())
+        && reader->lengthInSamples * static_cast<juce::int64> (reader->numChannels * reader->bitsPerSample / 8) > static_cast<juce::int64> (size))
+        std::abort();
     auto sample = SamplerSample::fromReader (*reader, "fuzz", 1 << 18);
     if (sample == nullptr)
         return 0;

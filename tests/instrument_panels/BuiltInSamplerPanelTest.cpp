@@ -155,6 +155,75 @@ TEST (BuiltInSamplerPanel, DragsAndWheelOnKnobsGoThroughTheSameSteps)
     EXPECT_NEAR (rig.sampler.getAttack(), 0.12, 1e-9);
 }
 
+// OCT and SEMI once ignored a slow drag: the anchor moved every 2 px while a step needed 8
+// (or 4) px in one move, and a wheel notch (7.8 px) never made an octave. A drag counts from
+// the press and the wheel keeps what a notch leaves over: a step per 8 px (octave) or 4 px
+// (semitones) however the pointer moves, clamped to the knob's range.
+TEST (BuiltInSamplerPanel, SlowDragsAndSmallWheelNotchesStepOctaveAndSemitones)
+{
+    const auto event = [] (juce::Component& c, juce::Point<float> p, juce::Point<float> down) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now, 1, true);
+    };
+    struct Drag
+    {
+        int id, start;
+        std::vector<float> moves; ///< pixels up, one mouse event each
+        const char* shown;
+    };
+    const auto repeat = [] (int n, float px) { return std::vector<float> (static_cast<size_t> (n), px); };
+    const Drag drags[] {
+        { octaveControl, -3, repeat (10, 4.0f), "+2" },                // 40 px: five octaves
+        { octaveControl, 0, repeat (10, 4.0f), "+3" },                 // clamped at the top
+        { octaveControl, 0, repeat (15, 6.0f), "+3" },                 // 90 px
+        { octaveControl, 3, repeat (30, -1.0f), "+0" },                // 30 px down, a pixel at a time
+        { octaveControl, -3, { 6.0f, 6.0f, -3.0f, 6.0f, 6.0f }, "-1" }, // back and forth: 21 px
+        { semitoneControl, 0, repeat (15, 6.0f), "+22" },
+        { semitoneControl, 0, repeat (9, -1.0f), "-2" },
+    };
+    for (const auto& d : drags)
+    {
+        SCOPED_TRACE (testing::Message() << d.id << " from " << d.start << ", " << d.moves.size() << " moves");
+        SamplerPanelRig rig;
+        d.id == octaveControl ? rig.sampler.setOctave (d.start) : rig.sampler.setSemitones (d.start);
+        rig.paint();
+        const auto press = rig.knob (d.id);
+        rig.panel.mouseDown (event (rig.panel, press, press));
+        auto at = press;
+        for (const float up : d.moves)
+        {
+            at = at.translated (0.0f, -up);
+            rig.panel.mouseDrag (event (rig.panel, at, press));
+        }
+        rig.panel.mouseUp (event (rig.panel, at, press));
+        EXPECT_EQ (samplerKnobView (rig.sampler, d.id).text.toStdString(), d.shown);
+    }
+
+    // One notch of a Linux wheel is 50/256 of a turn: 7.8 px on a knob.
+    constexpr float notch = 50.0f / 256.0f;
+    struct Wheel
+    {
+        int id, start, notches;
+        const char* shown;
+    };
+    for (const auto& w : { Wheel { octaveControl, -3, 1, "-3" }, Wheel { octaveControl, -3, 2, "-2" },
+                           Wheel { octaveControl, -3, 4, "+0" }, Wheel { octaveControl, 3, -3, "+1" },
+                           Wheel { semitoneControl, 0, 3, "+5" }, Wheel { semitoneControl, 0, -10, "-19" } })
+    {
+        SCOPED_TRACE (testing::Message() << w.id << " from " << w.start << ", " << w.notches << " notches");
+        SamplerPanelRig rig;
+        w.id == octaveControl ? rig.sampler.setOctave (w.start) : rig.sampler.setSemitones (w.start);
+        rig.paint();
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = w.notches > 0 ? notch : -notch;
+        for (int n = 0; n < std::abs (w.notches); ++n)
+            rig.panel.mouseWheelMove (event (rig.panel, rig.knob (w.id), rig.knob (w.id)), wheel);
+        EXPECT_EQ (samplerKnobView (rig.sampler, w.id).text.toStdString(), w.shown);
+    }
+}
+
 TEST (BuiltInSamplerPanel, KnobsAndSelectorsStayInTheirCardsAtEverySize)
 {
     // The panel areas of the smallest windows at 100, 125 and 150 %, then the default one.
@@ -371,9 +440,11 @@ TEST (BuiltInSamplerPanel, RefusedAndUnreadableFilesSaySoAndKeepTheSample)
     folder.deleteRecursively();
 }
 
-TEST (BuiltInSamplerPanel, HugeHeaderIsRefusedBeforeDecoding)
+// A header's length is weighed by what the file holds: a WAV whose header announces 2^28
+// stereo float frames (2 GiB decoded) but holds 32 is neither decoded to gigabytes nor refused
+// as too large; it loads as its 32 frames.
+TEST (BuiltInSamplerPanel, AHugeHeaderOverAFewFramesLoadsTheFramesItHolds)
 {
-    // A WAV whose header announces 2^28 stereo float frames (2 GiB decoded) but holds none.
     juce::TemporaryFile temp (".wav");
     juce::MemoryOutputStream m;
     const auto u32 = [&] (std::uint32_t v) { m.writeInt (static_cast<int> (v)); };
@@ -383,18 +454,19 @@ TEST (BuiltInSamplerPanel, HugeHeaderIsRefusedBeforeDecoding)
     m.write ("fmt ", 4), u32 (16), u16 (3), u16 (2), u32 (48000), u32 (48000 * 8), u16 (8), u16 (32);
     m.write ("data", 4), u32 (dataBytes);
     for (int i = 0; i < 64; ++i)
-        m.writeFloat (0.0f);
+        m.writeFloat (0.25f);
     ASSERT_TRUE (temp.getFile().replaceWithData (m.getData(), m.getDataSize()));
-    const auto verdict = checkSampleFile (temp.getFile().getFullPathName());
-    if (verdict.startsWith ("Unreadable"))
-        GTEST_SKIP() << "this reader refuses a truncated header outright";
-    EXPECT_TRUE (verdict.startsWith ("File too large")) << verdict;
+    EXPECT_EQ (checkSampleFile (temp.getFile().getFullPathName()), juce::String());
+    EXPECT_TRUE (checkSampleFile (temp.getFile().getFullPathName(), decodedSampleBytes (32, 2)).isEmpty());
+    EXPECT_TRUE (checkSampleFile (temp.getFile().getFullPathName(), decodedSampleBytes (31, 2)).startsWith ("File too large"));
 
     SamplerPanelRig rig;
-    EXPECT_FALSE (rig.panel.loadFile (temp.getFile().getFullPathName()));
-    EXPECT_FALSE (rig.sampler.hasSample());
+    ASSERT_TRUE (rig.panel.loadFile (temp.getFile().getFullPathName()));
+    ASSERT_TRUE (rig.sampler.hasSample());
+    EXPECT_EQ (rig.sampler.getCurrentSample()->length, 32);
+    EXPECT_EQ (rig.sampler.getCurrentSample()->data.getNumSamples(), 32);
     rig.paint();
-    EXPECT_TRUE (rig.panel.getShownName().contains ("too large"));
+    EXPECT_EQ (rig.panel.getShownName(), temp.getFile().getFileNameWithoutExtension());
 }
 
 TEST (BuiltInSamplerPanel, WithoutASamplerNothingAnswersAndSpaceStillReachesTheEditor)

@@ -1,6 +1,7 @@
 #include "SamplerTestSupport.h"
 #include "instruments/sampler/RootNoteDetection.h"
 #include "platform/AudioFileReaders.h"
+#include "support/ClaimedLengthWav.h"
 #include "support/FloatWavBytes.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -250,4 +251,31 @@ TEST (SamplerLoading, NonFiniteAndAbsurdFloatSamplesAreSilencedOrBounded)
     ASSERT_EQ (sample->length, (int) damaged.stored.size());
     for (size_t i = 0; i < damaged.played.size(); ++i)
         EXPECT_FLOAT_EQ (sample->data.getSample (0, (int) i), damaged.played[i]) << "frame " << i;
+}
+
+// A recorder writes a placeholder length into the header before it knows the take's length,
+// and a take cut short keeps it: such a file once loaded as minutes of silence (67,108,864
+// frames, 256 MB). It loads as the frames it holds, and no more is allocated.
+TEST (SamplerLoading, ARecordingWhoseHeaderClaimsMoreLoadsAsWhatItHolds)
+{
+    TempFolder t;
+    constexpr int held = 4410;
+    const auto tone = vt::test::recordedTone (held);
+    for (const std::uint32_t claim : { vt::test::placeholderLength, vt::test::signedPlaceholderLength, 2'646'000u * 2u })
+    {
+        SCOPED_TRACE (claim);
+        const auto bytes = vt::test::recordingClaiming (tone, claim);
+        const auto file = t.folder.getChildFile ("take.wav");
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        BuiltInSampler s;
+        ASSERT_TRUE (s.loadSampleFile (file.getFullPathName()));
+        const auto* sample = s.getCurrentSample();
+        ASSERT_EQ (sample->length, held);
+        EXPECT_EQ (sample->data.getNumSamples(), held) << "nothing allocated past the audio";
+        EXPECT_EQ (sample->getRegion().loopEnd, held);
+        int wrong = 0;
+        for (int i = 0; i < held; ++i)
+            wrong += std::abs (sample->data.getSample (0, i) - vt::test::playedValue (tone[(size_t) i])) > 1.0e-6f;
+        EXPECT_EQ (wrong, 0) << "the take plays what it has";
+    }
 }
