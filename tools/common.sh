@@ -22,6 +22,31 @@ reset_cache_on_compiler_change() {
     fi
 }
 
+# show_build_progress WHAT: a ninja build's output (read on stdin) as the scripts show it. In place
+# of ninja's line a step, "WHAT: N of M steps (P %)" at the first step and again at each further
+# tenth of the build; everything else (warnings, errors, a failed step's command) as it comes. A
+# build with nothing to do says nothing, and neither do the build's own checks of its build files
+# (the steps numbered 0, and CMake run again with its status lines when a folder changed).
+show_build_progress() {
+    local what="$1" line step total tenth shown=-1 planned=0
+    while IFS= read -r line; do
+        if [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\ (.*)$ ]]; then
+            step=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+            [ "$step" -gt 0 ] || continue
+            [[ ${BASH_REMATCH[3]} =~ ^Re-(running\ CMake|checking\ globbed\ directories) ]] && continue
+            # After CMake ran again the build starts over with a plan of its own.
+            [ "$total" -eq "$planned" ] || { planned=$total; shown=-1; }
+            tenth=$((step * 10 / total))
+            if [ "$shown" -lt 0 ] || [ "$tenth" -gt "$shown" ]; then
+                echo "$what: $step of $total steps ($((step * 100 / total)) %)"
+                shown=$tenth
+            fi
+        elif [ "$line" != "ninja: no work to do." ] && [[ ! $line =~ ^--\  ]]; then
+            printf '%s\n' "$line"
+        fi
+    done
+}
+
 # isolate_home folder: from here on the programs this script runs see a home of their own inside
 # folder (a build folder), never the real one: HOME, the XDG folders the framework reads (settings,
 # data, cache, state) and the plug-in's own folders (app data, desktop, temp, Documents) all point

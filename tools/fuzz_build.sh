@@ -26,6 +26,6 @@ if [ "${VT_FUZZ_PREBUILT:-0}" != 1 ]; then
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
         -DVT_FRAMEWORK_PLAIN_MODULES="$plain_modules" -DVT_FRAMEWORK_PLAIN_OPTIONS="-fno-sanitize=all -O0 -g0" \
         -DVT_BUILD_TESTS=ON -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZERS=ON -DVT_LOG_ASSERTIONS=OFF >/dev/null
-    cmake --build "$build" --target "$@" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+    cmake --build "$build" --target "$@" -j"$jobs" 2>&1 | show_build_progress "Building the fuzz targets"
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

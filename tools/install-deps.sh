@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-    libxcursor-dev libxext-dev libxcomposite-dev libxi-dev libx11-xcb1 libsdl2-dev
+    libxcursor-dev libxext-dev libxcomposite-dev libxi-dev libx11-xcb1 libsdl2-dev libjack-jackd2-dev jackd2
     clang-14 libclang-rt-14-dev lld-14
     qtractor valgrind
     python3-mido midicsv sox fluidsynth fluid-soundfont-gm musescore-general-soundfont
@@ -19,7 +19,8 @@ if [ "${1:-}" = "--runtime-only" ]; then
     packages=(build-essential cmake ninja-build ccache pkg-config juce-modules-source
               zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
               libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-              libxcursor-dev libxext-dev libxcomposite-dev libxi-dev libsdl2-dev libgtest-dev libbenchmark-dev
+              libxcursor-dev libxext-dev libxcomposite-dev libxi-dev libsdl2-dev libjack-jackd2-dev
+              libgtest-dev libbenchmark-dev
               xvfb xauth)
 fi
 

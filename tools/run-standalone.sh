@@ -8,8 +8,10 @@ source "$(dirname "$0")/common.sh"
 build="$repo_root/build/release"
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DVT_BUILD_TESTS=OFF -DVT_BUILD_BENCH=OFF -DVT_LOG_ASSERTIONS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target Veltrancio_standalone 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\]' || true; }
-cmake --build "$build" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\]' || true; }
+# A line every tenth of each build says how far it is; warnings and errors stay, a failed build
+# stops here, and a build with nothing to do says nothing.
+cmake --build "$build" -j"$jobs" --target Veltrancio_standalone 2>&1 | show_build_progress "Building the standalone application"
+cmake --build "$build" -j"$jobs" 2>&1 | show_build_progress "Building the plug-in module"
 app="$build/app/Veltrancio"
 [ -x "$app" ] || { echo "build failed"; exit 1; }
 echo "Plug-in module: $build/clap/Veltrancio.clap"

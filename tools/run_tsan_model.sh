@@ -44,7 +44,7 @@ cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >/dev/null
 suites=(test_model test_core test_playback test_instruments)
-cmake --build "$build" --target "${suites[@]}" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+cmake --build "$build" --target "${suites[@]}" -j"$jobs" 2>&1 | show_build_progress "Building the race-detector suites"
 [ "$build_only" = 0 ] || exit 0
 
 # tools/tsan.supp names the framework's own races the detector may report (see there).

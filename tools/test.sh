@@ -25,8 +25,9 @@ fi
 reset_cache_on_compiler_change "$build" "${clang_cxx:-c++}"
 cmake -S "$repo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" -DVT_BUILD_FUZZERS=OFF \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
-# Progress lines are dropped; warnings and errors stay, and a failed build stops here.
-cmake --build "$build" -j"$jobs" 2>&1 | { grep -vE '^\[[0-9]+/[0-9]+\] (Building|Linking)' || true; }
+# A line every tenth of the build says how far it is; warnings and errors stay, a failed build
+# stops here, and a build with nothing to do says nothing.
+cmake --build "$build" -j"$jobs" 2>&1 | show_build_progress "Building the test suite"
 
 # The race-detector and fuzz builds compile while CTest runs, one after the other, at the lowest
 # priority: they take only the cycles the tests leave idle (waiting on windows and the display, on

@@ -1,3 +1,4 @@
+#include "app/StandaloneAudioDevices.h"
 #include "editor/MainEditorFactory.h"
 #include "services/Fonts.h"
 #include "services/WindowFit.h"
@@ -95,7 +96,11 @@ public:
         options.storageFormat = juce::PropertiesFile::storeAsXML;
         settings = std::make_unique<juce::PropertiesFile> (settingsFileLocation(), options);
 
+        // The window's audio setup scans every device type as it opens, JACK's too.
+        vt::app::quietJackLibrary();
         window = std::make_unique<StandaloneWindow> (getApplicationName(), juce::Colour (0xff15171c), settings.get(), false);
+        if (auto* holder = window->getPluginHolder())
+            vt::app::offerJackOnlyWithAServer (holder->deviceManager);
         fitWindowInWorkArea();
         window->setVisible (true);
     }

@@ -3,6 +3,7 @@
 #include "core/BuiltInSynthSlots.h"
 #include "core/InstanceRegistry.h"
 #include "core/SamplerStateXml.h"
+#include "core/SketchFileName.h"
 #include "core/StateContainer.h"
 #include "core/StateNotesXml.h"
 #include "core/StateSketchBounds.h"
@@ -137,6 +138,8 @@ void writeStateDocument (VeltrancioAudioProcessor& p, juce::MemoryBlock& dest)
     root.attribute ("version", "0.9.9.1");
     if (p.instanceName.isNotEmpty())
         root.attribute ("instanceName", p.instanceName);
+    if (p.sketchFileName.isNotEmpty())
+        root.attribute ("sketchFile", p.sketchFileName);
 
     if (const auto hosted = hostedPluginElement (p))
         body.element (*hosted);
@@ -278,6 +281,9 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
         p.instanceName = root->getStringAttribute ("instanceName");
         InstanceRegistry::getInstance().setInstanceName (&p, p.instanceName);
     }
+
+    // A document from before the sketch's file name was kept, or a new sketch's, names none.
+    p.sketchFileName = vt::state::legalFileName (root->getStringAttribute ("sketchFile"));
 
     if (const auto* mappings = findChild (*root, "ParamMappings"))
         readParamMappings (*mappings, p);

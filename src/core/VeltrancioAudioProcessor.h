@@ -263,6 +263,9 @@ public:
     // ======== Model and identity ========
     SketchStore sketchStore;
     juce::String instanceName;
+    /** The name of the file the sketch was last opened from or saved to ("song.vt"), kept with
+        the state so that it comes back with the sketch; empty for a new sketch. Message thread. */
+    juce::String sketchFileName;
 
     // ======== Engines and sound sources ========
     MpeOutputEngine outputEngine;

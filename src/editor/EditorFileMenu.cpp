@@ -218,6 +218,8 @@ void VeltrancioAudioProcessorEditor::onNewWorkspaceConfirmed (int result)
     auto& store = processor.sketchStore;
     store.pushUndoSnapshot();
     store.clearNotes();
+    // A new sketch: Save and Export no longer propose the name of the file the old one came from.
+    processor.sketchFileName.clear();
     pianoRoll->syncFromStore();
     pianoRoll->repaint();
 }

@@ -1,10 +1,13 @@
 #include "files/SketchFileCommands.h"
 
+#include "core/SketchFileName.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "files/FileChooserRequests.h"
 #include "files/NoteFileReader.h"
 #include "files/SafeFileWrite.h"
 #include "files/SketchFile.h"
+
+#include <utility>
 
 SketchFileCommands::SketchFileCommands (VeltrancioAudioProcessor& p, FileCommandUi& u) : processor (p), ui (u) {}
 
@@ -48,18 +51,17 @@ void SketchFileCommands::openSketchFile (const juce::File& file)
     }
     processor.sketchStore.pushUndoSnapshot();
     processor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
-    sketchFile = file;
+    processor.sketchFileName = file.getFileName();
     if (onSketchChanged)
         onSketchChanged();
 }
 
 juce::String SketchFileCommands::proposedName() const
 {
-    if (sketchFile.getFileName().isNotEmpty())
-        return sketchFile.getFileNameWithoutExtension();
-    const auto instance = juce::File::createLegalFileName (processor.instanceName.trim()).trim();
-    // A name of dots alone would name the folder itself or its parent.
-    return instance.removeCharacters (".").isNotEmpty() ? instance : juce::String ("Untitled");
+    if (const auto& file = processor.sketchFileName; file.isNotEmpty())
+        return file.lastIndexOfChar ('.') > 0 ? file.upToLastOccurrenceOf (".", false, false) : file;
+    const auto instance = vt::state::legalFileName (processor.instanceName);
+    return instance.isNotEmpty() ? instance : juce::String ("Untitled");
 }
 
 juce::File SketchFileCommands::proposedFile (const juce::String& extension)
@@ -73,8 +75,8 @@ juce::File SketchFileCommands::proposedFile (const juce::String& extension)
 juce::File SketchFileCommands::proposedSaveFile()
 {
     // An opened sketch keeps its own name, extension and all.
-    if (sketchFile.getFileName().isNotEmpty())
-        return proposedFile ({}).getSiblingFile (sketchFile.getFileName());
+    if (processor.sketchFileName.isNotEmpty())
+        return proposedFile ({}).getSiblingFile (processor.sketchFileName);
     return proposedFile (".vt");
 }
 
@@ -106,13 +108,16 @@ void SketchFileCommands::saveSketchFile (const juce::File& chosen)
 
 void SketchFileCommands::writeSketch (const juce::File& target)
 {
+    // A sketch file does not name itself: it goes by its own name wherever it is copied or
+    // moved. The instance's state keeps the name from here on.
+    const auto previousName = std::exchange (processor.sketchFileName, juce::String());
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    if (state.getSize() == 0 || ! vt::files::replaceFileContents (target, state))
+    const bool written = state.getSize() > 0 && vt::files::replaceFileContents (target, state);
+    processor.sketchFileName = written ? target.getFileName() : previousName;
+    if (! written)
         ui.showAlert (FileCommandUi::AlertIcon::warning, "Save Sketch",
                       "Failed to save sketch to:\n" + target.getFullPathName());
-    else
-        sketchFile = target;
 }
 
 void SketchFileCommands::showImportMidiChooser()

@@ -30,8 +30,9 @@ public:
     /** The same folder and the sketch's name with another extension (".mid", ".wav"): where the
         export choosers start. */
     juce::File proposedFile (const juce::String& extension);
-    /** The sketch's name: that of the file last opened or saved here, else the instance's name,
-        else "Untitled"; without an extension, fit for a file name. */
+    /** The sketch's name: that of the file it was last opened from or saved to (kept with the
+        processor's state), else the instance's name, else "Untitled"; without an extension, fit
+        for a file name. */
     juce::String proposedName() const;
 
     void showImportMidiChooser();
@@ -48,5 +49,4 @@ private:
     VeltrancioAudioProcessor& processor;
     FileCommandUi& ui;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
-    juce::File sketchFile; ///< the sketch last opened or saved by these commands
 };

@@ -96,6 +96,41 @@ TEST (FileMenu, NewWorkspaceClearsNotesKeepsLanesAndUndoesInOneStep)
     EXPECT_EQ (p.sketchStore.getNumNotes(), 2u);
 }
 
+// Save and the exports propose the open sketch's name; a new workspace is a new sketch, which
+// they propose under no file's name.
+TEST (FileMenu, NewWorkspaceProposesNoNameOfTheSketchBefore)
+{
+    const vt::test::TempFolder temp;
+    VeltrancioAudioProcessor p;
+    p.sketchStore.addNote (60, 0.0, 1.0);
+    OpenEditor w (p);
+    auto& env = *w.env;
+    env.lastBrowse = temp.get();
+    const auto proposals = [&] {
+        std::vector<juce::String> names;
+        for (const auto show : { +[] (VeltrancioAudioProcessorEditor& e) { e.handleFileMenuResult (FileMenuId::saveSketch); },
+                                 +[] (VeltrancioAudioProcessorEditor& e) { e.showExportMidiChooser(); },
+                                 +[] (VeltrancioAudioProcessorEditor& e) { e.showExportMpeMidiChooser(); },
+                                 +[] (VeltrancioAudioProcessorEditor& e) { e.showSaveAudioAsChooser ({}); } })
+        {
+            show (w.e());
+            names.push_back (env.choosers.back().startFolder.getFileName());
+            env.choose ({}); // cancelled
+        }
+        return names;
+    };
+
+    w.e().handleFileMenuResult (FileMenuId::saveSketch);
+    env.choose (temp.get().getChildFile ("song.vt"));
+    ASSERT_TRUE (env.alerts.empty());
+    EXPECT_EQ (proposals(), (std::vector<juce::String> { "song.vt", "song.mid", "song.mid", "song.wav" }));
+
+    w.e().handleFileMenuResult (FileMenuId::newWorkspace);
+    env.answerAlert (1);
+    ASSERT_EQ (p.sketchStore.getNumNotes(), 0u);
+    EXPECT_EQ (proposals(), (std::vector<juce::String> { "Untitled.vt", "Untitled.mid", "Untitled.mid", "Untitled.wav" }));
+}
+
 TEST (FileMenu, LateResultsAreDroppedOnceTheWindowIsGone)
 {
     const vt::test::TempFolder temp;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace
 {
 using vt::test::FakeFileCommandUi;
@@ -244,6 +246,59 @@ TEST_F (SketchFilesFixture, SaveChooserProposesAFileNamedAfterTheSketchInARealFo
     commands.saveSketchFile (blocked);
     EXPECT_EQ (ui.alerts.size(), 1u);
     EXPECT_EQ (proposed().getFileName(), "tune.vt") << "a failed save does not rename the sketch";
+}
+
+// The name of the sketch's file is kept with the instance's state (the standalone's settings, a
+// host's project): after a restart that restores the sketch, Save and the exports propose it
+// again. A document from before, or one with a name no file may have, proposes no path out of
+// the folder.
+TEST_F (SketchFilesFixture, RestoredStateProposesTheNameOfItsSketchsFile)
+{
+    ui.lastBrowse = folder;
+    processor->sketchStore.addNote (60, 0.0, 1.0);
+    commands.saveSketchFile (folder.getChildFile ("song.vt"));
+    ASSERT_TRUE (ui.alerts.empty());
+
+    const auto proposedAfterRestoring = [this] (const juce::MemoryBlock& state) {
+        VeltrancioAudioProcessor restarted;
+        restarted.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        FakeFileCommandUi restartedUi;
+        restartedUi.lastBrowse = folder;
+        SketchFileCommands restartedCommands (restarted, restartedUi);
+        restartedCommands.showSaveSketchChooser();
+        return std::pair { restartedUi.chooserRequests.back().startFolder, restartedCommands.proposedFile (".wav") };
+    };
+    const auto restored = proposedAfterRestoring (vt::test::saveState (*processor));
+    EXPECT_EQ (restored.first.getFullPathName(), folder.getChildFile ("song.vt").getFullPathName());
+    EXPECT_EQ (restored.second.getFullPathName(), folder.getChildFile ("song.wav").getFullPathName());
+
+    juce::MemoryBlock fileBytes;
+    ASSERT_TRUE (folder.getChildFile ("song.vt").loadFileAsData (fileBytes));
+    EXPECT_EQ (std::string_view (static_cast<const char*> (fileBytes.getData()), fileBytes.getSize()).find ("song.vt"),
+               std::string_view::npos)
+        << "a sketch file goes by its own name wherever it is moved";
+
+    struct Case
+    {
+        const char* attribute;
+        const char* proposed;
+    };
+    const Case cases[] { { "", "Untitled.vt" },
+                         { R"( sketchFile="tune.vt")", "tune.vt" },
+                         { R"( sketchFile="../../up/tune.vt")", "....uptune.vt" },
+                         { R"( sketchFile="/abs/tune.vt")", "abstune.vt" },
+                         { R"( sketchFile="..")", "Untitled.vt" },
+                         { R"( sketchFile=" . ")", "Untitled.vt" },
+                         { R"( sketchFile="a&#10;b&#9;c.vt")", "abc.vt" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attribute);
+        const std::string text = std::string (R"(<?xml version="1.0" encoding="UTF-8"?><Veltrancio version="0.9.9.1")")
+                                 + c.attribute + R"(><Notes><Note nn="60" start="0" len="1" vel="90"/></Notes></Veltrancio>)";
+        juce::MemoryBlock state;
+        vt::writeStateContainer (text, state);
+        EXPECT_EQ (proposedAfterRestoring (state).first.getFullPathName(), folder.getChildFile (c.proposed).getFullPathName());
+    }
 }
 
 // A sketch that was never saved is proposed under its instance's name (the one Link shows), made
