@@ -12,7 +12,7 @@ packages=(
     libxcursor-dev libxext-dev libxcomposite-dev libxi-dev libx11-xcb1 libsdl2-dev libjack-jackd2-dev jackd2
     clang-14 libclang-rt-14-dev lld-14
     qtractor valgrind
-    python3-mido midicsv sox fluidsynth fluid-soundfont-gm musescore-general-soundfont
+    python3-mido midicsv sox fluidsynth fluid-soundfont-gm musescore-general-soundfont timgm6mb-soundfont
     xvfb xauth x11-utils imagemagick
 )
 if [ "${1:-}" = "--runtime-only" ]; then
