@@ -4,6 +4,7 @@
 #include "analysis/AudioNoteFlutter.h"
 #include "analysis/AudioNoteReleases.h"
 #include "analysis/AudioNoteRetongued.h"
+#include "analysis/AudioNoteTremolo.h"
 #include "analysis/AudioOnsets.h"
 
 #include <algorithm>
@@ -218,6 +219,9 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
                 falling += carried;
         }
         if (! (all > 0.0) || falling < togetherShare * all)
+            continue;
+        // A dip of the tone's own tremolo, one of a steady series, is no stroke.
+        if (tremoloTrough (loud, v, first, end, frames.secondsPerFrame))
             continue;
         cuts.push_back (quickly ? attackFrame (frames.level, v - w.rise, v, 2 * w.rise) : climb);
         if (bottoms != nullptr)

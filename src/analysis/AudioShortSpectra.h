@@ -4,6 +4,7 @@
 #include "analysis/AudioPitchTrack.h"
 #include "analysis/RadixTwoFft.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace vt::audionotes
@@ -14,7 +15,8 @@ public:
     /** Windows `windowSeconds` long; allocates once, here. */
     ShortSpectra (const AnalysisSignal& signal, double windowSeconds);
 
-    /** The spectrum of the window centred on `seconds`; false where it does not fit in the signal. */
+    /** The spectrum of the window centred on `seconds`; false where it does not fit in the
+        signal. A window measured before is read back, not measured again. */
     bool measure (double seconds);
 
     /** The strongest bin within a quarter tone of `hz` in the last spectrum measured. */
@@ -29,5 +31,7 @@ private:
     RadixTwoFft fft;
     std::vector<float> re, im, window, magnitude;
     double peak = 0.0;
+    /** Each window measured so far, by its first sample: its magnitudes, then its peak. */
+    std::unordered_map<long, std::vector<float>> measured;
 };
 } // namespace vt::audionotes

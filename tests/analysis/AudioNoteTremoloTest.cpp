@@ -1,0 +1,119 @@
+// A held tone's own tremolo against a key played again: the level's troughs at a steady pace
+// and depth are the tone's, a single dip or dips at a player's uneven pace are strokes.
+#include "ConvertedSamples.h"
+#include "InstrumentRenders.h"
+#include "RecordingRenders.h"
+#include "analysis/AudioNoteTremolo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace rec = vt::test::recordings;
+namespace ins = vt::test::instruments;
+using vt::audionotes::tremoloTrough;
+
+constexpr double tremoloFrameSeconds = 0.0058;
+
+/** Two seconds of level (a frame each tremoloFrameSeconds) at 1, sinking `decibels` into a trough at
+    each of `troughs` (seconds) and climbing out, each over `halfWidth` seconds. */
+std::vector<float> levelWithTroughs (const std::vector<double>& troughs, const std::vector<double>& decibels, double halfWidth = 0.08)
+{
+    std::vector<float> level (static_cast<size_t> (2.0 / tremoloFrameSeconds), 1.0f);
+    for (size_t t = 0; t < level.size(); ++t)
+        for (size_t k = 0; k < troughs.size(); ++k)
+        {
+            const double away = std::abs (static_cast<double> (t) * tremoloFrameSeconds - troughs[k]);
+            if (away < halfWidth)
+            {
+                const double gain = std::pow (10.0, -decibels[k] / 20.0);
+                level[t] = std::min (level[t], static_cast<float> (1.0 - (1.0 - gain) * 0.5 * (1.0 + std::cos (rec::twoPi * 0.5 * away / halfWidth))));
+            }
+        }
+    return level;
+}
+
+int tremoloFrameOf (double seconds)
+{
+    return static_cast<int> (std::lround (seconds / tremoloFrameSeconds));
+}
+
+TEST (AudioNoteTremolo, TellsATonesOwnTroughsFromAStroke)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> troughs, decibels;
+        double looked; ///< the trough asked about (seconds)
+        bool tremolo;
+    };
+    const std::vector<Case> cases {
+        { "a steady tremolo, a middle trough", { 0.35, 0.7, 1.05, 1.4, 1.75 }, { 10, 10, 10, 10, 10 }, 1.05, true },
+        { "a steady tremolo, its first trough", { 0.35, 0.7, 1.05, 1.4, 1.75 }, { 10, 10, 10, 10, 10 }, 0.35, true },
+        { "a wind's tremolo, 7 dB every 225 ms", { 0.3, 0.525, 0.75, 0.975, 1.2, 1.425 }, { 7, 7.5, 8, 7, 7.5, 8 }, 0.975, true },
+        { "a single dip", { 1.0 }, { 10 }, 1.0, false },
+        { "two dips", { 0.6, 1.0 }, { 10, 10 }, 1.0, false },
+        { "dips at a player's uneven pace", { 0.4, 0.7, 1.25 }, { 10, 10, 10 }, 0.7, false },
+        { "gaps of uneven depth", { 0.4, 0.8, 1.2 }, { 6, 16, 8 }, 0.8, false },
+        { "gaps where the sound stops", { 0.4, 0.8, 1.2 }, { 30, 30, 30 }, 0.8, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto level = levelWithTroughs (c.troughs, c.decibels);
+        EXPECT_EQ (tremoloTrough (level, tremoloFrameOf (c.looked), 0, static_cast<int> (level.size()), tremoloFrameSeconds), c.tremolo) << c.name;
+    }
+}
+
+/** A square lead held at `key` for `seconds`, its level sinking `decibels` at `hz` (a smooth
+    tremolo) and, at each of `strokes` (seconds), stopping for 50 ms and struck again. */
+std::vector<float> tremoloSquareLead (double key, double seconds, double decibels, double hz, const std::vector<double>& strokes)
+{
+    const double gain = std::pow (10.0, -decibels / 20.0);
+    auto tone = rec::lead (rec::Wave::square, seconds, [key] (double) { return key; }, [&] (double t) {
+        for (const double s : strokes)
+            if (t >= s - 0.05 && t < s)
+                return 0.0;
+        return 1.0 - (1.0 - gain) * 0.5 * (1.0 - std::cos (rec::twoPi * hz * t));
+    });
+    auto out = rec::silence (0.3);
+    rec::addAt (out, tone, 0.3);
+    rec::addAt (out, rec::silence (0.5), 0.3 + seconds);
+    return out;
+}
+
+TEST (AudioNoteTremolo, AHeldLeadsTremoloIsOneNoteAndAStrokeStillCuts)
+{
+    // Held 2.4 s with its level sinking 10 dB three times a second: one note.
+    const auto held = vt::test::analysis::convertSamples (tremoloSquareLead (69, 2.4, 10.0, 3.0, {}));
+    ASSERT_FALSE (held.empty());
+    EXPECT_EQ (held.size(), 1u) << vt::test::analysis::describeStarts (held);
+    EXPECT_EQ (held.front().nn, 69);
+    // The same, struck again at 1.2 s out of a gap: two notes.
+    const auto struck = vt::test::analysis::convertSamples (tremoloSquareLead (69, 2.4, 10.0, 3.0, { 1.5 }));
+    ASSERT_EQ (struck.size(), 2u) << vt::test::analysis::describeStarts (struck);
+    EXPECT_NEAR (struck[1].start / 2.0, 1.8, 0.05);
+}
+
+TEST (AudioNoteTremolo, ASampledSquareLeadsHeldNotesStayWhole)
+{
+    // The font's square lead sinks some 12 dB every 350 ms while a key is held.
+    ins::Melody m { "square lead held", 80, { { 0.3, 1.3, 71, 88 }, { 1.8, 1.2, 67, 100 }, { 3.2, 1.0, 74, 112 } } };
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tremolo-renders");
+    folder.createDirectory();
+    const auto renders = ins::render ({ m }, folder);
+    folder.deleteRecursively();
+    ASSERT_FALSE (renders.front().empty()) << "the render failed";
+    const auto notes = vt::test::analysis::convertSamples (renders.front());
+    for (const auto& p : m.notes)
+    {
+        const auto atKey = std::count_if (notes.begin(), notes.end(), [&p] (const NoteData& n) {
+            return n.nn == p.key && n.start / 2.0 < p.start + p.length && (n.start + n.len) / 2.0 > p.start;
+        });
+        EXPECT_EQ (atKey, 1) << p.key << " at " << p.start << " s: " << vt::test::analysis::describeStarts (notes);
+    }
+}
+} // namespace
