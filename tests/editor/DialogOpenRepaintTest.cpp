@@ -62,17 +62,11 @@ TEST (DialogOpenRepaint, AGeneratorDialogOpeningPaintsOnlyItsOwnArea)
         auto* recorder = new RepaintRecorder (roll);
         roll.setCachedComponentImage (recorder); // the roll owns it
         recorder->asked.clear();                  // (which repainted it)
-        const auto groundTilesBefore = roll.groundTiles.tilesPainted();
 
         launch.open (roll);
         auto* dialog = launch.dialog (roll);
         ASSERT_NE (dialog, nullptr);
         ASSERT_TRUE (dialog->isShowing());
-        // Its first frame, drawn as it opens, paints the ground under it as it is: it makes no
-        // tile of the ground's picture, each many times the dialog's area (the session's first
-        // dialog, and the first after the view moved, would wait for them).
-        EXPECT_TRUE (recorder->painted) << "not drawn as it opened";
-        EXPECT_EQ (roll.groundTiles.tilesPainted(), groundTilesBefore) << "the opening frame made tiles of the ground";
         // Where it lies now, and the column it came to it in: a dialog that settles its own
         // height after it was placed also has the part it left painted.
         const auto shown = roll.getLocalArea (dialog, dialog->getLocalBounds());
@@ -190,6 +184,9 @@ TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
             if (child->isVisible())
                 before.insert (child);
 
+        const auto groundTilesBefore = roll.groundTiles.tilesPainted();
+        auto groundTilesInFirstFrame = groundTilesBefore;
+        c.recorder->afterFirstPaint = [&] { groundTilesInFirstFrame = roll.groundTiles.tilesPainted(); };
         launch.open (c);
         juce::Component* dialog = nullptr; // the roll's child that came (a dialog, or the frame that scrolls it)
         for (auto* child : roll.getChildren())
@@ -213,6 +210,10 @@ TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
             for (const auto& area : c.recorder->askedBeforeFirstPaint)
                 EXPECT_TRUE (shown.contains (area)) << "the first frame drew " << area.toString() << " of a roll "
                                                     << roll.getLocalBounds().toString() << ", the dialog at " << shown.toString();
+            // That frame paints the ground under the dialog as it is: it makes no tile of the
+            // ground's picture, each many times the dialog's area (the session's first dialog,
+            // and the first after the view or the active note changed, would wait for them).
+            EXPECT_EQ (groundTilesInFirstFrame, groundTilesBefore) << "the opening frame made tiles of the ground";
         }
         // That frame draws the roll under the dialog as its plain ground; what shows of the roll
         // past the dialog's rounded corners is asked for again after it.

@@ -8,34 +8,13 @@
 #include "analysis/AudioScan.h"
 #include "pianoroll/panels/ImageOverlayPanel.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
-#include "pianoroll/view/TiledLayerCache.h"
-
-#include <cmath>
+#include "pianoroll/view/GroundAsItIs.h"
 
 namespace
 {
 /** The ground's corners, as round as the least rounded panel's: past a rounder card's corner
     it shows the plain grid for a pixel or two. */
 constexpr float groundCorner = 3.0f;
-
-/** Runs a paint of the grid with the roll's pictures of it left aside: it paints the grid as it
-    is. In a dialog's opening frame only the dialog's area is wanted, and a tile of the ground's
-    picture it lacked (at the session's first dialog, or the first after the view, the active
-    note or the scale changed) would be made whole, many times that area, before the dialog
-    could show; the whole paints after it make and keep the picture. The view sits where the
-    picture puts it (the scroll on a whole pixel), so the ground lands on the same pixels. */
-template <typename Paint>
-void asItIs (PianoRollEditor& roll, double pixelsPerBeat, double rowHeight, Paint&& paint)
-{
-    const auto onWholePixel = [] (float scroll, double unit) {
-        return unit > 0.0 && std::isfinite (unit) ? static_cast<float> (static_cast<double> (vt::roll::contentPixelOffset (scroll, unit)) / unit)
-                                                  : scroll;
-    };
-    const juce::ScopedValueSetter<float> sx (roll.scrollX, onWholePixel (roll.scrollX, pixelsPerBeat));
-    const juce::ScopedValueSetter<float> sy (roll.scrollY, onWholePixel (roll.scrollY, rowHeight));
-    const juce::ScopedValueSetter<bool> direct (roll.layerCachesEnabled, false);
-    paint();
-}
 } // namespace
 
 std::vector<juce::Rectangle<int>> PianoRollEditor::groundsOf (RollLayer layer) const
@@ -130,6 +109,6 @@ bool PianoRollEditor::paintOpeningGround (juce::Graphics& g)
         g.excludeClipRegion (gridLayerArea());
         g.fillAll (currentBackgroundColour());
     }
-    asItIs (*this, getPixelsPerBeat(), getRowHeight(), [&] { paintGridPicture (g, groundTiles, false, area); });
+    vt::roll::asItIs (*this, getPixelsPerBeat(), getRowHeight(), [&] { paintGridPicture (g, groundTiles, false, area); });
     return true;
 }
