@@ -4,7 +4,7 @@
 # reports. Prints min-max in milliseconds over the rounds (Flip: drawings a second while its
 # buttons slide out).
 #
-#   tools/latency_probe.sh [--app PATH] [--rounds N] [--build DIR] [--audio]
+#   tools/latency_probe.sh [--app PATH] [--rounds N] [--build DIR] [--audio | --dialogs]
 #       Starts the application (default: build/test) on a virtual display of its own, with a home
 #       of its own, and measures. The probe is built into DIR/tools (default build/test).
 #   --audio: the playhead against the sound instead. The application's ALSA output is a null
@@ -15,17 +15,24 @@
 #       playhead's first drawing in the grid (its colour read on a grid row, so no other drawing
 #       there counts) from that block, and that block from the press. A playhead drawn before
 #       the block shows as a negative figure. Needs the ALSA headers (libasound2-dev).
+#   --dialogs: the dialogs and cards, each round in a new session: Strum, the pitch LFO and Chop
+#       from the side bar (three notes selected), then User Preferences, MPE Recording over it and
+#       Camera over both from the settings menu, each timed from the press to its first drawing,
+#       on its first open in the session and on the next; with how often the roll or the window
+#       was drawn whole in the quarter second after that first drawing (a preview that moves the
+#       notes draws the roll again: the generators' figures count it).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-app="" rounds=5 build="$repo_root/build/test" audio=0
+app="" rounds=5 build="$repo_root/build/test" audio=0 dialogs=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --app) app=$(readlink -f "$2"); shift 2 ;;
         --rounds) rounds=$2; shift 2 ;;
         --build) build=$(readlink -f "$2"); shift 2 ;;
         --audio) audio=1; shift ;;
-        *) sed -n '2,17p' "$0" >&2; exit 2 ;;
+        --dialogs) dialogs=1; shift ;;
+        *) sed -n '2,23p' "$0" >&2; exit 2 ;;
     esac
 done
 [ -n "$app" ] || app="$build/app/Veltrancio"
@@ -40,13 +47,72 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrancio-latency.XXXXXX")
 xvfb_pid="" app_pid=""
-cleanup() {
+endSession() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    app_pid="" xvfb_pid=""
+}
+cleanup() {
+    endSession
     rm -rf "$work"
 }
 trap cleanup EXIT
 settings='{"showModeOnboarding": false, "showQuickStartOnOpen": false}'
+
+if [ "$dialogs" = 1 ]; then
+    declare -A drawn=() whole=()
+    labels=()
+    # timeOpen LABEL REGION... -- PROBE ACTION...: the first drawing in the region after the
+    # action, and how many drawings of the roll or window whole (900 000 pixels or more) followed
+    # within 250 ms.
+    timeOpen() {
+        local label=$1; shift
+        local out ms n
+        out=$("$probe" --settle 300 --trail 250 "$@" 2>"$work/trail")
+        ms=$(echo "$out" | tail -1)
+        n=$(awk '$1 == "after" && $5 * $6 >= 900000 { n++ } END { print n + 0 }' "$work/trail")
+        [ -n "${drawn[$label]+set}" ] || labels+=("$label")
+        drawn[$label]="${drawn[$label]:-} $ms"
+        whole[$label]="${whole[$label]:-} $n"
+    }
+    for round in $(seq "$rounds"); do
+        start_standalone_on_virtual_display "$app" "$work" "$settings"
+        xdotool windowsize --sync "$window" 1408 884 >/dev/null 2>&1 || true
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        sleep 3
+        at() { echo $((X + $1)) $((Y + $2)); }
+        # Three notes, all selected. The dialogs open over the roll's right side (each round
+        # watches a part of the window its dialog covers), the cards in the middle.
+        for x in 300 400 500; do xdotool mousemove $(at $x 400) click 1; sleep 0.3; done
+        xdotool mousemove $(at 700 600) key ctrl+a; sleep 1
+        cardArea="$(at 620 420) 160 120"
+        for pass in "first open" "next open"; do
+            # name, the side bar button's y, the watched part's top and height
+            for d in "Strum 277 450 300" "LFO 240 300 300" "Chop 353 200 250"; do
+                set -- $d
+                timeOpen "$1, $pass" --region $(at 950 "$3") 380 "$4" click $(at 1375 "$2")
+                sleep 0.3; xdotool key Escape; xdotool mousemove $(at 700 600); sleep 0.8
+            done
+            # The settings menu (the gear at the header's right), then its item.
+            for c in "User Preferences:135" "MPE Recording over it:157" "Camera over both:179"; do
+                xdotool mousemove $(at 1380 54) click 1; sleep 0.8
+                timeOpen "${c%:*}, $pass" --region $cardArea click $(at 1341 "${c#*:}")
+                sleep 0.5
+            done
+            for _ in 1 2 3; do xdotool key Escape; sleep 0.3; done
+            xdotool mousemove $(at 700 600); sleep 0.8
+        done
+        endSession
+        # The next session starts from nothing too: nothing of this one's sketch comes back.
+        rm -rf "$work/appdata" "$work/temp" "$work/documents" "$work/desktop"
+    done
+    summary() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s-%s (median %s)", v[1], v[NR], m }'; }
+    printf '%-44s %-28s %s\n' "what opens" "drawn after the press (ms)" "drawn whole after it (times)"
+    for label in "${labels[@]}"; do
+        printf '%-44s %-28s %s\n' "$label" "$(summary "${drawn[$label]}")" "$(printf '%s\n' ${whole[$label]} | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "-" hi }')"
+    done
+    exit 0
+fi
 if [ "$audio" = 1 ]; then
     # Only the application gets the null output and the preload: a launcher writes the ALSA
     # settings into its home, which exists by the time it runs.

@@ -420,17 +420,23 @@ namespace
             }
         }
 
-        // A window that opens taking the focus (a dialog, a chooser) is found at once. A window
-        // that takes the focus back (raised, or restored from minimised) is painted whole at
-        // once: what the window system alone asks to be redrawn would otherwise wait for the
-        // slow frame clock.
+        // A window that opens taking the focus (a dialog, a chooser) is found at once. Elsewhere
+        // a window that takes the focus back (raised, or restored from minimised) is painted
+        // whole at once: what the window system alone asks to be redrawn would otherwise wait
+        // for the slow frame clock. On X the exposure watch hears those requests itself, and
+        // the focus comes back each time a menu of the window closes: painting all of the
+        // window then would draw it whole again after whatever the chosen item opened.
         void globalFocusChanged (juce::Component* focused) override
         {
             hookWindows();
+#if ! (JUCE_LINUX || JUCE_BSD)
             auto* peer = focused != nullptr ? focused->getPeer() : nullptr;
             if (peer != nullptr && peer != focusedPeer)
                 peer->getComponent().repaint();
             focusedPeer = peer;
+#else
+            juce::ignoreUnused (focused);
+#endif
         }
 
         void want (juce::ComponentPeer* peer)
@@ -567,7 +573,9 @@ namespace
         std::vector<std::unique_ptr<Client>> clients;
         std::vector<juce::ComponentPeer*> wanted;
         std::vector<std::optional<double>> ownRates;
+#if ! (JUCE_LINUX || JUCE_BSD)
         juce::ComponentPeer* focusedPeer = nullptr; // compared only, never dereferenced
+#endif
         bool painting = false; // the timer that follows a paint serves what painting asks
         double lastPaintMs = -1.0e9;
 #if JUCE_LINUX || JUCE_BSD

@@ -10,6 +10,7 @@
 #include "generators/dialogs/UnisonDialog.h"
 #include "pianoroll/commands/NoteMenu.h"
 #include "pianoroll/commands/RollCommands.h"
+#include "pianoroll/panels/settings/PreferencesPanel.h"
 #include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -182,6 +184,9 @@ TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
             if (child->isVisible())
                 before.insert (child);
 
+        const auto groundTilesBefore = roll.groundTiles.tilesPainted();
+        auto groundTilesInFirstFrame = groundTilesBefore;
+        c.recorder->afterFirstPaint = [&] { groundTilesInFirstFrame = roll.groundTiles.tilesPainted(); };
         launch.open (c);
         juce::Component* dialog = nullptr; // the roll's child that came (a dialog, or the frame that scrolls it)
         for (auto* child : roll.getChildren())
@@ -205,6 +210,10 @@ TEST (DialogOpenRepaint, ADialogOpenedFromTheSideBarOrAMenuPaintsOnlyItsOwnArea)
             for (const auto& area : c.recorder->askedBeforeFirstPaint)
                 EXPECT_TRUE (shown.contains (area)) << "the first frame drew " << area.toString() << " of a roll "
                                                     << roll.getLocalBounds().toString() << ", the dialog at " << shown.toString();
+            // That frame paints the ground under the dialog as it is: it makes no tile of the
+            // ground's picture, each many times the dialog's area (the session's first dialog,
+            // and the first after the view or the active note changed, would wait for them).
+            EXPECT_EQ (groundTilesInFirstFrame, groundTilesBefore) << "the opening frame made tiles of the ground";
         }
         // That frame draws the roll under the dialog as its plain ground; what shows of the roll
         // past the dialog's rounded corners is asked for again after it.
@@ -298,5 +307,48 @@ TEST (DialogOpenRepaint, ACardChosenFromAMenuIsDrawnAtOnceAndWhole)
                                                             << ", the card at " << fit->shown.toString();
         EXPECT_NE (std::find (drawn.begin(), drawn.end(), choice.card), drawn.end()) << "the card was not in the first frame";
         roll.layerHook = {};
+    }
+}
+
+// A settings card's hover looks follow the control under the pointer: a move that goes onto or
+// off a control draws the card again, and only the card; a move that changes no hover draws
+// nothing (the roll under the card's veil is the dearest paint in the window, and a move as the
+// card opens under the pointer would draw it all again just after the card's first frame).
+TEST (DialogOpenRepaint, AMoveOverASettingsCardDrawsOnlyTheCardAndOnlyWhenItsHoverChanges)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    VeltrancioAudioProcessor processor;
+    processor.useBuiltInSynth = true; // no quick-start card
+    vt::test::OpenEditor open (processor);
+    open.e().setSize (1408, 884);
+    ASSERT_TRUE (vt::test::showOnDesktop (open.e()));
+    auto& roll = open.roll();
+    roll.helpOverlayOpen = false;
+    open.e().handleSettingsMenuResult (vt::editor::SettingsMenuId::preferences);
+    open.e().tick();
+    const auto fit = roll.paintedCardFit (RollLayer::preferencesPanel);
+    ASSERT_TRUE (fit.has_value()) << "the card did not open";
+    const auto close = fit->toShown (vt::roll::currentPreferencesLayout (roll).close.toFloat());
+    ASSERT_TRUE (fit->shown.toFloat().contains (close));
+    auto* recorder = new RepaintRecorder (roll);
+    roll.setCachedComponentImage (recorder); // the roll owns it
+    recorder->asked.clear();
+    const auto moveTo = [&roll] (juce::Point<float> p) { roll.onMove ({ p, juce::ModifierKeys(), 0 }); };
+
+    // Over the card's title, then over the veiled roll beside it: no control either time.
+    moveTo (fit->shown.toFloat().getTopLeft() + juce::Point<float> (30.0f, 12.0f));
+    moveTo ({ static_cast<float> (roll.keyboardWidth + 20), static_cast<float> (fit->shown.getCentreY()) });
+    EXPECT_TRUE (recorder->asked.empty()) << "a move that changed no hover asked " << recorder->asked.front().toString();
+
+    // Onto the close cross, along it, and off it again: the card alone, once each way.
+    for (const auto& [at, drawn] : { std::pair { close.getCentre(), true }, std::pair { close.getCentre() + juce::Point<float> (1.0f, 1.0f), false },
+                                     std::pair { fit->shown.toFloat().getTopLeft() + juce::Point<float> (30.0f, 12.0f), true } })
+    {
+        SCOPED_TRACE ("moved to " + at.toString());
+        recorder->asked.clear();
+        moveTo (at);
+        EXPECT_EQ (! recorder->asked.empty(), drawn);
+        for (const auto& area : recorder->asked)
+            EXPECT_TRUE (fit->shown.contains (area)) << "asked " << area.toString() << ", the card at " << fit->shown.toString();
     }
 }

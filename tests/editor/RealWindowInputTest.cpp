@@ -17,6 +17,7 @@
 #include "platform/RepaintPump.h"
 #include "generators/widgets/DialogFrame.h"
 #include "services/GlobalSettings.h"
+#include "services/PopupClosing.h"
 #include "support/DesktopWindows.h"
 #include "support/FakeUserInput.h"
 #include "support/FrameCount.h"
@@ -890,6 +891,66 @@ TEST (RealWindowInput, AClickPaintsWhatItChangesNotTheWholeWindow)
             continue;
         EXPECT_EQ (elsewhere.paints, elsewhereBefore) << "a part the click did not change was painted";
         EXPECT_EQ (window.paints, windowBefore) << "the window was painted whole";
+    }
+    window.removeFromDesktop();
+}
+
+// A menu item chosen paints the window only where something changed: the menu's window takes
+// the keyboard and the window takes it back as the menu closes, and painting all of the window
+// then would draw it whole again after whatever the item opened. What the menu covered is drawn
+// again from the X server's exposures; the rest of the window stays as it was.
+TEST (RealWindowInput, AMenuItemChosenPaintsTheWindowOnlyWhereItChanged)
+{
+    SKIP_WITHOUT_PRIVATE_DISPLAY()
+    vt::test::FakeUserInput hand;
+    ASSERT_TRUE (hand.ready());
+    using Pump = vt::platform::RepaintPump;
+    struct Part : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::darkgrey);
+        }
+    };
+    Part window, button, elsewhere;
+    window.setBounds (100, 100, 600, 400);
+    button.setBounds (10, 10, 80, 30);
+    elsewhere.setBounds (350, 150, 240, 240); // well clear of the menu, which opens under the button
+    for (auto* c : { &window, &button, &elsewhere })
+        c->setOpaque (true);
+    window.addAndMakeVisible (button);
+    window.addAndMakeVisible (elsewhere);
+    window.setWantsKeyboardFocus (true);
+    Pump pump (window, {});
+    ASSERT_TRUE (vt::test::showOnDesktop (window));
+    window.toFront (true);
+    hand.click (button); // the window takes the keyboard
+    ASSERT_TRUE (pumpUntil ([&] { return elsewhere.paints > 0 && window.getPeer() != nullptr && window.getPeer()->isFocused() && ! Pump::isPumping(); }));
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE ("menu " + std::to_string (round));
+        int chosen = 0;
+        juce::PopupMenu menu;
+        menu.addItem (1, "Open a card");
+        vt::ui::showMenuRepaintingBehind (menu, juce::PopupMenu::Options().withTargetComponent (&button), [&chosen] (int id) { chosen = id; });
+        juce::Component* item = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (item = menuItem ("Open a card")) != nullptr; }));
+        const auto shownAt = juce::Time::getMillisecondCounter();
+        const auto at = item->getScreenBounds().getCentre();
+        ASSERT_FALSE (elsewhere.getScreenBounds().intersects (item->getTopLevelComponent()->getScreenBounds()));
+        hand.moveTo (at);
+        // A menu ignores a release in its first quarter second.
+        ASSERT_TRUE (pumpUntil ([&] { return menuItemHighlighted ("Open a card") && juce::Time::getMillisecondCounter() > shownAt + 300; }));
+        const int elsewhereBefore = elsewhere.paints;
+        hand.click (at);
+        ASSERT_TRUE (pumpUntil ([&] { return chosen == 1 && ! menuShown(); }));
+        // The window has the keyboard back, and everything that came of it has been painted.
+        ASSERT_TRUE (pumpUntil ([&] { return window.getPeer()->isFocused() && ! Pump::isPumping(); }));
+        vt::test::flushMessages();
+        ASSERT_TRUE (pumpUntil ([&] { return ! Pump::isPumping(); }));
+        EXPECT_EQ (elsewhere.paints, elsewhereBefore) << "the window was painted whole after the menu closed";
     }
     window.removeFromDesktop();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace vt::test
@@ -12,10 +13,13 @@ public:
     explicit RepaintRecorder (juce::Component& c) : component (c) {}
     void paint (juce::Graphics& g) override
     {
-        if (! painted)
+        const bool first = ! painted;
+        if (first)
             askedBeforeFirstPaint = asked;
         painted = true;
         component.paintEntireComponent (g, false);
+        if (first && afterFirstPaint)
+            afterFirstPaint();
     }
     bool invalidateAll() override
     {
@@ -33,6 +37,8 @@ public:
     /** What was asked when the component was first drawn: its first frame. */
     std::vector<juce::Rectangle<int>> askedBeforeFirstPaint;
     bool painted = false;
+    /** Called once the first frame has been painted. */
+    std::function<void()> afterFirstPaint;
 
 private:
     juce::Component& component;

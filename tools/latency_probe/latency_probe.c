@@ -3,7 +3,7 @@
 // frames a second for "count").
 //
 //   latency_probe [--region X Y W H] [--colour RRGGBB X Y W] [--timeout MS] [--settle MS] [--stamp]
-//                 ACTION...
+//                 [--trail MS] ACTION...
 //     click X Y            press and release the first button at X, Y: until the first drawing
 //     press X Y            press only (a menu that opens on the press)
 //     release X Y          release only
@@ -24,7 +24,10 @@
 //   MS" waits that long first, for drawing that is under way to end. "--stamp" prints, instead of
 //   a delay, the CLOCK_MONOTONIC time in milliseconds at which the drawing was reported, and on
 //   stderr, as "sent MS", the time at which the input went to the server (click, press, release,
-//   move, key).
+//   move, key). "--trail MS" goes on listening for MS after the drawing that was timed (click,
+//   press, release, move, key) and prints on stderr each drawing reported meanwhile, anywhere on
+//   the screen, as "after MS X Y W H" (MS from the input): what was drawn again after the first
+//   frame.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -43,6 +46,7 @@ static int timeoutMs = 2000;
 static int stamp = 0;
 static double lastDrawnAt = -1.0;
 static int wantColour = -1, cx, cy, cw;
+static int trailMs = 0;
 
 static double nowMs (void)
 {
@@ -124,6 +128,33 @@ static void settle (int ms)
     }
 }
 
+/* With --trail: every drawing reported for trailMs after the timed one, on stderr. */
+static void trail (double since)
+{
+    if (trailMs <= 0)
+        return;
+    const double end = nowMs() + trailMs;
+    for (;;)
+    {
+        while (XPending (dpy))
+        {
+            XEvent e;
+            XNextEvent (dpy, &e);
+            if (e.type == damageEvent + XDamageNotify)
+            {
+                const XRectangle* a = &((XDamageNotifyEvent*) &e)->area;
+                fprintf (stderr, "after %.1f %d %d %d %d\n", nowMs() - since, a->x, a->y, a->width, a->height);
+            }
+        }
+        const double left = end - nowMs();
+        if (left <= 0)
+            break;
+        struct pollfd p = { ConnectionNumber (dpy), POLLIN, 0 };
+        poll (&p, 1, (int) left + 1);
+    }
+    fflush (stderr);
+}
+
 /* With --stamp: when the input went out, on stderr. */
 static void noteSent (double at)
 {
@@ -158,6 +189,8 @@ int main (int argc, char** argv)
             settleMs = atoi (argv[++i]);
         else if (strcmp (argv[i], "--stamp") == 0)
             stamp = 1;
+        else if (strcmp (argv[i], "--trail") == 0 && i + 1 < argc)
+            trailMs = atoi (argv[++i]);
         else if (strcmp (argv[i], "--colour") == 0 && i + 4 < argc)
         {
             wantColour = (int) strtol (argv[i + 1], NULL, 16) & 0xffffff;
@@ -172,7 +205,7 @@ int main (int argc, char** argv)
     }
     if (i >= argc)
     {
-        fprintf (stderr, "usage: latency_probe [--region X Y W H] [--colour RRGGBB X Y W] [--timeout MS] [--settle MS] [--stamp] ACTION...\n");
+        fprintf (stderr, "usage: latency_probe [--region X Y W H] [--colour RRGGBB X Y W] [--timeout MS] [--settle MS] [--stamp] [--trail MS] ACTION...\n");
         return 2;
     }
     dpy = XOpenDisplay (NULL);
@@ -211,6 +244,7 @@ int main (int argc, char** argv)
         XFlush (dpy);
         noteSent (t);
         report (waitForDrawing (t));
+        trail (t);
     }
     else if (strcmp (action, "move") == 0 && i + 2 < argc)
     {
@@ -219,6 +253,7 @@ int main (int argc, char** argv)
         XFlush (dpy);
         noteSent (t);
         report (waitForDrawing (t));
+        trail (t);
     }
     else if (strcmp (action, "drag") == 0 && i + 5 < argc)
     {
@@ -253,6 +288,7 @@ int main (int argc, char** argv)
         XFlush (dpy);
         noteSent (t);
         report (waitForDrawing (t));
+        trail (t);
     }
     else if (strcmp (action, "uncover") == 0 && i + 4 < argc)
     {

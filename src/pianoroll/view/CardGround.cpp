@@ -8,6 +8,7 @@
 #include "analysis/AudioScan.h"
 #include "pianoroll/panels/ImageOverlayPanel.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
+#include "pianoroll/view/GroundAsItIs.h"
 
 namespace
 {
@@ -90,7 +91,7 @@ void PianoRollEditor::paintPlainGround (juce::Graphics& g, juce::Rectangle<int> 
     shape.addRoundedRectangle (area.toFloat(), groundCorner);
     g.reduceClipRegion (shape);
     {
-        // The grid's picture fills its own area.
+        // The grid fills its own area.
         const juce::Graphics::ScopedSaveState outside (g);
         g.excludeClipRegion (gridLayerArea());
         g.fillAll (currentBackgroundColour());
@@ -108,6 +109,6 @@ bool PianoRollEditor::paintOpeningGround (juce::Graphics& g)
         g.excludeClipRegion (gridLayerArea());
         g.fillAll (currentBackgroundColour());
     }
-    paintGridPicture (g, groundTiles, false, area);
+    vt::roll::asItIs (*this, getPixelsPerBeat(), getRowHeight(), [&] { paintGridPicture (g, groundTiles, false, area); });
     return true;
 }

@@ -5,6 +5,7 @@
 // cards and hands them to the roll. A card's text fields follow their card: above that child
 // while the card is over the dialogs, below every dialog otherwise.
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/view/GroundAsItIs.h"
 
 #include "analysis/AudioScan.h"
 #include "pianoroll/view/CardOrder.h"
@@ -391,8 +392,10 @@ void PianoRollEditor::paintCardsOverDialogs (juce::Graphics& g)
 
 void PianoRollEditor::groundUnderDialogs (juce::Graphics& g)
 {
+    // The dialogs' ground is painted as it is, not kept as a picture as the cards' is: a dialog
+    // opens as often as the view changes under it, and its first frame waits for what it paints.
     for (const auto& dialog : dialogsOf (*this, cardSurface.get()))
-        paintPlainGround (g, dialog);
+        vt::roll::asItIs (*this, getPixelsPerBeat(), getRowHeight(), [&] { paintPlainGround (g, dialog); });
 }
 
 std::vector<juce::Rectangle<float>> PianoRollEditor::areasOver (RollLayer own) const

@@ -87,11 +87,24 @@ bool hoverSettingsPanels (PianoRollEditor& roll, const PointerEvent& e)
     // where the card's fit shows it.
     const auto fit = roll.paintedCardFit (cards.front());
     const auto p = fit.has_value() ? fit->toNaturalOrOff (e.position) : e.position;
-    bool overControl = false;
-    for (const auto& r : controls)
-        overControl = overControl || settings::hits (r, p);
-    roll.setMouseCursor (overControl ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    roll.repaint();
+    std::vector<int> over;
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (settings::hits (controls[i], p))
+            over.push_back (static_cast<int> (i));
+    roll.setMouseCursor (! over.empty() ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    // The card's hover looks follow the controls under the pointer: only a move onto or off one
+    // changes them, and only the card is drawn again for it (the roll under its veil stays).
+    const int card = static_cast<int> (cards.front());
+    const bool changed = over != roll.settingsHoverControls || (card != roll.settingsHoverCard && ! over.empty());
+    roll.settingsHoverCard = card;
+    roll.settingsHoverControls = std::move (over);
+    if (changed)
+    {
+        if (fit.has_value())
+            roll.repaint (fit->shown);
+        else
+            roll.repaint();
+    }
     return true;
 }
 } // namespace vt::roll
