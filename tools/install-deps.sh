@@ -13,7 +13,7 @@ packages=(
     clang-14 libclang-rt-14-dev lld-14
     qtractor valgrind
     python3-mido midicsv sox fluidsynth fluid-soundfont-gm musescore-general-soundfont timgm6mb-soundfont
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils xdotool imagemagick
 )
 if [ "${1:-}" = "--runtime-only" ]; then
     packages=(build-essential cmake ninja-build ccache pkg-config juce-modules-source
