@@ -2,6 +2,7 @@
 // every instance of the chain holds the loaded notes, at once when the host loads on its main
 // thread and at the main thread's next turn when it loads on another, so a project saved right
 // after holds them in every instance and comes back the same.
+#include "core/StateDocument.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "support/PumpUntil.h"
 
@@ -68,27 +69,35 @@ std::vector<std::pair<double, int>> loadedNotes (int count, int firstKey)
     return out;
 }
 
-// Loaded on the host's main thread into the lender, the middle or the end of the chain: the
-// other two hold the loaded notes when the load returns, before any turn of the message loop.
+// Loaded on the host's main thread into the lender, the middle or the end of the chain, through
+// the framework's state call or the plug-in wrapper's own reader: the other two hold the loaded
+// notes when the load returns, before any turn of the message loop.
 TEST (LinkedStateLoad, AStateLoadedOnTheMainThreadReachesTheWholeChainAtOnce)
 {
     const auto saved = stateWithNotes (5, 70);
     const auto expected = loadedNotes (5, 70);
-    for (const int into : { 0, 1, 2 })
+    for (const bool throughTheWrapper : { false, true })
     {
-        SCOPED_TRACE ("loaded into instance " + std::to_string (into));
-        Chain chain;
-        chain.at[(size_t) into]->setStateInformation (saved.getData(), (int) saved.getSize());
-        for (const auto& p : chain.at)
-            EXPECT_EQ (contentOf (*p), expected);
-        // Every instance then saves the loaded notes: a fresh one loading a saved state holds them.
-        for (const auto& p : chain.at)
+        for (const int into : { 0, 1, 2 })
         {
-            juce::MemoryBlock again;
-            p->getStateInformation (again);
-            VeltrancioAudioProcessor fresh;
-            fresh.setStateInformation (again.getData(), (int) again.getSize());
-            EXPECT_EQ (contentOf (fresh), expected);
+            SCOPED_TRACE ("loaded into instance " + std::to_string (into) + (throughTheWrapper ? " by the wrapper" : ""));
+            Chain chain;
+            auto& target = *chain.at[(size_t) into];
+            if (throughTheWrapper)
+                ASSERT_TRUE (readStateDocument (target, saved.getData(), (int) saved.getSize()));
+            else
+                target.setStateInformation (saved.getData(), (int) saved.getSize());
+            for (const auto& p : chain.at)
+                EXPECT_EQ (contentOf (*p), expected);
+            // Every instance then saves the loaded notes: a fresh one loading a saved state holds them.
+            for (const auto& p : chain.at)
+            {
+                juce::MemoryBlock again;
+                p->getStateInformation (again);
+                VeltrancioAudioProcessor fresh;
+                fresh.setStateInformation (again.getData(), (int) again.getSize());
+                EXPECT_EQ (contentOf (fresh), expected);
+            }
         }
     }
 }
