@@ -162,4 +162,7 @@ struct RecordingRings
         collection (collectionAsked stays set until the collection starts). */
     vt::platform::RealtimeWake collectionWake;
     std::atomic<bool> collectionAsked { false };
+    /** Set when notes were replaced off the message thread: the collection that the wake
+        brings passes them along the links. */
+    std::atomic<bool> replacedNotesToSpread { false };
 };

@@ -319,6 +319,7 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
     // never sees the sketch empty or half loaded.
     root = nullptr;
     document.reset();
+    const bool notesLoaded = static_cast<bool> (content.notes);
     if (content.notes)
         p.sketchStore.replaceSketch (std::move (*content.notes), std::move (content.lanes));
     else if (content.lanes)
@@ -326,6 +327,9 @@ bool readStateDocumentUnguarded (VeltrancioAudioProcessor& p, const void* data, 
     // The loaded sketch is the one to save; the window closes a dialog that previewed over
     // the old one without writing anything (applyRestoredState).
     p.sketchStore.releaseSettledSketch();
+    // Instances linked to this one hold the loaded notes too, window or not.
+    if (notesLoaded)
+        p.spreadReplacedNotes();
 
     p.stateRestored.exchange (true);
     p.bendRangeSettled = true;

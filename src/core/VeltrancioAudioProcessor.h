@@ -219,6 +219,11 @@ public:
         this instance's own exchange with its lender unless `withOwnLender` (a window calls this
         after its own exchange, when no panel of it holds the exchange back). */
     void spreadLinkedNotes (bool withOwnLender);
+    /** Any thread but the audio thread: the notes were replaced from outside any window (a
+        state the host loaded). Without a window of this instance open, the change goes along
+        the links at once when called on the message thread, else at the message thread's next
+        turn (with a window open, its timer exchanges it). */
+    void spreadReplacedNotes();
     /** Gives borrowed notes back: a last push to the lender, then the saved own notes. */
     void unlinkNotes();
     /** Uses the other instance's sound source and slot mappings (own ones saved first). */

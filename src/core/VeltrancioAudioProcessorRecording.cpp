@@ -664,6 +664,7 @@ void VeltrancioAudioProcessor::askForRecordingCollection() noexcept
 void VeltrancioAudioProcessor::collectRecordings()
 {
     collectionAsked.exchange (false, std::memory_order_acq_rel);
+    const bool replaced = replacedNotesToSpread.exchange (false, std::memory_order_acq_rel);
     const auto pass = recordingPasses.load (std::memory_order_relaxed);
     const auto notes = vt::core::drainRecordedNotes (*this, recordingUndoStep, pass);
     const int points = vt::core::drainRecordedLanePoints (*this, recordingUndoStep, pass);
@@ -671,8 +672,22 @@ void VeltrancioAudioProcessor::collectRecordings()
         onRecordingCollected (notes, points);
     recordingUndoStep.close (sketchStore);
     // Linked notes: with a window open its timer exchanges them between gestures; without one
-    // the take reaches every linked instance here, so all hold it whatever is saved next.
-    if (! notes.empty() && getActiveEditor() == nullptr)
+    // the take reaches every linked instance here, so all hold it whatever is saved next; so do
+    // notes a state loaded on another thread put in place.
+    if ((! notes.empty() || replaced) && getActiveEditor() == nullptr)
+        spreadLinkedNotes (true);
+}
+
+void VeltrancioAudioProcessor::spreadReplacedNotes()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // The message thread passes them on at its next turn, after what is loaded is in place.
+        replacedNotesToSpread.store (true, std::memory_order_release);
+        askForRecordingCollection();
+        return;
+    }
+    if (getActiveEditor() == nullptr)
         spreadLinkedNotes (true);
 }
 

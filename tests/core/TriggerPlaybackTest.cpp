@@ -16,8 +16,8 @@ TriggerCue cue (int note, double beat)
     return c;
 }
 
-juce::MidiMessage on (int ch, int note, int vel = 100) { return juce::MidiMessage::noteOn (ch, note, (juce::uint8) vel); }
-juce::MidiMessage off (int ch, int note) { return juce::MidiMessage::noteOff (ch, note); }
+juce::MidiMessage keyOn (int ch, int note, int vel = 100) { return juce::MidiMessage::noteOn (ch, note, (juce::uint8) vel); }
+juce::MidiMessage keyOff (int ch, int note) { return juce::MidiMessage::noteOff (ch, note); }
 
 struct TriggerRig : ProcessorRig
 {
@@ -57,7 +57,7 @@ TEST (TriggerPlayback, KeysChooseTheirCues)
         auto any = cue (0, 8.0);
         any.anyKey = true;
         rig.cues ({ first, any });
-        rig.runWith ({ on (1, c.key) });
+        rig.runWith ({ keyOn (1, c.key) });
         auto& p = *rig.processor;
         EXPECT_EQ (p.heldTriggerKeys.cueFor (c.key), c.cueIndex) << c.key;
         EXPECT_EQ (p.monoCueIndex, c.cueIndex);
@@ -72,17 +72,17 @@ TEST (TriggerPlayback, KeysChooseTheirCues)
 TEST (TriggerPlayback, EmptyCueListUsesTheSingleTriggerKey)
 {
     TriggerRig any;
-    any.runWith ({ on (1, 50) });
+    any.runWith ({ keyOn (1, 50) });
     EXPECT_TRUE (any.processor->localPlayActive.load());
 
     TriggerRig single;
     single.processor->triggerNote.store (64);
-    single.runWith ({ on (1, 60) });
+    single.runWith ({ keyOn (1, 60) });
     EXPECT_FALSE (single.processor->localPlayActive.load()) << "other keys are ordinary input";
     EXPECT_TRUE (single.processor->heldTriggerKeys.empty());
-    single.runWith ({ on (1, 64) });
+    single.runWith ({ keyOn (1, 64) });
     EXPECT_TRUE (single.processor->localPlayActive.load());
-    single.runWith ({ off (1, 64) });
+    single.runWith ({ keyOff (1, 64) });
     EXPECT_FALSE (single.processor->localPlayActive.load()) << "releasing the last key stops";
     EXPECT_FALSE (single.processor->triggerActive.load());
 }
@@ -94,14 +94,14 @@ TEST (TriggerPlayback, MonoLegatoContinuesAndAnotherCueJumps)
     auto first = cue (60, 0.0);
     first.allOctaves = true;
     rig.cues ({ first, cue (50, 16.0) });
-    rig.runWith ({ on (1, 60) });
+    rig.runWith ({ keyOn (1, 60) });
     for (int i = 0; i < 40; ++i)
         rig.run();
     const double before = rig.playhead();
     ASSERT_GT (before, 0.5);
-    rig.runWith ({ on (1, 48) });
+    rig.runWith ({ keyOn (1, 48) });
     EXPECT_GT (rig.playhead(), before) << "legato: no restart";
-    rig.runWith ({ on (1, 50) });
+    rig.runWith ({ keyOn (1, 50) });
     EXPECT_GE (rig.playhead(), 16.0);
     EXPECT_LT (rig.playhead(), 16.1);
 }
@@ -116,19 +116,19 @@ TEST (TriggerPlayback, LearnHandsTheKeyToTheMessageThread)
     third.anyKey = true;
     rig.cues ({ cue (30, 0.0), cue (31, 2.0), third });
     p.triggerLearnCue.store (2);
-    rig.runWith ({ on (1, 65, 0) });
+    rig.runWith ({ keyOn (1, 65, 0) });
     EXPECT_EQ (p.triggerLearnCue.load(), 2);
     EXPECT_FALSE (p.applyLearnedTriggerKey());
 
-    rig.runWith ({ on (1, 67) });
+    rig.runWith ({ keyOn (1, 67) });
     EXPECT_EQ (p.triggerLearnCue.load(), -1);
     EXPECT_EQ (p.triggerCues[2].note, 40) << "the audio thread never writes the message thread's list";
     ASSERT_TRUE (p.applyLearnedTriggerKey());
     EXPECT_EQ (p.triggerCues[2].note, 67);
     EXPECT_FALSE (p.triggerCues[2].anyKey);
 
-    rig.runWith ({ off (1, 67) });
-    rig.runWith ({ on (1, 67) });
+    rig.runWith ({ keyOff (1, 67) });
+    rig.runWith ({ keyOn (1, 67) });
     EXPECT_EQ (p.monoCueIndex, 2) << "the published copy plays the learned key";
 }
 
@@ -157,7 +157,7 @@ TEST (TriggerPlayback, PolyVoicesStartAndReleaseAtTheirSample)
 
     std::vector<juce::MidiMessage> keys;
     for (int k = 0; k < 9; ++k)
-        keys.push_back (on (2, 40 + k));
+        keys.push_back (keyOn (2, 40 + k));
     rig.runWith (keys);
     int active = 0;
     for (const auto& v : p.triggerVoices)
@@ -168,7 +168,7 @@ TEST (TriggerPlayback, PolyVoicesStartAndReleaseAtTheirSample)
     rig.run();
 
     rig.midi.clear();
-    rig.midi.addEvent (off (2, 41), 200);
+    rig.midi.addEvent (keyOff (2, 41), 200);
     rig.render (512);
     const int voice = 1;
     EXPECT_FALSE (p.triggerVoices[(size_t) voice].active);
@@ -193,7 +193,7 @@ TEST (TriggerPlayback, PressureRouteBendsTheOutput)
     ASSERT_GT (p.addTriggerModRoute (r), 0);
     rig.run();
 
-    rig.runWith ({ on (3, 60), juce::MidiMessage::channelPressureChange (3, 127) });
+    rig.runWith ({ keyOn (3, 60), juce::MidiMessage::channelPressureChange (3, 127) });
     for (int i = 0; i < 3; ++i)
         rig.run();
     EXPECT_NEAR (p.outputEngine.triggerModulation().globalSlot.pitchOffset, 12.0f, 1e-3f);
@@ -201,7 +201,7 @@ TEST (TriggerPlayback, PressureRouteBendsTheOutput)
     EXPECT_NEAR (p.outputEngine.triggerModulation().globalSlot.pitchOffset, -12.0f, 1e-3f);
     EXPECT_EQ (p.triggerInput.pressure.load(), 0);
 
-    rig.runWith ({ off (3, 60) });
+    rig.runWith ({ keyOff (3, 60) });
     rig.run();
     EXPECT_EQ (p.outputEngine.triggerModulation().globalSlot.pitchOffset, 0.0f) << "neutral once the key is up";
 }
@@ -240,7 +240,7 @@ TEST (TriggerPlayback, MonoStopsAfterTheNotesOrLoopsInTheWindow)
     once.processor->sketchStore.addNote (60, 0.0, 1.0);
     once.cues ({ cue (60, 0.0) });
     once.run();
-    once.runWith ({ on (1, 60) });
+    once.runWith ({ keyOn (1, 60) });
     for (int i = 0; i < 200 && once.processor->localPlayActive.load(); ++i)
         once.run();
     EXPECT_FALSE (once.processor->localPlayActive.load());
@@ -251,7 +251,7 @@ TEST (TriggerPlayback, MonoStopsAfterTheNotesOrLoopsInTheWindow)
     auto c = cue (60, 2.0);
     c.loopDur = 1.0;
     loop.cues ({ c });
-    loop.runWith ({ on (1, 60) });
+    loop.runWith ({ keyOn (1, 60) });
     for (int i = 0; i < 200; ++i)
     {
         loop.run();
@@ -276,7 +276,7 @@ std::vector<std::tuple<int, int, bool>> polyTriggerNotes (void (*fill) (SketchSt
     for (int b = 0; b < blocks; ++b)
     {
         if (b == 0)
-            rig.runWith ({ on (2, 50) });
+            rig.runWith ({ keyOn (2, 50) });
         else
             rig.run();
         for (const auto meta : rig.midi)
