@@ -160,21 +160,45 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
     for (int t = from; t < to; t += (t + 2 < to ? 2 : 1))
     {
         const std::int64_t start = static_cast<std::int64_t> (t) * hop - half;
-        for (int i = 0; i < length; ++i)
-        {
-            const std::int64_t j = start + i;
-            chunk[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] : 0.0;
-        }
+        if (start >= 0 && start + length <= n)
+            std::copy_n (signal.samples.begin() + static_cast<std::ptrdiff_t> (start), length, chunk.begin());
+        else
+            for (int i = 0; i < length; ++i)
+            {
+                const std::int64_t j = start + i;
+                chunk[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] : 0.0;
+            }
         double power = 0.0;
-        for (size_t h = 0; h < harmonics.size(); ++h)
+        const double* const samples = chunk.data();
+        // Two harmonics a pass over the chunk: each sum still adds its terms in the same order.
+        size_t h = 0;
+        for (; h + 1 < harmonics.size(); h += 2)
+        {
+            const double* const cosines = tables.data() + 2 * h * static_cast<size_t> (length);
+            const double* const sines = cosines + length;
+            const double* const nextCosines = sines + length;
+            const double* const nextSines = nextCosines + length;
+            double re = 0.0, im = 0.0, nextRe = 0.0, nextIm = 0.0;
+            for (int i = 0; i < length; ++i)
+            {
+                const double x = samples[i];
+                re += x * cosines[i];
+                im += x * sines[i];
+                nextRe += x * nextCosines[i];
+                nextIm += x * nextSines[i];
+            }
+            power += re * re + im * im;
+            power += nextRe * nextRe + nextIm * nextIm;
+        }
+        for (; h < harmonics.size(); ++h)
         {
             const double* const cosines = tables.data() + 2 * h * static_cast<size_t> (length);
             const double* const sines = cosines + length;
             double re = 0.0, im = 0.0;
             for (int i = 0; i < length; ++i)
             {
-                re += chunk[static_cast<size_t> (i)] * cosines[i];
-                im += chunk[static_cast<size_t> (i)] * sines[i];
+                re += samples[i] * cosines[i];
+                im += samples[i] * sines[i];
             }
             power += re * re + im * im;
         }
