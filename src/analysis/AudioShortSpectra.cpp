@@ -45,7 +45,8 @@ bool ShortSpectra::measure (double seconds)
     peak = 0.0;
     for (size_t k = 0; k < magnitude.size(); ++k)
     {
-        magnitude[k] = std::hypot (re[k], im[k]);
+        // The same float hypot gives, without its care for overflow that float squares in double never reach.
+        magnitude[k] = static_cast<float> (std::sqrt (static_cast<double> (re[k]) * re[k] + static_cast<double> (im[k]) * im[k]));
         peak = std::max (peak, static_cast<double> (magnitude[k]));
     }
     auto& kept = measured[first];
