@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace vt::audionotes
 {
@@ -42,12 +44,19 @@ void resolveBlends (std::vector<FoundNote>& notes, const PitchFrames& frames, co
         }
         // Each key's harmonics over a window that parts them from those a semitone up.
         const int from = frameOf (n.start), to = std::max (from + 1, frameOf (n.end));
+        // A neighbour's key is often a semitone from the note's own: each key is measured once.
+        std::vector<std::pair<long, double>> measured;
         const auto strength = [&] (long k) {
+            for (const auto& [key, value] : measured)
+                if (key == k)
+                    return value;
             const auto amplitude = harmonicAmplitude (signal, frames.hop, from, to, static_cast<double> (k), static_cast<double> (k + 1));
             double sum = 0.0;
             for (const float a : amplitude)
                 sum += a;
-            return amplitude.empty() ? 0.0 : sum / static_cast<double> (amplitude.size());
+            const double value = amplitude.empty() ? 0.0 : sum / static_cast<double> (amplitude.size());
+            measured.emplace_back (k, value);
+            return value;
         };
         const long own = std::lround (key), lowest = std::lround (low), highest = std::lround (high);
         const double ownStrength = strength (own);

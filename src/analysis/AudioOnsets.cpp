@@ -160,21 +160,56 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
     for (int t = from; t < to; t += (t + 2 < to ? 2 : 1))
     {
         const std::int64_t start = static_cast<std::int64_t> (t) * hop - half;
-        for (int i = 0; i < length; ++i)
-        {
-            const std::int64_t j = start + i;
-            chunk[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] : 0.0;
-        }
+        if (start >= 0 && start + length <= n)
+            std::copy_n (signal.samples.begin() + static_cast<std::ptrdiff_t> (start), length, chunk.begin());
+        else
+            for (int i = 0; i < length; ++i)
+            {
+                const std::int64_t j = start + i;
+                chunk[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] : 0.0;
+            }
         double power = 0.0;
-        for (size_t h = 0; h < harmonics.size(); ++h)
+        const double* const samples = chunk.data();
+        // Four harmonics a pass over the chunk, then the rest one by one: each sum still adds its
+        // terms in the same order, and the power adds the harmonics in theirs.
+        size_t h = 0;
+        for (; h + 3 < harmonics.size(); h += 4)
+        {
+            const double* const c0 = tables.data() + 2 * h * static_cast<size_t> (length);
+            const double* const s0 = c0 + length;
+            const double* const c1 = s0 + length;
+            const double* const s1 = c1 + length;
+            const double* const c2 = s1 + length;
+            const double* const s2 = c2 + length;
+            const double* const c3 = s2 + length;
+            const double* const s3 = c3 + length;
+            double re0 = 0.0, im0 = 0.0, re1 = 0.0, im1 = 0.0, re2 = 0.0, im2 = 0.0, re3 = 0.0, im3 = 0.0;
+            for (int i = 0; i < length; ++i)
+            {
+                const double x = samples[i];
+                re0 += x * c0[i];
+                im0 += x * s0[i];
+                re1 += x * c1[i];
+                im1 += x * s1[i];
+                re2 += x * c2[i];
+                im2 += x * s2[i];
+                re3 += x * c3[i];
+                im3 += x * s3[i];
+            }
+            power += re0 * re0 + im0 * im0;
+            power += re1 * re1 + im1 * im1;
+            power += re2 * re2 + im2 * im2;
+            power += re3 * re3 + im3 * im3;
+        }
+        for (; h < harmonics.size(); ++h)
         {
             const double* const cosines = tables.data() + 2 * h * static_cast<size_t> (length);
             const double* const sines = cosines + length;
             double re = 0.0, im = 0.0;
             for (int i = 0; i < length; ++i)
             {
-                re += chunk[static_cast<size_t> (i)] * cosines[i];
-                im += chunk[static_cast<size_t> (i)] * sines[i];
+                re += samples[i] * cosines[i];
+                im += samples[i] * sines[i];
             }
             power += re * re + im * im;
         }

@@ -31,12 +31,8 @@ bool ShortSpectra::measure (double seconds)
     const auto first = static_cast<long> (std::lround (seconds * signal.sampleRate)) - length / 2;
     if (first < 0 || first + length > static_cast<long> (signal.samples.size()))
         return false;
-    if (const auto known = measured.find (first); known != measured.end())
-    {
-        std::copy (known->second.begin(), known->second.end() - 1, magnitude.begin());
-        peak = known->second.back();
+    if (first == measuredFirst)
         return true;
-    }
     std::fill (re.begin(), re.end(), 0.0f);
     std::fill (im.begin(), im.end(), 0.0f);
     for (int i = 0; i < length; ++i)
@@ -45,13 +41,11 @@ bool ShortSpectra::measure (double seconds)
     peak = 0.0;
     for (size_t k = 0; k < magnitude.size(); ++k)
     {
-        magnitude[k] = std::hypot (re[k], im[k]);
+        // The same float hypot gives, without its care for overflow that float squares in double never reach.
+        magnitude[k] = static_cast<float> (std::sqrt (static_cast<double> (re[k]) * re[k] + static_cast<double> (im[k]) * im[k]));
         peak = std::max (peak, static_cast<double> (magnitude[k]));
     }
-    auto& kept = measured[first];
-    kept.reserve (magnitude.size() + 1);
-    kept.assign (magnitude.begin(), magnitude.end());
-    kept.push_back (static_cast<float> (peak));
+    measuredFirst = first;
     return true;
 }
 

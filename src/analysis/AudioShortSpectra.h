@@ -4,7 +4,6 @@
 #include "analysis/AudioPitchTrack.h"
 #include "analysis/RadixTwoFft.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace vt::audionotes
@@ -16,7 +15,7 @@ public:
     ShortSpectra (const AnalysisSignal& signal, double windowSeconds);
 
     /** The spectrum of the window centred on `seconds`; false where it does not fit in the
-        signal. A window measured before is read back, not measured again. */
+        signal. The window measured last is read back, not measured again. */
     bool measure (double seconds);
 
     /** The strongest bin within a quarter tone of `hz` in the last spectrum measured. */
@@ -31,7 +30,7 @@ private:
     RadixTwoFft fft;
     std::vector<float> re, im, window, magnitude;
     double peak = 0.0;
-    /** Each window measured so far, by its first sample: its magnitudes, then its peak. */
-    std::unordered_map<long, std::vector<float>> measured;
+    /** The first sample of the window measured last; -1 before any. */
+    long measuredFirst = -1;
 };
 } // namespace vt::audionotes
