@@ -2,6 +2,7 @@
 #include "analysis/RadixTwoFft.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -85,6 +86,33 @@ std::vector<Onset> pickOnsets (const std::vector<float>& flux, double secondsPer
 
 namespace vt::audionotes
 {
+namespace
+{
+/** A harmonic's windowed phasor at one sample, or its sum over a chunk: (cosine, sine). */
+using PhasorPair = double __attribute__ ((vector_size (16)));
+/** The harmonics summed in one pass over a chunk at the most. */
+constexpr size_t phasorGroup = 4;
+
+/** The sums over `length` samples of `width` harmonics' phasors (`pairs`, each sample's side
+    by side) times the samples: each lane adds its products in sample order, as a scalar sum
+    would. */
+template <size_t width>
+inline void sumPhasors (const float* samples, const PhasorPair* pairs, int length, std::array<PhasorPair, phasorGroup>& sums) noexcept
+{
+    std::array<PhasorPair, width> acc {};
+    for (int i = 0; i < length; ++i)
+    {
+        const double x = samples[i];
+        const PhasorPair xx { x, x };
+        const PhasorPair* const p = pairs + static_cast<size_t> (i) * width;
+        for (size_t h = 0; h < width; ++h)
+            acc[h] += xx * p[h];
+    }
+    for (size_t h = 0; h < width; ++h)
+        sums[h] = acc[h];
+}
+} // namespace
+
 std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int from, int to, double pitch, double avoid, int harmonicCount,
                                       double shortestWindow)
 {
@@ -130,13 +158,17 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * (i + 0.5) / length));
         windowSum += window[static_cast<size_t> (i)];
     }
-    // Each harmonic's windowed phasor, the same for every frame.
-    std::vector<double> tables (2 * harmonics.size() * static_cast<size_t> (length));
-    for (size_t h = 0; h < harmonics.size(); ++h)
+    // Each harmonic's windowed phasor, the same for every frame, as (cosine, sine) pairs: the
+    // harmonics in groups of up to four, each sample's pairs of a group side by side, so that one
+    // pass over the chunk sums a group's four phasors in pairs of lanes.
+    const size_t harmonicCountUsed = harmonics.size();
+    std::vector<PhasorPair> tables (harmonicCountUsed * static_cast<size_t> (length));
+    for (size_t h = 0; h < harmonicCountUsed; ++h)
     {
+        const size_t group = h / phasorGroup * phasorGroup;
+        const size_t width = std::min (phasorGroup, harmonicCountUsed - group);
+        PhasorPair* const pairs = tables.data() + group * static_cast<size_t> (length) + (h - group);
         const double w = 2.0 * 3.14159265358979323846 * harmonics[h] / rate;
-        double* const cosines = tables.data() + 2 * h * static_cast<size_t> (length);
-        double* const sines = cosines + length;
         // The phasor turns by one step a sample, set afresh from the angle every 64 samples so
         // that the rounding of the turns never adds up.
         const double stepCos = std::cos (w), stepSin = std::sin (w);
@@ -148,70 +180,48 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
                 c = std::cos (w * i);
                 s = std::sin (w * i);
             }
-            cosines[i] = window[static_cast<size_t> (i)] * c;
-            sines[i] = window[static_cast<size_t> (i)] * s;
+            pairs[static_cast<size_t> (i) * width] = PhasorPair { window[static_cast<size_t> (i)] * c, window[static_cast<size_t> (i)] * s };
             const double turned = c * stepCos - s * stepSin;
             s = s * stepCos + c * stepSin;
             c = turned;
         }
     }
-    std::vector<double> chunk (static_cast<size_t> (length));
+    std::vector<float> edge (static_cast<size_t> (length));
     // Every other frame measured, the ones between halfway.
     for (int t = from; t < to; t += (t + 2 < to ? 2 : 1))
     {
         const std::int64_t start = static_cast<std::int64_t> (t) * hop - half;
+        const float* samples = nullptr;
         if (start >= 0 && start + length <= n)
-            std::copy_n (signal.samples.begin() + static_cast<std::ptrdiff_t> (start), length, chunk.begin());
+            samples = signal.samples.data() + start;
         else
+        {
             for (int i = 0; i < length; ++i)
             {
                 const std::int64_t j = start + i;
-                chunk[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] : 0.0;
+                edge[static_cast<size_t> (i)] = j >= 0 && j < n ? signal.samples[static_cast<size_t> (j)] : 0.0f;
             }
-        double power = 0.0;
-        const double* const samples = chunk.data();
-        // Four harmonics a pass over the chunk, then the rest one by one: each sum still adds its
-        // terms in the same order, and the power adds the harmonics in theirs.
-        size_t h = 0;
-        for (; h + 3 < harmonics.size(); h += 4)
-        {
-            const double* const c0 = tables.data() + 2 * h * static_cast<size_t> (length);
-            const double* const s0 = c0 + length;
-            const double* const c1 = s0 + length;
-            const double* const s1 = c1 + length;
-            const double* const c2 = s1 + length;
-            const double* const s2 = c2 + length;
-            const double* const c3 = s2 + length;
-            const double* const s3 = c3 + length;
-            double re0 = 0.0, im0 = 0.0, re1 = 0.0, im1 = 0.0, re2 = 0.0, im2 = 0.0, re3 = 0.0, im3 = 0.0;
-            for (int i = 0; i < length; ++i)
-            {
-                const double x = samples[i];
-                re0 += x * c0[i];
-                im0 += x * s0[i];
-                re1 += x * c1[i];
-                im1 += x * s1[i];
-                re2 += x * c2[i];
-                im2 += x * s2[i];
-                re3 += x * c3[i];
-                im3 += x * s3[i];
-            }
-            power += re0 * re0 + im0 * im0;
-            power += re1 * re1 + im1 * im1;
-            power += re2 * re2 + im2 * im2;
-            power += re3 * re3 + im3 * im3;
+            samples = edge.data();
         }
-        for (; h < harmonics.size(); ++h)
+        // Each harmonic's sum adds its terms in sample order, and the power adds the harmonics in
+        // theirs, whatever the grouping.
+        double power = 0.0;
+        for (size_t group = 0; group < harmonicCountUsed; group += phasorGroup)
         {
-            const double* const cosines = tables.data() + 2 * h * static_cast<size_t> (length);
-            const double* const sines = cosines + length;
-            double re = 0.0, im = 0.0;
-            for (int i = 0; i < length; ++i)
+            const PhasorPair* const pairs = tables.data() + group * static_cast<size_t> (length);
+            std::array<PhasorPair, phasorGroup> sums {};
+            switch (std::min (phasorGroup, harmonicCountUsed - group))
             {
-                re += samples[i] * cosines[i];
-                im += samples[i] * sines[i];
+                case 4: sumPhasors<4> (samples, pairs, length, sums); break;
+                case 3: sumPhasors<3> (samples, pairs, length, sums); break;
+                case 2: sumPhasors<2> (samples, pairs, length, sums); break;
+                default: sumPhasors<1> (samples, pairs, length, sums); break;
             }
-            power += re * re + im * im;
+            for (size_t h = group; h < std::min (group + phasorGroup, harmonicCountUsed); ++h)
+            {
+                const double re = sums[h - group][0], im = sums[h - group][1];
+                power += re * re + im * im;
+            }
         }
         out[static_cast<size_t> (t - from)] = static_cast<float> (2.0 * std::sqrt (power) / windowSum);
     }
