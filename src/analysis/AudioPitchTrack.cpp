@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace vt::audionotes
@@ -13,6 +14,9 @@ namespace vt::audionotes
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
+/** Decimation's outputs filtered at once, one a lane. */
+using DecimationLanes = float __attribute__ ((vector_size (32)));
+constexpr std::int64_t decimationLanes = 8;
 
 /** The rates and sizes of the tracker at an analysis rate. */
 struct TrackerGeometry
@@ -378,15 +382,67 @@ AnalysisSignal decimateForAnalysis (const float* x, std::int64_t count, double s
     }
     for (auto& t : taps)
         t = static_cast<float> (t / sum);
-    out.samples.resize (static_cast<size_t> ((count + factor - 1) / factor));
-    for (std::int64_t i = 0, o = 0; i < count; i += factor, ++o)
-    {
+    const std::int64_t outCount = (count + factor - 1) / factor;
+    out.samples.resize (static_cast<size_t> (outCount));
+    const auto filterOne = [&] (std::int64_t o) {
+        const std::int64_t i = o * factor;
         float s = 0.0f;
         const std::int64_t from = std::max<std::int64_t> (-half, -i), to = std::min<std::int64_t> (half, count - 1 - i);
         for (std::int64_t k = from; k <= to; ++k)
             s += taps[static_cast<size_t> (k + half)] * clean (x[i + k]);
         out.samples[static_cast<size_t> (o)] = s;
+    };
+    // The outputs whose taps all fall inside the input, eight at once, one a lane: each lane adds
+    // its taps in the same order as one output alone. The input is cleaned block by block into
+    // its `factor` phases (phase r holds x[factor m + r]), so that a tap's eight inputs lie side by
+    // side: input o factor + k is phase k mod factor at o + floor (k / factor).
+    const std::int64_t firstInner = (half + factor - 1) / factor;
+    const std::int64_t innerEnd = count - 1 - half >= 0 ? (count - 1 - half) / factor + 1 : 0;
+    std::int64_t o = 0;
+    for (; o < std::min (firstInner, outCount); ++o)
+        filterOne (o);
+    if (innerEnd - o >= decimationLanes)
+    {
+        const int tapCount = 2 * half + 1;
+        std::vector<int> tapPhase (static_cast<size_t> (tapCount)), tapShift (static_cast<size_t> (tapCount));
+        for (int k = -half; k <= half; ++k)
+        {
+            const int r = ((k % factor) + factor) % factor;
+            tapPhase[static_cast<size_t> (k + half)] = r;
+            tapShift[static_cast<size_t> (k + half)] = (k - r) / factor;
+        }
+        const int lowShift = tapShift.front(), highShift = tapShift.back();
+        constexpr std::int64_t block = 4096;
+        const auto span = static_cast<size_t> (block + highShift - lowShift);
+        std::vector<float> phases (static_cast<size_t> (factor) * span);
+        while (innerEnd - o >= decimationLanes)
+        {
+            const std::int64_t length = std::min (block, (innerEnd - o) / decimationLanes * decimationLanes);
+            const std::int64_t firstM = o + lowShift;
+            for (int r = 0; r < factor; ++r)
+                for (std::int64_t m = 0; m < length + highShift - lowShift; ++m)
+                {
+                    const std::int64_t j = (firstM + m) * factor + r;
+                    phases[static_cast<size_t> (r) * span + static_cast<size_t> (m)] = j >= 0 && j < count ? clean (x[j]) : 0.0f;
+                }
+            for (std::int64_t b = 0; b < length; b += decimationLanes)
+            {
+                DecimationLanes s {};
+                for (int k = 0; k < tapCount; ++k)
+                {
+                    DecimationLanes in;
+                    std::memcpy (&in, phases.data() + static_cast<size_t> (tapPhase[static_cast<size_t> (k)]) * span
+                                          + static_cast<size_t> (b + tapShift[static_cast<size_t> (k)] - lowShift),
+                                 sizeof in);
+                    s += taps[static_cast<size_t> (k)] * in;
+                }
+                std::memcpy (out.samples.data() + o + b, &s, sizeof s);
+            }
+            o += length;
+        }
     }
+    for (; o < outCount; ++o)
+        filterOne (o);
     return out;
 }
 
@@ -453,6 +509,8 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& st
 
     const int size = g.fftSize;
     const RadixTwoFft fft (size);
+    // The transforms' inputs are written straight into their bit-reversed order.
+    const int* const order = fft.bitReversedIndex();
     std::vector<float> re (static_cast<size_t> (size)), im (static_cast<size_t> (size));
     std::array<std::vector<float>, 2> productRe, productIm;
     for (int k = 0; k < 2; ++k)
@@ -477,10 +535,11 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& st
             const float* s = x.data() + regionStart (pair + k);
             for (int j = 0; j < size; ++j)
             {
-                re[static_cast<size_t> (j)] = j < g.window ? s[j] : 0.0f;
-                im[static_cast<size_t> (j)] = j < g.window + g.longestPeriod ? s[j] : 0.0f;
+                const auto at = static_cast<size_t> (order[j]);
+                re[at] = j < g.window ? s[j] : 0.0f;
+                im[at] = j < g.window + g.longestPeriod ? s[j] : 0.0f;
             }
-            fft.perform (re.data(), im.data());
+            fft.performOnBitReversed (re.data(), im.data());
             auto& pr = productRe[static_cast<size_t> (k)];
             auto& pi2 = productIm[static_cast<size_t> (k)];
             for (int j = 0; j < size; ++j)
@@ -499,10 +558,10 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& st
         {
             const float qr = productRe[0][static_cast<size_t> (j)] - (inPair > 1 ? productIm[1][static_cast<size_t> (j)] : 0.0f);
             const float qi = productIm[0][static_cast<size_t> (j)] + (inPair > 1 ? productRe[1][static_cast<size_t> (j)] : 0.0f);
-            re[static_cast<size_t> (j)] = qr;
-            im[static_cast<size_t> (j)] = -qi;
+            re[static_cast<size_t> (order[j])] = qr;
+            im[static_cast<size_t> (order[j])] = -qi;
         }
-        fft.perform (re.data(), im.data());
+        fft.performOnBitReversed (re.data(), im.data());
         for (int k = 0; k < inPair; ++k)
         {
             const int t = pair + k;

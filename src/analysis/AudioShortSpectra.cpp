@@ -33,11 +33,14 @@ bool ShortSpectra::measure (double seconds)
         return false;
     if (first == measuredFirst)
         return true;
-    std::fill (re.begin(), re.end(), 0.0f);
-    std::fill (im.begin(), im.end(), 0.0f);
+    // Written straight into the transform's bit-reversed order, the padding after the window too.
+    const int* const order = fft.bitReversedIndex();
     for (int i = 0; i < length; ++i)
-        re[static_cast<size_t> (i)] = window[static_cast<size_t> (i)] * signal.samples[static_cast<size_t> (first + i)];
-    fft.perform (re.data(), im.data());
+        re[static_cast<size_t> (order[i])] = window[static_cast<size_t> (i)] * signal.samples[static_cast<size_t> (first + i)];
+    for (int i = length; i < size; ++i)
+        re[static_cast<size_t> (order[i])] = 0.0f;
+    std::fill (im.begin(), im.end(), 0.0f);
+    fft.performOnBitReversed (re.data(), im.data());
     peak = 0.0;
     for (size_t k = 0; k < magnitude.size(); ++k)
     {
