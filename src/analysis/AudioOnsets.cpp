@@ -1,9 +1,11 @@
 #include "analysis/AudioOnsets.h"
 #include "analysis/RadixTwoFft.h"
+#include "analysis/WideClones.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace vt::audionotes
@@ -90,26 +92,54 @@ namespace
 {
 /** A harmonic's windowed phasor at one sample, or its sum over a chunk: (cosine, sine). */
 using PhasorPair = double __attribute__ ((vector_size (16)));
+/** Two harmonics' phasors side by side. */
+using PhasorQuad = double __attribute__ ((vector_size (32)));
 /** The harmonics summed in one pass over a chunk at the most. */
 constexpr size_t phasorGroup = 4;
 
 /** The sums over `length` samples of `width` harmonics' phasors (`pairs`, each sample's side
-    by side) times the samples: each lane adds its products in sample order, as a scalar sum
-    would. */
+    by side) times the samples, into `sums` (cosine, sine, cosine...): each lane adds its
+    products in sample order, as a scalar sum would. */
 template <size_t width>
-inline void sumPhasors (const float* samples, const PhasorPair* pairs, int length, std::array<PhasorPair, phasorGroup>& sums) noexcept
+inline void sumPhasors (const float* samples, const double* pairs, int length, double* sums) noexcept
 {
-    std::array<PhasorPair, width> acc {};
+    constexpr size_t quads = width / 2, doubles = 2 * width;
+    std::array<PhasorQuad, quads == 0 ? 1 : quads> acc {};
+    PhasorPair tail {};
     for (int i = 0; i < length; ++i)
     {
         const double x = samples[i];
-        const PhasorPair xx { x, x };
-        const PhasorPair* const p = pairs + static_cast<size_t> (i) * width;
-        for (size_t h = 0; h < width; ++h)
-            acc[h] += xx * p[h];
+        const double* const p = pairs + static_cast<size_t> (i) * doubles;
+        for (size_t q = 0; q < quads; ++q)
+        {
+            PhasorQuad v;
+            std::memcpy (&v, p + 4 * q, sizeof v);
+            acc[q] += x * v;
+        }
+        if constexpr (width % 2 == 1)
+        {
+            PhasorPair v;
+            std::memcpy (&v, p + 4 * quads, sizeof v);
+            tail += x * v;
+        }
     }
-    for (size_t h = 0; h < width; ++h)
-        sums[h] = acc[h];
+    for (size_t q = 0; q < quads; ++q)
+        std::memcpy (sums + 4 * q, &acc[q], sizeof acc[q]);
+    if constexpr (width % 2 == 1)
+        std::memcpy (sums + 4 * quads, &tail, sizeof tail);
+}
+
+// Built for AVX2 and the baseline: the sums are the same in both.
+VT_WIDE_CLONES
+void sumPhasorGroup (const float* samples, const double* pairs, int length, size_t width, double* sums) noexcept
+{
+    switch (width)
+    {
+        case 4: sumPhasors<4> (samples, pairs, length, sums); break;
+        case 3: sumPhasors<3> (samples, pairs, length, sums); break;
+        case 2: sumPhasors<2> (samples, pairs, length, sums); break;
+        default: sumPhasors<1> (samples, pairs, length, sums); break;
+    }
 }
 } // namespace
 
@@ -162,12 +192,12 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
     // harmonics in groups of up to four, each sample's pairs of a group side by side, so that one
     // pass over the chunk sums a group's four phasors in pairs of lanes.
     const size_t harmonicCountUsed = harmonics.size();
-    std::vector<PhasorPair> tables (harmonicCountUsed * static_cast<size_t> (length));
+    std::vector<double> tables (2 * harmonicCountUsed * static_cast<size_t> (length));
     for (size_t h = 0; h < harmonicCountUsed; ++h)
     {
         const size_t group = h / phasorGroup * phasorGroup;
         const size_t width = std::min (phasorGroup, harmonicCountUsed - group);
-        PhasorPair* const pairs = tables.data() + group * static_cast<size_t> (length) + (h - group);
+        double* const pairs = tables.data() + 2 * (group * static_cast<size_t> (length) + (h - group));
         const double w = 2.0 * 3.14159265358979323846 * harmonics[h] / rate;
         // The phasor turns by one step a sample, set afresh from the angle every 64 samples so
         // that the rounding of the turns never adds up.
@@ -180,7 +210,8 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
                 c = std::cos (w * i);
                 s = std::sin (w * i);
             }
-            pairs[static_cast<size_t> (i) * width] = PhasorPair { window[static_cast<size_t> (i)] * c, window[static_cast<size_t> (i)] * s };
+            pairs[2 * static_cast<size_t> (i) * width] = window[static_cast<size_t> (i)] * c;
+            pairs[2 * static_cast<size_t> (i) * width + 1] = window[static_cast<size_t> (i)] * s;
             const double turned = c * stepCos - s * stepSin;
             s = s * stepCos + c * stepSin;
             c = turned;
@@ -208,18 +239,12 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         double power = 0.0;
         for (size_t group = 0; group < harmonicCountUsed; group += phasorGroup)
         {
-            const PhasorPair* const pairs = tables.data() + group * static_cast<size_t> (length);
-            std::array<PhasorPair, phasorGroup> sums {};
-            switch (std::min (phasorGroup, harmonicCountUsed - group))
-            {
-                case 4: sumPhasors<4> (samples, pairs, length, sums); break;
-                case 3: sumPhasors<3> (samples, pairs, length, sums); break;
-                case 2: sumPhasors<2> (samples, pairs, length, sums); break;
-                default: sumPhasors<1> (samples, pairs, length, sums); break;
-            }
+            const double* const pairs = tables.data() + 2 * group * static_cast<size_t> (length);
+            std::array<double, 2 * phasorGroup> sums {};
+            sumPhasorGroup (samples, pairs, length, std::min (phasorGroup, harmonicCountUsed - group), sums.data());
             for (size_t h = group; h < std::min (group + phasorGroup, harmonicCountUsed); ++h)
             {
-                const double re = sums[h - group][0], im = sums[h - group][1];
+                const double re = sums[2 * (h - group)], im = sums[2 * (h - group) + 1];
                 power += re * re + im * im;
             }
         }

@@ -1,4 +1,5 @@
 #include "analysis/RadixTwoFft.h"
+#include "analysis/WideClones.h"
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -55,19 +56,8 @@ inline void stage (float* re, float* im, int n, int half, const float* wr, const
     }
 }
 
-// The stages are built twice, for AVX2 and for the baseline, and picked when the program is
-// loaded. Not in sanitizer builds: the picking function runs before the sanitizer's runtime
-// is set up and crashes the program at start.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define VT_FFT_SINGLE_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define VT_FFT_SINGLE_BUILD 1
-#endif
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VT_FFT_SINGLE_BUILD)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
+// The stages are built twice, for AVX2 and for the baseline.
+VT_WIDE_CLONES
 void stages (float* re, float* im, int n, const float* cosTable, const float* sinTable) noexcept
 {
     size_t offset = 3; // the tables of sizes 2 and 4 hold 1 + 2 entries
