@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace vt::audionotes
@@ -192,12 +193,13 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
     // harmonics in groups of up to four, each sample's pairs of a group side by side, so that one
     // pass over the chunk sums a group's four phasors in pairs of lanes.
     const size_t harmonicCountUsed = harmonics.size();
-    std::vector<double> tables (2 * harmonicCountUsed * static_cast<size_t> (length));
+    // Every entry is written below: left unset here rather than cleared first.
+    const std::unique_ptr<double[]> tables (new double[2 * harmonicCountUsed * static_cast<size_t> (length)]);
     for (size_t h = 0; h < harmonicCountUsed; ++h)
     {
         const size_t group = h / phasorGroup * phasorGroup;
         const size_t width = std::min (phasorGroup, harmonicCountUsed - group);
-        double* const pairs = tables.data() + 2 * (group * static_cast<size_t> (length) + (h - group));
+        double* const pairs = tables.get() + 2 * (group * static_cast<size_t> (length) + (h - group));
         const double w = 2.0 * 3.14159265358979323846 * harmonics[h] / rate;
         // The phasor turns by one step a sample, set afresh from the angle every 64 samples so
         // that the rounding of the turns never adds up.
@@ -239,7 +241,7 @@ std::vector<float> harmonicAmplitude (const AnalysisSignal& signal, int hop, int
         double power = 0.0;
         for (size_t group = 0; group < harmonicCountUsed; group += phasorGroup)
         {
-            const double* const pairs = tables.data() + 2 * group * static_cast<size_t> (length);
+            const double* const pairs = tables.get() + 2 * group * static_cast<size_t> (length);
             std::array<double, 2 * phasorGroup> sums {};
             sumPhasorGroup (samples, pairs, length, std::min (phasorGroup, harmonicCountUsed - group), sums.data());
             for (size_t h = group; h < std::min (group + phasorGroup, harmonicCountUsed); ++h)

@@ -18,6 +18,45 @@ constexpr double pi = 3.14159265358979323846;
 using DecimationLanes = float __attribute__ ((vector_size (32)));
 constexpr std::int64_t decimationLanes = 8;
 
+/** Eight floats at once. */
+using TrackerLanes = float __attribute__ ((vector_size (32)));
+
+/** From the transform (`re`, `im`) of a window in the real part and a longer span in the
+    imaginary part, the cross-spectrum conj(A) B of the window's transform A and the span's B,
+    eight bins at once where they fit: each bin's arithmetic as one bin alone would do it. */
+void crossSpectrum (const float* re, const float* im, int size, float* outRe, float* outIm) noexcept
+{
+    const auto one = [&] (int j) {
+        const int m = (size - j) & (size - 1);
+        const float zr = re[j], zi = im[j];
+        const float mr = re[m], mi = -im[m];
+        const float ar = 0.5f * (zr + mr), ai = 0.5f * (zi + mi);  // the window's transform
+        const float br = 0.5f * (zi - mi), bi = -0.5f * (zr - mr); // the longer span's
+        outRe[j] = ar * br + ai * bi;                               // conj(A) B
+        outIm[j] = ar * bi - ai * br;
+    };
+    one (0);
+    int j = 1;
+    // Bins j..j+7 pair with size-j..size-j-7: a block read forwards, its lanes reversed.
+    for (; j + 8 <= size; j += 8)
+    {
+        TrackerLanes zr, zi, fr, fi;
+        std::memcpy (&zr, re + j, sizeof zr);
+        std::memcpy (&zi, im + j, sizeof zi);
+        std::memcpy (&fr, re + size - j - 7, sizeof fr);
+        std::memcpy (&fi, im + size - j - 7, sizeof fi);
+        const TrackerLanes mr = __builtin_shufflevector (fr, fr, 7, 6, 5, 4, 3, 2, 1, 0);
+        const TrackerLanes mi = -__builtin_shufflevector (fi, fi, 7, 6, 5, 4, 3, 2, 1, 0);
+        const TrackerLanes ar = 0.5f * (zr + mr), ai = 0.5f * (zi + mi);
+        const TrackerLanes br = 0.5f * (zi - mi), bi = -0.5f * (zr - mr);
+        const TrackerLanes pr = ar * br + ai * bi, pi = ar * bi - ai * br;
+        std::memcpy (outRe + j, &pr, sizeof pr);
+        std::memcpy (outIm + j, &pi, sizeof pi);
+    }
+    for (; j < size; ++j)
+        one (j);
+}
+
 /** The rates and sizes of the tracker at an analysis rate. */
 struct TrackerGeometry
 {
@@ -533,33 +572,51 @@ PitchFrames trackPitch (const AnalysisSignal& signal, const std::vector<int>& st
         for (int k = 0; k < inPair; ++k)
         {
             const float* s = x.data() + regionStart (pair + k);
-            for (int j = 0; j < size; ++j)
+            float* const r = re.data();
+            float* const q = im.data();
+            const int windowEnd = std::min (size, g.window), spanEnd = std::min (size, g.window + g.longestPeriod);
+            for (int j = 0; j < windowEnd; ++j)
             {
-                const auto at = static_cast<size_t> (order[j]);
-                re[at] = j < g.window ? s[j] : 0.0f;
-                im[at] = j < g.window + g.longestPeriod ? s[j] : 0.0f;
+                r[order[j]] = s[j];
+                q[order[j]] = s[j];
             }
-            fft.performOnBitReversed (re.data(), im.data());
-            auto& pr = productRe[static_cast<size_t> (k)];
-            auto& pi2 = productIm[static_cast<size_t> (k)];
-            for (int j = 0; j < size; ++j)
+            for (int j = windowEnd; j < spanEnd; ++j)
             {
-                const int m = (size - j) & (size - 1);
-                const float zr = re[static_cast<size_t> (j)], zi = im[static_cast<size_t> (j)];
-                const float mr = re[static_cast<size_t> (m)], mi = -im[static_cast<size_t> (m)];
-                const float ar = 0.5f * (zr + mr), ai = 0.5f * (zi + mi);  // the window's transform
-                const float br = 0.5f * (zi - mi), bi = -0.5f * (zr - mr); // the longer span's
-                pr[static_cast<size_t> (j)] = ar * br + ai * bi;           // conj(A) B
-                pi2[static_cast<size_t> (j)] = ar * bi - ai * br;
+                r[order[j]] = 0.0f;
+                q[order[j]] = s[j];
             }
+            for (int j = spanEnd; j < size; ++j)
+            {
+                r[order[j]] = 0.0f;
+                q[order[j]] = 0.0f;
+            }
+            fft.performOnBitReversed (r, q);
+            crossSpectrum (r, q, size, productRe[static_cast<size_t> (k)].data(), productIm[static_cast<size_t> (k)].data());
         }
         // Both inverse transforms at once: the correlations are real.
-        for (int j = 0; j < size; ++j)
         {
-            const float qr = productRe[0][static_cast<size_t> (j)] - (inPair > 1 ? productIm[1][static_cast<size_t> (j)] : 0.0f);
-            const float qi = productIm[0][static_cast<size_t> (j)] + (inPair > 1 ? productRe[1][static_cast<size_t> (j)] : 0.0f);
-            re[static_cast<size_t> (order[j])] = qr;
-            im[static_cast<size_t> (order[j])] = -qi;
+            float* const r = re.data();
+            float* const q = im.data();
+            const float* const p0r = productRe[0].data();
+            const float* const p0i = productIm[0].data();
+            const float* const p1r = productRe[1].data();
+            const float* const p1i = productIm[1].data();
+            if (inPair > 1)
+                for (int j = 0; j < size; ++j)
+                {
+                    const float qr = p0r[j] - p1i[j];
+                    const float qi = p0i[j] + p1r[j];
+                    r[order[j]] = qr;
+                    q[order[j]] = -qi;
+                }
+            else
+                for (int j = 0; j < size; ++j)
+                {
+                    const float qr = p0r[j] - 0.0f;
+                    const float qi = p0i[j] + 0.0f;
+                    r[order[j]] = qr;
+                    q[order[j]] = -qi;
+                }
         }
         fft.performOnBitReversed (re.data(), im.data());
         for (int k = 0; k < inPair; ++k)
