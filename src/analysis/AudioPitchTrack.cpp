@@ -2,6 +2,7 @@
 #include "analysis/AudioPitchHolds.h"
 #include "analysis/AudioPitchOctaveHolds.h"
 #include "analysis/RadixTwoFft.h"
+#include "analysis/WideClones.h"
 
 #include <algorithm>
 #include <array>
@@ -240,6 +241,43 @@ private:
     std::vector<int> spreadFrom;
     double unvoiced = 0.0;
 };
+/** For each lag of [low, high], the difference of `length` samples from `from` against those
+    the lag later, over their power (1 where silent), into `d`: four lags at once, each lane
+    adding its terms in the same order as one lag alone. Built for AVX2 and the baseline. */
+VT_WIDE_CLONES
+void lagDifferences (const float* from, int length, int low, int high, double* d) noexcept
+{
+    using Lags = double __attribute__ ((vector_size (32)));
+    using LagSamples = float __attribute__ ((vector_size (16)));
+    int tau = low;
+    for (; tau + 3 <= high; tau += 4)
+    {
+        Lags sum {}, power {};
+        for (int j = 0; j < length; ++j)
+        {
+            const double a = from[j];
+            LagSamples later;
+            std::memcpy (&later, from + j + tau, sizeof later);
+            const Lags b = __builtin_convertvector (later, Lags);
+            sum += (a - b) * (a - b);
+            power += a * a + b * b;
+        }
+        for (int l = 0; l < 4; ++l)
+            d[tau - low + l] = power[l] > 0.0 ? sum[l] / power[l] : 1.0;
+    }
+    for (; tau <= high; ++tau)
+    {
+        double sum = 0.0, power = 0.0;
+        for (int j = 0; j < length; ++j)
+        {
+            const double a = from[j], b = from[j + tau];
+            sum += (a - b) * (a - b);
+            power += a * a + b * b;
+        }
+        d[tau - low] = power > 0.0 ? sum / power : 1.0;
+    }
+}
+
 /** The pitch near `pitch` measured over two periods around `centre` (the analysis window
     is long enough for the lowest notes, so it smooths a fast vibrato): the lag within 2.5 %
     of the period (0.4 semitone) whose normalised difference is least. The pitch as given when no clean dip is
@@ -253,17 +291,7 @@ double refinePitch (const float* centre, double pitch, double rate)
     const float* const from = centre - (length + high) / 2;
     thread_local std::vector<double> d;
     d.assign (static_cast<size_t> (high - low + 1), 0.0);
-    for (int tau = low; tau <= high; ++tau)
-    {
-        double sum = 0.0, power = 0.0;
-        for (int j = 0; j < length; ++j)
-        {
-            const double a = from[j], b = from[j + tau];
-            sum += (a - b) * (a - b);
-            power += a * a + b * b;
-        }
-        d[static_cast<size_t> (tau - low)] = power > 0.0 ? sum / power : 1.0;
-    }
+    lagDifferences (from, length, low, high, d.data());
     int best = -1;
     for (int i = 1; i + 1 < static_cast<int> (d.size()); ++i)
         if (d[static_cast<size_t> (i)] < d[static_cast<size_t> (i - 1)] && d[static_cast<size_t> (i)] <= d[static_cast<size_t> (i + 1)]
