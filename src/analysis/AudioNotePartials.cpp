@@ -3,6 +3,7 @@
 #include "analysis/AudioNoteCurves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -20,24 +21,35 @@ constexpr double shortestWindow = 0.04, longestWindow = 0.2;
     measured on notes shorter than this (s). */
 constexpr double shortNote = 0.25, bodyShare = 0.5;
 
-/** The amplitude of the partial at `hz` in a Hann window of `length` samples from `first`. */
-double partialAmplitude (const std::vector<float>& samples, std::size_t first, std::size_t length, double hz, double rate)
+/** Windows whose partials are summed in one pass at the most. */
+constexpr std::size_t windowsAtOnce = 3;
+
+/** The amplitudes of the partial at `hz` in Hann windows of `length` samples from each of the
+    `count` (windowsAtOnce at the most) first samples `firsts`, into `out`: the partial's phasor
+    and the window turn once for all of them, each window's sum as it would on its own. */
+void partialAmplitudes (const std::vector<float>& samples, const std::size_t* firsts, std::size_t count, std::size_t length, double hz,
+                        double rate, double* out)
 {
     // The partial's phasor and the window's turn one step a sample.
     const std::complex<double> turn = std::polar (1.0, -2.0 * std::numbers::pi * hz / rate);
     const std::complex<double> windowTurn = std::polar (1.0, 2.0 * std::numbers::pi / static_cast<double> (length));
     std::complex<double> phasor = 1.0, window = std::polar (1.0, std::numbers::pi / static_cast<double> (length));
-    std::complex<double> sum = 0.0;
+    std::array<std::complex<double>, windowsAtOnce> sums {};
+    std::array<const float*, windowsAtOnce> from {};
+    for (std::size_t k = 0; k < count; ++k)
+        from[k] = samples.data() + firsts[k];
     double windowSum = 0.0;
     for (std::size_t i = 0; i < length; ++i)
     {
         const double w = 0.5 - 0.5 * window.real();
-        sum += w * static_cast<double> (samples[first + i]) * phasor;
+        for (std::size_t k = 0; k < count; ++k)
+            sums[k] += w * static_cast<double> (from[k][i]) * phasor;
         windowSum += w;
         phasor *= turn;
         window *= windowTurn;
     }
-    return windowSum > 0.0 ? 2.0 * std::abs (sum) / windowSum : 0.0;
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = windowSum > 0.0 ? 2.0 * std::abs (sums[k]) / windowSum : 0.0;
 }
 } // namespace
 
@@ -90,8 +102,14 @@ double NotePartials::amplitude (double hz) const
     if (length == 0)
         return 0.0;
     double sum = 0.0;
-    for (const auto f : firsts)
-        sum += partialAmplitude (signal.samples, f, length, hz, signal.sampleRate);
+    std::array<double, windowsAtOnce> amplitudes {};
+    for (std::size_t k = 0; k < firsts.size(); k += windowsAtOnce)
+    {
+        const std::size_t count = std::min (windowsAtOnce, firsts.size() - k);
+        partialAmplitudes (signal.samples, firsts.data() + k, count, length, hz, signal.sampleRate, amplitudes.data());
+        for (std::size_t j = 0; j < count; ++j)
+            sum += amplitudes[j];
+    }
     return sum / static_cast<double> (firsts.size());
 }
 
