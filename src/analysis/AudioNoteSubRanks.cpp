@@ -34,6 +34,14 @@ constexpr double ranksAboveGap = 63.0;
 constexpr double soundingSubRank = 0.2;
 constexpr double highestSoundingSubRank = 60.0;
 constexpr double ranksAboveSoundingGap = 32.0;
+/** A low tone's own odd partials under a louder octave: its third sounds within this share of
+    the strongest of its lowest four (-26 dB), and its fifth fades from the third no further
+    than this share (-28 dB), as a series thins out, while its fundamental sounds no more than
+    this factor (+5 dB) over its octave. A registration's ranks sound the third (the fifth's
+    rank) and then fall silent at a cliff 35 dB and more deep; where the cliff is shallower (a
+    percussive organ's, whose short notes blur their neighbours' releases into the gaps), the
+    rank below the key that the tracker follows sounds 7 dB and more over the key's own. */
+constexpr double oddThirdShare = 0.05, oddFifthUnderThird = 0.04, fundamentalOverOctave = 1.78;
 /** A short note this close after or before a lifted note (s) plays on the same registration... */
 constexpr double registrationGap = 0.15, shortPlayedNote = 0.25;
 /** ...where, blurred by its neighbours' attacks and releases, it still sounds the registration's
@@ -89,6 +97,25 @@ double partialPower (double amplitude)
     return amplitude * amplitude;
 }
 
+/** Whether the tracked pitch's third and fifth partials sound as a series's odd partials do
+    under an octave as loud as its fundamental or louder: the tone repeats at the tracked pitch
+    itself (a steel drum's or a mallet's low key), whatever its even partials do. */
+bool soundsOddSeries (double first, double second, double third, double fifth, double strongest)
+{
+    return first <= fundamentalOverOctave * second && third >= oddThirdShare * strongest && fifth >= oddFifthUnderThird * third;
+}
+
+bool soundsOddSeriesAt (const NotePartials& partials)
+{
+    if (! partials.measurable())
+        return false;
+    const double hz = hzOfKey (partials.pitch());
+    if (hz * 5.5 >= partials.top())
+        return false;
+    const auto at = [&] (double multiple) { return partials.amplitude (multiple * hz); };
+    return soundsOddSeries (at (1.0), at (2.0), at (3.0), at (5.0), std::max ({ at (1.0), at (2.0), at (3.0), at (4.0) }));
+}
+
 /** The semitones the key lies above the tracked pitch where the partials sound ranks an octave
     (or two) above it with the gaps between them silent; 0 where they do not. Where the rank
     below must sound, a note whose tracked pitch is faint (a low reed's, a voice's) is not lifted. */
@@ -118,7 +145,7 @@ double subRankLift (const NotePartials& partials, bool rankBelowMustSound = fals
     // From C4 up a rank below the key is a quiet register under the key's own: where the key's
     // rank sounds 14 dB under it, the tracked pitch is a nearly pure tone's own key.
     const double keyRankShare = partials.pitch() < highestSoundingSubRank ? rankShare : soundingSubRank;
-    if (! (strongest > 0.0) || lowest[1] < keyRankShare * strongest)
+    if (! (strongest > 0.0) || lowest[1] < keyRankShare * strongest || soundsOddSeries (lowest[0], lowest[1], lowest[2], fifth, strongest))
         return 0.0;
     const double gap = partialPower (fifth) + partialPower (seventh) + partialPower (at (11.0)) + partialPower (at (13.0));
     if (gap >= gapBelowLowest * lowestPower)
@@ -187,6 +214,8 @@ void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frame
             return lifted[j] && std::max (notes[i].start, notes[j].start) - std::min (notes[i].end, notes[j].end) < registrationGap;
         };
         if (! (i > 0 && beside (i - 1)) && ! (i + 1 < notes.size() && beside (i + 1)))
+            return false;
+        if (soundsOddSeriesAt (partials))
             return false;
         if (keepsSubRankShape (partials))
             return true;

@@ -558,6 +558,53 @@ TEST (ConvertInstruments, AStringPluckedAgainIsTwoNotes)
     }
 }
 
+// Tuned percussion's low keys (C3 to A3), each struck again after a short gap: a steel drum's
+// octave sounds 10 dB over its fundamental and its fifth partial faint, yet its third and fifth
+// partials thin out as the key's series does, and each stroke is heard at the key struck, in
+// each font; a marimba's and a kalimba's too.
+TEST (ConvertInstruments, TunedPercussionsLowKeysStruckAgainAreHeardAtTheirKeys)
+{
+    const auto line = [] (std::vector<int> keys) {
+        std::vector<ins::Played> played;
+        double at = 0.3;
+        for (size_t k = 0; k < keys.size(); ++k)
+        {
+            played.push_back ({ at, 0.35, keys[k], 100 });
+            at += k + 1 < keys.size() && keys[k + 1] == keys[k] ? 0.4 : 0.45;
+        }
+        return played;
+    };
+    struct Case
+    {
+        const char* name;
+        int program;
+        const char* font;
+    };
+    const Case cases[] {
+        { "steel drums", 114, "" },
+        { "steel drums, another font", 114, "/usr/share/sounds/sf2/TimGM6mb.sf2" },
+        { "marimba", 12, "" },
+        { "kalimba", 108, "" },
+    };
+    std::vector<ins::Melody> set;
+    for (const auto& c : cases)
+    {
+        ins::Melody m { c.name, c.program, line ({ 48, 48, 55, 52, 52, 57 }) };
+        m.font = c.font;
+        set.push_back (m);
+    }
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        ASSERT_FALSE (renders[k].empty()) << set[k].name << ": the render failed";
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.octaveErrors, 0) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
 // A note an octave or a twelfth above the one before is a note of its own, though the pitch
 // jumps by the interval a string ringing out slips by: a nylon guitar's E3 plucked over its E2
 // still ringing, and a flute and a clarinet slurring up with no onset. Plucked softer over

@@ -593,6 +593,76 @@ TEST (ConvertRecording, RanksBelowTheKeySoundTheKey)
 
 namespace
 {
+/** A key struck at 0.2 s and struck again at 0.9 s, the second stroke damping the first: each
+    stroke's partials (multiples of the key's frequency, amplitudes) start within 2 ms and die
+    away, the higher ones faster. */
+std::vector<float> struckTwice (int key, const std::vector<Partial>& partials)
+{
+    const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+    std::vector<float> take (static_cast<size_t> (1.8 * rec::rate), 0.0f);
+    for (const double at : { 0.2, 0.9 })
+    {
+        const auto first = static_cast<size_t> (at * rec::rate);
+        for (size_t i = first; i < std::min (take.size(), first + static_cast<size_t> (0.7 * rec::rate)); ++i)
+        {
+            const double t = static_cast<double> (i - first) / rec::rate;
+            double v = 0.0;
+            for (const auto& p : partials)
+                v += p.amplitude * std::exp (-t * (0.8 + 0.2 * p.multiple) / 0.5) * std::sin (rec::twoPi * p.multiple * hz * t);
+            take[i] = static_cast<float> (0.2 * std::min (1.0, t / 0.002) * v);
+        }
+    }
+    return take;
+}
+} // namespace
+
+// A struck tone (a steel drum's, a mallet's low key) may sound its octave 10 dB over its
+// fundamental, its fifth and seventh partials faint: against its loud even partials it looks
+// like ranks an octave below the key with silent gaps. But its third and fifth partials thin
+// out as a series does, so its waveform repeats at the key struck, which both strokes keep. The
+// same tone with no odd partials of that key at all is the octave, and stays there; so is an
+// organ's registration of ranks below the key, whose rank below sounds over the key's own.
+TEST (ConvertRecording, AStruckToneWhoseOctaveOutweighsItsFundamentalKeepsItsKey)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        std::vector<Partial> partials; ///< multiples of the key's frequency, amplitudes
+        int heard;
+    };
+    // Relative to the octave: -10, 0, -15, 0, -28, -12, -34, -16, -50, -46 dB.
+    const std::vector<Partial> steelDrum { { 1, 0.32 }, { 2, 1.0 },   { 3, 0.18 },  { 4, 1.0 },     { 5, 0.04 },
+                                           { 6, 0.25 }, { 7, 0.02 },  { 8, 0.16 },  { 9, 0.0032 }, { 10, 0.005 } };
+    const std::vector<Partial> evenOnly { { 2, 1.0 }, { 4, 1.0 }, { 6, 0.25 }, { 8, 0.16 }, { 10, 0.005 } };
+    // A percussive organ's ranks at half the key, the key, its fifth and octave: the rank below
+    // the loudest, the fifth's rank faint (-22 dB) and a 42 dB deep gap over it, struck and
+    // dying away like a mallet's. The key is the octave over the rank below.
+    const std::vector<Partial> percussiveOrgan { { 1, 1.0 },   { 2, 0.4 },    { 3, 0.08 },  { 4, 0.25 },
+                                                 { 5, 0.008 }, { 6, 0.35 }, { 7, 0.006 }, { 8, 0.005 } };
+    const Case cases[] {
+        { "a steel drum's C3", 48, steelDrum, 48 },
+        { "a steel drum's G3", 55, steelDrum, 55 },
+        { "a steel drum's A3", 57, steelDrum, 57 },
+        { "even partials only over C3", 48, evenOnly, 60 },
+        { "even partials only over G3", 55, evenOnly, 67 },
+        { "a percussive organ's ranks under C4", 48, percussiveOrgan, 60 },
+        { "a percussive organ's ranks under F4", 53, percussiveOrgan, 65 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto notes = convertTake (struckTwice (c.key, c.partials));
+        EXPECT_EQ (notes.size(), 2u) << c.name << ": " << describeNotes (notes);
+        for (size_t k = 0; k < notes.size(); ++k)
+        {
+            EXPECT_EQ (notes[k].nn, c.heard) << c.name << ": " << describeNotes (notes);
+            EXPECT_NEAR (notes[k].start / 2.0, k == 0 ? 0.2 : 0.9, 0.05) << c.name << ": " << describeNotes (notes);
+        }
+    }
+}
+
+namespace
+{
 struct PlayedOnRanks
 {
     int key;
