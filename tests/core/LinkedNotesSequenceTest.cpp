@@ -200,6 +200,53 @@ TEST (LinkedNotesSequence, AStepUndoneAfterANoteCameBackKeepsTheNote)
     }
 }
 
+// A chain where every instance moved the same note while its exchange was held, each then undid
+// and redid its move, and the lender then collected a take with no window open: an undo in the
+// lender takes back the take alone, everywhere, and leaves the lender its move to undo.
+TEST (LinkedNotesSequence, AnUndoInTheLenderAfterEveryoneMovedOneNoteTakesBackOnlyItsTake)
+{
+    for (const bool endExchangesFirst : { false, true })
+    {
+        SCOPED_TRACE (endExchangesFirst ? "the end of the chain exchanges first" : "the middle exchanges first");
+        Linked linked (Shape::chain);
+        linked.move (0, 4.0, 54);
+        linked.move (1, 4.0, 64);
+        linked.move (2, 4.0, 74);
+        linked[endExchangesFirst ? 2 : 1].syncNotesToLinkedInstance();
+        linked.settle();
+        for (const int i : { 2, 1, 0 })
+        {
+            linked[i].sketchStore.undo();
+            linked.settle();
+        }
+        for (const int i : { 0, 1, 2 })
+        {
+            linked[i].sketchStore.redo();
+            linked.settle();
+        }
+        const auto beforeTake = contentOf (linked[0].sketchStore);
+        ASSERT_EQ (beforeTake[4].second, 54);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            NoteData n;
+            n.nn = 70 + k;
+            n.start = 10.0 + k;
+            n.len = 0.5;
+            ASSERT_TRUE (linked[0].pushRecordedNote (n));
+        }
+        linked[0].collectRecordings();
+        for (int i = 0; i < linked.size(); ++i)
+            ASSERT_EQ (contentOf (linked[i].sketchStore).size(), 12u) << "instance " << i << " holds the take";
+
+        linked[0].sketchStore.undo();
+        linked.settle();
+        for (int i = 0; i < linked.size(); ++i)
+            EXPECT_EQ (contentOf (linked[i].sketchStore), beforeTake) << "instance " << i;
+        EXPECT_TRUE (linked[0].sketchStore.canUndo()) << "the lender's move is still there to undo";
+    }
+}
+
 // With no window open anywhere, a change in any instance reaches every linked one in the call
 // that carries it on (a take's collection, or the window of the instance where it was made).
 TEST (LinkedNotesSequence, AChangeAnywhereReachesEveryLinkedInstanceInOneCall)
