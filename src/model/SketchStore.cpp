@@ -628,14 +628,18 @@ void SketchStore::takeInChange (std::vector<NoteData> notes)
     for (const auto& [id, note] : held)
         droppedIds.insert (id);
     std::map<int, std::shared_ptr<const NoteData>> reshaped;
-    std::vector<std::shared_ptr<const NoteData>> joining;
+    std::vector<std::shared_ptr<const NoteData>> joining, broughtBack;
     for (const auto& n : notes)
     {
         droppedIds.erase (n.id);
         if (n.id >= firstNewId || rejoining.count (n.id) != 0)
             joining.push_back (std::make_shared<const NoteData> (n));
         else if (const auto it = held.find (n.id); it == held.end() || ! (*it->second == n))
-            reshaped.emplace (n.id, std::make_shared<const NoteData> (n));
+        {
+            const auto& shared = reshaped.emplace (n.id, std::make_shared<const NoteData> (n)).first->second;
+            if (it == held.end())
+                broughtBack.push_back (shared);
+        }
     }
     setNotesLocked (std::move (notes));
     markChangedLocked();
@@ -659,6 +663,22 @@ void SketchStore::takeInChange (std::vector<NoteData> notes)
         carry (undoStack[i]);
     for (auto& entry : redoStack)
         carry (entry);
+
+    // A note given back there that an entry near the sketch lacks was deleted before those
+    // entries were made (here, or there and taken in): the steps between them and the sketch
+    // did not touch it, so they hold it too, and stepping to them keeps it. The walk from the
+    // sketch stops, either way, at the first entry holding the note: the step after it is the
+    // one that deleted it here, and undoing that still takes only it back.
+    const auto holds = [] (const SketchSnapshot& entry, int id) {
+        return std::any_of (entry.notes.begin(), entry.notes.end(), [id] (const auto& n) { return n->id == id; });
+    };
+    for (const auto& note : broughtBack)
+    {
+        for (std::size_t i = undoStack.size(); i > from && ! holds (undoStack[i - 1], note->id); --i)
+            undoStack[i - 1].notes.push_back (note);
+        for (auto it = redoStack.rbegin(); it != redoStack.rend() && ! holds (*it, note->id); ++it)
+            it->notes.push_back (note);
+    }
 }
 
 bool SketchStore::canRedo() const

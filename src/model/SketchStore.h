@@ -244,8 +244,11 @@ public:
         Every undo and redo entry above the undo floor gets each note's change on its own: a
         held note named by none leaves it, a note named in another form takes that form where
         the entry holds it (an entry without it lies before that note and stays without it),
-        and a new note joins it. Undoing one of the store's own steps afterwards takes back
-        only that step and keeps the change. Lanes and tokens stay as they are. */
+        and a new note joins it. A note given back that is held by no note now joins, besides,
+        the entries nearest the sketch that lack it, on either side, up to the first one that
+        holds it (those lack it through a deletion older than the steps between). Undoing or
+        redoing one of the store's own steps afterwards takes back or makes again only that
+        step and keeps the change. Lanes and tokens stay as they are. */
     void takeInChange (std::vector<NoteData> notes);
 
     /** What is about to happen to the history. */

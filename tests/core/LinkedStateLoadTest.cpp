@@ -5,6 +5,7 @@
 #include "core/StateDocument.h"
 #include "core/VeltrancioAudioProcessor.h"
 #include "support/PumpUntil.h"
+#include "support/SketchPitches.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,7 @@ namespace linked_state_load_test
 {
 constexpr vt::test::PumpUntil pumpUntil { 10000 };
 
-/** The notes as {start, pitch}, by start. */
-std::vector<std::pair<double, int>> contentOf (const VeltrancioAudioProcessor& p)
-{
-    std::vector<std::pair<double, int>> out;
-    for (const auto& n : p.sketchStore.getNotes())
-        out.emplace_back (n.start, n.nn);
-    std::sort (out.begin(), out.end());
-    return out;
-}
+using vt::test::contentOf;
 
 /** A saved state holding `count` notes, keys from `firstKey`, one a beat. */
 juce::MemoryBlock stateWithNotes (int count, int firstKey)
@@ -57,7 +50,7 @@ struct Chain
 
     bool allHold (const std::vector<std::pair<double, int>>& notes) const
     {
-        return std::all_of (at.begin(), at.end(), [&] (const auto& p) { return contentOf (*p) == notes; });
+        return std::all_of (at.begin(), at.end(), [&] (const auto& p) { return contentOf (p->sketchStore) == notes; });
     }
 };
 
@@ -88,7 +81,7 @@ TEST (LinkedStateLoad, AStateLoadedOnTheMainThreadReachesTheWholeChainAtOnce)
             else
                 target.setStateInformation (saved.getData(), (int) saved.getSize());
             for (const auto& p : chain.at)
-                EXPECT_EQ (contentOf (*p), expected);
+                EXPECT_EQ (contentOf (p->sketchStore), expected);
             // Every instance then saves the loaded notes: a fresh one loading a saved state holds them.
             for (const auto& p : chain.at)
             {
@@ -96,7 +89,7 @@ TEST (LinkedStateLoad, AStateLoadedOnTheMainThreadReachesTheWholeChainAtOnce)
                 p->getStateInformation (again);
                 VeltrancioAudioProcessor fresh;
                 fresh.setStateInformation (again.getData(), (int) again.getSize());
-                EXPECT_EQ (contentOf (fresh), expected);
+                EXPECT_EQ (contentOf (fresh.sketchStore), expected);
             }
         }
     }
@@ -115,8 +108,8 @@ TEST (LinkedStateLoad, AStateLoadedOnAnotherThreadReachesTheChainAtTheNextTurn)
         std::thread host ([&] { chain.at[(size_t) into]->setStateInformation (saved.getData(), (int) saved.getSize()); });
         host.join();
         EXPECT_TRUE (pumpUntil ([&] { return chain.allHold (expected); }))
-            << contentOf (*chain.at[0]).size() << " / " << contentOf (*chain.at[1]).size() << " / "
-            << contentOf (*chain.at[2]).size() << " notes";
+            << contentOf (chain.at[0]->sketchStore).size() << " / " << contentOf (chain.at[1]->sketchStore).size() << " / "
+            << contentOf (chain.at[2]->sketchStore).size() << " notes";
     }
 }
 
@@ -140,7 +133,7 @@ TEST (LinkedStateLoad, AProjectSavedAfterTheLoadComesBackTheSameInEveryInstance)
     }
     for (const auto& p : reopened)
     {
-        EXPECT_EQ (contentOf (*p), loadedNotes (6, 60));
+        EXPECT_EQ (contentOf (p->sketchStore), loadedNotes (6, 60));
         EXPECT_EQ (p->notesLinkSource, nullptr);
     }
 }

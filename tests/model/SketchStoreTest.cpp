@@ -1,5 +1,6 @@
 #include "model/ChopExpansion.h"
 #include "model/SketchStore.h"
+#include "support/SketchPitches.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <limits>
@@ -399,6 +400,47 @@ TEST (SketchStoreUndo, UnchangedNotesAreSharedBetweenSteps)
     EXPECT_TRUE (store.getNotes() == latest);
 }
 } // namespace
+
+// A note this store deleted, given back changed by a linked store after the store made a later
+// step: undoing or redoing that later step takes back (or makes again) only that step, and the
+// note stays; undoing the deletion then leaves the note in the form it was given back in.
+TEST (SketchStoreTakeIn, ANoteGivenBackAfterALaterStepStaysThroughThatStepsUndoAndRedo)
+{
+    for (const bool redoing : { false, true })
+    {
+        SCOPED_TRACE (redoing ? "the later step undone before the note comes back" : "the later step undone after");
+        SketchStore store;
+        store.addNote (40, 0.0, 1.0);
+        const int deleted = store.addNote (41, 1.0, 1.0);
+        store.addNote (42, 2.0, 1.0);
+        store.pushUndoSnapshot();
+        auto givenBack = *store.findNote (deleted);
+        store.removeNote (deleted);
+        store.pushUndoSnapshot();
+        store.addNote (60, 8.0, 1.0);
+        if (redoing)
+            store.undo();
+
+        givenBack.nn = 50;
+        auto notes = store.getNotes();
+        notes.insert (notes.begin() + 1, givenBack);
+        store.takeInChange (notes);
+        const std::vector<int> kept { 40, 42, 50 }, withLater { 40, 42, 50, 60 };
+        ASSERT_EQ (vt::test::pitchesOf (store), redoing ? kept : withLater);
+
+        redoing ? store.redo() : store.undo();
+        EXPECT_EQ (vt::test::pitchesOf (store), redoing ? withLater : kept) << "the later step alone";
+        if (redoing)
+            store.undo();
+        store.undo();
+        EXPECT_EQ (vt::test::pitchesOf (store), kept) << "the deletion undone";
+        EXPECT_FALSE (store.canUndo());
+        store.redo();
+        EXPECT_EQ (vt::test::pitchesOf (store), kept) << "the deletion again: the note came back after it";
+        store.redo();
+        EXPECT_EQ (vt::test::pitchesOf (store), withLater);
+    }
+}
 
 TEST (SketchStoreSettled, ASaveReadsTheHeldSketchWholeWhileEditsGoOnAndTheSketchAsItIsOnceReleased)
 {
