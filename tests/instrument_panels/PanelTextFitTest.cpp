@@ -14,9 +14,9 @@
 
 #include <functional>
 
-// The synth and sampler panels draw every text whole, inside its box and apart from the others,
-// at 100, 125 and 150 % in the smallest window of each scale: their knobs keep one size at
-// every scale while the texts grow with it.
+// The synth and sampler panels draw whole at 125 and 150 % every text they draw whole at 100 %,
+// in the smallest window of each scale: their knobs keep one size at every scale while the
+// texts grow with it, and no value may end in "..." for it.
 
 namespace panel_text_fit_test
 {
@@ -26,28 +26,26 @@ struct PanelCase
     std::function<void (BuiltInSynth&)> setSynth;
 };
 
-/** Fails on each text of the panel drawn shortened with an ellipsis at 125 or 150 % that it
-    draws whole at 100 %. */
-template <typename Panel>
-void expectWholeAtEveryScale (const juce::String& name, Panel& panel);
-
 /** What the panel draws in the synth view of the smallest window at `percent`. */
 template <typename Panel>
-vt::test::RecordedDialog recordIn (Panel& panel, int percent)
+vt::test::PaintRecord recordIn (Panel& panel, int percent)
 {
     GlobalSettings::getInstance().setUiScale (percent);
     const auto& size = percent == 100 ? vt::test::smallest100 : percent == 125 ? vt::test::smallest125 : vt::test::smallest150;
     const auto area = vt::editor::layoutBody (size.width, size.height, static_cast<float> (percent) / 100.0f, false).synthView;
     panel.setBounds (area.withZeroOrigin());
-    return { vt::test::recordPaint (panel), panel.getLocalBounds().toFloat(), vt::test::visibleChildren (panel), {} };
+    return vt::test::recordPaint (panel);
 }
 
+/** Fails on each text the panel draws shortened with an ellipsis at 125 or 150 % that it
+    draws whole at 100 %. */
 template <typename Panel>
 void expectWholeAtEveryScale (const juce::String& name, Panel& panel)
 {
-    const auto whole = vt::test::textsOf (recordIn (panel, 100).record);
+    const auto whole = vt::test::textsOf (recordIn (panel, 100));
+    ASSERT_FALSE (whole.isEmpty()) << name;
     for (const int percent : { 125, 150 })
-        for (const auto& fault : vt::test::ellipsisedTexts (recordIn (panel, percent).record, whole))
+        for (const auto& fault : vt::test::ellipsisedTexts (recordIn (panel, percent), whole))
             ADD_FAILURE() << name << " at " << percent << " %: " << fault;
 }
 
