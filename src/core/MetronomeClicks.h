@@ -57,7 +57,7 @@ void forEachClickInStretch (double startBeat, double endBeat, double beatsPerSam
 }
 
 /** The metronome as it sounds: its two clips and where each stands (-1: silent). A view over
-    storage its owner keeps (the processor's members, or a render's own). */
+    storage the processor keeps in its members (an audio export renders no clicks). */
 struct MetronomeTrack
 {
     const juce::AudioBuffer<float>& accent;

@@ -236,13 +236,23 @@ void BuiltInSamplerPanel::wheel (juce::Point<float> p, float dy)
 {
     if (sampler == nullptr)
         return;
-    if (layout.waveform.contains (p) && zoomWaveform (p, dy))
+    const float viewH = static_cast<float> (getHeight());
+    const bool scrolls = layout.contentHeight > viewH;
+    // A wheel that scrolled the panel goes on scrolling it while the pointer stays where it
+    // was, even once the scroll brings the waveform under the pointer: only a pointer moved
+    // onto the waveform aims the wheel at it.
+    const bool goesOnScrolling = scrolls && p == lastScrollingWheelAt;
+    if (! goesOnScrolling && layout.waveform.contains (p) && zoomWaveform (p, dy))
+    {
+        lastScrollingWheelAt.reset();
         return;
+    }
     // Scrolled, the panel takes the wheel over its knobs too: a turn meant to scroll must not
     // change a setting.
-    if (const float viewH = static_cast<float> (getHeight()); layout.contentHeight > viewH)
+    if (scrolls)
     {
         scroll = panelScrollAfterWheel (layout.scroll, dy, viewH, layout.contentHeight);
+        lastScrollingWheelAt = p;
         repaint();
         return;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BuiltInSampler;
@@ -22,8 +23,9 @@ struct SamplerRegion;
     crossing), pick root, loop mode, transposition, level and interpolation, shape the
     envelope and the filter. One painted component laid out by layoutSamplerPanel; the mouse
     answers at the rectangles of the last paint. Shown shorter than its cards need, it scrolls:
-    the wheel then moves the panel, except over the waveform while it can still zoom that way.
-    Message thread only. */
+    the wheel then moves the panel, except over the waveform while it can still zoom that way
+    and the pointer was moved there (a wheel scrolling the panel under a still pointer goes on
+    scrolling it). Message thread only. */
 class BuiltInSamplerPanel : public juce::Component,
                             public juce::FileDragAndDropTarget,
                             private juce::Timer
@@ -149,6 +151,7 @@ private:
     juce::String loadMessage, shownName;
     bool controlsPainted = false;
     int scroll = 0; ///< asked for by the wheel; the next layout keeps it within range
+    std::optional<juce::Point<float>> lastScrollingWheelAt; ///< where the wheel last scrolled the panel
 
     std::uint64_t shownDigest = 0; ///< of the engine's values, as the last tick saw them
     int quietTicks = quietTicksBeforeRest; ///< ticks since the digest last changed

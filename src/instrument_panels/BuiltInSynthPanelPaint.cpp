@@ -1,5 +1,6 @@
 #include "instrument_panels/BuiltInSynthPanel.h"
 
+#include "generators/widgets/FittedText.h"
 #include "services/Fonts.h"
 #include "instrument_panels/PanelGraphs.h"
 #include "instrument_panels/PanelPainting.h"
@@ -118,8 +119,15 @@ void BuiltInSynthPanel::drawKnob (juce::Graphics& g, int knob)
     g.fillEllipse (c.x + 26.0f * std::sin (end) - 2.5f, c.y - 26.0f * std::cos (end) - 2.5f, 5.0f, 5.0f);
 
     g.setColour (juce::Colour (0xffe2e8f0));
-    g.setFont (getSemiBoldFont (10.5f));
-    g.drawText (view.text, juce::Rectangle<float> (c.x - 21.0f, c.y - 7.0f, 42.0f, 14.0f), juce::Justification::centred, true);
+    // The face keeps its size at every scale while the text grows with it: a value wider than the
+    // face ("20.0 kHz" at 150 %) is drawn smaller until its squeezed form fits, never cut short.
+    const juce::Rectangle<float> valueBox (c.x - 21.0f, c.y - 7.0f, 42.0f, 14.0f);
+    auto valueFont = getSemiBoldFont (10.5f);
+    const float squeezedWidth = valueFont.getStringWidthFloat (view.text) * vt::widgets::minimumTextSqueeze;
+    if (squeezedWidth > valueBox.getWidth())
+        valueFont.setHeight (valueFont.getHeight() * 0.97f * valueBox.getWidth() / squeezedWidth);
+    g.setFont (valueFont);
+    vt::widgets::drawFittedText (g, view.text, valueBox, juce::Justification::centred);
     g.setColour (juce::Colour (0xff94a3b8));
     g.setFont (getSemiBoldFont (8.5f));
     g.drawText (view.label, juce::Rectangle<float> (c.x - 28.0f, c.y + 28.0f, 56.0f, 11.0f), juce::Justification::centred, true);

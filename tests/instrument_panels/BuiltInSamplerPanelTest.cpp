@@ -532,3 +532,38 @@ TEST (BuiltInSamplerPanel, LoadSampleOpensWhereTheMusicianBrowsedLastAtTheInterf
         EXPECT_FALSE (vt::test::shownFileChooser()) << "the chooser closes with its panel";
     }
 }
+
+// A panel shown shorter than its cards scrolls under a still pointer, however it goes: the
+// waveform brought under the pointer by the scroll is not zoomed by the next turns of the same
+// wheel. Once the pointer moves onto the waveform, the wheel zooms it again.
+TEST (BuiltInSamplerPanel, AWheelScrollingThePanelIsNotTakenByTheWaveformItBringsUnderThePointer)
+{
+    SamplerPanelRig rig;
+    rig.loadSine();
+    constexpr int shortH = 300; // shorter than the cards: the panel scrolls
+    vt::test::paintToImage (rig.panel, panelW, shortH);
+    const auto waveform = rig.panel.getLayout().waveform;
+    ASSERT_GT (rig.panel.getLayout().contentHeight, (float) shortH);
+    // On the waveform's foot: the first turn down cannot zoom out a whole view, so it scrolls,
+    // and the waveform leaves the pointer, then comes back under it as the panel scrolls up.
+    const juce::Point<float> still { waveform.getCentreX(), waveform.getBottom() - 4.0f };
+    int turnsDown = 0;
+    for (; turnsDown < 20 && rig.panel.getLayout().scroll < 20; ++turnsDown)
+    {
+        rig.panel.wheel (still, -1.0f);
+        vt::test::paintToImage (rig.panel, panelW, shortH);
+    }
+    ASSERT_GE (rig.panel.getLayout().scroll, 20);
+    EXPECT_FALSE (rig.panel.getLayout().waveform.contains (still));
+    for (int i = 0; i < turnsDown + 2; ++i)
+    {
+        rig.panel.wheel (still, 1.0f);
+        vt::test::paintToImage (rig.panel, panelW, shortH);
+    }
+    EXPECT_EQ (rig.panel.getLayout().scroll, 0);
+    EXPECT_EQ (rig.panel.getView(), (vt::panels::SampleView {})) << "the waveform was zoomed by a turn meant to scroll";
+
+    // Aimed at the waveform, the wheel zooms it.
+    rig.panel.wheel (rig.panel.getLayout().waveform.getCentre(), 1.0f);
+    EXPECT_LT (rig.panel.getView().end - rig.panel.getView().start, 48000);
+}
