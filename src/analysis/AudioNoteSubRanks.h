@@ -15,6 +15,9 @@ namespace vt::audionotes
     those partials, or loses them as its whole series fades and not in gaps between partials
     that sound. The key is the octave above, where the partial there sounds; it is two octaves
     above where no fifth sounds over the octave while the partials at 1, 1.5 and 2 times the
-    double octave do (and the partials at 5 and 7 times the octave are silent too). */
+    double octave do (and the partials at 5 and 7 times the octave are silent too).
+    Never lifts: a low tone whose series goes on through 5 and 7 times its pitch (a struck or
+    plucked tone, its fundamental under its octave or not); a reed whose odd partials sound loud; a
+    short note beside a lifted one that does not keep the registration's shape. */
 void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes
