@@ -131,6 +131,16 @@ inline FoundNote heldNote (double start, double end, double key)
     return n;
 }
 
+/** A note found from `start` to `end`, its pitch tracked each frame along `pitchAt` (the
+    seconds into the take to MIDI). */
+inline FoundNote trackedNote (double start, double end, const std::function<double (double)>& pitchAt)
+{
+    auto n = heldNote (start, end, 0.0);
+    for (size_t i = 0; i < n.times.size(); ++i)
+        n.pitches[i] = pitchAt (n.times[i]);
+    return n;
+}
+
 /** Frames over `seconds` tracking `pitchAt` (0: none) at the level `levelAt`, both over the
     seconds into the take; the loudness follows the level. */
 inline vt::audionotes::PitchFrames trackedFrames (double seconds, const std::function<double (double)>& pitchAt, const std::function<double (double)>& levelAt)
