@@ -23,7 +23,7 @@ TEST (AudioNoteStartsOver, ANoteBuildingUpAgainOutOfADipIsStruckAgain)
     struct Case
     {
         const char* name;
-        std::function<double (int, double)> gain; ///< partial h's gain over the seconds into the note, held from 0.1 s to 1.7 s
+        std::function<double (int, double)> gain; ///< partial h's gain over the seconds into the note (held from 0.1 s to 1.7 s; its dip at 0.9 s)
         size_t notes;
     };
     const auto dipOf = [] (double t, double decibels, double seconds) {
@@ -47,7 +47,7 @@ TEST (AudioNoteStartsOver, ANoteBuildingUpAgainOutOfADipIsStruckAgain)
         vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal);
         ASSERT_EQ (take.notes.size(), c.notes) << c.name << ": " << describeStageNotes (take.notes);
         if (c.notes == 2)
-            EXPECT_NEAR (take.notes[1].start, 0.8, 0.06) << c.name;
+            EXPECT_NEAR (take.notes[1].start, 0.9, 0.03) << c.name;
     }
 }
 } // namespace starts_over_test
