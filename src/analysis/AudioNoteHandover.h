@@ -12,6 +12,9 @@ namespace vt::audionotes
     notes' levels, and at `endFrame` the next note's own harmonics rise or the one before's
     fall, the next note comes in where the one before stops, and this returns that frame.
     Otherwise (a pause, a breath, a note that sounds on past where its pitch was lost) it
-    returns -1. `span` frames each side of `endFrame` are compared. */
+    returns -1. `span` frames each side of `endFrame` are compared.
+    Never hands over: across a pause or a breath (the level sinks under a good share of both notes);
+    where neither the next note's harmonics rise nor the one before's fall at `endFrame`; where the
+    next pitch is found later than `longest` frames. */
 int handoverFrame (const AnalysisSignal& signal, const PitchFrames& frames, int endFrame, int firstPitch, double before, double pitch, int longest, int span);
 } // namespace vt::audionotes

@@ -21,7 +21,10 @@ bool strikesItself (const AnalysisSignal& signal, const PitchFrames& frames, int
     string whose fundamental is weak from the start (its pitch heard through its odd harmonics)
     slips up while still loud, its level holding, as those fade: there the harmonics of the
     note that the higher pitch lacks ring on after the slip, where a note slurred up an octave
-    leaves them behind. */
+    leaves them behind.
+    Never moves: a slip that comes with an onset (a key struck at the higher pitch); one where the
+    level holds or climbs, unless the note's harmonics the higher pitch lacks ring on after it; a
+    slur up an octave, after which those harmonics stop. */
 void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
                     const AnalysisSignal& signal);
 
@@ -32,7 +35,10 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
     between, is moved back by the interval where the harmonics say the note goes on: slipped
     up, the note's harmonics that the higher pitch lacks sound on as they did (a note slurred
     up leaves them behind); slipped down, the lower pitch's own harmonics are missing (a
-    shared period has no fundamental of its own). */
+    shared period has no fundamental of its own).
+    Never moves: a stretch that starts at an onset, or lasts as long as the pitch it left; a stretch
+    slipped up where the note's harmonics the higher pitch lacks stop (a slur up); a stretch slipped
+    down where the lower pitch sounds its own fundamental (a key played below). */
 void mendOctaveSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
                       const AnalysisSignal& signal);
 } // namespace vt::audionotes
