@@ -88,16 +88,14 @@ struct StageTake
         for (int f = 0; f < count; ++f)
         {
             const double t = f * stageFrameSeconds;
-            const long centre = static_cast<long> (f) * stageHop;
             float pitch = 0.0f;
             for (const auto& s : stretches)
                 if (t >= s.start && t < s.start + s.seconds && s.read > 0.0)
                     pitch = static_cast<float> (s.read);
             frames.pitch.push_back (pitch);
             frames.voicing.push_back (pitch > 0.0f ? 0.9f : 0.0f);
-            frames.level.push_back (rmsOver (signal.samples, centre - 96, centre + 96));
-            frames.loudness.push_back (rmsOver (signal.samples, centre - 368, centre + 368));
         }
+        measureLevels();
         for (const auto& s : stretches)
         {
             FoundNote n;
@@ -111,6 +109,20 @@ struct StageTake
             }
             n.voicing = 0.9f;
             notes.push_back (std::move (n));
+        }
+    }
+
+    /** The frames' level (over 12 ms) and loudness (over 46 ms) measured from the signal, again
+        where a test has added to it. */
+    void measureLevels()
+    {
+        frames.level.clear();
+        frames.loudness.clear();
+        for (size_t f = 0; f < frames.pitch.size(); ++f)
+        {
+            const long centre = static_cast<long> (f) * stageHop;
+            frames.level.push_back (rmsOver (signal.samples, centre - 96, centre + 96));
+            frames.loudness.push_back (rmsOver (signal.samples, centre - 368, centre + 368));
         }
     }
 };
