@@ -2,6 +2,9 @@
 // a gap is two.
 #include "ConvertedSamples.h"
 #include "RecordingRenders.h"
+#include "StageTakes.h"
+#include "analysis/AudioNoteRestrokes.h"
+#include "analysis/AudioNoteWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,50 @@ TEST (AudioNoteRestrokes, ADipWithNoAttackIsOneNoteAndAKeyPlayedAgainIsTwo)
         EXPECT_EQ (notes.size(), c.notes) << c.name << ": " << vt::test::analysis::describeStarts (notes);
         for (const auto& n : notes)
             EXPECT_EQ (n.nn, 64) << c.name;
+    }
+}
+
+// The voiceless kind on its own: a ringing note, then a moment with no pitch and a sharp attack
+// back at the key, is the key played again; with no attack, after a steady sound, or into
+// another pitch, it is not.
+TEST (AudioNoteRestrokes, AVoicelessGapWithAnAttackIsAStrokeAndABreathIsNot)
+{
+    using namespace vt::test::stages;
+    struct Case
+    {
+        const char* name;
+        bool ringsAway, attack;
+        double after; ///< the key after the gap
+        size_t cuts;
+    };
+    const std::vector<Case> cases {
+        { "struck again as it rings away", true, true, 74, 1 },
+        // Never: no attack, a steady sound breathed out and back in, another pitch after.
+        { "no attack as it rings away", true, false, 74, 0 },
+        { "a steady sound breathed out and in", false, true, 74, 0 },
+        { "a tone up after the gap", true, true, 76, 0 },
+    };
+    const vt::audionotes::NoteWindows w (stageFrameSeconds);
+    const auto frameOf = [] (double seconds) { return static_cast<int> (std::lround (seconds / stageFrameSeconds)); };
+    for (const auto& c : cases)
+    {
+        const auto frames = trackedFrames (
+            1.2, [&] (double t) { return t < 0.1 || t >= 1.1 || std::abs (t - 0.6) < 0.012 ? 0.0 : t < 0.6 ? 74.0 : c.after; },
+            [&] (double t) {
+                if (t < 0.1 || t >= 1.1)
+                    return 0.0;
+                if (std::abs (t - 0.6) < 0.012)
+                    return 0.01;
+                return t < 0.6 && c.ringsAway ? 0.3 * std::exp (-(t - 0.1) / 0.3) : 0.3;
+            });
+        const std::vector<double> p (frames.pitch.begin(), frames.pitch.end());
+        std::vector<vt::audionotes::Onset> onsets;
+        if (c.attack)
+            onsets.push_back ({ frameOf (0.61), 1.0f, 5.0f });
+        const auto cuts = vt::audionotes::voicelessRestrokes (frames, p, frameOf (0.1), frameOf (1.1), w, onsets);
+        ASSERT_EQ (cuts.size(), c.cuts) << c.name;
+        for (const int cut : cuts)
+            EXPECT_NEAR (cut * stageFrameSeconds, 0.6, 0.03) << c.name;
     }
 }
 } // namespace restrokes_test
