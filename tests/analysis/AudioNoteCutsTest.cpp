@@ -49,4 +49,68 @@ TEST (AudioNoteCuts, AQuickMoveCutsAndAGlideOrAVibratoDoesNot)
         }
     }
 }
+
+/** Four partials of a pitch gliding along `keyAt` (seconds to MIDI), each scaled by `gain`. */
+void addGlidingTone (std::vector<float>& into, const std::function<double (double)>& keyAt, const std::function<double (double)>& gain)
+{
+    double phase = 0.0;
+    for (size_t i = 0; i < into.size(); ++i)
+    {
+        const double t = static_cast<double> (i) / stageRate;
+        phase += 2.0 * std::numbers::pi * vt::audionotes::hzOfKey (keyAt (t)) / stageRate;
+        double v = 0.0;
+        for (int h = 1; h <= 4; ++h)
+            v += std::sin (h * phase) / h;
+        into[i] += static_cast<float> (0.1 * gain (t) * v);
+    }
+}
+
+// A glide up a tone or so, the tracker passing through the pitch between: where the pitch
+// between sounds fainter than the keys (a key swelling in over 300 ms under the one before), the
+// glide is cut; where the harmonics move along with it (a bend), it stays one note bending.
+TEST (AudioNoteCuts, AGlideThroughABlendIsCutAndABendIsNot)
+{
+    const auto sounding = [] (double t) { return t >= 0.1 && t < 1.2 ? 1.0 : 0.0; };
+    struct Case
+    {
+        const char* name;
+        double step;
+        double fadeSeconds; ///< how long C4 takes to fade under the new key; 0: a bend
+        bool cut;
+    };
+    const std::vector<Case> cases {
+        { "D4 swelling in as C4 fades over 100 ms", 2.0, 0.1, true },
+        { "D4 swelling in as C4 fades over 600 ms", 2.0, 0.6, true },
+        // Never: a bend, whose harmonics move along through the pitch between, nor a glide wider
+        // than a minor third.
+        { "C4 bent up to D4", 2.0, 0.0, false },
+        { "E4 swelling in as C4 fades over 100 ms", 4.0, 0.1, false },
+    };
+    const vt::audionotes::NoteWindows w (stageFrameSeconds);
+    for (const auto& c : cases)
+    {
+        const auto glide = [&c] (double t) { return t < 0.5 ? 60.0 : t < 0.8 ? 60.0 + c.step * (t - 0.5) / 0.3 : 60.0 + c.step; };
+        vt::audionotes::AnalysisSignal signal;
+        signal.sampleRate = stageRate;
+        signal.samples.assign (static_cast<size_t> (1.3 * stageRate), 0.0f);
+        if (c.fadeSeconds > 0.0)
+        {
+            addGlidingTone (signal.samples, [] (double) { return 60.0; }, [&] (double t) { return sounding (t) * std::clamp ((0.5 + c.fadeSeconds - t) / c.fadeSeconds, 0.0, 1.0); });
+            addGlidingTone (signal.samples, [&c] (double) { return 60.0 + c.step; }, [&] (double t) { return sounding (t) * std::clamp ((t - 0.5) / 0.3, 0.0, 1.0); });
+        }
+        else
+            addGlidingTone (signal.samples, glide, sounding);
+        const auto frames = trackedFrames (1.3, [&] (double t) { return sounding (t) > 0.0 ? glide (t) : 0.0; }, [] (double) { return 0.1; });
+        std::vector<double> p (frames.pitch.begin(), frames.pitch.end());
+        std::vector<double> mean (p.size());
+        const int first = static_cast<int> (std::lround (0.1 / stageFrameSeconds)), end = static_cast<int> (std::lround (1.2 / stageFrameSeconds));
+        auto changes = vt::audionotes::pitchChanges (p, mean, first, end, w, stageFrameSeconds, {});
+        ASSERT_EQ (changes.size(), 1u) << c.name;
+        ASSERT_FALSE (changes.front().cut) << c.name;
+        vt::audionotes::cutBlendedGlides (changes, p, first, end, w, frames, signal);
+        EXPECT_EQ (changes.front().cut, c.cut) << c.name;
+        if (c.cut)
+            EXPECT_NEAR (changes.front().frame * stageFrameSeconds, 0.6, 0.12) << c.name;
+    }
+}
 } // namespace cuts_test
