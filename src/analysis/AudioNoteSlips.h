@@ -23,8 +23,8 @@ bool strikesItself (const AnalysisSignal& signal, const PitchFrames& frames, int
     note that the higher pitch lacks ring on after the slip, where a note slurred up an octave
     leaves them behind.
     Never moves: a slip that comes with an onset (a key struck at the higher pitch); one where the
-    level holds or climbs, unless the note's harmonics the higher pitch lacks ring on after it; a
-    slur up an octave, after which those harmonics stop. */
+    level climbs; one while the note is still loud (over a quarter of its loudest) unless the
+    note's harmonics the higher pitch lacks ring on after it (a slur up an octave leaves them). */
 void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
                     const AnalysisSignal& signal);
 
@@ -36,9 +36,10 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
     up, the note's harmonics that the higher pitch lacks sound on as they did (a note slurred
     up leaves them behind); slipped down, the lower pitch's own harmonics are missing (a
     shared period has no fundamental of its own).
-    Never moves: a stretch that starts at an onset, or lasts as long as the pitch it left; a stretch
-    slipped up where the note's harmonics the higher pitch lacks stop (a slur up); a stretch slipped
-    down where the lower pitch sounds its own fundamental (a key played below). */
+    Never moves: a stretch with an onset between it and each held pitch beside it; one lasting
+    half as long as the pitch beside it or longer; a stretch slipped up where the note's own
+    harmonics that the higher pitch lacks stop (a key played an octave up); a stretch slipped
+    down where the lower pitch sounds harmonics of its own (a key played below). */
 void mendOctaveSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
                       const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -53,4 +53,43 @@ TEST (AudioNoteSlips, ARingingNoteSlippingToItsOctaveIsMendedAndASlurIsNot)
         EXPECT_EQ (mended, c.mended ? end - slipFrame : 0) << c.name;
     }
 }
+
+// Inside a held note: a stretch read an octave up, with nothing struck and the note's own
+// harmonics sounding on through it, is mended; an octave really played there, or struck, is not.
+TEST (AudioNoteSlips, AStretchSlippedUpInsideAHeldNoteIsMendedAndAnOctavePlayedIsNot)
+{
+    const std::vector<StagePartial> held { { 1, 1.0 }, { 2, 0.6 }, { 3, 0.4 }, { 4, 0.3 }, { 5, 0.2 } };
+    struct Case
+    {
+        const char* name;
+        std::vector<Stretch> sound;
+        bool struck; ///< onsets where the stretch starts and where it ends
+        bool mended;
+    };
+    const std::vector<Case> cases {
+        { "C3 held, read at C4 for 150 ms", { { 0.1, 0.9, 48, 48, held } }, false, true },
+        // Never: C4 played there (C3's own harmonics stop), nor C4 struck over C3 and C3 struck
+        // again after it.
+        { "C4 played for 150 ms", { { 0.1, 0.4, 48, 48, held }, { 0.5, 0.15, 60, 60, held }, { 0.65, 0.35, 48, 48, held } }, false, false },
+        { "C4 struck over C3, and C3 again", { { 0.1, 0.9, 48, 48, held }, { 0.5, 0.15, 60, 60, held } }, true, false },
+    };
+    const vt::audionotes::NoteWindows w (stageFrameSeconds);
+    const auto frameOf = [] (double seconds) { return static_cast<int> (std::lround (seconds / stageFrameSeconds)); };
+    for (const auto& c : cases)
+    {
+        StageTake take (c.sound);
+        std::vector<double> p (take.frames.pitch.size(), 0.0);
+        for (size_t f = 0; f < p.size(); ++f)
+        {
+            const double t = static_cast<double> (f) * stageFrameSeconds;
+            p[f] = t < 0.1 || t >= 1.0 ? 0.0 : t >= 0.5 && t < 0.65 ? 60.0 : 48.0;
+        }
+        std::vector<vt::audionotes::Onset> onsets;
+        if (c.struck)
+            onsets = { { frameOf (0.5), 1.0f, 5.0f }, { frameOf (0.65), 1.0f, 5.0f } };
+        vt::audionotes::mendOctaveSlips (p, frameOf (0.1), frameOf (1.0), take.frames, onsets, w, take.signal);
+        const auto mended = std::count_if (p.begin() + frameOf (0.5), p.begin() + frameOf (0.65), [] (double q) { return std::abs (q - 48.0) < 0.01; });
+        EXPECT_EQ (mended, c.mended ? frameOf (0.65) - frameOf (0.5) : 0) << c.name;
+    }
+}
 } // namespace slips_test
