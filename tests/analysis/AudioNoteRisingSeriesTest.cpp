@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace
@@ -25,6 +26,30 @@ void addRisingSeriesTone (std::vector<float>& out, size_t i, double key, const d
     const double t = static_cast<double> (i) / risingSeriesRate;
     for (int h = 1; h <= 4; ++h)
         out[i] += static_cast<float> (level * weights[h - 1] * std::sin (2.0 * std::numbers::pi * h * risingSeriesHz (key) * t));
+}
+/** A note held at `key` from 0.1 s to 1.2 s, and the frames tracking it (a frame each 5.8 ms,
+    1.3 s of them). */
+std::pair<FoundNote, vt::audionotes::PitchFrames> heldRisingSeriesNote (double key)
+{
+    FoundNote note;
+    note.start = 0.1;
+    note.end = 1.2;
+    for (double t = note.start; t < note.end; t += 0.0058)
+    {
+        note.times.push_back (t);
+        note.pitches.push_back (key);
+    }
+    vt::audionotes::PitchFrames frames;
+    frames.secondsPerFrame = 0.0058;
+    frames.hop = static_cast<int> (std::lround (0.0058 * risingSeriesRate));
+    for (double t = 0.0; t < 1.3; t += frames.secondsPerFrame)
+    {
+        frames.pitch.push_back (t >= note.start && t < note.end ? static_cast<float> (key) : 0.0f);
+        frames.voicing.push_back (1.0f);
+        frames.level.push_back (0.3f);
+        frames.loudness.push_back (0.3f);
+    }
+    return { note, frames };
 }
 } // namespace
 
@@ -46,24 +71,7 @@ TEST (ConvertRisingSeries, AKeySwellingInUnderANoteWithALoudOctaveIsTheKeyPlayed
         if (t >= entry)
             addRisingSeriesTone (signal.samples, i, entering, even, 0.3 * std::min (1.0, std::pow (10.0, (-30.0 + 300.0 * (t - entry)) / 20.0)));
     }
-    FoundNote note;
-    note.start = 0.1;
-    note.end = 1.2;
-    for (double t = note.start; t < note.end; t += 0.0058)
-    {
-        note.times.push_back (t);
-        note.pitches.push_back (held);
-    }
-    vt::audionotes::PitchFrames frames;
-    frames.secondsPerFrame = 0.0058;
-    frames.hop = static_cast<int> (std::lround (0.0058 * risingSeriesRate));
-    for (double t = 0.0; t < 1.3; t += frames.secondsPerFrame)
-    {
-        frames.pitch.push_back (t >= note.start && t < note.end ? static_cast<float> (held) : 0.0f);
-        frames.voicing.push_back (1.0f);
-        frames.level.push_back (0.3f);
-        frames.loudness.push_back (0.3f);
-    }
+    const auto [note, frames] = heldRisingSeriesNote (held);
     std::vector<FoundNote> notes { note };
     vt::audionotes::splitRisingSeries (notes, frames, signal);
     ASSERT_EQ (notes.size(), 2u);
@@ -102,24 +110,7 @@ TEST (ConvertRisingSeries, ANoteSwellingAgainAtItsOwnKeyStaysWhole)
             addRisingSeriesTone (signal.samples, i, held, quietOctave, 0.3 * c.gain (t) * (1.0 - bright));
             addRisingSeriesTone (signal.samples, i, held, loudOctave, 0.3 * c.gain (t) * bright);
         }
-        FoundNote note;
-        note.start = 0.1;
-        note.end = 1.2;
-        for (double t = note.start; t < note.end; t += 0.0058)
-        {
-            note.times.push_back (t);
-            note.pitches.push_back (held);
-        }
-        vt::audionotes::PitchFrames frames;
-        frames.secondsPerFrame = 0.0058;
-        frames.hop = static_cast<int> (std::lround (0.0058 * risingSeriesRate));
-        for (double t = 0.0; t < 1.3; t += frames.secondsPerFrame)
-        {
-            frames.pitch.push_back (t >= note.start && t < note.end ? static_cast<float> (held) : 0.0f);
-            frames.voicing.push_back (1.0f);
-            frames.level.push_back (0.3f);
-            frames.loudness.push_back (0.3f);
-        }
+        const auto [note, frames] = heldRisingSeriesNote (held);
         std::vector<FoundNote> notes { note };
         vt::audionotes::splitRisingSeries (notes, frames, signal);
         EXPECT_EQ (notes.size(), 1u) << c.name;
