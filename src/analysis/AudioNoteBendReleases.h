@@ -14,6 +14,9 @@ namespace vt::audionotes
     sound rings long), so that the ringing falls back to the key it was bent from. No one played
     it, and it sounds so: it never reaches the note's loudest, and from 150 ms on it has died
     under the level the note was held at. A key played again at its own pitch after a bend
-    sounds on at least as loud as the note was held. */
+    sounds on at least as loud as the note was held.
+    Never drops: a key played again after a bend (it sounds on as loud as the note was held); a note
+    after one that kept its key to the end, or was bent less than a semitone; a note after a gap of
+    more than 30 ms. */
 void dropBendReleases (std::vector<FoundNote>& notes, const PitchFrames& frames);
 } // namespace vt::audionotes

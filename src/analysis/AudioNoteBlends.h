@@ -16,7 +16,10 @@ namespace vt::audionotes
     key, a semitone either side and its neighbours' keys: where one of those sounds at least
     twice as strongly through it, a neighbour's key makes it part of that neighbour, and
     another key becomes its key (its curve moved with it). `dropping (i, intoNext)` is called
-    before note i is erased, so the caller keeps what it holds per note in step. */
+    before note i is erased, so the caller keeps what it holds per note in step.
+    Never moves: a passing note that sounds its own key at least half as strongly as any other key
+    measured; a note not touching both neighbours; a note whose key lies outside theirs (or within
+    half a semitone of either). */
 void resolveBlends (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal,
                     const std::function<void (std::size_t, bool)>& dropping);
 } // namespace vt::audionotes

@@ -19,7 +19,10 @@ namespace vt::audionotes
     through it, belongs to that note, which starts where the burst starts. `struckAt (i)`
     tells whether note i starts with a stroke of its own; `dropping (i, true)` is called
     before note i (a burst, merged into the note after it) is erased, so the caller keeps what
-    it holds per note in step. */
+    it holds per note in step.
+    Never joins: a piece that starts at an onset (its own stroke); a piece at another interval than
+    an octave, a twelfth or two octaves above the note after; one through which the note's own
+    harmonics do not sound; one before a note that holds no longer than it, or is struck on its own. */
 void joinAttackBursts (std::vector<FoundNote>& notes, double secondsPerFrame, const PitchFrames& frames, const AnalysisSignal& signal,
                        const std::vector<Onset>& onsets, const std::function<bool (std::size_t)>& struckAt, const std::function<void (std::size_t, bool)>& dropping, const std::function<void (std::size_t, int)>& placed);
 } // namespace vt::audionotes

@@ -43,6 +43,9 @@ namespace vt::audionotes
     more after climbing 10 dB or more over its floor in the note, the note is weighed up to there
     only, and cut where that partial climbed a quarter of the way (in decibels, neither piece
     shorter than 60 ms); the piece after it moves up an octave, to that key, and
-    `inserted (i)` is called for it (note i). */
+    `inserted (i)` is called for it (note i).
+    Never moves: a note whose own lowest partial sounds (a low key played under the ringing note); a
+    note followed by that key; a key already sounding before the note starts (a release ringing on
+    under both); a note that follows no ringing note an octave or two above it. */
 void hearKeysAtCommonPeriods (std::vector<FoundNote>& notes, const AnalysisSignal& signal, const std::function<void (std::size_t)>& inserted = {});
 } // namespace vt::audionotes

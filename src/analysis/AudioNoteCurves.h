@@ -39,6 +39,8 @@ void trimCurves (std::vector<FoundNote>& notes, double edge, double touching);
 void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int edgeFrames, int riseFrames);
 
 /** Holds each note's pitch over its first or last frames where they read an octave, a twelfth
-    or a double octave off it and jump to it (a glide between stays). */
+    or a double octave off it and jump to it (a glide between stays).
+    Never holds: a glide between (a head gliding up, a tail falling); an edge a fourth, a fifth or
+    any interval other than an octave, a twelfth or a double octave off. */
 void holdOctaveEdges (std::vector<FoundNote>& notes);
 } // namespace vt::audionotes

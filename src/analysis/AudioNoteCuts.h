@@ -21,7 +21,10 @@ struct PitchChange
 };
 
 /** The changes of pitch in the run [first, end) of `p`, in order. `mean` is scratch space as
-    long as `p`; only [first, end) of it is written. */
+    long as `p`; only [first, end) of it is written.
+    Never: a change for a vibrato (its pitch never holds still away from the centre long enough),
+    nor for a move under 0.7 semitones; never a cut for a glide or a bend that takes longer than a
+    quick move (it is a change without a cut, the note keeping the key it glided from). */
 std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector<double>& mean, int first, int end, const NoteWindows& w,
                                       double secondsPerFrame, const std::vector<Onset>& onsets);
 
@@ -32,12 +35,16 @@ std::vector<PitchChange> pitchChanges (const std::vector<double>& p, std::vector
     between sound fainter than those of one of the two keys (a bend carries its harmonics along
     through the pitch between), the change becomes a cut: where the pitch starts to leave the
     key before if the next key already sounds about as loud there, else where the pitch passes
-    halfway. */
+    halfway.
+    Never cuts: a bend whose harmonics move along through the pitch between; a glide narrower than
+    about a semitone or wider than a minor third. */
 void cutBlendedGlides (std::vector<PitchChange>& changes, const std::vector<double>& p, int first, int end, const NoteWindows& w,
                        const PitchFrames& frames, const AnalysisSignal& signal);
 
 /** Onsets inside a run where the note is struck again: strong, and the loudness rises, the
-    sound pauses for a moment, or a pluck clicks at the top of the spectrum. */
+    sound pauses for a moment, or a pluck clicks at the top of the spectrum.
+    Never: an onset where the loudness neither rises nor pauses and no click tops the spectrum (a
+    consonant, a beat's flux over a held tone). */
 std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w,
                            const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -15,6 +15,9 @@ namespace vt::audionotes
     note before ringing on (at its key, or an octave or two over it where it was read low). A slow section's short detached stroke barely builds up
     before the next comes in, and the tracker finds no period in it; the next stroke's start,
     placed where harmonics rose, reaches back over it. The head becomes a note of its own at that
-    key, and the note starts at its tracked pitch. */
+    key, and the note starts at its tracked pitch.
+    Never splits: a head of a note below G3, or one under 100 ms or over 350 ms; a head where the
+    note's own key sounds as loud; a head that is the note before ringing on, at its key or read an
+    octave or two low. */
 void splitDrawnBackHeads (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -15,7 +15,9 @@ namespace vt::audionotes
     dips about as deep again and climbs back with an onset as sharp as a stroke's (of
     `onsets`): the flutter's next dip, or the gap it runs into. A note played again falls into
     a gap at least as long as the loudness window, or climbs out of its release above the
-    level it fell from. */
+    level it fell from.
+    Never: a gap as long as the loudness window or longer, a single dip with no second one beside
+    it, a dip the level climbs out of above where it fell from (a release and a new stroke). */
 bool flutterDip (const PitchFrames& frames, const std::vector<Onset>& onsets, int low, float around, int first, int end);
 
 /** The same for the short level's lowest frame within `span` frames of `frame`, the level

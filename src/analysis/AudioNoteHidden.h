@@ -11,7 +11,9 @@ namespace vt::audionotes
     40 dB of `peak`, the loudest the rise reaches, the first part of the rise lies hidden under
     it. Where the envelope climbs from `threshold` to twice it within `doublingFrames` frames (a
     steady climb, not a long swell), the rise is drawn back along that climb to where it would
-    leave zero, and that frame is returned; otherwise `t`. Frames from `until` on are not read. */
+    leave zero, and that frame is returned; otherwise `t`. Frames from `until` on are not read.
+    Never draws back: a rise out of silence (a floor more than 40 dB under the peak hides nothing);
+    a long swell that takes longer than `doublingFrames` to double; a rise to later than `t`. */
 int hiddenRiseStart (const std::vector<float>& envelope, int offset, int t, int until, float floor, float threshold, float peak,
                      int doublingFrames);
 } // namespace vt::audionotes

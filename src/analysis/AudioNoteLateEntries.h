@@ -17,6 +17,9 @@ namespace vt::audionotes
     up to a window while they keep rising (each over 1/0.9 of the one before), as the tracker may
     follow a key still climbing. Where they climbed 15 dB or more from a foot lying further back than an abrupt change's window shows (half a window and a
     step and a half), the new key entered half a window after the foot's centre, and the change
-    moves back there, leaving the note before at least 60 ms. */
+    moves back there, leaving the note before at least 60 ms.
+    Never moves: an abrupt change (its foot within half a window and a step and a half); a change
+    after a gap of more than 30 ms; a step larger than a fifth, or under MIDI 55; a change that
+    would leave the note before shorter than 60 ms. */
 void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -16,6 +16,9 @@ namespace vt::audionotes
     frame that lies 40 to 200 ms before the start and after the note before has stopped, and
     out of that quiet climbs within 10 dB of that loudest at once (an attack, not a release's
     or a room's floor under a note that rises later), the note starts at the first frame out
-    of the quiet. */
+    of the quiet.
+    Never moves: a note from G3 up; a start back into the note before; a note whose quiet lies under
+    40 ms or over 200 ms before it; a climb out of the quiet that is slow (a release's or a room's
+    floor under a note that rises later). */
 void startLateNotesAtTheirAttacks (std::vector<FoundNote>& notes, const PitchFrames& frames);
 } // namespace vt::audionotes

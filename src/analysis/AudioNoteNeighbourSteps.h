@@ -19,6 +19,9 @@ namespace vt::audionotes
     the note's key for 250 ms after it, falling 3 dB or more under (a vibrato swings back over
     it sooner) and tracked at the key. The step ends where the balance began to fall: a window
     centred there already holds the key after it. The step's piece is keyed at the neighbour;
-    the pieces are measured anew. */
+    the pieces are measured anew.
+    Never splits: a vibrato (it swings back over the key within 250 ms); a note under 300 ms, or one
+    that glides (keyed by where it started); a step beginning more than 250 ms into the note; a
+    neighbour outweighing the key for under 60 ms or over 150 ms. */
 void splitNeighbourSteps (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

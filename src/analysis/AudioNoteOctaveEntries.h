@@ -26,6 +26,9 @@ namespace vt::audionotes
     octaves up ring on (the octave's within 3 dB under to 6 dB over its peak before); the cut
     goes back to where that fundamental began to fall. Where the note after goes on at the
     octave from the note's end, the partials are followed on into it, and the octave swelling
-    over its peak before and the fourth harmonic fading are that note's stroke coming up. */
+    over its peak before and the fourth harmonic fading are that note's stroke coming up.
+    Never splits: a choir's held note swelling as its lowest harmonic fades (it climbs less out of
+    its dip); an organ's or a brass section's brightening swell; a dip the level does not climb out
+    of; a fundamental that rings on as loud as the octave. */
 void splitOctaveEntries (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

@@ -14,6 +14,9 @@ namespace vt::audionotes
     times that key all sound, while half the key and 2.5 and 3.5 times it (which a note an
     octave lower, even one whose fundamental is missing, carries as its odd harmonics) stay
     silent (beside a rank a fourth under the key, these need only stay 20 dB under that rank).
-    Where a sub-octave really sounds, the note keeps the pitch tracked. */
+    Where a sub-octave really sounds, the note keeps the pitch tracked.
+    Never lifts: a note whose tracked pitch itself sounds (a low tone's fundamental, however faint
+    under its octave); a low tone missing its fundamental whose odd partials at 2.5 and 3.5 times
+    the key sound. */
 void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -14,12 +14,16 @@ namespace vt::audionotes
     with the same key on both sides. Note i joins note i - 1 when they touch (within
     `touching` seconds) at the same key and `slippedBack (i)` says no stroke started it; its
     frames and curve carry on the note before. `dropping (i)` is called before note i is
-    erased, so the caller keeps what it holds per note in step. */
+    erased, so the caller keeps what it holds per note in step.
+    Never joins: a cut where the key was struck again (an onset at the cut); two notes with a gap
+    between them; two different keys. */
 void rejoinSameKeys (std::vector<FoundNote>& notes, double touching, const std::function<bool (std::size_t)>& slippedBack,
                      const std::function<void (std::size_t)>& dropping);
 
 /** An attack that overshoots or leans off the key for a moment before it settles can leave a
     sliver of a note (60 ms at the most) before the rest of it: the note after joins the sliver
-    when they touch at the same key, and the note starts at the sliver. */
+    when they touch at the same key, and the note starts at the sliver.
+    Never joins: a piece longer than 60 ms (a note of its own, however short); a sliver at another
+    key (a grace note); a sliver with a gap after it. */
 void joinAttackSlivers (std::vector<FoundNote>& notes, double secondsPerFrame);
 } // namespace vt::audionotes

@@ -18,6 +18,10 @@ namespace vt::audionotes
     (a voice comes in a little sharp and settles, its vibrato begins again), where a held
     note's beat leaves the pitch where it was and a bend or a vibrato's swing never held still
     before it. Each is the frame at the dip's bottom, unless one of the `cuts` already found
-    (frame, struck) lies within 120 ms of it: that stroke is placed already. */
+    (frame, struck) lies within 120 ms of it: that stroke is placed already.
+    Never: a dip under 5 dB or one the level does not come back from within 3 dB; a pitch that stays
+    where it was (a beat); a pitch that did not hold still before the dip (a vibrato, a bend); a
+    lift of most of a semitone (another key); a burst read an octave up; a dip within 120 ms of a
+    cut already found. */
 std::vector<int> restartedPitches (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const std::vector<std::pair<int, bool>>& cuts);
 } // namespace vt::audionotes

@@ -25,7 +25,9 @@ namespace vt::audionotes
     sound fading out and back in to the level it left) is no new stroke. Each is the frame where the new note's level rises
     from the gap. Where `bottoms` is given, it receives for each the gap's bottom where the
     sound fell into it and climbed out quickly with no sharper attack soon after (the new
-    note, overtaking the release of the one before, sounds from there), or -1. */
+    note, overtaking the release of the one before, sounds from there), or -1.
+    Never cuts at a dip alone: a level that sinks and climbs back with no onset, however deep; a
+    tremolo's steady series of dips; a breath; a gap where the pitch changes. */
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
                             const AnalysisSignal& signal, const std::vector<Onset>& onsets, std::vector<int>* bottoms = nullptr);
 
@@ -36,7 +38,9 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
     level dips 4 dB and climbs back to within 4.4 dB of the level after while still voiceless (a
     soft attack's noise, which sounds before its pitch) into a pitch that then holds for 180 ms,
     and the stroke starts where the pitch was lost. A breath (a steady sound fading out and back in to the level it left) is no new
-    stroke. Each is the frame where the new note's level rises. */
+    stroke. Each is the frame where the new note's level rises.
+    Never: a breath; a voiceless moment with no sharp onset (or, where a room fills it, with the
+    level not climbing back while still voiceless); a gap between two pitches. */
 std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
                                      const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

@@ -34,6 +34,9 @@ bool troughJolts (const PitchFrames& frames, const AnalysisSignal& signal, int f
     jolts as the new breath catches in the trough, no sharp attack follows within
     100 ms (then the climb was the release's own swell), and no other dip as deep lies within
     160 ms on either side (a tremolo's dips recur at 6 Hz and faster, quicker than a key is
-    played again). */
+    played again).
+    Never: a dip with another as deep within 160 ms (a tremolo); a gap followed within 100 ms by a
+    sharp attack (the release's swell, then the stroke); a sound coming back under half as loud; a
+    pitch that wavered or moved before the gap. */
 bool retongued (const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets, const LevelGap& gap, int end, double pitch);
 } // namespace vt::audionotes

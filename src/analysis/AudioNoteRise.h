@@ -17,11 +17,14 @@ namespace vt::audionotes
     late, at a twentieth of the peak: its climb is followed back, while each frame back is a
     decibel quieter, to three times the floor. With `climbFromFloor`, a climb that runs that
     steadily from within 3.5 dB of the floor up through three times the floor is followed back
-    to where it began. The envelope's peak is taken over [at, until). */
+    to where it began. The envelope's peak is taken over [at, until).
+    Never goes back: past `from`; over frames where the tracker holds another note; for a note whose
+    harmonics sounded all along (no floor). */
 int ownRiseFrame (const AnalysisSignal& signal, const PitchFrames& frames, int from, int at, int until, double before, double pitch, bool climbFromFloor = false);
 
 /** `start` moved later to just after the last silent frame (40 dB below the recording's
     loudest level) before `at`: a start drawn back along a rising slope stops where the sound
-    begins. */
+    begins.
+    Never moves a start earlier, nor past `at`. */
 int afterSilence (const PitchFrames& frames, int start, int at);
 } // namespace vt::audionotes

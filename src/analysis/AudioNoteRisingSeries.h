@@ -30,6 +30,9 @@ namespace vt::audionotes
     glide moves the partials themselves. The note is cut where the balance climbed a
     quarter of the way (in decibels); the piece after it, which runs on to where the new key
     stops outweighing the note if that lies in the gap, is the new key's, and is searched in turn
-    for the key after it. */
+    for the key after it.
+    Never splits: a note under 250 ms or below MIDI 55; where the tracked pitch bends or glides (the
+    partials move); where another key outweighs the note for less than 120 ms, or 30 dB under the
+    strongest peak; where the balance did not climb 10 dB (a key that sounded from the start). */
 void splitRisingSeries (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

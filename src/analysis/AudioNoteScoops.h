@@ -15,6 +15,10 @@ namespace vt::audionotes
     never holds still at a key of its own for `held` seconds, and has moved at least halfway
     to the next note's key by its end: the slide (a wind's fall, a scoop) with which that note
     began. The joined note starts where the slide did and keeps the key it then holds.
-    `joined (i)` is told before note i is dropped into the note after it. */
+    `joined (i)` is told before note i is dropped into the note after it.
+    Never joins: a piece that holds still at a key of its own for `held` seconds (a grace note); one
+    longer than `longest`; one within three quarters of a semitone of the note's key or more than
+    three and a half semitones from it; one at the key of a note ending just before it (that note's
+    end); one with a gap before the note. */
 void joinScoops (std::vector<FoundNote>& notes, double secondsPerFrame, double longest, double held, const std::function<void (std::size_t)>& joined);
 } // namespace vt::audionotes

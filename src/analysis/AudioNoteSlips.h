@@ -21,7 +21,10 @@ bool strikesItself (const AnalysisSignal& signal, const PitchFrames& frames, int
     string whose fundamental is weak from the start (its pitch heard through its odd harmonics)
     slips up while still loud, its level holding, as those fade: there the harmonics of the
     note that the higher pitch lacks ring on after the slip, where a note slurred up an octave
-    leaves them behind. */
+    leaves them behind.
+    Never moves: a slip that comes with an onset (a key struck at the higher pitch); one where the
+    level climbs; one while the note is still loud (over a quarter of its loudest) unless the
+    note's harmonics the higher pitch lacks ring on after it (a slur up an octave leaves them). */
 void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
                     const AnalysisSignal& signal);
 
@@ -32,7 +35,11 @@ void mendTailSlips (std::vector<double>& p, int first, int end, const PitchFrame
     between, is moved back by the interval where the harmonics say the note goes on: slipped
     up, the note's harmonics that the higher pitch lacks sound on as they did (a note slurred
     up leaves them behind); slipped down, the lower pitch's own harmonics are missing (a
-    shared period has no fundamental of its own). */
+    shared period has no fundamental of its own).
+    Never moves: a stretch with an onset between it and each held pitch beside it; one lasting
+    half as long as the pitch beside it or longer; a stretch slipped up where the note's own
+    harmonics that the higher pitch lacks stop (a key played an octave up); a stretch slipped
+    down where the lower pitch sounds harmonics of its own (a key played below). */
 void mendOctaveSlips (std::vector<double>& p, int first, int end, const PitchFrames& frames, const std::vector<Onset>& onsets, const NoteWindows& w,
                       const AnalysisSignal& signal);
 } // namespace vt::audionotes

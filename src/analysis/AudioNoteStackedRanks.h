@@ -19,6 +19,9 @@ namespace vt::audionotes
     next to one so lifted (within 150 ms, in a chain) plays on the same registration: it moves
     up too where the key's partial is the loudest of its lowest four, the rank below sounds
     within 14 dB of it and nothing above the four comes within 14 dB of it, as in a short note
-    that ends before a slow rank speaks fully. */
+    that ends before a slow rank speaks fully.
+    Never lifts: a series that thins out above its fourth partial (a struck tone, its fundamental
+    under its octave); a plucked string whose third partial sits under its fourth; a note tracked at
+    A3 or above; a fundamental louder than its octave. */
 void liftStackedRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -23,6 +23,9 @@ namespace vt::audionotes
     sound wobbling, not its beginning again. The cut lies where the two courses' best alignment
     places the new stroke's start (just before the dip's bottom where the note's start gives no
     measure), reckoned from where the note's key began to climb where a slow note was heard
-    only partway up that climb; the new stroke lasts 200 ms or more. */
+    only partway up that climb; the new stroke lasts 200 ms or more.
+    Never splits: a dip that every partial sinks into and climbs out of together (an ensemble's
+    beat, a patch's own level modulation, a sample's loop), however deep; a dip under 3 dB or one
+    the level does not climb back from; a note under 500 ms; a stroke that would last under 200 ms. */
 void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

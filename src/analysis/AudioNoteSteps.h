@@ -18,7 +18,9 @@ namespace vt::audionotes
     pitch swinging between two keys again and again (a vibrato), one moving on past a long hold
     (a bend), a last hold the note wanders on from for longer than a step without settling, and
     the key of the note before ringing on into a note's start split nothing.
-    `inserted` (when given) hears the index of each note split off. */
+    `inserted` (when given) hears the index of each note split off.
+    Never splits: a vibrato, a bend past a long hold, a hold the note wanders on from without
+    settling, the note before ringing on into the start, a step wider than a major third. */
 void splitRunSteps (std::vector<FoundNote>& notes, const std::vector<float>& loudness, double secondsPerFrame,
                     const std::function<void (std::size_t)>& inserted = {});
 } // namespace vt::audionotes

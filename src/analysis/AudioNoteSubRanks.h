@@ -16,13 +16,13 @@ namespace vt::audionotes
     that sound. The key is the octave above, where the partial there sounds; it is two octaves
     above where no fifth sounds over the octave while the partials at 1, 1.5 and 2 times the
     double octave do (and the partials at 5 and 7 times the octave are silent too).
-    It must never lift a tone whose own series says the tracked pitch: one whose fundamental
-    sounds under its octave (or at most 5 dB over it) while its third and fifth partials sound
-    and thin out as a series does (the fifth within 28 dB of the third). A struck low key (a
-    steel drum's, a mallet's) sounds its octave 10 dB over its fundamental and its fifth
-    partial faint enough to pass for a gap, where a registration's ranks stop at the third (the
-    fifth's rank) with a cliff 35 dB and more deep after it, or sound the rank below the key
-    7 dB and more over the key's own. A short note beside a lifted one moves with it only where
-    it keeps no such odd partials either. */
+    Never lifts: a low tone whose series goes on through 5 and 7 times its pitch (a struck or
+    plucked tone, its fundamental under its octave or not); a struck low key whose fundamental
+    sounds under its octave (or at most 5 dB over it) while its third and fifth partials sound and
+    thin out as a series does (the fifth within 28 dB of the third), as a steel drum's or a
+    mallet's does, where a registration's ranks stop at the third with a cliff 35 dB and more deep
+    after it, or sound the rank below the key 7 dB and more over the key's own; a reed whose odd
+    partials sound loud; a short note beside a lifted one that keeps such odd partials or does not
+    keep the registration's shape. */
 void liftSubOctaveRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

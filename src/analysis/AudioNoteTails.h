@@ -13,12 +13,16 @@ namespace vt::audionotes
     of that note's loudest, and only fades from its first moment on (up to where the loudness
     of its last moments already hears the attack of what follows): the note before's release,
     cut off where something moved its pitch (a wheel let go, a sample's tail), which no one
-    played. */
+    played.
+    Never drops: a note that comes within `below` of the note before's loudest; one that swells
+    again before its end; one after a gap. */
 void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames);
 
 /** Joins to the note before each note that starts where it stops, at its key, and never sounds
     within 9 dB of its loudest: that note's release, cut off where the tracker faltered as it
-    died away, which fades back up (a sample's loop, a voice's beating) and so is no plain fade. */
+    died away, which fades back up (a sample's loop, a voice's beating) and so is no plain fade.
+    Never joins: a note at another key; one after a gap; one that comes within 9 dB of the note
+    before's loudest. */
 void joinQuietTails (std::vector<FoundNote>& notes, double secondsPerFrame);
 
 /** Joins to the note before each note that starts where it stops, at its key, and whose sound
@@ -27,6 +31,9 @@ void joinQuietTails (std::vector<FoundNote>& notes, double secondsPerFrame);
     under the note before is dropped. It is the note before's release, however loud, cut off
     where the tracker lost the key for a moment or heard a lower layer ringing on as the key's
     layer died away. A key bowed again climbs out of where it is cut; one struck again at the
-    same loudness stands out in the onsets. */
+    same loudness stands out in the onsets.
+    Never joins: a note struck at an onset (a key struck again at the same loudness); one louder
+    over its first moment than the note before over its last; one that climbs again (a key bowed
+    again); a note at another key (other than an octave under). */
 void joinFallingReleases (std::vector<FoundNote>& notes, const PitchFrames& frames, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

@@ -18,7 +18,11 @@ namespace vt::audionotes
     under the note before it only, to that one. At the period both its neighbours share,
     touching both, it may last as long as the note before rings on under the slow swell of the
     note after (a pad's or a choir's release). `dropping (i, intoNext)` is called before note i
-    is erased, so the caller keeps what it holds per note in step. */
+    is erased, so the caller keeps what it holds per note in step.
+    Never drops: a note whose own lowest harmonic sounds (a low note played, however short); one
+    longer than an overlap lasts; one at no period it shares with a neighbour (not an octave, a
+    twelfth, two octaves, nor a third's or a fourth's common period below); one that touches neither
+    neighbour. */
 void dropUndertones (std::vector<FoundNote>& notes, double undertoneSeconds, const PitchFrames& frames, const AnalysisSignal& signal,
                      const std::function<void (std::size_t, bool)>& dropping);
 } // namespace vt::audionotes

@@ -1,6 +1,9 @@
 // A flute's key blown again after a gap the tracker bridges: each breath starts with a chiff
 // that overblows for a moment off the key, and is a note of its own.
+#include "StageTakes.h"
+#include "analysis/AudioNoteChiffs.h"
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioNoteWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -109,5 +112,42 @@ TEST (AudioNoteChiffs, EachBreathBlownAgainAtItsKeyIsANoteOfItsOwn)
             EXPECT_EQ (events[i].noteNumber, static_cast<int> (c.key)) << name;
             EXPECT_NEAR (events[i].startBeat, breaths[i].start, 0.05) << name;
         }
+    }
+}
+
+// The stage on its own: a gap 16 dB deep climbed out of at once, its pitch overblown 2.5
+// semitones for 40 ms before it settles back on the key, is a breath blown again; a shallower
+// dip, a pitch that swings less far, or one that settles on another key, is not.
+TEST (AudioNoteChiffs, AChiffOutOfADeepGapCutsAndAWaverOrAShallowDipDoesNot)
+{
+    using namespace vt::test::stages;
+    struct Case
+    {
+        const char* name;
+        double gapDecibels, chiff, settles;
+        size_t cuts;
+    };
+    const std::vector<Case> cases {
+        { "a chiff 2.5 up out of a 16 dB gap", 16, 2.5, 74, 1 },
+        { "a chiff 2 down out of a 16 dB gap", 16, -2, 74, 1 },
+        // Never: a dip under 12 dB, a waver under 1.5 semitones, a pitch settling elsewhere.
+        { "a chiff out of an 8 dB dip", 8, 2.5, 74, 0 },
+        { "a waver of a semitone out of a 16 dB gap", 16, 1, 74, 0 },
+        { "settling a tone up after the gap", 16, 2.5, 76, 0 },
+    };
+    const vt::audionotes::NoteWindows w (stageFrameSeconds);
+    for (const auto& c : cases)
+    {
+        // Held at D5 from 0.1 s, the gap's bottom at 0.6 s, over by 0.62 s.
+        const double gain = std::pow (10.0, -c.gapDecibels / 20.0);
+        const auto frames = trackedFrames (
+            1.2, [&] (double t) { return t < 0.1 || t >= 1.1 ? 0.0 : t < 0.6 ? 74.0 : t < 0.64 ? 74.0 + c.chiff : c.settles; },
+            [&] (double t) { return t < 0.1 || t >= 1.1 ? 0.0 : 0.3 * (std::abs (t - 0.6) < 0.02 ? gain : 1.0); });
+        const std::vector<double> p (frames.pitch.begin(), frames.pitch.end());
+        const auto cuts = vt::audionotes::chiffRestrokes (frames, p, static_cast<int> (std::lround (0.1 / stageFrameSeconds)),
+                                                          static_cast<int> (std::lround (1.1 / stageFrameSeconds)), w);
+        ASSERT_EQ (cuts.size(), c.cuts) << c.name;
+        for (const int cut : cuts)
+            EXPECT_NEAR (cut * stageFrameSeconds, 0.6, 0.03) << c.name;
     }
 }

@@ -4,6 +4,7 @@
 // loudness of its last moments already hears the next note's attack. A loud release that only
 // falls, read for a while an octave under its key, stays part of its note too.
 #include "ConvertedSamples.h"
+#include "StageTakes.h"
 #include "analysis/AudioNoteTails.h"
 
 #include <gtest/gtest.h>
@@ -194,5 +195,38 @@ TEST (ConvertTails, ALoudReleaseThatOnlyFallsIsPartOfItsNote)
             if (n.start / 2.0 < first + stride - 0.05)
                 heard.push_back (n.nn);
         EXPECT_EQ (heard, c.heard) << c.name << ": " << describeStarts (notes);
+    }
+}
+
+// The stage on its own: a piece at the note's key that only falls on from where the note left
+// off is its release; one struck at an onset, or one that climbs again, is a note.
+TEST (AudioNoteTails, AReleaseThatOnlyFallsJoinsItsNoteAndAStrokeDoesNot)
+{
+    using namespace vt::test::stages;
+    struct Case
+    {
+        const char* name;
+        double key;                           ///< the piece's, after a C4 from 0.1 s to 0.5 s
+        std::function<double (double)> level; ///< the piece's from 0.5 s to 0.9 s, over the seconds into it
+        bool struck;
+        std::string heard;
+    };
+    const std::vector<Case> cases {
+        { "falling on from where the note left off", 60, [] (double t) { return 0.25 * std::exp (-t / 0.2); }, false, "60 100-900; " },
+        { "an octave under, falling on", 48, [] (double t) { return 0.25 * std::exp (-t / 0.2); }, false, "60 100-900; " },
+        // Never: a piece struck at an onset, one that climbs again, one at another key.
+        { "struck again, falling", 60, [] (double t) { return 0.25 * std::exp (-t / 0.2); }, true, "60 100-500; 60 500-900; " },
+        { "bowed again, climbing", 60, [] (double t) { return 0.1 + 0.5 * t; }, false, "60 100-500; 60 500-900; " },
+        { "a tone down, falling on", 58, [] (double t) { return 0.25 * std::exp (-t / 0.2); }, false, "60 100-500; 58 500-900; " },
+    };
+    for (const auto& c : cases)
+    {
+        const auto frames = trackedFrames (1.0, [] (double) { return 0.0; }, [&c] (double t) { return t < 0.1 ? 0.0 : t < 0.5 ? 0.3 : t < 0.9 ? c.level (t - 0.5) : 0.0; });
+        std::vector<FoundNote> notes { heldNote (0.1, 0.5, 60), heldNote (0.5, 0.9, c.key) };
+        std::vector<vt::audionotes::Onset> onsets;
+        if (c.struck)
+            onsets.push_back ({ static_cast<int> (std::lround (0.5 / stageFrameSeconds)), 1.0f, 5.0f });
+        vt::audionotes::joinFallingReleases (notes, frames, onsets);
+        EXPECT_EQ (describeStageNotes (notes), c.heard) << c.name;
     }
 }
