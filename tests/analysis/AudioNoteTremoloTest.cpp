@@ -186,8 +186,11 @@ TEST (AudioNoteTremolo, ABeatOfDetunedVoicesIsNoStrokeAndAStrokeStillCuts)
 
 TEST (AudioNoteTremolo, ASampledSquareLeadsHeldNotesStayWhole)
 {
-    // The font's square lead sinks some 12 dB every 350 ms while a key is held.
-    ins::Melody m { "square lead held", 80, { { 0.3, 1.3, 71, 88 }, { 1.8, 1.2, 67, 100 }, { 3.2, 1.0, 74, 112 } } };
+    // The font's square lead sinks some 12 dB every 350 ms while a key is held, its detuned
+    // voices cancelling for a moment in each trough; the softer notes after 4.4 s hold only
+    // two troughs each.
+    ins::Melody m { "square lead held", 80,
+                    { { 0.3, 1.3, 71, 88 }, { 1.8, 1.2, 67, 100 }, { 3.2, 1.0, 74, 112 }, { 4.4, 0.8, 69, 80 }, { 5.35, 1.2, 65, 64 } } };
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tremolo-renders");
     folder.createDirectory();
     const auto renders = ins::render ({ m }, folder);
