@@ -30,6 +30,15 @@ constexpr float backAfterRelease = 0.5f;
 /** A gap this deep (18 dB below the level on both sides), fallen into and climbed out of
     quickly, is a new stroke even where its attack is too soft to stand out in the spectrum. */
 constexpr float deepGap = 0.125f;
+/** A sound that sinks into a dip more slowly than a release falls (`quickestFall`) and
+    climbs out of it under the level it left (`backFromFair`) settles from its own attack,
+    unless an onset this sharp (its flux this many times the median around it) marks the climb
+    or the gap is `deepGap` deep. */
+constexpr double sharpClimb = 5.0;
+/** Where a patch's detuned voices beat, they cancel for a moment in each trough: the short
+    level sinks this much further than the loudness does (dB). */
+constexpr double beatPlunge = 6.0;
+constexpr float beatFloor = 1.0e-9f;
 /** A gap this deep (9 dB) is a new stroke where an onset this sharp marks its climb, soft as
     a bowed or section attack is. */
 constexpr float fairGap = 0.35f;
@@ -222,6 +231,20 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
             continue;
         // A dip of the tone's own tremolo, one of a steady series, is no stroke.
         if (tremoloTrough (loud, v, first, end, frames.secondsPerFrame))
+            continue;
+        // Nor is a dip the sound sank into more slowly than a release falls, out of which it
+        // climbs to a level under the one it left, with no sharp attack and no gap the sound
+        // stopped in: a note's own swell settling after its attack (a note played again comes
+        // back about as loud, or louder than a note that died away).
+        const bool sharpened = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= sharpClimb; });
+        if (! deep && ! sharpened && v - fell > quickFall && heldAfter < backFromFair * heldBefore)
+            continue;
+        // Nor is a trough of a beat between a patch's detuned voices, one of a pair, where they
+        // cancel for a moment: the short level plunges far under the loudness's own dip, where
+        // a player's gap empties both alike.
+        const double loudDip = 20.0 * std::log10 (std::min (at (before), at (after)) / std::max (beatFloor, at (v)));
+        const double shortDip = 20.0 * std::log10 (std::min (shortBefore, shortAfter) / std::max (beatFloor, shortGap));
+        if (! deep && ! sharpened && shortDip - loudDip >= beatPlunge && pairedTrough (loud, v, first, end, frames.secondsPerFrame))
             continue;
         cuts.push_back (quickly ? attackFrame (frames.level, v - w.rise, v, 2 * w.rise) : climb);
         if (bottoms != nullptr)

@@ -22,7 +22,15 @@ namespace vt::audionotes
     speech, building up after the level has climbed, may strike its onset 30 ms after the
     climb where the sound holds on at the key before. A level that sinks and swells slowly (an
     ensemble's beat, a sample's own swell), climbs back with no attack, or a breath (a steady
-    sound fading out and back in to the level it left) is no new stroke. Each is the frame where the new note's level rises
+    sound fading out and back in to the level it left) is no new stroke, nor is a trough of the
+    tone's own tremolo (one of a steady series); nor, where no sharp onset (5 times the flux
+    around it) marks the climb and the gap is shallower than 18 dB, is a sink slower than a
+    release out of which the sound settles under the level it left (a patch's swell after its
+    attack), nor a trough with a twin about as deep within 600 ms where the short level sinks
+    6 dB further than the loudness (a patch's detuned voices beating and cancelling for a
+    moment, where a player's gap empties both alike). It must never cut a held note where the level only dips with no stroke's
+    evidence, nor let those rules drop a key played again out of a gap the sound stopped in
+    or with a sharp attack. Each is the frame where the new note's level rises
     from the gap. Where `bottoms` is given, it receives for each the gap's bottom where the
     sound fell into it and climbed out quickly with no sharper attack soon after (the new
     note, overtaking the release of the one before, sounds from there), or -1.

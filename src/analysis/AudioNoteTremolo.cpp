@@ -25,14 +25,23 @@ struct Trough
     int frame = 0;
     double depth = 0.0; ///< decibels under the level around it
 };
-} // namespace
 
-bool tremoloTrough (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame)
+/** The troughs about as deep as the one at the level's own lowest frame near `low` (each
+    within a factor of two of its depth in decibels), the nearest two each way at least
+    `closest` apart, and that frame; none where `low` is no trough of 3 to 18 dB. */
+struct AlikeTroughs
 {
+    int low = -1;
+    std::vector<int> before, after; ///< nearest first
+};
+
+AlikeTroughs alikeTroughs (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame)
+{
+    AlikeTroughs found;
     first = std::max (first, 0);
     end = std::min (end, static_cast<int> (level.size()));
     if (low <= first || low >= end - 1 || ! (secondsPerFrame > 0.0))
-        return false;
+        return found;
     const auto framesOf = [secondsPerFrame] (double seconds) { return std::max (1, static_cast<int> (std::lround (seconds / secondsPerFrame))); };
     const int span = framesOf (aroundSeconds), within = framesOf (lowestWithin);
     const int near = framesOf (closest), far = framesOf (farthest);
@@ -55,16 +64,29 @@ bool tremoloTrough (const std::vector<float>& level, int low, int first, int end
     }
     const Trough self = troughAt (low);
     if (! (self.depth > 0.0))
-        return false;
+        return found;
+    found.low = low;
     const auto alike = [&self] (const Trough& o) { return o.depth > 0.0 && o.depth <= asDeep * self.depth && self.depth <= asDeep * o.depth; };
-    // The nearest troughs about as deep on each side, two each way.
-    std::vector<int> before, after;
-    for (int t = low - near; t >= std::max (first + 1, low - 2 * far) && before.size() < 2; --t)
-        if (const auto o = troughAt (t); alike (o) && (before.empty() || before.back() - t >= near))
-            before.push_back (t);
-    for (int t = low + near; t < std::min (end - 1, low + 2 * far + 1) && after.size() < 2; ++t)
-        if (const auto o = troughAt (t); alike (o) && (after.empty() || t - after.back() >= near))
-            after.push_back (t);
+    for (int t = low - near; t >= std::max (first + 1, low - 2 * far) && found.before.size() < 2; --t)
+        if (const auto o = troughAt (t); alike (o) && (found.before.empty() || found.before.back() - t >= near))
+            found.before.push_back (t);
+    for (int t = low + near; t < std::min (end - 1, low + 2 * far + 1) && found.after.size() < 2; ++t)
+        if (const auto o = troughAt (t); alike (o) && (found.after.empty() || t - found.after.back() >= near))
+            found.after.push_back (t);
+    return found;
+}
+} // namespace
+
+bool tremoloTrough (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame)
+{
+    const auto found = alikeTroughs (level, low, first, end, secondsPerFrame);
+    if (found.low < 0)
+        return false;
+    const auto framesOf = [secondsPerFrame] (double seconds) { return std::max (1, static_cast<int> (std::lround (seconds / secondsPerFrame))); };
+    const int near = framesOf (closest), far = framesOf (farthest);
+    const auto& before = found.before;
+    const auto& after = found.after;
+    low = found.low;
     // Three in a row at a steady pace, this one among them.
     const auto steady = [&] (int a, int b, int c) {
         const int x = b - a, y = c - b;
@@ -75,5 +97,14 @@ bool tremoloTrough (const std::vector<float>& level, int low, int first, int end
     if (before.size() == 2 && steady (before[1], before[0], low))
         return true;
     return after.size() == 2 && steady (low, after[0], after[1]);
+}
+
+bool pairedTrough (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame)
+{
+    const auto found = alikeTroughs (level, low, first, end, secondsPerFrame);
+    if (found.low < 0)
+        return false;
+    const int far = std::max (1, static_cast<int> (std::lround (farthest / secondsPerFrame)));
+    return (! found.before.empty() && found.low - found.before.front() <= far) || (! found.after.empty() && found.after.front() - found.low <= far);
 }
 } // namespace vt::audionotes

@@ -16,4 +16,12 @@ namespace vt::audionotes
     deeper than 18 dB (the sound stopping), nor shallow ripples beside a deep gap. `secondsPerFrame` is the
     frames' spacing. */
 bool tremoloTrough (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame);
+
+/** Whether the trough of `level` at frame `low`, inside [first, end), has another about as deep
+    (as `tremoloTrough` judges them alike, 3 to 18 dB) within 100 to 600 ms on either side: a
+    tremolo or a beat too slow, or a note too short, to show three of its dips. Alone it tells
+    no tremolo from a key played twice; a caller weighs it beside the dip's own shape.
+    It must never pair a trough with a ripple far shallower or a gap far deeper than itself,
+    nor with a dip more than 600 ms away. */
+bool pairedTrough (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame);
 } // namespace vt::audionotes

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace
 {
 namespace rec = vt::test::recordings;
 namespace ins = vt::test::instruments;
+using vt::audionotes::pairedTrough;
 using vt::audionotes::tremoloTrough;
 
 constexpr double tremoloFrameSeconds = 0.0058;
@@ -68,6 +70,30 @@ TEST (AudioNoteTremolo, TellsATonesOwnTroughsFromAStroke)
     }
 }
 
+TEST (AudioNoteTremolo, PairsATroughWithATwinNearIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> troughs, decibels;
+        double looked; ///< the trough asked about (seconds)
+        bool paired;
+    };
+    const std::vector<Case> cases {
+        { "two dips alike 400 ms apart, the second", { 0.6, 1.0 }, { 12, 12 }, 1.0, true },
+        { "two dips alike 400 ms apart, the first", { 0.6, 1.0 }, { 12, 11 }, 0.6, true },
+        { "a single dip", { 1.0 }, { 12 }, 1.0, false },
+        { "a dip beside a ripple", { 0.6, 1.0 }, { 3.5, 14 }, 1.0, false },
+        { "dips 800 ms apart", { 0.5, 1.3 }, { 12, 12 }, 1.3, false },
+        { "gaps where the sound stops", { 0.6, 1.0 }, { 30, 30 }, 1.0, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto level = levelWithTroughs (c.troughs, c.decibels);
+        EXPECT_EQ (pairedTrough (level, tremoloFrameOf (c.looked), 0, static_cast<int> (level.size()), tremoloFrameSeconds), c.paired) << c.name;
+    }
+}
+
 /** A square lead held at `key` for `seconds`, its level sinking `decibels` at `hz` (a smooth
     tremolo) and, at each of `strokes` (seconds), stopping for 50 ms and struck again. */
 std::vector<float> tremoloSquareLead (double key, double seconds, double decibels, double hz, const std::vector<double>& strokes)
@@ -98,10 +124,73 @@ TEST (AudioNoteTremolo, AHeldLeadsTremoloIsOneNoteAndAStrokeStillCuts)
     EXPECT_NEAR (struck[1].start / 2.0, 1.8, 0.05);
 }
 
+/** A square lead held at 69 for 0.9 s that sinks 12 dB over 250 ms from its attack, its
+    partials cancelling for a moment at the bottom (10 dB more over 60 ms, as a patch's detuned
+    voices do), and climbs over `climb` seconds to settle 4 dB under the attack. */
+std::vector<float> squareLeadSinkingFromItsAttack (double climb)
+{
+    constexpr double sink = 0.25, depth = 12.0, notch = 10.0, notchHalf = 0.03, settle = 4.0;
+    const auto eased = [] (double x) { return 0.5 * (1.0 - std::cos (rec::twoPi * 0.5 * std::clamp (x, 0.0, 1.0))); };
+    auto tone = rec::lead (rec::Wave::square, 0.9, [] (double) { return 69.0; }, [&] (double t) {
+        double db = t < sink ? -depth * eased (t / sink) : -depth + (depth - settle) * eased ((t - sink) / climb);
+        if (std::abs (t - sink) < notchHalf)
+            db -= notch * 0.5 * (1.0 + std::cos (rec::twoPi * 0.5 * (t - sink) / notchHalf));
+        return std::pow (10.0, db / 20.0);
+    });
+    auto out = rec::silence (0.3);
+    rec::addAt (out, tone, 0.3);
+    rec::addAt (out, rec::silence (0.5), 1.2);
+    return out;
+}
+
+TEST (AudioNoteTremolo, APatchsSwellAfterItsAttackIsNoStrokeAndAQuickClimbStillCuts)
+{
+    // Climbing out over 80 ms, no faster than a swell, to under the level it sank from: one note.
+    const auto swell = vt::test::analysis::convertSamples (squareLeadSinkingFromItsAttack (0.08));
+    ASSERT_EQ (swell.size(), 1u) << vt::test::analysis::describeStarts (swell);
+    EXPECT_EQ (swell.front().nn, 69);
+    // Climbing out within 30 ms, as a new attack does: two notes, the second from the trough.
+    const auto struck = vt::test::analysis::convertSamples (squareLeadSinkingFromItsAttack (0.03));
+    ASSERT_EQ (struck.size(), 2u) << vt::test::analysis::describeStarts (struck);
+    EXPECT_NEAR (struck[1].start / 2.0, 0.55, 0.03);
+}
+
+/** Two square voices at 69, the second 0.9 as loud and 10 cents sharp, held 0.9 s: they beat
+    about 2.5 times a second, sinking some 12 dB twice, and cancel for a moment in each trough.
+    Where `strokeAt` (seconds into the tone) is given, both stop for 50 ms before it and are
+    struck again. */
+std::vector<float> beatingSquareVoices (double strokeAt = -1.0)
+{
+    const auto gain = [strokeAt] (double t) { return strokeAt > 0.0 && t >= strokeAt - 0.05 && t < strokeAt ? 0.0 : 1.0; };
+    auto tone = rec::lead (rec::Wave::square, 0.9, [] (double) { return 69.0; }, gain);
+    const auto sharp = rec::lead (rec::Wave::square, 0.9, [] (double) { return 69.1; }, [&gain] (double t) { return 0.9 * gain (t); });
+    for (size_t i = 0; i < tone.size() && i < sharp.size(); ++i)
+        tone[i] = 0.5f * (tone[i] + sharp[i]);
+    auto out = rec::silence (0.3);
+    rec::addAt (out, tone, 0.3);
+    rec::addAt (out, rec::silence (0.5), 1.2);
+    return out;
+}
+
+TEST (AudioNoteTremolo, ABeatOfDetunedVoicesIsNoStrokeAndAStrokeStillCuts)
+{
+    // Two troughs of the beat, too few for a series: one note.
+    const auto held = vt::test::analysis::convertSamples (beatingSquareVoices());
+    ASSERT_EQ (held.size(), 1u) << vt::test::analysis::describeStarts (held);
+    EXPECT_EQ (held.front().nn, 69);
+    // Struck again 450 ms in: two notes, the second from the stroke.
+    const auto struck = vt::test::analysis::convertSamples (beatingSquareVoices (0.45));
+    ASSERT_EQ (struck.size(), 2u) << vt::test::analysis::describeStarts (struck);
+    EXPECT_NEAR (struck[1].start / 2.0, 0.75, 0.05);
+}
+
 TEST (AudioNoteTremolo, ASampledSquareLeadsHeldNotesStayWhole)
 {
-    // The font's square lead sinks some 12 dB every 350 ms while a key is held.
-    ins::Melody m { "square lead held", 80, { { 0.3, 1.3, 71, 88 }, { 1.8, 1.2, 67, 100 }, { 3.2, 1.0, 74, 112 } } };
+    // The font's square lead sinks some 12 dB every 350 ms while a key is held, its detuned
+    // voices cancelling for a moment in each trough; the softer notes after 4.4 s hold only
+    // two troughs each.
+    ins::Melody m { "square lead held", 80,
+                    { { 0.3, 1.3, 71, 88 }, { 1.8, 1.2, 67, 100 }, { 3.2, 1.0, 74, 112 }, { 4.4, 0.8, 69, 80 }, { 5.35, 1.2, 65, 64 } } };
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tremolo-renders");
     folder.createDirectory();
     const auto renders = ins::render ({ m }, folder);
