@@ -103,8 +103,14 @@ ClapParameters::~ClapParameters()
     processor.removeListener (this);
 }
 
+bool rebuildsParametersOnInfoRescan (const char* hostName) noexcept
+{
+    return hostName != nullptr && std::strcmp (hostName, "qtractorClapPlugin") == 0;
+}
+
 void ClapParameters::attachToHost()
 {
+    hostRebuildsParameters = rebuildsParametersOnInfoRescan (host.name);
     const auto ext = [this] (const char* name) { return host.get_extension != nullptr ? host.get_extension (&host, name) : nullptr; };
     hostParams = static_cast<const clap_host_params_t*> (ext (CLAP_EXT_PARAMS));
     hostLatency = static_cast<const clap_host_latency_t*> (ext (CLAP_EXT_LATENCY));
@@ -386,7 +392,11 @@ bool ClapParameters::loadHostState (const std::function<bool()>& load)
         infoChangedDuringLoad.store (false);
         loaded = load();
     }
-    if (loaded)
+    // A host that rebuilds its parameters on an info rescan keeps what it read before the load:
+    // a project's automation outweighs the names its parameters show. It sets the values its
+    // project keeps itself once the load is done, and reads a rescan of values as the
+    // musician's change.
+    if (loaded && ! hostRebuildsParameters)
         rescanHostParameters (infoChangedDuringLoad.load(), true);
     infoChangedDuringLoad.store (false);
     return loaded;

@@ -66,7 +66,10 @@ public:
     void onMainThread();
     /** Loads state the host handed over: the processor's reports during the load
         are not echoed (no gestures, values or dirty mark), then the host is told
-        to rescan values (and infos when they changed). Main thread. */
+        to rescan values (and infos when they changed). A host that drops its
+        automation on an info rescan (rebuildsParametersOnInfoRescan) is told
+        nothing: it keeps the infos it read and sets its project's values itself.
+        Main thread. */
     bool loadHostState (const std::function<bool()>& load);
     /** Called from the plug-in's activate (the only time a new latency may be
         announced). Main thread. */
@@ -134,5 +137,14 @@ private:
     std::atomic<std::thread::id> applyingHostChange {};
     std::atomic<std::thread::id> loadingHostState {};
     std::atomic<bool> infoChangedDuringLoad { false };
+    bool hostRebuildsParameters = false;
 };
+
+/** Whether a host, by the name it gives itself, builds its parameters anew on an info rescan,
+    losing the automation curves bound to them. One such binds the curves its project keeps
+    before it hands the plug-in its state, so an info rescan at the end of that load leaves
+    the project's automation flat and silent; it sets its parameters' values from its project
+    after the load, and marks the project modified when a rescan of values finds them
+    different before that. */
+bool rebuildsParametersOnInfoRescan (const char* hostName) noexcept;
 }

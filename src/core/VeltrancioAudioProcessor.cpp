@@ -373,6 +373,32 @@ void VeltrancioAudioProcessor::clearParameterMapping (int slot)
     }
 }
 
+void VeltrancioAudioProcessor::touchBuiltInSetting (int setting, bool begins)
+{
+    for (auto* p : mappableParameters)
+    {
+        if (p == nullptr)
+            continue;
+        auto& touched = slotTouched[static_cast<size_t> (p->getSlotIndex())];
+        if (begins)
+        {
+            if (touched.load() || p->getMappedIndex() != setting || ! slotsReachBuiltInSynth())
+                continue;
+            touched.store (true);
+            p->beginChangeGesture();
+            continue;
+        }
+        if (! touched.exchange (false))
+            continue;
+        // The host's automation may have moved the slot since the knob last moved the setting.
+        const auto target = p->getMappedIndex() == setting ? mappedTargetValue (setting) : std::nullopt;
+        if (target.has_value() && std::isfinite (*target)
+            && std::abs (std::clamp (*target, 0.0f, 1.0f) - p->get()) > vt::core::slotHalfStep * 1.01f)
+            giveSlotTargetValue (*p, std::clamp (*target, 0.0f, 1.0f));
+        p->endChangeGesture();
+    }
+}
+
 void VeltrancioAudioProcessor::resetMappingsForBuiltInSynth()
 {
     for (auto* p : mappableParameters)
@@ -389,6 +415,9 @@ void VeltrancioAudioProcessor::onMappedParameterChanged (int slot, float value)
         return;
     const int index = p->getMappedIndex();
     if (index < 0)
+        return;
+    // The musician holds the knob this slot reaches: the host's value waits for the hand to let go.
+    if (slotTouched[static_cast<size_t> (slot)].load())
         return;
     // The value the slot read from its target (or the host handing back what it read): the
     // target stands there already, and passing the slot's step back would move it.

@@ -145,6 +145,13 @@ public:
     void forgetMappedTargetLooks() noexcept;
     void clearParameterMapping (int slot);
     void resetMappingsForBuiltInSynth();
+    /** The musician takes hold of (begins) or lets go of a setting of the built-in synthesiser
+        in the window (its index in builtInSlotNames): every slot that reaches it tells the host
+        of a gesture. Meanwhile the hand wins: the host's values for those slots (its automation
+        playing on) do not reach the setting. When it ends the slot takes the setting's last
+        value, told inside the gesture, and the host's next value reaches the setting again. An
+        end closes every gesture a begin opened. Message thread. */
+    void touchBuiltInSetting (int setting, bool begins);
     /** The value callback of every slot; runs on whichever thread set the value. Lock-free. */
     void onMappedParameterChanged (int slot, float value);
     /** Moves "_undo_guard" across 0.5 in one gesture so that the host records an edit. */
@@ -386,6 +393,9 @@ public:
         std::atomic<std::uint32_t> valuesPassedOn { 0 };
     };
     std::array<SlotPassing, numMappableParameters> slotPassing {};
+    /** Slots whose gesture touchBuiltInSetting began and has not ended (set on the message
+        thread, read by the value callback on any thread). */
+    std::array<std::atomic<bool>, numMappableParameters> slotTouched {};
 
     juce::AudioParameterFloat* undoGuardParameter = nullptr;
     juce::AudioParameterFloat* playTriggerParameter = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/SamplerNotice.h"
 #include "core/VeltrancioAudioProcessor.h"
+#include "instrument_panels/SynthKnobs.h"
 
 namespace
 {
@@ -12,6 +13,11 @@ void VeltrancioAudioProcessorEditor::wireInstrumentPanels()
 {
     builtInSynthPanel.setSynth (&processor.builtInSynth);
     builtInSynthPanel.onSamplerTab = [this] { useBuiltInSampler(); };
+    // A knob the host's parameters reach tells the host it is being turned.
+    builtInSynthPanel.onKnobGesture = [this] (int knob, bool begins) {
+        if (const int setting = vt::panels::hostReachedSettingOfKnob (knob); setting >= 0)
+            processor.touchBuiltInSetting (setting, begins);
+    };
     builtInSamplerPanel.setSampler (&processor.builtInSampler);
     builtInSamplerPanel.onSwitchToSynth = [this] { switchToSynthFromSampler(); };
     builtInSamplerPanel.fileProblem = [this] { return vt::core::samplerFileProblem (processor); };

@@ -91,6 +91,8 @@ void BuiltInSynthPanel::press (juce::Point<float> p)
     draggedKnob = hitTestKnob (p);
     pressY = lastDragY = p.y;
     valueAtPress = synthPressValues (*synth);
+    if (draggedKnob >= 0 && onKnobGesture)
+        onKnobGesture (draggedKnob, true);
 }
 
 void BuiltInSynthPanel::dragTo (juce::Point<float> p)
@@ -111,6 +113,8 @@ void BuiltInSynthPanel::dragTo (juce::Point<float> p)
 
 void BuiltInSynthPanel::release()
 {
+    if (draggedKnob >= 0 && onKnobGesture)
+        onKnobGesture (draggedKnob, false);
     draggedKnob = -1;
     tuningDragActive = false;
 }

@@ -37,6 +37,9 @@ public:
     BuiltInSynth* getSynth() const noexcept { return synth; }
 
     std::function<void()> onSamplerTab;
+    /** A knob taken hold of (true) and let go of (false), with the knob's index: between the
+        two, the knob's drag and double click change its setting. */
+    std::function<void (int knob, bool begins)> onKnobGesture;
     /** Wired by the editor; no control of this panel raises them. */
     std::function<void()> onBackToBrowser, onMidiSettings;
     /** The editor's copy of whether MIDI output is on. */

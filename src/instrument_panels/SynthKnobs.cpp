@@ -115,4 +115,19 @@ void resetSynthKnob (BuiltInSynth& s, int knob)
         default: break;
     }
 }
+int hostReachedSettingOfKnob (int knob) noexcept
+{
+    switch (knob)
+    {
+        case cutoffKnob: return 0;
+        case resonanceKnob: return 1;
+        case attackKnob: return 2;
+        case decayKnob: return 3;
+        case sustainKnob: return 4;
+        case releaseKnob: return 5;
+        case detuneKnob: return 6;
+        case levelKnob: return 7;
+        default: return -1;
+    }
+}
 } // namespace vt::panels

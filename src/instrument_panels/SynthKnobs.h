@@ -40,6 +40,11 @@ void applySynthKnobDrag (BuiltInSynth&, int knob, const SynthPressValues& atPres
 /** A double click: the knob's default value. */
 void resetSynthKnob (BuiltInSynth&, int knob);
 
+/** The setting a knob turns as the host's parameters reach it (its index in the built-in
+    synthesiser's slot names: Cutoff, Resonance, Attack, Decay, Sustain, Release, Detune,
+    Level), or -1 for a knob no host parameter reaches. */
+int hostReachedSettingOfKnob (int knob) noexcept;
+
 /** t + 0.02 d t + 0.0001 d, kept within 0..32 s. */
 double envelopeTimeAfterDrag (double seconds, double d) noexcept;
 /** exp(ln fc + 0.03 d). */

@@ -36,8 +36,9 @@ constexpr int recordX = 590, recordY = 23;
     browser that view shows while no sound source is chosen. */
 constexpr int synthTabX = 1305, synthTabY = 23;
 constexpr int builtInEntryX = 84, builtInEntryY = 181;
-/** The built-in synthesiser's filter switch in the Synth view. */
+/** The built-in synthesiser's filter switch and cutoff knob in the Synth view. */
 constexpr int filterSwitchX = 1072, filterSwitchY = 490;
+constexpr int cutoffKnobX = 1042, cutoffKnobY = 752;
 
 int countOf (const std::vector<char>& bytes, const std::string& what)
 {
@@ -280,6 +281,79 @@ TEST_P (ClapDirtyNotice, AMusiciansChangeDuringTheHostsAutomationIsTold)
     load (project);
     rampFor (1500);
     EXPECT_EQ (host->dirtyMarks, before) << "the host's own load";
+}
+
+// The musician turns the cutoff knob while the host automates its slot: the host hears one
+// gesture on that slot, with the knob's values inside it and none outside, so that a host that
+// holds a touched parameter's values until the gesture ends takes the knob's last value once.
+TEST_P (ClapDirtyNotice, AnAutomatedKnobTurnedByHandIsOneGestureToTheHost)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    if (! display->pointerTo (1, 1))
+        GTEST_SKIP() << "the display has no XTEST pointer";
+    load (stateDocument ("<ParamMappings><Slot index=\"0\" hostedParam=\"0\" name=\"Cutoff\" value=\"0.5\"/></ParamMappings><Notes/>",
+                         " editorW=\"1400\" editorH=\"850\" useBuiltInSynth=\"1\" bisWave=\"1\" bisFiltOn=\"1\""));
+    display->click (editorWindow, synthTabX, synthTabY);
+    host->pumpFor (plugin, 1500);
+
+    const auto* params = extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS);
+    clap_param_info_t cutoff {};
+    ASSERT_TRUE (params->get_info (plugin, 0, &cutoff));
+    ASSERT_STREQ (cutoff.name, "Cutoff");
+
+    // The host's ramp on the cutoff's slot, a block per turn of its loop, and what the plug-in
+    // tells it about that slot in those blocks, in order.
+    std::vector<uint16_t> told;
+    std::vector<double> values;
+    double value = 0.2;
+    const auto rampFor = [&] (int ms) {
+        host->pumpUntil (plugin, [&] {
+            value = value >= 0.4 ? 0.2 : value + 0.001;
+            InputEvents in;
+            in.add (paramEvent (0, cutoff.id, value));
+            OutputEvents out;
+            StereoOutput audio (testBlockSize);
+            processBlock (plugin, testBlockSize, in, out, audio, nullptr, steadyTime += testBlockSize);
+            for (const auto& e : out.events)
+            {
+                const auto type = e.header().type;
+                if (type == CLAP_EVENT_PARAM_VALUE && e.as<clap_event_param_value_t>().param_id == cutoff.id)
+                {
+                    told.push_back (type);
+                    values.push_back (e.as<clap_event_param_value_t>().value);
+                }
+                else if ((type == CLAP_EVENT_PARAM_GESTURE_BEGIN || type == CLAP_EVENT_PARAM_GESTURE_END)
+                         && e.as<clap_event_param_gesture_t>().param_id == cutoff.id)
+                    told.push_back (type);
+            }
+            return false;
+        }, ms);
+    };
+    rampFor (300);
+    ASSERT_TRUE (told.empty()) << "the host's automation alone is echoed back";
+
+    // Taken hold of, dragged upwards a step at a time while the ramp goes on, let go of.
+    display->pointerTo (cutoffKnobX, cutoffKnobY);
+    rampFor (200);
+    display->leftButton (true);
+    rampFor (100);
+    for (int step = 1; step <= 12; ++step)
+    {
+        display->pointerTo (cutoffKnobX, cutoffKnobY - 8 * step);
+        rampFor (60);
+    }
+    display->leftButton (false);
+    rampFor (500);
+
+    const auto count = [&] (uint16_t type) { return std::count (told.begin(), told.end(), type); };
+    ASSERT_EQ (count (CLAP_EVENT_PARAM_GESTURE_BEGIN), 1) << "the knob in the hand is one gesture";
+    ASSERT_EQ (count (CLAP_EVENT_PARAM_GESTURE_END), 1) << "the knob let go of ends it";
+    EXPECT_EQ (told.front(), CLAP_EVENT_PARAM_GESTURE_BEGIN) << "a value told before the gesture began";
+    EXPECT_EQ (told.back(), CLAP_EVENT_PARAM_GESTURE_END) << "a value told after the gesture ended";
+    ASSERT_GE (count (CLAP_EVENT_PARAM_VALUE), 1) << "the knob's value never reached the host";
+    // The drag took the cutoff well above where the ramp keeps it.
+    EXPECT_GT (values.back(), 0.45) << "the gesture ended on the host's value, not the knob's";
 }
 
 INSTANTIATE_TEST_SUITE_P (MainThreadCallbacks, ClapDirtyNotice, ::testing::Bool(),

@@ -13,7 +13,7 @@ ClapTestHost::ClapTestHost (Options o) : options (o), mainThread (std::this_thre
 {
     host.clap_version = CLAP_VERSION_INIT;
     host.host_data = this;
-    host.name = "vt-test-host";
+    host.name = options.name;
     host.vendor = "vt";
     host.url = "";
     host.version = "1";

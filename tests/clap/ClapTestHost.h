@@ -29,6 +29,8 @@ public:
         const char* transportControl = nullptr;
         /** Whether requested main-thread callbacks are ever made (some hosts never make them). */
         bool answersCallbackRequests = true;
+        /** The name the host gives itself (clap_host.name). */
+        const char* name = "vt-test-host";
     };
 
     ClapTestHost();

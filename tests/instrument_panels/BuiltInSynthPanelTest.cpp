@@ -1,9 +1,14 @@
 #include "PanelTestSupport.h"
 
+#include "core/BuiltInSynthSlots.h"
 #include "instrument_panels/BuiltInSynthPanel.h"
 #include "instruments/synth/BuiltInSynth.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+#include <vector>
 
 using namespace vt::panels;
 
@@ -111,6 +116,38 @@ TEST (BuiltInSynthPanel, ContinuousKnobsFollowEachDragEvent)
         rig.panel.dragTo (c.translated (0.0f, -static_cast<float> (i)));
     rig.panel.release();
     EXPECT_NEAR (rig.synth.getSustain(), 0.75, 1e-9);
+}
+
+// A knob taken hold of and let go of is one gesture, and the setting the host's parameters
+// reach for that knob is the one its drag moves, and no other.
+TEST (BuiltInSynthPanel, AKnobsGestureNamesTheSettingItsDragMoves)
+{
+    for (int knob = 0; knob < numSynthKnobs; ++knob)
+    {
+        SynthPanelRig rig;
+        rig.synth.setFilterCutoff (1000.0);
+        rig.synth.setFilterResonance (0.5);
+        std::vector<std::pair<int, bool>> gestures;
+        rig.panel.onKnobGesture = [&] (int k, bool begins) { gestures.emplace_back (k, begins); };
+        std::array<float, vt::core::builtInSlotCount> before {};
+        for (int s = 0; s < vt::core::builtInSlotCount; ++s)
+            before[static_cast<size_t> (s)] = vt::core::builtInSlotValue (rig.synth, s);
+
+        rig.dragKnob (knob, -20.0f);
+
+        EXPECT_EQ (gestures, (std::vector<std::pair<int, bool>> { { knob, true }, { knob, false } })) << knob;
+        const int reached = hostReachedSettingOfKnob (knob);
+        for (int s = 0; s < vt::core::builtInSlotCount; ++s)
+            EXPECT_EQ (vt::core::builtInSlotValue (rig.synth, s) != before[static_cast<size_t> (s)], s == reached)
+                << "knob " << knob << ", setting " << vt::core::builtInSlotNames[s];
+    }
+    // A press beside every knob is no gesture.
+    SynthPanelRig rig;
+    int gestures = 0;
+    rig.panel.onKnobGesture = [&] (int, bool) { ++gestures; };
+    rig.panel.press ({ 5.0f, 5.0f });
+    rig.panel.release();
+    EXPECT_EQ (gestures, 0);
 }
 
 TEST (BuiltInSynthPanel, AClickNearTwoKnobsTakesTheFirstPainted)

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace vt::test;
 
@@ -206,6 +207,44 @@ TEST_F (ClapParams, ProcessorNoticesReachTheHostOnItsMainThread)
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
     params.onMainThread();
     EXPECT_EQ (host.rescans, std::vector<uint32_t> { CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT });
+}
+
+// A host that builds its parameters anew on an info rescan (and with them drops the automation
+// curves its project holds) hears of no rescan at the end of its own load: it sets the values
+// its project keeps itself, and would take a rescan of values for the musician's change. Any
+// other host hears of new names, then values. New names the musician brings about later reach
+// both.
+TEST (ClapParamsHosts, AHostThatRebuildsItsParametersHearsNoNewInfosFromItsOwnLoad)
+{
+    const std::vector<uint32_t> namesThenValues { CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_TEXT,
+                                                  CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT };
+    struct Case
+    {
+        const char* hostName;
+        bool rebuilds;
+    };
+    for (const auto& c : { Case { "qtractorClapPlugin", true }, Case { "vt-test-host", false }, Case { "qtractor", false } })
+    {
+        SCOPED_TRACE (c.hostName);
+        EXPECT_EQ (vt::clap::rebuildsParametersOnInfoRescan (c.hostName), c.rebuilds);
+        SmallProcessor processor;
+        ClapTestHost::Options options;
+        options.name = c.hostName;
+        ClapTestHost host (options);
+        vt::clap::ClapParameters params { processor, *host.get() };
+        params.attachToHost();
+        const auto newNames = [&] { processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true)); };
+
+        EXPECT_TRUE (params.loadHostState ([&] { newNames(); return true; }));
+        params.onMainThread();
+        EXPECT_EQ (host.rescans, c.rebuilds ? std::vector<uint32_t> {} : namesThenValues);
+
+        host.rescans.clear();
+        newNames();
+        params.onMainThread();
+        EXPECT_EQ (host.rescans, namesThenValues) << "new names from the plug-in's own window";
+    }
+    EXPECT_FALSE (vt::clap::rebuildsParametersOnInfoRescan (nullptr));
 }
 
 TEST_F (ClapParams, LatencyIsAnnouncedOnlyWhileBeingActivated)
