@@ -38,7 +38,8 @@ ToolbarTexts recordToolbar (const vt::test::WindowSize& window)
 
     constexpr float physical = 2.0f;
     vt::test::PaintRecord record;
-    juce::Image image (juce::Image::ARGB, window.rollWidth * 2, window.rollHeight * 2, true);
+    const int rows = f.roll.toolbarHeight + 8; // the toolbar and its controls' shadows
+    juce::Image image (juce::Image::ARGB, window.rollWidth * 2, rows * 2, true);
     {
         vt::test::TextRecordingRenderer renderer (image, record);
         juce::Graphics g (renderer);
