@@ -1,5 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
+#include "generators/widgets/FittedText.h"
 #include "services/Fonts.h"
 #include "services/SkinManager.h"
 #include "pianoroll/view/ChromeDrawing.h"
@@ -50,7 +51,15 @@ void drawGridButton (juce::Graphics& g, juce::Rectangle<float> r)
     g.fillPath (tri);
 }
 
-void drawToggle (juce::Graphics& g, juce::Rectangle<float> r, bool lit, juce::Colour c, const juce::String& text)
+/** A text of the toolbar in its button or label box, in a font that grows with the interface
+    scale s; squeezed or shortened (FittedText.h) where the box is too narrow for it. */
+void drawToolbarText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Justification j, float size, float s)
+{
+    g.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, size * s));
+    vt::widgets::drawFittedText (g, text, box, j);
+}
+
+void drawToggle (juce::Graphics& g, juce::Rectangle<float> r, bool lit, juce::Colour c, const juce::String& text, float s)
 {
     chrome::dropShadow (g, r, 4, { 0, 3 });
     if (lit)
@@ -64,8 +73,12 @@ void drawToggle (juce::Graphics& g, juce::Rectangle<float> r, bool lit, juce::Co
         g.setColour (juce::Colour (0xff475569));
         g.drawRoundedRectangle (r, 2.5f, 0.8f);
     }
-    g.setFont (vt::fonts::make (vt::fonts::Weight::bold, 15.0f));
-    chrome::shadowedText (g, text, r, juce::Justification::centred, juce::Colours::white);
+    // As chrome::shadowedText, fitted to the toggle.
+    g.setFont (vt::fonts::make (vt::fonts::Weight::bold, 15.0f * s));
+    g.setColour (juce::Colours::black.withAlpha (0.4f));
+    vt::widgets::drawFittedText (g, text, r.translated (0.0f, 1.0f), juce::Justification::centred);
+    g.setColour (juce::Colours::white);
+    vt::widgets::drawFittedText (g, text, r, juce::Justification::centred);
 }
 } // namespace
 
@@ -141,7 +154,7 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
     const auto accent2 = chrome::accent2();
     sprite (pair.expanded (10.0f),
             with (place (l.autoSegment), { 6.0, l.triggerSegment.getX(), l.triggerSegment.getWidth(), (double) trigger,
-                                           (double) accent.getARGB(), (double) accent2.getARGB() }),
+                                           (double) accent.getARGB(), (double) accent2.getARGB(), s }),
             [&] (juce::Graphics& sg) {
                 chrome::dropShadow (sg, pair, 4, { 0, 3 });
                 auto segment = [&] (juce::Rectangle<float> r, bool selected, juce::Colour c, bool leftEdge) {
@@ -158,11 +171,10 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
                 segment (l.triggerSegment, trigger, accent2, false);
                 sg.setColour (juce::Colours::black.withAlpha (0.5f));
                 sg.fillRect (l.triggerSegment.getX(), l.triggerSegment.getY() + 2.0f, 1.0f, l.triggerSegment.getHeight() - 4.0f);
-                sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 14.0f));
                 sg.setColour (! trigger ? juce::Colours::white : juce::Colour (0xff94a3b8));
-                sg.drawText ("AUTO", l.autoSegment, juce::Justification::centred, true);
+                drawToolbarText (sg, "AUTO", l.autoSegment, juce::Justification::centred, 14.0f, s);
                 sg.setColour (trigger ? juce::Colours::white : juce::Colour (0xff94a3b8));
-                sg.drawText ("TRIGGER", l.triggerSegment, juce::Justification::centred, true);
+                drawToolbarText (sg, "TRIGGER", l.triggerSegment, juce::Justification::centred, 14.0f, s);
             });
 
     sprite (l.gear.expanded (10.0f), with (place (l.gear), { 7.0, s }), [&] (juce::Graphics& sg) {
@@ -176,17 +188,16 @@ void PianoRollEditor::paintToolbar (juce::Graphics& g)
                                      juce::Rectangle<float> toggle, bool lit, juce::Colour c, const juce::String& text) {
         const juce::Rectangle<float> area (separatorX - 2.0f, 0.0f, toggle.getRight() + 10.0f - (separatorX - 2.0f), h + 10.0f);
         auto key = with (place (toggle), { id, separatorX, h, (double) lit, (double) c.getARGB(), (double) labelColour.getARGB(),
-                                           (double) accent.getARGB() });
+                                           (double) accent.getARGB(), s });
         key.insert (key.end(), { label.getX(), label.getY(), label.getWidth(), label.getHeight() });
         sprite (area, std::move (key), [&] (juce::Graphics& sg) {
             drawToolbarSeparator (sg, separatorX, h);
             if (! label.isEmpty())
             {
-                sg.setFont (vt::fonts::make (vt::fonts::Weight::semiBold, 15.0f));
                 sg.setColour (labelColour);
-                sg.drawText (labelText, label, juce::Justification::centredLeft, true);
+                drawToolbarText (sg, labelText, label, juce::Justification::centredLeft, 15.0f, s);
             }
-            drawToggle (sg, toggle, lit, c, text);
+            drawToggle (sg, toggle, lit, c, text, s);
         });
     };
     if (! l.midiToggle.isEmpty())
