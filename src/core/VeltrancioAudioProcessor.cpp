@@ -126,7 +126,17 @@ void VeltrancioAudioProcessor::prepareCopyStorage (PlaybackSnapshot& snapshot)
         ++copyStorageGeneration;
     // Until the audio side has taken storage of the newest size, every copy brings some.
     if (adoptedCopyGeneration.load() >= copyStorageGeneration)
+    {
+        snapshot.copyStorage.clear();
+        snapshot.copyStorageGeneration = 0;
         return;
+    }
+    // A retired copy whose storage of the newest size the audio side never took (no sound
+    // running, or edits faster than its blocks) brings that storage again: it is made once per
+    // size, not with every change.
+    if (snapshot.copyStorageGeneration == copyStorageGeneration && snapshot.copyStorage.size() == 2)
+        return;
+    snapshot.copyStorage.clear();
     constexpr std::size_t ownCopiesBudget = std::size_t { 32 } << 20;
     const auto& trigger = ownTriggerCopyShapes;
     snapshot.copyStorage.push_back (ReusableNoteList::makeStorage (

@@ -133,10 +133,15 @@ void SketchStore::markChangedLocked()
     getChopPieceTemplates (notes, previous.notes(), previous.chopPieces, previous.chopPieceOffsets,
                            snap->chopPieces, snap->chopPieceOffsets);
     snap->changeCount = changeCounter.load() + 1;
-    snap->copyStorage.clear();
-    snap->copyStorageGeneration = 0;
+    // A retired copy comes with the storage it was published with, which the audio side may
+    // never have taken: the preparer hands it on, replaces it or lets it go.
     if (snapshotPreparer)
         snapshotPreparer (*snap);
+    else
+    {
+        snap->copyStorage.clear();
+        snap->copyStorageGeneration = 0;
+    }
     notesOut.publish (std::move (snap));
 
     // Publish first, then raise the flag: whoever sees the flag sees this copy.

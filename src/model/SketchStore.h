@@ -299,7 +299,9 @@ public:
     // ---- Audio side ----
 
     /** Called with every playback copy before it is published, under the store's lock (on the
-        thread that edits); it may fill the copy's `copyStorage`. */
+        thread that edits); it may fill the copy's `copyStorage`. The copy may be a retired one
+        that still holds the storage it was last published with (its `copyStorage` and
+        `copyStorageGeneration`), which the preparer keeps, replaces or clears. */
     void setSnapshotPreparer (std::function<void (PlaybackSnapshot&)> preparer);
 
     /** Audio thread, once per block. When the notes changed since the last

@@ -561,11 +561,7 @@ namespace
             // writes the connection next to send: on a window at rest that may be a slow frame
             // away. It goes to the server now.
             if (! peers.empty())
-                if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating(); system != nullptr && system->getDisplay() != nullptr)
-                {
-                    const juce::XWindowSystemUtilities::ScopedXLock lock;
-                    juce::X11Symbols::getInstance()->xFlush (system->getDisplay());
-                }
+                RepaintPump::sendDrawing();
 #endif
             StrandedInputWake::wakeIfInputWaits();
         }
@@ -625,6 +621,17 @@ void RepaintPump::paintNow()
 {
     if (auto& pump = thePump())
         pump->paintNow();
+}
+
+void RepaintPump::sendDrawing()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating(); system != nullptr && system->getDisplay() != nullptr)
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xFlush (system->getDisplay());
+    }
+#endif
 }
 
 bool RepaintPump::isPumping() noexcept { return thePump() != nullptr && thePump()->pumping(); }

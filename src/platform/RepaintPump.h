@@ -40,6 +40,12 @@ public:
         happens in (playback that has just begun). Message thread; nothing without a pump. */
     static void paintNow();
 
+    /** Sends what the windows have drawn, which the framework leaves in Xlib's output buffer
+        for whatever writes or reads the connection next, to the X server now: for a frame drawn
+        in the middle of a handler (a dialog's first frame before its preview runs) that would
+        otherwise reach the screen only when the handler returns. Message thread. */
+    static void sendDrawing();
+
     /** Whether the pump is running now (paints are wanted). */
     static bool isPumping() noexcept;
     /** How many pumps the process has: one while any window holds one, else none. */

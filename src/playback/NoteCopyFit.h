@@ -154,19 +154,25 @@ struct OwnCopyShapes
     std::vector<NoteShape> shapes;
 
     /** Takes the notes of `lists` that do not fit `uniform`; false when the shapes kept
-        already have room for each of them, in the same order (nothing needs preparing). */
+        already have room for each of them, each in a shape of its own in the same order
+        (nothing needs preparing). Shapes kept for notes that are gone, or have shrunk, stay
+        until a note needs more: a preview that takes a change back and makes it again
+        prepares nothing new. */
     bool update (const NoteData& uniform, std::initializer_list<const std::vector<NoteData>*> lists)
     {
-        std::size_t count = 0;
+        std::size_t count = 0, next = 0;
         bool covered = true;
         for (const auto* list : lists)
             for (const auto& n : *list)
                 if (! fitsWithoutAllocating (uniform, n))
                 {
-                    covered = covered && count < shapes.size() && shapes[count].covers (n);
+                    while (covered && next < shapes.size() && ! shapes[next].covers (n))
+                        ++next;
+                    covered = covered && next < shapes.size();
+                    ++next;
                     ++count;
                 }
-        if (covered && count == shapes.size())
+        if (covered)
             return false;
         shapes.clear();
         shapes.reserve (count);

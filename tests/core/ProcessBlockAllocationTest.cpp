@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using vt::test::ProcessorRig;
 
 // Steady state on the audio thread: notes with curves, lanes, previews, the metronome, a
@@ -147,4 +149,52 @@ TEST (ProcessBlockAllocation, TriggersOfNotesWithLongCurvesAllocateNothing)
         EXPECT_EQ (counter.count(), 0);
         EXPECT_GT (noteOns, 8) << "the triggers played the sketch's notes";
     }
+}
+
+// With no sound running the audio side never takes the storage prepared for note copies. A
+// dialog's preview takes its change back and makes it again at every step (here a pitch LFO
+// on notes with long curves): the storage for those copies is made once, not with every change.
+TEST (ProcessBlockAllocation, CopyStorageTheAudioSideHasNotTakenIsNotMadeAgainWithEachChange)
+{
+    VeltrancioAudioProcessor p;
+    for (int k = 0; k < 3; ++k)
+    {
+        NoteData n;
+        n.nn = 60 + 4 * k;
+        n.start = k;
+        n.len = 2.0;
+        for (int i = 0; i < 50; ++i)
+            n.PP.push_back (PitchPoint (i / 49.0, std::sin (i * 0.3)));
+        p.sketchStore.insertNote (n);
+    }
+    const auto original = p.sketchStore.getNotes();
+    const auto withLfo = [&original] {
+        auto notes = original;
+        for (auto& n : notes)
+        {
+            LfoSegment lfo;
+            lfo.t0 = 0.25;
+            lfo.t1 = 0.75;
+            for (int i = 0; i < 40; ++i)
+                lfo.GP.push_back (PitchPoint (0.25 + i / 78.0, std::sin (i * 0.8)));
+            n.LFO = { lfo };
+        }
+        return notes;
+    }();
+    // A step of the preview: the notes as they were, then with the LFO.
+    const auto step = [&] {
+        p.sketchStore.replaceNotesById (original);
+        p.sketchStore.replaceNotesById (withLfo);
+    };
+    step(); // the first LFO needs storage of a new shape
+    step();
+
+    constexpr int steps = 10;
+    vt::test::AllocationCounter counter;
+    for (int i = 0; i < steps; ++i)
+        step();
+    // Each change copies the three notes (a few dozen lists); storage for the copies holds a
+    // thousand notes and more.
+    EXPECT_LT (counter.count(), steps * 2 * 200) << "the copy storage was made again";
+    EXPECT_EQ (p.sketchStore.getNotes(), withLfo);
 }

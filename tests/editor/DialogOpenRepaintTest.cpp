@@ -4,6 +4,7 @@
 #include "OpenEditor.h"
 #include "editor/EditorMenus.h"
 #include "RepaintRecorder.h"
+#include "XRequestsForTests.h"
 #include "generators/dialogs/ArpDialog.h"
 #include "generators/dialogs/RampDialog.h"
 #include "generators/dialogs/StrumDialog.h"
@@ -350,5 +351,23 @@ TEST (DialogOpenRepaint, AMoveOverASettingsCardDrawsOnlyTheCardAndOnlyWhenItsHov
         EXPECT_EQ (! recorder->asked.empty(), drawn);
         for (const auto& area : recorder->asked)
             EXPECT_TRUE (fit->shown.contains (area)) << "asked " << area.toString() << ", the card at " << fit->shown.toString();
+    }
+}
+
+// A dialog's first frame is sent to the X server as it is drawn. The framework leaves its drawing
+// in Xlib's output buffer, for whatever writes or reads the connection next; left there, the frame
+// reaches the screen only once the press's handler has returned, after the opening preview and
+// whatever that costs.
+TEST (DialogOpenRepaint, ADialogsFirstFrameIsSentToTheServerBeforeTheLaunchGoesOn)
+{
+    VT_SKIP_WITHOUT_DESKTOP()
+    for (const auto& [name, button] : { std::pair { "Strum", 2 }, std::pair { "Pitch LFO", 1 } })
+    {
+        SCOPED_TRACE (name);
+        SelectedChord c;
+        ASSERT_TRUE (c.shown);
+        c.press (c.roll().quickBarButtonBounds[(size_t) button]);
+        ASSERT_TRUE (c.recorder->painted) << "the first frame was not drawn as the dialog opened";
+        EXPECT_FALSE (vt::test::xRequestsUnsent()) << "the first frame waits in Xlib's output buffer";
     }
 }

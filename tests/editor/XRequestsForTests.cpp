@@ -5,6 +5,10 @@
 
 #include "XRequestsForTests.h"
 
+#if JUCE_LINUX || JUCE_BSD
+#include <X11/Xlibint.h>
+#endif
+
 namespace vt::test
 {
 unsigned long xRequestsSent()
@@ -18,6 +22,20 @@ unsigned long xRequestsSent()
     return NextRequest (display) - 1;
 #else
     return 0;
+#endif
+}
+
+bool xRequestsUnsent()
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return false;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    return display->bufptr != display->buffer;
+#else
+    return false;
 #endif
 }
 } // namespace vt::test

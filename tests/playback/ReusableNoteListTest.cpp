@@ -43,6 +43,12 @@ TEST (ReusableNoteList, NotesBeyondTheUniformRoomAreCopiedOverStorageOfTheirOwnS
     EXPECT_TRUE (own.update (uniformNote[0], { &sketch }));
     ASSERT_EQ (own.shapes.size(), 3u) << "the long curves and the LFO note";
     EXPECT_FALSE (own.update (uniformNote[0], { &sketch })) << "the same sketch needs nothing new";
+    // A preview takes its change back and makes it again: notes that no longer need their
+    // shapes, or need less, leave the storage as it is.
+    const std::vector<NoteData> without { small, smallWithLfo, small };
+    EXPECT_FALSE (own.update (uniformNote[0], { &without })) << "fewer notes beyond the uniform room need nothing new";
+    EXPECT_FALSE (own.update (uniformNote[0], { &sketch })) << "the notes back as they were need nothing new";
+    ASSERT_EQ (own.shapes.size(), 3u);
     auto grown = sketch;
     grown[1].PP.push_back (PitchPoint (1.0, 0.0));
     const auto& longer = grown[1];

@@ -9,6 +9,7 @@
 #include "pianoroll/panels/ImageOverlayPanel.h"
 #include "pianoroll/panels/ScanOverlayPanel.h"
 #include "pianoroll/view/GroundAsItIs.h"
+#include "pianoroll/view/RollVeils.h"
 
 namespace
 {
@@ -58,8 +59,18 @@ std::vector<juce::Rectangle<int>> PianoRollEditor::groundsOf (RollLayer layer) c
 
 void PianoRollEditor::groundUnder (juce::Graphics& g, RollLayer layer)
 {
-    for (const auto& area : groundsOf (layer))
-        paintPlainGround (g, area);
+    const auto paint = [&] {
+        for (const auto& area : groundsOf (layer))
+            paintPlainGround (g, area);
+    };
+    // A card that dims the roll (the settings cards) stands on the ground as it is: the frame
+    // it opens in paints the whole roll under its veil, and tiles of the ground's picture for
+    // its area, many times that area, would be made in that frame first. Its later frames
+    // (its hover, the playhead's strip) paint the grid only inside what they ask for.
+    if (vt::roll::veilColour (layer).isTransparent())
+        paint();
+    else
+        vt::roll::asItIs (*this, getPixelsPerBeat(), getRowHeight(), paint);
 }
 
 std::vector<juce::RectangleList<int>> PianoRollEditor::groundsOverEach (const std::vector<RollLayer>& layers) const

@@ -2,6 +2,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/view/DialogRoomParts.h"
+#include "platform/RepaintPump.h"
 
 #include <algorithm>
 
@@ -370,6 +371,7 @@ void drawOpeningFrame (juce::Component& dialog)
     if (roll == nullptr)
     {
         peer->performAnyPendingRepaintsNow();
+        vt::platform::RepaintPump::sendDrawing(); // before the handler goes on to its preview
         return;
     }
     // Under the dialog the roll draws only its plain ground in this frame (a whole paint of the
@@ -379,6 +381,9 @@ void drawOpeningFrame (juce::Component& dialog)
         const juce::ScopedValueSetter<juce::Rectangle<int>> opening (roll->openingFrameArea, area);
         peer->performAnyPendingRepaintsNow();
     }
+    // The frame reaches the screen now, not when the handler that opened the dialog returns
+    // after its preview.
+    vt::platform::RepaintPump::sendDrawing();
     constexpr int corner = 8; // past the dialogs' own rounding
     for (const auto& at : { area.getTopLeft(), area.getTopRight() - juce::Point<int> (corner, 0),
                             area.getBottomLeft() - juce::Point<int> (0, corner), area.getBottomRight() - juce::Point<int> (corner, corner) })

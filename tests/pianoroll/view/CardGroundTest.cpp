@@ -279,3 +279,35 @@ TEST (CardGround, TheGroundIsAPictureKeptWhileTheViewHoldsStill)
     EXPECT_EQ (f.roll.groundTiles.tilesPainted(), painted);
 }
 } // namespace card_ground_test
+
+namespace card_ground_test
+{
+// A card that dims the roll stands on the ground as it is: the frame it opens in paints the whole
+// roll under its veil, and would otherwise make tiles of the ground's picture for the card's area
+// (many times that area) first. Its ground still shows the grid.
+TEST (CardGround, ACardThatDimsTheRollMakesNoPictureOfTheGround)
+{
+    struct Case
+    {
+        const char* name;
+        bool PianoRollEditor::*open;
+        L layer;
+    };
+    for (const auto& c : { Case { "User Preferences", &PianoRollEditor::preferencesPanelOpen, L::preferencesPanel },
+                           Case { "MPE Recording", &PianoRollEditor::mpeRecordingPanelOpen, L::mpeRecordingPanel },
+                           Case { "Camera", &PianoRollEditor::cameraPanelOpen, L::cameraSettingsPanel } })
+    {
+        SCOPED_TRACE (c.name);
+        Fixture f (vt::test::defaultSize);
+        f.shot();
+        f.roll.*c.open = true;
+        const auto painted = f.roll.groundTiles.tilesPainted();
+        const auto both = f.shot();
+        EXPECT_EQ (f.roll.groundTiles.tilesPainted(), painted) << "the card's frame made tiles of the ground";
+        const auto card = f.roll.groundsOf (c.layer);
+        ASSERT_FALSE (card.empty()) << "the card stands nowhere";
+        f.roll.gridVisible = false;
+        EXPECT_GT (vt::test::worstChannelDifference (both, f.shot(), card.front().reduced (4)), 0) << "the grid shows through the card no more";
+    }
+}
+} // namespace card_ground_test
