@@ -52,6 +52,10 @@ constexpr double sharpOnset = 20.0, sharpAround = 0.05;
     level falls `deepDipDb` or more into the dip and the note's start gives the alignment a
     measure: a held reed's or lead's early swell falls less. */
 constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
+/** Courses that only nearly agree are a beat's trough, no stroke, where the short level (12 ms)
+    falls this much further into the dip than the loudness (dB), within `dipBottom` twice over
+    of its bottom. */
+constexpr double beatPlungeDb = 6.0;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -230,6 +234,23 @@ std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::
     return dips;
 }
 
+/** How deep the short level falls (dB) around the dip whose bottom is at frame `bottom`, under
+    the lower of its loudest within `dipSides` before and after. */
+double shortDepthOf (const PitchFrames& frames, int bottom)
+{
+    const auto frameOf = [&frames] (double s) { return static_cast<int> (std::lround (s / frames.secondsPerFrame)); };
+    const auto db = [&frames] (int t) { return 20.0 * std::log10 (frames.level[static_cast<size_t> (std::clamp (t, 0, frames.size() - 1))] + 1.0e-9); };
+    const int near = frameOf (2.0 * dipBottom), sides = frameOf (dipSides);
+    double lowest = db (bottom), before = lowest, after = lowest;
+    for (int t = bottom - near; t <= bottom + near; ++t)
+        lowest = std::min (lowest, db (t));
+    for (int t = bottom - sides; t < bottom; ++t)
+        before = std::max (before, db (t));
+    for (int t = bottom + 1; t <= bottom + sides; ++t)
+        after = std::max (after, db (t));
+    return std::min (before, after) - lowest;
+}
+
 /** Whether the note's level, `slowSwellAt` in, still stands `slowSwellDb` over its lowest of the
     first `slowFoot` seconds. */
 bool swellsInSlowly (const FoundNote& note, const PitchFrames& frames)
@@ -335,6 +356,10 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
                 return std::abs (o.frame - bottomFrame) * frames.secondsPerFrame <= sharpAround && o.ratio >= sharpOnset;
             });
             if (! sure || (own < ownCourse && ! (sharp && ownWithMissing >= ownCourse)))
+                continue;
+            // A beat between a patch's detuned voices cancels them for a moment: the short
+            // level plunges far under the loudness's own dip, where a stroke's gap empties both.
+            if (best < sameCourse && ! sharp && shortDepthOf (frames, dips[d]) - depths[d] >= beatPlungeDb)
                 continue;
             const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - lateBy;
             if (! fits (cut))

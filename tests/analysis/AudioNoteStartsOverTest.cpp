@@ -68,4 +68,23 @@ TEST (AudioNoteStartsOver, ANoteBuildingUpAgainOutOfADipIsStruckAgain)
             EXPECT_NEAR (take.notes[1].start, 0.9, 0.03) << c.name;
     }
 }
+TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
+{
+    // A lead's two square voices 0.03 semitones apart: each partial cancels for a moment at its
+    // own pace, the short level plunging under the loudness; no voice starts again.
+    std::vector<StagePartial> square;
+    for (int h = 1; h <= 15; h += 2)
+        square.push_back ({ static_cast<double> (h), 1.0 / h });
+    for (const double second : { 1.0, 0.95 })
+    {
+        auto detuned = square;
+        for (auto& p : detuned)
+            p.amplitude *= second;
+        StageTake take ({ { 0.1, 1.6, 64, 64, square }, { 0.1, 1.6, 64.03, 0, detuned } });
+        take.notes = { heldNote (0.1, 1.7, 64) };
+        vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
+        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+        EXPECT_EQ (take.notes.size(), 1u) << "second voice at " << second << ": " << describeStageNotes (take.notes);
+    }
+}
 } // namespace starts_over_test
