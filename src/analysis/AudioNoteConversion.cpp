@@ -398,7 +398,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // A legato change of key heard once the new key had overtaken the one before.
     drawBackLateEntries (notes, signal);
     // A key bowed or sung again whose sound starts over the way the note began.
-    splitStrokesStartedOver (notes, frames, signal);
+    splitStrokesStartedOver (notes, frames, signal, onsets);
     // A sliver of a note's attack cut off from the rest of it.
     joinAttackSlivers (notes, frames.secondsPerFrame);
     // A key bent to another pitch and held there, cut where it glided.

@@ -18,6 +18,10 @@ constexpr double courseLength = 0.25;
 constexpr int coursePartials = 8;
 /** A partial is held no more than this far under its value where the course ends (dB). */
 constexpr double courseFloorDb = 30.0;
+/** A partial whose loudest over a course stays this far under the loudest partial's is not
+    sounded by the tone (a square's even ones) and is left out of how far the partials move
+    apart: held at its floor, it would part from any swell (dB). */
+constexpr double absentDb = 40.0;
 /** Notes shorter than this are not searched (s). */
 constexpr double shortestStartedOver = 0.5;
 /** Dips searched from this long after the note's start (s), how deep they fall under the
@@ -40,10 +44,18 @@ constexpr double dipAround = 0.02;
     the partials moving apart rather than one swell common to them all (a voice fading out for a
     breath and back in at once moves them all alike). */
 constexpr double sameCourse = 0.65, ownCourse = 0.1;
+/** Where an onset within `sharpAround` seconds of the dip's bottom stands `sharpOnset` times
+    over the flux around it (a click across the spectrum), the partials the tone does not sound
+    count among those moving apart: the click fills them. */
+constexpr double sharpOnset = 20.0, sharpAround = 0.05;
 /** Courses that correlate less, down to `nearlySameCourse`, still mark a new stroke where the
     level falls `deepDipDb` or more into the dip and the note's start gives the alignment a
     measure: a held reed's or lead's early swell falls less. */
 constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
+/** Courses that only nearly agree are a beat's trough, no stroke, where the short level (12 ms)
+    falls this much further into the dip than the loudness (dB), within `dipBottom` twice over
+    of its bottom. */
+constexpr double beatPlungeDb = 6.0;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -100,9 +112,12 @@ double lateByOf (ShortSpectra& spectra, double key, double start)
 }
 
 /** The course of the first partials of `key` from `from` on: each partial's decibels about their
-    own mean, scaled to unit length; empty where the spectra do not reach. */
-std::vector<double> courseFrom (ShortSpectra& spectra, double key, double from)
+    own mean, scaled to unit length; empty where the spectra do not reach. `sounded`, where
+    given, receives the partials the tone sounds over the course. */
+std::vector<double> courseFrom (ShortSpectra& spectra, double key, double from, std::vector<int>* sounded = nullptr)
 {
+    if (sounded != nullptr)
+        sounded->clear();
     const int steps = static_cast<int> (std::lround (courseLength / courseStep)) + 1;
     std::vector<double> db (static_cast<size_t> (steps * coursePartials));
     for (int s = 0; s < steps; ++s)
@@ -112,10 +127,16 @@ std::vector<double> courseFrom (ShortSpectra& spectra, double key, double from)
         for (int h = 0; h < coursePartials; ++h)
             db[static_cast<size_t> (h * steps + s)] = 20.0 * std::log10 (spectra.partial ((h + 1) * hzOfKey (key)) + 1.0e-9);
     }
+    std::vector<double> peaks (coursePartials);
+    for (int h = 0; h < coursePartials; ++h)
+        peaks[static_cast<size_t> (h)] = *std::max_element (db.begin() + h * steps, db.begin() + (h + 1) * steps);
+    const double strongestPeak = *std::max_element (peaks.begin(), peaks.end());
     double norm = 0.0;
     for (int h = 0; h < coursePartials; ++h)
     {
         const auto first = db.begin() + h * steps, last = first + steps;
+        if (sounded != nullptr && peaks[static_cast<size_t> (h)] >= strongestPeak - absentDb)
+            sounded->push_back (h);
         const double floor = *(last - 1) - courseFloorDb;
         double mean = 0.0;
         for (auto it = first; it != last; ++it)
@@ -147,20 +168,22 @@ double courseCorrelation (const std::vector<double>& a, const std::vector<double
     return sum;
 }
 
-/** The share of a course that is no swell common to all its partials. */
-double partedShare (const std::vector<double>& c)
+/** The share of a course that is no swell common to all the partials it sounds. */
+double partedShare (const std::vector<double>& c, const std::vector<int>& sounding)
 {
     if (c.empty())
         return 0.0;
     const int steps = static_cast<int> (c.size()) / coursePartials;
+    if (sounding.empty())
+        return 0.0;
     double rest = 0.0, all = 0.0;
     for (int s = 0; s < steps; ++s)
     {
         double mean = 0.0;
-        for (int h = 0; h < coursePartials; ++h)
+        for (const int h : sounding)
             mean += c[static_cast<size_t> (h * steps + s)];
-        mean /= coursePartials;
-        for (int h = 0; h < coursePartials; ++h)
+        mean /= static_cast<double> (sounding.size());
+        for (const int h : sounding)
         {
             const double v = c[static_cast<size_t> (h * steps + s)];
             rest += (v - mean) * (v - mean);
@@ -211,6 +234,23 @@ std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::
     return dips;
 }
 
+/** How deep the short level falls (dB) around the dip whose bottom is at frame `bottom`, under
+    the lower of its loudest within `dipSides` before and after. */
+double shortDepthOf (const PitchFrames& frames, int bottom)
+{
+    const auto frameOf = [&frames] (double s) { return static_cast<int> (std::lround (s / frames.secondsPerFrame)); };
+    const auto db = [&frames] (int t) { return 20.0 * std::log10 (frames.level[static_cast<size_t> (std::clamp (t, 0, frames.size() - 1))] + 1.0e-9); };
+    const int near = frameOf (2.0 * dipBottom), sides = frameOf (dipSides);
+    double lowest = db (bottom), before = lowest, after = lowest;
+    for (int t = bottom - near; t <= bottom + near; ++t)
+        lowest = std::min (lowest, db (t));
+    for (int t = bottom - sides; t < bottom; ++t)
+        before = std::max (before, db (t));
+    for (int t = bottom + 1; t <= bottom + sides; ++t)
+        after = std::max (after, db (t));
+    return std::min (before, after) - lowest;
+}
+
 /** Whether the note's level, `slowSwellAt` in, still stands `slowSwellDb` over its lowest of the
     first `slowFoot` seconds. */
 bool swellsInSlowly (const FoundNote& note, const PitchFrames& frames)
@@ -246,11 +286,14 @@ void pieceAfter (FoundNote& note, FoundNote& piece, double cut, const PitchFrame
 }
 } // namespace
 
-void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal)
+void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets)
 {
     if (notes.empty() || ! (signal.sampleRate > 0.0) || frames.size() == 0 || ! (frames.secondsPerFrame > 0.0))
         return;
     ShortSpectra spectra (signal, courseWindow);
+    std::vector<int> every (coursePartials);
+    for (int h = 0; h < coursePartials; ++h)
+        every[static_cast<size_t> (h)] = h;
     std::vector<FoundNote> out;
     std::vector<std::vector<double>> starts;
     std::vector<double> startOffsets;
@@ -290,23 +333,33 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             };
             if (! fits (bottom - cutBefore))
                 continue;
-            double best = -1.0, own = 0.0, bestAt = bottom;
+            double best = -1.0, own = 0.0, ownWithMissing = 0.0, bestAt = bottom;
             size_t bestStart = 0;
+            std::vector<int> sounded;
             for (double s = bottom - dipAround; s <= bottom + dipAround + 1.0e-9; s += courseStep)
             {
-                const auto c = courseFrom (spectra, key, s);
+                const auto c = courseFrom (spectra, key, s, &sounded);
                 for (size_t j = 0; j < starts.size(); ++j)
                     if (const double r = courseCorrelation (c, starts[j]); r > best)
                     {
                         best = r;
-                        own = partedShare (c);
+                        own = partedShare (c, sounded);
+                        ownWithMissing = partedShare (c, every);
                         bestAt = s;
                         bestStart = j;
                     }
             }
             const bool alignedAtEdge = startOffsets[bestStart] < -startBefore + 0.5 * courseStep;
             const bool sure = best >= sameCourse || (best >= nearlySameCourse && depths[d] >= deepDipDb && ! alignedAtEdge);
-            if (! sure || own < ownCourse)
+            const int bottomFrame = dips[d];
+            const bool sharp = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                return std::abs (o.frame - bottomFrame) * frames.secondsPerFrame <= sharpAround && o.ratio >= sharpOnset;
+            });
+            if (! sure || (own < ownCourse && ! (sharp && ownWithMissing >= ownCourse)))
+                continue;
+            // A beat between a patch's detuned voices cancels them for a moment: the short
+            // level plunges far under the loudness's own dip, where a stroke's gap empties both.
+            if (best < sameCourse && ! sharp && shortDepthOf (frames, dips[d]) - depths[d] >= beatPlungeDb)
                 continue;
             const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - lateBy;
             if (! fits (cut))

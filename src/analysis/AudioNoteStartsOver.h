@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioOnsets.h"
 #include "analysis/AudioPitchTrack.h"
 
 #include <vector>
@@ -19,13 +20,22 @@ namespace vt::audionotes
     it stands 200 ms in; the dip within 20 ms), or
     0.55 or more where the level falls 8 dB or more into the dip and the start's best course is
     not the earliest sought; and a tenth or more of the dip's course is its partials moving
-    apart, not one swell common to them all (a breath). An ensemble's beat is its sustained
+    apart, not one swell common to them all (a breath), the partials the tone does not sound
+    (40 dB or more under its loudest, a square's even ones) left out, unless an onset within
+    50 ms of the bottom stands 20 times over the flux around it (a click across the spectrum,
+    which fills them too); and, where the courses correlate under 0.65, the short level (12 ms)
+    falls no more than 6 dB further into the dip than the loudness, or such an onset marks it (a
+    patch's detuned voices cancelling for a moment plunge the short level, where a player's gap
+    empties both alike). An ensemble's beat is its sustained
     sound wobbling, not its beginning again. The cut lies where the two courses' best alignment
     places the new stroke's start (just before the dip's bottom where the note's start gives no
     measure), reckoned from where the note's key began to climb where a slow note was heard
     only partway up that climb; the new stroke lasts 200 ms or more.
-    Never splits: a dip that every partial sinks into and climbs out of together (an ensemble's
-    beat, a patch's own level modulation, a sample's loop), however deep; a dip under 3 dB or one
-    the level does not climb back from; a note under 500 ms; a stroke that would last under 200 ms. */
-void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
+    Never splits: a dip that every partial the tone sounds sinks into and climbs out of together
+    with no sharp onset (an ensemble's beat, a patch's own level modulation, a sample's loop, a
+    square lead's smooth dip, its even partials missing), however deep; a trough of two detuned
+    voices beating that the short level plunges into, where the courses only nearly agree; a dip under 3 dB or one
+    the level does not climb back from; a note under 500 ms; a stroke that would last under
+    200 ms. `onsets` are the take's onsets. */
+void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

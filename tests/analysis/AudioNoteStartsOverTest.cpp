@@ -2,6 +2,7 @@
 // struck again; a dip that all the partials sink into and climb out of together is no stroke.
 #include "StageTakes.h"
 #include "analysis/AudioNoteStartsOver.h"
+#include "analysis/AudioOnsets.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +19,72 @@ double buildUp (int h, double since)
     return since < 0.0 ? 0.0 : 1.0 - std::exp (-since / (0.025 * h));
 }
 
+/** The onsets a caller finds in the take. */
+std::vector<vt::audionotes::Onset> onsetsOf (const StageTake& take)
+{
+    return vt::audionotes::pickOnsets (vt::audionotes::spectralFlux (take.signal, take.frames.hop, take.frames.size()), take.frames.secondsPerFrame);
+}
+
 TEST (AudioNoteStartsOver, ANoteBuildingUpAgainOutOfADipIsStruckAgain)
 {
     struct Case
     {
         const char* name;
+        bool square;                               ///< odd partials only (a square lead), else all eight
         std::function<double (int, double)> gain; ///< partial h's gain over the seconds into the note (held from 0.1 s to 1.7 s; its dip at 0.9 s)
         size_t notes;
     };
     const auto dipOf = [] (double t, double decibels, double seconds) {
         return std::pow (10.0, -decibels * std::max (0.0, 1.0 - std::abs (t - 0.8) / seconds) / 20.0);
     };
+    const auto heldOn = [] (double t) { return std::min (1.0, t / 0.001); };
     const std::vector<Case> cases {
-        { "falling 8 dB, then building up again from nothing as it began",
+        { "falling 8 dB, then building up again from nothing as it began", false,
           [&] (int h, double t) { return t < 0.8 ? buildUp (h, t) * dipOf (t, 8, 0.05) : buildUp (h, t - 0.8); }, 2 },
+        { "a square lead sounding again at once after 30 ms of silence, all its partials together", true,
+          [&] (int, double t) { return t < 0.77 ? heldOn (t) : (t < 0.8 ? 0.0 : heldOn (t - 0.8)); }, 2 },
+        { "a square lead released 30 dB over 150 ms, then attacking again at once", true,
+          [&] (int, double t) { return t < 0.8 ? heldOn (t) * std::pow (10.0, -30.0 * std::clamp ((t - 0.65) / 0.15, 0.0, 1.0) / 20.0) : heldOn (t - 0.8); }, 2 },
         // Never: a dip all the partials sink into and climb out of together.
-        { "sinking 10 dB and swelling back", [&] (int h, double t) { return buildUp (h, t) * dipOf (t, 10, 0.1); }, 1 },
-        { "sinking 10 dB and swelling back over 250 ms", [&] (int h, double t) { return buildUp (h, t) * dipOf (t, 10, 0.25); }, 1 },
+        { "sinking 10 dB and swelling back", false, [&] (int h, double t) { return buildUp (h, t) * dipOf (t, 10, 0.1); }, 1 },
+        { "sinking 10 dB and swelling back over 250 ms", false, [&] (int h, double t) { return buildUp (h, t) * dipOf (t, 10, 0.25); }, 1 },
+        // A square sounds no even partials: those the tone leaves out move with nothing.
+        { "a square lead's level dipping 8 dB over 100 ms each way", true, [&] (int, double t) { return heldOn (t) * dipOf (t, 8, 0.1); }, 1 },
+        { "a square lead's level dipping 8 dB over 50 ms each way", true, [&] (int, double t) { return heldOn (t) * dipOf (t, 8, 0.05); }, 1 },
+        { "a square lead's level dipping 12 dB over 100 ms each way", true, [&] (int, double t) { return heldOn (t) * dipOf (t, 12, 0.1); }, 1 },
     };
     for (const auto& c : cases)
     {
+        const double key = c.square ? 64.0 : 57.0;
         std::vector<Stretch> sound;
-        for (int h = 1; h <= 8; ++h)
-            sound.push_back ({ 0.1, 1.6, 57, 57, { { static_cast<double> (h), 1.0 / h } }, [&c, h] (double t) { return c.gain (h, t); } });
+        for (int h = 1; h <= (c.square ? 15 : 8); h += c.square ? 2 : 1)
+            sound.push_back ({ 0.1, 1.6, key, key, { { static_cast<double> (h), 1.0 / h } }, [&c, h] (double t) { return c.gain (h, t); } });
         StageTake take (sound);
-        take.notes = { heldNote (0.1, 1.7, 57) };
+        take.notes = { heldNote (0.1, 1.7, key) };
         vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
-        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal);
+        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
         ASSERT_EQ (take.notes.size(), c.notes) << c.name << ": " << describeStageNotes (take.notes);
         if (c.notes == 2)
             EXPECT_NEAR (take.notes[1].start, 0.9, 0.03) << c.name;
+    }
+}
+TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
+{
+    // A lead's two square voices 0.03 semitones apart: each partial cancels for a moment at its
+    // own pace, the short level plunging under the loudness; no voice starts again.
+    std::vector<StagePartial> square;
+    for (int h = 1; h <= 15; h += 2)
+        square.push_back ({ static_cast<double> (h), 1.0 / h });
+    for (const double second : { 1.0, 0.95 })
+    {
+        auto detuned = square;
+        for (auto& p : detuned)
+            p.amplitude *= second;
+        StageTake take ({ { 0.1, 1.6, 64, 64, square }, { 0.1, 1.6, 64.03, 0, detuned } });
+        take.notes = { heldNote (0.1, 1.7, 64) };
+        vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
+        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+        EXPECT_EQ (take.notes.size(), 1u) << "second voice at " << second << ": " << describeStageNotes (take.notes);
     }
 }
 } // namespace starts_over_test
