@@ -62,6 +62,7 @@
 #include "pianoroll/transforms/UnisonState.h"
 #include "pianoroll/view/CameraPathState.h"
 #include "pianoroll/view/CardStackState.h"
+#include "pianoroll/view/RollVeils.h"
 #include "pianoroll/view/BottomBarLayout.h"
 #include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ImageOverlayState.h"
@@ -502,6 +503,10 @@ public:
         as the roll stands now, in the order they are drawn: a component laid over that layer
         (the window's status strip over the bottom bar) shows through them as the layer does. */
     std::vector<juce::Colour> veilsOver (RollLayer) const;
+    /** Where a settings card lays its veil and in what colour. Settings cards drawn one right
+        over another darken the roll together: the lowest lays one veil around them as dark as
+        all of theirs in turn, and each veils only its own ground and the cards under it. */
+    std::vector<vt::roll::VeilFill> settingsVeils (RollLayer) const;
     /** Something is drawn over the layer at the point. */
     bool coveredAt (RollLayer, juce::Point<float>) const;
     /** Something is drawn over some of the area of the layer. */

@@ -29,6 +29,24 @@ juce::Colour throughVeils (juce::Colour c, const std::vector<juce::Colour>& veil
     return c;
 }
 
+juce::Colour combinedVeil (const std::vector<juce::Colour>& veils) noexcept
+{
+    // Premultiplied, in floats: rounding once keeps the stack's look within a step per channel.
+    float clear = 1.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+    for (const auto veil : veils)
+    {
+        const auto a = veil.getFloatAlpha();
+        r = veil.getFloatRed() * a + r * (1.0f - a);
+        g = veil.getFloatGreen() * a + g * (1.0f - a);
+        b = veil.getFloatBlue() * a + b * (1.0f - a);
+        clear *= 1.0f - a;
+    }
+    const auto alpha = 1.0f - clear;
+    if (alpha <= 0.0f)
+        return juce::Colours::transparentBlack;
+    return juce::Colour::fromFloatRGBA (r / alpha, g / alpha, b / alpha, alpha);
+}
+
 juce::Image throughVeils (const juce::Image& image, const std::vector<juce::Colour>& veils)
 {
     if (veils.empty() || ! image.isValid())

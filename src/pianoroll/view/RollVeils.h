@@ -17,6 +17,14 @@ juce::Colour veilColour (RollLayer) noexcept;
     toward each veil's by that veil's alpha (so text or shapes in it, drawn over a ground under
     the same veils, end as they would under them). */
 juce::Colour throughVeils (juce::Colour, const std::vector<juce::Colour>& veils) noexcept;
+/** The one veil that darkens as the given veils laid in turn do: its opacity 1 − Π(1 − aᵢ). */
+juce::Colour combinedVeil (const std::vector<juce::Colour>& veils) noexcept;
+/** A veil as one fill: its colour and the area it covers. */
+struct VeilFill
+{
+    juce::Colour colour;
+    juce::RectangleList<int> area;
+};
 /** An image with each pixel's colour taken through the veils the same way. */
 juce::Image throughVeils (const juce::Image&, const std::vector<juce::Colour>& veils);
 } // namespace vt::roll

@@ -117,7 +117,7 @@ void PianoRollEditor::paintCameraSettingsPanel (juce::Graphics& g)
         return;
     const auto l = vt::roll::currentCameraSettingsLayout (*this);
     const auto options = globalOptions();
-    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitCameraSettingsPanel (*this),
+    vt::roll::settings::paintFittedCard (g, settingsVeils (RollLayer::cameraSettingsPanel), vt::roll::fitCameraSettingsPanel (*this),
                                          getEnvironment().mousePosition (*this),
                                          [&] (juce::Graphics& cg, juce::Point<float>) { paintCameraCard (cg, l, options); });
 }

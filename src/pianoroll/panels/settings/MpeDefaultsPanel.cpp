@@ -132,7 +132,7 @@ void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics& g)
 {
     if (! mpeDefaultsPanelOpen)
         return;
-    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitMpeDefaultsPanel (*this),
+    vt::roll::settings::paintFittedCard (g, settingsVeils (RollLayer::mpeDefaultsPanel), vt::roll::fitMpeDefaultsPanel (*this),
                                          getEnvironment().mousePosition (*this),
                                          [this] (juce::Graphics& cg, juce::Point<float> mouse) { paintMpeDefaultsCard (cg, mouse); });
 }

@@ -175,7 +175,7 @@ void PianoRollEditor::paintMpeRecordingPanel (juce::Graphics& g)
 {
     if (! mpeRecordingPanelOpen)
         return;
-    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitMpeRecordingPanel (*this),
+    vt::roll::settings::paintFittedCard (g, settingsVeils (RollLayer::mpeRecordingPanel), vt::roll::fitMpeRecordingPanel (*this),
                                          getEnvironment().mousePosition (*this),
                                          [this] (juce::Graphics& cg, juce::Point<float> mouse) { paintMpeRecordingCard (cg, mouse); });
 }

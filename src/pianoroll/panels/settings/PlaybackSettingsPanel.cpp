@@ -177,7 +177,7 @@ void PianoRollEditor::paintPlaybackSettingsPanel (juce::Graphics& g)
     if (! playbackSettingsPanelOpen)
         return;
     const auto l = vt::roll::currentPlaybackSettingsLayout (*this);
-    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitPlaybackSettingsPanel (*this),
+    vt::roll::settings::paintFittedCard (g, settingsVeils (RollLayer::playbackSettingsPanel), vt::roll::fitPlaybackSettingsPanel (*this),
                                          getEnvironment().mousePosition (*this),
                                          [&l] (juce::Graphics& cg, juce::Point<float> mouse) { paintPlaybackCard (cg, l, mouse); });
 }

@@ -235,7 +235,7 @@ void PianoRollEditor::paintPreferencesPanel (juce::Graphics& g)
         return;
     const auto options = globalOptions();
     const auto l = vt::roll::currentPreferencesLayout (*this);
-    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), vt::roll::fitPreferencesPanel (*this),
+    vt::roll::settings::paintFittedCard (g, settingsVeils (RollLayer::preferencesPanel), vt::roll::fitPreferencesPanel (*this),
                                          getEnvironment().mousePosition (*this),
                                          [&] (juce::Graphics& cg, juce::Point<float> mouse) { paintPreferencesCard (cg, l, options, mouse); });
 }

@@ -49,16 +49,21 @@ bool hits (const Rect& r, juce::Point<float> p)
            && p.y < r.getBottom();
 }
 
-void paintBackdrop (juce::Graphics& g, Rect area)
+void paintBackdrop (juce::Graphics& g, const std::vector<VeilFill>& veils)
 {
-    g.setColour (veilColour (RollLayer::preferencesPanel)); // the settings panels share it
-    g.fillRect (area);
+    for (const auto& veil : veils)
+    {
+        if (veil.area.isEmpty() || veil.colour.isTransparent())
+            continue;
+        g.setColour (veil.colour);
+        g.fillRectList (veil.area);
+    }
 }
 
-void paintFittedCard (juce::Graphics& g, Rect rollArea, const CardFit& fit, juce::Point<float> mouse,
+void paintFittedCard (juce::Graphics& g, const std::vector<VeilFill>& veils, const CardFit& fit, juce::Point<float> mouse,
                       const std::function<void (juce::Graphics&, juce::Point<float>)>& paintCard)
 {
-    paintBackdrop (g, rollArea);
+    paintBackdrop (g, veils);
     const auto naturalMouse = fit.toNaturalOrOff (mouse);
     paintFitted (g, fit, [&] (juce::Graphics& cg) { paintCard (cg, naturalMouse); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "pianoroll/view/CardRoom.h"
+#include "pianoroll/view/RollVeils.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -24,10 +25,11 @@ Rect centredCard (float rollWidth, float rollHeight, float w, float h);
 /** Inside when left ≤ x < right and top ≤ y < bottom; an empty rectangle holds nothing. */
 bool hits (const Rect&, juce::Point<float>);
 
-void paintBackdrop (juce::Graphics&, Rect rollArea);
+/** The veils a settings card lays under it (PianoRollEditor::settingsVeils says where). */
+void paintBackdrop (juce::Graphics&, const std::vector<VeilFill>&);
 /** A card over the dimmed roll, drawn where its fit shows it: paintCard draws the card at its
     natural place and is given the pointer's natural position for its hover looks. */
-void paintFittedCard (juce::Graphics&, Rect rollArea, const CardFit&, juce::Point<float> mouse,
+void paintFittedCard (juce::Graphics&, const std::vector<VeilFill>&, const CardFit&, juce::Point<float> mouse,
                       const std::function<void (juce::Graphics&, juce::Point<float> naturalMouse)>& paintCard);
 /** A rounded rectangle filled with a vertical gradient from `top` (its top edge) to `bottom`. */
 void fillVerticalGradient (juce::Graphics&, Rect, float corner, juce::Colour top, juce::Colour bottom);

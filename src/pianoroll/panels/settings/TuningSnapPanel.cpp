@@ -136,7 +136,7 @@ void PianoRollEditor::paintTuningSnapPanel (juce::Graphics& g)
     tuningListScroll = l.scroll;
     tuningListBounds = fit.shown.toFloat();
     tuningRowBounds = l.rows;
-    vt::roll::settings::paintFittedCard (g, getLocalBounds().toFloat(), fit, getEnvironment().mousePosition (*this),
+    vt::roll::settings::paintFittedCard (g, settingsVeils (RollLayer::tuningSnapPanel), fit, getEnvironment().mousePosition (*this),
                                          [this] (juce::Graphics& cg, juce::Point<float> mouse) { paintTuningSnapCard (cg, mouse); });
 }
 
