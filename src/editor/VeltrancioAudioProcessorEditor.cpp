@@ -116,6 +116,9 @@ VeltrancioAudioProcessorEditor::VeltrancioAudioProcessorEditor (VeltrancioAudioP
 
 VeltrancioAudioProcessorEditor::~VeltrancioAudioProcessorEditor()
 {
+    // A knob held while the window closes is let go of while the processor is still reached:
+    // the host hears the gesture end, and its automation of that slot counts again.
+    builtInSynthPanel.release();
     tooltipWindow->unwatch (*this);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (keyFrame != nullptr)

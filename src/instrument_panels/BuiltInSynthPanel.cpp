@@ -13,7 +13,12 @@ BuiltInSynthPanel::BuiltInSynthPanel()
     startTimer (timerIntervalMs);
 }
 
-BuiltInSynthPanel::~BuiltInSynthPanel() { stopTimer(); }
+BuiltInSynthPanel::~BuiltInSynthPanel()
+{
+    stopTimer();
+    // A knob still in the hand is let go of as a mouse-up lets go of it: no gesture stays open.
+    release();
+}
 
 int BuiltInSynthPanel::hitTestKnob (juce::Point<float> p) const noexcept
 {

@@ -38,7 +38,9 @@ public:
 
     std::function<void()> onSamplerTab;
     /** A knob taken hold of (true) and let go of (false), with the knob's index: between the
-        two, the knob's drag and double click change its setting. */
+        two, the knob's drag and double click change its setting. Every begin gets its end: a
+        panel destroyed with a knob in the hand lets go of it then (an owner whose callback
+        does not outlive the panel's destruction calls release() before). */
     std::function<void (int knob, bool begins)> onKnobGesture;
     /** Wired by the editor; no control of this panel raises them. */
     std::function<void()> onBackToBrowser, onMidiSettings;

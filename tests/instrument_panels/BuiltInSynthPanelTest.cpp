@@ -150,6 +150,27 @@ TEST (BuiltInSynthPanel, AKnobsGestureNamesTheSettingItsDragMoves)
     EXPECT_EQ (gestures, 0);
 }
 
+// A panel that goes away with a knob in the hand ends that knob's gesture, once; one whose
+// knob was let go of ends nothing more.
+TEST (BuiltInSynthPanel, APanelGoneWithAKnobInTheHandEndsItsGesture)
+{
+    for (const bool letGo : { false, true })
+    {
+        std::vector<std::pair<int, bool>> gestures;
+        {
+            SynthPanelRig rig;
+            rig.panel.onKnobGesture = [&] (int k, bool begins) { gestures.emplace_back (k, begins); };
+            const auto c = rig.centre (resonanceKnob);
+            rig.panel.press (c);
+            rig.panel.dragTo (c.translated (0.0f, -30.0f));
+            if (letGo)
+                rig.panel.release();
+        }
+        EXPECT_EQ (gestures, (std::vector<std::pair<int, bool>> { { resonanceKnob, true }, { resonanceKnob, false } }))
+            << (letGo ? "let go of, then gone" : "gone with the knob in the hand");
+    }
+}
+
 TEST (BuiltInSynthPanel, AClickNearTwoKnobsTakesTheFirstPainted)
 {
     SynthPanelRig rig (300, 600); // narrow: the oscillator knobs sit about 21 px apart
