@@ -30,12 +30,21 @@ std::optional<FoundNote> splitNoteAt (FoundNote& note, double cut);
 
 /** Drops each note's frames outside it, and where it touches a neighbour (closer than
     `touching` seconds) the frames within `edge` seconds of that edge still at the neighbour's
-    pitch or on the way. */
+    pitch or on the way.
+    Never drops: a frame inside a note at an edge no neighbour touches (the first note's head,
+    the last one's tail, an edge beside a gap); a frame within 0.4 semitones of the note's key,
+    nor any frame beyond it from that edge; a frame `edge` or more into the note. It never leaves
+    a note without a frame. */
 void trimCurves (std::vector<FoundNote>& notes, double edge, double touching);
 
 /** Drops a note's unsure attack frames (within `edgeFrames` of its start), takes a short median
     over its frames, and starts a curve first tracked late (later than `riseFrames`) from the
-    note's own pitch. */
+    note's own pitch.
+    Never drops: a first frame already sounding at 35 % of the loudest level just after it, nor
+    any frame after that one; a frame `edgeFrames` or more into the curve; nor every frame.
+    Never moves: a frame amid five that hold or move one way (a glide or a bend stays as tracked
+    away from the curve's first and last two frames); only a spike of one or two frames goes.
+    Never adds a frame to a curve first tracked within `riseFrames` of the note's start. */
 void steadyCurves (std::vector<FoundNote>& notes, const PitchFrames& frames, int edgeFrames, int riseFrames);
 
 /** Holds each note's pitch over its first or last frames where they read an octave, a twelfth

@@ -1,6 +1,9 @@
 // A patch of two layers at one key, a struck one that dies away at once and a soft one that
-// swells in under it, plays one note a key: the dip between the two is no stroke.
+// swells in under it, plays one note a key: the dip between the two is no stroke. A held note,
+// a key struck again and a swell at another key stay apart.
 #include "ConvertedSamples.h"
+#include "StageTakes.h"
+#include "analysis/AudioNoteLayerSwells.h"
 
 #include <gtest/gtest.h>
 
@@ -76,3 +79,59 @@ TEST (ConvertLayers, AStrikeDyingIntoItsSwellIsOneNote)
                 << c.name << ": " << p.key << " at " << p.start << " s: " << describeStarts (notes);
     }
 }
+
+namespace layer_swells_test
+{
+using namespace vt::test::stages;
+
+// The stage on its own: C4 struck at 0.1 s (an onset of strength 5) and found until 0.25 s, then
+// a piece from 0.25 s to 0.8 s, each as the case says. The struck layer dying into a swell that
+// climbs out of its dip slowly, with a far weaker onset, joins it.
+TEST (AudioNoteLayerSwells, AStrikeDyingIntoASwellJoinsItAndAHeldNoteDoesNot)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<double (double)> strike; ///< the level from 0.1 s, over the seconds into it
+        double swellRise;                      ///< the piece's climb from the strike's dip to full (s)
+        double key, gap;                       ///< the piece's key, and its gap after the strike (s)
+        float strikeOnset, swellOnset;         ///< the onsets' strengths at 0.1 s and at the piece
+        std::string heard;
+    };
+    const auto dying = [] (double t) { return 0.3 * std::exp (-t / 0.05); };
+    const std::vector<Case> cases {
+        { "dying in 50 ms into a swell over 200 ms", dying, 0.2, 60, 0.0, 5.0f, 0.5f, "60 100-800; " },
+        // Never: a strike that holds its level; one with no onset; a piece struck as hard, one
+        // at full at once, one at another key, one after a gap.
+        { "held 100 ms, then falling", [] (double t) { return t < 0.1 ? 0.3 : 0.3 * std::exp (-(t - 0.1) / 0.02); }, 0.2, 60, 0.0, 5.0f, 0.5f, "60 100-250; 60 250-800; " },
+        { "with no onset", dying, 0.2, 60, 0.0, 0.0f, 0.0f, "60 100-250; 60 250-800; " },
+        { "struck again as hard", dying, 0.2, 60, 0.0, 5.0f, 4.5f, "60 100-250; 60 250-800; " },
+        { "at full at once", dying, 0.0, 60, 0.0, 5.0f, 0.5f, "60 100-250; 60 250-800; " },
+        { "a tone up", dying, 0.2, 62, 0.0, 5.0f, 0.5f, "60 100-250; 62 250-800; " },
+        { "after a gap of 30 ms", dying, 0.2, 60, 0.03, 5.0f, 0.5f, "60 100-250; 60 280-800; " },
+    };
+    const auto frameOf = [] (double seconds) { return static_cast<int> (std::lround (seconds / stageFrameSeconds)); };
+    for (const auto& c : cases)
+    {
+        const double swellFrom = 0.25 + c.gap;
+        const auto frames = trackedFrames (1.0, [] (double) { return 0.0; }, [&] (double t) {
+            if (t < 0.1 || t >= 0.8)
+                return 0.0;
+            if (t < 0.25)
+                return c.strike (t - 0.1);
+            if (t < swellFrom)
+                return 0.0;
+            const double dip = c.strike (0.15);
+            return c.swellRise > 0.0 ? dip + (0.25 - dip) * std::min (1.0, (t - swellFrom) / c.swellRise) : 0.25;
+        });
+        std::vector<FoundNote> notes { heldNote (0.1, 0.25, 60), heldNote (swellFrom, 0.8, c.key) };
+        std::vector<vt::audionotes::Onset> onsets;
+        if (c.strikeOnset > 0.0f)
+            onsets.push_back ({ frameOf (0.1), c.strikeOnset, 5.0f });
+        if (c.swellOnset > 0.0f)
+            onsets.push_back ({ frameOf (swellFrom), c.swellOnset, 2.0f });
+        vt::audionotes::joinLayerSwells (notes, frames, onsets);
+        EXPECT_EQ (describeStageNotes (notes), c.heard) << c.name;
+    }
+}
+} // namespace layer_swells_test

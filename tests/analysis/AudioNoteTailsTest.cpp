@@ -230,3 +230,33 @@ TEST (AudioNoteTails, AReleaseThatOnlyFallsJoinsItsNoteAndAStrokeDoesNot)
         EXPECT_EQ (describeStageNotes (notes), c.heard) << c.name;
     }
 }
+
+// The stage on its own: C4 found from 0.1 s to 0.5 s at its loudest level, then a piece until
+// 0.8 s as the case says. A piece at C4 that touches it and never comes within 9 dB of it is its
+// release.
+TEST (AudioNoteTails, AQuietPieceAtTheKeyJoinsItsNoteAndALoudOneDoesNot)
+{
+    using namespace vt::test::stages;
+    struct Case
+    {
+        const char* name;
+        double key, gap; ///< the piece's key, and its gap after C4 (s)
+        float level;     ///< the piece's loudest, beside C4's 0.3
+        std::string heard;
+    };
+    const std::vector<Case> cases {
+        { "12 dB under", 60, 0.0, 0.075f, "60 100-800; " },
+        { "9.5 dB under", 60, 0.0, 0.1f, "60 100-800; " },
+        // Never: a piece within 9 dB of the note, one at another key, one after a gap.
+        { "8 dB under", 60, 0.0, 0.12f, "60 100-500; 60 500-800; " },
+        { "a tone down, 12 dB under", 58, 0.0, 0.075f, "60 100-500; 58 500-800; " },
+        { "12 dB under after 30 ms", 60, 0.03, 0.075f, "60 100-500; 60 530-800; " },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<FoundNote> notes { heldNote (0.1, 0.5, 60), heldNote (0.5 + c.gap, 0.8, c.key) };
+        notes[1].level = c.level;
+        vt::audionotes::joinQuietTails (notes, stageFrameSeconds);
+        EXPECT_EQ (describeStageNotes (notes), c.heard) << c.name;
+    }
+}
