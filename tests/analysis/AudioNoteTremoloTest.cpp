@@ -184,6 +184,45 @@ TEST (AudioNoteTremolo, ABeatOfDetunedVoicesIsNoStrokeAndAStrokeStillCuts)
     EXPECT_NEAR (struck[1].start / 2.0, 0.75, 0.05);
 }
 
+/** A square lead held at 69 for 1.3 s whose level sinks 10 dB into troughs at 0.25, 0.55 and
+    0.95 s, each falling and climbing over 60 ms: its own uneven swing, too uneven for a steady
+    series, each trough with a twin about as deep beside it and the level never held steady in
+    between, played in a small room. Where `struckAgain`, the key is played again at 0.95 s
+    instead of the last trough, out of 50 ms of silence. */
+std::vector<float> squareLeadSwingingUnevenly (bool struckAgain)
+{
+    constexpr double depth = 10.0, half = 0.06, last = 0.95;
+    auto tone = rec::lead (rec::Wave::square, 1.3, [] (double) { return 69.0; }, [&] (double t) {
+        if (struckAgain && t >= last - 0.05)
+            return t < last ? 0.0 : 1.0;
+        double gain = 1.0;
+        for (const double trough : { 0.25, 0.55, last })
+        {
+            const double away = std::abs (t - trough);
+            if (away >= half)
+                continue;
+            gain = std::min (gain, std::pow (10.0, -depth * 0.5 * (1.0 + std::cos (rec::twoPi * 0.5 * away / half)) / 20.0));
+        }
+        return gain;
+    });
+    auto out = rec::silence (0.3);
+    rec::addAt (out, tone, 0.3);
+    rec::addAt (out, rec::silence (0.5), 1.6);
+    return rec::inSmallRoom (out);
+}
+
+TEST (AudioNoteTremolo, ATonesUnevenSwingIsOneNoteAndAKeyPlayedAgainInItStillCuts)
+{
+    // Every trough climbed out of alike: one note.
+    const auto held = vt::test::analysis::convertSamples (squareLeadSwingingUnevenly (false));
+    ASSERT_EQ (held.size(), 1u) << vt::test::analysis::describeStarts (held);
+    EXPECT_EQ (held.front().nn, 69);
+    // Played again out of a gap instead of the last trough: a note of its own there.
+    const auto struck = vt::test::analysis::convertSamples (squareLeadSwingingUnevenly (true));
+    const bool startsThere = std::any_of (struck.begin(), struck.end(), [] (const NoteData& n) { return n.nn == 69 && std::abs (n.start / 2.0 - 1.25) <= 0.03; });
+    EXPECT_TRUE (startsThere) << vt::test::analysis::describeStarts (struck);
+}
+
 TEST (AudioNoteTremolo, ASampledSquareLeadsHeldNotesStayWhole)
 {
     // The font's square lead sinks some 12 dB every 350 ms while a key is held, its detuned
