@@ -17,6 +17,7 @@ namespace
 namespace rec = vt::test::recordings;
 namespace ins = vt::test::instruments;
 using vt::audionotes::pairedTrough;
+using vt::audionotes::swingTrough;
 using vt::audionotes::tremoloTrough;
 
 constexpr double tremoloFrameSeconds = 0.0058;
@@ -91,6 +92,35 @@ TEST (AudioNoteTremolo, PairsATroughWithATwinNearIt)
     {
         const auto level = levelWithTroughs (c.troughs, c.decibels);
         EXPECT_EQ (pairedTrough (level, tremoloFrameOf (c.looked), 0, static_cast<int> (level.size()), tremoloFrameSeconds), c.paired) << c.name;
+    }
+}
+
+TEST (AudioNoteTremolo, TellsATroughOfTheSwingByHowItIsClimbedOutOf)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> troughs, climbs; ///< seconds; each trough's onset as it climbs (0: none)
+        double looked;                        ///< the trough asked about (seconds)
+        bool swing;
+    };
+    const std::vector<Case> cases {
+        { "two troughs climbed out of alike", { 0.6, 1.0 }, { 2.0, 2.2 }, 1.0, true },
+        { "two troughs climbed out of with no onset", { 0.6, 1.0 }, { 0.0, 0.0 }, 1.0, true },
+        // Never: a climb well above its twin's, a twin struck itself, a trough with no twin.
+        { "a climb three times its twin's", { 0.6, 1.0 }, { 2.0, 6.0 }, 1.0, false },
+        { "a twin climbed out of with a stroke's onset", { 0.6, 1.0 }, { 8.0, 3.0 }, 1.0, false },
+        { "a single trough", { 1.0 }, { 2.0 }, 1.0, false },
+    };
+    const int rise = tremoloFrameOf (0.03);
+    for (const auto& c : cases)
+    {
+        const auto level = levelWithTroughs (c.troughs, std::vector<double> (c.troughs.size(), 10.0));
+        std::vector<vt::audionotes::Onset> onsets;
+        for (size_t k = 0; k < c.troughs.size(); ++k)
+            if (c.climbs[k] > 0.0)
+                onsets.push_back ({ tremoloFrameOf (c.troughs[k]) + rise, 1.0f, static_cast<float> (c.climbs[k]) });
+        EXPECT_EQ (swingTrough (level, onsets, tremoloFrameOf (c.looked), 0, static_cast<int> (level.size()), rise, tremoloFrameSeconds), c.swing) << c.name;
     }
 }
 
