@@ -232,6 +232,14 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // A dip of the tone's own tremolo, one of a steady series, is no stroke.
         if (tremoloTrough (loud, v, first, end, frames.secondsPerFrame))
             continue;
+        // Nor is a trough of the tone's own swing, too uneven or too short to show a steady
+        // series: a twin about as deep lies beside it and its climb stands no sharper than the
+        // twin's (a new stroke's attack rises well above the swing), the spectrum does not jolt
+        // in it (no new breath or stroke catching) and the key was not held steadily before it
+        // (a swinging tone never is; a key held steady and played again, as a piccolo's, is).
+        if (! deep && swingTrough (loud, onsets, v, first, end, w.rise, frames.secondsPerFrame)
+            && ! troughJolts (frames, signal, fell, v) && ! keyHeldBefore (p, loud, first, fell, held, pitchBefore, heldBefore))
+            continue;
         // Nor is a dip the sound sank into more slowly than a release falls, out of which it
         // climbs to a level under the one it left, with no sharp attack and no gap the sound
         // stopped in: a note's own swell settling after its attack (a note played again comes

@@ -23,7 +23,10 @@ namespace vt::audionotes
     climb where the sound holds on at the key before. A level that sinks and swells slowly (an
     ensemble's beat, a sample's own swell), climbs back with no attack, or a breath (a steady
     sound fading out and back in to the level it left) is no new stroke, nor is a trough of the
-    tone's own tremolo (one of a steady series); nor, where no sharp onset (5 times the flux
+    tone's own tremolo (one of a steady series), nor one of its uneven swing (a trough with a
+    twin about as deep within 600 ms, climbed out of no sharper than 1.5 times the twin's climb,
+    with no jolt of the spectrum in it, where the key was not held steady for 300 ms before it,
+    and the gap shallower than 18 dB); nor, where no sharp onset (5 times the flux
     around it) marks the climb and the gap is shallower than 18 dB, is a sink slower than a
     release out of which the sound settles under the level it left (a patch's swell after its
     attack), nor a trough with a twin about as deep within 600 ms where the short level sinks
@@ -35,7 +38,10 @@ namespace vt::audionotes
     sound fell into it and climbed out quickly with no sharper attack soon after (the new
     note, overtaking the release of the one before, sounds from there), or -1.
     Never cuts at a dip alone: a level that sinks and climbs back with no onset, however deep; a
-    tremolo's steady series of dips; a breath; a gap where the pitch changes. */
+    tremolo's steady series of dips; a tone's uneven swing, each trough climbed out of alike; a
+    breath; a gap where the pitch changes. Never lets the swing's rule drop a key played again
+    at a steady pace (its twin a stroke too): the jolt of a new breath, a key held steady before
+    the gap or a gap of 18 dB keeps its cut. */
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
                             const AnalysisSignal& signal, const std::vector<Onset>& onsets, std::vector<int>* bottoms = nullptr);
 

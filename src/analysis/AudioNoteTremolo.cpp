@@ -19,6 +19,21 @@ constexpr double closest = 0.1, farthest = 0.6;
 /** ...their spans within this share of each other, and their depths in decibels within this
     factor of each other: a tremolo's pace and depth hold steady, where a player's gaps vary. */
 constexpr double steadyPace = 0.15, asDeep = 2.0;
+/** A twin climbed out of with an onset this sharp (its flux over the median around it) is a
+    stroke of its own; a trough's climb this many times sharper than its gentlest twin's rises
+    above the swing. */
+constexpr float strokeClimb = 5.0f, aboveSwing = 1.5f;
+
+/** The sharpest onset as the level climbs out of the trough at frame `low`: from `rise` frames
+    before it to twice that after. */
+float climbOnset (const std::vector<Onset>& onsets, int low, int rise)
+{
+    float sharpest = 0.0f;
+    for (const auto& o : onsets)
+        if (o.frame >= low - rise && o.frame <= low + 2 * rise)
+            sharpest = std::max (sharpest, o.ratio);
+    return sharpest;
+}
 
 struct Trough
 {
@@ -99,12 +114,31 @@ bool tremoloTrough (const std::vector<float>& level, int low, int first, int end
     return after.size() == 2 && steady (low, after[0], after[1]);
 }
 
-bool pairedTrough (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame)
+std::vector<int> troughTwins (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame)
 {
     const auto found = alikeTroughs (level, low, first, end, secondsPerFrame);
+    std::vector<int> twins;
     if (found.low < 0)
-        return false;
+        return twins;
     const int far = std::max (1, static_cast<int> (std::lround (farthest / secondsPerFrame)));
-    return (! found.before.empty() && found.low - found.before.front() <= far) || (! found.after.empty() && found.after.front() - found.low <= far);
+    if (! found.before.empty() && found.low - found.before.front() <= far)
+        twins.push_back (found.before.front());
+    if (! found.after.empty() && found.after.front() - found.low <= far)
+        twins.push_back (found.after.front());
+    return twins;
+}
+
+bool pairedTrough (const std::vector<float>& level, int low, int first, int end, double secondsPerFrame)
+{
+    return ! troughTwins (level, low, first, end, secondsPerFrame).empty();
+}
+
+bool swingTrough (const std::vector<float>& level, const std::vector<Onset>& onsets, int low, int first, int end, int rise, double secondsPerFrame)
+{
+    float gentlest = -1.0f;
+    for (const int twin : troughTwins (level, low, first, end, secondsPerFrame))
+        if (const float climb = climbOnset (onsets, twin, rise); climb < strokeClimb)
+            gentlest = gentlest < 0.0f ? climb : std::min (gentlest, climb);
+    return gentlest >= 0.0f && climbOnset (onsets, low, rise) < aboveSwing * std::max (1.0f, gentlest);
 }
 } // namespace vt::audionotes

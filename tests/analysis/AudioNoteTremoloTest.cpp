@@ -17,6 +17,7 @@ namespace
 namespace rec = vt::test::recordings;
 namespace ins = vt::test::instruments;
 using vt::audionotes::pairedTrough;
+using vt::audionotes::swingTrough;
 using vt::audionotes::tremoloTrough;
 
 constexpr double tremoloFrameSeconds = 0.0058;
@@ -91,6 +92,35 @@ TEST (AudioNoteTremolo, PairsATroughWithATwinNearIt)
     {
         const auto level = levelWithTroughs (c.troughs, c.decibels);
         EXPECT_EQ (pairedTrough (level, tremoloFrameOf (c.looked), 0, static_cast<int> (level.size()), tremoloFrameSeconds), c.paired) << c.name;
+    }
+}
+
+TEST (AudioNoteTremolo, TellsATroughOfTheSwingByHowItIsClimbedOutOf)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> troughs, climbs; ///< seconds; each trough's onset as it climbs (0: none)
+        double looked;                        ///< the trough asked about (seconds)
+        bool swing;
+    };
+    const std::vector<Case> cases {
+        { "two troughs climbed out of alike", { 0.6, 1.0 }, { 2.0, 2.2 }, 1.0, true },
+        { "two troughs climbed out of with no onset", { 0.6, 1.0 }, { 0.0, 0.0 }, 1.0, true },
+        // Never: a climb well above its twin's, a twin struck itself, a trough with no twin.
+        { "a climb three times its twin's", { 0.6, 1.0 }, { 2.0, 6.0 }, 1.0, false },
+        { "a twin climbed out of with a stroke's onset", { 0.6, 1.0 }, { 8.0, 3.0 }, 1.0, false },
+        { "a single trough", { 1.0 }, { 2.0 }, 1.0, false },
+    };
+    const int rise = tremoloFrameOf (0.03);
+    for (const auto& c : cases)
+    {
+        const auto level = levelWithTroughs (c.troughs, std::vector<double> (c.troughs.size(), 10.0));
+        std::vector<vt::audionotes::Onset> onsets;
+        for (size_t k = 0; k < c.troughs.size(); ++k)
+            if (c.climbs[k] > 0.0)
+                onsets.push_back ({ tremoloFrameOf (c.troughs[k]) + rise, 1.0f, static_cast<float> (c.climbs[k]) });
+        EXPECT_EQ (swingTrough (level, onsets, tremoloFrameOf (c.looked), 0, static_cast<int> (level.size()), rise, tremoloFrameSeconds), c.swing) << c.name;
     }
 }
 
@@ -182,6 +212,45 @@ TEST (AudioNoteTremolo, ABeatOfDetunedVoicesIsNoStrokeAndAStrokeStillCuts)
     const auto struck = vt::test::analysis::convertSamples (beatingSquareVoices (0.45));
     ASSERT_EQ (struck.size(), 2u) << vt::test::analysis::describeStarts (struck);
     EXPECT_NEAR (struck[1].start / 2.0, 0.75, 0.05);
+}
+
+/** A square lead held at 69 for 1.3 s whose level sinks 10 dB into troughs at 0.25, 0.55 and
+    0.95 s, each falling and climbing over 60 ms: its own uneven swing, too uneven for a steady
+    series, each trough with a twin about as deep beside it and the level never held steady in
+    between, played in a small room. Where `struckAgain`, the key is played again at 0.95 s
+    instead of the last trough, out of 50 ms of silence. */
+std::vector<float> squareLeadSwingingUnevenly (bool struckAgain)
+{
+    constexpr double depth = 10.0, half = 0.06, last = 0.95;
+    auto tone = rec::lead (rec::Wave::square, 1.3, [] (double) { return 69.0; }, [&] (double t) {
+        if (struckAgain && t >= last - 0.05)
+            return t < last ? 0.0 : 1.0;
+        double gain = 1.0;
+        for (const double trough : { 0.25, 0.55, last })
+        {
+            const double away = std::abs (t - trough);
+            if (away >= half)
+                continue;
+            gain = std::min (gain, std::pow (10.0, -depth * 0.5 * (1.0 + std::cos (rec::twoPi * 0.5 * away / half)) / 20.0));
+        }
+        return gain;
+    });
+    auto out = rec::silence (0.3);
+    rec::addAt (out, tone, 0.3);
+    rec::addAt (out, rec::silence (0.5), 1.6);
+    return rec::inSmallRoom (out);
+}
+
+TEST (AudioNoteTremolo, ATonesUnevenSwingIsOneNoteAndAKeyPlayedAgainInItStillCuts)
+{
+    // Every trough climbed out of alike: one note.
+    const auto held = vt::test::analysis::convertSamples (squareLeadSwingingUnevenly (false));
+    ASSERT_EQ (held.size(), 1u) << vt::test::analysis::describeStarts (held);
+    EXPECT_EQ (held.front().nn, 69);
+    // Played again out of a gap instead of the last trough: a note of its own there.
+    const auto struck = vt::test::analysis::convertSamples (squareLeadSwingingUnevenly (true));
+    const bool startsThere = std::any_of (struck.begin(), struck.end(), [] (const NoteData& n) { return n.nn == 69 && std::abs (n.start / 2.0 - 1.25) <= 0.03; });
+    EXPECT_TRUE (startsThere) << vt::test::analysis::describeStarts (struck);
 }
 
 TEST (AudioNoteTremolo, ASampledSquareLeadsHeldNotesStayWhole)
