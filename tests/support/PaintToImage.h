@@ -16,6 +16,22 @@ inline juce::Image paintToImage (juce::Component& c, int width, int height)
     return image;
 }
 
+/** Paints only `area` of a component (and its children) as a repaint of that area would: the
+    clip is the area, the image is the area's size and its top left is the area's. What the
+    component works out as it paints (where its parts stand) it works out as for a whole paint;
+    only the pixels outside the area are left out. */
+inline juce::Image paintAreaToImage (juce::Component& c, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (c.getLocalBounds());
+    if (area.isEmpty())
+        area = c.getLocalBounds().withSize (1, 1); // still a paint, of one pixel
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (image);
+    g.setOrigin (-area.getPosition());
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
 /** The largest difference of a colour channel between two images inside an area. */
 inline int worstChannelDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
