@@ -16,20 +16,30 @@ inline juce::Image paintToImage (juce::Component& c, int width, int height)
     return image;
 }
 
-/** Paints only `area` of a component (and its children) as a repaint of that area would: the
-    clip is the area, the image is the area's size and its top left is the area's. What the
-    component works out as it paints (where its parts stand) it works out as for a whole paint;
-    only the pixels outside the area are left out. */
-inline juce::Image paintAreaToImage (juce::Component& c, juce::Rectangle<int> area)
+/** A software renderer that keeps all a painter can ask of it (the clip, the transform, the fill
+    and the font) as a window's renderer does, and fills no pixel. */
+class PixelFreeRenderer final : public juce::LowLevelGraphicsSoftwareRenderer
 {
-    area = area.getIntersection (c.getLocalBounds());
-    if (area.isEmpty())
-        area = c.getLocalBounds().withSize (1, 1); // still a paint, of one pixel
-    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    juce::Graphics g (image);
-    g.setOrigin (-area.getPosition());
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+    void fillRect (const juce::Rectangle<int>&, bool) override {}
+    void fillRect (const juce::Rectangle<float>&) override {}
+    void fillRectList (const juce::RectangleList<float>&) override {}
+    void fillPath (const juce::Path&, const juce::AffineTransform&) override {}
+    void drawImage (const juce::Image&, const juce::AffineTransform&) override {}
+    void drawGlyph (int, const juce::AffineTransform&) override {}
+    void drawLine (const juce::Line<float>&) override {}
+};
+
+/** Runs a component's whole paint (and its children's) as onto a window of its size, and fills
+    no pixel: for a test that reads nothing of the pixels but what the component works out as it
+    paints (where its parts stand), which it works out as for any paint. */
+inline void paintWithoutPixels (juce::Component& c)
+{
+    const juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), false);
+    PixelFreeRenderer renderer (image);
+    juce::Graphics g (renderer);
     c.paintEntireComponent (g, false);
-    return image;
 }
 
 /** The largest difference of a colour channel between two images inside an area. */

@@ -54,11 +54,9 @@ struct PressFixture
         world->settings = nullptr;
     }
 
-    juce::Image paint() { return vt::test::paintToImage (roll, roll.getWidth(), roll.getHeight()); }
-    /** A repaint of the few pixels around the pointer, as after an event there: the roll lays
-        out its cards and panels (where each stands, what takes a press or the wheel) as it
-        does for a whole paint, and fills no pixel farther away, which no check here reads. */
-    void paintAround (juce::Point<float> p) { vt::test::paintAreaToImage (roll, juce::Rectangle<float> (16.0f, 16.0f).withCentre (p).getSmallestIntegerContainer()); }
+    /** The roll painted whole as its window would paint it, for where it lays out its cards and
+        panels (what takes a press or the wheel); no check reads a pixel, so none is filled. */
+    void paint() { vt::test::paintWithoutPixels (roll); }
 
     /** What a press must leave alone: the view, the selection and the notes. */
     struct RollState
@@ -222,7 +220,7 @@ TEST (CardPresses, APressAndDragAnywhereOnACardLeavesTheRollUnderItAlone)
         ASSERT_TRUE (f.roll.getGridBounds().getUnion (area).contains (p));
         const auto before = f.state();
         f.pressAndDrag (p);
-        f.paintAround (p);
+        f.paint();
         const auto after = f.state();
         expectSameView (after, before);
         EXPECT_TRUE (after.selected == before.selected) << "the selection changed";
@@ -256,7 +254,7 @@ TEST (CardPresses, TheWheelOverACardNeverScrollsOrZoomsTheRollUnderIt)
                     for (const float dy : { -0.25f, -0.25f, -0.25f, 0.25f })
                     {
                         f.roll.applyWheel ({ p, modifiers, 0 }, 0.0f, dy);
-                        f.paintAround (p);
+                        f.paint();
                     }
                     expectSameView (f.state(), before);
                 }
@@ -305,7 +303,7 @@ TEST (CardPresses, ThePointerOverACardHoversNothingOfTheRollUnderIt)
         // A note starts just left of the pointer, on its row: bare, the pointer is on its start edge.
         f.self.sketchStore.addNote (f.roll.yToPitch (p.y), f.roll.xToBeat (p.x - 1.0f), 4.0);
         f.roll.syncFromStore();
-        f.paintAround (p);
+        f.paint();
         f.roll.onMove ({ p, {}, 0 });
         EXPECT_TRUE (f.roll.hoverHintText.isEmpty()) << "the roll reads \"" << f.roll.hoverHintText << "\"";
         EXPECT_FALSE (f.roll.hoverStartEdge);
