@@ -19,14 +19,23 @@ command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 2; }
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+# memcheck [extra options]: the rounds under memcheck, their output in $log.
+memcheck() {
+    valgrind --tool=memcheck --error-exitcode=3 "$@" --num-callers=40 \
+        --leak-check=full --show-leak-kinds=definite,indirect,possible \
+        --errors-for-leak-kinds=definite,indirect,possible \
+        "$host" --gtest_filter='ClapLifecycle.ThreeLoadUnloadRoundsInOneProcess:ClapLifecycle.UnloadWithoutDeinitShutsDownAndReloadWorks:ClapGuiRounds.*' \
+        >"$log" 2>&1
+}
 status=0
-valgrind --tool=memcheck --error-exitcode=3 --track-origins=yes --num-callers=40 \
-    --leak-check=full --show-leak-kinds=definite,indirect,possible \
-    --errors-for-leak-kinds=definite,indirect,possible \
-    "$host" --gtest_filter='ClapLifecycle.ThreeLoadUnloadRoundsInOneProcess:ClapLifecycle.UnloadWithoutDeinitShutsDownAndReloadWorks:ClapGuiRounds.*' \
-    >"$log" 2>&1 || status=$?
+memcheck || status=$?
 grep -E '^\[ *(OK|FAILED|PASSED) *\]|ERROR SUMMARY|definitely lost|indirectly lost|possibly lost' "$log" || true
 if [ "$status" -ne 0 ]; then
+    cat "$log"
+    # Where each uninitialised value came from costs a fifth of the run's time: a clean run goes
+    # without it, and a failed one runs again with it for the report.
+    echo "valgrind: FAILED (exit $status); again, with the origins of uninitialised values:"
+    memcheck --track-origins=yes || true
     cat "$log"
     echo "valgrind: FAILED (exit $status)"
     exit 1

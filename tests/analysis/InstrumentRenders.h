@@ -373,7 +373,10 @@ inline std::vector<std::vector<float>> render (const std::vector<Melody>& melodi
                 // The synthesiser's libraries leave state in the home they see: give it the folder.
                 juce::StringArray args { "/usr/bin/env", "HOME=" + folder.getFullPathName(), "XDG_CONFIG_HOME=" + folder.getChildFile ("config").getFullPathName(),
                                          "XDG_RUNTIME_DIR=" + folder.getFullPathName(), synthesiser().getFullPathName(), "-ni", "-q", "-C", chorus ? "1" : "0",
-                                         "-R", room ? "1" : "0", "-r", "44100", "-g", juce::String (0.4 / std::sqrt (most), 3) };
+                                         "-R", room ? "1" : "0", "-r", "44100", "-g", juce::String (0.4 / std::sqrt (most), 3),
+                                         // Only the samples of the programs played are read (and, from a compressed
+                                         // font, decoded): the same sound, without decoding the whole font each run.
+                                         "-o", "synth.dynamic-sample-loading=1" };
                 if (room)
                     args.addArray ({ "-o", "synth.reverb.room-size=0.6", "-o", "synth.reverb.level=0.7", "-o", "synth.reverb.damp=0.3" });
                 args.addArray ({ "-F", wav.getFullPathName(), melodies[group.front()].fontFile().getFullPathName(), mid.getFullPathName() });

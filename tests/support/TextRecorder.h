@@ -50,8 +50,10 @@ struct PaintRecord
 class TextRecordingRenderer final : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
-    TextRecordingRenderer (const juce::Image& image, PaintRecord& recordIn)
-        : juce::LowLevelGraphicsSoftwareRenderer (image), record (recordIn)
+    /** Records what is painted into `image`; with `fillPixels` false it records the same and
+        leaves the image's pixels alone (for a caller that reads only the record). */
+    TextRecordingRenderer (const juce::Image& image, PaintRecord& recordIn, bool fillPixels = true)
+        : juce::LowLevelGraphicsSoftwareRenderer (image), record (recordIn), drawsPixels (fillPixels)
     {
     }
 
@@ -65,30 +67,35 @@ public:
     void drawGlyph (int glyphNumber, const juce::AffineTransform& t) override
     {
         noteGlyph (glyphNumber, t);
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, t);
+        if (drawsPixels)
+            juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, t);
     }
 
     void fillRect (const juce::Rectangle<int>& r, bool replace) override
     {
         noteFill (r.toFloat());
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (r, replace);
+        if (drawsPixels)
+            juce::LowLevelGraphicsSoftwareRenderer::fillRect (r, replace);
     }
     void fillRect (const juce::Rectangle<float>& r) override
     {
         noteFill (r);
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (r);
+        if (drawsPixels)
+            juce::LowLevelGraphicsSoftwareRenderer::fillRect (r);
     }
     void fillRectList (const juce::RectangleList<float>& list) override
     {
         // Each rectangle on its own: an outline drawn as four thin sides covers only its sides.
         for (const auto& r : list)
             noteFill (r);
-        juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
+        if (drawsPixels)
+            juce::LowLevelGraphicsSoftwareRenderer::fillRectList (list);
     }
     void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
     {
         noteFill (path.getBoundsTransformed (t), &path, t);
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
+        if (drawsPixels)
+            juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
     }
     void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
     {
@@ -97,7 +104,8 @@ public:
             record.fills.back().image = image;
             record.fills.back().imageTransform = stack->transform.getTransformWith (t);
         }
-        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+        if (drawsPixels)
+            juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
     }
 
 private:
@@ -199,17 +207,19 @@ private:
     }
 
     PaintRecord& record;
+    const bool drawsPixels;
     std::map<const juce::Typeface*, std::map<int, juce::juce_wchar>> glyphTables;
     bool runOpen = false;
     int counter = 0;
 };
 
-/** Paints a component (and its children) and records what it drew. */
+/** Paints a component (and its children) and records what it drew; what is recorded needs no
+    pixel, so none is filled. */
 inline PaintRecord recordPaint (juce::Component& c)
 {
     PaintRecord record;
-    juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true);
-    TextRecordingRenderer renderer (image, record);
+    const juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), false);
+    TextRecordingRenderer renderer (image, record, false);
     juce::Graphics g (renderer);
     c.paintEntireComponent (g, false);
     return record;

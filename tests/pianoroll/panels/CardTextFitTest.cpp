@@ -47,7 +47,9 @@ struct Fixture
     }
     ~Fixture() { roll.audioScan = nullptr; }
 
-    void paint() { vt::test::paintToImage (roll, roll.getWidth(), roll.getHeight()); }
+    /** The roll painted whole, for what it lays out as it paints (the recorded paints read the
+        texts and fills); no pixel is filled. */
+    void paint() { vt::test::paintWithoutPixels (roll); }
     void press (juce::Point<float> p)
     {
         roll.onPress ({ p, juce::ModifierKeys::leftButtonModifier, 1 });

@@ -54,7 +54,9 @@ struct PressFixture
         world->settings = nullptr;
     }
 
-    juce::Image paint() { return vt::test::paintToImage (roll, roll.getWidth(), roll.getHeight()); }
+    /** The roll painted whole as its window would paint it, for where it lays out its cards and
+        panels (what takes a press or the wheel); no check reads a pixel, so none is filled. */
+    void paint() { vt::test::paintWithoutPixels (roll); }
 
     /** What a press must leave alone: the view, the selection and the notes. */
     struct RollState

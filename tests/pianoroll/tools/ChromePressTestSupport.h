@@ -58,7 +58,9 @@ struct ChromeFixture : PointerFixture
         paint();
     }
 
-    void paint() { paintToImage (roll, roll.getWidth(), roll.getHeight()); }
+    /** The roll painted whole, for where it lays out what it paints; no pixel is filled, as
+        none is read. */
+    void paint() { paintWithoutPixels (roll); }
     void pressAt (juce::Rectangle<float> r, juce::ModifierKeys m = {}) { click (r.getCentreX(), r.getCentreY(), m); }
 
     juce::PopupMenu shownMenu;

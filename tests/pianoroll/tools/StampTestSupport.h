@@ -47,7 +47,9 @@ struct StampFixture : PointerFixture
         };
     }
 
-    void paint() { paintToImage (roll, roll.getWidth(), roll.getHeight()); }
+    /** The roll painted whole, for where it lays out what it paints; no pixel is filled, as
+        none is read. */
+    void paint() { paintWithoutPixels (roll); }
     void pressAt (juce::Rectangle<float> r, juce::ModifierKeys m = {}) { click (r.getCentreX(), r.getCentreY(), m); }
     void rightPressAt (juce::Rectangle<float> r)
     {

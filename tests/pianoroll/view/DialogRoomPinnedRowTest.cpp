@@ -193,7 +193,7 @@ TEST (DialogRoom, NothingOfTheScrolledPartShowsInThePinnedFinishingRow)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the first previews are posted
             auto* d = c.dialog (r);
             ASSERT_NE (d, nullptr);
-            vt::test::paintToImage (*d, d->getWidth(), d->getHeight()); // rectangles set in paint
+            vt::test::paintWithoutPixels (*d); // rectangles set in paint (no pixel is read)
             auto* place = vt::roll::room::placeOf (*d);
             ASSERT_NE (place, nullptr);
             if (! place->fit().scrolls())
@@ -271,7 +271,7 @@ TEST (DialogRoom, TheKeyboardPanelKeepsItsTitleAndCloseButtonWhileItsKeysScroll)
         {
             SCOPED_TRACE (towards < 0 ? "scrolled to its top" : "scrolled to its end");
             place->scrollBy (towards * 100000);
-            vt::test::paintToImage (*d, d->getWidth(), d->getHeight()); // the rectangles are set in paint
+            vt::test::paintWithoutPixels (*d); // the rectangles are set in paint (no pixel is read)
             const auto shownFrame = frame.getBoundsInParent();
             for (const auto& [name, rect] : { std::pair { "title", d->titleBounds }, std::pair { "close button", d->closeBounds } })
             {

@@ -223,7 +223,7 @@ juce::Component* openAt (RoomRig& r, const DialogCase& c, const WindowSize* shri
     auto* d = c.dialog (r);
     if (d == nullptr)
         return nullptr;
-    vt::test::paintToImage (*d, d->getWidth(), d->getHeight()); // rectangles set in paint
+    vt::test::paintWithoutPixels (*d); // rectangles set in paint (no pixel is read)
     if (shrinkTo != nullptr)
         r.setWindow (*shrinkTo);
     return d;
@@ -602,7 +602,7 @@ TEST (DialogRoom, AListInAScrolledDialogTakesTheWheelUntilItsEndThenTheDialogScr
         RoomRig r (*c.window);
         auto& d = c.open (r);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the first previews are posted
-        vt::test::paintToImage (d, d.getWidth(), d.getHeight()); // painted lists are placed in paint
+        vt::test::paintWithoutPixels (d); // painted lists are placed in paint (no pixel is read)
         ASSERT_GT (vt::roll::dialogMaxScroll (d), 0) << "taller than the room";
         for (const float notch : { -0.2f, 0.2f })
         {
