@@ -325,6 +325,9 @@ public:
     juce::Rectangle<float> getGridBounds() const noexcept;
     /** The side action bar and the corner buttons for the current size, grid and drawer. */
     vt::roll::SideBarLayout currentSideBarLayout() const;
+    /** Asks for the side action bar's buttons to be drawn again (with their shadows), and
+        nothing else of the roll. */
+    void repaintSideBarButtons();
     /** The toolbar's rectangles for the current size, scale and scale name. */
     vt::roll::ToolbarLayout currentToolbarLayout() const;
     /** The bottom row's rectangles: the status strip, the playback panel and the chips. */

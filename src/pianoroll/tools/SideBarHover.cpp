@@ -36,7 +36,7 @@ bool PianoRollEditor::hoverSideBar (const PointerEvent& e)
     {
         hoveredQuickBarButton = hovered;
         quickBarHoverLevel = hovered >= 0 ? 1.0f : 0.5f;
-        repaint();
+        repaintSideBarButtons();
     }
     if (hovered >= 0)
     {
@@ -75,7 +75,7 @@ bool PianoRollEditor::hoverSideBar (const PointerEvent& e)
     if (onToggle != quickBarToggleHovered)
     {
         quickBarToggleHovered = onToggle;
-        repaint();
+        repaintSideBarButtons();
     }
     if (! onToggle)
         return false;

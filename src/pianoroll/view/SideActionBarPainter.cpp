@@ -54,6 +54,18 @@ vt::roll::SideBarLayout PianoRollEditor::currentSideBarLayout() const
     return vt::roll::sideBarLayout (grid.getRight(), grid.getY(), grid.getBottom(), quickBarCollapsed, flipExpansion, sideBarScrollRows);
 }
 
+void PianoRollEditor::repaintSideBarButtons()
+{
+    const auto layout = currentSideBarLayout();
+    juce::Rectangle<float> area;
+    for (const auto& r : layout.quick)
+        area = r.isEmpty() ? area : (area.isEmpty() ? r : area.getUnion (r));
+    for (const auto& r : { layout.flip1, layout.flip2, layout.toggle })
+        area = r.isEmpty() ? area : (area.isEmpty() ? r : area.getUnion (r));
+    if (! area.isEmpty())
+        repaint (area.expanded (8.0f).getSmallestIntegerContainer()); // the sprites' margin
+}
+
 void PianoRollEditor::stepFlipAnimation (double now)
 {
     if (flipHoverClosing && now - flipHoverLeftTime > 150.0)

@@ -182,6 +182,12 @@ void TiledLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::
         const auto to = static_cast<int> (std::min<std::int64_t> (H, c0.y + area.getHeight() - j * H));
         for (auto i = i0; i <= i1; ++i)
         {
+            const auto x = static_cast<int> (area.getX() + i * W - c0.x);
+            const auto y = static_cast<int> (area.getY() + j * H - c0.y);
+            // A tile outside what this paint draws is left for the paint that shows it (a
+            // window drawing a few small areas paints no picture of the rest).
+            if (! g.clipRegionIntersects (juce::Rectangle<int> (x, y, tileWidth, tileHeight).getIntersection (area)))
+                continue;
             const TileIndex index { i, j };
             auto& tile = tiles[index];
             if (from < tile.rowsFrom || to > tile.rowsTo || tile.rowsFrom >= tile.rowsTo)
@@ -189,8 +195,6 @@ void TiledLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::
             tile.lastUse = frame;
             if (tile.image.isNull())
                 continue;
-            const auto x = static_cast<int> (area.getX() + i * W - c0.x);
-            const auto y = static_cast<int> (area.getY() + j * H - c0.y);
             g.drawImageAt (tile.image, x, y);
         }
     }

@@ -1,5 +1,6 @@
 #include "pianoroll/view/ChromeLayout.h"
 #include "pianoroll/view/ChromeTestSupport.h"
+#include "../../editor/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,42 @@ TEST (SideActionBar, HoveredButtonLightsOnlyWithASelection)
     f.roll.selectedNoteIds.clear();
     f.roll.activeNoteId = 3;
     EXPECT_TRUE (f.bodyLit (f.paint(), 2)) << "an active note counts as a selection";
+}
+
+TEST (SideActionBar, HoveringItsButtonsRedrawsOnlyTheBar)
+{
+    // A press that follows the pointer's arrival at once (a quick hand, a host's automation)
+    // draws its own first frame with whatever the hover asked: the whole roll would make it late.
+    SideBarFixture f;
+    f.roll.setVisible (true); // a hidden component asks nothing
+    f.roll.selectedNoteIds = { 5 };
+    f.paint();
+    const auto column = f.roll.getGridBounds().withLeft (f.roll.getGridBounds().getRight() - vt::roll::sideBarColumnWidth - 8.0f);
+    const auto away = f.roll.getGridBounds().getCentre();
+    auto* recorder = new vt::test::RepaintRecorder (f.roll);
+    f.roll.setCachedComponentImage (recorder); // the roll owns it
+    const struct
+    {
+        const char* name;
+        juce::Point<float> at;
+    } moves[] = {
+        { "onto LFO", f.roll.quickBarButtonBounds[1].getCentre() },
+        { "onto Strum", f.roll.quickBarButtonBounds[2].getCentre() },
+        { "onto the toggle", f.roll.quickBarButtonBounds[7].getCentre() },
+        { "off the bar", away },
+    };
+    f.roll.onMove ({ away, {}, 1 });
+    for (const auto& move : moves)
+    {
+        SCOPED_TRACE (move.name);
+        recorder->asked.clear();
+        f.world->mouse = move.at;
+        f.roll.onMove ({ move.at, {}, 1 });
+        EXPECT_FALSE (recorder->asked.empty()) << "the bar's look changed";
+        for (const auto& area : recorder->asked)
+            EXPECT_TRUE (column.contains (area.toFloat())) << "asked " << area.toString() << " beside a bar in " << column.toString();
+        f.paint();
+    }
 }
 
 TEST (SideActionBar, SecondFlipButtonSlidesOutAndBackAfterTheCloseDelay)

@@ -96,3 +96,45 @@ TEST (TiledLayerCache, ATilePaintedRowsAtATimeIsTheTilePaintedWhole)
         EXPECT_EQ (rowsPainted, 60 * 9) << "nine tiles, sixty rows of each";
     }
 }
+
+// A window that draws a few small areas (a button's highlight, a line of the status strip)
+// paints the tiles under them only: the others wait for a paint that shows them, and are
+// then the same as if painted at once.
+TEST (TiledLayerCache, APaintOfSmallAreasPaintsOnlyTheTilesUnderThem)
+{
+    constexpr int W = TiledLayerCache::tileWidth, H = TiledLayerCache::tileHeight;
+    const TiledLayerCache::PaintTile paint = [] (juce::Graphics& g, juce::Rectangle<int> tile) {
+        g.setColour (juce::Colour::fromHSV (static_cast<float> (tile.getX() / W + 3 * (tile.getY() / H)) / 9.0f, 0.7f, 0.9f, 1.0f));
+        g.fillAll();
+    };
+    const juce::Rectangle<int> view (0, 0, 3 * W, 3 * H);
+    TiledLayerCache whole (true, juce::Colours::black);
+    juce::Image expected (juce::Image::RGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g (expected);
+        whole.draw (g, view, { 0, 0 }, paint);
+    }
+    ASSERT_EQ (whole.tilesPainted(), 9);
+
+    TiledLayerCache cache (true, juce::Colours::black);
+    juce::Image frame (juce::Image::RGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g (frame);
+        juce::RectangleList<int> areas;
+        areas.add ({ 3 * W - 40, 10, 40, 200 });    // in the top right tile
+        areas.add ({ 20, 2 * H + 100, 300, 20 }); // in the bottom left one
+        g.reduceClipRegion (areas);
+        cache.draw (g, view, { 0, 0 }, paint);
+    }
+    EXPECT_EQ (cache.tilesPainted(), 2);
+    EXPECT_EQ (frame.getPixelAt (3 * W - 20, 100), expected.getPixelAt (3 * W - 20, 100));
+    EXPECT_EQ (frame.getPixelAt (100, 2 * H + 110), expected.getPixelAt (100, 2 * H + 110));
+    {
+        juce::Graphics g (frame);
+        cache.draw (g, view, { 0, 0 }, paint);
+    }
+    EXPECT_EQ (cache.tilesPainted(), 9) << "each tile painted once";
+    for (int y = 0; y < view.getHeight(); y += 37)
+        for (int x = 0; x < view.getWidth(); x += 41)
+            ASSERT_EQ (frame.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
+}
