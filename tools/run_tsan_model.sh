@@ -56,10 +56,16 @@ runner=()
 if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
     runner=(setarch "$(uname -m)" -R)
 fi
-# Single-threaded tests of sheer size (documents of tens of megabytes, long random
-# sketches through the output engine) teach the race
-# detector nothing and only take its time.
-skip="StateDocumentBounds.*:MpeEngineProperty.*"
+# Single-threaded tests of sheer size teach the race detector nothing and only take its time:
+# documents of tens of megabytes, long random sketches through the output engine, every loop at
+# every block size played block by block on the test's own thread, 180 random walks of edits,
+# exchanges and undos between linked instances on one thread, and every saved setting changed in
+# turn. The hand-overs they pass through are run from two threads by the suites' own concurrency
+# tests (link, recording, trigger and allocation tests among them), which stay.
+skip="StateDocumentBounds.*:MpeEngineProperty.*:LoopWrap.TheWrapFallsOnItsOwnSampleInsideTheBlock"
+skip="$skip:LoopWrap.TheSynthPlaysNothingOfANoteOnTheLoopEnd"
+skip="$skip:LinkedNotesSequence.NoOrderOfEditsExchangesAndUndosDoublesLosesOrBringsBackANote"
+skip="$skip:SavedStateChanges.EverySettingTheDocumentKeepsMovesTheFingerprint"
 # Each suite runs in as many shards as there are cores, the shards of every suite side by side,
 # as many at once as there are cores: under the detector a test keeps about one core busy, and
 # one suite after another would leave the others idle. Each shard's output follows in order.
