@@ -5,6 +5,7 @@
 #include "analysis/AudioShortSpectra.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vt::audionotes
@@ -56,6 +57,12 @@ constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
     falls this much further into the dip than the loudness (dB), within `dipBottom` twice over
     of its bottom. */
 constexpr double beatPlungeDb = 6.0;
+/** A dip no deeper than `rippleDb`, evenly spaced with two twins (dips within `twinDb` as deep
+    whose courses correlate with the start's no more than `twinCourse` less), each `ripplePeriod`
+    seconds or less after the one before and the two spaces within `rippleEven` seconds of each
+    other, is the sound's own modulation (a patch's tremolo), no stroke: a key struck again and
+    again falls deeper into its gaps and keeps no such exact beat. */
+constexpr double rippleDb = 10.0, twinDb = 2.0, twinCourse = 0.1, ripplePeriod = 0.27, rippleEven = 0.015;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -265,6 +272,37 @@ bool swellsInSlowly (const FoundNote& note, const PitchFrames& frames)
     return db (note.start + slowSwellAt) - foot >= slowSwellDb;
 }
 
+/** How a dip's course best matches the note's start: the correlation, the share of the course
+    that is its partials moving apart (of those the tone sounds, and of all), where the dip's
+    course was taken (s) and which of the start's courses it matched. */
+struct DipMatch
+{
+    double best = -1.0, own = 0.0, ownWithMissing = 0.0, at = 0.0;
+    size_t start = 0;
+};
+
+/** Whether dip `d` and two twins of it (dips about as deep, `twinDb`, climbing out about as like
+    the note's start, `twinCourse`) fall evenly spaced, the ripple of the sound's own modulation. */
+bool inRipple (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d, double secondsPerFrame)
+{
+    if (depths[d] > rippleDb)
+        return false;
+    const auto twin = [&] (size_t e) {
+        return e != d && std::abs (depths[e] - depths[d]) <= twinDb && matches[e].best >= matches[d].best - twinCourse;
+    };
+    for (size_t e = 0; e < dips.size(); ++e)
+        for (size_t f = e + 1; f < dips.size(); ++f)
+            if (twin (e) && twin (f))
+            {
+                std::array<int, 3> at { dips[d], dips[e], dips[f] };
+                std::sort (at.begin(), at.end());
+                const double first = (at[1] - at[0]) * secondsPerFrame, second = (at[2] - at[1]) * secondsPerFrame;
+                if (std::max (first, second) <= ripplePeriod && std::abs (first - second) <= rippleEven)
+                    return true;
+            }
+    return false;
+}
+
 void pieceAfter (FoundNote& note, FoundNote& piece, double cut, const PitchFrames& frames)
 {
     piece.start = cut;
@@ -324,6 +362,29 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
         FoundNote note = std::move (whole);
         std::vector<double> depths;
         const auto dips = dipsIn (note, frames, depths);
+        // Each dip's best match to the start, measured before any is cut: a dip the note's
+        // own modulation repeats is judged against its twins.
+        std::vector<DipMatch> matches (dips.size());
+        for (size_t d = 0; d < dips.size(); ++d)
+        {
+            const double bottom = frames.secondsAt (dips[d]);
+            auto& m = matches[d];
+            m.at = bottom;
+            std::vector<int> sounded;
+            for (double s = bottom - dipAround; s <= bottom + dipAround + 1.0e-9; s += courseStep)
+            {
+                const auto c = courseFrom (spectra, key, s, &sounded);
+                for (size_t j = 0; j < starts.size(); ++j)
+                    if (const double r = courseCorrelation (c, starts[j]); r > m.best)
+                    {
+                        m.best = r;
+                        m.own = partedShare (c, sounded);
+                        m.ownWithMissing = partedShare (c, every);
+                        m.at = s;
+                        m.start = j;
+                    }
+            }
+        }
         for (size_t d = 0; d < dips.size(); ++d)
         {
             const double bottom = frames.secondsAt (dips[d]);
@@ -333,22 +394,9 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             };
             if (! fits (bottom - cutBefore))
                 continue;
-            double best = -1.0, own = 0.0, ownWithMissing = 0.0, bestAt = bottom;
-            size_t bestStart = 0;
-            std::vector<int> sounded;
-            for (double s = bottom - dipAround; s <= bottom + dipAround + 1.0e-9; s += courseStep)
-            {
-                const auto c = courseFrom (spectra, key, s, &sounded);
-                for (size_t j = 0; j < starts.size(); ++j)
-                    if (const double r = courseCorrelation (c, starts[j]); r > best)
-                    {
-                        best = r;
-                        own = partedShare (c, sounded);
-                        ownWithMissing = partedShare (c, every);
-                        bestAt = s;
-                        bestStart = j;
-                    }
-            }
+            const auto& m = matches[d];
+            const double best = m.best, own = m.own, ownWithMissing = m.ownWithMissing, bestAt = m.at;
+            const size_t bestStart = m.start;
             const bool alignedAtEdge = startOffsets[bestStart] < -startBefore + 0.5 * courseStep;
             const bool sure = best >= sameCourse || (best >= nearlySameCourse && depths[d] >= deepDipDb && ! alignedAtEdge);
             const int bottomFrame = dips[d];
@@ -360,6 +408,10 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             // A beat between a patch's detuned voices cancels them for a moment: the short
             // level plunges far under the loudness's own dip, where a stroke's gap empties both.
             if (best < sameCourse && ! sharp && shortDepthOf (frames, dips[d]) - depths[d] >= beatPlungeDb)
+                continue;
+            // A patch's tremolo dips again and again on a beat, each about as deep and each
+            // climbing out the way the note began: a stroke stands out of the note's own ripple.
+            if (! sharp && inRipple (dips, depths, matches, d, frames.secondsPerFrame))
                 continue;
             const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - lateBy;
             if (! fits (cut))

@@ -68,6 +68,25 @@ TEST (AudioNoteStartsOver, ANoteBuildingUpAgainOutOfADipIsStruckAgain)
             EXPECT_NEAR (take.notes[1].start, 0.9, 0.03) << c.name;
     }
 }
+TEST (AudioNoteStartsOver, APatchsTremoloStaysOneNote)
+{
+    // A patch's tremolo dips every 250 ms from the note's start on, its odd partials 10 dB and
+    // its even ones 2 dB: each dip climbs out the way the note began, its partials moving apart,
+    // yet it repeats on the note's own steady beat and is no stroke. (A key struck again dips
+    // once, far deeper: the first case of the test above.)
+    const double key = 62.0;
+    std::vector<Stretch> sound;
+    for (int h = 1; h <= 8; ++h)
+        sound.push_back ({ 0.1, 1.6, key, key, { { static_cast<double> (h), 1.0 / h } }, [h] (double t) {
+                              const double decibels = h % 2 == 1 ? 10.0 : 2.0;
+                              return std::min (1.0, t / 0.001) * std::pow (10.0, -decibels * 0.5 * (1.0 + std::cos (2.0 * M_PI * t / 0.25)) / 20.0);
+                          } });
+    StageTake take (sound);
+    take.notes = { heldNote (0.1, 1.7, key) };
+    vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
+    vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+    EXPECT_EQ (take.notes.size(), 1u) << describeStageNotes (take.notes);
+}
 TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
 {
     // A lead's two square voices 0.03 semitones apart: each partial cancels for a moment at its
