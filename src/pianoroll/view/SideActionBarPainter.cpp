@@ -59,9 +59,9 @@ void PianoRollEditor::repaintSideBarButtons()
     const auto layout = currentSideBarLayout();
     juce::Rectangle<float> area;
     for (const auto& r : layout.quick)
-        area = r.isEmpty() ? area : (area.isEmpty() ? r : area.getUnion (r));
+        area = area.getUnion (r); // an empty rectangle adds nothing to a union
     for (const auto& r : { layout.flip1, layout.flip2, layout.toggle })
-        area = r.isEmpty() ? area : (area.isEmpty() ? r : area.getUnion (r));
+        area = area.getUnion (r);
     if (! area.isEmpty())
         repaint (area.expanded (8.0f).getSmallestIntegerContainer()); // the sprites' margin
 }
