@@ -247,12 +247,14 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         const bool sharpened = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= sharpClimb; });
         if (! deep && ! sharpened && v - fell > quickFall && heldAfter < backFromFair * heldBefore)
             continue;
-        // Nor is a trough of a beat between a patch's detuned voices, one of a pair, where they
-        // cancel for a moment: the short level plunges far under the loudness's own dip, where
-        // a player's gap empties both alike.
+        // Nor is a trough of a beat between a patch's detuned voices, where they cancel for a
+        // moment: the short level plunges far under the loudness's own dip, where a player's gap
+        // empties both alike. A trough with a twin beside it is one; so is a lone one the sound
+        // drifted into more slowly than a release falls into a gap (a slow beat shows one trough
+        // in a held note).
         const double loudDip = 20.0 * std::log10 (std::min (at (before), at (after)) / std::max (beatFloor, at (v)));
         const double shortDip = 20.0 * std::log10 (std::min (shortBefore, shortAfter) / std::max (beatFloor, shortGap));
-        if (! deep && ! sharpened && shortDip - loudDip >= beatPlunge && pairedTrough (loud, v, first, end, frames.secondsPerFrame))
+        if (! deep && ! sharpened && shortDip - loudDip >= beatPlunge && (v - fell > w.held || pairedTrough (loud, v, first, end, frames.secondsPerFrame)))
             continue;
         cuts.push_back (quickly ? attackFrame (frames.level, v - w.rise, v, 2 * w.rise) : climb);
         if (bottoms != nullptr)

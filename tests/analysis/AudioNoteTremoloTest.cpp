@@ -185,33 +185,41 @@ TEST (AudioNoteTremolo, APatchsSwellAfterItsAttackIsNoStrokeAndAQuickClimbStillC
     EXPECT_NEAR (struck[1].start / 2.0, 0.55, 0.03);
 }
 
-/** Two square voices at 69, the second 0.9 as loud and 10 cents sharp, held 0.9 s: they beat
-    about 2.5 times a second, sinking some 12 dB twice, and cancel for a moment in each trough.
-    Where `strokeAt` (seconds into the tone) is given, both stop for 50 ms before it and are
-    struck again. */
-std::vector<float> beatingSquareVoices (double strokeAt = -1.0)
+/** Two square voices at 69, the second 0.9 as loud and `sharper` semitones sharp, held
+    `seconds`: 10 cents over 0.9 s beat about 2.5 times a second, sinking some 12 dB twice, and
+    cancel for a moment in each trough. Where `strokeAt` (seconds into the tone) is given, both
+    stop for 50 ms before it and are struck again. */
+std::vector<float> beatingSquareVoices (double strokeAt = -1.0, double sharper = 0.1, double seconds = 0.9)
 {
     const auto gain = [strokeAt] (double t) { return strokeAt > 0.0 && t >= strokeAt - 0.05 && t < strokeAt ? 0.0 : 1.0; };
-    auto tone = rec::lead (rec::Wave::square, 0.9, [] (double) { return 69.0; }, gain);
-    const auto sharp = rec::lead (rec::Wave::square, 0.9, [] (double) { return 69.1; }, [&gain] (double t) { return 0.9 * gain (t); });
+    auto tone = rec::lead (rec::Wave::square, seconds, [] (double) { return 69.0; }, gain);
+    const auto sharp = rec::lead (rec::Wave::square, seconds, [sharper] (double) { return 69.0 + sharper; }, [&gain] (double t) { return 0.9 * gain (t); });
     for (size_t i = 0; i < tone.size() && i < sharp.size(); ++i)
         tone[i] = 0.5f * (tone[i] + sharp[i]);
     auto out = rec::silence (0.3);
     rec::addAt (out, tone, 0.3);
-    rec::addAt (out, rec::silence (0.5), 1.2);
+    rec::addAt (out, rec::silence (0.5), 0.3 + seconds);
     return out;
 }
 
 TEST (AudioNoteTremolo, ABeatOfDetunedVoicesIsNoStrokeAndAStrokeStillCuts)
 {
-    // Two troughs of the beat, too few for a series: one note.
-    const auto held = vt::test::analysis::convertSamples (beatingSquareVoices());
-    ASSERT_EQ (held.size(), 1u) << vt::test::analysis::describeStarts (held);
-    EXPECT_EQ (held.front().nn, 69);
-    // Struck again 450 ms in: two notes, the second from the stroke.
-    const auto struck = vt::test::analysis::convertSamples (beatingSquareVoices (0.45));
-    ASSERT_EQ (struck.size(), 2u) << vt::test::analysis::describeStarts (struck);
-    EXPECT_NEAR (struck[1].start / 2.0, 0.75, 0.05);
+    struct Case
+    {
+        const char* name;
+        double sharper, seconds, strokeAt;
+    };
+    for (const Case c : { Case { "10 cents over 0.9 s: two troughs, too few for a series", 0.1, 0.9, 0.45 },
+                          Case { "5 cents over 1 s: one trough 0.4 s in, sunk into slowly", 0.05, 1.0, 0.5 } })
+    {
+        const auto held = vt::test::analysis::convertSamples (beatingSquareVoices (-1.0, c.sharper, c.seconds));
+        ASSERT_EQ (held.size(), 1u) << c.name << ": " << vt::test::analysis::describeStarts (held);
+        EXPECT_EQ (held.front().nn, 69) << c.name;
+        // Struck again: two notes, the second from the stroke.
+        const auto struck = vt::test::analysis::convertSamples (beatingSquareVoices (c.strokeAt, c.sharper, c.seconds));
+        ASSERT_EQ (struck.size(), 2u) << c.name << ": " << vt::test::analysis::describeStarts (struck);
+        EXPECT_NEAR (struck[1].start / 2.0, 0.3 + c.strokeAt, 0.05) << c.name;
+    }
 }
 
 /** A square lead held at 69 for 1.3 s whose level sinks 10 dB into troughs at 0.25, 0.55 and
