@@ -261,6 +261,44 @@ TEST (AudioNoteTremolo, ATonesUnevenSwingIsOneNoteAndAKeyPlayedAgainInItStillCut
     EXPECT_TRUE (startsThere) << vt::test::analysis::describeStarts (struck);
 }
 
+/** A square lead held at 69 for 1 s, in a small room, whose level dips `depth` dB at `at`
+    seconds in, falling and climbing over `half` seconds each way with no attack; or, where
+    `struckAgain`, stops for 50 ms before `at` and is played again. */
+std::vector<float> squareLeadDippingOnce (double at, double depth, double half, bool struckAgain)
+{
+    auto tone = rec::lead (rec::Wave::square, 1.0, [] (double) { return 69.0; }, [&] (double t) {
+        if (struckAgain)
+            return t >= at - 0.05 && t < at ? 0.0 : 1.0;
+        const double away = std::abs (t - at);
+        return away >= half ? 1.0 : std::pow (10.0, -depth * 0.5 * (1.0 + std::cos (rec::twoPi * 0.5 * away / half)) / 20.0);
+    });
+    auto out = rec::silence (0.3);
+    rec::addAt (out, tone, 0.3);
+    rec::addAt (out, rec::silence (0.5), 1.3);
+    return rec::inSmallRoom (out);
+}
+
+TEST (AudioNoteTremolo, ADipShowingNoStrokeBeforeTheKeyHoldsSteadyIsOneNote)
+{
+    struct Case
+    {
+        double at, depth, half;
+    };
+    for (const Case c : { Case { 0.2, 10.0, 0.05 }, Case { 0.25, 14.0, 0.08 } })
+    {
+        const auto where = ::testing::Message() << c.depth << " dB at " << c.at << " s";
+        // No onset as sharp as a jump, no jolt of the spectrum, and the key not yet held
+        // steady: the tone's own swing, one note.
+        const auto held = vt::test::analysis::convertSamples (squareLeadDippingOnce (c.at, c.depth, c.half, false));
+        ASSERT_EQ (held.size(), 1u) << where << ": " << vt::test::analysis::describeStarts (held);
+        EXPECT_EQ (held.front().nn, 69) << where;
+        // Played again there out of a gap: two notes, the second from the gap.
+        const auto struck = vt::test::analysis::convertSamples (squareLeadDippingOnce (c.at, c.depth, c.half, true));
+        ASSERT_EQ (struck.size(), 2u) << where << ": " << vt::test::analysis::describeStarts (struck);
+        EXPECT_NEAR (struck[1].start / 2.0, 0.3 + c.at, 0.05) << where;
+    }
+}
+
 TEST (AudioNoteTremolo, ASampledSquareLeadsHeldNotesStayWhole)
 {
     // The font's square lead sinks some 12 dB every 350 ms while a key is held, its detuned
