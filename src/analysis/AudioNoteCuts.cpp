@@ -380,7 +380,10 @@ std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>&
         // After a pause the note starts where the level rises again; otherwise at the onset.
         if (dip < restrikeDip * around)
             cuts.push_back (attackFrame (frames.level, dipFrom, std::min (n - 1, o.frame + 1), w.rise));
-        else if ((after > restrikeRise * before || jumps || sharp)
+        // At one pitch a level that climbs is a stroke only with an attack to show for it: an
+        // onset as sharp as a jump or a sharp one (a lead swelling or brightening on its own
+        // climbs with a soft one).
+        else if ((jumps || sharp || (after > restrikeRise * before && ! (samePitch && o.ratio < jumpRatio)))
                  // A burst over the tone (a click, a pick noise) lifts the level and lights up
                  // the spectrum, but the tone's own harmonics sound on as they were.
                  && ! harmonicsHoldThrough (signal, frames, o.frame, o.frame, pitchAt (o.frame - w.rise), w))

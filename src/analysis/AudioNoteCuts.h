@@ -44,7 +44,8 @@ void cutBlendedGlides (std::vector<PitchChange>& changes, const std::vector<doub
 /** Onsets inside a run where the note is struck again: strong, and the loudness rises, the
     sound pauses for a moment, or a pluck clicks at the top of the spectrum.
     Never: an onset where the loudness neither rises nor pauses and no click tops the spectrum (a
-    consonant, a beat's flux over a held tone). */
+    consonant, a beat's flux over a held tone); a rise at one pitch with only a soft onset (under
+    a jump's) and nothing sharp (a lead's own swell). */
 std::vector<int> restrikes (const PitchFrames& frames, const std::vector<Onset>& onsets, int first, int end, const NoteWindows& w,
                            const AnalysisSignal& signal);
 } // namespace vt::audionotes

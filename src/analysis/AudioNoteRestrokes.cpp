@@ -247,12 +247,22 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         const bool sharpened = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= sharpClimb; });
         if (! deep && ! sharpened && v - fell > quickFall && heldAfter < backFromFair * heldBefore)
             continue;
-        // Nor is a trough of a beat between a patch's detuned voices, one of a pair, where they
-        // cancel for a moment: the short level plunges far under the loudness's own dip, where
-        // a player's gap empties both alike.
+        // Nor is a trough of a beat between a patch's detuned voices, where they cancel for a
+        // moment: the short level plunges far under the loudness's own dip, where a player's gap
+        // empties both alike. A trough with a twin beside it is one; so is a lone one the sound
+        // drifted into more slowly than a release falls into a gap (a slow beat shows one trough
+        // in a held note).
         const double loudDip = 20.0 * std::log10 (std::min (at (before), at (after)) / std::max (beatFloor, at (v)));
         const double shortDip = 20.0 * std::log10 (std::min (shortBefore, shortAfter) / std::max (beatFloor, shortGap));
-        if (! deep && ! sharpened && shortDip - loudDip >= beatPlunge && pairedTrough (loud, v, first, end, frames.secondsPerFrame))
+        if (! deep && ! sharpened && shortDip - loudDip >= beatPlunge && (v - fell > w.held || pairedTrough (loud, v, first, end, frames.secondsPerFrame)))
+            continue;
+        // Nor, in a tone that swings (its key never held steady before the dip), is a dip that
+        // shows no stroke: no onset as sharp as a jump marks its climb, the spectrum does not
+        // jolt in it and it is shallower than 18 dB (a player's gap in a swinging lead or a soft
+        // section's attack shows one of them; a flute's or piccolo's soft attack comes out of a
+        // key held steady).
+        const bool jumped = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= jumpRatio; });
+        if (! deep && ! jumped && ! troughJolts (frames, signal, fell, v) && ! keyHeldBefore (p, loud, first, fell, held, pitchBefore, heldBefore))
             continue;
         cuts.push_back (quickly ? attackFrame (frames.level, v - w.rise, v, 2 * w.rise) : climb);
         if (bottoms != nullptr)

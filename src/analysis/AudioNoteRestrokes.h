@@ -29,9 +29,12 @@ namespace vt::audionotes
     and the gap shallower than 18 dB); nor, where no sharp onset (5 times the flux
     around it) marks the climb and the gap is shallower than 18 dB, is a sink slower than a
     release out of which the sound settles under the level it left (a patch's swell after its
-    attack), nor a trough with a twin about as deep within 600 ms where the short level sinks
-    6 dB further than the loudness (a patch's detuned voices beating and cancelling for a
-    moment, where a player's gap empties both alike). It must never cut a held note where the level only dips with no stroke's
+    attack), nor a trough where the short level sinks 6 dB further than the loudness (a
+    patch's detuned voices beating and cancelling for a moment, where a player's gap empties
+    both alike) that has a twin about as deep within 600 ms or that the loudness sank into over
+    more than 60 ms (a slow beat's one trough in a note), nor a dip in a tone whose key was not
+    held steady for 300 ms before it that shows no stroke: no onset as sharp as a jump, no jolt
+    of the spectrum and shallower than 18 dB (a swinging lead's own dip). It must never cut a held note where the level only dips with no stroke's
     evidence, nor let those rules drop a key played again out of a gap the sound stopped in
     or with a sharp attack. Each is the frame where the new note's level rises
     from the gap. Where `bottoms` is given, it receives for each the gap's bottom where the

@@ -115,7 +115,8 @@ TEST (AudioNoteCuts, AGlideThroughABlendIsCutAndABendIsNot)
 }
 
 // An onset inside a held note where the level climbs is the key struck again; an onset over a
-// steady sound (a consonant, a beat's flux), or a weak one, strikes nothing.
+// steady sound (a consonant, a beat's flux), or a weak or soft one at one pitch (a lead's own
+// swell), strikes nothing.
 TEST (AudioNoteCuts, AnOnsetWithTheLevelClimbingIsAStrokeAndOneOverASteadySoundIsNot)
 {
     const std::vector<StagePartial> series { { 1, 1.0 }, { 2, 0.6 }, { 3, 0.4 }, { 4, 0.3 } };
@@ -125,18 +126,23 @@ TEST (AudioNoteCuts, AnOnsetWithTheLevelClimbingIsAStrokeAndOneOverASteadySoundI
         double climb;  ///< the level's climb at 0.6 s
         float ratio;   ///< the onset's over the flux around it
         size_t cuts;
+        double over = 0.0; ///< how long the climb takes (seconds)
     };
     const std::vector<Case> cases {
         { "struck again 6 dB louder", 2.0, 5.0f, 1 },
         // Never: an onset over a steady sound, a weak onset however the level climbs.
         { "an onset over the steady tone", 1.0, 5.0f, 0 },
         { "a weak onset as the level climbs", 2.0, 1.5f, 0 },
+        { "a soft onset, under a jump's, as the level climbs at one pitch over 50 ms", 2.0, 2.5f, 0, 0.05 },
     };
     const vt::audionotes::NoteWindows w (stageFrameSeconds);
     const auto frameOf = [] (double seconds) { return static_cast<int> (std::lround (seconds / stageFrameSeconds)); };
     for (const auto& c : cases)
     {
-        StageTake take ({ { 0.1, 1.0, 60, 60, series, [&c] (double t) { return t < 0.5 ? 0.5 : 0.5 * c.climb; } } });
+        StageTake take ({ { 0.1, 1.0, 60, 60, series, [&c] (double t) {
+                               const double x = c.over > 0.0 ? std::clamp ((t - 0.5) / c.over, 0.0, 1.0) : (t < 0.5 ? 0.0 : 1.0);
+                               return 0.5 * (1.0 + (c.climb - 1.0) * x);
+                           } } });
         const std::vector<vt::audionotes::Onset> onsets { { frameOf (0.6), 1.0f, c.ratio } };
         const auto cuts = vt::audionotes::restrikes (take.frames, onsets, frameOf (0.1), frameOf (1.1), w, take.signal);
         EXPECT_EQ (cuts.size(), c.cuts) << c.name;

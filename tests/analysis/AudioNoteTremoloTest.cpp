@@ -185,33 +185,41 @@ TEST (AudioNoteTremolo, APatchsSwellAfterItsAttackIsNoStrokeAndAQuickClimbStillC
     EXPECT_NEAR (struck[1].start / 2.0, 0.55, 0.03);
 }
 
-/** Two square voices at 69, the second 0.9 as loud and 10 cents sharp, held 0.9 s: they beat
-    about 2.5 times a second, sinking some 12 dB twice, and cancel for a moment in each trough.
-    Where `strokeAt` (seconds into the tone) is given, both stop for 50 ms before it and are
-    struck again. */
-std::vector<float> beatingSquareVoices (double strokeAt = -1.0)
+/** Two square voices at 69, the second 0.9 as loud and `sharper` semitones sharp, held
+    `seconds`: 10 cents over 0.9 s beat about 2.5 times a second, sinking some 12 dB twice, and
+    cancel for a moment in each trough. Where `strokeAt` (seconds into the tone) is given, both
+    stop for 50 ms before it and are struck again. */
+std::vector<float> beatingSquareVoices (double strokeAt = -1.0, double sharper = 0.1, double seconds = 0.9)
 {
     const auto gain = [strokeAt] (double t) { return strokeAt > 0.0 && t >= strokeAt - 0.05 && t < strokeAt ? 0.0 : 1.0; };
-    auto tone = rec::lead (rec::Wave::square, 0.9, [] (double) { return 69.0; }, gain);
-    const auto sharp = rec::lead (rec::Wave::square, 0.9, [] (double) { return 69.1; }, [&gain] (double t) { return 0.9 * gain (t); });
+    auto tone = rec::lead (rec::Wave::square, seconds, [] (double) { return 69.0; }, gain);
+    const auto sharp = rec::lead (rec::Wave::square, seconds, [sharper] (double) { return 69.0 + sharper; }, [&gain] (double t) { return 0.9 * gain (t); });
     for (size_t i = 0; i < tone.size() && i < sharp.size(); ++i)
         tone[i] = 0.5f * (tone[i] + sharp[i]);
     auto out = rec::silence (0.3);
     rec::addAt (out, tone, 0.3);
-    rec::addAt (out, rec::silence (0.5), 1.2);
+    rec::addAt (out, rec::silence (0.5), 0.3 + seconds);
     return out;
 }
 
 TEST (AudioNoteTremolo, ABeatOfDetunedVoicesIsNoStrokeAndAStrokeStillCuts)
 {
-    // Two troughs of the beat, too few for a series: one note.
-    const auto held = vt::test::analysis::convertSamples (beatingSquareVoices());
-    ASSERT_EQ (held.size(), 1u) << vt::test::analysis::describeStarts (held);
-    EXPECT_EQ (held.front().nn, 69);
-    // Struck again 450 ms in: two notes, the second from the stroke.
-    const auto struck = vt::test::analysis::convertSamples (beatingSquareVoices (0.45));
-    ASSERT_EQ (struck.size(), 2u) << vt::test::analysis::describeStarts (struck);
-    EXPECT_NEAR (struck[1].start / 2.0, 0.75, 0.05);
+    struct Case
+    {
+        const char* name;
+        double sharper, seconds, strokeAt;
+    };
+    for (const Case c : { Case { "10 cents over 0.9 s: two troughs, too few for a series", 0.1, 0.9, 0.45 },
+                          Case { "5 cents over 1 s: one trough 0.4 s in, sunk into slowly", 0.05, 1.0, 0.5 } })
+    {
+        const auto held = vt::test::analysis::convertSamples (beatingSquareVoices (-1.0, c.sharper, c.seconds));
+        ASSERT_EQ (held.size(), 1u) << c.name << ": " << vt::test::analysis::describeStarts (held);
+        EXPECT_EQ (held.front().nn, 69) << c.name;
+        // Struck again: two notes, the second from the stroke.
+        const auto struck = vt::test::analysis::convertSamples (beatingSquareVoices (c.strokeAt, c.sharper, c.seconds));
+        ASSERT_EQ (struck.size(), 2u) << c.name << ": " << vt::test::analysis::describeStarts (struck);
+        EXPECT_NEAR (struck[1].start / 2.0, 0.3 + c.strokeAt, 0.05) << c.name;
+    }
 }
 
 /** A square lead held at 69 for 1.3 s whose level sinks 10 dB into troughs at 0.25, 0.55 and
@@ -251,6 +259,44 @@ TEST (AudioNoteTremolo, ATonesUnevenSwingIsOneNoteAndAKeyPlayedAgainInItStillCut
     const auto struck = vt::test::analysis::convertSamples (squareLeadSwingingUnevenly (true));
     const bool startsThere = std::any_of (struck.begin(), struck.end(), [] (const NoteData& n) { return n.nn == 69 && std::abs (n.start / 2.0 - 1.25) <= 0.03; });
     EXPECT_TRUE (startsThere) << vt::test::analysis::describeStarts (struck);
+}
+
+/** A square lead held at 69 for 1 s, in a small room, whose level dips `depth` dB at `at`
+    seconds in, falling and climbing over `half` seconds each way with no attack; or, where
+    `struckAgain`, stops for 50 ms before `at` and is played again. */
+std::vector<float> squareLeadDippingOnce (double at, double depth, double half, bool struckAgain)
+{
+    auto tone = rec::lead (rec::Wave::square, 1.0, [] (double) { return 69.0; }, [&] (double t) {
+        if (struckAgain)
+            return t >= at - 0.05 && t < at ? 0.0 : 1.0;
+        const double away = std::abs (t - at);
+        return away >= half ? 1.0 : std::pow (10.0, -depth * 0.5 * (1.0 + std::cos (rec::twoPi * 0.5 * away / half)) / 20.0);
+    });
+    auto out = rec::silence (0.3);
+    rec::addAt (out, tone, 0.3);
+    rec::addAt (out, rec::silence (0.5), 1.3);
+    return rec::inSmallRoom (out);
+}
+
+TEST (AudioNoteTremolo, ADipShowingNoStrokeBeforeTheKeyHoldsSteadyIsOneNote)
+{
+    struct Case
+    {
+        double at, depth, half;
+    };
+    for (const Case c : { Case { 0.2, 10.0, 0.05 }, Case { 0.25, 14.0, 0.08 } })
+    {
+        const auto where = ::testing::Message() << c.depth << " dB at " << c.at << " s";
+        // No onset as sharp as a jump, no jolt of the spectrum, and the key not yet held
+        // steady: the tone's own swing, one note.
+        const auto held = vt::test::analysis::convertSamples (squareLeadDippingOnce (c.at, c.depth, c.half, false));
+        ASSERT_EQ (held.size(), 1u) << where << ": " << vt::test::analysis::describeStarts (held);
+        EXPECT_EQ (held.front().nn, 69) << where;
+        // Played again there out of a gap: two notes, the second from the gap.
+        const auto struck = vt::test::analysis::convertSamples (squareLeadDippingOnce (c.at, c.depth, c.half, true));
+        ASSERT_EQ (struck.size(), 2u) << where << ": " << vt::test::analysis::describeStarts (struck);
+        EXPECT_NEAR (struck[1].start / 2.0, 0.3 + c.at, 0.05) << where;
+    }
 }
 
 TEST (AudioNoteTremolo, ASampledSquareLeadsHeldNotesStayWhole)
