@@ -46,8 +46,8 @@ struct RollChromeState
     juce::Rectangle<float> shortcutButtonBounds;
     juce::Rectangle<float> keyboardWarningBounds; ///< empty while the warning is hidden
 
-    // Tool artwork, built once; a missing or broken resource leaves its slot empty.
-    std::array<std::unique_ptr<juce::Drawable>, 7> toolIcons;
+    // Tool artwork, copies of the set every roll shares; a missing or broken resource leaves its slot empty.
+    std::array<std::shared_ptr<const juce::Drawable>, 7> toolIcons;
     std::array<juce::Image, 8> toolHintIcons; ///< Pencil .. Perform, then Camera
     std::array<juce::MouseCursor, 12> toolCursors;
     /** The key bound to a tool (tests; unset: the shared shortcut table). */

@@ -3,6 +3,7 @@
 #include "services/ShortcutRegistry.h"
 #include "services/SkinManager.h"
 #include "pianoroll/view/ToolArtwork.h"
+#include "pianoroll/view/ToolArtworkSet.h"
 #include "pianoroll/view/ToolHints.h"
 
 namespace art = vt::roll::artwork;
@@ -29,32 +30,12 @@ juce::juce_wchar registryToolKey (RollTool tool)
 
 void PianoRollEditor::createToolIcons()
 {
-    static const char* const icons[] = { "tool-pencil.svg", "tool-point.svg", "tool-select.svg", "tool-cut.svg",
-                                         "tool-brush.svg", "tool-stamp.svg", "tool-perform.svg" };
-    for (size_t i = 0; i < toolIcons.size(); ++i)
-        toolIcons[i] = art::loadDrawable (icons[i]);
-
-    toolHintIcons[0] = art::render ("cursor-pencil.svg", 64, 64);
-    toolHintIcons[1] = art::render ("cursor-point.svg", 64, 64);
-    toolHintIcons[2] = art::render ("tool-select.svg", 64, 64);
-    toolHintIcons[3] = art::render ("cursor-cut.svg", 64, 64);
-    toolHintIcons[4] = art::render ("cursor-brush.svg", 64, 64);
-    toolHintIcons[5] = art::render ("tool-stamp.svg", 49, 55);
-    toolHintIcons[6] = {};
+    // Shared with every other roll: parsing and rendering the artwork is most of what a new roll costs.
+    const auto& set = art::toolSet();
+    toolIcons = set.buttons;
+    toolHintIcons = set.hints;
     toolHintIcons[7] = art::cameraIcon (juce::Colour (SkinManager::getInstance().getCurrentSkin().header));
-
-    toolCursors[0] = art::cursor ("cursor-pencil.svg", 3, 3);
-    toolCursors[1] = art::cursor ("cursor-point.svg", 4, 4);
-    toolCursors[2] = art::cursor ("cursor-select.svg", 3, 0);
-    toolCursors[3] = art::cursor ("cursor-cut.svg", 2, 4);
-    toolCursors[4] = art::cursor ("cursor-brush.svg", 10, 8);
-    toolCursors[5] = art::cursor ("cursor-stamp.svg", 3, 0);
-    toolCursors[6] = toolCursors[4];
-    toolCursors[7] = art::cursor ("cursor-camera-point.svg", 9, 2);
-    toolCursors[8] = art::cursor ("cursor-hover.svg", 9, 2);
-    toolCursors[9] = art::moveCursor();
-    toolCursors[10] = art::cursor ("cursor-grab.svg", 12, 12);
-    toolCursors[11] = juce::MouseCursor::NormalCursor;
+    toolCursors = set.cursors;
     setMouseCursor (toolCursors[0]);
 }
 

@@ -128,6 +128,27 @@ TEST (ToolArtwork, RollSetsTheToolCursors)
     EXPECT_FALSE (f.roll.toolHintIcons[6].isValid()) << "Perform has no hint icon";
 }
 
+TEST (ToolArtwork, EveryRollSharesOnePreparedSetForTheWholeProcess)
+{
+    juce::Image hint;
+    juce::MouseCursor pointer;
+    {
+        const vt::test::RollFixture first, second;
+        for (size_t i = 0; i < first.roll.toolIcons.size(); ++i)
+            EXPECT_EQ (first.roll.toolIcons[i].get(), second.roll.toolIcons[i].get()) << "button " << i << ": one parsed drawing";
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_TRUE (first.roll.toolHintIcons[i] == second.roll.toolHintIcons[i]) << "hint " << i << ": one set of pixels";
+        for (size_t i = 0; i < first.roll.toolCursors.size(); ++i)
+            EXPECT_EQ (first.roll.toolCursors[i], second.roll.toolCursors[i]) << "cursor " << i << ": one platform cursor";
+        hint = first.roll.toolHintIcons[0];
+        pointer = first.roll.toolCursors[0];
+    }
+    // A roll opened after every other one has closed still finds the set made for the first.
+    const vt::test::RollFixture later;
+    EXPECT_TRUE (later.roll.toolHintIcons[0] == hint);
+    EXPECT_EQ (later.roll.toolCursors[0], pointer);
+}
+
 TEST (ToolOverlays, PitchLabelsCarryRoundedCents)
 {
     EXPECT_EQ (vt::roll::pitchLabel (60, 0.0), "C5");
