@@ -49,6 +49,11 @@ constexpr double sameCourse = 0.65, ownCourse = 0.1;
     over the flux around it (a click across the spectrum), the partials the tone does not sound
     count among those moving apart: the click fills them. */
 constexpr double sharpOnset = 20.0, sharpAround = 0.05;
+/** A note that began with an onset this sharp (a struck, plucked or tongued start) is struck
+    again only where an onset as strong as a restrike's (`restrikeRatio`) lies within
+    `sharpAround` of a dip's bottom: a dip with none is the tone's own (a struck tone's courses
+    beating as it rings, a lead's sweep). */
+constexpr double sharpStart = 5.0;
 /** Courses that correlate less, down to `nearlySameCourse`, still mark a new stroke where the
     level falls `deepDipDb` or more into the dip and the note's start gives the alignment a
     measure: a held reed's or lead's early swell falls less. */
@@ -360,6 +365,12 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             continue;
         }
         FoundNote note = std::move (whole);
+        const auto onsetNear = [&onsets, &frames] (int frame, double ratio) {
+            return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                return std::abs (o.frame - frame) * frames.secondsPerFrame <= sharpAround && o.ratio >= ratio;
+            });
+        };
+        const bool startedSharply = onsetNear (static_cast<int> (std::lround (note.start / frames.secondsPerFrame)), sharpStart);
         std::vector<double> depths;
         const auto dips = dipsIn (note, frames, depths);
         // Each dip's best match to the start, measured before any is cut: a dip the note's
@@ -400,10 +411,10 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             const bool alignedAtEdge = startOffsets[bestStart] < -startBefore + 0.5 * courseStep;
             const bool sure = best >= sameCourse || (best >= nearlySameCourse && depths[d] >= deepDipDb && ! alignedAtEdge);
             const int bottomFrame = dips[d];
-            const bool sharp = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
-                return std::abs (o.frame - bottomFrame) * frames.secondsPerFrame <= sharpAround && o.ratio >= sharpOnset;
-            });
+            const bool sharp = onsetNear (bottomFrame, sharpOnset);
             if (! sure || (own < ownCourse && ! (sharp && ownWithMissing >= ownCourse)))
+                continue;
+            if (startedSharply && ! onsetNear (bottomFrame, restrikeRatio))
                 continue;
             // A beat between a patch's detuned voices cancels them for a moment: the short
             // level plunges far under the loudness's own dip, where a stroke's gap empties both.

@@ -40,7 +40,9 @@ namespace vt::audionotes
     square lead's smooth dip, its even partials missing), however deep; a dip of a ripple that
     repeats on a steady beat about as deep and as like the note's start (a patch's tremolo, its
     partials dipping apart) with no sharp onset; a trough of two detuned
-    voices beating that the short level plunges into, where the courses only nearly agree; a dip under 3 dB or one
+    voices beating that the short level plunges into, where the courses only nearly agree; a dip
+    in a note that began with a sharp onset (5 times the flux around it: struck, plucked or
+    tongued) where no onset as strong as a restrike's marks it; a dip under 3 dB or one
     the level does not climb back from; a note under 500 ms; a stroke that would last under
     200 ms. `onsets` are the take's onsets. */
 void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets);

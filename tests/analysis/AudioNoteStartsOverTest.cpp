@@ -106,4 +106,36 @@ TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
         EXPECT_EQ (take.notes.size(), 1u) << "second voice at " << second << ": " << describeStageNotes (take.notes);
     }
 }
+
+TEST (AudioNoteStartsOver, APluckedNotesOwnDipAsItRingsStaysOneNote)
+{
+    // A plucked note ringing away, its odd partials dipping 14 dB and its even ones 4 dB over
+    // 60 ms each way at 0.8 s (its courses beating), no onset there: no stroke. Building up
+    // again partial by partial out of a dip, as a new attack does, still is one.
+    const auto dipOf = [] (double t, double decibels, double seconds) {
+        return std::pow (10.0, -decibels * std::max (0.0, 1.0 - std::abs (t - 0.8) / seconds) / 20.0);
+    };
+    const auto plucked = [] (double t) { return std::min (1.0, t / 0.001) * std::exp (-t / 0.8); };
+    struct Case
+    {
+        const char* name;
+        std::function<double (int, double)> gain;
+        size_t notes;
+    };
+    const std::vector<Case> cases {
+        { "its courses beating", [&] (int h, double t) { return plucked (t) * (h % 2 == 1 ? dipOf (t, 14, 0.06) : dipOf (t, 4, 0.06)); }, 1 },
+        { "building up again out of an 8 dB dip", [&] (int h, double t) { return t < 0.8 ? plucked (t) * dipOf (t, 8, 0.05) : plucked (t) * buildUp (h, t - 0.8); }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<Stretch> sound;
+        for (int h = 1; h <= 8; ++h)
+            sound.push_back ({ 0.1, 1.6, 57, 57, { { static_cast<double> (h), 1.0 / h } }, [&c, h] (double t) { return c.gain (h, t); } });
+        StageTake take (sound);
+        take.notes = { heldNote (0.1, 1.7, 57) };
+        vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
+        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+        EXPECT_EQ (take.notes.size(), c.notes) << c.name << ": " << describeStageNotes (take.notes);
+    }
+}
 } // namespace starts_over_test
