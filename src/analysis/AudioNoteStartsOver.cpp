@@ -65,9 +65,15 @@ constexpr double beatPlungeDb = 6.0;
 /** A dip no deeper than `rippleDb`, evenly spaced with two twins (dips within `twinDb` as deep
     whose courses correlate with the start's no more than `twinCourse` less), each `ripplePeriod`
     seconds or less after the one before and the two spaces within `rippleEven` seconds of each
-    other, is the sound's own modulation (a patch's tremolo), no stroke: a key struck again and
-    again falls deeper into its gaps and keeps no such exact beat. */
-constexpr double rippleDb = 10.0, twinDb = 2.0, twinCourse = 0.1, ripplePeriod = 0.27, rippleEven = 0.015;
+    other, is the sound's own modulation (a patch's tremolo, down to 2.5 a second), no stroke: a
+    key struck again and again falls deeper into its gaps and keeps no such exact beat. The
+    patch keeps its beat through the take: in a note too short for three dips, a dip one such
+    period (within `rippleEven`) from a twin, or one period (within `startOnBeat`) after the
+    note's start, is the same modulation. */
+constexpr double rippleDb = 12.0, twinDb = 2.0, twinCourse = 0.1, ripplePeriod = 0.4, rippleEven = 0.015, startOnBeat = 0.03;
+/** A beat slower than this (s) is a ripple only where a fourth twin keeps it: a string section
+    bowing a key again three times in time keeps a beat as slow for three dips. */
+constexpr double quickRipple = 0.27;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -286,26 +292,57 @@ struct DipMatch
     size_t start = 0;
 };
 
-/** Whether dip `d` and two twins of it (dips about as deep, `twinDb`, climbing out about as like
-    the note's start, `twinCourse`) fall evenly spaced, the ripple of the sound's own modulation. */
-bool inRipple (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d, double secondsPerFrame)
+/** Whether dips `d` and `e` are twins: about as deep (`twinDb`), `e` climbing out about as like
+    the note's start as `d` does (`twinCourse`). */
+bool twins (const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d, size_t e)
+{
+    return e != d && std::abs (depths[e] - depths[d]) <= twinDb && matches[e].best >= matches[d].best - twinCourse;
+}
+
+/** The period (s) on which dip `d` and two twins of it fall evenly spaced (and a third, on a
+    beat slower than `quickRipple`), the ripple of the sound's own modulation; 0 where they do
+    not. */
+double ripplePeriodOf (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d, double secondsPerFrame)
 {
     if (depths[d] > rippleDb)
-        return false;
-    const auto twin = [&] (size_t e) {
-        return e != d && std::abs (depths[e] - depths[d]) <= twinDb && matches[e].best >= matches[d].best - twinCourse;
-    };
+        return 0.0;
     for (size_t e = 0; e < dips.size(); ++e)
         for (size_t f = e + 1; f < dips.size(); ++f)
-            if (twin (e) && twin (f))
+            if (twins (depths, matches, d, e) && twins (depths, matches, d, f))
             {
                 std::array<int, 3> at { dips[d], dips[e], dips[f] };
                 std::sort (at.begin(), at.end());
                 const double first = (at[1] - at[0]) * secondsPerFrame, second = (at[2] - at[1]) * secondsPerFrame;
-                if (std::max (first, second) <= ripplePeriod && std::abs (first - second) <= rippleEven)
-                    return true;
+                if (std::max (first, second) > ripplePeriod || std::abs (first - second) > rippleEven)
+                    continue;
+                const double period = 0.5 * (first + second);
+                if (period <= quickRipple)
+                    return period;
+                // A slow beat holds for a fourth dip, before or after the three.
+                for (size_t g = 0; g < dips.size(); ++g)
+                    if (g != e && g != f && twins (depths, matches, d, g)
+                        && (std::abs ((at[0] - dips[g]) * secondsPerFrame - period) <= rippleEven
+                            || std::abs ((dips[g] - at[2]) * secondsPerFrame - period) <= rippleEven))
+                        return period;
             }
-    return false;
+    return 0.0;
+}
+
+/** Whether dip `d` falls on a beat the take's ripples show (`periods`): a twin of it lies one
+    period away, or it lies one period after the start of its note (or of the stroke cut before
+    it), where the patch's modulation begins again with each key. */
+bool onTakesBeat (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d,
+                  double noteStart, const std::vector<double>& periods, double secondsPerFrame)
+{
+    if (depths[d] > rippleDb || periods.empty())
+        return false;
+    const auto onBeat = [&periods] (double space, double within) {
+        return std::any_of (periods.begin(), periods.end(), [&] (double p) { return std::abs (space - p) <= within; });
+    };
+    for (size_t e = 0; e < dips.size(); ++e)
+        if (twins (depths, matches, d, e) && onBeat (std::abs (dips[e] - dips[d]) * secondsPerFrame, rippleEven))
+            return true;
+    return onBeat (dips[d] * secondsPerFrame - noteStart, startOnBeat);
 }
 
 void pieceAfter (FoundNote& note, FoundNote& piece, double cut, const PitchFrames& frames)
@@ -337,49 +374,53 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
     std::vector<int> every (coursePartials);
     for (int h = 0; h < coursePartials; ++h)
         every[static_cast<size_t> (h)] = h;
-    std::vector<FoundNote> out;
-    std::vector<std::vector<double>> starts;
-    std::vector<double> startOffsets;
-    for (auto& whole : notes)
+    const auto onsetNear = [&onsets, &frames] (int frame, double ratio) {
+        return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+            return std::abs (o.frame - frame) * frames.secondsPerFrame <= sharpAround && o.ratio >= ratio;
+        });
+    };
+
+    // Every note's dips and how each matches its note's start, measured before any is cut: a
+    // dip the note's own modulation repeats is judged against its twins, in its note and in
+    // the take.
+    struct Searched
     {
-        if (whole.end - whole.start < shortestStartedOver || whole.pitches.empty())
-        {
-            out.push_back (std::move (whole));
+        bool searched = false, startedSharply = false;
+        double lateBy = 0.0;
+        std::vector<double> startOffsets, depths;
+        std::vector<int> dips;
+        std::vector<DipMatch> matches;
+    };
+    std::vector<Searched> searched (notes.size());
+    std::vector<std::vector<double>> starts;
+    std::vector<double> periods;
+    for (size_t n = 0; n < notes.size(); ++n)
+    {
+        const auto& note = notes[n];
+        auto& found = searched[n];
+        if (note.end - note.start < shortestStartedOver || note.pitches.empty())
             continue;
-        }
-        const double key = std::round (keyOf (whole));
+        const double key = std::round (keyOf (note));
         starts.clear();
-        startOffsets.clear();
-        const bool slow = swellsInSlowly (whole, frames);
+        const bool slow = swellsInSlowly (note, frames);
         const double latest = slow ? slowStartAfter : startAfter;
-        const double lateBy = slow && unvoicedHead (whole, frames) ? lateByOf (spectra, key, whole.start) : 0.0;
-        for (double s = whole.start - startBefore; s <= whole.start + latest + 1.0e-9; s += courseStep)
+        found.lateBy = slow && unvoicedHead (note, frames) ? lateByOf (spectra, key, note.start) : 0.0;
+        for (double s = note.start - startBefore; s <= note.start + latest + 1.0e-9; s += courseStep)
             if (auto c = courseFrom (spectra, key, s); ! c.empty())
             {
                 starts.push_back (std::move (c));
-                startOffsets.push_back (s - whole.start);
+                found.startOffsets.push_back (s - note.start);
             }
         if (starts.empty())
-        {
-            out.push_back (std::move (whole));
             continue;
-        }
-        FoundNote note = std::move (whole);
-        const auto onsetNear = [&onsets, &frames] (int frame, double ratio) {
-            return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
-                return std::abs (o.frame - frame) * frames.secondsPerFrame <= sharpAround && o.ratio >= ratio;
-            });
-        };
-        const bool startedSharply = onsetNear (static_cast<int> (std::lround (note.start / frames.secondsPerFrame)), sharpStart);
-        std::vector<double> depths;
-        const auto dips = dipsIn (note, frames, depths);
-        // Each dip's best match to the start, measured before any is cut: a dip the note's
-        // own modulation repeats is judged against its twins.
-        std::vector<DipMatch> matches (dips.size());
-        for (size_t d = 0; d < dips.size(); ++d)
+        found.searched = true;
+        found.startedSharply = onsetNear (static_cast<int> (std::lround (note.start / frames.secondsPerFrame)), sharpStart);
+        found.dips = dipsIn (note, frames, found.depths);
+        found.matches.resize (found.dips.size());
+        for (size_t d = 0; d < found.dips.size(); ++d)
         {
-            const double bottom = frames.secondsAt (dips[d]);
-            auto& m = matches[d];
+            const double bottom = frames.secondsAt (found.dips[d]);
+            auto& m = found.matches[d];
             m.at = bottom;
             std::vector<int> sounded;
             for (double s = bottom - dipAround; s <= bottom + dipAround + 1.0e-9; s += courseStep)
@@ -396,6 +437,24 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
                     }
             }
         }
+        for (size_t d = 0; d < found.dips.size(); ++d)
+            if (const double period = ripplePeriodOf (found.dips, found.depths, found.matches, d, frames.secondsPerFrame); period > 0.0)
+                periods.push_back (period);
+    }
+
+    std::vector<FoundNote> out;
+    for (size_t n = 0; n < notes.size(); ++n)
+    {
+        const auto& found = searched[n];
+        FoundNote note = std::move (notes[n]);
+        if (! found.searched)
+        {
+            out.push_back (std::move (note));
+            continue;
+        }
+        const auto& dips = found.dips;
+        const auto& depths = found.depths;
+        const auto& startOffsets = found.startOffsets;
         for (size_t d = 0; d < dips.size(); ++d)
         {
             const double bottom = frames.secondsAt (dips[d]);
@@ -405,7 +464,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             };
             if (! fits (bottom - cutBefore))
                 continue;
-            const auto& m = matches[d];
+            const auto& m = found.matches[d];
             const double best = m.best, own = m.own, ownWithMissing = m.ownWithMissing, bestAt = m.at;
             const size_t bestStart = m.start;
             const bool alignedAtEdge = startOffsets[bestStart] < -startBefore + 0.5 * courseStep;
@@ -414,17 +473,20 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             const bool sharp = onsetNear (bottomFrame, sharpOnset);
             if (! sure || (own < ownCourse && ! (sharp && ownWithMissing >= ownCourse)))
                 continue;
-            if (startedSharply && ! onsetNear (bottomFrame, restrikeRatio))
+            if (found.startedSharply && ! onsetNear (bottomFrame, restrikeRatio))
                 continue;
             // A beat between a patch's detuned voices cancels them for a moment: the short
             // level plunges far under the loudness's own dip, where a stroke's gap empties both.
             if (best < sameCourse && ! sharp && shortDepthOf (frames, dips[d]) - depths[d] >= beatPlungeDb)
                 continue;
             // A patch's tremolo dips again and again on a beat, each about as deep and each
-            // climbing out the way the note began: a stroke stands out of the note's own ripple.
-            if (! sharp && inRipple (dips, depths, matches, d, frames.secondsPerFrame))
+            // climbing out the way the note began: a stroke stands out of the note's own ripple,
+            // and of the beat the take shows it elsewhere.
+            if (! sharp
+                && (ripplePeriodOf (dips, depths, found.matches, d, frames.secondsPerFrame) > 0.0
+                    || onTakesBeat (dips, depths, found.matches, d, note.start, periods, frames.secondsPerFrame)))
                 continue;
-            const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - lateBy;
+            const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - found.lateBy;
             if (! fits (cut))
                 continue;
             FoundNote piece;

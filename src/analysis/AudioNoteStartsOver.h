@@ -31,15 +31,19 @@ namespace vt::audionotes
     places the new stroke's start (just before the dip's bottom where the note's start gives no
     measure), reckoned from where the note's key began to climb where a slow note was heard
     only partway up that climb; the new stroke lasts 200 ms or more.
-    No dip of 10 dB or less is split that falls on a steady beat with two others (each 270 ms or
-    less after the one before, the two spaces within 15 ms of each other), each within 2 dB as
-    deep and correlating with the start no more than 0.1 less, unless such an onset marks it: a
-    patch's tremolo repeats its dip, each climbing out the way the note began.
+    No dip of 12 dB or less is split that falls on a steady beat with two others (each 400 ms or
+    less after the one before, the two spaces within 15 ms of each other; on a beat slower than
+    270 ms, a third holds it on), each within 2 dB as deep and correlating with the start no
+    more than 0.1 less, unless such an onset marks it: a patch's tremolo repeats its dip, each
+    climbing out the way the note began. Nor, where such a
+    beat stands anywhere in the take, one that lies a beat (within 15 ms) from such a twin in its
+    note, or a beat (within 30 ms) after the start of its note or of the stroke cut before it: a
+    note too short for three dips keeps the patch's beat, begun again with each key.
     Never splits: a dip that every partial the tone sounds sinks into and climbs out of together
     with no sharp onset (an ensemble's beat, a patch's own level modulation, a sample's loop, a
     square lead's smooth dip, its even partials missing), however deep; a dip of a ripple that
     repeats on a steady beat about as deep and as like the note's start (a patch's tremolo, its
-    partials dipping apart) with no sharp onset; a trough of two detuned
+    partials dipping apart) with no sharp onset, in its note or on the beat the take shows; a trough of two detuned
     voices beating that the short level plunges into, where the courses only nearly agree; a dip
     in a note that began with a sharp onset (5 times the flux around it: struck, plucked or
     tongued) where no onset as strong as a restrike's marks it; a dip under 3 dB or one

@@ -87,6 +87,44 @@ TEST (AudioNoteStartsOver, APatchsTremoloStaysOneNote)
     vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
     EXPECT_EQ (take.notes.size(), 1u) << describeStageNotes (take.notes);
 }
+TEST (AudioNoteStartsOver, ASlowTremoloKeepsItsBeatThroughTheTake)
+{
+    // A soft patch's tremolo under three a second (a beat of 350 ms, begun again with each key,
+    // its odd partials dipping 10 dB and its even ones 2 dB) over a long note and then a short one,
+    // a key struck again after both. The long note shows the beat with dips to spare; the short
+    // one has room for a dip or two on it, no more, and keeps it all the same.
+    struct Held
+    {
+        double start, seconds, key;
+        bool tremolo;
+    };
+    const Held held[] = { { 0.1, 2.3, 62.0, true }, { 2.6, 0.9, 65.0, true }, { 3.7, 1.6, 60.0, false } };
+    const auto tremolo = [] (int h, double t) {
+        const double decibels = h % 2 == 1 ? 10.0 : 2.0;
+        return std::min (1.0, t / 0.05) * std::pow (10.0, -decibels * 0.5 * (1.0 + std::cos (2.0 * M_PI * t / 0.35)) / 20.0);
+    };
+    // Struck again 0.8 s in: falling 8 dB, then building up from nothing as it began.
+    const auto struckAgain = [] (int h, double t) {
+        return t < 0.8 ? buildUp (h, t) * std::pow (10.0, -8.0 * std::max (0.0, 1.0 - std::abs (t - 0.8) / 0.05) / 20.0) : buildUp (h, t - 0.8);
+    };
+    std::vector<Stretch> sound;
+    for (const auto& note : held)
+        for (int h = 1; h <= 8; ++h)
+            sound.push_back ({ note.start, note.seconds, note.key, note.key, { { static_cast<double> (h), 1.0 / h } }, [&tremolo, &struckAgain, h, note] (double t) {
+                                  return note.tremolo ? tremolo (h, t) : struckAgain (h, t);
+                              } });
+    StageTake take (sound);
+    take.notes.clear();
+    for (const auto& note : held)
+    {
+        take.notes.push_back (heldNote (note.start, note.start + note.seconds, note.key));
+        vt::audionotes::measureFromFrames (take.notes.back(), take.frames);
+    }
+    vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+    ASSERT_EQ (take.notes.size(), 4u) << describeStageNotes (take.notes);
+    EXPECT_NEAR (take.notes[1].end, 3.5, 0.01) << "the short note kept whole";
+    EXPECT_NEAR (take.notes[3].start, 4.5, 0.03) << "the key struck again";
+}
 TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
 {
     // A lead's two square voices 0.03 semitones apart: each partial cancels for a moment at its
