@@ -390,6 +390,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
         std::vector<double> startOffsets, depths;
         std::vector<int> dips;
         std::vector<DipMatch> matches;
+        std::vector<double> ripples; ///< each dip's ripple period (0 where it keeps none)
     };
     std::vector<Searched> searched (notes.size());
     std::vector<std::vector<double>> starts;
@@ -438,8 +439,8 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             }
         }
         for (size_t d = 0; d < found.dips.size(); ++d)
-            if (const double period = ripplePeriodOf (found.dips, found.depths, found.matches, d, frames.secondsPerFrame); period > 0.0)
-                periods.push_back (period);
+            if (found.ripples.push_back (ripplePeriodOf (found.dips, found.depths, found.matches, d, frames.secondsPerFrame)); found.ripples.back() > 0.0)
+                periods.push_back (found.ripples.back());
     }
 
     std::vector<FoundNote> out;
@@ -483,7 +484,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             // climbing out the way the note began: a stroke stands out of the note's own ripple,
             // and of the beat the take shows it elsewhere.
             if (! sharp
-                && (ripplePeriodOf (dips, depths, found.matches, d, frames.secondsPerFrame) > 0.0
+                && (found.ripples[d] > 0.0
                     || onTakesBeat (dips, depths, found.matches, d, note.start, periods, frames.secondsPerFrame)))
                 continue;
             const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - found.lateBy;
