@@ -69,10 +69,12 @@ constexpr double beatPlungeDb = 6.0;
     key struck again and again falls deeper into its gaps and keeps no such exact beat. The
     patch keeps its beat through the take: in a note too short for three dips, a dip one such
     period (within `rippleEven`) from a twin, or one period (within `startOnBeat`) after the
-    note's start, is the same modulation. */
-constexpr double rippleDb = 12.0, twinDb = 2.0, twinCourse = 0.1, ripplePeriod = 0.4, rippleEven = 0.015, startOnBeat = 0.03;
-/** A beat slower than this (s) is a ripple only where a fourth twin keeps it: a string section
-    bowing a key again three times in time keeps a beat as slow for three dips. */
+    note's start, is the same modulation. (A synth brass's slow tremolo deepens to 16 dB as the
+    key is held.) */
+constexpr double rippleDb = 17.0, twinDb = 2.0, twinCourse = 0.1, ripplePeriod = 0.4, rippleEven = 0.015, startOnBeat = 0.03;
+/** A beat slower than this (s) is a ripple only where a fourth dip (no deeper than `rippleDb`,
+    as deep as the three or not: a tremolo deepening as the key is held) keeps it: a string
+    section bowing a key again three times in time keeps a beat as slow for three dips. */
 constexpr double quickRipple = 0.27;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
@@ -299,8 +301,8 @@ bool twins (const std::vector<double>& depths, const std::vector<DipMatch>& matc
     return e != d && std::abs (depths[e] - depths[d]) <= twinDb && matches[e].best >= matches[d].best - twinCourse;
 }
 
-/** The period (s) on which dip `d` and two twins of it fall evenly spaced (and a third, on a
-    beat slower than `quickRipple`), the ripple of the sound's own modulation; 0 where they do
+/** The period (s) on which dip `d` and two twins of it fall evenly spaced (and a fourth dip, on
+    a beat slower than `quickRipple`), the ripple of the sound's own modulation; 0 where they do
     not. */
 double ripplePeriodOf (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d, double secondsPerFrame)
 {
@@ -320,7 +322,7 @@ double ripplePeriodOf (const std::vector<int>& dips, const std::vector<double>& 
                     return period;
                 // A slow beat holds for a fourth dip, before or after the three.
                 for (size_t g = 0; g < dips.size(); ++g)
-                    if (g != e && g != f && twins (depths, matches, d, g)
+                    if (g != d && g != e && g != f && depths[g] <= rippleDb
                         && (std::abs ((at[0] - dips[g]) * secondsPerFrame - period) <= rippleEven
                             || std::abs ((dips[g] - at[2]) * secondsPerFrame - period) <= rippleEven))
                         return period;

@@ -31,11 +31,12 @@ namespace vt::audionotes
     places the new stroke's start (just before the dip's bottom where the note's start gives no
     measure), reckoned from where the note's key began to climb where a slow note was heard
     only partway up that climb; the new stroke lasts 200 ms or more.
-    No dip of 12 dB or less is split that falls on a steady beat with two others (each 400 ms or
+    No dip of 17 dB or less is split that falls on a steady beat with two others (each 400 ms or
     less after the one before, the two spaces within 15 ms of each other; on a beat slower than
-    270 ms, a third holds it on), each within 2 dB as deep and correlating with the start no
-    more than 0.1 less, unless such an onset marks it: a patch's tremolo repeats its dip, each
-    climbing out the way the note began. Nor, where such a
+    270 ms, a fourth dip of 17 dB or less, as deep or not, holds it on), each within 2 dB as deep
+    and correlating with the start no more than 0.1 less, unless such an onset marks it: a
+    patch's tremolo repeats its dip, each climbing out the way the note began, and may deepen as
+    the key is held. Nor, where such a
     beat stands anywhere in the take, one that lies a beat (within 15 ms) from such a twin in its
     note, or a beat (within 30 ms) after the start of its note or of the stroke cut before it: a
     note too short for three dips keeps the patch's beat, begun again with each key.

@@ -125,6 +125,35 @@ TEST (AudioNoteStartsOver, ASlowTremoloKeepsItsBeatThroughTheTake)
     EXPECT_NEAR (take.notes[1].end, 3.5, 0.01) << "the short note kept whole";
     EXPECT_NEAR (take.notes[3].start, 4.5, 0.03) << "the key struck again";
 }
+TEST (AudioNoteStartsOver, ASlowTremoloDeepeningAsTheKeyIsHeldStaysOneNote)
+{
+    // A synth brass's tremolo on a beat of 320 ms whose odd partials dip 9 dB at first and
+    // deepen to 16 dB as the key is held (its even ones 2 dB): the first dip is far shallower
+    // than those after it, the later ones deeper than a gentle ripple, and each climbs out the
+    // way the note began. A key struck again after it still cuts.
+    const auto tremolo = [] (int h, double t) {
+        const double deeper = std::min (1.0, t / 1.2);
+        const double decibels = h % 2 == 1 ? 12.0 + 18.0 * deeper : 3.0 + 5.0 * deeper;
+        return std::min (1.0, t / 0.05) * std::pow (10.0, -decibels * 0.5 * (1.0 + std::cos (2.0 * M_PI * t / 0.32)) / 20.0);
+    };
+    const auto struckAgain = [] (int h, double t) {
+        return t < 0.8 ? buildUp (h, t) * std::pow (10.0, -8.0 * std::max (0.0, 1.0 - std::abs (t - 0.8) / 0.05) / 20.0) : buildUp (h, t - 0.8);
+    };
+    std::vector<Stretch> sound;
+    for (int h = 1; h <= 8; ++h)
+    {
+        sound.push_back ({ 0.1, 2.0, 62.0, 62.0, { { static_cast<double> (h), 1.0 / h } }, [&tremolo, h] (double t) { return tremolo (h, t); } });
+        sound.push_back ({ 2.3, 1.6, 60.0, 60.0, { { static_cast<double> (h), 1.0 / h } }, [&struckAgain, h] (double t) { return struckAgain (h, t); } });
+    }
+    StageTake take (sound);
+    take.notes = { heldNote (0.1, 2.1, 62.0), heldNote (2.3, 3.9, 60.0) };
+    for (auto& note : take.notes)
+        vt::audionotes::measureFromFrames (note, take.frames);
+    vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+    ASSERT_EQ (take.notes.size(), 3u) << describeStageNotes (take.notes);
+    EXPECT_NEAR (take.notes[0].end, 2.1, 0.01) << "the tremolo's note kept whole";
+    EXPECT_NEAR (take.notes[2].start, 3.1, 0.03) << "the key struck again";
+}
 TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
 {
     // A lead's two square voices 0.03 semitones apart: each partial cancels for a moment at its
