@@ -2,6 +2,7 @@
 
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
+#include "analysis/AudioNoteWindows.h"
 #include "analysis/AudioShortSpectra.h"
 
 #include <algorithm>
@@ -58,6 +59,11 @@ constexpr double sharpStart = 5.0;
     level falls `deepDipDb` or more into the dip and the note's start gives the alignment a
     measure: a held reed's or lead's early swell falls less. */
 constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
+/** A dip within this long of the note's start (or of the stroke cut before it) (s) is a stroke
+    only where its course agrees with the start's `earlyCourse` or better, or an onset as sharp
+    as a jump (`jumpRatio`) marks it: a soft pad's attack gives way to its swell so soon, climbing
+    out only nearly the way the note began. */
+constexpr double earlyDip = 0.25, earlyCourse = 0.75;
 /** Courses that only nearly agree are a beat's trough, no stroke, where the short level (12 ms)
     falls this much further into the dip than the loudness (dB), within `dipBottom` twice over
     of its bottom. */
@@ -475,6 +481,8 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             const int bottomFrame = dips[d];
             const bool sharp = onsetNear (bottomFrame, sharpOnset);
             if (! sure || (own < ownCourse && ! (sharp && ownWithMissing >= ownCourse)))
+                continue;
+            if (bottom - note.start < earlyDip && best < earlyCourse && ! onsetNear (bottomFrame, jumpRatio))
                 continue;
             if (found.startedSharply && ! onsetNear (bottomFrame, restrikeRatio))
                 continue;

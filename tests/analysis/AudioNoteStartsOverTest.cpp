@@ -154,6 +154,42 @@ TEST (AudioNoteStartsOver, ASlowTremoloDeepeningAsTheKeyIsHeldStaysOneNote)
     EXPECT_NEAR (take.notes[0].end, 2.1, 0.01) << "the tremolo's note kept whole";
     EXPECT_NEAR (take.notes[2].start, 3.1, 0.03) << "the key struck again";
 }
+TEST (AudioNoteStartsOver, APadsAttackGivingWayToItsSwellIsNoStroke)
+{
+    // A soft pad fading in over 100 ms, 200 ms in: its attack's brightness gives way to the
+    // swell under it (the odd partials dipping 8 dB, the upper partials growing 6 dB over the
+    // lower as it climbs back) and climbs out only nearly as the note began. The same dip climbing out as the note
+    // began is a key bowed again so soon, and cuts.
+    struct Case
+    {
+        const char* name;
+        std::function<double (int, double)> gain; ///< partial h's gain over the seconds into the note (held from 0.1 s to 1.6 s)
+        size_t notes;
+    };
+    const auto fadeIn = [] (double t) { return std::clamp (t / 0.1, 0.0, 1.0); };
+    const auto dipAt = [] (double t) { return std::max (0.0, 1.0 - std::abs (t - 0.2) / 0.08); };
+    const std::vector<Case> cases {
+        { "the attack giving way to the swell", [&] (int h, double t) {
+              const double decibels = (h % 2 == 1 ? 8.0 : 1.0) * dipAt (t) - 6.0 * (h - 4.5) / 3.5 * std::clamp ((t - 0.2) / 0.3, 0.0, 1.0);
+              return fadeIn (t) * std::pow (10.0, -decibels / 20.0);
+          }, 1 },
+        { "the same dip climbing out as the note began, its partials in step again", [&] (int h, double t) {
+              return fadeIn (t) * std::pow (10.0, -(h % 2 == 1 ? 8.0 : 1.0) * dipAt (t) / 20.0);
+          }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        const double key = 57.0;
+        std::vector<Stretch> sound;
+        for (int h = 1; h <= 8; ++h)
+            sound.push_back ({ 0.1, 1.5, key, key, { { static_cast<double> (h), 1.0 / h } }, [&c, h] (double t) { return c.gain (h, t); } });
+        StageTake take (sound);
+        take.notes = { heldNote (0.1, 1.6, key) };
+        vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
+        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+        EXPECT_EQ (take.notes.size(), c.notes) << c.name << ": " << describeStageNotes (take.notes);
+    }
+}
 TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
 {
     // A lead's two square voices 0.03 semitones apart: each partial cancels for a moment at its
