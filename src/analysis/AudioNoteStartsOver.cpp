@@ -68,6 +68,11 @@ constexpr double earlyDip = 0.25, earlyCourse = 0.75;
     falls this much further into the dip than the loudness (dB), within `dipBottom` twice over
     of its bottom. */
 constexpr double beatPlungeDb = 6.0;
+/** In a dip shallower than `shallowBeatDb`, a plunge of `shallowPlungeDb` marks such a trough
+    whatever the courses, unless an onset as sharp as a jump (`jumpRatio`) marks a stroke: a
+    synth voice's layers cancel so in dips of a few decibels and climb out much as the note
+    began (dB). */
+constexpr double shallowBeatDb = 8.0, shallowPlungeDb = 3.5;
 /** A dip no deeper than `rippleDb`, evenly spaced with two twins (dips within `twinDb` as deep
     whose courses correlate with the start's no more than `twinCourse` less), each `ripplePeriod`
     seconds or less after the one before and the two spaces within `rippleEven` seconds of each
@@ -488,7 +493,11 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
                 continue;
             // A beat between a patch's detuned voices cancels them for a moment: the short
             // level plunges far under the loudness's own dip, where a stroke's gap empties both.
-            if (best < sameCourse && ! sharp && shortDepthOf (frames, dips[d]) - depths[d] >= beatPlungeDb)
+            // In a shallow dip a smaller plunge tells it, however like the start it climbs out.
+            const double plunge = shortDepthOf (frames, dips[d]) - depths[d];
+            if (best < sameCourse && ! sharp && plunge >= beatPlungeDb)
+                continue;
+            if (depths[d] < shallowBeatDb && plunge >= shallowPlungeDb && ! onsetNear (bottomFrame, jumpRatio))
                 continue;
             // A patch's tremolo dips again and again on a beat, each about as deep and each
             // climbing out the way the note began: a stroke stands out of the note's own ripple,

@@ -26,7 +26,9 @@ namespace vt::audionotes
     which fills them too); and, where the courses correlate under 0.65, the short level (12 ms)
     falls no more than 6 dB further into the dip than the loudness, or such an onset marks it (a
     patch's detuned voices cancelling for a moment plunge the short level, where a player's gap
-    empties both alike). An ensemble's beat is its sustained
+    empties both alike); and, in a dip under 8 dB, whatever the courses, the short level falls
+    less than 3.5 dB further than the loudness, or an onset 3 times over the flux around it marks
+    it. An ensemble's beat is its sustained
     sound wobbling, not its beginning again. The cut lies where the two courses' best alignment
     places the new stroke's start (just before the dip's bottom where the note's start gives no
     measure), reckoned from where the note's key began to climb where a slow note was heard
@@ -48,7 +50,8 @@ namespace vt::audionotes
     repeats on a steady beat about as deep and as like the note's start (a patch's tremolo, its
     partials dipping apart) with no sharp onset, in its note or on the beat the take shows; a
     pad's attack giving way to its swell in its first 250 ms; a trough of two detuned
-    voices beating that the short level plunges into, where the courses only nearly agree; a dip
+    voices beating that the short level plunges into, where the courses only nearly agree or
+    the dip is under 8 dB; a dip
     in a note that began with a sharp onset (5 times the flux around it: struck, plucked or
     tongued) where no onset as strong as a restrike's marks it; a dip under 3 dB or one
     the level does not climb back from; a note under 500 ms; a stroke that would last under

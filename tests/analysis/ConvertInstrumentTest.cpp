@@ -719,6 +719,21 @@ TEST (ConvertInstruments, AHeldVoiceBreathesAndSwellsAsOneNote)
     }
 }
 
+// A synth voice's layers cancel for a moment again and again as a key is held: the level dips
+// a few decibels with the short level plunging under it, and the sound climbs out much as it
+// began. Nothing is played again: each held note is one note.
+TEST (ConvertInstruments, ASynthVoicesHeldNotesStayWhole)
+{
+    const ins::Melody m { "synth voice", 54, { { 0.3, 1.4, 65, 120 }, { 1.9, 1.3, 72, 104 }, { 3.4, 1.0, 79, 120 }, { 4.55, 1.7, 70, 112 } } };
+    const auto renders = ins::render ({ m }, renderFolder());
+    ASSERT_FALSE (renders.front().empty()) << m.name << ": the render failed";
+    const auto notes = convertSamples (renders.front());
+    rec::NoteScore score;
+    score.add (m.name, m.truth(), heardOf (notes));
+    EXPECT_EQ (score.found, score.played) << listNotes (notes);
+    EXPECT_EQ (score.heard, score.played) << listNotes (notes);
+}
+
 // A choir's detuned voices beat slowest at the lowest harmonic, which fades far for a moment
 // inside a held note: the pitch is still the note's, not the octave or the twelfth above that
 // its remaining harmonics share. No note starts there, at the key of a harmonic above the note.
