@@ -254,7 +254,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     hearEnteringOctaves (notes, frames, signal);
     splitOctaveEntries (notes, frames, signal, onsets);
     // A release cut off from its note where its pitch moved is no note.
-    dropFadingTails (notes, frames);
+    dropFadingTails (notes, frames, onsets);
     joinQuietTails (notes, frames.secondsPerFrame);
     joinFallingReleases (notes, frames, onsets);
     dropBendReleases (notes, frames);

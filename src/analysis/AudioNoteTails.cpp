@@ -32,7 +32,7 @@ float loudestOver (const PitchFrames& frames, int from, int to)
 }
 } // namespace
 
-void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames)
+void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames, const std::vector<Onset>& onsets)
 {
     const auto frameOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     for (size_t i = 1; i < notes.size();)
@@ -41,8 +41,12 @@ void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames)
         const auto& before = notes[i - 1];
         const int from = std::clamp (frameOf (note.start), 0, frames.size()), to = std::clamp (frameOf (note.end), from, frames.size());
         const int moment = std::min (to, from + std::max (1, frameOf (firstMoment)));
-        // Touching the note before, well below it, and only fading.
-        bool tail = note.start - before.end <= touching && note.level <= tailBelow * before.level && moment < to;
+        // Touching the note before, well below it, struck at no onset, and only fading: a key
+        // plucked or struck softly after a loud one also only fades, but starts at its stroke.
+        bool tail = note.start - before.end <= touching && note.level <= tailBelow * before.level && moment < to
+                    && std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                           return std::abs (o.frame - from) <= moment - from && o.ratio >= restrikeRatio;
+                       });
         if (tail)
         {
             const auto& loud = frames.loudness;

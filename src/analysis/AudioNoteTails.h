@@ -10,13 +10,15 @@
 namespace vt::audionotes
 {
 /** Drops each note that starts where the note before it stops, never sounds within `below`
-    of that note's loudest, and only fades from its first moment on (up to where the loudness
-    of its last moments already hears the attack of what follows): the note before's release,
-    cut off where something moved its pitch (a wheel let go, a sample's tail), which no one
-    played.
-    Never drops: a note that comes within `below` of the note before's loudest; one that swells
-    again before its end; one after a gap. */
-void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames);
+    of that note's loudest, is struck at no onset (none as strong as a restrike's within its
+    first moment), and only fades from its first moment on (up to where the loudness of its
+    last moments already hears the attack of what follows): the note before's release, cut off
+    where something moved its pitch (a wheel let go, a sample's tail), which no one played.
+    `onsets` are the take's onsets.
+    Never drops: a note that comes within `below` of the note before's loudest; one struck at
+    an onset (a key plucked or struck softly after a loud one, which only fades too); one that
+    swells again before its end; one after a gap. */
+void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames, const std::vector<Onset>& onsets);
 
 /** Joins to the note before each note that starts where it stops, at its key, and never sounds
     within 9 dB of its loudest: that note's release, cut off where the tracker faltered as it

@@ -95,12 +95,16 @@ TEST (ConvertTails, AFadingReleaseGoesThoughTheNextAttackIsHeardAtItsEnd)
     {
         const char* name;
         double climbFrom, topFrom; ///< seconds before the release stops
+        float onsetAtRelease;      ///< the onset's ratio where the release starts (0: none)
         bool dropped;
     };
     const Case cases[] {
-        { "the next attack heard 23 ms before the release stops", 0.023, 0.023, true },
-        { "the next attack heard 12 ms before the release stops", 0.012, 0.012, true },
-        { "the release swelling back 30 ms before it stops", 0.07, 0.03, false },
+        { "the next attack heard 23 ms before the release stops", 0.023, 0.023, 0.0f, true },
+        { "the next attack heard 12 ms before the release stops", 0.012, 0.012, 0.0f, true },
+        { "a soft onset (1.5 times the flux around it) where the release starts", 0.023, 0.023, 1.5f, true },
+        { "the release swelling back 30 ms before it stops", 0.07, 0.03, 0.0f, false },
+        // A key plucked softly after a loud one only fades too, but it is struck.
+        { "struck where it starts (3 times the flux around it)", 0.023, 0.023, 3.0f, false },
     };
     constexpr double spf = 0.0058, held = 0.3, release = 0.12, top = 0.28;
     for (const auto& c : cases)
@@ -134,7 +138,10 @@ TEST (ConvertTails, AFadingReleaseGoesThoughTheNextAttackIsHeardAtItsEnd)
             return n;
         };
         std::vector<an::FoundNote> notes { noteOf (0.0, held, 67.0), noteOf (held, held + release, 66.0), noteOf (held + release, held + release + 0.3, 71.0) };
-        an::dropFadingTails (notes, frames);
+        std::vector<an::Onset> onsets;
+        if (c.onsetAtRelease > 0.0f)
+            onsets.push_back ({ static_cast<int> (std::lround (held / spf)) + 1, 1.0f, c.onsetAtRelease });
+        an::dropFadingTails (notes, frames, onsets);
         std::string keys;
         for (const auto& n : notes)
             keys += std::to_string (std::lround (n.pitches.front())) + " ";

@@ -719,6 +719,20 @@ TEST (ConvertInstruments, AHeldVoiceBreathesAndSwellsAsOneNote)
     }
 }
 
+// A key plucked softly right as a loud one stops, far under it, only fades from its first
+// moment as the loud one's release would; but it is plucked, and is a note of its own.
+TEST (ConvertInstruments, ASoftPluckRightAfterALoudOneIsANoteOfItsOwn)
+{
+    const ins::Melody m { "jazz guitar", 26, { { 0.3, 0.55, 76, 120 }, { 0.85, 0.45, 56, 64 }, { 1.5, 0.55, 79, 120 }, { 2.05, 0.45, 58, 64 } } };
+    const auto renders = ins::render ({ m }, renderFolder());
+    ASSERT_FALSE (renders.front().empty()) << m.name << ": the render failed";
+    const auto notes = convertSamples (renders.front());
+    rec::NoteScore score;
+    score.add (m.name, m.truth(), heardOf (notes));
+    EXPECT_EQ (score.found, score.played) << listNotes (notes);
+    EXPECT_EQ (score.heard, score.played) << listNotes (notes);
+}
+
 // A synth voice's layers cancel for a moment again and again as a key is held: the level dips
 // a few decibels with the short level plunging under it, and the sound climbs out much as it
 // began. Nothing is played again: each held note is one note.
