@@ -38,12 +38,13 @@ namespace vt::audionotes
     270 ms, a fourth dip of 17 dB or less, as deep or not, holds it on), each within 2 dB as deep
     and correlating with the start no more than 0.1 less, unless such an onset marks it: a
     patch's tremolo repeats its dip, each climbing out the way the note began, and may deepen as
-    the key is held. Nor, within 250 ms of the note's start (or of the stroke cut before it), one
-    whose courses correlate under 0.75 where no onset 3 times over the flux around it marks it: a
-    soft pad's attack giving way to its swell. Nor, where such a
+    the key is held. Nor, where such a
     beat stands anywhere in the take, one that lies a beat (within 15 ms) from such a twin in its
     note, or a beat (within 30 ms) after the start of its note or of the stroke cut before it: a
-    note too short for three dips keeps the patch's beat, begun again with each key.
+    note too short for three dips keeps the patch's beat, begun again with each key. Nor, within
+    250 ms of the note's start (or of the stroke cut before it), one whose courses correlate
+    under 0.75 where no onset 3 times over the flux around it marks it: a soft pad's attack
+    giving way to its swell.
     Never splits: a dip that every partial the tone sounds sinks into and climbs out of together
     with no sharp onset (an ensemble's beat, a patch's own level modulation, a sample's loop, a
     square lead's smooth dip, its even partials missing), however deep; a dip of a ripple that

@@ -127,10 +127,11 @@ TEST (AudioNoteStartsOver, ASlowTremoloKeepsItsBeatThroughTheTake)
 }
 TEST (AudioNoteStartsOver, ASlowTremoloDeepeningAsTheKeyIsHeldStaysOneNote)
 {
-    // A synth brass's tremolo on a beat of 320 ms whose odd partials dip 9 dB at first and
-    // deepen to 16 dB as the key is held (its even ones 2 dB): the first dip is far shallower
-    // than those after it, the later ones deeper than a gentle ripple, and each climbs out the
-    // way the note began. A key struck again after it still cuts.
+    // A synth brass's tremolo on a beat of 320 ms whose odd partials dip 12 dB at first and
+    // deepen to 30 dB as the key is held (its even ones 3 dB to 8 dB), the loudness dipping 10 dB
+    // and then 14: the first dip is far shallower than those after it, the later ones deeper than
+    // a gentle ripple, and each climbs out the way the note began. A key struck again after it
+    // still cuts.
     const auto tremolo = [] (int h, double t) {
         const double deeper = std::min (1.0, t / 1.2);
         const double decibels = h % 2 == 1 ? 12.0 + 18.0 * deeper : 3.0 + 5.0 * deeper;
@@ -158,8 +159,8 @@ TEST (AudioNoteStartsOver, APadsAttackGivingWayToItsSwellIsNoStroke)
 {
     // A soft pad fading in over 100 ms, 200 ms in: its attack's brightness gives way to the
     // swell under it (the odd partials dipping 8 dB, the upper partials growing 6 dB over the
-    // lower as it climbs back) and climbs out only nearly as the note began. The same dip climbing out as the note
-    // began is a key bowed again so soon, and cuts.
+    // lower as it climbs back) and climbs out only nearly as the note began. The same dip
+    // climbing out as the note began is a key bowed again so soon, and cuts.
     struct Case
     {
         const char* name;

@@ -252,6 +252,26 @@ void expectStepsOnceAtTheirOnsets (const Cases& cases)
     expectNotesOnceAtTheirOnsets (set, picks);
 }
 
+/** Renders the set and expects Convert to find each played note, at its key and on time, and
+    nothing else: no note cut into pieces, none made of a release. */
+void expectThePlayedNotesAndNoOther (const std::vector<ins::Melody>& set)
+{
+    const auto renders = ins::render (set, renderFolder());
+    for (size_t k = 0; k < set.size(); ++k)
+    {
+        if (renders[k].empty())
+        {
+            ADD_FAILURE() << set[k].name << ": the render failed";
+            continue;
+        }
+        const auto notes = convertSamples (renders[k]);
+        rec::NoteScore score;
+        score.add (set[k].name, set[k].truth(), heardOf (notes));
+        EXPECT_EQ (score.found, score.played) << set[k].name << ": " << listNotes (notes);
+        EXPECT_EQ (score.heard, score.played) << set[k].name << ": " << listNotes (notes);
+    }
+}
+
 /** Renders the set and expects each played note once in what Convert finds, at its key and
     within 50 ms of its onset. */
 void expectEachNoteOnceAtItsOnset (const std::vector<ins::Melody>& set)
@@ -723,14 +743,7 @@ TEST (ConvertInstruments, AHeldVoiceBreathesAndSwellsAsOneNote)
 // moment as the loud one's release would; but it is plucked, and is a note of its own.
 TEST (ConvertInstruments, ASoftPluckRightAfterALoudOneIsANoteOfItsOwn)
 {
-    const ins::Melody m { "jazz guitar", 26, { { 0.3, 0.55, 76, 120 }, { 0.85, 0.45, 56, 64 }, { 1.5, 0.55, 79, 120 }, { 2.05, 0.45, 58, 64 } } };
-    const auto renders = ins::render ({ m }, renderFolder());
-    ASSERT_FALSE (renders.front().empty()) << m.name << ": the render failed";
-    const auto notes = convertSamples (renders.front());
-    rec::NoteScore score;
-    score.add (m.name, m.truth(), heardOf (notes));
-    EXPECT_EQ (score.found, score.played) << listNotes (notes);
-    EXPECT_EQ (score.heard, score.played) << listNotes (notes);
+    expectThePlayedNotesAndNoOther ({ { "jazz guitar", 26, { { 0.3, 0.55, 76, 120 }, { 0.85, 0.45, 56, 64 }, { 1.5, 0.55, 79, 120 }, { 2.05, 0.45, 58, 64 } } } });
 }
 
 // A synth voice's layers cancel for a moment again and again as a key is held: the level dips
@@ -738,14 +751,7 @@ TEST (ConvertInstruments, ASoftPluckRightAfterALoudOneIsANoteOfItsOwn)
 // began. Nothing is played again: each held note is one note.
 TEST (ConvertInstruments, ASynthVoicesHeldNotesStayWhole)
 {
-    const ins::Melody m { "synth voice", 54, { { 0.3, 1.4, 65, 120 }, { 1.9, 1.3, 72, 104 }, { 3.4, 1.0, 79, 120 }, { 4.55, 1.7, 70, 112 } } };
-    const auto renders = ins::render ({ m }, renderFolder());
-    ASSERT_FALSE (renders.front().empty()) << m.name << ": the render failed";
-    const auto notes = convertSamples (renders.front());
-    rec::NoteScore score;
-    score.add (m.name, m.truth(), heardOf (notes));
-    EXPECT_EQ (score.found, score.played) << listNotes (notes);
-    EXPECT_EQ (score.heard, score.played) << listNotes (notes);
+    expectThePlayedNotesAndNoOther ({ { "synth voice", 54, { { 0.3, 1.4, 65, 120 }, { 1.9, 1.3, 72, 104 }, { 3.4, 1.0, 79, 120 }, { 4.55, 1.7, 70, 112 } } } });
 }
 
 // A choir's detuned voices beat slowest at the lowest harmonic, which fades far for a moment
