@@ -484,10 +484,10 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             const bool alignedAtEdge = startOffsets[bestStart] < -startBefore + 0.5 * courseStep;
             const bool sure = best >= sameCourse || (best >= nearlySameCourse && depths[d] >= deepDipDb && ! alignedAtEdge);
             const int bottomFrame = dips[d];
-            const bool sharp = onsetNear (bottomFrame, sharpOnset);
+            const bool sharp = onsetNear (bottomFrame, sharpOnset), jump = onsetNear (bottomFrame, jumpRatio);
             if (! sure || (own < ownCourse && ! (sharp && ownWithMissing >= ownCourse)))
                 continue;
-            if (bottom - note.start < earlyDip && best < earlyCourse && ! onsetNear (bottomFrame, jumpRatio))
+            if (bottom - note.start < earlyDip && best < earlyCourse && ! jump)
                 continue;
             if (found.startedSharply && ! onsetNear (bottomFrame, restrikeRatio))
                 continue;
@@ -497,7 +497,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             const double plunge = shortDepthOf (frames, dips[d]) - depths[d];
             if (best < sameCourse && ! sharp && plunge >= beatPlungeDb)
                 continue;
-            if (depths[d] < shallowBeatDb && plunge >= shallowPlungeDb && ! onsetNear (bottomFrame, jumpRatio))
+            if (depths[d] < shallowBeatDb && plunge >= shallowPlungeDb && ! jump)
                 continue;
             // A patch's tremolo dips again and again on a beat, each about as deep and each
             // climbing out the way the note began: a stroke stands out of the note's own ripple,

@@ -30,6 +30,13 @@ float loudestOver (const PitchFrames& frames, int from, int to)
     to = std::clamp (to, from, frames.size());
     return from < to ? *std::max_element (frames.loudness.begin() + from, frames.loudness.begin() + to) : 0.0f;
 }
+
+/** Whether an onset as strong as a restrike's lies within `within` frames of frame `at`: a
+    stroke starts there. */
+bool struckAt (const std::vector<Onset>& onsets, int at, int within)
+{
+    return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return std::abs (o.frame - at) <= within && o.ratio >= restrikeRatio; });
+}
 } // namespace
 
 void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames, const std::vector<Onset>& onsets)
@@ -44,9 +51,7 @@ void dropFadingTails (std::vector<FoundNote>& notes, const PitchFrames& frames, 
         // Touching the note before, well below it, struck at no onset, and only fading: a key
         // plucked or struck softly after a loud one also only fades, but starts at its stroke.
         bool tail = note.start - before.end <= touching && note.level <= tailBelow * before.level && moment < to
-                    && std::none_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
-                           return std::abs (o.frame - from) <= moment - from && o.ratio >= restrikeRatio;
-                       });
+                    && ! struckAt (onsets, from, moment - from);
         if (tail)
         {
             const auto& loud = frames.loudness;
@@ -73,9 +78,7 @@ void joinFallingReleases (std::vector<FoundNote>& notes, const PitchFrames& fram
     const int moment = std::max (1, frameOf (firstMoment));
     const auto onlyFalls = [&] (std::size_t i) {
         const int from = frameOf (notes[i].start), to = frameOf (notes[i].end);
-        if (to - from <= moment || std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
-                return std::abs (o.frame - from) <= moment && o.ratio >= restrikeRatio;
-            }))
+        if (to - from <= moment || struckAt (onsets, from, moment))
             return false;
         const float last = loudestOver (frames, from - moment, from), first = loudestOver (frames, from, from + moment);
         return first < last && loudestOver (frames, from + moment, to) <= first;

@@ -19,10 +19,14 @@ double buildUp (int h, double since)
     return since < 0.0 ? 0.0 : 1.0 - std::exp (-since / (0.025 * h));
 }
 
-/** The onsets a caller finds in the take. */
-std::vector<vt::audionotes::Onset> onsetsOf (const StageTake& take)
+/** Measures the take's notes from its frames and runs the stage over them, with the onsets a
+    caller finds in the take. */
+void runStage (StageTake& take)
 {
-    return vt::audionotes::pickOnsets (vt::audionotes::spectralFlux (take.signal, take.frames.hop, take.frames.size()), take.frames.secondsPerFrame);
+    for (auto& note : take.notes)
+        vt::audionotes::measureFromFrames (note, take.frames);
+    const auto onsets = vt::audionotes::pickOnsets (vt::audionotes::spectralFlux (take.signal, take.frames.hop, take.frames.size()), take.frames.secondsPerFrame);
+    vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsets);
 }
 
 TEST (AudioNoteStartsOver, ANoteBuildingUpAgainOutOfADipIsStruckAgain)
@@ -61,8 +65,7 @@ TEST (AudioNoteStartsOver, ANoteBuildingUpAgainOutOfADipIsStruckAgain)
             sound.push_back ({ 0.1, 1.6, key, key, { { static_cast<double> (h), 1.0 / h } }, [&c, h] (double t) { return c.gain (h, t); } });
         StageTake take (sound);
         take.notes = { heldNote (0.1, 1.7, key) };
-        vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
-        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+        runStage (take);
         ASSERT_EQ (take.notes.size(), c.notes) << c.name << ": " << describeStageNotes (take.notes);
         if (c.notes == 2)
             EXPECT_NEAR (take.notes[1].start, 0.9, 0.03) << c.name;
@@ -83,8 +86,7 @@ TEST (AudioNoteStartsOver, APatchsTremoloStaysOneNote)
                           } });
     StageTake take (sound);
     take.notes = { heldNote (0.1, 1.7, key) };
-    vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
-    vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+    runStage (take);
     EXPECT_EQ (take.notes.size(), 1u) << describeStageNotes (take.notes);
 }
 TEST (AudioNoteStartsOver, ASlowTremoloKeepsItsBeatThroughTheTake)
@@ -116,11 +118,8 @@ TEST (AudioNoteStartsOver, ASlowTremoloKeepsItsBeatThroughTheTake)
     StageTake take (sound);
     take.notes.clear();
     for (const auto& note : held)
-    {
         take.notes.push_back (heldNote (note.start, note.start + note.seconds, note.key));
-        vt::audionotes::measureFromFrames (take.notes.back(), take.frames);
-    }
-    vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+    runStage (take);
     ASSERT_EQ (take.notes.size(), 4u) << describeStageNotes (take.notes);
     EXPECT_NEAR (take.notes[1].end, 3.5, 0.01) << "the short note kept whole";
     EXPECT_NEAR (take.notes[3].start, 4.5, 0.03) << "the key struck again";
@@ -148,9 +147,7 @@ TEST (AudioNoteStartsOver, ASlowTremoloDeepeningAsTheKeyIsHeldStaysOneNote)
     }
     StageTake take (sound);
     take.notes = { heldNote (0.1, 2.1, 62.0), heldNote (2.3, 3.9, 60.0) };
-    for (auto& note : take.notes)
-        vt::audionotes::measureFromFrames (note, take.frames);
-    vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+    runStage (take);
     ASSERT_EQ (take.notes.size(), 3u) << describeStageNotes (take.notes);
     EXPECT_NEAR (take.notes[0].end, 2.1, 0.01) << "the tremolo's note kept whole";
     EXPECT_NEAR (take.notes[2].start, 3.1, 0.03) << "the key struck again";
@@ -186,8 +183,7 @@ TEST (AudioNoteStartsOver, APadsAttackGivingWayToItsSwellIsNoStroke)
             sound.push_back ({ 0.1, 1.5, key, key, { { static_cast<double> (h), 1.0 / h } }, [&c, h] (double t) { return c.gain (h, t); } });
         StageTake take (sound);
         take.notes = { heldNote (0.1, 1.6, key) };
-        vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
-        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+        runStage (take);
         EXPECT_EQ (take.notes.size(), c.notes) << c.name << ": " << describeStageNotes (take.notes);
     }
 }
@@ -205,8 +201,7 @@ TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
             p.amplitude *= second;
         StageTake take ({ { 0.1, 1.6, 64, 64, square }, { 0.1, 1.6, 64.03, 0, detuned } });
         take.notes = { heldNote (0.1, 1.7, 64) };
-        vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
-        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+        runStage (take);
         EXPECT_EQ (take.notes.size(), 1u) << "second voice at " << second << ": " << describeStageNotes (take.notes);
     }
 }
@@ -237,8 +232,7 @@ TEST (AudioNoteStartsOver, APluckedNotesOwnDipAsItRingsStaysOneNote)
             sound.push_back ({ 0.1, 1.6, 57, 57, { { static_cast<double> (h), 1.0 / h } }, [&c, h] (double t) { return c.gain (h, t); } });
         StageTake take (sound);
         take.notes = { heldNote (0.1, 1.7, 57) };
-        vt::audionotes::measureFromFrames (take.notes.front(), take.frames);
-        vt::audionotes::splitStrokesStartedOver (take.notes, take.frames, take.signal, onsetsOf (take));
+        runStage (take);
         EXPECT_EQ (take.notes.size(), c.notes) << c.name << ": " << describeStageNotes (take.notes);
     }
 }
