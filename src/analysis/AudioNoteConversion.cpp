@@ -271,7 +271,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // A key bowed or sung again whose sound starts over the way the note began.
     splitStrokesStartedOver (notes, frames, signal, onsets);
     // A sliver of a note's attack cut off from the rest of it.
-    joinAttackSlivers (notes, frames.secondsPerFrame);
+    joinAttackSlivers (notes, frames.secondsPerFrame, onsets);
     // A key bent to another pitch and held there, cut where it glided.
     joinBentNotes (notes, frames, onsets);
     // A step a semitone off a held key and back, where the tracker stayed on the key.

@@ -18,6 +18,27 @@ double keyOf (const FoundNote& note)
     return note.key > 0.0 ? note.key : medianOf (note.pitches);
 }
 
+void absorbNote (FoundNote& into, const FoundNote& from)
+{
+    const double key = keyOf (into);
+    const double was = static_cast<double> (into.pitches.size()), added = static_cast<double> (from.pitches.size());
+    into.voicing = static_cast<float> ((into.voicing * was + from.voicing * added) / std::max (1.0, was + added));
+    if (from.start < into.start)
+    {
+        into.start = from.start;
+        into.times.insert (into.times.begin(), from.times.begin(), from.times.end());
+        into.pitches.insert (into.pitches.begin(), from.pitches.begin(), from.pitches.end());
+    }
+    else
+    {
+        into.end = from.end;
+        into.times.insert (into.times.end(), from.times.begin(), from.times.end());
+        into.pitches.insert (into.pitches.end(), from.pitches.begin(), from.pitches.end());
+    }
+    into.level = std::max (into.level, from.level);
+    into.key = key;
+}
+
 void moveNote (FoundNote& note, double semitones)
 {
     for (auto& p : note.pitches)

@@ -23,6 +23,10 @@ void moveNote (FoundNote& note, double semitones);
     tracker's frames at the note's tracked times: a piece cut from a note, or made of several. */
 void measureFromFrames (FoundNote& note, const PitchFrames& frames);
 
+/** Moves `from`'s frames into `into`, before or after its own as `from` starts before or after
+    it, keeping `into`'s key: a piece cut off from a note joined back into it. */
+void absorbNote (FoundNote& into, const FoundNote& from);
+
 /** Cuts `note` at `cut`: it keeps its frames before `cut` and ends there, and the piece from
     `cut` on (its frames and end, the note's other fields as they were) is returned. Where
     either side would hold no frame, nothing is cut and nothing is returned. */

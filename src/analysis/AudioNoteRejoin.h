@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioOnsets.h"
 
 #include <cstddef>
 #include <functional>
@@ -22,8 +23,12 @@ void rejoinSameKeys (std::vector<FoundNote>& notes, double touching, const std::
 
 /** An attack that overshoots or leans off the key for a moment before it settles can leave a
     sliver of a note (60 ms at the most) before the rest of it: the note after joins the sliver
-    when they touch at the same key, and the note starts at the sliver.
-    Never joins: a piece longer than 60 ms (a note of its own, however short); a sliver at another
-    key (a grace note); a sliver with a gap after it. */
-void joinAttackSlivers (std::vector<FoundNote>& notes, double secondsPerFrame);
+    when they touch at the same key, and the note starts at the sliver. A sliver a semitone off
+    the longer note it touches joins it too, keeping that note's key, where no onset of a
+    stroke (`restrikeRatio`) marks where the two meet: one stroke, its first moment leaning
+    sharp or flat.
+    Never joins: a piece longer than 60 ms (a note of its own, however short); a sliver further
+    off than a semitone, or a semitone off with a stroke where the note after it starts (a grace
+    note); a sliver with a gap after it. */
+void joinAttackSlivers (std::vector<FoundNote>& notes, double secondsPerFrame, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

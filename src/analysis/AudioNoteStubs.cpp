@@ -14,28 +14,6 @@ constexpr double stubTouching = 0.01;
 constexpr double longestStub = 0.16;
 /** An onset counts as at a note's start this close to it (seconds). */
 constexpr double stubOnsetWithin = 0.015;
-
-/** Moves `from`'s frames into `into` (before or after its own), keeping `into`'s key. */
-void absorb (FoundNote& into, const FoundNote& from)
-{
-    const double key = keyOf (into);
-    const double was = static_cast<double> (into.pitches.size()), added = static_cast<double> (from.pitches.size());
-    into.voicing = static_cast<float> ((into.voicing * was + from.voicing * added) / std::max (1.0, was + added));
-    if (from.start < into.start)
-    {
-        into.start = from.start;
-        into.times.insert (into.times.begin(), from.times.begin(), from.times.end());
-        into.pitches.insert (into.pitches.begin(), from.pitches.begin(), from.pitches.end());
-    }
-    else
-    {
-        into.end = from.end;
-        into.times.insert (into.times.end(), from.times.begin(), from.times.end());
-        into.pitches.insert (into.pitches.end(), from.pitches.begin(), from.pitches.end());
-    }
-    into.level = std::max (into.level, from.level);
-    into.key = key;
-}
 } // namespace
 
 void joinStubs (std::vector<FoundNote>& notes, const PitchFrames& frames, const std::vector<Onset>& onsets)
@@ -67,9 +45,9 @@ void joinStubs (std::vector<FoundNote>& notes, const PitchFrames& frames, const 
         // Struck harder than the notes either side, it is the note after's attack, heard at
         // the key before while the pitch caught up; else it is the note before's last moment.
         if (onsetAt (stub.start) > std::max (onsetAt (before.start), onsetAt (after.start)))
-            absorb (notes[i + 1], stub);
+            absorbNote (notes[i + 1], stub);
         else
-            absorb (notes[i - 1], stub);
+            absorbNote (notes[i - 1], stub);
         notes.erase (notes.begin() + static_cast<long> (i));
     }
 }

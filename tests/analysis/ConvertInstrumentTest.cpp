@@ -754,6 +754,16 @@ TEST (ConvertInstruments, ASynthVoicesHeldNotesStayWhole)
     expectThePlayedNotesAndNoOther ({ { "synth voice", 54, { { 0.3, 1.4, 65, 120 }, { 1.9, 1.3, 72, 104 }, { 3.4, 1.0, 79, 120 }, { 4.55, 1.7, 70, 112 } } } });
 }
 
+// A celesta's key struck again reads a semitone sharp for the first 50 ms of its stroke, less
+// surely voiced than the rest, before it settles. That lean is the stroke's own first moment,
+// not a grace note: the key is heard once, from its stroke.
+TEST (ConvertInstruments, ACelestasStrokeLeaningSharpIsOneNoteAtItsKey)
+{
+    ins::Melody m { "celesta", 8, { { 0.3, 0.55, 71, 120 }, { 1.0, 0.2, 71, 80 }, { 1.24, 0.45, 70, 64 }, { 1.69, 0.5, 70, 112 }, { 2.19, 0.25, 71, 64 }, { 2.44, 0.6, 67, 120 } } };
+    m.font = "/usr/share/sounds/sf3/MuseScore_General_Full.sf3";
+    expectThePlayedNotesAndNoOther ({ m });
+}
+
 // A choir's detuned voices beat slowest at the lowest harmonic, which fades far for a moment
 // inside a held note: the pitch is still the note's, not the octave or the twelfth above that
 // its remaining harmonics share. No note starts there, at the key of a harmonic above the note.
