@@ -64,6 +64,13 @@ constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
     as a jump (`jumpRatio`) marks it: a soft pad's attack gives way to its swell so soon, climbing
     out only nearly the way the note began. */
 constexpr double earlyDip = 0.25, earlyCourse = 0.75;
+/** A dip whose course agrees with the start's under `partedCourse`, and is mostly its partials
+    moving apart (`partedShareOfNoStroke` or more of it), is the patch's own formant or filter
+    swinging where no onset as strong as a restrike's (`restrikeRatio`) marks it: a key played
+    again climbs out of its gap with its partials rising together, or the way the note began. A
+    note that swells in slowly is left to the other tests: a slow string section bowed again
+    builds its partials up apart, as its note began. */
+constexpr double partedCourse = 0.75, partedShareOfNoStroke = 0.75;
 /** Courses that only nearly agree are a beat's trough, no stroke, where the short level (12 ms)
     falls this much further into the dip than the loudness (dB), within `dipBottom` twice over
     of its bottom. */
@@ -398,7 +405,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
     // the take.
     struct Searched
     {
-        bool searched = false, startedSharply = false;
+        bool searched = false, startedSharply = false, slow = false;
         double lateBy = 0.0;
         std::vector<double> startOffsets, depths;
         std::vector<int> dips;
@@ -416,9 +423,9 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             continue;
         const double key = std::round (keyOf (note));
         starts.clear();
-        const bool slow = swellsInSlowly (note, frames);
-        const double latest = slow ? slowStartAfter : startAfter;
-        found.lateBy = slow && unvoicedHead (note, frames) ? lateByOf (spectra, key, note.start) : 0.0;
+        found.slow = swellsInSlowly (note, frames);
+        const double latest = found.slow ? slowStartAfter : startAfter;
+        found.lateBy = found.slow && unvoicedHead (note, frames) ? lateByOf (spectra, key, note.start) : 0.0;
         for (double s = note.start - startBefore; s <= note.start + latest + 1.0e-9; s += courseStep)
             if (auto c = courseFrom (spectra, key, s); ! c.empty())
             {
@@ -490,6 +497,8 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             if (bottom - note.start < earlyDip && best < earlyCourse && ! jump)
                 continue;
             if (found.startedSharply && ! onsetNear (bottomFrame, restrikeRatio))
+                continue;
+            if (! found.slow && best < partedCourse && own >= partedShareOfNoStroke && ! onsetNear (bottomFrame, restrikeRatio))
                 continue;
             // A beat between a patch's detuned voices cancels them for a moment: the short
             // level plunges far under the loudness's own dip, where a stroke's gap empties both.

@@ -44,16 +44,20 @@ namespace vt::audionotes
     note too short for three dips keeps the patch's beat, begun again with each key. Nor, within
     250 ms of the note's start (or of the stroke cut before it), one whose courses correlate
     under 0.75 where no onset 3 times over the flux around it marks it: a soft pad's attack
-    giving way to its swell.
+    giving way to its swell. Nor, in a note that does not swell in slowly, one whose courses
+    correlate under 0.75 where three quarters or more of the dip's course is its partials moving
+    apart, unless an onset 2 times over the flux around it marks it: a patch's formant or filter
+    swinging away and back. (A slow string section bowed again builds its partials up apart, as
+    its note began.)
     Never splits: a dip that every partial the tone sounds sinks into and climbs out of together
     with no sharp onset (an ensemble's beat, a patch's own level modulation, a sample's loop, a
     square lead's smooth dip, its even partials missing), however deep; a dip of a ripple that
     repeats on a steady beat about as deep and as like the note's start (a patch's tremolo, its
     partials dipping apart) with no sharp onset, in its note or on the beat the take shows; a
-    pad's attack giving way to its swell in its first 250 ms; a trough of two detuned
-    voices beating that the short level plunges into, where the courses only nearly agree or
-    the dip is under 8 dB; a dip
-    in a note that began with a sharp onset (5 times the flux around it: struck, plucked or
+    pad's attack giving way to its swell in its first 250 ms; a formant or filter swinging away
+    and back, its partials moving apart, that climbs out only nearly as the note began; a trough
+    of two detuned voices beating that the short level plunges into, where the courses only
+    nearly agree or the dip is under 8 dB; a dip in a note that began with a sharp onset (5 times the flux around it: struck, plucked or
     tongued) where no onset as strong as a restrike's marks it; a dip under 3 dB or one
     the level does not climb back from; a note under 500 ms; a stroke that would last under
     200 ms. `onsets` are the take's onsets. */

@@ -71,6 +71,38 @@ TEST (AudioNoteStartsOver, ANoteBuildingUpAgainOutOfADipIsStruckAgain)
             EXPECT_NEAR (take.notes[1].start, 0.9, 0.03) << c.name;
     }
 }
+TEST (AudioNoteStartsOver, AFormantSwingingAwayAndBackIsNoStroke)
+{
+    // A lead's formant rests at its second partial. At the note's start it swings down from the
+    // eighth in 100 ms; 800 ms in, it swings up to the tenth over 250 ms and back down, the level
+    // dipping 9 dB: each partial swells and fades in turn, so the partials move apart.
+    struct Case
+    {
+        const char* name;
+        double back; ///< how long the formant takes to swing back down after the dip (s)
+        size_t notes;
+    };
+    const std::vector<Case> cases {
+        { "swinging back over 250 ms, climbing out only nearly as the note began", 0.25, 1 },
+        // A key sung again: its formant swings down as it did at the note's start.
+        { "swinging back in 100 ms, as at the note's start", 0.1, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        const double key = 57.0;
+        std::vector<Stretch> sound;
+        for (int h = 1; h <= 8; ++h)
+            sound.push_back ({ 0.1, 1.6, key, key, { { static_cast<double> (h), 0.4 } }, [&c, h] (double t) {
+                                  const double dip = t < 0.8 ? 1.0 - (0.8 - t) / 0.25 : 1.0 - (t - 0.8) / c.back;
+                                  const double formant = 2.0 + 8.0 * std::max ({ 0.0, 0.75 * (1.0 - t / 0.1), dip });
+                                  return std::min (1.0, t / 0.03) * std::pow (10.0, -2.5 * (h - formant) * (h - formant) / 20.0);
+                              } });
+        StageTake take (sound);
+        take.notes = { heldNote (0.1, 1.7, key) };
+        runStage (take);
+        EXPECT_EQ (take.notes.size(), c.notes) << c.name << ": " << describeStageNotes (take.notes);
+    }
+}
 TEST (AudioNoteStartsOver, APatchsTremoloStaysOneNote)
 {
     // A patch's tremolo dips every 250 ms from the note's start on, its odd partials 10 dB and
