@@ -267,7 +267,7 @@ std::vector<FoundNote> findNotes (const PitchFrames& frames, const std::vector<O
     // A new key swelling in under the ringing of the note before, where the tracker stayed.
     splitRisingSeries (notes, frames, signal);
     // A legato change of key heard once the new key had overtaken the one before.
-    drawBackLateEntries (notes, signal);
+    drawBackLateEntries (notes, signal, onsets, frames.secondsPerFrame);
     // A key bowed or sung again whose sound starts over the way the note began.
     splitStrokesStartedOver (notes, frames, signal, onsets);
     // A sliver of a note's attack cut off from the rest of it.

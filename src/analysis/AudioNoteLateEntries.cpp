@@ -2,6 +2,7 @@
 
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
+#include "analysis/AudioNoteWindows.h"
 #include "analysis/AudioShortSpectra.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ double seriesClearOf (const ShortSpectra& spectra, double key, double other)
 }
 } // namespace
 
-void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& signal)
+void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& signal, const std::vector<Onset>& onsets, double secondsPerFrame)
 {
     if (notes.size() < 2 || ! (signal.sampleRate > 0.0))
         return;
@@ -99,6 +100,13 @@ void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& s
             continue;
         const double from = footTime + 0.5 * entryWindow;
         if (from < before.start + entryShortestBefore)
+            continue;
+        // A key struck where the tracker heard it entered at its stroke: what climbed before
+        // was the note before's own sound in the new key's partials.
+        if (std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                const double at = o.frame * secondsPerFrame;
+                return at > from && at <= note.start + entryTouching && o.ratio >= jumpRatio;
+            }))
             continue;
         // The note before ends where the change now lies; the frames between read the new key.
         std::vector<double> times, pitches;

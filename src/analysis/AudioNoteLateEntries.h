@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AudioNoteConversion.h"
+#include "analysis/AudioOnsets.h"
 #include "analysis/AudioPitchTrack.h"
 
 #include <vector>
@@ -20,6 +21,9 @@ namespace vt::audionotes
     moves back there, leaving the note before at least 60 ms.
     Never moves: an abrupt change (its foot within half a window and a step and a half); a change
     after a gap of more than 30 ms; a step larger than a fifth, or under MIDI 55; a change that
-    would leave the note before shorter than 60 ms. */
-void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& signal);
+    would leave the note before shorter than 60 ms; a change struck where the tracker heard it
+    (an onset 3 times over the flux around it, `jumpRatio`, after where the entry would move to
+    and no more than 30 ms after the change: what climbed before it was the note before's own
+    sound). `onsets` are the take's, their frames `secondsPerFrame` apart. */
+void drawBackLateEntries (std::vector<FoundNote>& notes, const AnalysisSignal& signal, const std::vector<Onset>& onsets, double secondsPerFrame);
 } // namespace vt::audionotes

@@ -39,22 +39,29 @@ FoundNote lateEntryHeldNote (double start, double end, double key)
 
 /** A note at key 68 held from 0.2 s, and key 65 entering under it at `entry`: from 30 dB down it
     climbs `climbDbPerSecond` to full level (0: at full level at once). The tracker hears the
-    change `heardAfter` the entry, where the note before starts to fade. */
+    change `heardAfter` the entry, where the note before starts to fade; where `struck`, a sharp
+    onset lies there too. */
 struct LateEntry
 {
     const char* name;
     double climbDbPerSecond, heardAfter;
+    bool struck = false;
 };
+
+/** The frames' spacing the onsets are placed by (s). */
+constexpr double lateEntryFrame = 0.0058;
 } // namespace
 
 // The change moves back to where the new key entered, though the tracker heard it while its
-// partials were still climbing; an abrupt entry heard on time stays where it is.
+// partials were still climbing; an abrupt entry heard on time stays where it is, and so does a
+// change struck where the tracker heard it.
 TEST (ConvertLateEntries, ASwellHeardMidClimbStartsWhereItEntered)
 {
     const LateEntry cases[] {
         { "a swell climbing 100 dB/s heard 95 ms in", 100.0, 0.095 },
         { "a swell climbing 120 dB/s heard 95 ms in", 120.0, 0.095 },
         { "an abrupt entry heard 10 ms in", 0.0, 0.01 },
+        { "a climb 95 ms before a stroke where the tracker heard the change", 100.0, 0.095, true },
     };
     const double entry = 0.6, oldKey = 68.0, newKey = 65.0;
     for (const auto& c : cases)
@@ -72,10 +79,14 @@ TEST (ConvertLateEntries, ASwellHeardMidClimbStartsWhereItEntered)
                 addLateEntryTone (signal.samples, i, newKey, c.climbDbPerSecond > 0.0 ? 0.4 * std::min (1.0, std::pow (10.0, (-30.0 + c.climbDbPerSecond * (t - entry)) / 20.0)) : 0.4);
         }
         std::vector<FoundNote> notes { lateEntryHeldNote (0.2, change, oldKey), lateEntryHeldNote (change, 1.5, newKey) };
-        vt::audionotes::drawBackLateEntries (notes, signal);
+        std::vector<vt::audionotes::Onset> onsets;
+        if (c.struck)
+            onsets.push_back ({ static_cast<int> (std::lround (change / lateEntryFrame)), 1.0f, 5.0f });
+        vt::audionotes::drawBackLateEntries (notes, signal, onsets, lateEntryFrame);
         ASSERT_EQ (notes.size(), 2u) << c.name;
-        EXPECT_NEAR (notes[1].start, entry, 0.05) << c.name;
-        EXPECT_GE (notes[1].start, entry - 0.02) << c.name;
+        const double heardAt = c.struck ? change : entry;
+        EXPECT_NEAR (notes[1].start, heardAt, 0.05) << c.name;
+        EXPECT_GE (notes[1].start, heardAt - 0.02) << c.name;
         EXPECT_DOUBLE_EQ (notes[0].end, notes[1].start) << c.name;
         EXPECT_FALSE (notes[1].times.empty() || notes[1].times.front() < notes[1].start - 0.006) << c.name;
     }

@@ -764,6 +764,19 @@ TEST (ConvertInstruments, ACelestasStrokeLeaningSharpIsOneNoteAtItsKey)
     expectThePlayedNotesAndNoOther ({ m });
 }
 
+// An electric piano's key struck 50 ms after the one before is let go: the note before's release
+// stirs the new key's partials before the stroke, yet the key starts at its stroke, at the
+// latest 25 ms before it.
+TEST (ConvertInstruments, AnEPianosKeyStruckAfterAReleaseStartsAtItsStroke)
+{
+    const ins::Melody m { "e-piano", 4, { { 0.3, 0.65, 76, 112 }, { 1.0, 0.5, 69, 72 }, { 1.55, 0.45, 74, 104 } } };
+    const auto notes = expectNotesOnceAtTheirOnsets ({ m })[0];
+    for (const auto& p : m.notes)
+        for (const auto& n : notes)
+            if (n.nn == p.key && std::abs (n.start / 2.0 - p.start) <= 0.05)
+                EXPECT_GE (n.start / 2.0, p.start - 0.025) << m.name << ": " << p.key << " at " << p.start << " s: " << listNotes (notes);
+}
+
 // A choir's detuned voices beat slowest at the lowest harmonic, which fades far for a moment
 // inside a held note: the pitch is still the note's, not the octave or the twelfth above that
 // its remaining harmonics share. No note starts there, at the key of a harmonic above the note.
