@@ -57,9 +57,9 @@ namespace vt::audionotes
     pad's attack giving way to its swell in its first 250 ms; a formant or filter swinging away
     and back, its partials moving apart, that climbs out only nearly as the note began; a trough
     of two detuned voices beating that the short level plunges into, where the courses only
-    nearly agree or the dip is under 8 dB; a dip in a note that began with a sharp onset (5 times the flux around it: struck, plucked or
-    tongued) where no onset as strong as a restrike's marks it; a dip under 3 dB or one
-    the level does not climb back from; a note under 500 ms; a stroke that would last under
-    200 ms. `onsets` are the take's onsets. */
+    nearly agree or the dip is under 8 dB; a dip in a note that began with a sharp onset (5 times
+    the flux around it: struck, plucked or tongued) where no onset as strong as a restrike's
+    marks it; a dip under 3 dB or one the level does not climb back from; a note under 500 ms; a
+    stroke that would last under 200 ms. `onsets` are the take's onsets. */
 void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes
