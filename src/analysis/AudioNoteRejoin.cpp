@@ -42,7 +42,7 @@ void joinAttackSlivers (std::vector<FoundNote>& notes, double secondsPerFrame, c
         return;
     // A stroke where the note after starts: an onset nearer there than the sliver's own start,
     // within the span a level's rise is judged over.
-    const int rise = std::max (2, static_cast<int> (std::lround (0.03 / secondsPerFrame)));
+    const int rise = NoteWindows (secondsPerFrame).rise;
     const auto struckWhereItStarts = [&] (const FoundNote& lean, const FoundNote& note) {
         const double from = 0.5 * (lean.start + note.start) / secondsPerFrame, cut = note.start / secondsPerFrame;
         return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
