@@ -90,6 +90,13 @@ constexpr double voicelessAttack = 2.8;
     breath sounding before its pitch (a beat or a breath brings the pitch back with the level). */
 constexpr float noisyDip = 0.63f;
 constexpr float noisyClimb = 0.6f;
+/** A trough the level sinks into and swells out of this slowly each way (seconds, from and to
+    within 3 dB of the level held) is the tone's own swing unless an onset as sharp as a jump
+    marks its climb: a player's gap falls with a release and climbs with an attack. */
+constexpr double slowSwing = 0.085;
+/** A dip this soon after the sound began (seconds) is its attack settling, unless a sharp
+    onset marks it or the gap is `deepGap` deep. */
+constexpr double attackSettles = 0.1;
 /** A key held steadily stays at this share of its level at the least (6 dB). */
 constexpr float steadyKeyLevel = 0.5f;
 
@@ -127,6 +134,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
     const auto framesOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     const int reach = 3 * w.held; // how far each side the level the gap falls from is looked for
     const int held = framesOf (heldSeconds), quick = framesOf (quickest), quickFall = framesOf (quickestFall), slowRise = framesOf (slowestRise);
+    const int slowSwingFrames = framesOf (slowSwing);
     for (int v = first + w.shortest; v < end - w.shortest; ++v)
     {
         // The gap's deepest frame: the lowest within the span a level's rise is judged over.
@@ -247,6 +255,10 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         const bool sharpened = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= sharpClimb; });
         if (! deep && ! sharpened && v - fell > quickFall && heldAfter < backFromFair * heldBefore)
             continue;
+        // Nor is a dip within `attackSettles` of where the sound began, with no sharp onset: a
+        // patch's attack overshooting the level it then holds.
+        if (! deep && ! sharpened && v - first < framesOf (attackSettles))
+            continue;
         // Nor is a trough of a beat between a patch's detuned voices, where they cancel for a
         // moment: the short level plunges far under the loudness's own dip, where a player's gap
         // empties both alike. A trough with a twin beside it is one; so is a lone one the sound
@@ -262,6 +274,11 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // section's attack shows one of them; a flute's or piccolo's soft attack comes out of a
         // key held steady).
         const bool jumped = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= jumpRatio; });
+        // Nor is a trough shallower than 18 dB that the sound sinks into and swells out of slowly
+        // (`slowSwing` or longer each way) with no onset as sharp as a jump, as a patch's tremolo
+        // or a sample's loop does however steadily the key was held before it.
+        if (! deep && ! jumped && v - fell >= slowSwingFrames && rose - v >= slowSwingFrames)
+            continue;
         if (! deep && ! jumped && ! troughJolts (frames, signal, fell, v) && ! keyHeldBefore (p, loud, first, fell, held, pitchBefore, heldBefore))
             continue;
         cuts.push_back (quickly ? attackFrame (frames.level, v - w.rise, v, 2 * w.rise) : climb);

@@ -34,7 +34,12 @@ namespace vt::audionotes
     both alike) that has a twin about as deep within 600 ms or that the loudness sank into over
     more than 60 ms (a slow beat's one trough in a note), nor a dip in a tone whose key was not
     held steady for 300 ms before it that shows no stroke: no onset as sharp as a jump, no jolt
-    of the spectrum and shallower than 18 dB (a swinging lead's own dip). It must never cut a held note where the level only dips with no stroke's
+    of the spectrum and shallower than 18 dB (a swinging lead's own dip), nor, whatever the key
+    did before it, a trough shallower than 18 dB climbed out of with no onset as sharp as a
+    jump that the sound sank into and swelled out of over 85 ms or more each way (a patch's
+    slow tremolo or a sample's loop, in a note too short to show a steady series), nor a dip
+    shallower than 18 dB within 100 ms of where the sound began with no sharp onset (a patch's
+    attack overshooting the level it holds). It must never cut a held note where the level only dips with no stroke's
     evidence, nor let those rules drop a key played again out of a gap the sound stopped in
     or with a sharp attack. Each is the frame where the new note's level rises
     from the gap. Where `bottoms` is given, it receives for each the gap's bottom where the
@@ -42,9 +47,10 @@ namespace vt::audionotes
     note, overtaking the release of the one before, sounds from there), or -1.
     Never cuts at a dip alone: a level that sinks and climbs back with no onset, however deep; a
     tremolo's steady series of dips; a tone's uneven swing, each trough climbed out of alike; a
-    breath; a gap where the pitch changes. Never lets the swing's rule drop a key played again
-    at a steady pace (its twin a stroke too): the jolt of a new breath, a key held steady before
-    the gap or a gap of 18 dB keeps its cut. */
+    breath; a gap where the pitch changes; a trough sunk into and climbed out of slowly with no
+    onset as sharp as a jump. Never lets the swing's rules drop a key played again at a steady
+    pace (its twin a stroke too): the jolt of a new breath, a key held steady before the gap, a
+    quick fall or climb, a jump's onset or a gap of 18 dB keeps its cut. */
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
                             const AnalysisSignal& signal, const std::vector<Onset>& onsets, std::vector<int>* bottoms = nullptr);
 

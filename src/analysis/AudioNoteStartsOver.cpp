@@ -66,11 +66,17 @@ constexpr double nearlySameCourse = 0.55, deepDipDb = 8.0;
 constexpr double earlyDip = 0.25, earlyCourse = 0.75;
 /** A dip whose course agrees with the start's under `partedCourse`, and is mostly its partials
     moving apart (`partedShareOfNoStroke` or more of it), is the patch's own formant or filter
-    swinging where no onset as strong as a restrike's (`restrikeRatio`) marks it: a key played
-    again climbs out of its gap with its partials rising together, or the way the note began. A
-    note that swells in slowly is left to the other tests: a slow string section bowed again
-    builds its partials up apart, as its note began. */
+    swinging where no onset as sharp as a jump (`jumpRatio`) marks it: a key played again climbs
+    out of its gap with its partials rising together, or the way the note began (a patch's own
+    swing lights the spectrum up a little as it climbs, twice the flux around it or so). A
+    note that swells in slowly is held to it only where the short level plunges too
+    (`swingPlungeDb`): a slow string section bowed again builds its partials up apart, as its
+    note began. */
 constexpr double partedCourse = 0.75, partedShareOfNoStroke = 0.75;
+/** A note that swells in slowly swings so too where the short level (12 ms) falls this much
+    further into the dip than the loudness (dB): a voice's formant sweeping its layers apart
+    cancels them for a moment, where a section bowed again fills its gap with its partials. */
+constexpr double swingPlungeDb = 2.5;
 /** Courses that only nearly agree are a beat's trough, no stroke, where the short level (12 ms)
     falls this much further into the dip than the loudness (dB), within `dipBottom` twice over
     of its bottom. */
@@ -94,6 +100,10 @@ constexpr double rippleDb = 17.0, twinDb = 2.0, twinCourse = 0.1, ripplePeriod =
     as deep as the three or not: a tremolo deepening as the key is held) keeps it: a string
     section bowing a key again three times in time keeps a beat as slow for three dips. */
 constexpr double quickRipple = 0.27;
+/** Three dips evenly spaced this close (s), the one judged no deeper than the others, are the sound's own flutter
+    (a voice lead's formant wobbling six times a second or faster): no player's keys are played
+    again so quickly and so evenly within a held note, where a sharp onset does not mark them. */
+constexpr double flutterPeriod = 0.15;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -365,6 +375,24 @@ bool onTakesBeat (const std::vector<int>& dips, const std::vector<double>& depth
     return onBeat (dips[d] * secondsPerFrame - noteStart, startOnBeat);
 }
 
+/** Whether dip `d` and two of its neighbours, before it, after it or one each side, fall
+    evenly spaced (within `rippleEven`) `flutterPeriod` or less apart, `d` no deeper than the
+    deeper of the two (a key played again among a reed's beating falls deeper than its beat). */
+bool onFlutter (const std::vector<int>& dips, const std::vector<double>& depths, size_t d, double secondsPerFrame)
+{
+    const auto evenTrio = [&] (size_t a) {
+        if (a + 2 >= dips.size())
+            return false;
+        const double first = (dips[a + 1] - dips[a]) * secondsPerFrame, second = (dips[a + 2] - dips[a + 1]) * secondsPerFrame;
+        const double others = std::max ({ a == d ? 0.0 : depths[a], a + 1 == d ? 0.0 : depths[a + 1], a + 2 == d ? 0.0 : depths[a + 2] });
+        return std::max (first, second) <= flutterPeriod && std::abs (first - second) <= rippleEven && depths[d] <= others;
+    };
+    for (size_t a = d >= 2 ? d - 2 : 0; a <= d; ++a)
+        if (evenTrio (a))
+            return true;
+    return false;
+}
+
 void pieceAfter (FoundNote& note, FoundNote& piece, double cut, const PitchFrames& frames)
 {
     piece.start = cut;
@@ -498,12 +526,12 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
                 continue;
             if (found.startedSharply && ! onsetNear (bottomFrame, restrikeRatio))
                 continue;
-            if (! found.slow && best < partedCourse && own >= partedShareOfNoStroke && ! onsetNear (bottomFrame, restrikeRatio))
-                continue;
             // A beat between a patch's detuned voices cancels them for a moment: the short
             // level plunges far under the loudness's own dip, where a stroke's gap empties both.
             // In a shallow dip a smaller plunge tells it, however like the start it climbs out.
             const double plunge = shortDepthOf (frames, dips[d]) - depths[d];
+            if ((! found.slow || plunge >= swingPlungeDb) && best < partedCourse && own >= partedShareOfNoStroke && ! jump)
+                continue;
             if (best < sameCourse && ! sharp && plunge >= beatPlungeDb)
                 continue;
             if (depths[d] < shallowBeatDb && plunge >= shallowPlungeDb && ! jump)
@@ -514,6 +542,10 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             if (! sharp
                 && (found.ripples[d] > 0.0
                     || onTakesBeat (dips, depths, found.matches, d, note.start, periods, frames.secondsPerFrame)))
+                continue;
+            // A flutter of the sound's own dips too quick for a player's keys, however their
+            // depths vary, is no stroke either.
+            if (! jump && onFlutter (dips, depths, d, frames.secondsPerFrame))
                 continue;
             const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - found.lateBy;
             if (! fits (cut))

@@ -46,9 +46,13 @@ namespace vt::audionotes
     under 0.75 where no onset 3 times over the flux around it marks it: a soft pad's attack
     giving way to its swell. Nor, in a note that does not swell in slowly, one whose courses
     correlate under 0.75 where three quarters or more of the dip's course is its partials moving
-    apart, unless an onset 2 times over the flux around it marks it: a patch's formant or filter
-    swinging away and back. (A slow string section bowed again builds its partials up apart, as
-    its note began.)
+    apart, unless an onset 3 times over the flux around it marks it: a patch's formant or filter
+    swinging away and back; in a note that swells in slowly, the same where the short level also
+    falls 2.5 dB or more further into the dip than the loudness (a voice's formant sweeping its
+    layers apart cancels them for a moment; a slow string section bowed again builds its partials
+    up apart, as its note began, and fills its gap). Nor one that falls evenly spaced with two of
+    the note's other dips 150 ms or less apart (within 15 ms), no deeper than the deeper of them,
+    where no such onset marks it: the sound's own flutter.
     Never splits: a dip that every partial the tone sounds sinks into and climbs out of together
     with no sharp onset (an ensemble's beat, a patch's own level modulation, a sample's loop, a
     square lead's smooth dip, its even partials missing), however deep; a dip of a ripple that
