@@ -2,6 +2,7 @@
 
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
+#include "analysis/AudioNoteReleases.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,10 @@ void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, c
             if (fundamental >= silent || partial (key - 12.0) >= silentHalf || partial (key + 12.0 * std::log2 (2.5)) >= silentOdd
                 || partial (key + 12.0 * std::log2 (3.5)) >= silentOdd)
                 continue;
-            moveNote (n, 12.0 * octaves);
+            // A struck or plucked tone ringing down sounds its own strike note, however its
+            // partials lie: only a held tone's ranks are lifted.
+            if (! ringingDown (n, frames))
+                moveNote (n, 12.0 * octaves);
             break;
         }
     }

@@ -17,6 +17,7 @@ namespace vt::audionotes
     Where a sub-octave really sounds, the note keeps the pitch tracked.
     Never lifts: a note whose tracked pitch itself sounds (a low tone's fundamental, however faint
     under its octave); a low tone missing its fundamental whose odd partials at 2.5 and 3.5 times
-    the key sound. */
+    the key sound; a struck or plucked tone ringing down (`ringingDown`: a tubular bell's strike
+    note, whatever its partials). */
 void liftFifthRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

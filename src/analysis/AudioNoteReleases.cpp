@@ -7,6 +7,12 @@ namespace vt::audionotes
 {
 namespace
 {
+/** A span rings down only over this many frames or more, falling this much at each quarter
+    and this much in all by its third quarter (dB). */
+constexpr int shortestRing = 8;
+constexpr double quarterFallDb = 1.0, ringDownDb = 6.0;
+/** A note's loudest moment is looked for this long from its start (s). */
+constexpr double ringHead = 0.1;
 /** The span of the fall judged: from this share of the held level (6 dB)... */
 constexpr float fallFrom = 0.5f;
 /** ...down to this share of it (24 dB)... */
@@ -43,5 +49,38 @@ bool ringsAwaySteadily (const std::vector<float>& level, int from, int bottom, f
         ++steps;
     }
     return steps >= fewestSteps && gentlest > 0.0 && steepest <= steadiness * gentlest;
+}
+
+bool ringsDown (const std::vector<float>& loud, int from, int to, int head)
+{
+    from = std::max (from, 0);
+    to = std::min (to, static_cast<int> (loud.size()));
+    if (to - from < shortestRing)
+        return false;
+    const auto db = [] (float v) { return 20.0 * std::log10 (std::max (v, 1.0e-9f)); };
+    const auto around = [&] (int t) {
+        float most = 0.0f;
+        for (int u = std::max (from, t - 2); u <= std::min (to - 1, t + 2); ++u)
+            most = std::max (most, loud[static_cast<size_t> (u)]);
+        return db (most);
+    };
+    const double top = db (*std::max_element (loud.begin() + from, loud.begin() + std::min (to, from + std::max (1, head))));
+    double before = top;
+    for (int quarter = 1; quarter <= 3; ++quarter)
+    {
+        const double here = around (from + (to - from) * quarter / 4);
+        if (here > before - quarterFallDb)
+            return false;
+        before = here;
+    }
+    return top - before >= ringDownDb;
+}
+
+bool ringingDown (const FoundNote& note, const PitchFrames& frames)
+{
+    if (frames.size() == 0 || ! (frames.secondsPerFrame > 0.0))
+        return false;
+    const auto frameOf = [&frames] (double s) { return std::clamp (static_cast<int> (std::lround (s / frames.secondsPerFrame)), 0, frames.size()); };
+    return ringsDown (frames.loudness, frameOf (note.start), frameOf (note.end), frameOf (ringHead));
 }
 } // namespace vt::audionotes

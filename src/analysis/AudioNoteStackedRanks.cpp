@@ -2,6 +2,7 @@
 
 #include "analysis/AudioNoteCurves.h"
 #include "analysis/AudioNotePartials.h"
+#include "analysis/AudioNoteReleases.h"
 
 #include <algorithm>
 #include <array>
@@ -84,7 +85,9 @@ void liftStackedRanks (std::vector<FoundNote>& notes, const PitchFrames& frames,
         if (! lift[i])
             continue;
         auto& n = notes[i];
-        moveNote (n, 12.0);
+        // A struck or plucked tone ringing down is no registration of held ranks.
+        if (! ringingDown (n, frames))
+            moveNote (n, 12.0);
     }
 }
 } // namespace vt::audionotes

@@ -22,6 +22,7 @@ namespace vt::audionotes
     that ends before a slow rank speaks fully.
     Never lifts: a series that thins out above its fourth partial (a struck tone, its fundamental
     under its octave); a plucked string whose third partial sits under its fourth; a note tracked at
-    A3 or above; a fundamental louder than its octave. */
+    A3 or above; a fundamental louder than its octave; a note ringing down (`ringingDown`), as
+    a struck or plucked tone does where held ranks hold their level. */
 void liftStackedRanks (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal);
 } // namespace vt::audionotes

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -78,4 +79,33 @@ TEST (AudioNoteReleases, AKeyBlownAgainAfterItsReleaseRangAwayIsANoteOfItsOwn)
             EXPECT_NEAR (notes[k].start / 2.0, lead + static_cast<double> (k) * stroke, 0.05) << key << ": " << describeStarts (notes);
         }
     }
+}
+
+// A struck tone's loudness rings down quarter by quarter; a held tone holds it or swings it.
+TEST (AudioNoteReleases, AStruckToneRingsDownAndAHeldOneDoesNot)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<double (int)> decibels; ///< over 40 frames
+        bool ringsDown;
+    };
+    const std::vector<Case> cases {
+        { "a bell dying away 12 dB", [] (int t) { return -0.3 * t; }, true },
+        { "a string plucked, ringing down 8 dB after its attack", [] (int t) { return t < 3 ? -6.0 + 2.0 * t : -0.3 * t; }, true },
+        // Never: a held level, a swing up and down, a fall under 6 dB, a level climbing back.
+        { "an organ holding its level", [] (int) { return 0.0; }, false },
+        { "a lead's tremolo swinging 8 dB", [] (int t) { return -4.0 + 4.0 * std::cos (t * 0.6); }, false },
+        { "a fall of 4 dB", [] (int t) { return -0.1 * t; }, false },
+        { "a fall of 12 dB that climbs back in its last half", [] (int t) { return t < 20 ? -0.6 * t : -12.0 + 0.6 * (t - 20); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<double> db;
+        for (int t = 0; t < 40; ++t)
+            db.push_back (c.decibels (t));
+        EXPECT_EQ (vt::audionotes::ringsDown (levelsOf (db), 0, 40, 17), c.ringsDown) << c.name;
+    }
+    // A span too short to tell.
+    EXPECT_FALSE (vt::audionotes::ringsDown (levelsOf ({ 0.0, -3.0, -6.0, -9.0, -12.0, -15.0, -18.0 }), 0, 7, 2));
 }

@@ -768,6 +768,19 @@ TEST (ConvertInstruments, ALeadsOwnSlowSwingLeavesItsHeldNotesWhole)
     expectThePlayedNotesAndNoOther ({ square, voice });
 }
 
+// A tubular bell's strike note sounds where its lowest partial is faint, and a nylon guitar's
+// low keys where their fundamental sits far under the octave: their partials may look like two
+// ranks a fifth apart, an octave up, yet each tone rings down from its strike. Each is heard at
+// the key struck, none an octave up.
+TEST (ConvertInstruments, AStruckTonesRingingDownIsHeardAtTheKeyStruck)
+{
+    ins::Melody bells { "tubular bells, another font", 14, { { 0.3, 1.16, 72, 105 }, { 1.7, 0.62, 71, 109 }, { 2.4, 1.12, 71, 116 }, { 3.6, 1.05, 71, 114 }, { 4.9, 1.15, 71, 78 } } };
+    bells.font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    ins::Melody guitar { "nylon guitar, low keys", 24, { { 0.3, 0.85, 45, 107 }, { 1.3, 0.66, 48, 93 }, { 2.1, 0.5, 48, 72 }, { 2.8, 1.09, 48, 107 }, { 4.0, 1.15, 48, 72 } } };
+    guitar.font = "/usr/share/sounds/sf3/MuseScore_General.sf3";
+    expectEachNoteOnceAtItsOnset ({ bells, guitar });
+}
+
 // A celesta's key struck again reads a semitone sharp for the first 50 ms of its stroke, less
 // surely voiced than the rest, before it settles. That lean is the stroke's own first moment,
 // not a grace note: the key is heard once, from its stroke.
