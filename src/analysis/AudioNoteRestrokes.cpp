@@ -91,9 +91,12 @@ constexpr double voicelessAttack = 2.8;
 constexpr float noisyDip = 0.63f;
 constexpr float noisyClimb = 0.6f;
 /** A trough the level sinks into and swells out of this slowly each way (seconds, from and to
-    within 3 dB of the level held) is the tone's own swing unless an onset as sharp as a jump
-    marks its climb: a player's gap falls with a release and climbs with an attack. */
+    within 3 dB of the level held) is the tone's own swing unless a clear onset marks its climb:
+    a player's gap falls with a release and climbs with an attack. */
 constexpr double slowSwing = 0.085;
+/** The onset that marks such a slow climb as a stroke (its flux over the median around it): a
+    patch's swing lights the spectrum up to about a jump's three times as it climbs. */
+constexpr double slowSwingOnset = 3.5;
 /** A dip this soon after the sound began (seconds) is its attack settling, unless a sharp
     onset marks it or the gap is `deepGap` deep. */
 constexpr double attackSettles = 0.1;
@@ -275,9 +278,10 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // key held steady).
         const bool jumped = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= jumpRatio; });
         // Nor is a trough shallower than 18 dB that the sound sinks into and swells out of slowly
-        // (`slowSwing` or longer each way) with no onset as sharp as a jump, as a patch's tremolo
-        // or a sample's loop does however steadily the key was held before it.
-        if (! deep && ! jumped && v - fell >= slowSwingFrames && rose - v >= slowSwingFrames)
+        // (`slowSwing` or longer each way) with no clear onset (`slowSwingOnset`), as a patch's
+        // tremolo or a sample's loop does however steadily the key was held before it.
+        const bool clearClimb = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= slowSwingOnset; });
+        if (! deep && ! clearClimb && v - fell >= slowSwingFrames && rose - v >= slowSwingFrames)
             continue;
         if (! deep && ! jumped && ! troughJolts (frames, signal, fell, v) && ! keyHeldBefore (p, loud, first, fell, held, pitchBefore, heldBefore))
             continue;

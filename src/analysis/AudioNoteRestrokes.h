@@ -35,8 +35,8 @@ namespace vt::audionotes
     more than 60 ms (a slow beat's one trough in a note), nor a dip in a tone whose key was not
     held steady for 300 ms before it that shows no stroke: no onset as sharp as a jump, no jolt
     of the spectrum and shallower than 18 dB (a swinging lead's own dip), nor, whatever the key
-    did before it, a trough shallower than 18 dB climbed out of with no onset as sharp as a
-    jump that the sound sank into and swelled out of over 85 ms or more each way (a patch's
+    did before it, a trough shallower than 18 dB climbed out of with no onset 3.5 times over the
+    flux around it that the sound sank into and swelled out of over 85 ms or more each way (a patch's
     slow tremolo or a sample's loop, in a note too short to show a steady series), nor a dip
     shallower than 18 dB within 100 ms of where the sound began with no sharp onset (a patch's
     attack overshooting the level it holds). It must never cut a held note where the level only dips with no stroke's
@@ -48,7 +48,7 @@ namespace vt::audionotes
     Never cuts at a dip alone: a level that sinks and climbs back with no onset, however deep; a
     tremolo's steady series of dips; a tone's uneven swing, each trough climbed out of alike; a
     breath; a gap where the pitch changes; a trough sunk into and climbed out of slowly with no
-    onset as sharp as a jump. Never lets the swing's rules drop a key played again at a steady
+    clear onset. Never lets the swing's rules drop a key played again at a steady
     pace (its twin a stroke too): the jolt of a new breath, a key held steady before the gap, a
     quick fall or climb, a jump's onset or a gap of 18 dB keeps its cut. */
 std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>& p, int first, int end, const NoteWindows& w,
