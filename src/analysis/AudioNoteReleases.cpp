@@ -7,10 +7,10 @@ namespace vt::audionotes
 {
 namespace
 {
-/** A span rings down only over this many frames or more, falling this much at each quarter
-    and this much in all by its third quarter (dB). */
+/** A span rings down only over this many frames or more, never climbing back from one quarter
+    to the next and falling this much in all by its third quarter (dB). */
 constexpr int shortestRing = 8;
-constexpr double quarterFallDb = 1.0, ringDownDb = 6.0;
+constexpr double ringDownDb = 6.0;
 /** A note's loudest moment is looked for this long from its start (s). */
 constexpr double ringHead = 0.1;
 /** The span of the fall judged: from this share of the held level (6 dB)... */
@@ -69,7 +69,7 @@ bool ringsDown (const std::vector<float>& loud, int from, int to, int head)
     for (int quarter = 1; quarter <= 3; ++quarter)
     {
         const double here = around (from + (to - from) * quarter / 4);
-        if (here > before - quarterFallDb)
+        if (here > before)
             return false;
         before = here;
     }

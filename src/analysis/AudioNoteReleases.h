@@ -17,10 +17,10 @@ bool ringsAwaySteadily (const std::vector<float>& level, int from, int bottom, f
 
 /** Whether the loudness `loud` over the frames [from, to) rings down as a struck or plucked tone
     does: from its loudest within `head` frames of `from`, the loudest within two frames of each
-    quarter of the span stands 1 dB or more under the one before, and the third quarter's 6 dB
-    or more under that loudest. A held tone (an organ's ranks, a lead) holds its level or swings
-    it up and down. Never true of a span under eight frames, a level that climbs back at any
-    quarter, or a fall under 6 dB. */
+    quarter of the span stands no higher than the one before (a bell's partials beating may
+    hold it a while), and the third quarter's 6 dB or more under that loudest. A held tone (an
+    organ's ranks, a lead) holds its level or swings it up and down. Never true of a span under
+    eight frames, a level that climbs back at any quarter, or a fall under 6 dB. */
 bool ringsDown (const std::vector<float>& loud, int from, int to, int head);
 
 /** Whether the note's loudness rings down (`ringsDown`), its loudest looked for in its first

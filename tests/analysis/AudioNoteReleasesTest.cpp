@@ -93,6 +93,7 @@ TEST (AudioNoteReleases, AStruckToneRingsDownAndAHeldOneDoesNot)
     const std::vector<Case> cases {
         { "a bell dying away 12 dB", [] (int t) { return -0.3 * t; }, true },
         { "a string plucked, ringing down 8 dB after its attack", [] (int t) { return t < 3 ? -6.0 + 2.0 * t : -0.3 * t; }, true },
+        { "a bell's partials beating, holding its level a while as it dies away", [] (int t) { return t < 15 ? -0.6 * t : t < 25 ? -9.0 : -9.0 - 0.3 * (t - 25); }, true },
         // Never: a held level, a swing up and down, a fall under 6 dB, a level climbing back.
         { "an organ holding its level", [] (int) { return 0.0; }, false },
         { "a lead's tremolo swinging 8 dB", [] (int t) { return -4.0 + 4.0 * std::cos (t * 0.6); }, false },
