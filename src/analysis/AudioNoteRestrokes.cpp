@@ -137,7 +137,7 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
     const auto framesOf = [&frames] (double seconds) { return static_cast<int> (std::lround (seconds / frames.secondsPerFrame)); };
     const int reach = 3 * w.held; // how far each side the level the gap falls from is looked for
     const int held = framesOf (heldSeconds), quick = framesOf (quickest), quickFall = framesOf (quickestFall), slowRise = framesOf (slowestRise);
-    const int slowSwingFrames = framesOf (slowSwing);
+    const int slowSwingFrames = framesOf (slowSwing), settleFrames = framesOf (attackSettles);
     for (int v = first + w.shortest; v < end - w.shortest; ++v)
     {
         // The gap's deepest frame: the lowest within the span a level's rise is judged over.
@@ -255,12 +255,17 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // climbs to a level under the one it left, with no sharp attack and no gap the sound
         // stopped in: a note's own swell settling after its attack (a note played again comes
         // back about as loud, or louder than a note that died away).
-        const bool sharpened = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= sharpClimb; });
+        // The sharpest onset as the sound climbs out, which the tests below weigh in turn.
+        double climbRatio = 0.0;
+        for (const auto& o : onsets)
+            if (o.frame >= v - w.rise && o.frame <= latest)
+                climbRatio = std::max (climbRatio, static_cast<double> (o.ratio));
+        const bool sharpened = climbRatio >= sharpClimb;
         if (! deep && ! sharpened && v - fell > quickFall && heldAfter < backFromFair * heldBefore)
             continue;
         // Nor is a dip within `attackSettles` of where the sound began, with no sharp onset: a
         // patch's attack overshooting the level it then holds.
-        if (! deep && ! sharpened && v - first < framesOf (attackSettles))
+        if (! deep && ! sharpened && v - first < settleFrames)
             continue;
         // Nor is a trough of a beat between a patch's detuned voices, where they cancel for a
         // moment: the short level plunges far under the loudness's own dip, where a player's gap
@@ -276,12 +281,11 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // jolt in it and it is shallower than 18 dB (a player's gap in a swinging lead or a soft
         // section's attack shows one of them; a flute's or piccolo's soft attack comes out of a
         // key held steady).
-        const bool jumped = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= jumpRatio; });
+        const bool jumped = climbRatio >= jumpRatio;
         // Nor is a trough shallower than 18 dB that the sound sinks into and swells out of slowly
         // (`slowSwing` or longer each way) with no clear onset (`slowSwingOnset`), as a patch's
         // tremolo or a sample's loop does however steadily the key was held before it.
-        const bool clearClimb = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) { return o.frame >= v - w.rise && o.frame <= latest && o.ratio >= slowSwingOnset; });
-        if (! deep && ! clearClimb && v - fell >= slowSwingFrames && rose - v >= slowSwingFrames)
+        if (! deep && climbRatio < slowSwingOnset && v - fell >= slowSwingFrames && rose - v >= slowSwingFrames)
             continue;
         if (! deep && ! jumped && ! troughJolts (frames, signal, fell, v) && ! keyHeldBefore (p, loud, first, fell, held, pitchBefore, heldBefore))
             continue;

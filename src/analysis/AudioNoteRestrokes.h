@@ -36,12 +36,12 @@ namespace vt::audionotes
     held steady for 300 ms before it that shows no stroke: no onset as sharp as a jump, no jolt
     of the spectrum and shallower than 18 dB (a swinging lead's own dip), nor, whatever the key
     did before it, a trough shallower than 18 dB climbed out of with no onset 3.5 times over the
-    flux around it that the sound sank into and swelled out of over 85 ms or more each way (a patch's
-    slow tremolo or a sample's loop, in a note too short to show a steady series), nor a dip
-    shallower than 18 dB within 100 ms of where the sound began with no sharp onset (a patch's
-    attack overshooting the level it holds). It must never cut a held note where the level only dips with no stroke's
-    evidence, nor let those rules drop a key played again out of a gap the sound stopped in
-    or with a sharp attack. Each is the frame where the new note's level rises
+    flux around it that the sound sank into and swelled out of over 85 ms or more each way (a
+    patch's slow tremolo or a sample's loop, in a note too short to show a steady series), nor
+    a dip shallower than 18 dB within 100 ms of where the sound began with no sharp onset (a
+    patch's attack overshooting the level it holds). It must never cut a held note where the
+    level only dips with no stroke's evidence, nor let those rules drop a key played again out
+    of a gap the sound stopped in or with a sharp attack. Each is the frame where the new note's level rises
     from the gap. Where `bottoms` is given, it receives for each the gap's bottom where the
     sound fell into it and climbed out quickly with no sharper attack soon after (the new
     note, overtaking the release of the one before, sounds from there), or -1.

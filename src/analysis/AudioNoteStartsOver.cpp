@@ -100,9 +100,10 @@ constexpr double rippleDb = 17.0, twinDb = 2.0, twinCourse = 0.1, ripplePeriod =
     as deep as the three or not: a tremolo deepening as the key is held) keeps it: a string
     section bowing a key again three times in time keeps a beat as slow for three dips. */
 constexpr double quickRipple = 0.27;
-/** Three dips evenly spaced this close (s), the one judged no deeper than the others, are the sound's own flutter
-    (a voice lead's formant wobbling six times a second or faster): no player's keys are played
-    again so quickly and so evenly within a held note, where a sharp onset does not mark them. */
+/** Three dips evenly spaced this close (s), the one judged no deeper than the others, are the
+    sound's own flutter (a voice lead's formant wobbling six times a second or faster): no
+    player's keys are played again so quickly and so evenly within a held note, where a sharp
+    onset does not mark them. */
 constexpr double flutterPeriod = 0.15;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
@@ -543,8 +544,8 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
                 && (found.ripples[d] > 0.0
                     || onTakesBeat (dips, depths, found.matches, d, note.start, periods, frames.secondsPerFrame)))
                 continue;
-            // A flutter of the sound's own dips too quick for a player's keys, however their
-            // depths vary, is no stroke either.
+            // A flutter of the sound's own dips too quick for a player's keys, the dip no deeper
+            // than its neighbours however their depths vary, is no stroke either.
             if (! jump && onFlutter (dips, depths, d, frames.secondsPerFrame))
                 continue;
             const double cut = alignedAtEdge ? bottom - cutBefore : bestAt - startOffsets[bestStart] - found.lateBy;
