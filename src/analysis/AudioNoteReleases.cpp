@@ -11,6 +11,12 @@ namespace
     to the next and falling this much in all by its third quarter (dB). */
 constexpr int shortestRing = 8;
 constexpr double ringDownDb = 6.0;
+/** Looked at by eighths, a ring climbs back no more than this over the lowest eighth before it,
+    as a bell's partials beat (dB)... */
+constexpr double beatClimbDb = 2.0;
+/** ...and still falls this much from the span's middle to its seventh eighth (dB). A held tone
+    whose attack fell to the level it holds, or that dipped and swelled back, does neither. */
+constexpr double stillFallingDb = 1.0;
 /** A note's loudest moment is looked for this long from its start (s). */
 constexpr double ringHead = 0.1;
 /** The span of the fall judged: from this share of the held level (6 dB)... */
@@ -73,7 +79,21 @@ bool ringsDown (const std::vector<float>& loud, int from, int to, int head)
             return false;
         before = here;
     }
-    return top - before >= ringDownDb;
+    if (top - before < ringDownDb)
+        return false;
+    double lowest = top, middle = top, seventh = top;
+    for (int eighth = 1; eighth <= 7; ++eighth)
+    {
+        const double here = around (from + (to - from) * eighth / 8);
+        if (here > lowest + beatClimbDb)
+            return false;
+        lowest = std::min (lowest, here);
+        if (eighth == 4)
+            middle = here;
+        if (eighth == 7)
+            seventh = here;
+    }
+    return middle - seventh >= stillFallingDb;
 }
 
 bool ringingDown (const FoundNote& note, const PitchFrames& frames)

@@ -99,6 +99,9 @@ TEST (AudioNoteReleases, AStruckToneRingsDownAndAHeldOneDoesNot)
         { "a lead's tremolo swinging 8 dB", [] (int t) { return -4.0 + 4.0 * std::cos (t * 0.6); }, false },
         { "a fall of 4 dB", [] (int t) { return -0.1 * t; }, false },
         { "a fall of 12 dB that climbs back in its last half", [] (int t) { return t < 20 ? -0.6 * t : -12.0 + 0.6 * (t - 20); }, false },
+        { "an organ's percussion falling 9 dB in its first quarter to the level the key holds", [] (int t) { return t < 10 ? -0.9 * t : -9.0; }, false },
+        { "a held tone dipping 6 dB and swelling back, let go in its last quarter",
+          [] (int t) { return t < 5 ? -1.2 * t : t < 10 ? -6.0 + 1.1 * (t - 5) : t < 25 ? -0.5 - 0.1 * (t - 10) : -2.0 - 1.5 * (t - 25); }, false },
     };
     for (const auto& c : cases)
     {
