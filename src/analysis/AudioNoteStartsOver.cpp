@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace vt::audionotes
 {
@@ -105,6 +106,14 @@ constexpr double quickRipple = 0.27;
     player's keys are played again so quickly and so evenly within a held note, where a sharp
     onset does not mark them. */
 constexpr double flutterPeriod = 0.15;
+/** In a note that began with a sharp onset (`sharpStart`), a dip shallower than `slowSwingDb`
+    that the level sinks into and swells out of this slowly each way (s, from and to within
+    `slowSwingEdgeDb` of its loudest within `dipSides` on that side) is the tone's own swing
+    unless an onset `slowSwingOnset` times over the flux around it marks its climb: the key
+    struck again falls with a release and climbs with an attack as quick as the one it began
+    with, where a lead's slow swing lights the spectrum up to about three times as it climbs. (A
+    pad or a wind that swells in slowly may well be played again out of a slow dip.) */
+constexpr double slowSwingDb = 18.0, slowSwing = 0.085, slowSwingEdgeDb = 3.0, slowSwingOnset = 3.5;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -281,6 +290,26 @@ std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::
         depths.push_back (depth);
     }
     return dips;
+}
+
+/** The frames the loudness takes to sink into the dip whose bottom is at `bottom` and to swell
+    out of it, each from or to within `slowSwingEdgeDb` of its loudest within `dipSides` on that
+    side (inside [first, last]). */
+std::pair<int, int> swingOf (const PitchFrames& frames, int bottom, int first, int last)
+{
+    const int sides = static_cast<int> (std::lround (dipSides / frames.secondsPerFrame));
+    const auto db = [&frames] (int t) { return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9); };
+    double before = db (bottom), after = db (bottom);
+    for (int u = std::max (first, bottom - sides); u < bottom; ++u)
+        before = std::max (before, db (u));
+    for (int u = bottom + 1; u <= std::min (last, bottom + sides); ++u)
+        after = std::max (after, db (u));
+    int fell = bottom, rose = bottom;
+    while (fell > first && db (fell) < before - slowSwingEdgeDb)
+        --fell;
+    while (rose < last && db (rose) < after - slowSwingEdgeDb)
+        ++rose;
+    return { bottom - fell, rose - bottom };
 }
 
 /** How deep the short level falls (dB) around the dip whose bottom is at frame `bottom`, under
@@ -544,6 +573,21 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
                 && (found.ripples[d] > 0.0
                     || onTakesBeat (dips, depths, found.matches, d, note.start, periods, frames.secondsPerFrame)))
                 continue;
+            // In a note struck sharply, a trough the sound sinks into and swells out of slowly,
+            // with no clear onset as it climbs, is its own swing.
+            if (found.startedSharply && depths[d] < slowSwingDb)
+            {
+                const int first = std::clamp (static_cast<int> (std::lround (note.start / frames.secondsPerFrame)), 0, frames.size() - 1);
+                const int last = std::clamp (static_cast<int> (std::lround (note.end / frames.secondsPerFrame)), 0, frames.size() - 1);
+                const auto swing = swingOf (frames, bottomFrame, first, last);
+                const int sank = swing.first, swelled = swing.second;
+                const int slowly = static_cast<int> (std::lround (slowSwing / frames.secondsPerFrame));
+                const bool climbMarked = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
+                    return o.frame >= bottomFrame - sharpAround / frames.secondsPerFrame && o.frame <= bottomFrame + swelled && o.ratio >= slowSwingOnset;
+                });
+                if (sank >= slowly && swelled >= slowly && ! climbMarked)
+                    continue;
+            }
             // A flutter of the sound's own dips too quick for a player's keys, the dip no deeper
             // than its neighbours however their depths vary, is no stroke either.
             if (! jump && onFlutter (dips, depths, d, frames.secondsPerFrame))

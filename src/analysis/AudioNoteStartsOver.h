@@ -52,7 +52,11 @@ namespace vt::audionotes
     layers apart cancels them for a moment; a slow string section bowed again builds its partials
     up apart, as its note began, and fills its gap). Nor one that falls evenly spaced with two of
     the note's other dips 150 ms or less apart (within 15 ms), no deeper than the deeper of them,
-    where no such onset marks it: the sound's own flutter.
+    where no such onset marks it: the sound's own flutter. Nor, in a note that began with a
+    sharp onset, one under 18 dB that the level sinks into and swells out of over 85 ms or more
+    each way (from and to within 3 dB of its loudest on that side) where no onset 3.5 times over
+    the flux around it marks its climb: a lead's own slow swing, where the key struck again
+    would attack as quickly as it began.
     Never splits: a dip that every partial the tone sounds sinks into and climbs out of together
     with no sharp onset (an ensemble's beat, a patch's own level modulation, a sample's loop, a
     square lead's smooth dip, its even partials missing), however deep; a dip of a ripple that
@@ -61,7 +65,7 @@ namespace vt::audionotes
     pad's attack giving way to its swell in its first 250 ms; a formant or filter swinging away
     and back, its partials moving apart, that climbs out only nearly as the note began; a trough
     of two detuned voices beating that the short level plunges into, where the courses only
-    nearly agree or the dip is under 8 dB; a dip in a note that began with a sharp onset (5 times
+    nearly agree or the dip is under 8 dB; a sharply struck lead's slow swing; a dip in a note that began with a sharp onset (5 times
     the flux around it: struck, plucked or tongued) where no onset as strong as a restrike's
     marks it; a dip under 3 dB or one the level does not climb back from; a note under 500 ms; a
     stroke that would last under 200 ms. `onsets` are the take's onsets. */

@@ -755,13 +755,14 @@ TEST (ConvertInstruments, ASynthVoicesHeldNotesStayWhole)
 }
 
 // A square lead in another font swells and sinks its level 10 to 14 dB a few times a second as a
-// key is held, slowly each way, each climb lighting the spectrum up a little; and a voice lead's
-// formant sweeps its layers apart and back, the level dipping 8 to 11 dB. Nothing is played
-// again: each held note is one note.
+// key is held, slowly each way, each climb lighting the spectrum up a little (on its higher keys
+// climbing out the way the key's sharp attack began); and a voice lead's formant sweeps its layers
+// apart and back, the level dipping 8 to 11 dB. Nothing is played again: each held note is one note.
 TEST (ConvertInstruments, ALeadsOwnSlowSwingLeavesItsHeldNotesWhole)
 {
     ins::Melody square { "square lead, another font", 80,
-                         { { 0.3, 1.3, 71, 80 }, { 1.75, 1.07, 80, 98 }, { 3.0, 1.1, 78, 120 }, { 4.25, 0.6, 78, 94 }, { 5.0, 1.05, 69, 75 }, { 6.2, 1.13, 64, 107 }, { 7.5, 0.9, 60, 73 } } };
+                         { { 0.3, 1.3, 71, 80 }, { 1.75, 1.07, 80, 98 }, { 3.0, 1.1, 78, 120 }, { 4.25, 0.6, 78, 94 }, { 5.0, 1.05, 69, 75 }, { 6.2, 1.13, 64, 107 }, { 7.5, 0.9, 60, 73 },
+                           { 8.7, 1.37, 76, 87 }, { 10.3, 0.95, 72, 96 }, { 11.4, 1.29, 76, 64 } } };
     square.font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     ins::Melody voice { "voice lead", 85, { { 0.3, 1.3, 77, 87 }, { 1.75, 1.24, 79, 77 }, { 3.15, 0.66, 77, 81 }, { 3.95, 1.09, 75, 90 }, { 5.2, 1.53, 77, 109 } } };
     voice.font = "/usr/share/sounds/sf3/MuseScore_General.sf3";
