@@ -15,7 +15,8 @@ constexpr double ringDownDb = 6.0;
     as a bell's partials beat (dB)... */
 constexpr double beatClimbDb = 2.0;
 /** ...and still falls this much from the span's middle to its seventh eighth (dB). A held tone
-    whose attack fell to the level it holds, or that dipped and swelled back, does neither. */
+    whose attack fell to the level it then holds (an organ's percussion) stops falling by its
+    middle; one that dipped and swelled back climbs more than a beat. */
 constexpr double stillFallingDb = 1.0;
 /** A note's loudest moment is looked for this long from its start (s). */
 constexpr double ringHead = 0.1;
