@@ -72,29 +72,27 @@ bool ringsDown (const std::vector<float>& loud, int from, int to, int head)
         return db (most);
     };
     const double top = db (*std::max_element (loud.begin() + from, loud.begin() + std::min (to, from + std::max (1, head))));
-    double before = top;
-    for (int quarter = 1; quarter <= 3; ++quarter)
-    {
-        const double here = around (from + (to - from) * quarter / 4);
-        if (here > before)
-            return false;
-        before = here;
-    }
-    if (top - before < ringDownDb)
-        return false;
-    double lowest = top, middle = top, seventh = top;
+    // By eighths; every second one ends a quarter, which may not climb over the quarter before.
+    double lowest = top, quarterBefore = top, middle = top, seventh = top;
     for (int eighth = 1; eighth <= 7; ++eighth)
     {
         const double here = around (from + (to - from) * eighth / 8);
         if (here > lowest + beatClimbDb)
             return false;
         lowest = std::min (lowest, here);
+        if (eighth % 2 == 0)
+        {
+            if (here > quarterBefore)
+                return false;
+            quarterBefore = here;
+        }
         if (eighth == 4)
             middle = here;
         if (eighth == 7)
             seventh = here;
     }
-    return middle - seventh >= stillFallingDb;
+    // quarterBefore is the third quarter's level now.
+    return top - quarterBefore >= ringDownDb && middle - seventh >= stillFallingDb;
 }
 
 bool ringingDown (const FoundNote& note, const PitchFrames& frames)

@@ -90,13 +90,6 @@ constexpr double voicelessAttack = 2.8;
     breath sounding before its pitch (a beat or a breath brings the pitch back with the level). */
 constexpr float noisyDip = 0.63f;
 constexpr float noisyClimb = 0.6f;
-/** A trough the level sinks into and swells out of this slowly each way (seconds, from and to
-    within 3 dB of the level held) is the tone's own swing unless a clear onset marks its climb:
-    a player's gap falls with a release and climbs with an attack. */
-constexpr double slowSwing = 0.085;
-/** The onset that marks such a slow climb as a stroke (its flux over the median around it): a
-    patch's swing lights the spectrum up to about a jump's three times as it climbs. */
-constexpr double slowSwingOnset = 3.5;
 /** A dip this soon after the sound began (seconds) is its attack settling, unless a sharp
     onset marks it or the gap is `deepGap` deep. */
 constexpr double attackSettles = 0.1;

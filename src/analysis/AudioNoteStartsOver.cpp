@@ -107,13 +107,12 @@ constexpr double quickRipple = 0.27;
     onset does not mark them. */
 constexpr double flutterPeriod = 0.15;
 /** In a note that began with a sharp onset (`sharpStart`), a dip shallower than `slowSwingDb`
-    that the level sinks into and swells out of this slowly each way (s, from and to within
+    that the level sinks into and swells out of `slowSwing` or more each way (from and to within
     `slowSwingEdgeDb` of its loudest within `dipSides` on that side) is the tone's own swing
     unless an onset `slowSwingOnset` times over the flux around it marks its climb: the key
     struck again falls with a release and climbs with an attack as quick as the one it began
-    with, where a lead's slow swing lights the spectrum up to about three times as it climbs. (A
-    pad or a wind that swells in slowly may well be played again out of a slow dip.) */
-constexpr double slowSwingDb = 18.0, slowSwing = 0.085, slowSwingEdgeDb = 3.0, slowSwingOnset = 3.5;
+    with. (A pad or a wind that swells in slowly may well be played again out of a slow dip.) */
+constexpr double slowSwingDb = 18.0, slowSwingEdgeDb = 3.0;
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -251,15 +250,27 @@ double partedShare (const std::vector<double>& c, const std::vector<int>& soundi
     return all > 0.0 ? rest / all : 0.0;
 }
 
+/** The frame at `seconds`, inside the take. */
+int frameAt (const PitchFrames& frames, double seconds)
+{
+    return std::clamp (static_cast<int> (std::lround (seconds / frames.secondsPerFrame)), 0, frames.size() - 1);
+}
+
+/** The loudness at frame `t` in decibels. */
+double loudnessDb (const PitchFrames& frames, int t)
+{
+    return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9);
+}
+
 /** The bottoms (frames) of the dips in the note's level, and how deep each falls (dB). */
 std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::vector<double>& depths)
 {
-    const auto frameOf = [&frames] (double s) { return std::clamp (static_cast<int> (std::lround (s / frames.secondsPerFrame)), 0, frames.size() - 1); };
+    const auto frameOf = [&frames] (double s) { return frameAt (frames, s); };
     const int first = frameOf (note.start), last = frameOf (note.end);
     const int sides = static_cast<int> (std::lround (dipSides / frames.secondsPerFrame));
     const int near = std::max (1, static_cast<int> (std::lround (dipBottom / frames.secondsPerFrame)));
     const int apart = static_cast<int> (std::lround (dipsApart / frames.secondsPerFrame));
-    const auto db = [&frames] (int t) { return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9); };
+    const auto db = [&frames] (int t) { return loudnessDb (frames, t); };
     std::vector<int> dips;
     depths.clear();
     for (int t = frameOf (note.start + firstDip); t < frameOf (note.end - newStrokeAtLeast); ++t)
@@ -298,7 +309,7 @@ std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::
 std::pair<int, int> swingOf (const PitchFrames& frames, int bottom, int first, int last)
 {
     const int sides = static_cast<int> (std::lround (dipSides / frames.secondsPerFrame));
-    const auto db = [&frames] (int t) { return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9); };
+    const auto db = [&frames] (int t) { return loudnessDb (frames, t); };
     double before = db (bottom), after = db (bottom);
     for (int u = std::max (first, bottom - sides); u < bottom; ++u)
         before = std::max (before, db (u));
@@ -333,10 +344,7 @@ double shortDepthOf (const PitchFrames& frames, int bottom)
     first `slowFoot` seconds. */
 bool swellsInSlowly (const FoundNote& note, const PitchFrames& frames)
 {
-    const auto db = [&frames] (double s) {
-        const int t = std::clamp (static_cast<int> (std::lround (s / frames.secondsPerFrame)), 0, frames.size() - 1);
-        return 20.0 * std::log10 (frames.loudness[static_cast<size_t> (t)] + 1.0e-9);
-    };
+    const auto db = [&frames] (double s) { return loudnessDb (frames, frameAt (frames, s)); };
     double foot = db (note.start);
     for (double s = note.start; s <= note.start + slowFoot + 1.0e-9; s += frames.secondsPerFrame)
         foot = std::min (foot, db (s));
@@ -452,6 +460,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
     std::vector<int> every (coursePartials);
     for (int h = 0; h < coursePartials; ++h)
         every[static_cast<size_t> (h)] = h;
+    const int slowSwingFrames = static_cast<int> (std::lround (slowSwing / frames.secondsPerFrame));
     const auto onsetNear = [&onsets, &frames] (int frame, double ratio) {
         return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
             return std::abs (o.frame - frame) * frames.secondsPerFrame <= sharpAround && o.ratio >= ratio;
@@ -577,15 +586,12 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             // with no clear onset as it climbs, is its own swing.
             if (found.startedSharply && depths[d] < slowSwingDb)
             {
-                const int first = std::clamp (static_cast<int> (std::lround (note.start / frames.secondsPerFrame)), 0, frames.size() - 1);
-                const int last = std::clamp (static_cast<int> (std::lround (note.end / frames.secondsPerFrame)), 0, frames.size() - 1);
-                const auto swing = swingOf (frames, bottomFrame, first, last);
-                const int sank = swing.first, swelled = swing.second;
-                const int slowly = static_cast<int> (std::lround (slowSwing / frames.secondsPerFrame));
+                const auto [sank, swelled] = swingOf (frames, bottomFrame, frameAt (frames, note.start), frameAt (frames, note.end));
+                const int climbEnd = bottomFrame + swelled;
                 const bool climbMarked = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
-                    return o.frame >= bottomFrame - sharpAround / frames.secondsPerFrame && o.frame <= bottomFrame + swelled && o.ratio >= slowSwingOnset;
+                    return o.frame >= bottomFrame - sharpAround / frames.secondsPerFrame && o.frame <= climbEnd && o.ratio >= slowSwingOnset;
                 });
-                if (sank >= slowly && swelled >= slowly && ! climbMarked)
+                if (sank >= slowSwingFrames && swelled >= slowSwingFrames && ! climbMarked)
                     continue;
             }
             // A flutter of the sound's own dips too quick for a player's keys, the dip no deeper

@@ -75,6 +75,12 @@ inline constexpr double newPitch = 0.7;
     sharpRatio (a click across the spectrum) when it climbs by sharpRise. An onset of
     softStrokeRatio strikes a short note only where the level fell away just before it. */
 inline constexpr double restrikeRise = 1.45, restrikeRatio = 2.0, jumpRatio = 3.0, softStrokeRatio = 1.5, levelJump = 1.5, sharpRatio = 20.0, sharpRise = 1.15;
+/** A trough shallower than a player's gap that a held tone sinks into and swells out of
+    slowSwing seconds or more each way is the tone's own swing (a lead's or a pad's level
+    modulation, a sample's loop) unless an onset of slowSwingOnset times the flux around it marks
+    its climb: a player's gap falls with a release and climbs with an attack, where a patch's
+    swing lights the spectrum up to about a jump's three times as it climbs. */
+inline constexpr double slowSwing = 0.085, slowSwingOnset = 3.5;
 /** A breath comes back within breathRange of the pitch it left, the level before it and after
     within breathSteady of each other. */
 inline constexpr double breathRange = 0.6;
