@@ -98,8 +98,15 @@ constexpr double shallowBeatDb = 8.0, shallowPlungeDb = 3.5;
     key is held.) */
 constexpr double rippleDb = 17.0, twinDb = 2.0, twinCourse = 0.1, ripplePeriod = 0.4, rippleEven = 0.015, startOnBeat = 0.03;
 /** A beat slower than this (s) is a ripple only where a fourth dip (no deeper than `rippleDb`,
-    as deep as the three or not: a tremolo deepening as the key is held) keeps it: a string
-    section bowing a key again three times in time keeps a beat as slow for three dips. */
+    as deep as the three or not: a tremolo deepening as the key is held) keeps it, or where two
+    detuned layers beat: each of the three dips is mostly its partials moving apart
+    (`partedShareOfNoStroke`), and over the three the key's second partial, beating twice as fast
+    as its first, repeats half a beat on more closely than the first does. A string section
+    bowing a key again three times in time keeps a beat as slow for three dips, its partials
+    parting as each stroke builds them up, but each partial swells with the stroke, on its beat.
+    The layers' beat scales with the key (their detuning is a share of the pitch): in a note at
+    another key, a dip whose partials move apart lies on it where such a twin lies the beat,
+    scaled to that key, away. */
 constexpr double quickRipple = 0.27;
 /** Three dips evenly spaced this close (s), the one judged no deeper than the others, are the
     sound's own flutter (a voice lead's formant wobbling six times a second or faster): no
@@ -360,6 +367,48 @@ struct DipMatch
     size_t start = 0;
 };
 
+/** The correlation of `x` with itself `lag` steps on, over the steps where both lie in it. */
+double selfCorrelation (const std::vector<double>& x, size_t lag)
+{
+    if (lag == 0 || x.size() < lag + 2)
+        return 0.0;
+    const size_t n = x.size() - lag;
+    double ma = 0.0, mb = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        ma += x[i];
+        mb += x[i + lag];
+    }
+    ma /= static_cast<double> (n);
+    mb /= static_cast<double> (n);
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        ab += (x[i] - ma) * (x[i + lag] - mb);
+        aa += (x[i] - ma) * (x[i] - ma);
+        bb += (x[i + lag] - mb) * (x[i + lag] - mb);
+    }
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
+}
+
+/** How much more alike the key's second partial is to itself half a beat of `period` on than
+    its first is, over [from, to] (s): two detuned layers beat each partial as fast as its number,
+    so the second's level repeats there and the first's is turned about. */
+double secondBeatsFaster (ShortSpectra& spectra, double key, double from, double to, double period)
+{
+    const double hz = hzOfKey (key);
+    std::vector<double> first, second;
+    for (double s = from; s <= to + 1.0e-9; s += courseStep)
+    {
+        if (! spectra.measure (s))
+            return 0.0;
+        first.push_back (20.0 * std::log10 (spectra.partial (hz) + 1.0e-9));
+        second.push_back (20.0 * std::log10 (spectra.partial (2.0 * hz) + 1.0e-9));
+    }
+    const auto half = static_cast<size_t> (std::lround (0.5 * period / courseStep));
+    return selfCorrelation (second, half) - selfCorrelation (first, half);
+}
+
 /** Whether dips `d` and `e` are twins: about as deep (`twinDb`), `e` climbing out about as like
     the note's start as `d` does (`twinCourse`). */
 bool twins (const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d, size_t e)
@@ -368,10 +417,14 @@ bool twins (const std::vector<double>& depths, const std::vector<DipMatch>& matc
 }
 
 /** The period (s) on which dip `d` and two twins of it fall evenly spaced (and a fourth dip, on
-    a beat slower than `quickRipple`), the ripple of the sound's own modulation; 0 where they do
-    not. */
-double ripplePeriodOf (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d, double secondsPerFrame)
+    a beat slower than `quickRipple`, unless `layersBeat (from, to, period)` finds detuned layers
+    beating over the three, `layered` then set), the ripple of the sound's own modulation; 0 where
+    they do not. */
+template <typename LayersBeat>
+double ripplePeriodOf (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d, double secondsPerFrame,
+                       const LayersBeat& layersBeat, bool& layered)
 {
+    layered = false;
     if (depths[d] > rippleDb)
         return 0.0;
     for (size_t e = 0; e < dips.size(); ++e)
@@ -386,6 +439,13 @@ double ripplePeriodOf (const std::vector<int>& dips, const std::vector<double>& 
                 const double period = 0.5 * (first + second);
                 if (period <= quickRipple)
                     return period;
+                // Detuned layers beating part their partials in every trough.
+                if (std::min ({ matches[d].own, matches[e].own, matches[f].own }) >= partedShareOfNoStroke
+                    && layersBeat (at[0] * secondsPerFrame, at[2] * secondsPerFrame, period))
+                {
+                    layered = true;
+                    return period;
+                }
                 // A slow beat holds for a fourth dip, before or after the three.
                 for (size_t g = 0; g < dips.size(); ++g)
                     if (g != d && g != e && g != f && depths[g] <= rippleDb
@@ -396,14 +456,30 @@ double ripplePeriodOf (const std::vector<int>& dips, const std::vector<double>& 
     return 0.0;
 }
 
-/** Whether dip `d` falls on a beat the take's ripples show (`periods`): a twin of it lies one
-    period away, or it lies one period after the start of its note (or of the stroke cut before
-    it), where the patch's modulation begins again with each key. */
-bool onTakesBeat (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d,
-                  double noteStart, const std::vector<double>& periods, double secondsPerFrame)
+/** The beats the take's ripples show: their periods (s), and those of detuned layers beating as
+    the number of cycles of the key heard that they last (the period times the key's frequency). */
+struct TakesBeats
 {
+    std::vector<double> periods, layerCycles;
+};
+
+/** Whether dip `d`, in a note at `key`, falls on a beat the take's ripples show: a twin of it
+    lies one period away, or it lies one period after the start of its note (or of the stroke cut
+    before it), where the patch's modulation begins again with each key; or, its partials moving
+    apart as a twin's do, the twin lies one layers' beat away at this key. */
+bool onTakesBeat (const std::vector<int>& dips, const std::vector<double>& depths, const std::vector<DipMatch>& matches, size_t d,
+                  double noteStart, double key, const TakesBeats& beats, double secondsPerFrame)
+{
+    const auto& periods = beats.periods;
     if (depths[d] > rippleDb || periods.empty())
         return false;
+    const auto parted = [&matches] (size_t e) { return matches[e].own >= partedShareOfNoStroke; };
+    if (parted (d))
+        for (size_t e = 0; e < dips.size(); ++e)
+            if (twins (depths, matches, d, e) && parted (e))
+                for (const double cycles : beats.layerCycles)
+                    if (std::abs (std::abs (dips[e] - dips[d]) * secondsPerFrame - cycles / hzOfKey (key)) <= rippleEven)
+                        return true;
     const auto onBeat = [&periods] (double space, double within) {
         return std::any_of (periods.begin(), periods.end(), [&] (double p) { return std::abs (space - p) <= within; });
     };
@@ -473,6 +549,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
     struct Searched
     {
         bool searched = false, startedSharply = false, slow = false;
+        double key = 0.0;
         double lateBy = 0.0;
         std::vector<double> startOffsets, depths;
         std::vector<int> dips;
@@ -481,7 +558,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
     };
     std::vector<Searched> searched (notes.size());
     std::vector<std::vector<double>> starts;
-    std::vector<double> periods;
+    TakesBeats beats;
     for (size_t n = 0; n < notes.size(); ++n)
     {
         const auto& note = notes[n];
@@ -489,6 +566,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
         if (note.end - note.start < shortestStartedOver || note.pitches.empty())
             continue;
         const double key = std::round (keyOf (note));
+        found.key = key;
         starts.clear();
         found.slow = swellsInSlowly (note, frames);
         const double latest = found.slow ? slowStartAfter : startAfter;
@@ -525,9 +603,16 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
                     }
             }
         }
+        const auto layersBeat = [&] (double from, double to, double period) { return secondBeatsFaster (spectra, key, from, to, period) > 0.0; };
         for (size_t d = 0; d < found.dips.size(); ++d)
-            if (found.ripples.push_back (ripplePeriodOf (found.dips, found.depths, found.matches, d, frames.secondsPerFrame)); found.ripples.back() > 0.0)
-                periods.push_back (found.ripples.back());
+        {
+            bool layered = false;
+            found.ripples.push_back (ripplePeriodOf (found.dips, found.depths, found.matches, d, frames.secondsPerFrame, layersBeat, layered));
+            if (found.ripples.back() > 0.0)
+                beats.periods.push_back (found.ripples.back());
+            if (layered)
+                beats.layerCycles.push_back (found.ripples.back() * hzOfKey (key));
+        }
     }
 
     std::vector<FoundNote> out;
@@ -580,7 +665,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             // and of the beat the take shows it elsewhere.
             if (! sharp
                 && (found.ripples[d] > 0.0
-                    || onTakesBeat (dips, depths, found.matches, d, note.start, periods, frames.secondsPerFrame)))
+                    || onTakesBeat (dips, depths, found.matches, d, note.start, found.key, beats, frames.secondsPerFrame)))
                 continue;
             // In a note struck sharply, a trough the sound sinks into and swells out of slowly,
             // with no clear onset as it climbs, is its own swing.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace starts_over_test
@@ -236,6 +237,40 @@ TEST (AudioNoteStartsOver, TwoDetunedVoicesBeatingStayOneNote)
         runStage (take);
         EXPECT_EQ (take.notes.size(), 1u) << "second voice at " << second << ": " << describeStageNotes (take.notes);
     }
+}
+
+TEST (AudioNoteStartsOver, DetunedLayersBeatingSlowlyStayOneNoteAtAnyKey)
+{
+    // A pad of two layers 17 cents apart, the second at 40 % in antiphase: the level dips 7 dB on
+    // a beat of 380 ms at C4, each partial on a beat of its own (the second twice as fast), and
+    // every trough climbs out the way the note began. A long note shows three dips on the beat
+    // and no fourth; a short one at F4 shows two, the beat faster by the keys' ratio. A key struck
+    // again after them still cuts.
+    const double detune = 12.0 * std::log2 (1.0 + 1.0 / (0.38 * vt::audionotes::hzOfKey (60.0)));
+    std::vector<StagePartial> layer, under;
+    for (int h = 1; h <= 8; ++h)
+    {
+        layer.push_back ({ static_cast<double> (h), 1.0 / h });
+        under.push_back ({ static_cast<double> (h), -0.4 / h });
+    }
+    const auto struckAgain = [] (int h, double t) {
+        return t < 0.8 ? buildUp (h, t) * std::pow (10.0, -8.0 * std::max (0.0, 1.0 - std::abs (t - 0.8) / 0.05) / 20.0) : buildUp (h, t - 0.8);
+    };
+    std::vector<Stretch> sound;
+    for (const auto& [start, seconds, key] : { std::tuple { 0.1, 1.5, 60.0 }, std::tuple { 1.9, 0.84, 65.0 } })
+    {
+        sound.push_back ({ start, seconds, key, key, layer });
+        sound.push_back ({ start, seconds, key + detune, 0.0, under });
+    }
+    for (int h = 1; h <= 8; ++h)
+        sound.push_back ({ 3.0, 1.6, 62.0, 62.0, { { static_cast<double> (h), 1.0 / h } }, [&struckAgain, h] (double t) { return struckAgain (h, t); } });
+    StageTake take (sound);
+    take.notes = { heldNote (0.1, 1.6, 60.0), heldNote (1.9, 2.74, 65.0), heldNote (3.0, 4.6, 62.0) };
+    runStage (take);
+    ASSERT_EQ (take.notes.size(), 4u) << describeStageNotes (take.notes);
+    EXPECT_NEAR (take.notes[0].end, 1.6, 0.01) << "the long note kept whole";
+    EXPECT_NEAR (take.notes[1].end, 2.74, 0.01) << "the short note at another key kept whole";
+    EXPECT_NEAR (take.notes[3].start, 3.8, 0.03) << "the key struck again";
 }
 
 TEST (AudioNoteStartsOver, APluckedNotesOwnDipAsItRingsStaysOneNote)
