@@ -145,12 +145,9 @@ std::vector<int> restrokes (const PitchFrames& frames, const std::vector<double>
         // note's attack climbs out of it quickly: a level that sinks and swells slowly (a
         // beat, a swell in a sample's own loop) does neither.
         const int heldFrom = std::max (first, v - held);
-        const float heldBefore = at (peakOf (heldFrom, v)), heldAfter = at (peakOf (v + 1, std::min (end, v + held + 1)));
-        int fell = v, rose = v;
-        while (fell > heldFrom && at (fell) < nearHeld * heldBefore)
-            --fell;
-        while (rose + 1 < end && at (rose) < nearHeld * heldAfter)
-            ++rose;
+        const auto swing = troughSwing (loud, v, first, end, held, nearHeld);
+        const int fell = swing.fell, rose = swing.rose;
+        const float heldBefore = swing.before, heldAfter = swing.after;
         // Or, out of a gap of 9 dB, slowly, back to about the level it fell from.
         const bool fair = at (v) <= fairGap * std::min (at (before), at (after));
         const bool quickly = v - fell <= quickFall && rose - v <= quick && (v - fell <= quick || heldAfter >= backAfterRelease * heldBefore);
@@ -360,10 +357,9 @@ std::vector<int> voicelessRestrokes (const PitchFrames& frames, const std::vecto
             continue;
         // A breath: a sound held steady for a while fades out and back in to the level it left,
         // not as a note's release rings away before a sharp attack.
-        const float heldBefore = highest (loud, std::max (first, v - held), v), heldAfter = highest (loud, v + 1, std::min (end, v + held + 1));
-        int fell = v;
-        while (fell > std::max (first, v - held) && loud[static_cast<size_t> (fell)] < nearHeld * heldBefore)
-            --fell;
+        const auto swing = troughSwing (loud, v, first, end, held, nearHeld);
+        const int fell = swing.fell;
+        const float heldBefore = swing.before, heldAfter = swing.after;
         const int steadyFrom = std::max (first, fell - held);
         const auto [quietest, loudest] = std::minmax_element (loud.begin() + steadyFrom, loud.begin() + std::max (steadyFrom + 1, fell));
         if (fell - steadyFrom >= held && ! (sharp && releasedBefore (level, std::max (first, v - held), v, w.rise)) && *loudest < breathSteady * *quietest

@@ -115,11 +115,12 @@ constexpr double quickRipple = 0.27;
 constexpr double flutterPeriod = 0.15;
 /** In a note that began with a sharp onset (`sharpStart`), a dip shallower than `slowSwingDb`
     that the level sinks into and swells out of `slowSwing` or more each way (from and to within
-    `slowSwingEdgeDb` of its loudest within `dipSides` on that side) is the tone's own swing
+    `slowSwingEdge` (3 dB) of its loudest within `dipSides` on that side) is the tone's own swing
     unless an onset `slowSwingOnset` times over the flux around it marks its climb: the key
     struck again falls with a release and climbs with an attack as quick as the one it began
     with. (A pad or a wind that swells in slowly may well be played again out of a slow dip.) */
-constexpr double slowSwingDb = 18.0, slowSwingEdgeDb = 3.0;
+constexpr double slowSwingDb = 18.0;
+constexpr float slowSwingEdge = 0.708f; // 3 dB
 /** Where the two courses' best alignment places the new stroke's start (the dip's course
     matched to the start's course that many seconds after the note's start), the cut lies there;
     where the start's best course is the earliest sought, the note's start gives no reliable
@@ -308,26 +309,6 @@ std::vector<int> dipsIn (const FoundNote& note, const PitchFrames& frames, std::
         depths.push_back (depth);
     }
     return dips;
-}
-
-/** The frames the loudness takes to sink into the dip whose bottom is at `bottom` and to swell
-    out of it, each from or to within `slowSwingEdgeDb` of its loudest within `dipSides` on that
-    side (inside [first, last]). */
-std::pair<int, int> swingOf (const PitchFrames& frames, int bottom, int first, int last)
-{
-    const int sides = static_cast<int> (std::lround (dipSides / frames.secondsPerFrame));
-    const auto db = [&frames] (int t) { return loudnessDb (frames, t); };
-    double before = db (bottom), after = db (bottom);
-    for (int u = std::max (first, bottom - sides); u < bottom; ++u)
-        before = std::max (before, db (u));
-    for (int u = bottom + 1; u <= std::min (last, bottom + sides); ++u)
-        after = std::max (after, db (u));
-    int fell = bottom, rose = bottom;
-    while (fell > first && db (fell) < before - slowSwingEdgeDb)
-        --fell;
-    while (rose < last && db (rose) < after - slowSwingEdgeDb)
-        ++rose;
-    return { bottom - fell, rose - bottom };
 }
 
 /** How deep the short level falls (dB) around the dip whose bottom is at frame `bottom`, under
@@ -537,6 +518,7 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
     for (int h = 0; h < coursePartials; ++h)
         every[static_cast<size_t> (h)] = h;
     const int slowSwingFrames = static_cast<int> (std::lround (slowSwing / frames.secondsPerFrame));
+    const int dipSidesFrames = static_cast<int> (std::lround (dipSides / frames.secondsPerFrame));
     const auto onsetNear = [&onsets, &frames] (int frame, double ratio) {
         return std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
             return std::abs (o.frame - frame) * frames.secondsPerFrame <= sharpAround && o.ratio >= ratio;
@@ -671,12 +653,12 @@ void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& 
             // with no clear onset as it climbs, is its own swing.
             if (found.startedSharply && depths[d] < slowSwingDb)
             {
-                const auto [sank, swelled] = swingOf (frames, bottomFrame, frameAt (frames, note.start), frameAt (frames, note.end));
-                const int climbEnd = bottomFrame + swelled;
+                const auto swing = troughSwing (frames.loudness, bottomFrame, frameAt (frames, note.start), frameAt (frames, note.end) + 1, dipSidesFrames, slowSwingEdge);
+                const int climbEnd = swing.rose;
                 const bool climbMarked = std::any_of (onsets.begin(), onsets.end(), [&] (const Onset& o) {
                     return o.frame >= bottomFrame - sharpAround / frames.secondsPerFrame && o.frame <= climbEnd && o.ratio >= slowSwingOnset;
                 });
-                if (sank >= slowSwingFrames && swelled >= slowSwingFrames && ! climbMarked)
+                if (bottomFrame - swing.fell >= slowSwingFrames && swing.rose - bottomFrame >= slowSwingFrames && ! climbMarked)
                     continue;
             }
             // A flutter of the sound's own dips too quick for a player's keys, the dip no deeper

@@ -35,13 +35,16 @@ namespace vt::audionotes
     only partway up that climb; the new stroke lasts 200 ms or more.
     No dip of 17 dB or less is split that falls on a steady beat with two others (each 400 ms or
     less after the one before, the two spaces within 15 ms of each other; on a beat slower than
-    270 ms, a fourth dip of 17 dB or less, as deep or not, holds it on), each within 2 dB as deep
-    and correlating with the start no more than 0.1 less, unless such an onset marks it: a
+    270 ms, a fourth dip of 17 dB or less, as deep or not, holds it on, or two detuned layers
+    beat: three quarters or more of each dip's course is its partials moving apart, and the
+    key's second partial repeats half a beat on more closely than its first), each within 2 dB as
+    deep and correlating with the start no more than 0.1 less, unless such an onset marks it: a
     patch's tremolo repeats its dip, each climbing out the way the note began, and may deepen as
-    the key is held. Nor, where such a
-    beat stands anywhere in the take, one that lies a beat (within 15 ms) from such a twin in its
-    note, or a beat (within 30 ms) after the start of its note or of the stroke cut before it: a
-    note too short for three dips keeps the patch's beat, begun again with each key. Nor, within
+    the key is held. Nor, where such a beat stands anywhere in the take, one that lies a beat
+    (within 15 ms) from such a twin in its note, or a beat (within 30 ms) after the start of its
+    note or of the stroke cut before it: a note too short for three dips keeps the patch's beat,
+    begun again with each key. Two detuned layers' beat is scaled to the note's key (their
+    detuning is a share of the pitch), for a dip whose partials move apart as its twin's do. Nor, within
     250 ms of the note's start (or of the stroke cut before it), one whose courses correlate
     under 0.75 where no onset 3 times over the flux around it marks it: a soft pad's attack
     giving way to its swell. Nor, in a note that does not swell in slowly, one whose courses
@@ -65,9 +68,9 @@ namespace vt::audionotes
     pad's attack giving way to its swell in its first 250 ms; a formant or filter swinging away
     and back, its partials moving apart, that climbs out only nearly as the note began; a trough
     of two detuned voices beating that the short level plunges into, where the courses only
-    nearly agree or the dip is under 8 dB; a sharply struck lead's slow swing; a dip in a note that began with a sharp onset (5 times
-    the flux around it: struck, plucked or tongued) where no onset as strong as a restrike's
-    marks it; a dip under 3 dB or one the level does not climb back from; a note under 500 ms; a
+    nearly agree or the dip is under 8 dB; two detuned layers' slow beat; a sharply struck
+    lead's slow swing; a dip in a note that began with a sharp onset (5 times the flux around
+    it: struck, plucked or tongued) where no onset as strong as a restrike's marks it; a dip under 3 dB or one the level does not climb back from; a note under 500 ms; a
     stroke that would last under 200 ms. `onsets` are the take's onsets. */
 void splitStrokesStartedOver (std::vector<FoundNote>& notes, const PitchFrames& frames, const AnalysisSignal& signal, const std::vector<Onset>& onsets);
 } // namespace vt::audionotes

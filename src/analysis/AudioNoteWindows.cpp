@@ -22,6 +22,22 @@ bool deepestOver (const std::vector<float>& values, int v, int from, int to)
     return true;
 }
 
+TroughSwing troughSwing (const std::vector<float>& level, int bottom, int first, int end, int sides, float near)
+{
+    const auto at = [&level] (int t) { return level[static_cast<size_t> (t)]; };
+    TroughSwing swing { bottom, bottom, at (bottom), at (bottom) };
+    const int from = std::max (first, bottom - sides), to = std::min (end, bottom + sides + 1);
+    for (int t = from; t < bottom; ++t)
+        swing.before = std::max (swing.before, at (t));
+    for (int t = bottom + 1; t < to; ++t)
+        swing.after = std::max (swing.after, at (t));
+    while (swing.fell > from && at (swing.fell) < near * swing.before)
+        --swing.fell;
+    while (swing.rose + 1 < end && at (swing.rose) < near * swing.after)
+        ++swing.rose;
+    return swing;
+}
+
 bool fadesAt (const std::vector<float>& level, int low, float before, float after, int fadeFrames)
 {
     const int n = static_cast<int> (level.size());

@@ -93,6 +93,17 @@ double medianOver (const std::vector<double>& p, int from, int to);
     first of equals: the bottom of a dip, found once. */
 bool deepestOver (const std::vector<float>& values, int v, int from, int to);
 
+/** How a trough at frame `bottom` sits in the level: `before` and `after` are the loudest over
+    the `sides` frames each side of it, and the level stands within `near` (a share) of them
+    again at `fell` going back and at `rose` going on (inside [first, end)). A player's gap falls
+    and climbs quickly; a tone's own swing sinks and swells slowly. */
+struct TroughSwing
+{
+    int fell = 0, rose = 0;
+    float before = 0.0f, after = 0.0f;
+};
+TroughSwing troughSwing (const std::vector<float>& level, int bottom, int first, int end, int sides, float near);
+
 /** Whether the level fades into its low at `low` and back out over `fadeFrames` frames each way
     (to and from 0.8 of `before` and `after`): a breath, where a stroke or a gate stops and
     starts at once. */
